@@ -1,0 +1,37 @@
+# Compiler settings shared by every folder, and the helper that makes a folder's library.
+
+find_program(KW_CCACHE ccache)
+if(KW_CCACHE)
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${KW_CCACHE}")
+endif()
+
+add_compile_options(-Wall -Wextra)
+if(KW_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(KW_SANITIZE)
+  # Any report ends the process, so a test that triggers one fails.
+  set(KW_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_compile_options(${KW_SANITIZER_FLAGS})
+  add_link_options(${KW_SANITIZER_FLAGS})
+endif()
+
+if(KW_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz tree needs clang (cmake --preset fuzz)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# kw_library(<name> SOURCES <files...> [LINKS <targets...>])
+# One static library per folder; includes are written from the source root.
+function(kw_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  if(ARG_LINKS)
+    target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+  endif()
+endfunction()

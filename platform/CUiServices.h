@@ -1,0 +1,84 @@
+// What the engine asks of the desktop: message boxes, the wait cursor, key
+// state, the message pump, the folder dialog and the progress window. The
+// windows install the real services at start-up; until then, and in programs
+// without a desktop, headless ones answer. Tests install a recording fake.
+// Everything here is called on the user-interface thread only.
+#pragma once
+
+#include "platform/ProgressInfo.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tesk::platform {
+
+// A window that owns a dialog; null for none. Opaque to the engine.
+struct TNativeWindow;
+using TWindowHandle = TNativeWindow*;
+
+// A cursor as the services know it; kDefaultCursor is the ordinary arrow.
+using TCursorHandle = std::uintptr_t;
+inline constexpr TCursorHandle kDefaultCursor = 0;
+inline constexpr TCursorHandle kWaitCursor = 1;
+
+class CUiServices {
+public:
+  virtual ~CUiServices() = default;
+
+  // A modal message box over owner; texts are engine text (code page 932).
+  // Codes are those of MessageBoxCodes.h. The caption is shown as given.
+  virtual std::uint8_t ShowMessageBox(TWindowHandle owner, const std::string& caption,
+                                      const std::string& text, std::uint8_t icon,
+                                      std::uint8_t buttons) = 0;
+
+  // Shows the wait cursor and returns the cursor that was current; EndWaitCursor
+  // sets the given one and returns the one it replaced, so pairs nest.
+  virtual TCursorHandle BeginWaitCursor() = 0;
+  virtual TCursorHandle EndWaitCursor(TCursorHandle previous) = 0;
+
+  // Whether a key (a virtual-key code) was down as of the last event processed.
+  virtual bool IsKeyDown(std::uint16_t virtualKey) = 0;
+
+  // Runs every event already waiting, then returns without waiting for more.
+  // Timers and paints may run inside it.
+  virtual void PumpMessages() = 0;
+
+  // The folder dialog: the chosen folder as a path of this system (UTF-8),
+  // or "" when the user cancelled. The prompt is engine text.
+  virtual std::string BrowseForFolder(TWindowHandle owner, const std::string& prompt) = 0;
+
+  // The progress window of a long operation. UpdateProgress shows the record
+  // and answers false once the user has pressed Cancel, until the next BeginProgress.
+  virtual void BeginProgress(bool cancellable) = 0;
+  virtual bool UpdateProgress(const ProgressInfo& info) = 0;
+  virtual void EndProgress() = 0;
+};
+
+// The services in force: the installed ones, else the headless ones.
+CUiServices& UiServices();
+
+// Installs services (not owned; they must outlive their use) and returns the
+// ones installed before, or nullptr when those were the headless ones.
+CUiServices* SetUiServices(CUiServices* services);
+
+// No desktop: message boxes cannot appear and answer kAnswerNone, no key is
+// down, the folder dialog is cancelled, progress is never cancelled.
+class CHeadlessUiServices final : public CUiServices {
+public:
+  std::uint8_t ShowMessageBox(TWindowHandle owner, const std::string& caption,
+                              const std::string& text, std::uint8_t icon,
+                              std::uint8_t buttons) override;
+  TCursorHandle BeginWaitCursor() override;
+  TCursorHandle EndWaitCursor(TCursorHandle previous) override;
+  bool IsKeyDown(std::uint16_t virtualKey) override;
+  void PumpMessages() override;
+  std::string BrowseForFolder(TWindowHandle owner, const std::string& prompt) override;
+  void BeginProgress(bool cancellable) override;
+  bool UpdateProgress(const ProgressInfo& info) override;
+  void EndProgress() override;
+
+private:
+  TCursorHandle cursor_ = kDefaultCursor;
+};
+
+}  // namespace tesk::platform
