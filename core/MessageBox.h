@@ -1,0 +1,49 @@
+// The engine's message box with the application title as default caption,
+// the nesting wait cursor, progress reports throttled to one per 100 ms on a
+// stamp shared by every reporter, and the key state, clock and message pump.
+// All of it goes through the UI services of platform/ and runs on the
+// user-interface thread; message boxes, the pump and the callbacks may run
+// timers and paints re-entrantly.
+#pragma once
+
+#include "platform/CUiServices.h"
+#include "platform/ProgressInfo.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tesk {
+
+// The default caption (engine text); empty until the shell sets it.
+void SetMessageTitle(std::string title);
+
+// Codes of platform/MessageBoxCodes.h: an unknown icon shows none, an unknown
+// button set OK alone. The answer is the button pressed, or 0 for a box that
+// could not appear or was closed without one of its buttons.
+std::uint8_t ShowMessageBox(platform::TWindowHandle owner, std::string caption, std::string text,
+                            std::uint8_t icon, std::uint8_t buttons);
+// ShowMessageBox with the application title as the caption.
+std::uint8_t MessageDialog(platform::TWindowHandle owner, std::string text, std::uint8_t icon,
+                           std::uint8_t buttons);
+
+// Returns the cursor that was current; hand it to the matching end so that pairs nest.
+platform::TCursorHandle BeginWaitCursor();
+platform::TCursorHandle EndWaitCursor(platform::TCursorHandle previous);
+
+// Stores the clock in now; true, and the stamp moved to now, once 100 ms
+// (unsigned difference, so a wrap does not stop reports) passed since the last report.
+bool ProgressIntervalElapsed(std::uint32_t& now);
+// Each returns what the callback answered, or true when it did not run (null
+// callback, throttled, or a zero total). A null callback leaves the stamp alone.
+bool ReportProgress(ProgressCallback callback, std::int32_t done, std::int32_t total);  // kind 0
+bool ReportProgressPercent(ProgressCallback callback, double percent);                  // kind 0
+bool ReportProgressCount(ProgressCallback callback, std::int32_t done, std::int32_t total);  // kind 1
+
+// Whether a key (virtual-key code) was down as of the last event processed.
+bool IsKeyDown(std::uint16_t virtualKey);
+// The wrapping millisecond clock.
+std::uint32_t GetTickMs();
+// Runs every waiting event and returns without waiting for more.
+void PumpMessages();
+
+}  // namespace tesk

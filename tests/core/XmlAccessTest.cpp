@@ -1,0 +1,132 @@
+// The strict number readers, element and attribute access over tinyxml2, and
+// the code page 932 conversion of XML texts.
+#include "core/XmlAccess.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <string>
+
+namespace tesk {
+namespace {
+
+TEST(XmlAccess, StrToIntIsStrict) {
+  const struct {
+    const char* text;
+    std::int32_t value;
+  } rows[] = {
+      {"", 0}, {"42", 42}, {"-7", -7}, {"+7", 7}, {"007", 7}, {"-2147483648", -2147483647 - 1},
+      {"2147483647", 2147483647},
+      {" 42", 0}, {"42 ", 0}, {"4.5", 0}, {"0x10", 0}, {"2147483648", 0}, {"-2147483649", 0},
+      {"+", 0}, {"-", 0}, {"+-5", 0}, {"--5", 0}, {"1,000", 0}, {"12a", 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(StrToInt(row.text), row.value);
+  }
+  EXPECT_EQ(StrToInt(std::string("12\0" "3", 4)), 0) << "the whole text, not up to a NUL";
+}
+
+TEST(XmlAccess, StrToDoubleIsStrict) {
+  const struct {
+    const char* text;
+    double value;
+  } rows[] = {
+      {"", 0.0}, {"0.5", 0.5}, {".5", 0.5}, {"5e-1", 0.5}, {"-2", -2.0}, {"+2.5", 2.5}, {"5.", 5.0},
+      {"1E3", 1000.0}, {"-1.5e+2", -150.0}, {"2.54", 2.54},
+      {"0,5", 0.0}, {"1.5 ", 0.0}, {" 1.5", 0.0}, {"abc", 0.0}, {".", 0.0}, {"e5", 0.0},
+      {"1e", 0.0}, {"inf", 0.0}, {"nan", 0.0}, {"0x1p3", 0.0}, {"1e999", 0.0}, {"1e-999", 0.0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(StrToDouble(row.text), row.value);
+  }
+}
+
+class XmlAccessDoc : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(doc_.Parse("<Root><!-- note --><Snap a=\"1\"/>text<Other/><Snap a=\"2\" e=\"\"/>"
+                         "<Snap a=\"3\"><Snap a=\"inner\"/></Snap></Root>"),
+              tinyxml2::XML_SUCCESS);
+    root_ = doc_.RootElement();
+    ASSERT_NE(root_, nullptr);
+  }
+  std::string Print() {
+    tinyxml2::XMLPrinter printer(nullptr, true);
+    doc_.Print(&printer);
+    return printer.CStr();
+  }
+  tinyxml2::XMLDocument doc_;
+  tinyxml2::XMLElement* root_ = nullptr;
+};
+
+TEST_F(XmlAccessDoc, ChildrenByName) {
+  EXPECT_EQ(XmlCountChildren(root_, "Snap"), 3) << "comments, text and other names are passed over";
+  EXPECT_EQ(XmlCountChildren(root_, "Other"), 1);
+  EXPECT_EQ(XmlCountChildren(root_, "None"), 0);
+  EXPECT_EQ(XmlCountChildren(nullptr, "Snap"), 0);
+  for (int i = 0; i < 3; ++i) {
+    const tinyxml2::XMLElement* e = XmlGetChild(root_, "Snap", i);
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(XmlGetAttr(e, "a"), std::to_string(i + 1)) << "the first child follows a comment";
+  }
+  EXPECT_EQ(XmlGetChild(root_, "Snap", 3), nullptr) << "index equal to the count";
+  EXPECT_EQ(XmlGetChild(root_, "Snap", -1), nullptr);
+  EXPECT_EQ(XmlGetChild(static_cast<tinyxml2::XMLElement*>(nullptr), "Snap", 0), nullptr);
+  const tinyxml2::XMLElement* constRoot = root_;
+  EXPECT_EQ(XmlGetChild(constRoot, "Other", 0), root_->FirstChildElement("Other"));
+}
+
+TEST_F(XmlAccessDoc, AttributesReadAsText) {
+  const tinyxml2::XMLElement* second = XmlGetChild(root_, "Snap", 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(XmlGetAttr(second, "e"), "");
+  EXPECT_EQ(XmlGetAttr(second, "missing"), "");
+  EXPECT_EQ(StrToInt(XmlGetAttr(second, "e")), 0);
+  EXPECT_EQ(StrToInt(XmlGetAttr(second, "missing")), 0);
+  EXPECT_EQ(XmlGetAttr(nullptr, "a"), "");
+  EXPECT_EQ(XmlGetAttrLocal(nullptr, "a"), "");
+}
+
+TEST_F(XmlAccessDoc, LocalTextRoundTrips) {
+  tinyxml2::XMLElement* first = XmlGetChild(root_, "Snap", 0);
+  ASSERT_NE(first, nullptr);
+  const std::string layerSjis = "\x83\x8C\x83\x43\x83\x84\x81\x5B\x20\x87\x40\x81\x60";  // レイヤー ①～
+  XmlSetAttrLocal(first, "name", layerSjis);
+  XmlSetAttrLocal(first, "a", "<&\">");
+  EXPECT_EQ(Print(),
+            "<Root><!-- note --><Snap a=\"&lt;&amp;&quot;&gt;\" name=\"レイヤー ①\uFF5E\"/>text<Other/>"
+            "<Snap a=\"2\" e=\"\"/><Snap a=\"3\"><Snap a=\"inner\"/></Snap></Root>")
+      << "UTF-8 in the file; an existing attribute keeps its place, a new one goes last";
+
+  tinyxml2::XMLDocument again;
+  ASSERT_EQ(again.Parse(Print().c_str()), tinyxml2::XML_SUCCESS);
+  const tinyxml2::XMLElement* back = XmlGetChild(again.RootElement(), "Snap", 0);
+  EXPECT_EQ(XmlGetAttrLocal(back, "name"), layerSjis);
+  EXPECT_EQ(XmlGetAttr(back, "a"), "<&\">") << "references resolved";
+  XmlSetAttrLocal(nullptr, "a", "x");  // ignored, no crash
+}
+
+TEST(XmlAccess, Cp932Conversion) {
+  const struct {
+    const char* fault;
+    std::string sjis;
+    std::string utf8;
+  } rows[] = {
+      {"wave dash as U+301C", "\x81\x60", "\uFF5E"},
+      {"full-width reverse solidus", "\x81\x5F", "\uFF3C"},
+      {"NEC circled digit", "\x87\x40", "\u2460"},
+      {"5C taken for yen", "a\\b", "a\\b"},
+      {"empty text", "", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    EXPECT_EQ(ConvertSjisToUtf8(row.sjis), row.utf8);
+    EXPECT_EQ(ConvertUtf8ToSjis(row.utf8), row.sjis);
+  }
+  EXPECT_EQ(ConvertUtf8ToSjis("ア😀イ"), "\x83\x41?\x83\x43") << "only the unmappable character is lost";
+}
+
+}  // namespace
+}  // namespace tesk
