@@ -1,0 +1,115 @@
+// CImage32: a plain 32-bit image, one word per pixel, row stride = width
+// words. A word reads 0xAARRGGBB (bytes B, G, R, A in memory); alpha 0 is
+// transparent, 255 opaque; colours are not premultiplied.
+//
+// Free and Resize are virtual: a window surface (CImageView) keeps its pixels
+// in memory of its own, points the image at them with AttachPixels and
+// overrides both, and every other operation works on them unchanged.
+#pragma once
+
+#include "image/CImageBase.h"
+#include "image/internal/PixelBuffer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tesk {
+
+class CImage32 : public CImageBase {
+public:
+  CImage32();  // 1 x 1
+  CImage32(int w, int h);
+  CImage32(const CImage32& src);
+  CImage32& operator=(const CImage32& src);
+  virtual ~CImage32();
+
+  // Releases the pixels; the size is kept.
+  virtual void Free();
+  // Keeps the pixels when the size is unchanged; otherwise makes a new
+  // zero-filled buffer of at least 1 x 1. False when memory is short: the
+  // image is then 0 x 0 and has no pixels.
+  virtual bool Resize(int w, int h);
+  // Resizes to the source (virtually) and copies every pixel; false when
+  // Resize fails.
+  bool Copy(const CImage32& src);
+
+  // The whole buffer (width x height words); empty without pixels.
+  std::span<std::uint32_t> Pixels() { return {pixels_, PixelCount()}; }
+  std::span<const std::uint32_t> Pixels() const { return {pixels_, PixelCount()}; }
+
+  // Readers give null or 0 outside the image and writers do nothing.
+  std::uint32_t* GetPtr(int x, int y) { return Inside(x, y) && pixels_ ? At(x, y) : nullptr; }
+  const std::uint32_t* GetPtr(int x, int y) const {
+    return Inside(x, y) && pixels_ ? At(x, y) : nullptr;
+  }
+  std::uint32_t GetPixel(int x, int y) const { return Inside(x, y) && pixels_ ? *At(x, y) : 0; }
+  std::uint32_t GetPixelWrap(int x, int y) const {
+    return pixels_ && width_ > 0 && height_ > 0 ? *At(WrapX(x), WrapY(y)) : 0;
+  }
+  void SetPixel(int x, int y, std::uint32_t v) {
+    if (Inside(x, y) && pixels_) *At(x, y) = v;
+  }
+  // Unchecked: 0 <= x < width, 0 <= y < height.
+  void SetPixelFast(int x, int y, std::uint32_t v) { *At(x, y) = v; }
+  // GetLuminance of the pixel; 0 outside.
+  int GetLuminanceAt(int x, int y) const;
+
+  bool Fill(std::uint32_t v);
+  // Checkerboard of colours a and b with squares of period / 2 (period a
+  // power of two); the square whose corner is the offset point (ox, oy) has
+  // colour a. The rectangle is clipped; false when nothing is left or the
+  // period is not positive.
+  bool FillCheckerRect(int x, int y, int w, int h, std::uint32_t a, std::uint32_t b, int period,
+                       int ox, int oy);
+  bool FillCheckerOffset(std::uint32_t a, std::uint32_t b, int period, int ox, int oy) {
+    return FillCheckerRect(0, 0, width_, height_, a, b, period, ox, oy);
+  }
+  bool FillChecker(std::uint32_t a, std::uint32_t b, int period) {
+    return FillCheckerRect(0, 0, width_, height_, a, b, period, 0, 0);
+  }
+
+  bool IsAll(std::uint32_t v) const;
+  // v = the pixel at (0, 0); true when every pixel equals it.
+  bool IsUniform(std::uint32_t& v) const;
+  // Every alpha byte is 0.
+  bool IsTransparent() const;
+
+  // Mask ops (a numbering of their own, not the blend ops): 0 AND mask, 1 OR
+  // mask, 2 XOR mask, 3 NOT; 4 the pixel laid over the mask colour (result
+  // alpha the mask's); 5 ink of the mask colour from the pixel's darkness
+  // times its alpha. Others leave the pixels. The rectangle is clipped to the
+  // image; false when nothing is left.
+  bool MaskPixelsRect(int x, int y, int w, int h, int op, std::uint32_t mask);
+  bool MaskPixels(int op, std::uint32_t mask) {
+    return MaskPixelsRect(0, 0, width_, height_, op, mask);
+  }
+
+protected:
+  // For a subclass that keeps the pixels itself: constructs the image without
+  // pixels (0 x 0, nothing allocated); the subclass then sizes it.
+  struct TNoPixels {};
+  explicit CImage32(TNoPixels) {}
+
+  // For a subclass that keeps the pixels itself: makes pixels (width x height
+  // words, owned by the subclass) the image's pixels, or none for null, and
+  // releases any buffer of the image's own.
+  void AttachPixels(std::uint32_t* pixels) {
+    owned_.reset();
+    pixels_ = pixels;
+  }
+
+private:
+  std::size_t PixelCount() const {
+    return pixels_ ? static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) : 0;
+  }
+  std::uint32_t* At(int x, int y) const {
+    return pixels_ + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  }
+
+  std::uint32_t* pixels_ = nullptr;  // owned_ or the subclass's memory
+  internal::TPixelBuffer<std::uint32_t> owned_;
+};
+
+}  // namespace tesk
