@@ -1,0 +1,65 @@
+// The UI services over Qt Widgets: message boxes, the wait cursor, key state,
+// the event pump, the folder dialog and a plain progress window. Created once
+// a QApplication exists and used from the user-interface thread only.
+#pragma once
+
+#include "platform/CUiServices.h"
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QProgressDialog;
+
+namespace tesk::platform_qt {
+
+namespace internal {
+class CKeyStateFilter;
+}
+
+// Called with each dialog the services show, once it is on screen: the
+// message box, the folder dialog, the progress window. Tests answer with it.
+using TDialogHook = std::function<void(QDialog&)>;
+
+class CQtUiServices final : public platform::CUiServices {
+public:
+  CQtUiServices();
+  // Puts back the services that were in force when these were installed.
+  ~CQtUiServices() override;
+  CQtUiServices(const CQtUiServices&) = delete;
+  CQtUiServices& operator=(const CQtUiServices&) = delete;
+
+  void SetDialogHook(TDialogHook hook) { hook_ = std::move(hook); }
+
+  std::uint8_t ShowMessageBox(platform::TWindowHandle owner, const std::string& caption,
+                              const std::string& text, std::uint8_t icon,
+                              std::uint8_t buttons) override;
+  platform::TCursorHandle BeginWaitCursor() override;
+  platform::TCursorHandle EndWaitCursor(platform::TCursorHandle previous) override;
+  bool IsKeyDown(std::uint16_t virtualKey) override;
+  void PumpMessages() override;
+  std::string BrowseForFolder(platform::TWindowHandle owner, const std::string& prompt) override;
+  void BeginProgress(bool cancellable) override;
+  bool UpdateProgress(const ProgressInfo& info) override;
+  void EndProgress() override;
+
+private:
+  friend std::unique_ptr<CQtUiServices> InstallQtUiServices();
+
+  void RunHookWhenShown(QDialog& dialog);
+
+  std::unique_ptr<internal::CKeyStateFilter> keys_;
+  int waitDepth_ = 0;  // wait cursors of ours on Qt's override-cursor stack
+  std::unique_ptr<QProgressDialog> progress_;
+  bool progressCancellable_ = false;
+  bool progressCancelled_ = false;
+  TDialogHook hook_;
+  bool installed_ = false;
+  platform::CUiServices* previous_ = nullptr;
+};
+
+// Creates the Qt services and makes them the ones in force until they are
+// destroyed. Call at start-up, once the QApplication exists.
+std::unique_ptr<CQtUiServices> InstallQtUiServices();
+
+}  // namespace tesk::platform_qt
