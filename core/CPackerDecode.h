@@ -1,0 +1,41 @@
+// CPackerDecode: finds the blocks of a named block file by name in one
+// in-memory copy of the whole file. Every block size read from the file is
+// checked against the bytes that remain, in 64 bits, and no payload larger
+// than the caller expects (nor larger than its stored bytes can inflate to)
+// is ever allocated. User-interface thread only.
+#pragma once
+
+#include "core/ByteAllocation.h"
+#include "core/CFileRead.h"
+#include "core/CoreTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tesk {
+
+class CPackerDecode {
+public:
+  CPackerDecode() = default;
+
+  // Loads the whole file; false when it does not exist, is empty or cannot
+  // be read.
+  bool Open(std::string path);
+
+  // The first block with exactly this name (bytes, case-sensitive) and a
+  // known mode: its header into header and, when it has a payload, a new
+  // block of header.unpacked bytes into data. maxUnpacked is the largest
+  // payload the caller expects (for example width x height x 4 of an image).
+  // False, data null, for a missing name, a broken chain, a payload that does
+  // not fit its block, larger than maxUnpacked, or that does not inflate to
+  // exactly its unpacked size, and when memory is short. The file stays
+  // usable for other names.
+  bool ReadBlock(std::string_view name, TPackerHeader& header, TByteBlock& data,
+                 std::uint32_t maxUnpacked) const;
+
+private:
+  CFileRead file_;
+};
+
+}  // namespace tesk

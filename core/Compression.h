@@ -1,0 +1,25 @@
+// Whole-buffer zlib calls (RFC 1950 streams at zlib's default level) for the
+// block file, the undo snapshots and the image files. Any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tesk {
+
+// The capacity that always holds the compressed form of n bytes (zlib's
+// compressBound; 64 bits, so it does not wrap for block sizes).
+std::size_t ZlibCompressBound(std::size_t n);
+
+// One stream, finished in one call: true only when it ended within the
+// destination, with produced its length; otherwise false and produced 0.
+bool ZlibCompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                  std::size_t& produced);
+
+// Inflates one stream: true only when its end was reached within the
+// destination, with produced the bytes written; otherwise false and produced 0.
+bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                    std::size_t& produced);
+
+}  // namespace tesk

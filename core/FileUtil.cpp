@@ -1,0 +1,141 @@
+// Path tests over stat and the folder listing; replacing writes over a
+// temporary file created exclusively beside the target.
+#include "core/FileUtil.h"
+
+#include "core/CFileRead.h"
+#include "core/PathText.h"
+#include "core/StringConvert.h"
+#include "core/internal/FolderListing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+// The first entry of the path's folder that its wildcard name matches, in
+// name order; false when there is none or the folder cannot be listed.
+bool FindFirstMatch(const std::string& path, std::string& match) {
+  std::vector<internal::TFolderEntry> entries;
+  const std::string folder = GetFolderOf(path);
+  if (!internal::ListFolder(folder, entries)) return false;
+  const std::string pattern = GetFileNameOf(path);
+  for (const auto& entry : entries) {
+    if (internal::MatchesWildcards(pattern, entry.name)) {
+      match = folder + entry.name;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A name no other writer uses: the process id, a count and the clock, tried
+// with O_EXCL until one is free.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
+  static unsigned counter = 0;
+  const std::string stem = GetFolderOf(target) + "." + GetFileNameOf(target) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    temporary = stem + IntToString(static_cast<int>(getpid())) + "-" +
+                IntToString(static_cast<int>(++counter & 0x7FFFFFFF)) + "-" +
+                IntToString(static_cast<int>(now.tv_nsec)) + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+void SyncFolderOf(const std::string& path) {
+  const std::string folder = GetFolderOf(path);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);  // the rename reaches the disk; a folder that cannot be synced changes nothing
+  close(fd);
+}
+
+}  // namespace
+
+std::uint64_t FileSizeOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool IsFileExists(const std::string& path) {
+  if (internal::HasWildcards(GetFileNameOf(path))) {
+    std::string match;
+    return FindFirstMatch(path, match);
+  }
+  struct stat st {};
+  return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+bool IsFolderExists(const std::string& path) {
+  std::string target = path;
+  if (internal::HasWildcards(GetFileNameOf(path)) && !FindFirstMatch(path, target)) return false;
+  struct stat st {};
+  return !target.empty() && stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string GetTempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  return AddTrailingBackslash(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+}
+
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+  if (path.empty()) return false;
+  std::string target = path;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  }
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) return false;
+
+  std::string temporary;
+  const int fd = CreateTemporaryBeside(target, temporary);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  if (ok && exists) fchmod(fd, st.st_mode & 07777);  // keeps the old file's permissions
+  ok = ok && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
+}
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+  struct stat st {};
+  if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size == 0) return WriteFileReplacing(to, {});  // CFileRead refuses empty files
+  CFileRead source;
+  if (!source.Load(from)) return false;
+  return WriteFileReplacing(to, source.GetBytes());
+}
+
+}  // namespace tesk

@@ -1,0 +1,38 @@
+// Path tests (size, exists, is a folder), the temporary folder, and the one
+// way every user file is written: into a temporary file beside it, then
+// renamed over it, so that a failed write leaves the old file as it was.
+// Paths are this system's (UTF-8, "/"). User-interface thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tesk {
+
+// The size of a regular file (a link to one counts); 0 for anything else and
+// when the path does not exist. 64 bits: nothing is truncated.
+std::uint64_t FileSizeOf(const std::string& path);
+
+// True when the path names an entry, files and folders alike. When the
+// file-name part holds "*" or "?", true when an entry of that one folder
+// matches it (only "*" and "?" are wildcards; "[" and "\" match themselves).
+bool IsFileExists(const std::string& path);
+// The same test, true only for a folder; with wildcards, for the first
+// matching entry in name order.
+bool IsFolderExists(const std::string& path);
+
+// $TMPDIR when set, else /tmp, ending in "/".
+std::string GetTempFolder();
+
+// Replaces the file's content with bytes: they go to a new file in the same
+// folder, which is flushed to disk and then renamed over the old one (whose
+// permission bits it takes); a link is replaced at its target. False, with
+// the old file untouched and no temporary left, when any step fails.
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Copies a file of at most 2 GiB - 1 bytes the same way. False when the source
+// cannot be read in full or the copy cannot be written.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+
+}  // namespace tesk

@@ -1,0 +1,307 @@
+// The configuration store: typed entries, the exact file it writes, loading
+// rules, xmllint's verdict, and saves that fail or replace damaged files.
+#include "core/CConfigFile.h"
+
+#include "core/FileUtil.h"
+#include "platform/TextConvert.h"
+#include "tests/core/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+namespace tesk {
+namespace {
+
+using testing::CTempFolder;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+
+TEST(CConfigFile, TypedEntriesReplaceInPlace) {
+  CConfigFile store;
+  store.SetNum("MainWindow", "Left", 5);
+  store.SetBool("MainWindow", "Max", true);
+  bool flag = false;
+  std::int32_t num = -1;
+  EXPECT_FALSE(store.GetBool("MainWindow", "Left", &flag)) << "a num read as bool";
+  EXPECT_FALSE(flag) << "out touched";
+  EXPECT_TRUE(store.GetNum("MainWindow", "Left", &num));
+  EXPECT_EQ(num, 5);
+  EXPECT_FALSE(store.GetNum("MainWindow", "left", &num)) << "keys compare with their case";
+  EXPECT_FALSE(store.GetNum("mainwindow", "Left", &num));
+  EXPECT_FALSE(store.GetNum("Other", "Left", &num));
+  EXPECT_FALSE(store.GetNum("MainWindow", "Left", nullptr));
+  store.SetStr("MainWindow", "Left", "x");
+  num = 77;
+  EXPECT_FALSE(store.GetNum("MainWindow", "Left", &num)) << "the str entry still read as num";
+  EXPECT_EQ(num, 77);
+  const CConfigValue* value = nullptr;
+  ASSERT_TRUE(store.FindValue("MainWindow", "Left", value));
+  EXPECT_EQ(value->type, TConfigType::Str);
+  int index = -1;
+  ASSERT_TRUE(store.FindKey(0, "Left", index));
+  EXPECT_EQ(index, 0) << "the replaced entry moved";
+  double real = 0.0;
+  store.SetReal("View", "Zoom", 0.123456789);
+  ASSERT_TRUE(store.GetReal("View", "Zoom", &real));
+  EXPECT_EQ(real, 0.123456789) << "in memory the exact double";
+}
+
+TEST(CConfigFile, NamesThatCannotBeElementNamesAreRefused) {
+  CConfigFile store;
+  const struct {
+    const char* name;
+    bool valid;
+  } rows[] = {{"MainWindow", true}, {"__", true},  {"_a1", true},     {"MRUFiles15", true}, {"", false},
+              {"1abc", false},      {"a b", false}, {"a-b", false},   {"a.b", false},       {"a:b", false},
+              {"<x>", false},       {"\xE7\xB5\xB5", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(CConfigFile::IsValidName(row.name), row.valid);
+    store.SetNum(row.name, "Key", 1);
+    store.SetNum("Section", row.name, 1);
+    std::int32_t out = 0;
+    EXPECT_EQ(store.GetNum(row.name, "Key", &out), row.valid);
+    EXPECT_EQ(store.GetNum("Section", row.name, &out), row.valid);
+  }
+}
+
+class ConfigFiles : public ::testing::Test {
+protected:
+  std::string Path(const char* name) { return dir_ / name; }
+  CTempFolder dir_;
+};
+
+TEST_F(ConfigFiles, ANewStoreWritesAnEmptyRoot) {
+  CConfigFile store;
+  ASSERT_TRUE(store.Save(Path("config.xml")));
+  EXPECT_EQ(ReadBytes(Path("config.xml")), kDecl + "<Config />\n");
+  CConfigFile again;
+  EXPECT_TRUE(again.Load(Path("config.xml")));
+  EXPECT_EQ(again.GetSectionCount(), 0);
+}
+
+TEST_F(ConfigFiles, RoundTripKeepsEveryType) {
+  const std::string japanese = platform::Utf8ToSjis("ケストラウィンド～①表");
+  CConfigFile store;
+  store.SetStr("Config", "Name", japanese);
+  store.SetNum("Config", "Min", INT_MIN);
+  store.SetNum("Config", "Max", INT_MAX);
+  store.SetReal("Config", "Real", 0.123456789);
+  store.SetReal("Config", "Big", 1234567.0);
+  store.SetBool("Config", "On", true);
+  store.SetBool("Config", "Off", false);
+  store.SetStr("Text", "Marks", "<&\"'>\t\n\r end");
+  store.SetNum("Empty__", "Gone", 1);
+  ASSERT_TRUE(store.Save(Path("config.xml")));
+
+  const std::string file = ReadBytes(Path("config.xml"));
+  EXPECT_EQ(file,
+            kDecl +
+                "<Config>\n"
+                "    <Config>\n"
+                "        <Name type=\"str\" value=\"ケストラウィンド～①表\" />\n"
+                "        <Min type=\"num\" value=\"-2147483648\" />\n"
+                "        <Max type=\"num\" value=\"2147483647\" />\n"
+                "        <Real type=\"real\" value=\"0.123457\" />\n"
+                "        <Big type=\"real\" value=\"1.23457e+06\" />\n"
+                "        <On type=\"bool\" value=\"true\" />\n"
+                "        <Off type=\"bool\" value=\"false\" />\n"
+                "    </Config>\n"
+                "    <Text>\n"
+                "        <Marks type=\"str\" value=\"&lt;&amp;&quot;&apos;&gt;&#x09;&#x0A;&#x0D; end\" />\n"
+                "    </Text>\n"
+                "    <Empty__>\n"
+                "        <Gone type=\"num\" value=\"1\" />\n"
+                "    </Empty__>\n"
+                "</Config>\n");
+  EXPECT_NE(file.substr(0, 3), "\xEF\xBB\xBF") << "a byte-order mark";
+
+  CConfigFile back;
+  EXPECT_TRUE(back.Load(Path("config.xml")));
+  std::string text;
+  ASSERT_TRUE(back.GetStr("Config", "Name", &text));
+  EXPECT_EQ(text, japanese);
+  std::int32_t num = 0;
+  ASSERT_TRUE(back.GetNum("Config", "Min", &num));
+  EXPECT_EQ(num, INT_MIN);
+  ASSERT_TRUE(back.GetNum("Config", "Max", &num));
+  EXPECT_EQ(num, INT_MAX);
+  double real = 0.0;
+  ASSERT_TRUE(back.GetReal("Config", "Real", &real));
+  EXPECT_EQ(real, 0.123457) << "six significant digits after a save";
+  bool flag = false;
+  ASSERT_TRUE(back.GetBool("Config", "On", &flag));
+  EXPECT_TRUE(flag);
+  ASSERT_TRUE(back.GetBool("Config", "Off", &flag));
+  EXPECT_FALSE(flag);
+  ASSERT_TRUE(back.GetStr("Text", "Marks", &text));
+  EXPECT_EQ(text, "<&\"'>\t\n\r end") << "escaped characters or line breaks changed";
+}
+
+TEST_F(ConfigFiles, XmllintAcceptsTheFile) {
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint is missing: run scripts/setup";
+  CConfigFile store;
+  store.SetStr("Config", "Name", platform::Utf8ToSjis("表ソ～"));
+  store.SetStr("Config", "Marks", "<&\"'>\t\n\r");
+  store.SetNum("Config", "Min", INT_MIN);
+  store.SetReal("Config", "Inf", 1e308 * 10);
+  store.SetBool("__", "On", true);
+  store.SetNum("EmptyLater", "X", 1);
+  ASSERT_TRUE(store.Save(Path("config.xml")));
+  const std::string command = "xmllint --noout '" + Path("config.xml") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadBytes(Path("config.xml"));
+}
+
+TEST_F(ConfigFiles, LoadingSkipsUnknownTypesAndReadsBoolsExactly) {
+  WriteBytes(Path("config.xml"),
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+             "<!-- comment --><Other><S><K type=\"num\" value=\"9\"/></S></Other>\n"
+             "<Config>text<!-- c -->\n"
+             "  <S>\n"
+             "    <A type=\"True\" value=\"1\"/><B type=\"Num\" value=\"2\"/><C type=\"bin\" value=\"3\"/>\n"
+             "    <D value=\"4\"/>\n"
+             "    <E type=\"bool\" value=\"True\"/><F type=\"bool\" value=\"1\"/>\n"
+             "    <G type=\"bool\" value=\"true\"/>\n"
+             "    <H type=\"num\"/><I type=\"num\" value=\" 5\"/><J type=\"real\" value=\"0,5\"/>\n"
+             "    <K type=\"num\" value=\"1\" extra=\"x\"><child/></K>\n"
+             "  </S>\n"
+             "  <Empty/>\n"
+             "</Config>\n");
+  CConfigFile store;
+  EXPECT_FALSE(store.Load(Path("config.xml"))) << "skipped entries reported";
+  std::int32_t num = -1;
+  for (const char* skipped : {"A", "B", "C", "D"}) {
+    SCOPED_TRACE(skipped);
+    const CConfigValue* value = nullptr;
+    EXPECT_FALSE(store.FindValue("S", skipped, value));
+  }
+  bool flag = true;
+  ASSERT_TRUE(store.GetBool("S", "E", &flag));
+  EXPECT_FALSE(flag) << "\"True\" read as true";
+  flag = true;
+  ASSERT_TRUE(store.GetBool("S", "F", &flag));
+  EXPECT_FALSE(flag) << "\"1\" read as true";
+  ASSERT_TRUE(store.GetBool("S", "G", &flag));
+  EXPECT_TRUE(flag);
+  ASSERT_TRUE(store.GetNum("S", "H", &num));
+  EXPECT_EQ(num, 0) << "no value attribute";
+  ASSERT_TRUE(store.GetNum("S", "I", &num));
+  EXPECT_EQ(num, 0);
+  double real = 1.0;
+  ASSERT_TRUE(store.GetReal("S", "J", &real));
+  EXPECT_EQ(real, 0.0) << "a decimal comma read";
+  ASSERT_TRUE(store.GetNum("S", "K", &num));
+  EXPECT_EQ(num, 1) << "extra attributes and children get in the way";
+  int index = -1;
+  EXPECT_TRUE(store.FindSection("Empty", index)) << "an empty section element makes its section";
+  EXPECT_FALSE(store.FindSection("Other", index)) << "the first root not named Config was read";
+}
+
+TEST_F(ConfigFiles, DuplicateKeysKeepTheFirstPlaceWithTheLaterValue) {
+  WriteBytes(Path("config.xml"),
+             "<Config><S><A type=\"num\" value=\"1\"/><B type=\"num\" value=\"2\"/>"
+             "<A type=\"str\" value=\"later\"/></S><T/>"
+             "<S><B type=\"num\" value=\"3\"/><C type=\"num\" value=\"4\"/></S>"
+             "</Config>");
+  CConfigFile store;
+  store.SetNum("Before", "Keep", 8);
+  store.SetNum("S", "Z", 9);
+  EXPECT_TRUE(store.Load(Path("config.xml")));
+  store.SetNum("After", "New", 1);
+  ASSERT_TRUE(store.Save(Path("out.xml")));
+  EXPECT_EQ(ReadBytes(Path("out.xml")),
+            kDecl +
+                "<Config>\n"
+                "    <Before>\n"
+                "        <Keep type=\"num\" value=\"8\" />\n"
+                "    </Before>\n"
+                "    <S>\n"
+                "        <Z type=\"num\" value=\"9\" />\n"
+                "        <A type=\"str\" value=\"later\" />\n"
+                "        <B type=\"num\" value=\"3\" />\n"
+                "        <C type=\"num\" value=\"4\" />\n"
+                "    </S>\n"
+                "    <T />\n"
+                "    <After>\n"
+                "        <New type=\"num\" value=\"1\" />\n"
+                "    </After>\n"
+                "</Config>\n");
+}
+
+TEST_F(ConfigFiles, ASaveThatCannotBeWrittenLeavesTheOldFile) {
+  const std::string path = Path("config.xml");
+  CConfigFile old;
+  old.SetNum("Config", "Value", 1);
+  ASSERT_TRUE(old.Save(path));
+  const std::string before = ReadBytes(path);
+  CConfigFile store;
+  for (int i = 0; i < 200; ++i) store.SetNum("Config", "Key" + std::to_string(i), i);
+  bool saved = true;
+  {
+    // The folder takes no more than 100 bytes per file, as on a full disk.
+    testing::CFileSizeLimit limit(100);
+    saved = store.Save(path);
+  }
+  EXPECT_FALSE(saved) << "a failed save reported as success";
+  EXPECT_EQ(ReadBytes(path), before) << "the old file was damaged";
+  EXPECT_EQ(testing::NamesIn(dir_.Path()), std::vector<std::string>{"config.xml"}) << "a temporary was left";
+  WriteBytes(Path("plain"), "x");
+  EXPECT_FALSE(store.Save(Path("plain/config.xml"))) << "a folder that cannot hold files";
+}
+
+TEST_F(ConfigFiles, ADamagedFileIsKeptBesideTheNewOne) {
+  const std::string damaged = "<Config><S><A type=\"num\" value=\"1\"/></S";  // cut short
+  const struct {
+    const char* name;
+    std::string content;
+    bool kept;
+    const char* fault;
+  } rows[] = {
+      {"cut.xml", damaged, true, "a file cut short"},
+      {"other.xml", "<Settings><S/></Settings>", true, "another program's file"},
+      {"binary.xml", std::string("\0\1\2", 3), true, "not XML at all"},
+      {"empty.xml", "", false, "an empty file has nothing to keep"},
+      {"good.xml", "<Config><S/></Config>", false, "a good file copied"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    const std::string path = Path(row.name);
+    WriteBytes(path, row.content);
+    CConfigFile store;
+    EXPECT_TRUE(store.Load(path)) << "nothing was skipped";
+    store.SetNum("Config", "New", 2);
+    ASSERT_TRUE(store.Save(path));
+    EXPECT_EQ(IsFileExists(path + ".bad"), row.kept);
+    if (row.kept) {
+      EXPECT_EQ(ReadBytes(path + ".bad"), row.content);
+    }
+    CConfigFile back;
+    std::int32_t num = 0;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_TRUE(back.GetNum("Config", "New", &num));
+    ASSERT_TRUE(store.Save(path));
+    if (row.kept) {
+      EXPECT_EQ(ReadBytes(path + ".bad"), row.content) << "the copy was replaced by a good file";
+    }
+  }
+}
+
+TEST_F(ConfigFiles, TextThatXmlCannotCarryIsLeftOutAndReported) {
+  CConfigFile store;
+  store.SetStr("Config", "Bell", "a\x07" "b");
+  CConfigValue raw;
+  raw.SetStrUtf8("Broken", "\xFF\xFE");
+  store.SetValue("Config", raw);
+  store.SetNum("Config", "Kept", 3);
+  EXPECT_FALSE(store.Save(Path("config.xml")));
+  EXPECT_EQ(ReadBytes(Path("config.xml")),
+            kDecl + "<Config>\n    <Config>\n        <Kept type=\"num\" value=\"3\" />\n    </Config>\n"
+                    "</Config>\n");
+}
+
+}  // namespace
+}  // namespace tesk

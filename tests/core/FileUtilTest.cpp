@@ -1,0 +1,141 @@
+// Path tests, wildcards, the temporary folder and replacing writes.
+#include "core/FileUtil.h"
+
+#include "tests/core/TestFiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace tesk {
+namespace {
+
+using testing::CTempFolder;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+TEST(FileUtil, SizesAreSixtyFourBit) {
+  CTempFolder dir;
+  WriteBytes(dir / "five", "12345");
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  EXPECT_EQ(FileSizeOf(dir / "five"), 5u);
+  EXPECT_EQ(FileSizeOf(dir / "missing"), 0u);
+  EXPECT_EQ(FileSizeOf(dir / "sub"), 0u) << "a folder has no file size";
+  // A sparse file of 4 GiB + 5 bytes: the low 32 bits alone would say 5.
+  const int fd = open((dir / "huge").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 0x100000005LL), 0);
+  close(fd);
+  EXPECT_EQ(FileSizeOf(dir / "huge"), 0x100000005ull);
+}
+
+TEST(FileUtil, ExistenceAndWildcardsInOneFolder) {
+  CTempFolder dir;
+  WriteBytes(dir / "a.png", "x");
+  WriteBytes(dir / "[ab].txt", "x");
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  WriteBytes(dir / "sub/inner.png", "x");
+  const struct {
+    std::string path;
+    bool exists;
+    bool folder;
+    const char* fault;
+  } rows[] = {
+      {dir / "a.png", true, false, "a file"},
+      {dir / "sub", true, true, "a folder is an existing entry"},
+      {dir / "sub/", true, true, "a folder named with its separator"},
+      {dir / "none", false, false, "missing entry"},
+      {dir / "*.png", true, false, "star"},
+      {dir / "?.png", true, false, "question mark"},
+      {dir / "?.jpg", false, false, "nothing matches"},
+      {dir / "s*", true, true, "a matching folder"},
+      {dir / "[ab].*", true, false, "brackets match themselves"},
+      {dir / "[ab].png", false, false, "brackets taken as a set"},
+      {dir / "*/inner.png", false, false, "a wildcard in the folder part searched more than one folder"},
+      {dir / "*", true, false, "the first match in name order is a file"},
+      {"", false, false, "empty path"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    EXPECT_EQ(IsFileExists(row.path), row.exists);
+    EXPECT_EQ(IsFolderExists(row.path), row.folder);
+  }
+}
+
+TEST(FileUtil, TempFolderEndsWithSeparator) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(GetTempFolder(), "/var/tmp/");
+  unsetenv("TMPDIR");
+  EXPECT_EQ(GetTempFolder(), "/tmp/");
+  if (before != nullptr) setenv("TMPDIR", saved.c_str(), 1);
+}
+
+TEST(FileUtil, WriteFileReplacingSwapsTheWholeFile) {
+  CTempFolder dir;
+  const std::string path = dir / "settings.xml";
+  WriteBytes(path, "old content that is longer");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const auto bytes = testing::Bytes("new");
+  ASSERT_TRUE(WriteFileReplacing(path, bytes));
+  EXPECT_EQ(ReadBytes(path), "new");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions are kept";
+  EXPECT_EQ(testing::NamesIn(dir.Path()), std::vector<std::string>{"settings.xml"}) << "a temporary was left";
+
+  ASSERT_TRUE(WriteFileReplacing(dir / "empty", {}));
+  EXPECT_TRUE(IsFileExists(dir / "empty"));
+  EXPECT_EQ(FileSizeOf(dir / "empty"), 0u);
+}
+
+TEST(FileUtil, WriteFileReplacingThroughALinkWritesItsTarget) {
+  CTempFolder dir;
+  ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+  WriteBytes(dir / "real/config.xml", "old");
+  ASSERT_EQ(symlink("real/config.xml", (dir / "config.xml").c_str()), 0);
+  ASSERT_TRUE(WriteFileReplacing(dir / "config.xml", testing::Bytes("new")));
+  struct stat st {};
+  ASSERT_EQ(lstat((dir / "config.xml").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+  EXPECT_EQ(ReadBytes(dir / "real/config.xml"), "new");
+}
+
+TEST(FileUtil, AFailedWriteLeavesTheOldFile) {
+  CTempFolder dir;
+  const std::string path = dir / "doc.bin";
+  WriteBytes(path, "old");
+  WriteBytes(dir / "plain", "a file, not a folder");
+  ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
+  const std::string big(4096, 'x');
+  {
+    // As on a full disk: the new bytes cannot all be written.
+    testing::CFileSizeLimit limit(100);
+    EXPECT_FALSE(WriteFileReplacing(path, testing::Bytes(big)));
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_FALSE(WriteFileReplacing(dir / "plain/doc.bin", testing::Bytes("x"))) << "parent is a file";
+  EXPECT_FALSE(WriteFileReplacing(dir / "folder", testing::Bytes("x"))) << "a folder is no file to replace";
+  EXPECT_FALSE(WriteFileReplacing("", testing::Bytes("x")));
+  EXPECT_EQ(testing::NamesIn(dir.Path()), (std::vector<std::string>{"doc.bin", "folder", "plain"}))
+      << "a temporary was left behind";
+}
+
+TEST(FileUtil, CopyFileReplacing) {
+  CTempFolder dir;
+  WriteBytes(dir / "from", std::string("a\0b", 3));
+  WriteBytes(dir / "empty", "");
+  WriteBytes(dir / "to", "old");
+  ASSERT_TRUE(CopyFileReplacing(dir / "from", dir / "to"));
+  EXPECT_EQ(ReadBytes(dir / "to"), std::string("a\0b", 3));
+  ASSERT_TRUE(CopyFileReplacing(dir / "empty", dir / "to")) << "an empty file copies too";
+  EXPECT_EQ(FileSizeOf(dir / "to"), 0u);
+  EXPECT_FALSE(CopyFileReplacing(dir / "missing", dir / "to2"));
+  EXPECT_FALSE(IsFileExists(dir / "to2"));
+}
+
+}  // namespace
+}  // namespace tesk
