@@ -1,0 +1,152 @@
+// The paths of the 32-bit row kernels on seeded random rows: the SSE2 loops
+// give byte for byte the numbers of the level-3 reference in plain code, and
+// the scalar path gives the same numbers too for every op whose rounding
+// does not depend on the CPU level (all but 6, 13 and 14).
+#include "image/kernels/KernelDispatch.h"
+
+#include "core/CpuFeatures.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+// Bytes biased to the values where the formulas branch, in runs, so that the
+// four-pixel shortcuts (all empty, all opaque) and their mixes all occur.
+class TRandomRows {
+public:
+  explicit TRandomRows(std::uint32_t seed) : rng_(seed) {}
+
+  unsigned Byte() {
+    static constexpr std::array<unsigned, 8> kEdges = {0, 1, 127, 128, 129, 254, 255, 255};
+    return rng_() % 2 == 0 ? kEdges[rng_() % kEdges.size()] : rng_() % 256;
+  }
+  std::vector<std::uint32_t> Pixels(int n) {
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(n));
+    unsigned alpha = Byte();
+    for (auto& px : row) {
+      if (rng_() % 5 == 0) alpha = Byte();
+      px = Byte() | Byte() << 8 | Byte() << 16 | alpha << 24;
+      if (rng_() % 11 == 0) px |= 0x00FFFFFFu;  // white
+    }
+    return row;
+  }
+  std::vector<std::uint8_t> Bytes(int n) {
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(n));
+    unsigned v = Byte();
+    for (auto& b : row) {
+      if (rng_() % 4 == 0) v = Byte();
+      b = static_cast<std::uint8_t>(v);
+    }
+    return row;
+  }
+  std::uint32_t Next() { return rng_(); }
+
+private:
+  std::mt19937 rng_;
+};
+
+bool LevelIndependent(int op) { return op != 6 && op != 13 && op != 14; }
+
+// Calls run(kernels, target) for the reference, the SSE2 and the scalar
+// paths on copies of the same target and compares the results.
+template <class Run>
+void ComparePaths(const std::vector<std::uint32_t>& target, int op, Run run, int& compared) {
+  std::vector<std::uint32_t> reference = target, sse2 = target, scalar = target;
+  run(GetRowKernels32(TKernelPath::ScalarVector), reference);
+  run(GetRowKernels32(TKernelPath::Sse2), sse2);
+  ASSERT_EQ(sse2, reference) << "SSE2 against the level-3 reference";
+  if (LevelIndependent(op)) {
+    run(GetRowKernels32(TKernelPath::Scalar), scalar);
+    ASSERT_EQ(scalar, reference) << "level 0 against level 3";
+  }
+  ++compared;
+}
+
+TEST(KernelPaths, Sse2MatchesReferenceBitForBit) {
+  TRandomRows rnd(20240611);
+  const std::array<int, 10> opacities = {0, 1, 2, 127, 128, 129, 200, 254, 255, -1};
+  const std::array<std::uint32_t, 5> colours = {0, 0xFF000000u, 0xFFFFFFFFu, 0x80336699u, 0xFF336699u};
+  std::array<std::uint32_t, 256> palette{};
+  for (auto& p : palette) p = rnd.Next();
+  int compared = 0;
+  for (int round = 0; round < 6; ++round) {
+    for (int op = -2; op <= 27; ++op) {
+      for (const int opacity : opacities) {
+        for (const int flag : {0, 1}) {
+          const int n = static_cast<int>(rnd.Next() % 42);
+          const int off = static_cast<int>(rnd.Next() % 4);
+          SCOPED_TRACE(::testing::Message() << "op " << op << " opacity " << opacity << " flag " << flag << " n " << n
+                                            << " offset " << off << " round " << round);
+          TBltInfo32 info;
+          info.op = static_cast<std::int8_t>(op);
+          info.opacity = static_cast<std::uint8_t>(opacity < 0 ? rnd.Next() : static_cast<unsigned>(opacity));
+          info.transparentTarget = static_cast<std::uint8_t>(flag);
+          info.paintColor = rnd.Next() % 2 ? colours[rnd.Next() % colours.size()] : rnd.Next();
+          info.palette = round % 3 == 0 ? nullptr : &palette;
+          const std::vector<std::uint32_t> src = rnd.Pixels(n + 4);
+          const std::vector<std::uint8_t> cov = rnd.Bytes(n + 4);
+          const std::vector<std::uint8_t> mask = rnd.Bytes(n + 4);
+          const std::vector<std::uint8_t> bits = rnd.Bytes(n / 8 + 2);
+          const std::vector<std::uint32_t> target = rnd.Pixels(n + 4);
+          info.keyColor = n > 0 && rnd.Next() % 2 ? src[static_cast<std::size_t>(rnd.Next() % static_cast<unsigned>(n))] : rnd.Next();
+          const int width = n + 4;
+          const std::int64_t pos = static_cast<std::int64_t>(rnd.Next() % (6u << 16)) - (1 << 16);
+          const std::int64_t step = static_cast<std::int64_t>(rnd.Next() % (3u << 16)) - (1 << 15);
+          const int sx = static_cast<int>(rnd.Next() % 9);
+          if (n == 0) continue;  // the entry points refuse empty rows before any path runs
+
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.blendRow32(info, src.data() + off, d.data() + off, n);
+          }, compared);
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.stretchRow32(info, src.data(), width, d.data() + off, n, pos, step);
+          }, compared);
+          TFillInfo fill;
+          fill.op = static_cast<std::int8_t>(op);
+          fill.opacity = info.opacity;
+          fill.color = info.paintColor;
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.fillRow32(fill, d.data() + off, n);
+          }, compared);
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.blendRow8To32(info, cov.data() + off, d.data() + off, n);
+          }, compared);
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.stretchRow8To32(info, cov.data(), width, d.data() + off, n, pos, step);
+          }, compared);
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.blendRow8To32Masked(info, cov.data() + off, mask.data() + off, d.data() + off, n);
+          }, compared);
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.blendRow1To32(info, bits.data(), sx, d.data() + off, n);
+          }, compared);
+          ComparePaths(target, op, [&](const TRowKernels32& k, std::vector<std::uint32_t>& d) {
+            k.stretchRow1To32(info, bits.data(), width, d.data() + off, n, pos, step);
+          }, compared);
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 10000);
+}
+
+// The level switch: the entry points take the SSE2 path at level 3 and the
+// scalar path below.
+TEST(KernelPaths, ActivePathFollowsTheLevel) {
+  const std::uint32_t previous = ForceCpuLevel(0);
+  EXPECT_EQ(ActiveKernelPath(), TKernelPath::Scalar);
+  ForceCpuLevel(2);
+  EXPECT_EQ(ActiveKernelPath(), TKernelPath::Scalar) << "MMX and SSE without SSE2 stay scalar";
+  ForceCpuLevel(3);
+  EXPECT_EQ(ActiveKernelPath(), TKernelPath::Sse2);
+  ForceCpuLevel(previous);
+}
+
+}  // namespace
+}  // namespace tesk
