@@ -34,6 +34,7 @@ void BM_FlattenSmoothClosed(benchmark::State& state) {
   if (!path.MakeSmoothClosed(points, 1.0)) state.SkipWithError("path refused");
   CShape shape;
   for (auto _ : state) {
+    shape.points.clear();  // Flatten appends
     path.Flatten(shape);
     benchmark::DoNotOptimize(shape.points.data());
   }
