@@ -1,8 +1,11 @@
-// The 1-bit plain image: life cycle, copies, coverage, fills and tests.
+// The 1-bit plain image: life cycle, copies, coverage, fills, tests and blits.
 #include "image/CImage1.h"
 
 #include "image/BitRow.h"
+#include "image/Clipping.h"
+#include "image/internal/PaintRows.h"
 #include "image/internal/Uniform.h"
+#include "image/kernels/RowKernels.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,5 +70,21 @@ bool CImage1::IsUniform(bool& bit) const {
   bit = GetPixel(0, 0);
   return IsAll(bit);
 }
+
+bool CImage1::Blt(const TBltInfo& info, int dx, int dy, const CImage1& src, int sx, int sy, int w, int h) {
+  if (!bits_ || !src.bits_) return false;
+  TCopyRect r{sx, sy, w, h, dx, dy};
+  if (!ClipCopyRect(src.GetSize(), GetSize(), r)) return false;
+  internal::ForEachCopyRow(r, &src == this, [&](int i) {
+    BlendRow1(info, src.Row(r.sy + i), r.sx, Row(r.dy + i), r.dx, r.w);
+  });
+  return true;
+}
+
+bool CImage1::BltImage(const TBltInfo& info, int dx, int dy, const CImage1& src) {
+  return Blt(info, dx, dy, src, 0, 0, src.width_, src.height_);
+}
+
+bool CImage1::BltCopy(int dx, int dy, const CImage1& src) { return BltImage(TBltInfo{}, dx, dy, src); }
 
 }  // namespace tesk

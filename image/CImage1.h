@@ -5,6 +5,7 @@
 #pragma once
 
 #include "image/CImageBase.h"
+#include "image/ImageTypes.h"
 #include "image/internal/PixelBuffer.h"
 
 #include <cstddef>
@@ -87,6 +88,15 @@ public:
   bool IsClear() const { return IsAll(false); }
   // bit = GetPixel(0, 0); true when every byte is 0xFF or 0 to match.
   bool IsUniform(bool& bit) const;
+
+  // Blits clipped with ClipCopyRect, row by row through BlendRow1 (ops 0
+  // copy, 1 AND, 2 OR, 3 XOR, 7 erase), columns being bit positions; the
+  // target's bits outside the rectangle, spare bits included, are kept.
+  // False when nothing is left (nothing changes). src may be this image
+  // (see CImage32::Blt).
+  bool Blt(const TBltInfo& info, int dx, int dy, const CImage1& src, int sx, int sy, int w, int h);
+  bool BltImage(const TBltInfo& info, int dx, int dy, const CImage1& src);
+  bool BltCopy(int dx, int dy, const CImage1& src);
 
 private:
   std::size_t BufferBytes() const {

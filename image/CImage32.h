@@ -8,6 +8,7 @@
 #pragma once
 
 #include "image/CImageBase.h"
+#include "image/ImageTypes.h"
 #include "image/internal/PixelBuffer.h"
 
 #include <cstddef>
@@ -84,6 +85,70 @@ public:
   bool MaskPixels(int op, std::uint32_t mask) {
     return MaskPixelsRect(0, 0, width_, height_, op, mask);
   }
+
+  // --- Blits, fills, painters, lines and spans (CImage32_paint.cpp) ---
+  // Blits clip with ClipCopyRect and run BlendRow32 row by row; false when
+  // nothing is left (nothing changes). They leave the blit dirty rectangle
+  // alone. src may be this image: rows then run in the order that reads each
+  // source row before it is overwritten (within one row only op 0 is a move).
+  bool Blt(const TBltInfo32& info, int dx, int dy, const CImage32& src, int sx, int sy, int w, int h);
+  bool BltImage(const TBltInfo32& info, int dx, int dy, const CImage32& src);
+  bool BltCopy(int dx, int dy, const CImage32& src);
+  bool BltCopyRect(int dx, int dy, const CImage32& src, int sx, int sy, int w, int h);
+
+  // FillRow32 over the rectangle clipped to the image; false when nothing is left.
+  bool FillRectInfo(const TFillInfo& info, int x, int y, int w, int h);
+  bool FillRect(int x, int y, int w, int h, std::uint32_t color);  // fill op 0, store
+  // Fill op 1: B, G, R toward the colour by the opacity, alpha kept.
+  bool FillRectBlend(int x, int y, int w, int h, std::uint32_t color, std::uint8_t opacity);
+  bool FillBlend(std::uint32_t color, std::uint8_t opacity) {
+    return FillRectBlend(0, 0, width_, height_, color, opacity);
+  }
+
+  // Single-pixel painters; a position outside the image is ignored.
+  void BlendPixelKeepAlpha(int x, int y, TPaintColor paint);  // BlendPixelNormal, also at opacity 0
+  void BlendPixelVisible(int x, int y, TPaintColor paint);    // the same where alpha is not 0
+  void LerpPixel(int x, int y, TPaintColor paint);            // BlendPixelColor
+  void AddPixel(int x, int y, TPaintColor paint);             // BlendPixelAdd
+  void BlendPixelOpaque(int x, int y, TPaintColor paint);     // BlendPixelOverOpaque
+  // Source-over: a transparent pixel takes the colour (alpha ca (o + 1) >> 8
+  // below opacity 255), an opaque colour at full opacity is stored, an opaque
+  // pixel gets BlendPixelOverOpaque and any other BlendPixelOver.
+  void BlendPixel(int x, int y, TPaintColor paint);
+
+  // Runs from min to max of the two ends inclusive, clipped; false when the
+  // run misses the image. Opaque pixels get BlendPixelNormal, others BlendPixelOver.
+  bool BlendHLine(int x0, int x1, int y, TPaintColor paint);
+  bool BlendVLine(int x, int y0, int y1, TPaintColor paint);
+  // BlendSpanAA32 on row y; false only when the row is outside the image.
+  bool BlendSpanAA(double x0, double x1, int y, std::uint32_t color, std::uint8_t opacity);
+
+  // AveragePixels2x2 of the block whose top-left pixel is (x, y). Unchecked:
+  // the block lies inside the image. The checked form gives 0 otherwise.
+  std::uint32_t Average2x2(int x, int y) const;
+  std::uint32_t Average2x2Checked(int x, int y) const;
+
+  // --- Lines, outlines and cross-depth blits onto a 32-bit image ---
+  // A one-pixel line without anti-aliasing, one pixel per step along the
+  // major axis (x-major only when |x0 - x1| > |y0 - y1|), each pixel through
+  // BlendPixel. Drawn the same in both directions; false when the segment
+  // misses the image, an end is not finite or the image has no pixels.
+  static bool DrawLine(CImage32& img, double x0, double y0, double x1, double y1, TPaintColor paint);
+  // The outline inside (x, y, w, h): columns x .. x + w - 1, rows y .. y + h - 1;
+  // a side of 0 or 1 still spans two pixels. True.
+  static bool DrawRect(CImage32& img, int x, int y, int w, int h, TPaintColor paint);
+  // The 8-bit source is the coverage with which info's paint colour is
+  // painted by info's op (BlendRow8To32); false when clipping leaves nothing.
+  static bool BltFrom8(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage8& src);
+  static bool BltImage8To32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage8& src) {
+    return BltFrom8(info, dst, x, y, src);
+  }
+  static bool BltRectFrom8(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage8& src, int sx,
+                           int sy, int w, int h);
+  // BlendRow32 from a 32-bit source.
+  static bool BltFrom32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage32& src);
+  static bool BltRectFrom32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage32& src, int sx,
+                            int sy, int w, int h);
 
 protected:
   // For a subclass that keeps the pixels itself: constructs the image without

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "image/CImageBase.h"
+#include "image/ImageTypes.h"
 #include "image/internal/PixelBuffer.h"
 
 #include <cstddef>
@@ -70,6 +71,24 @@ public:
   // false when nothing is left.
   bool MaskPixelsRect(int x, int y, int w, int h, int op, std::uint8_t mask);
   bool MaskPixels(int op, std::uint8_t mask) { return MaskPixelsRect(0, 0, width_, height_, op, mask); }
+
+  // --- Blits and painters ---
+  // Clipped with ClipCopyRect, row by row through BlendRow8; false when
+  // nothing is left (nothing changes). src may be this image (see CImage32::Blt).
+  bool Blt(const TBltInfo& info, int dx, int dy, const CImage8& src, int sx, int sy, int w, int h);
+  bool BltImage(const TBltInfo& info, int dx, int dy, const CImage8& src);
+  bool BltCopy(int dx, int dy, const CImage8& src);
+
+  // a above 254 stores v; otherwise (v a + (255 - a) old) / 255, truncated.
+  // A position outside the image is ignored.
+  void BlendPixel(int x, int y, std::uint8_t v, std::uint8_t a);
+  // BlendPixel8 with the lowest byte of the colour and the opacity.
+  void PaintPixel(int x, int y, TPaintColor paint);
+  // PaintPixel from min to max of the two ends inclusive, clipped; false
+  // when the run misses the image.
+  bool BlendHLine(int x0, int x1, int y, TPaintColor paint);
+  // BlendSpanAA8 on row y; false only when the row is outside the image.
+  bool BlendSpanAA(double x0, double x1, int y, std::uint8_t value, std::uint8_t opacity);
 
 private:
   std::size_t PixelCount() const {

@@ -21,12 +21,9 @@ bool CDisplayList::Refresh() {
 
 bool CDisplayList::Contains(int x, int y) const {
   if (monitors_.empty()) return true;
-  for (const TMonitorRect& m : monitors_) {
-    // In 64 bits, so that a rectangle at the end of the int range cannot wrap.
-    if (x >= m.x && std::int64_t{x} < std::int64_t{m.x} + m.width && y >= m.y &&
-        std::int64_t{y} < std::int64_t{m.y} + m.height) {
-      return true;
-    }
+  for (const NRECT& m : monitors_) {
+    // NRECT's edges are 64-bit: a rectangle at the end of the int range cannot wrap.
+    if (m.Contains(x, y)) return true;
   }
   return false;
 }

@@ -2,19 +2,12 @@
 // whether a stored window position still lies on one. User-interface thread only.
 #pragma once
 
-#include <cstdint>
+#include "image/NRECT.h"
+
 #include <span>
 #include <vector>
 
 namespace tesk {
-
-// One monitor: its top-left corner on the virtual desktop and its size.
-struct TMonitorRect {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-};
 
 class CDisplayList {
 public:
@@ -24,18 +17,19 @@ public:
   // Lists the screens Qt knows, in its order. False, with the list empty,
   // when there is no GUI application to ask.
   bool Refresh();
-  // Appends one monitor; Refresh calls it for each screen.
-  void AddMonitor(const TMonitorRect& monitor) { monitors_.push_back(monitor); }
+  // Appends one monitor (its top-left corner on the virtual desktop and its
+  // size); Refresh calls it for each screen.
+  void AddMonitor(const NRECT& monitor) { monitors_.push_back(monitor); }
 
   // Whether the point lies on a monitor (x <= px < x + width, and so for y).
   // True for every point while the list is empty: with no monitor known (as
   // under some Wayland compositors) a stored position is not thrown away.
   bool Contains(int x, int y) const;
 
-  std::span<const TMonitorRect> GetMonitors() const { return monitors_; }
+  std::span<const NRECT> GetMonitors() const { return monitors_; }
 
 private:
-  std::vector<TMonitorRect> monitors_;
+  std::vector<NRECT> monitors_;
 };
 
 }  // namespace tesk

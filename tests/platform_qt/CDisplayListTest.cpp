@@ -54,7 +54,7 @@ TEST(CDisplayList, RefreshListsTheScreensAndStartsAfresh) {
   ASSERT_EQ(list.GetMonitors().size(), static_cast<std::size_t>(screens.size()));
   for (int i = 0; i < screens.size(); ++i) {
     const QRect area = screens[i]->geometry();
-    const TMonitorRect& m = list.GetMonitors()[static_cast<std::size_t>(i)];
+    const NRECT& m = list.GetMonitors()[static_cast<std::size_t>(i)];
     EXPECT_EQ(m.x, area.x());
     EXPECT_EQ(m.y, area.y());
     EXPECT_EQ(m.width, area.width());

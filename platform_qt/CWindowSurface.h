@@ -1,0 +1,42 @@
+// The persistent backing image of a window that is drawn into outside its
+// paint events (image views copied to it, rubber bands): drawing writes into
+// the image and asks for a repaint, and the window's paint events copy the
+// image out, so nothing drawn that way is lost when Qt repaints.
+// User-interface thread only.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace tesk::platform_qt {
+
+class CWindowSurface final : public QObject {
+public:
+  // The widget's surface, made on first use: a child of the widget that lives
+  // as long as it does. Null for a null widget.
+  static CWindowSurface* Of(QWidget* widget);
+  // The widget's surface when it has one, else null.
+  static CWindowSurface* Find(const QWidget* widget);
+
+  // Opaque pixels (Format_RGB32, 0xFFRRGGBB) of the widget's size, in its
+  // coordinates. What has never been drawn shows the widget's background.
+  QImage& Image() { return image_; }
+  // Asks for a repaint of the part of the image that changed.
+  void Changed(const QRect& area);
+
+  // Paints first, then lets the widget's own paint event run; resizes the
+  // image with the widget, keeping what it held.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  explicit CWindowSurface(QWidget* widget);
+  void FitTo(const QSize& size);
+
+  QPointer<QWidget> widget_;
+  QImage image_;
+};
+
+}  // namespace tesk::platform_qt
