@@ -22,7 +22,7 @@ namespace {
 template <bool kVector, bool kStretched, class Read>
 void Cover8Row(const TBltInfo32& info, std::uint32_t c, std::uint32_t* d, int n, Read read) {
   const unsigned o = info.opacity;
-  const bool over = !kStretched && info.transparentTarget != 0;
+  bool over = !kStretched && info.transparentTarget != 0;  // not const: stretched, it would be a constant whose capture clang flags
   const auto each = [&](auto f) {
     for (int i = 0; i < n; ++i) d[i] = f(d[i], read(i));
   };
@@ -70,7 +70,7 @@ template <bool kVector, bool kStretched, class Bit>
 void Cover1Row(const TBltInfo32& info, std::uint32_t* d, int n, Bit bit) {
   const unsigned o = info.opacity;
   const std::uint32_t c = info.paintColor;
-  const bool over = !kStretched && info.transparentTarget != 0;
+  bool over = !kStretched && info.transparentTarget != 0;  // not const: stretched, it would be a constant whose capture clang flags
   if (Cover1SkipsRow(info.op, o, kStretched)) return;
   const auto where = [&](bool set, auto f) {
     for (int i = 0; i < n; ++i) {
