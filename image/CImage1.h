@@ -97,6 +97,12 @@ public:
   bool Blt(const TBltInfo& info, int dx, int dy, const CImage1& src, int sx, int sy, int w, int h);
   bool BltImage(const TBltInfo& info, int dx, int dy, const CImage1& src);
   bool BltCopy(int dx, int dy, const CImage1& src);
+  // A tiled 1-bit source onto dst through BlendRow1, tracked like the tiled
+  // blits onto 32-bit images (CImage32::BltRectFromTile32); the whole-source
+  // form copies (op 0).
+  static bool BltRectFromTile1(const TBltInfo& info, CImage1& dst, int dx, int dy, const CImageTile1& src, int sx,
+                               int sy, int w, int h);
+  static bool BltFromTile1(CImage1& dst, int dx, int dy, const CImageTile1& src);
 
 private:
   std::size_t BufferBytes() const {

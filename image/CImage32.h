@@ -145,6 +145,24 @@ public:
   }
   static bool BltRectFrom8(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage8& src, int sx,
                            int sy, int w, int h);
+  // The whole tiled 1-bit source painted onto dst at (dx, dy) through
+  // BlendRow1To32; clears and grows the blit dirty rectangle like the tracked
+  // tiled blits. Defined with the tiled blits (CImageTile_blt.cpp).
+  static bool BltFromTile1Image(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile1& src);
+  // Tiled sources onto this plain image, row by row through the source's row
+  // buffer (BlendRow8To32, BlendRow32, BlendRow1To32); rows without source
+  // tiles are skipped when the op leaves the target alone there. They clear
+  // the blit dirty rectangle and add (dx, row) and (dx + w + 1, row) for every
+  // row drawn; false when clipping leaves nothing.
+  static bool BltRectFromTile8(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile8& src,
+                               int sx, int sy, int w, int h);
+  static bool BltFromTile8(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile8& src);
+  static bool BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src,
+                                int sx, int sy, int w, int h);
+  static bool BltFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src);
+  static bool BltFromTile1(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile1& src, int sx,
+                           int sy, int w, int h);
+  static bool BltFromTile1Default(CImage32& dst, int dx, int dy, const CImageTile1& src);
   // BlendRow32 from a 32-bit source.
   static bool BltFrom32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage32& src);
   static bool BltRectFrom32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage32& src, int sx,

@@ -46,6 +46,17 @@ class CImage1;
 class CImage8;
 class CImage32;
 
+// The tiled images (image/CImageTile.h), named here so that the plain images
+// can declare their blits from them.
+struct TBpp32;
+struct TBpp8;
+struct TBpp1;
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+class CImageTile;
+using CImageTile32 = CImageTile<CImage32, 128, TBpp32, TBpp32>;
+using CImageTile8 = CImageTile<CImage8, 128, TBpp8, TBpp8>;
+using CImageTile1 = CImageTile<CImage1, 128, TBpp1, TBpp8>;
+
 // Blend ops: one signed byte, numbered once for every depth. Each row kernel
 // says which ops it implements; any other op leaves the target as it is.
 inline constexpr std::int8_t kBltOpCopy = 0;

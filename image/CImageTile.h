@@ -1,0 +1,232 @@
+// CImageTile: an image of up to 32760 x 32760 pixels held as a grid of
+// 128 x 128 plain-image tiles that exist only where something was drawn.
+#pragma once
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/ImageTypes.h"
+#include "image/NRECT.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <type_traits>
+
+namespace tesk {
+
+// Pixel-depth traits of the tiles: the stored pixel type and the bytes of one
+// 128-pixel row segment (the row of one tile).
+struct TBpp32 {
+  using Pixel = std::uint32_t;
+  static constexpr int kBitsPerPixel = 32;
+};
+struct TBpp8 {
+  using Pixel = std::uint8_t;
+  static constexpr int kBitsPerPixel = 8;
+};
+struct TBpp1 {
+  using Pixel = bool;
+  static constexpr int kBitsPerPixel = 1;
+};
+
+// The largest side a tiled image accepts.
+inline constexpr int kMaxTiledSide = 32760;
+
+// An absent tile reads as 128 x 128 pixels of 0 (the word 0 at 32 bits:
+// transparent black). A write of 0 never allocates a tile; FreeEmptyTiles
+// returns the tiles an edit emptied. The row buffer is the working row of
+// every row-by-row operation on the image: one such operation at a time.
+// Used on the window-message thread only.
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+class CImageTile {
+public:
+  static_assert(Edge == 128, "the tile edge is fixed at 128 pixels");
+  using Tile = TImage;
+  using Pixel = typename TBpp::Pixel;
+  static constexpr int kEdge = Edge;
+  // Bytes of one tile row: 512, 128 or 16.
+  static constexpr int kSegmentBytes = Edge * TBpp::kBitsPerPixel / 8;
+  static constexpr bool kIs32 = TBpp::kBitsPerPixel == 32;
+  static constexpr bool kIs8 = TBpp::kBitsPerPixel == 8;
+  static constexpr bool kIs1 = TBpp::kBitsPerPixel == 1;
+  // Blend parameters of a blit onto this depth.
+  using BltInfo = std::conditional_t<kIs32, TBltInfo32, TBltInfo>;
+
+  CImageTile() = default;
+  ~CImageTile() = default;
+  CImageTile(const CImageTile&) = delete;
+  CImageTile& operator=(const CImageTile&) = delete;
+
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  int GetTilesAcross() const { return tilesAcross_; }
+  int GetTilesDown() const { return tilesDown_; }
+  int GetTileCount() const { return tileCount_; }
+  TImageSize GetSize() const { return TImageSize{width_, height_}; }
+
+  // Empties the image, then sizes it w x h with an empty grid and a
+  // zero-filled row buffer (kept when the size is unchanged). A side outside
+  // 1 .. 32760 is refused: false and nothing changes. False also when memory
+  // for the grid or the row buffer is short: the image is then 0 x 0.
+  bool Resize(int w, int h);
+  // Deletes every tile; size, grid and row buffer stay.
+  void Clear();
+  // Resizes to the source and copies its present tiles; absent ones stay
+  // absent. False when the source is unsized or memory is short.
+  bool Assign(const CImageTile& src);
+  bool Copy(const CImageTile& src) { return Assign(src); }
+
+  // The tile at (tx, ty), created zero-filled when absent. Null outside the
+  // grid (compared unsigned) or when memory for the tile is short.
+  TImage* GetOrCreateTile(int tx, int ty);
+  TImage* GetTileAlloc(int tx, int ty) { return GetOrCreateTile(tx, ty); }
+  // The tile at (tx, ty) or null when absent or outside the grid.
+  TImage* GetTile(int tx, int ty);
+  const TImage* GetTile(int tx, int ty) const;
+  // Deletes the tile at (tx, ty); false when absent or outside the grid.
+  bool FreeTile(int tx, int ty);
+
+  bool HasAnyTile() const;
+  int CountTiles() const;
+  // The union of the points (128 tx, 128 ty) and (128 tx + 128, 128 ty + 128)
+  // of every present tile, so one tile at (0, 0) gives (0, 0, 129, 129); the
+  // empty rectangle without tiles.
+  NRECT GetTileBounds() const;
+  NRECT AllocatedTilesBounds() const { return GetTileBounds(); }
+
+  // Positions outside the image are ignored; a 0 on an absent tile
+  // allocates nothing.
+  Pixel GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Pixel value);
+  // 1-bit only: the byte of the tile row holding pixel (x, y), bit i being
+  // pixel (x & ~7) + i; a 0 byte on an absent tile allocates nothing.
+  void SetByte(int x, int y, std::uint8_t bits)
+    requires(TBpp::kBitsPerPixel == 1);
+
+  // The working row: tiles across x 128 pixels, zero-filled when made.
+  // It is working storage, so a const image hands it out too (a blit reads
+  // its source through the source's own buffer).
+  std::span<std::uint8_t> GetRowBuffer() const {
+    return {reinterpret_cast<std::uint8_t*>(rowBuffer_.get()), rowBuffer_ ? RowBufferBytes() : 0};
+  }
+  // The same buffer as 32-bit words (the 32-bit row kernels' view).
+  std::uint32_t* GetRowWords() const { return rowBuffer_.get(); }
+  bool HasTileInRow(int y) const;
+  // Whether the columns x .. x + w - 1 of row y touch a present tile; the
+  // tile columns looked at are x / 128 .. (x + w) / 128.
+  bool HasTileInSpan(int x, int y, int w) const;
+  // Copies the whole segments of row y under the span into the buffer, zeros
+  // for absent tiles; true when a tile was present. False (nothing copied)
+  // when the span misses the image or the buffer is shorter than a row.
+  bool GetRow(std::span<std::uint8_t> buffer, int x, int y, int w) const;
+  // Writes the segments under the span back, allocating a tile only for a
+  // segment that is not all zero; true when a segment was written. Rows
+  // outside the image are never written.
+  bool SetRow(std::span<const std::uint8_t> buffer, int x, int y, int w);
+
+  // --- Blits and fills (CImageTile_blt.cpp) ---
+  // The rectangle (sx, sy, w, h) of src blended onto (dx, dy), clipped with
+  // ClipCopyRect, row by row through the depth's row kernel. Source rows
+  // without tiles are skipped when the op leaves the target alone there;
+  // all-zero results never allocate tiles. src may be this image (it is
+  // then read from a copy). False when nothing is left or memory is short.
+  bool Blt(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h);
+  bool BltImage(const BltInfo& info, int dx, int dy, const CImageTile& src) {
+    return Blt(info, dx, dy, src, 0, 0, src.width_, src.height_);
+  }
+  // Blt that first clears the program-wide blit dirty rectangle and then adds
+  // (dx, dy + i) and (dx + w + 1, dy + i) for every row it draws.
+  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h)
+    requires(kIs8);
+  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src)
+    requires(kIs8)
+  {
+    return BltTracked(info, dx, dy, src, 0, 0, src.width_, src.height_);
+  }
+  // 8-bit source values painted as coverage of the info's colour
+  // (BlendRow8To32); tracked like BltTracked.
+  using Tile8Image = CImageTile<CImage8, Edge, TBpp8, TBpp8>;
+  bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src, int sx, int sy, int w,
+                    int h)
+    requires(kIs32);
+  bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src)
+    requires(kIs32)
+  {
+    return BltFromTile8(info, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+  }
+  // Allocates every tile of the grid, even for 0, and fills it (1-bit: with
+  // bit 0 of the value). False only when the image is unsized or memory is short.
+  bool FillAll(Pixel value) requires(!kIs1);
+  bool FillAll(std::uint8_t bit) requires(kIs1);
+  // FillRow8 over the rectangle clipped to the image; false when nothing is left.
+  bool ApplyRowOp(const TRowOp8& op, int x, int y, int w, int h) requires(kIs8);
+
+  // --- Row fills, pixel blends, content bounds (CImageTile_ops.cpp) ---
+  // FillRow32 or FillRow1 over the rectangle clipped to the image; false when
+  // nothing is left. An all-zero result allocates no tile.
+  bool FillRect(const TFillInfo& info, int x, int y, int w, int h) requires(kIs32);
+  bool ApplyRowOp(const TRowOp1& op, int x, int y, int w, int h) requires(kIs1);
+  // Outside the image nothing; a 0 value on an absent tile allocates nothing,
+  // any other value fetches or creates the tile even when it then stays
+  // unchanged. 8 bits: the value when alpha > 254, else (value x alpha + old
+  // x (255 - alpha)) / 255. 32 bits: CImage32::BlendPixel (source-over by the
+  // opacity). 1 bit: with alpha >= 128 the pixel is set for a non-zero value
+  // and cleared for 0; below 128 it is left.
+  void BlendPixel(int x, int y, Pixel value, std::uint8_t alpha) requires(!kIs1);
+  void BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha) requires(kIs1);
+  // The smallest rectangle holding every non-zero pixel (32 bits: non-zero
+  // word, so a transparent pixel with colour counts); empty when none.
+  NRECT GetContentBounds() const;
+
+  // Deletes every tile whose pixels are all 0 (at 32 bits: all alpha 0,
+  // whatever the colour bytes); true when one was freed.
+  bool FreeEmptyTiles();
+
+private:
+  std::size_t RowBufferBytes() const {
+    return static_cast<std::size_t>(tilesAcross_) * static_cast<std::size_t>(kSegmentBytes);
+  }
+  std::size_t Index(int tx, int ty) const {
+    return static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesAcross_) +
+           static_cast<std::size_t>(tx);
+  }
+  bool InGrid(int tx, int ty) const {
+    return static_cast<std::uint32_t>(tx) < static_cast<std::uint32_t>(tilesAcross_) &&
+           static_cast<std::uint32_t>(ty) < static_cast<std::uint32_t>(tilesDown_);
+  }
+  bool Inside(int x, int y) const {
+    return static_cast<std::uint32_t>(x) < static_cast<std::uint32_t>(width_) &&
+           static_cast<std::uint32_t>(y) < static_cast<std::uint32_t>(height_);
+  }
+  // Clamped tile columns of a span; false when none is left.
+  bool SpanColumns(int x, int w, int& c0, int& c1) const;
+  void Reset();
+
+  int width_ = 0;
+  int height_ = 0;
+  std::unique_ptr<std::uint32_t[]> rowBuffer_;  // words: the 32-bit kernels read it as pixels
+  std::unique_ptr<std::unique_ptr<TImage>[]> tiles_;
+  int tilesAcross_ = 0;
+  int tilesDown_ = 0;
+  int tileCount_ = 0;
+};
+
+// CImageTile32, CImageTile8 and CImageTile1 are named in image/ImageTypes.h.
+
+// The plain image copied into tiles: resized, cleared, then row by row so
+// that only tiles holding a non-zero pixel exist.
+void CopyImageToTiles32(CImageTile32& tiles, const CImage32& image);
+// Second entry points of CImage32::BltRectFromTile32 and BltFromTile32.
+bool BlendTilesToImageRect32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src, int sx,
+                             int sy, int w, int h);
+bool BlendTilesToImage32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src);
+NRECT ContentBoundsTile32(const CImageTile32& image);
+NRECT ContentBoundsTile1(const CImageTile1& image);
+
+extern template class CImageTile<CImage32, 128, TBpp32, TBpp32>;
+extern template class CImageTile<CImage8, 128, TBpp8, TBpp8>;
+extern template class CImageTile<CImage1, 128, TBpp1, TBpp8>;
+
+}  // namespace tesk

@@ -1,0 +1,229 @@
+// CImageTile: tiled sources blitted onto plain images, the plain-to-tiled
+// copy, the 32-bit and 1-bit rectangle fills, the single-pixel blends and the
+// bounds of the non-zero content.
+#include "image/CImageTile.h"
+
+#include "image/CBltTable.h"
+#include "image/Clipping.h"
+#include "image/internal/TileBlit.h"
+#include "image/kernels/CrossRowKernels.h"
+#include "image/kernels/RowKernels.h"
+
+#include <algorithm>
+
+namespace tesk {
+namespace {
+
+// Tiled source rows onto a plain destination: read the source span into the
+// source's row buffer and run the kernel straight into the destination row.
+// TDepth is the tiled type of the destination's depth (for the skip probe);
+// row(y) gives the destination's row y.
+template <class TDepth, class TSrc, class Row, class Kernel>
+bool BlitRowsToPlain(std::int8_t op, bool dstHasPixels, TImageSize dstSize, Row row, int dx, int dy, const TSrc& src,
+                     int sx, int sy, int w, int h, Kernel kernel) {
+  GetBltDirtyRect().Clear();
+  if (!dstHasPixels || src.GetRowBuffer().empty()) return false;
+  TCopyRect r{sx, sy, w, h, dx, dy};
+  if (!ClipCopyRect(src.GetSize(), dstSize, r)) return false;
+  auto probe = [&](const internal::RowWord<TSrc>* s, internal::RowWord<TDepth>* d, int n) { kernel(s, 0, d, 0, n); };
+  const bool skip = internal::SkipsEmptySourceRows<TDepth, TSrc>(op, probe);
+  for (int i = 0; i < r.h; ++i) {
+    if (skip && !src.HasTileInSpan(r.sx, r.sy + i, r.w)) continue;
+    src.GetRow(src.GetRowBuffer(), r.sx, r.sy + i, r.w);
+    kernel(internal::RowOf(src), r.sx, row(r.dy + i), r.dx, r.w);
+    GetBltDirtyRect().AddPoint(r.dx, r.dy + i);
+    GetBltDirtyRect().AddPoint(r.dx + r.w + 1, r.dy + i);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CImage32::BltRectFromTile8(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile8& src,
+                                int sx, int sy, int w, int h) {
+  return BlitRowsToPlain<CImageTile32>(
+      info.op, dst.pixels_ != nullptr, dst.GetSize(), [&](int y) { return dst.At(0, y); }, dx, dy, src, sx, sy, w, h,
+      [&](const std::uint8_t* s, int a, std::uint32_t* d, int b, int n) { BlendRow8To32(info, s, a, d, b, n); });
+}
+
+bool CImage32::BltFromTile8(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile8& src) {
+  return BltRectFromTile8(info, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+}
+
+bool CImage32::BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src,
+                                 int sx, int sy, int w, int h) {
+  return BlitRowsToPlain<CImageTile32>(
+      info.op, dst.pixels_ != nullptr, dst.GetSize(), [&](int y) { return dst.At(0, y); }, dx, dy, src, sx, sy, w, h,
+      [&](const std::uint32_t* s, int a, std::uint32_t* d, int b, int n) { BlendRow32(info, s, a, d, b, n); });
+}
+
+bool CImage32::BltFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src) {
+  return BltRectFromTile32(info, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+}
+
+bool CImage32::BltFromTile1(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile1& src, int sx,
+                            int sy, int w, int h) {
+  return BlitRowsToPlain<CImageTile32>(
+      info.op, dst.pixels_ != nullptr, dst.GetSize(), [&](int y) { return dst.At(0, y); }, dx, dy, src, sx, sy, w, h,
+      [&](const std::uint8_t* s, int a, std::uint32_t* d, int b, int n) { BlendRow1To32(info, s, a, d, b, n); });
+}
+
+bool CImage32::BltFromTile1Image(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile1& src) {
+  return BltFromTile1(info, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+}
+
+bool CImage32::BltFromTile1Default(CImage32& dst, int dx, int dy, const CImageTile1& src) {
+  return BltFromTile1Image(TBltInfo32{}, dst, dx, dy, src);
+}
+
+bool CImage1::BltRectFromTile1(const TBltInfo& info, CImage1& dst, int dx, int dy, const CImageTile1& src, int sx,
+                               int sy, int w, int h) {
+  return BlitRowsToPlain<CImageTile1>(
+      info.op, dst.bits_ != nullptr, dst.GetSize(), [&](int y) { return dst.Row(y); }, dx, dy, src, sx, sy, w, h,
+      [&](const std::uint8_t* s, int a, std::uint8_t* d, int b, int n) { BlendRow1(info, s, a, d, b, n); });
+}
+
+bool CImage1::BltFromTile1(CImage1& dst, int dx, int dy, const CImageTile1& src) {
+  return BltRectFromTile1(TBltInfo{}, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+}
+
+bool BlendTilesToImageRect32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src, int sx,
+                             int sy, int w, int h) {
+  return CImage32::BltRectFromTile32(info, dst, dx, dy, src, sx, sy, w, h);
+}
+
+bool BlendTilesToImage32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src) {
+  return CImage32::BltFromTile32(info, dst, dx, dy, src);
+}
+
+void CopyImageToTiles32(CImageTile32& tiles, const CImage32& image) {
+  tiles.Clear();
+  if (!tiles.Resize(image.GetWidth(), image.GetHeight())) return;  // a refused size leaves it empty
+  TBltInfo32 orInfo;
+  orInfo.op = kBltOpOr;  // OR onto the zero row copies every word
+  const int w = image.GetWidth();
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    tiles.GetRow(tiles.GetRowBuffer(), 0, y, w);
+    BlendRow32(orInfo, image.GetPtr(0, y), 0, tiles.GetRowWords(), 0, w);
+    tiles.SetRow(tiles.GetRowBuffer(), 0, y, w);
+  }
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillRect(const TFillInfo& info, int x, int y, int w, int h)
+  requires(kIs32)
+{
+  if (!rowBuffer_ || !ClipRectToBounds(GetSize(), x, y, w, h)) return false;
+  for (int i = 0; i < h; ++i) {
+    GetRow(GetRowBuffer(), x, y + i, w);
+    FillRow32(info, GetRowWords(), x, w);
+    SetRow(GetRowBuffer(), x, y + i, w);
+  }
+  return true;
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+bool CImageTile<TImage, Edge, TBpp, TRowBpp>::ApplyRowOp(const TRowOp1& op, int x, int y, int w, int h)
+  requires(kIs1)
+{
+  if (!rowBuffer_ || !ClipRectToBounds(GetSize(), x, y, w, h)) return false;
+  for (int i = 0; i < h; ++i) {
+    GetRow(GetRowBuffer(), x, y + i, w);
+    FillRow1(op, GetRowBuffer().data(), x, w);
+    SetRow(GetRowBuffer(), x, y + i, w);
+  }
+  return true;
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, Pixel value, std::uint8_t alpha)
+  requires(!kIs1)
+{
+  if (!Inside(x, y)) return;
+  if (value == 0 && !GetTile(x / Edge, y / Edge)) return;
+  TImage* t = GetOrCreateTile(x / Edge, y / Edge);
+  if (!t) return;
+  const int px = x & (Edge - 1);
+  const int py = y & (Edge - 1);
+  if constexpr (kIs32) {
+    t->BlendPixel(px, py, TPaintColor{value, alpha});
+  } else if (alpha > 254) {
+    t->SetPixelFast(px, py, value);
+  } else {
+    const int old = t->GetPixel(px, py);
+    t->SetPixelFast(px, py, static_cast<std::uint8_t>((value * alpha + old * (255 - alpha)) / 255));
+  }
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha)
+  requires(kIs1)
+{
+  if (!Inside(x, y)) return;
+  if (value == 0 && !GetTile(x / Edge, y / Edge)) return;
+  if (TImage* t = GetOrCreateTile(x / Edge, y / Edge)) t->SetPixelAlpha(x & (Edge - 1), y & (Edge - 1), value != 0, alpha);
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+NRECT CImageTile<TImage, Edge, TBpp, TRowBpp>::GetContentBounds() const {
+  NRECT b = GetTileBounds();
+  if (b.IsEmpty()) return b;
+  // The tile bounds reach one pixel past the tiles; pixels past the image read 0.
+  const int x0 = b.x;
+  const int y0 = b.y;
+  const int x1 = static_cast<int>(std::min<std::int64_t>(b.Right(), width_));
+  const int y1 = static_cast<int>(std::min<std::int64_t>(b.Bottom(), height_));
+  auto ink = [&](int x, int y) { return GetPixel(x, y) != Pixel{}; };
+  int top = -1;
+  for (int y = y0; y < y1 && top < 0; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      if (ink(x, y)) {
+        top = y;
+        break;
+      }
+    }
+  }
+  if (top < 0) return NRECT();
+  int bottom = top;
+  for (int y = y1 - 1; y > top; --y) {
+    bool found = false;
+    for (int x = x0; x < x1 && !found; ++x) found = ink(x, y);
+    if (found) {
+      bottom = y;
+      break;
+    }
+  }
+  int left = x1 - 1;
+  for (int x = x0; x < x1; ++x) {
+    bool found = false;
+    for (int y = top; y <= bottom && !found; ++y) found = ink(x, y);
+    if (found) {
+      left = x;
+      break;
+    }
+  }
+  int right = left;
+  for (int x = x1 - 1; x > left; --x) {
+    bool found = false;
+    for (int y = top; y <= bottom && !found; ++y) found = ink(x, y);
+    if (found) {
+      right = x;
+      break;
+    }
+  }
+  return NRECT(left, top, right - left + 1, bottom - top + 1);
+}
+
+NRECT ContentBoundsTile32(const CImageTile32& image) { return image.GetContentBounds(); }
+NRECT ContentBoundsTile1(const CImageTile1& image) { return image.GetContentBounds(); }
+
+template bool CImageTile32::FillRect(const TFillInfo&, int, int, int, int);
+template bool CImageTile1::ApplyRowOp(const TRowOp1&, int, int, int, int);
+template void CImageTile32::BlendPixel(int, int, std::uint32_t, std::uint8_t);
+template void CImageTile8::BlendPixel(int, int, std::uint8_t, std::uint8_t);
+template void CImageTile1::BlendPixel(int, int, std::uint8_t, std::uint8_t);
+template NRECT CImageTile32::GetContentBounds() const;
+template NRECT CImageTile8::GetContentBounds() const;
+template NRECT CImageTile1::GetContentBounds() const;
+
+}  // namespace tesk
