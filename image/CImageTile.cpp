@@ -163,7 +163,9 @@ void CImageTile<TImage, Edge, TBpp, TRowBpp>::SetByte(int x, int y, std::uint8_t
 {
   if (!Inside(x, y)) return;
   if (bits == 0 && !GetTile(x / Edge, y / Edge)) return;
-  if (TImage* t = GetOrCreateTile(x / Edge, y / Edge)) t->SetByte(x & (Edge - 1), y & (Edge - 1), bits);
+  if constexpr (kIs1) {  // the constraint again, for compilers that instantiate it anyway
+    if (TImage* t = GetOrCreateTile(x / Edge, y / Edge)) t->SetByte(x & (Edge - 1), y & (Edge - 1), bits);
+  }
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>

@@ -139,43 +139,47 @@ public:
   // Blt that first clears the program-wide blit dirty rectangle and then adds
   // (dx, dy + i) and (dx + w + 1, dy + i) for every row it draws.
   bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h)
-    requires(kIs8);
+    requires(TBpp::kBitsPerPixel == 8);
   bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src)
-    requires(kIs8)
+    requires(TBpp::kBitsPerPixel == 8)
   {
-    return BltTracked(info, dx, dy, src, 0, 0, src.width_, src.height_);
+    // The guard repeats the constraint for compilers that instantiate
+    // constrained-out members in the explicit instantiations.
+    if constexpr (kIs8) return BltTracked(info, dx, dy, src, 0, 0, src.width_, src.height_);
+    else return false;
   }
   // 8-bit source values painted as coverage of the info's colour
   // (BlendRow8To32); tracked like BltTracked.
   using Tile8Image = CImageTile<CImage8, Edge, TBpp8, TBpp8>;
   bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src, int sx, int sy, int w,
                     int h)
-    requires(kIs32);
+    requires(TBpp::kBitsPerPixel == 32);
   bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src)
-    requires(kIs32)
+    requires(TBpp::kBitsPerPixel == 32)
   {
-    return BltFromTile8(info, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+    if constexpr (kIs32) return BltFromTile8(info, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+    else return false;
   }
   // Allocates every tile of the grid, even for 0, and fills it (1-bit: with
   // bit 0 of the value). False only when the image is unsized or memory is short.
-  bool FillAll(Pixel value) requires(!kIs1);
-  bool FillAll(std::uint8_t bit) requires(kIs1);
+  bool FillAll(Pixel value) requires(TBpp::kBitsPerPixel != 1);
+  bool FillAll(std::uint8_t bit) requires(TBpp::kBitsPerPixel == 1);
   // FillRow8 over the rectangle clipped to the image; false when nothing is left.
-  bool ApplyRowOp(const TRowOp8& op, int x, int y, int w, int h) requires(kIs8);
+  bool ApplyRowOp(const TRowOp8& op, int x, int y, int w, int h) requires(TBpp::kBitsPerPixel == 8);
 
   // --- Row fills, pixel blends, content bounds (CImageTile_ops.cpp) ---
   // FillRow32 or FillRow1 over the rectangle clipped to the image; false when
   // nothing is left. An all-zero result allocates no tile.
-  bool FillRect(const TFillInfo& info, int x, int y, int w, int h) requires(kIs32);
-  bool ApplyRowOp(const TRowOp1& op, int x, int y, int w, int h) requires(kIs1);
+  bool FillRect(const TFillInfo& info, int x, int y, int w, int h) requires(TBpp::kBitsPerPixel == 32);
+  bool ApplyRowOp(const TRowOp1& op, int x, int y, int w, int h) requires(TBpp::kBitsPerPixel == 1);
   // Outside the image nothing; a 0 value on an absent tile allocates nothing,
   // any other value fetches or creates the tile even when it then stays
   // unchanged. 8 bits: the value when alpha > 254, else (value x alpha + old
   // x (255 - alpha)) / 255. 32 bits: CImage32::BlendPixel (source-over by the
   // opacity). 1 bit: with alpha >= 128 the pixel is set for a non-zero value
   // and cleared for 0; below 128 it is left.
-  void BlendPixel(int x, int y, Pixel value, std::uint8_t alpha) requires(!kIs1);
-  void BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha) requires(kIs1);
+  void BlendPixel(int x, int y, Pixel value, std::uint8_t alpha) requires(TBpp::kBitsPerPixel != 1);
+  void BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha) requires(TBpp::kBitsPerPixel == 1);
   // The smallest rectangle holding every non-zero pixel (32 bits: non-zero
   // word, so a transparent pixel with colour counts); empty when none.
   NRECT GetContentBounds() const;

@@ -81,7 +81,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::Blt(const BltInfo& info, int dx, i
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltTracked(const BltInfo& info, int dx, int dy,
                                                           const CImageTile& src, int sx, int sy, int w, int h)
-  requires(kIs8)
+  requires(TBpp::kBitsPerPixel == 8)
 {
   return BltSameDepth(*this, info, dx, dy, src, sx, sy, w, h, true);
 }
@@ -89,7 +89,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltTracked(const BltInfo& info, in
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltFromTile8(const TBltInfo32& info, int dx, int dy,
                                                             const Tile8Image& src, int sx, int sy, int w, int h)
-  requires(kIs32)
+  requires(TBpp::kBitsPerPixel == 32)
 {
   return BlitRows(info.op, *this, dx, dy, src, sx, sy, w, h, true,
                   [&](const std::uint8_t* s, int a, std::uint32_t* d, int b, int n) {
@@ -99,7 +99,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltFromTile8(const TBltInfo32& inf
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(Pixel value)
-  requires(!kIs1)
+  requires(TBpp::kBitsPerPixel != 1)
 {
   if (!tiles_) return false;
   for (int ty = 0; ty < tilesDown_; ++ty) {
@@ -114,7 +114,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(Pixel value)
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(std::uint8_t bit)
-  requires(kIs1)
+  requires(TBpp::kBitsPerPixel == 1)
 {
   if (!tiles_) return false;
   for (int ty = 0; ty < tilesDown_; ++ty) {
@@ -129,7 +129,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(std::uint8_t bit)
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::ApplyRowOp(const TRowOp8& op, int x, int y, int w, int h)
-  requires(kIs8)
+  requires(TBpp::kBitsPerPixel == 8)
 {
   if (!rowBuffer_ || !ClipRectToBounds(GetSize(), x, y, w, h)) return false;
   const std::span<std::uint8_t> row = GetRowBuffer();

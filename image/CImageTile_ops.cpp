@@ -111,7 +111,7 @@ void CopyImageToTiles32(CImageTile32& tiles, const CImage32& image) {
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillRect(const TFillInfo& info, int x, int y, int w, int h)
-  requires(kIs32)
+  requires(TBpp::kBitsPerPixel == 32)
 {
   if (!rowBuffer_ || !ClipRectToBounds(GetSize(), x, y, w, h)) return false;
   for (int i = 0; i < h; ++i) {
@@ -124,7 +124,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillRect(const TFillInfo& info, in
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::ApplyRowOp(const TRowOp1& op, int x, int y, int w, int h)
-  requires(kIs1)
+  requires(TBpp::kBitsPerPixel == 1)
 {
   if (!rowBuffer_ || !ClipRectToBounds(GetSize(), x, y, w, h)) return false;
   for (int i = 0; i < h; ++i) {
@@ -137,7 +137,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::ApplyRowOp(const TRowOp1& op, int 
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, Pixel value, std::uint8_t alpha)
-  requires(!kIs1)
+  requires(TBpp::kBitsPerPixel != 1)
 {
   if (!Inside(x, y)) return;
   if (value == 0 && !GetTile(x / Edge, y / Edge)) return;
@@ -157,11 +157,15 @@ void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, Pixel val
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha)
-  requires(kIs1)
+  requires(TBpp::kBitsPerPixel == 1)
 {
   if (!Inside(x, y)) return;
   if (value == 0 && !GetTile(x / Edge, y / Edge)) return;
-  if (TImage* t = GetOrCreateTile(x / Edge, y / Edge)) t->SetPixelAlpha(x & (Edge - 1), y & (Edge - 1), value != 0, alpha);
+  if constexpr (kIs1) {  // the constraint again, for compilers that instantiate it anyway
+    if (TImage* t = GetOrCreateTile(x / Edge, y / Edge)) {
+      t->SetPixelAlpha(x & (Edge - 1), y & (Edge - 1), value != 0, alpha);
+    }
+  }
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
