@@ -3,6 +3,9 @@
 // blend ops with the parameter records that blits, fills and dabs carry.
 #pragma once
 
+#include "image/NRECT.h"
+#include "platform/ProgressInfo.h"
+
 #include <array>
 #include <cstdint>
 
@@ -179,6 +182,18 @@ struct TBltParam8 {
   const CImage32* colorPattern = nullptr;  // value = 255 - luminance, scaled by alpha
   const CImage8* grayPattern = nullptr;
   const CImage1* bitPattern = nullptr;  // set bits 255, clear bits 0
+};
+
+// What a filter processes, filled by the canvas window for its previews: the
+// rectangle in the coordinates of the image filtered (a preview works on the
+// mipmap level the view shows), the selection mask at that level (null when
+// nothing is selected; not owned) and the layer offset scaled to that level.
+struct TFilterArea {
+  ProgressCallback progress = nullptr;  // through ReportProgressPercent; null: none
+  NRECT area;
+  CImageTile8* mask = nullptr;
+  std::int32_t offsetX = 0;
+  std::int32_t offsetY = 0;
 };
 
 }  // namespace tesk

@@ -22,6 +22,13 @@ void NRECT::AlignTo(int nx, int ny) {
   height = static_cast<int>(AlignUp64(std::int64_t{height} + (std::int64_t{oldY} - y), ny));
 }
 
+void RectToTileRange(const NRECT& r, int& tileX, int& tileY, int& tilesWide, int& tilesHigh) {
+  tileX = r.x / 128;
+  tileY = r.y / 128;
+  tilesWide = static_cast<int>((std::int64_t{r.width} + 127) / 128 + 2);
+  tilesHigh = static_cast<int>((std::int64_t{r.height} + 127) / 128 + 2);
+}
+
 // The cases are tried in a fixed order and the first that applies decides;
 // the brush that calls this filters only the pieces with both sides above 0.
 bool NRECT::Subtract(const NRECT& b, std::vector<NRECT>& out, int& code) const {

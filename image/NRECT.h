@@ -131,6 +131,12 @@ constexpr int AlignUp(int v, int n) {
   return v % n == 0 ? v : static_cast<int>(std::int64_t{v} / n * n + n);
 }
 
+// The tiles a rectangle touches, with a margin: the first tile (x / 128,
+// y / 128), truncated toward zero, and (width + 127) / 128 + 2 by
+// (height + 127) / 128 + 2 tiles. The two extra tiles cover a rectangle that
+// does not start on a tile edge. Computed in 64 bits.
+void RectToTileRange(const NRECT& r, int& tileX, int& tileY, int& tilesWide, int& tilesHigh);
+
 // The largest rectangle of aspect aw : ah inside w x h, placed at (0, 0).
 // ah = 0 (or h = 0 for the area) counts as aspect 1.
 void FitAspectRect(int w, int h, int aw, int ah, NRECT& out);

@@ -1,10 +1,11 @@
 // NRECT: set operations at the edges, grid alignment, the aspect and rotated
-// sizes, and the subtraction that the blur brush filters by.
+// sizes, the subtraction that the blur brush filters by, and tile ranges.
 #include "image/NRECT.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -277,6 +278,30 @@ TEST(NRECTSubtract, PiecesAndIntersectionTileA) {
   EXPECT_GT(checked[4], 100);
   EXPECT_GT(checked[5], 100);
   EXPECT_GT(checked[6], 100);
+}
+
+TEST(RectToTileRange, FirstTileAndMarginTable) {
+  struct Row {
+    NRECT r;
+    int tileX, tileY, wide, high;
+    const char* fault;
+  };
+  const std::vector<Row> rows = {
+      {NRECT(130, 0, 200, 1), 1, 0, 4, 3, "first tile or margin wrong"},
+      {NRECT(0, 0, 0, 0), 0, 0, 2, 2, "an empty rectangle lost its margin"},
+      {NRECT(-1, -129, 128, 129), 0, -1, 3, 4, "the tile of a negative position is not truncated toward zero"},
+      {NRECT(0, 0, INT32_MAX, INT32_MAX), 0, 0, 16777218, 16777218, "the widest rectangle overflows"},
+  };
+  ASSERT_FALSE(rows.empty());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    int tx = -9, ty = -9, w = -9, h = -9;
+    RectToTileRange(row.r, tx, ty, w, h);
+    EXPECT_EQ(tx, row.tileX);
+    EXPECT_EQ(ty, row.tileY);
+    EXPECT_EQ(w, row.wide);
+    EXPECT_EQ(h, row.high);
+  }
 }
 
 }  // namespace

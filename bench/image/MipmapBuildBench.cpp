@@ -1,0 +1,53 @@
+// A full mipmap rebuild of a fully inked 8-bit A4 600 dpi layer (4960 x 7016,
+// every pixel non-zero), level by level (Resize + Build) and tile by tile
+// (BuildTiles). Varied ink reduces every 2 x 2 block; solid ink takes the
+// uniform-tile shortcut. Items are level-0 pixels.
+#include "image/CMipmapTile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using namespace tesk;
+
+constexpr int kWidth = 4960;
+constexpr int kHeight = 7016;
+
+void MakeInkedLayer(CImageTile8& layer, bool solid) {
+  layer.Resize(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      layer.SetPixel(x, y, solid ? std::uint8_t{255} : static_cast<std::uint8_t>(1 + (x * 7 + y * 13) % 255));
+    }
+  }
+}
+
+// range(0): 0 level-wise, 1 tile-wise; range(1): 0 varied ink, 1 solid ink.
+void BM_MipmapRebuild8(benchmark::State& state) {
+  CImageTile8 layer;
+  MakeInkedLayer(layer, state.range(1) != 0);
+  CMangaMipmap8 mip;
+  mip.SetSource(&layer);
+  const bool tileWise = state.range(0) != 0;
+  for (auto _ : state) {
+    if (tileWise) {
+      benchmark::DoNotOptimize(mip.BuildTiles());
+    } else {
+      mip.Resize();
+      benchmark::DoNotOptimize(mip.Build());
+    }
+  }
+  state.SetLabel(std::string(tileWise ? "tile-wise" : "level-wise") + (state.range(1) ? ", solid" : ", varied"));
+  state.SetItemsProcessed(state.iterations() * std::int64_t{kWidth} * kHeight);
+}
+BENCHMARK(BM_MipmapRebuild8)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Tiled mipmaps: sizing, the level-wise and the tile-wise rebuild,
+// instantiated for the layer mipmaps and the loop mipmaps.
+#include "image/CMipmapTile.h"
+
+#include "image/ReduceHalf.h"
+#include "image/internal/ReduceQuadrant.h"
+
+#include <type_traits>
+
+namespace tesk {
+namespace {
+
+void ReduceHalfOf(CImageTile32* dst, const CImageTile32* src) { ReduceHalf32(dst, src); }
+void ReduceHalfOf(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
+void ReduceHalfOf(CImageTile8* dst, const CImageTile1* src) { ReduceHalf1To8(dst, src); }
+
+// Tile (tx, ty) of dst from the four tiles of src above it.
+template <class TDst, class TSrc>
+bool RebuildTileFrom(TDst& dst, const TSrc& src, int tx, int ty) {
+  if (tx < 0 || ty < 0 || tx >= dst.GetTilesAcross() || ty >= dst.GetTilesDown()) return false;
+  using Source = decltype(internal::ClassifyTile(src.GetTile(0, 0)));
+  Source quadrant[4];
+  bool allZero = true;
+  for (int i = 0; i < 4; ++i) {
+    quadrant[i] = internal::ClassifyTile(src.GetTile(2 * tx + (i & 1), 2 * ty + (i >> 1)));
+    allZero = allZero && quadrant[i].IsZero();
+  }
+  if (allZero) {
+    dst.FreeTile(tx, ty);
+    return true;
+  }
+  auto* tile = dst.GetOrCreateTile(tx, ty);
+  if (tile == nullptr) return false;
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    const int qx = (i & 1) * 64;
+    const int qy = (i >> 1) * 64;
+    const int cols = internal::QuadrantSpan(dst.GetWidth(), 128 * tx + qx);
+    const int rows = internal::QuadrantSpan(dst.GetHeight(), 128 * ty + qy);
+    any = internal::WriteQuadrant(*tile, qx, qy, cols, rows, quadrant[i]) || any;
+  }
+  if (!any) dst.FreeTile(tx, ty);
+  return true;
+}
+
+template <class TDst, class TSrc>
+bool RebuildLevelTiles(TDst& dst, const TSrc& src) {
+  bool ok = true;
+  for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) ok = RebuildTileFrom(dst, src, tx, ty) && ok;
+  }
+  return ok;
+}
+
+}  // namespace
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+CMipmapTileLevels<TSource, TLevel, N, Rounding>::CMipmapTileLevels() {
+  for (auto& level : levels_) level = std::make_unique<TLevel>();
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+CMipmapTileLevels<TSource, TLevel, N, Rounding>::~CMipmapTileLevels() = default;
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+TLevel* CMipmapTileLevels<TSource, TLevel, N, Rounding>::GetLevel(int i) const {
+  if (i == 0) {
+    if constexpr (std::is_same_v<TSource, TLevel>) return source_;
+    else return nullptr;
+  }
+  if (i < 1 || i > N) return nullptr;
+  return levels_[static_cast<std::size_t>(i - 1)].get();
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Resize() {
+  if (source_ == nullptr) return true;
+  bool ok = true;
+  for (int k = 1; k <= N; ++k) {
+    TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
+    // Resize empties the level even when its size stays.
+    ok = level.Resize(MipmapLevelSide(source_->GetWidth(), k, Rounding),
+                      MipmapLevelSide(source_->GetHeight(), k, Rounding)) &&
+         ok;
+  }
+  return ok;
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+void CMipmapTileLevels<TSource, TLevel, N, Rounding>::ClearLevels() {
+  if (source_ == nullptr) return;
+  for (auto& level : levels_) level->Clear();
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Build() {
+  if (source_ == nullptr) return false;
+  ReduceBaseLevel(levels_[0].get(), source_);
+  for (int k = 2; k <= N; ++k) ReduceLevel(GetLevel(k), GetLevel(k - 1));
+  return true;
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
+  if (source_ == nullptr || !Resize()) return false;
+  bool ok = true;
+  for (int k = 1; k <= N; ++k) {
+    if (k == 1) {
+      const bool tileWise = !std::is_same_v<TSource, TLevel> ||
+                            (source_->GetWidth() >= 128 && source_->GetHeight() >= 128);
+      if (tileWise) ok = RebuildLevelTiles(*levels_[0], *source_) && ok;
+      else ReduceBaseLevel(levels_[0].get(), source_);
+      continue;
+    }
+    TLevel& upper = *GetLevel(k - 1);
+    TLevel& level = *GetLevel(k);
+    if (upper.GetWidth() >= 128 && upper.GetHeight() >= 128) ok = RebuildLevelTiles(level, upper) && ok;
+    else ReduceLevel(&level, &upper);
+  }
+  return ok;
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::RebuildTile(int level, int tx, int ty) {
+  if (level < 1 || level > N || source_ == nullptr) return false;
+  if (level == 1) return RebuildTileFrom(*levels_[0], *source_, tx, ty);
+  return RebuildTileFrom(*GetLevel(level), *GetLevel(level - 1), tx, ty);
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+void CMipmapTileLevels<TSource, TLevel, N, Rounding>::ReduceLevel(TLevel* dst, const TLevel* src) {
+  ReduceHalfOf(dst, src);
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+void CMipmapTileLevels<TSource, TLevel, N, Rounding>::ReduceBaseLevel(TLevel* dst, const TSource* src) {
+  ReduceHalfOf(dst, src);
+}
+
+template class CMipmapTileLevels<CImageTile32, CImageTile32, 7, TMipmapRounding::Up>;
+template class CMipmapTileLevels<CImageTile8, CImageTile8, 7, TMipmapRounding::Up>;
+template class CMipmapTileLevels<CImageTile1, CImageTile8, 7, TMipmapRounding::Up>;
+template class CMipmapTileLevels<CImageTile32, CImageTile32, 7, TMipmapRounding::Down>;
+template class CMipmapTileLevels<CImageTile8, CImageTile8, 7, TMipmapRounding::Down>;
+
+}  // namespace tesk

@@ -1,0 +1,26 @@
+// Half-size reduction of tiled images: one mipmap level made from the level
+// above by 2 x 2 blocks, tile by tile, skipping absent tiles. The mipmap
+// builders size the destination first (image/MipmapLevel.h).
+#pragma once
+
+#include "image/ImageTypes.h"
+
+namespace tesk {
+
+// Each clears the destination, then turns every present source tile (tx, ty)
+// into the 64 x 64 block at (64 tx, 64 ty): one fill when the tile is uniform,
+// else the reduced 2 x 2 blocks at even (x, y) of the tile. Zero results are
+// not written and allocate no tile; nothing is written outside the
+// destination's size. Nothing happens when either image is null. Destination
+// tiles that cannot be allocated stay absent (reading 0).
+// 32 bits: alpha-weighted average (CImage32::Average2x2).
+void ReduceHalf32(CImageTile32* dst, const CImageTile32* src);
+// 8 bits: (a + b + c + d) >> 2.
+void ReduceHalf8(CImageTile8* dst, const CImageTile8* src);
+// The first coverage level of a 1-bit image: 64 per set pixel, at most 255;
+// a uniform tile gives 255 when set, 0 when clear.
+void ReduceHalf1To8(CImageTile8* dst, const CImageTile1* src);
+// Each further coverage level of a 1-bit image: as ReduceHalf8.
+inline void ReduceHalf8Level(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
+
+}  // namespace tesk

@@ -1,0 +1,49 @@
+// The 2 x 2 reduction of one 128 x 128 tile into one 64 x 64 quadrant of a
+// tile one level down: the step that the level-wise and the tile-wise
+// mipmap builds share, so that both give the same levels.
+#pragma once
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+
+#include <cstdint>
+
+namespace tesk::internal {
+
+// What one source tile gives its quadrant: nothing when absent, its value
+// when every pixel is equal (a 1-bit tile gives 255 or 0), the reduction
+// otherwise. The uniform test runs once per tile.
+template <class TTile, class TOut>
+struct TReduceSource {
+  const TTile* tile = nullptr;
+  bool uniform = false;
+  TOut value = 0;
+  bool IsZero() const { return tile == nullptr || (uniform && value == 0); }
+};
+using TReduceSource32 = TReduceSource<CImage32, std::uint32_t>;
+using TReduceSource8 = TReduceSource<CImage8, std::uint8_t>;
+using TReduceSource1 = TReduceSource<CImage1, std::uint8_t>;
+
+TReduceSource32 ClassifyTile(const CImage32* tile);
+TReduceSource8 ClassifyTile(const CImage8* tile);
+TReduceSource1 ClassifyTile(const CImage1* tile);
+
+// Writes the quadrant at (qx, qy) (0 or 64 each) of dst, a 128 x 128 tile:
+// its top-left cols x rows pixels (0 .. 64 each; the part inside the level)
+// get the source's value or reductions, the rest 0, so that nothing lies
+// outside a level. True when a written pixel is not 0. Reductions:
+// CImage32::Average2x2 (alpha-weighted), CImage8::Average2x2 (floor mean),
+// CImage1::Get2x2Coverage (64 per set pixel, at most 255).
+bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TReduceSource32& src);
+bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource8& src);
+bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource1& src);
+
+// The part of a 64-pixel quadrant side at offset start (pixels) that lies
+// inside a level side: 0 .. 64.
+inline int QuadrantSpan(int levelSide, int start) {
+  const int left = levelSide - start;
+  return left <= 0 ? 0 : (left < 64 ? left : 64);
+}
+
+}  // namespace tesk::internal
