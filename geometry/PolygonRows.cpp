@@ -1,0 +1,302 @@
+// The polygon row routines: crossings to spans by the even-odd or non-zero
+// rule, spans to pixels directly or through the coverage buffer, and the
+// composite pass that averages the coverage rows into the target.
+#include "geometry/PolygonRows.h"
+
+#include "core/MathUtil.h"
+#include "geometry/CPolySides.h"
+#include "geometry/internal/PolyCrossings.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/kernels/PixelKernels.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace tesk {
+
+namespace {
+
+using internal::CPolyCrossings;
+
+// No span has ended yet in this scanline.
+constexpr double kNoSpanEnd = -999.9;
+constexpr std::array<double, 4> kSubRowOffsets = {0.125, 0.375, 0.625, 0.875};
+
+bool RowInside(const CImage32& target, int y) {
+  return target.GetPtr(0, y) != nullptr;
+}
+
+// The coverage buffer must cover the target's width and the rows in use.
+bool CoverageFits(const CImage8& coverage, const CImage32& target, int rows) {
+  return coverage.GetWidth() >= target.GetWidth() && coverage.GetHeight() >= rows &&
+         coverage.GetPtr(0, rows - 1) != nullptr;
+}
+
+// Whole-pixel bounds of the span x0 .. x1 (x0 < x1): at least one pixel.
+struct TPixelRun {
+  int first = 0;
+  int last = 0;
+};
+
+TPixelRun WholePixels(double x0, double x1) {
+  const int first = TruncateToInt32(x0 + 0.5);
+  int len = TruncateToInt32(x1 + 0.5) - first;
+  if (len > 0) --len;
+  return TPixelRun{first, first + len};
+}
+
+// The columns a row writes into the coverage buffer, grown span by span.
+struct TRowExtent {
+  bool any = false;
+  int minX = 0;
+  int maxX = 0;
+
+  void Grow(double x0, double x1) {
+    if (!any) {
+      any = true;
+      minX = TruncateToInt32(x0);
+      maxX = TruncateToInt32(x1);
+      return;
+    }
+    if (x0 < minX) minX = TruncateToInt32(x0);
+    if (x1 > maxX) maxX = TruncateToInt32(x1);
+  }
+  // A whole-pixel sliver in the right half of a pixel ends past trunc(x1).
+  void RaiseTo(int last) { maxX = std::max(maxX, last); }
+};
+
+// The span's ends, held to the image's columns 0 .. width, join `touched`.
+void TouchSpan(NRECT& touched, double x0, double x1, int y, int width) {
+  const double w = width;
+  x0 = std::clamp(x0, 0.0, w);
+  x1 = std::clamp(x1, 0.0, w);
+  touched.AddPoint(static_cast<int>(std::floor(x0)), y);
+  touched.AddPoint(static_cast<int>(std::ceil(x1)), y);
+}
+
+// Calls paint(x0, x1) for each span of the sorted crossings by the rule.
+// Non-zero: where two painted spans meet exactly, the later one starts at the
+// left edge of the shared pixel, which it then covers fully.
+template <bool kNonZero, class F>
+void ForEachSpan(const CPolyCrossings& crossings, F&& paint) {
+  const std::size_t n = crossings.Count();
+  if constexpr (kNonZero) {
+    double prevEnd = kNoSpanEnd;
+    int winding = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+      winding += crossings[k - 1].down ? 1 : -1;
+      double x0 = crossings[k - 1].x;
+      const double x1 = crossings[k].x;
+      if (x0 == x1 || winding == 0) continue;
+      if (prevEnd == x0) x0 = std::trunc(x0);
+      prevEnd = x1;
+      paint(x0, x1);
+    }
+  } else {
+    for (std::size_t k = 0; k + 1 < n; k += 2) {
+      const double x0 = crossings[k].x;
+      const double x1 = crossings[k + 1].x;
+      if (x0 != x1) paint(x0, x1);
+    }
+  }
+}
+
+// Paints one span into coverage row s at the opacity (the coverage value).
+void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1, std::uint8_t opacity, bool antialias,
+                       TRowExtent& extent) {
+  extent.Grow(x0, x1);
+  if (antialias) {
+    coverage.BlendSpanAA(x0, x1, s, opacity, 255);
+    return;
+  }
+  const TPixelRun run = WholePixels(x0, x1);
+  extent.RaiseTo(run.last);
+  coverage.BlendHLine(run.first, run.last, s, TPaintColor{opacity, 255});
+}
+
+// Reads and clears the coverage of `rows` rows over the extent and blends
+// the colour (or the fill's colour) into row y by it. Pixels without
+// coverage are left alone.
+void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TRowExtent& extent,
+                  std::uint32_t color, CFillColorSource* filler) {
+  const int last = target.GetWidth() - 1;
+  const int x0 = std::clamp(extent.minX, 0, last);
+  const int x1 = std::clamp(extent.maxX, 0, last);
+  std::uint32_t* row = target.GetPtr(0, y);
+  std::array<std::uint8_t*, 4> cov{};
+  for (int s = 0; s < rows; ++s) cov[static_cast<std::size_t>(s)] = coverage.GetPtr(0, s);
+  for (int x = x0; x <= x1; ++x) {
+    unsigned sum = 0;
+    for (int s = 0; s < rows; ++s) {
+      std::uint8_t& c = cov[static_cast<std::size_t>(s)][x];
+      sum += c;
+      c = 0;
+    }
+    const unsigned a = rows == 4 ? sum >> 2 : sum;
+    if (a == 0) continue;
+    const std::uint32_t src = filler ? filler->GetColor(x, y) : color;
+    std::uint32_t& p = row[x];
+    const auto weight = static_cast<std::uint8_t>(a);
+    if (rows != 4) {
+      BlendPixelOver(&p, &src, weight);
+      continue;
+    }
+    const unsigned srcAlpha = src >> 24;
+    const unsigned dstAlpha = p >> 24;
+    if (srcAlpha == 255 && a == 255) {
+      p = src;
+    } else if (dstAlpha == 0) {
+      p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
+    } else if (dstAlpha == 255) {
+      BlendPixelOverOpaque(&p, &src, weight);
+    } else {
+      BlendPixelOver(&p, &src, weight);
+    }
+  }
+}
+
+bool HasOddCount(const CPolyCrossings& crossings) { return (crossings.Count() & 1u) != 0; }
+
+template <bool kNonZero>
+void FillRowSubRows(CImage32& target, CImage8& coverage, int y, std::uint32_t color, std::uint8_t opacity,
+                    TShapeFillInfo& info, const CPolySides& band) {
+  if (!RowInside(target, y) || !CoverageFits(coverage, target, 4)) return;
+  std::array<CPolyCrossings, 4> crossings;
+  for (std::size_t s = 0; s < crossings.size(); ++s) {
+    crossings[s].Collect(band, y + kSubRowOffsets[s]);
+    if (HasOddCount(crossings[s])) return;
+  }
+  const int width = target.GetWidth();
+  TRowExtent extent;
+  for (std::size_t s = 0; s < crossings.size(); ++s) {
+    ForEachSpan<kNonZero>(crossings[s], [&](double x0, double x1) {
+      PaintCoverageSpan(coverage, static_cast<int>(s), x0, x1, opacity, info.antialias, extent);
+      if constexpr (kNonZero) TouchSpan(info.touched, x0, x1, y, width);
+    });
+  }
+  if (!extent.any) return;
+  CompositeRow(target, coverage, 4, y, extent, color, info.filler);
+  info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
+  info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
+}
+
+}  // namespace
+
+void FillRowEvenOdd32(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
+                      const CPolySides& band) {
+  if (!RowInside(target, y)) return;
+  CPolyCrossings crossings;
+  crossings.Collect(band, y + 0.5);
+  if (HasOddCount(crossings)) return;
+  const int width = target.GetWidth();
+  ForEachSpan<false>(crossings, [&](double x0, double x1) {
+    if (info.filler) {
+      if (info.antialias) {
+        FillSpanFillerAA32(target, x0, x1, y, *info.filler, opacity);
+      } else {
+        const TPixelRun run = WholePixels(x0, x1);
+        FillSpanFiller32(target, run.first, run.last, y, *info.filler, opacity);
+      }
+    } else if (info.antialias) {
+      target.BlendSpanAA(x0, x1, y, color, opacity);
+    } else {
+      const TPixelRun run = WholePixels(x0, x1);
+      target.BlendHLine(run.first, run.last, y, TPaintColor{color, opacity});
+    }
+    TouchSpan(info.touched, x0, x1, y, width);
+  });
+}
+
+void FillRowNonZero32(CImage32& target, CImage8& coverage, int y, std::uint32_t color, std::uint8_t opacity,
+                      TShapeFillInfo& info, const CPolySides& band) {
+  const bool direct = opacity == 255;
+  if (!RowInside(target, y) || (!direct && !CoverageFits(coverage, target, 1))) return;
+  CPolyCrossings crossings;
+  crossings.Collect(band, y + 0.5);
+  if (HasOddCount(crossings)) return;
+  const int width = target.GetWidth();
+  TRowExtent extent;
+  ForEachSpan<true>(crossings, [&](double x0, double x1) {
+    if (!direct) {
+      PaintCoverageSpan(coverage, 0, x0, x1, opacity, info.antialias, extent);
+    } else if (info.filler) {
+      // Whole pixels, whatever `antialias` says: every pixel from trunc(x0)
+      // that the span reaches into, so a span ending exactly on a pixel
+      // border stops before that pixel, as the plain colour does.
+      const int last = static_cast<int>(std::min<double>(std::ceil(x1) - 1.0, width - 1));
+      for (int x = std::max(TruncateToInt32(x0), 0); x <= last; ++x) {
+        target.BlendPixel(x, y, TPaintColor{info.filler->GetColor(x, y), 255});
+      }
+    } else if (info.antialias) {
+      target.BlendSpanAA(x0, x1, y, color, 255);
+    } else {
+      const TPixelRun run = WholePixels(x0, x1);
+      target.BlendHLine(run.first, run.last, y, TPaintColor{color, 255});
+    }
+    TouchSpan(info.touched, x0, x1, y, width);
+  });
+  if (!direct && extent.any) CompositeRow(target, coverage, 1, y, extent, color, info.filler);
+}
+
+void FillRowEvenOddSubRows32(CImage32& target, CImage8& coverage, int y, std::uint32_t color,
+                             std::uint8_t opacity, TShapeFillInfo& info, const CPolySides& band) {
+  FillRowSubRows<false>(target, coverage, y, color, opacity, info, band);
+}
+
+void FillRowNonZeroSubRows32(CImage32& target, CImage8& coverage, int y, std::uint32_t color,
+                             std::uint8_t opacity, TShapeFillInfo& info, const CPolySides& band) {
+  FillRowSubRows<true>(target, coverage, y, color, opacity, info, band);
+}
+
+bool FillSpanFiller32(CImage32& target, int first, int last, int y, CFillColorSource& filler,
+                      std::uint8_t opacity) {
+  std::uint32_t* row = target.GetPtr(0, y);
+  if (!row) return false;
+  if (last < first) std::swap(first, last);
+  const int width = target.GetWidth();
+  if (last < 0 || first >= width) return false;
+  first = std::max(first, 0);
+  last = std::min(last, width - 1);
+  for (int x = first; x <= last; ++x) {
+    const std::uint32_t c = filler.GetColor(x, y);
+    BlendPixelOver(row + x, &c, opacity);
+  }
+  return true;
+}
+
+bool FillSpanFillerAA32(CImage32& target, double x0, double x1, int y, CFillColorSource& filler,
+                        std::uint8_t opacity) {
+  std::uint32_t* row = target.GetPtr(0, y);
+  if (!row) return false;
+  if (x1 < x0) std::swap(x0, x1);
+  const int width = target.GetWidth();
+  if (!(x1 >= 0.0 && x0 < width)) return false;  // also refuses not-a-number
+  // s and e are the pixels of the ends; an end outside the image is cut.
+  const bool startCut = x0 < 0.0;
+  const bool endCut = x1 >= width;
+  const int s = startCut ? -1 : static_cast<int>(x0);
+  const int e = endCut ? width : static_cast<int>(x1);
+  const unsigned startCover = startCut ? 255 : 255 - static_cast<unsigned>((x0 - s) * 255.0);
+  const unsigned endCover = endCut ? 255 : static_cast<unsigned>((x1 - e) * 255.0);
+  const int i0 = std::max(s, 0);
+  const int i1 = std::min(e, width - 1);
+  if (i0 == i1) {
+    unsigned c = 255;
+    if (!startCut && !endCut) c = static_cast<unsigned>(((x1 - e) - (x0 - s)) * 255.0);
+    else if (startCut && !endCut) c = endCover;
+    else if (!startCut) c = startCover;
+    target.BlendPixel(i0, y, TPaintColor{filler.GetColor(i0, y), static_cast<std::uint8_t>(opacity * c / 255)});
+    return true;
+  }
+  for (int x = i0; x <= i1; ++x) {
+    const unsigned c = x == s ? startCover : x == e ? endCover : 255;
+    const std::uint32_t color = filler.GetColor(x, y);
+    BlendPixelOver(row + x, &color, static_cast<std::uint8_t>(opacity * c / 255));
+  }
+  return true;
+}
+
+}  // namespace tesk
