@@ -10,6 +10,7 @@
 #include "image/CImageBase.h"
 #include "image/ImageTypes.h"
 #include "image/internal/PixelBuffer.h"
+#include "platform/ProgressInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -167,6 +168,26 @@ public:
   static bool BltFrom32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage32& src);
   static bool BltRectFrom32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImage32& src, int sx,
                             int sy, int w, int h);
+
+  // --- Scaled copies (ImageStretch.cpp) ---
+  // This image (the destination, at its own size) becomes the source scaled
+  // to it: mode 1 averages the covered source area weighted by alpha, any
+  // other mode (and mode 1 when the destination is twice the source or more
+  // in a direction) takes the nearest pixel. The rectangle form computes only
+  // the destination pixels inside (x, y, w, h); the mapping is that of the
+  // whole images. Progress per destination row, not cancellable. True.
+  bool StretchRect(const CImage32& src, int x, int y, int w, int h, std::uint8_t mode, ProgressCallback progress);
+  bool Stretch(const CImage32& src, std::uint8_t mode, ProgressCallback progress);
+  // Nearest sampling through StretchRow32 with info's op: the source
+  // rectangle onto the destination rectangle, clipped with
+  // ClipScaledCopyRect; false when nothing is left, or when a source side is
+  // 32768 or more (16.16 positions would overflow). The short forms use the
+  // whole source, the whole destination and a default TBltInfo32 (copy).
+  bool StretchBltRect(const TBltInfo32& info, double dx, double dy, double dw, double dh, const CImage32& src,
+                      double sx, double sy, double sw, double sh);
+  bool StretchBlt(const TBltInfo32& info, int x, int y, int w, int h, const CImage32& src);
+  bool StretchFromRect(int x, int y, int w, int h, const CImage32& src);
+  bool StretchFrom(const CImage32& src);
 
 protected:
   // For a subclass that keeps the pixels itself: constructs the image without

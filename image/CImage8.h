@@ -5,6 +5,7 @@
 #include "image/CImageBase.h"
 #include "image/ImageTypes.h"
 #include "image/internal/PixelBuffer.h"
+#include "platform/ProgressInfo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,11 @@ public:
   bool BlendHLine(int x0, int x1, int y, TPaintColor paint);
   // BlendSpanAA8 on row y; false only when the row is outside the image.
   bool BlendSpanAA(double x0, double x1, int y, std::uint8_t value, std::uint8_t opacity);
+
+  // --- Scaled copy of a tiled image (ImageStretch.cpp) ---
+  // As CImage32::StretchRect with 8-bit values (plain averages).
+  bool StretchRect(const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode, ProgressCallback progress);
+  bool Stretch(const CImageTile8& src, std::uint8_t mode, ProgressCallback progress);
 
 private:
   std::size_t PixelCount() const {

@@ -144,6 +144,15 @@ struct TPaintColor {
   std::uint8_t opacity = 255;
 };
 
+// Paint record of the transformed draws (geometry/TransformedBlit.h): the
+// first two fields are a TPaintColor; the colour is not read by the draws.
+struct TTransformPaint {
+  std::uint32_t color = 0xFF000000u;
+  std::uint8_t opacity = 255;      // of the 32-bit draw
+  std::uint8_t interpolate = 0;    // 0 nearest, else bilinear
+  TPaintColor AsPaintColor() const { return TPaintColor{color, opacity}; }
+};
+
 // Sub-sample lattice of the coverage estimate on a dab's edge: sample points
 // (sx, sy) for sx, sy from 0 below grid, stepping by stepX and stepY.
 struct TDabSampling {

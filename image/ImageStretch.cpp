@@ -1,0 +1,211 @@
+// The scaled copies: nearest pixel and area average in 16.16 fixed point for
+// plain and tiled images of 8 and 32 bits, and the stretch-blit path of
+// CImage32 through StretchRow32.
+#include "image/ImageStretch.h"
+
+#include "core/MessageBox.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/Clipping.h"
+#include "image/kernels/RowKernels.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tesk {
+namespace {
+
+// Source positions are 16.16 values kept in 64 bits: stepX x dx no longer
+// overflows for sources of 32768 pixels or more, and the results for smaller
+// sources are those of 32-bit arithmetic.
+std::int64_t FixedStep(int srcSide, int dstSide) {
+  const double k = static_cast<double>(srcSide) / static_cast<double>(dstSide);
+  return static_cast<std::int64_t>(k * 65536.0);
+}
+
+int Frac(std::int64_t v) { return static_cast<int>((v >> 8) & 255); }
+
+// Covered source pixels of one destination column or row: from first to last
+// inclusive, with the weight of each (255 inside, less at the two ends) and
+// whether it is an end.
+struct TSpan {
+  int first = 0;
+  int last = 0;
+  int firstWeight = 255;
+  int lastWeight = 255;
+  void Set(std::int64_t p0, std::int64_t step) {
+    const std::int64_t p1 = p0 + step;
+    first = static_cast<int>(p0 >> 16);
+    last = static_cast<int>(p1 >> 16);
+    firstWeight = 255 - Frac(p0);
+    lastWeight = 255 - (255 - Frac(p1));
+    if (first == last) firstWeight = lastWeight = 255 - Frac(p0) - (255 - Frac(p1));
+  }
+  int Weight(int p) const { return p == first ? firstWeight : p == last ? lastWeight : 255; }
+  bool IsEnd(int p) const { return p == first || p == last; }
+};
+
+// The 8-bit and 32-bit averages of the covered pixels. read(px, py) gives 0
+// outside the source.
+template <class Read>
+std::uint8_t Average8(const TSpan& xs, const TSpan& ys, Read read) {
+  std::uint64_t sumW = 0, sumV = 0;
+  for (int py = ys.first; py <= ys.last; ++py) {
+    const int wy = ys.Weight(py);
+    const bool endY = ys.IsEnd(py);
+    for (int px = xs.first; px <= xs.last; ++px) {
+      const unsigned v = read(px, py);
+      if (endY || xs.IsEnd(px)) {
+        const unsigned c = static_cast<unsigned>(xs.Weight(px) * wy) / 255u;
+        sumW += c;
+        sumV += v * c / 255u;
+      } else {
+        sumW += 255;
+        sumV += v;
+      }
+    }
+  }
+  return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / sumW) : 0;
+}
+
+template <class Read>
+std::uint32_t Average32(const TSpan& xs, const TSpan& ys, Read read) {
+  std::uint64_t sumW = 0, sumA = 0, sumB = 0, sumG = 0, sumR = 0;
+  for (int py = ys.first; py <= ys.last; ++py) {
+    const int wy = ys.Weight(py);
+    const bool endY = ys.IsEnd(py);
+    for (int px = xs.first; px <= xs.last; ++px) {
+      const std::uint32_t p = read(px, py);
+      const std::uint32_t a = p >> 24;
+      std::uint32_t c = 255, e = a;
+      if (endY || xs.IsEnd(px)) {
+        c = static_cast<std::uint32_t>(xs.Weight(px) * wy) / 255u;
+        e = c * a / 255u;
+      }
+      sumW += c;
+      sumA += e;
+      sumB += (p & 0xFFu) * e;
+      sumG += ((p >> 8) & 0xFFu) * e;
+      sumR += ((p >> 16) & 0xFFu) * e;
+    }
+  }
+  if (sumA == 0) return 0;
+  const auto alpha = static_cast<std::uint32_t>(sumA * 255u / sumW);
+  return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 | static_cast<std::uint32_t>(sumG / sumA) << 8 |
+         static_cast<std::uint32_t>(sumB / sumA);
+}
+
+// The family's common walk. read(px, py) -> pixel (0 outside), write(x, y, pixel).
+template <bool k32, class Read, class Write>
+bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, int h, std::uint8_t mode,
+                 ProgressCallback progress, Read read, Write write) {
+  if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1) return true;
+  if (!ClipRectToBounds(dstSize, x, y, w, h)) return true;
+  const double kx = static_cast<double>(srcSize.width) / dstSize.width;
+  const double ky = static_cast<double>(srcSize.height) / dstSize.height;
+  if (kx <= 0.5 || ky <= 0.5) mode = kStretchNearest;
+  const std::int64_t stepX = FixedStep(srcSize.width, dstSize.width);
+  const std::int64_t stepY = FixedStep(srcSize.height, dstSize.height);
+  TSpan xs, ys;
+  for (int dy = y; dy < y + h; ++dy) {
+    const std::int64_t y0 = stepY * dy;
+    if (mode == kStretchAreaAverage) ys.Set(y0, stepY);
+    for (int dx = x; dx < x + w; ++dx) {
+      const std::int64_t x0 = stepX * dx;
+      if (mode != kStretchAreaAverage) {
+        write(dx, dy, read(static_cast<int>(x0 >> 16), static_cast<int>(y0 >> 16)));
+        continue;
+      }
+      xs.Set(x0, stepX);
+      if constexpr (k32) {
+        write(dx, dy, Average32(xs, ys, read));
+      } else {
+        write(dx, dy, Average8(xs, ys, read));
+      }
+    }
+    ReportProgress(progress, dy - y, h);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CImage32::StretchRect(const CImage32& src, int x, int y, int w, int h, std::uint8_t mode,
+                           ProgressCallback progress) {
+  return StretchArea<true>(
+      src.GetSize(), GetSize(), x, y, w, h, mode, progress, [&src](int px, int py) { return src.GetPixel(px, py); },
+      [this](int px, int py, std::uint32_t v) { SetPixel(px, py, v); });
+}
+
+bool CImage32::Stretch(const CImage32& src, std::uint8_t mode, ProgressCallback progress) {
+  return StretchRect(src, 0, 0, width_, height_, mode, progress);
+}
+
+bool CImage8::StretchRect(const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
+                          ProgressCallback progress) {
+  return StretchArea<false>(
+      src.GetSize(), GetSize(), x, y, w, h, mode, progress, [&src](int px, int py) { return src.GetPixel(px, py); },
+      [this](int px, int py, std::uint8_t v) { SetPixel(px, py, v); });
+}
+
+bool CImage8::Stretch(const CImageTile8& src, std::uint8_t mode, ProgressCallback progress) {
+  return StretchRect(src, 0, 0, width_, height_, mode, progress);
+}
+
+bool StretchTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
+                          ProgressCallback progress) {
+  return dst.StretchRect(src, x, y, w, h, mode, progress);
+}
+
+bool StretchTile32(CImageTile32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
+                   ProgressCallback progress) {
+  return StretchArea<true>(
+      src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress,
+      [&src](int px, int py) { return src.GetPixel(px, py); },
+      [&dst](int px, int py, std::uint32_t v) { dst.SetPixel(px, py, v); });
+}
+
+bool StretchTile8(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
+                  ProgressCallback progress) {
+  return StretchArea<false>(
+      src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress,
+      [&src](int px, int py) { return src.GetPixel(px, py); },
+      [&dst](int px, int py, std::uint8_t v) { dst.SetPixel(px, py, v); });
+}
+
+bool CImage32::StretchBltRect(const TBltInfo32& info, double dx, double dy, double dw, double dh,
+                              const CImage32& src, double sx, double sy, double sw, double sh) {
+  // The row kernel steps 32-bit 16.16 positions.
+  constexpr int kMaxSide = 32767;
+  if (src.GetWidth() > kMaxSide || src.GetHeight() > kMaxSide) return false;
+  TScaledCopyRect r{sx, sy, sw, sh, dx, dy, dw, dh};
+  if (!ClipScaledCopyRect(src.GetSize(), GetSize(), r)) return false;
+  const auto stepX = static_cast<std::int32_t>(65536.0 * r.scaleX);
+  const auto stepY = static_cast<std::int64_t>(65536.0 * r.scaleY);
+  const auto posX = static_cast<std::int32_t>(65536.0 * r.sx);
+  std::int64_t posY = static_cast<std::int64_t>(65536.0 * r.sy);
+  const std::int32_t bias = info.sampleBias != 0 ? 512 : 0;
+  // Samples stay inside the source rectangle's columns, and so inside the row.
+  const int rowEnd = static_cast<int>(std::min<double>(src.GetWidth(), std::ceil(r.sx + r.sw)));
+  const int x0 = static_cast<int>(r.dx);
+  const int count = static_cast<int>(r.dw);
+  for (int row = static_cast<int>(r.dy); row < static_cast<int>(r.dy + r.dh); ++row, posY += stepY) {
+    const std::uint32_t* s = src.GetPtr(0, static_cast<int>((posY + bias) / 65536));
+    std::uint32_t* d = GetPtr(0, row);
+    if (s && d) StretchRow32(info, s, d, x0, count, posX + bias, rowEnd, stepX);
+  }
+  return true;
+}
+
+bool CImage32::StretchBlt(const TBltInfo32& info, int x, int y, int w, int h, const CImage32& src) {
+  return StretchBltRect(info, x, y, w, h, src, 0, 0, src.GetWidth(), src.GetHeight());
+}
+
+bool CImage32::StretchFromRect(int x, int y, int w, int h, const CImage32& src) {
+  return StretchBlt(TBltInfo32{}, x, y, w, h, src);
+}
+
+bool CImage32::StretchFrom(const CImage32& src) { return StretchFromRect(0, 0, width_, height_, src); }
+
+}  // namespace tesk

@@ -1,0 +1,166 @@
+// Scaled copies: area average and nearest at 8 and 32 bits on plain and
+// tiled images, the rectangle forms, huge sources, and the stretch blits.
+#include "image/ImageStretch.h"
+
+#include "image/CImageTile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+namespace tesk {
+namespace {
+
+std::uint32_t Argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+// The alpha-weighted mean of a 2 x 2 block as area averaging computes it.
+std::uint32_t BlockMean32(const CImage32& s, int x, int y) {
+  std::uint64_t a = 0, r = 0, g = 0, b = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint32_t p = s.GetPixel(x + i % 2, y + i / 2);
+    const std::uint32_t pa = p >> 24;
+    a += pa;
+    r += (p >> 16 & 255) * pa;
+    g += (p >> 8 & 255) * pa;
+    b += (p & 255) * pa;
+  }
+  if (a == 0) return 0;
+  return Argb(static_cast<std::uint32_t>(a * 255 / 1020), static_cast<std::uint32_t>(r / a),
+              static_cast<std::uint32_t>(g / a), static_cast<std::uint32_t>(b / a));
+}
+
+TEST(ImageStretch, HalvingGivesBlockMeans) {
+  std::mt19937 gen(4242);
+  CImage32 src32(64, 48);
+  for (auto& p : src32.Pixels()) {
+    const std::uint32_t a = gen() % 3 == 0 ? 0 : gen() & 255;  // transparent pixels too
+    p = a << 24 | (gen() & 0xFFFFFF);
+  }
+  CImageTile8 src8;
+  ASSERT_TRUE(src8.Resize(64, 48));
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) src8.SetPixel(x, y, static_cast<std::uint8_t>(gen()));
+  }
+  CImage32 dst32(32, 24);
+  CImage8 dst8(32, 24);
+  CImageTile8 dstT8;
+  CImageTile32 srcT32, dstT32;
+  ASSERT_TRUE(dstT8.Resize(32, 24) && dstT32.Resize(32, 24));
+  CopyImageToTiles32(srcT32, src32);
+  EXPECT_TRUE(dst32.Stretch(src32, kStretchAreaAverage, nullptr));
+  EXPECT_TRUE(dst8.Stretch(src8, kStretchAreaAverage, nullptr));
+  EXPECT_TRUE(StretchTile8(dstT8, src8, 0, 0, 32, 24, kStretchAreaAverage, nullptr));
+  EXPECT_TRUE(StretchTile32(dstT32, srcT32, 0, 0, 32, 24, kStretchAreaAverage, nullptr));
+  int wrong8 = 0, wrong32 = 0;
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const int sum = src8.GetPixel(2 * x, 2 * y) + src8.GetPixel(2 * x + 1, 2 * y) + src8.GetPixel(2 * x, 2 * y + 1) +
+                      src8.GetPixel(2 * x + 1, 2 * y + 1);
+      wrong8 += dst8.GetPixel(x, y) != sum / 4 || dstT8.GetPixel(x, y) != sum / 4 ? 1 : 0;
+      const std::uint32_t want = BlockMean32(src32, 2 * x, 2 * y);
+      wrong32 += dst32.GetPixel(x, y) != want || dstT32.GetPixel(x, y) != want ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(wrong8, 0) << "floor mean of each block";
+  EXPECT_EQ(wrong32, 0) << "alpha-weighted mean of each block";
+}
+
+TEST(ImageStretch, EdgeRows) {
+  // 4 x 4 whose 2 x 2 blocks hold 0, 0 / 255, 255.
+  CImageTile8 s;
+  ASSERT_TRUE(s.Resize(4, 4));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) s.SetPixel(x, y, y % 2 ? 255 : 0);
+  }
+  CImage8 d(2, 2);
+  d.Stretch(s, kStretchAreaAverage, nullptr);
+  EXPECT_EQ(d.GetPixel(1, 1), 127) << "sumV 510, sumW 1020";
+  d.Stretch(s, kStretchNearest, nullptr);
+  EXPECT_EQ(d.GetPixel(1, 1), 0) << "the block's top-left pixel";
+
+  CImage32 red(2, 2);
+  red.SetPixel(0, 0, 0xFFFF0000u);
+  CImage32 one(1, 1);
+  one.Stretch(red, kStretchAreaAverage, nullptr);
+  EXPECT_EQ(one.GetPixel(0, 0), 0x3FFF0000u) << "pure red with alpha 63";
+}
+
+TEST(ImageStretch, EqualSizeCopiesAndEnlargingSamplesNearest) {
+  std::mt19937 gen(9);
+  CImage32 src(10, 10);
+  for (auto& p : src.Pixels()) p = gen() % 4 == 0 ? (gen() & 0xFFFFFFu) : (gen() | 0x01000000u);
+  CImage32 same(10, 10);
+  same.Stretch(src, kStretchAreaAverage, nullptr);
+  int wrong = 0;
+  for (int i = 0; i < 100; ++i) {
+    const std::uint32_t p = src.Pixels()[static_cast<std::size_t>(i)];
+    wrong += same.Pixels()[static_cast<std::size_t>(i)] != (p >> 24 ? p : 0u) ? 1 : 0;
+  }
+  EXPECT_EQ(wrong, 0) << "exact where alpha > 0, transparent pixels become 0";
+
+  CImage32 big(25, 25), nearest(25, 25);
+  big.Stretch(src, kStretchAreaAverage, nullptr);
+  nearest.Stretch(src, kStretchNearest, nullptr);
+  EXPECT_TRUE(std::equal(big.Pixels().begin(), big.Pixels().end(), nearest.Pixels().begin()))
+      << "kx = 0.4 falls back to nearest";
+  // stepX = trunc(0.4 x 65536) = 26214: pixel 24 reads column 9.
+  EXPECT_EQ(big.GetPixel(24, 3), src.GetPixel(26214 * 24 >> 16, 26214 * 3 >> 16));
+}
+
+TEST(ImageStretch, RectangleFormComputesOnlyItsInside) {
+  CImage32 src(8, 8);
+  src.Fill(0xFF112233u);
+  CImage32 dst(4, 4);
+  dst.Fill(0xFFFFFFFFu);
+  EXPECT_TRUE(dst.StretchRect(src, -2, 1, 4, 10, kStretchAreaAverage, nullptr));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      EXPECT_EQ(dst.GetPixel(x, y), x < 2 && y >= 1 ? 0xFF112233u : 0xFFFFFFFFu) << x << ", " << y;
+    }
+  }
+}
+
+TEST(ImageStretch, ZeroResultsAllocateNoTiles) {
+  CImageTile8 src, dst;
+  ASSERT_TRUE(src.Resize(600, 300) && dst.Resize(300, 150));
+  src.SetPixel(10, 10, 200);
+  StretchTile8(dst, src, 0, 0, 300, 150, kStretchAreaAverage, nullptr);
+  EXPECT_EQ(dst.CountTiles(), 1);
+  EXPECT_EQ(dst.GetPixel(5, 5), 50);
+}
+
+TEST(ImageStretch, SourcesOf32768AndMoreAverageExactly) {
+  // 40000 columns: 32-bit 16.16 products would overflow; 64-bit sums and
+  // positions keep every read inside the rows (ASan checks).
+  CImage32 src(40000, 2);
+  src.Fill(0xFF204060u);
+  src.SetPixel(39999, 1, 0xFF204061u);
+  CImage32 dst(4, 1);
+  EXPECT_TRUE(dst.Stretch(src, kStretchAreaAverage, nullptr));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, 0), 0xFF204060u) << x;
+  CImage32 nearest(3, 1);
+  nearest.Stretch(src, kStretchNearest, nullptr);
+  EXPECT_EQ(nearest.GetPixel(2, 0), 0xFF204060u);
+  EXPECT_FALSE(dst.StretchFrom(src)) << "the row kernel's 32-bit positions refuse such a source";
+}
+
+TEST(ImageStretch, StretchBlt) {
+  CImage32 src(8, 1);
+  for (int x = 0; x < 8; ++x) src.SetPixel(x, 0, 0xFF000000u + static_cast<std::uint32_t>(x));
+  CImage32 dst(4, 1);
+  dst.Fill(7);
+  EXPECT_FALSE(dst.StretchBltRect(TBltInfo32{}, 0, 0, 4, 1, src, 20, 0, 4, 1)) << "source rectangle outside";
+  EXPECT_TRUE(dst.IsAll(7));
+  // A source rectangle that starts at column 4 samples columns 4 .. 7 (the
+  // row is clamped at the rectangle's end, not at its width).
+  EXPECT_TRUE(dst.StretchBltRect(TBltInfo32{}, 0, 0, 4, 1, src, 4, 0, 4, 1));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, 0), 0xFF000000u + static_cast<std::uint32_t>(4 + x)) << x;
+  EXPECT_TRUE(dst.StretchFrom(src));
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, 0), 0xFF000000u + static_cast<std::uint32_t>(2 * x)) << x;
+}
+
+}  // namespace
+}  // namespace tesk
