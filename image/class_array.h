@@ -9,6 +9,7 @@
 #include <concepts>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace tesk {
 
@@ -25,19 +26,31 @@ public:
   // Creates a default-constructed item at the end and makes it current. Null,
   // with nothing changed and index not written, when the array is full (or
   // memory for the item cannot be had).
-  T* Add(int& index) {
+  T* Add(int& index)
+    requires std::default_initializable<T>
+  {
     if (count_ >= N) return nullptr;
-    T* item = new (std::nothrow) T();
+    std::unique_ptr<T> item(new (std::nothrow) T());
     if (item == nullptr) return nullptr;
-    index = count_;
-    items_[count_].reset(item);
-    current_ = count_;
-    ++count_;
-    return item;
+    return Add(std::move(item), index);
   }
-  T* Add() {
+  T* Add()
+    requires std::default_initializable<T>
+  {
     int index = 0;
     return Add(index);
+  }
+  // Takes over an item made elsewhere (a subclass the array cannot create,
+  // such as a vector object from the factory above the engine). Null, with
+  // the item destroyed and index not written, when item is null or the array
+  // is full.
+  T* Add(std::unique_ptr<T> item, int& index) {
+    if (item == nullptr || count_ >= N) return nullptr;
+    index = count_;
+    items_[count_] = std::move(item);
+    current_ = count_;
+    ++count_;
+    return items_[index].get();
   }
 
   // Destroys the item at index and closes the gap. The current index stays

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,23 @@ TEST_F(ClassArray, AddOnAFullArrayReturnsNullAndChangesNothing) {
   class_array<TCounted, 1024> big;
   for (int i = 0; i < 1024; ++i) ASSERT_NE(big.Add(), nullptr);
   EXPECT_EQ(big.Add(), nullptr);
+}
+
+TEST_F(ClassArray, AddTakesOverAnItemMadeElsewhere) {
+  class_array<TCounted, 2> a;
+  int index = -1;
+  auto first = std::make_unique<TCounted>();
+  TCounted* raw = first.get();
+  EXPECT_EQ(a.Add(std::move(first), index), raw) << "the array keeps the very item it was given";
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(a.Add(nullptr, index), nullptr);
+  ASSERT_NE(a.Add(std::make_unique<TCounted>(), index), nullptr);
+  EXPECT_EQ(a.GetCurrentIndex(), 1);
+  index = -7;
+  EXPECT_EQ(a.Add(std::make_unique<TCounted>(), index), nullptr);
+  EXPECT_EQ(index, -7);
+  EXPECT_EQ(TCounted::destroyed, 1) << "an item refused by a full array is destroyed, not leaked";
+  EXPECT_EQ(a.GetCount(), 2);
 }
 
 TEST_F(ClassArray, RemoveDestroysExactlyThatItem) {

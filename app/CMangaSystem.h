@@ -1,0 +1,19 @@
+// CMangaSystem: the application-wide settings object that every document
+// sees. Without Qt, in its own library (app_system), so that engine-side code
+// and tests can use it without the windows.
+#pragma once
+
+#include "engine/EngineSeams.h"
+
+namespace tesk {
+
+class CMangaSystem : public CMangaSystemBase {
+public:
+  CMangaSystem() = default;
+
+  int GetLayerThumbSize() const override;
+
+  int layerThumbSize = 50;  // edge of the square layer thumbnails
+};
+
+}  // namespace tesk

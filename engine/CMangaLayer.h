@@ -1,0 +1,132 @@
+// CMangaLayer: one layer of a document: kind, properties, the tiled pixels of
+// its depth or a vector layer's objects, and the data derived from them
+// (mipmaps, thumbnails, halftone screen, histograms, caches).
+// Owned by the engine's layer array; window-message thread only.
+#pragma once
+
+#include "engine/CMangaVectorBase.h"
+#include "engine/EngineTypes.h"
+#include "image/CMipmapTile.h"
+#include "image/CHalftoneData.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/class_array2.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tesk {
+
+class CMangaEngine;
+
+using TLayerHistogram = std::array<std::uint32_t, 256>;
+
+class CMangaLayer {
+public:
+  CMangaLayer();
+  ~CMangaLayer();
+  CMangaLayer(const CMangaLayer&) = delete;
+  CMangaLayer& operator=(const CMangaLayer&) = delete;
+
+  void SetName(std::string name) { prop.name = std::move(name); }
+  const std::string& GetName() const { return prop.name; }
+  // The stored size of a vector layer; nothing else changes.
+  void SetSize(int width, int height);
+  // The layer size: the tiled image of its kind, the stored size on a vector layer.
+  int GetWidth() const;
+  int GetHeight() const;
+
+  // This layer becomes a copy of src without pixels: properties, kind, id,
+  // group, size, halftone settings, thumbnails and a vector layer's objects
+  // (with their selection flags), all owned by `owner`. False when memory was
+  // short or objects could not be made (no vector factory installed): what
+  // was copied stays.
+  bool CopyProps(const CMangaLayer& src, CMangaEngine* owner);
+  // CopyProps, then the pixels of the kind with their mipmap levels, then the
+  // histograms. False when memory was short.
+  bool CopyFrom(const CMangaLayer& src, CMangaEngine* owner);
+
+  // Blit op for a clipped layer and for the layer onto the composite.
+  std::int8_t GetBlendOp() const;
+  std::int8_t GetCompositeOp() const;
+  // False when locked; a vector layer also needs a selected object that is
+  // visible and not a comic page template.
+  bool CanEdit() const;
+  bool IsRaster() const { return kind == kLayerKind1 || kind == kLayerKind8 || kind == kLayerKind32; }
+  bool IsTileAligned() const;
+
+  // The pending move offset; while Shift is held the smaller component reads
+  // as 0 (equal ones both stay), so a move keeps to one axis.
+  double GetMoveDX() const;
+  double GetMoveDY() const;
+  void SetMoveOffset(double dx, double dy);
+  void AddMoveOffset(double dx, double dy);
+
+  void MarkChanged();
+  bool IsChanged() const { return changed_; }
+  std::uint32_t GetChangeTime() const { return changeTime_; }
+  // Recounts the histograms from the allocated tiles and clears changed.
+  void UpdateHistogram();
+  // Bytes the pixel data uses: the tiles of the three images and their
+  // mipmap levels, the view cache, and the images of every object.
+  std::uint64_t GetMemorySize() const;
+
+  // Both thumbnails take the layer's aspect inside the system's thumbnail
+  // edge; their pixels are not redrawn.
+  void ResizeThumbnail();
+  void ClearThumbnail();
+
+  // Halftone screen of an 8-bit layer: lines below 5 become 5; type 0 drops
+  // the screen, type 1 builds it for the owner's resolution and, with
+  // resizeImage, sizes the 1-bit display image and its mipmap to the pixels.
+  // Other kinds: nothing.
+  void SetHalftone(std::uint8_t type, int lines, bool resizeImage);
+  void ReapplyHalftone();
+
+  // Object list of a vector layer: the object at index, null outside.
+  CMangaVectorBase* GetObjectAt(int index) { return objects.objects.GetAt(index); }
+  const CMangaVectorBase* GetObjectAt(int index) const { return objects.objects.GetAt(index); }
+  int GetObjectCount() const { return objects.objects.GetCount(); }
+  // Appends object with a selection flag, makes it current and the only one
+  // selected. Null (object dropped) when 1024 are held.
+  CMangaVectorBase* AppendObject(std::unique_ptr<CMangaVectorBase> object, int& index);
+  // Sets one object's selection flag (ignored out of range), then brings the
+  // current object and the selection in line.
+  void SetObjectSelected(int index, bool selected);
+  bool IsObjectSelected(int index) const;
+  void ClearObjects();
+
+  CMangaEngine* owner = nullptr;
+  std::int8_t kind = kLayerKind32;
+  TMangaLayerProp prop;
+  int id = 0;      // serial number in the document; "id"
+  int group = -1;  // link group, -1 not linked; "group"
+  CImage32 thumbnail32;  // of a 32-bit or vector layer
+  CImage8 thumbnail8;    // of an 8-bit or 1-bit layer
+  CImage32 vectorCache;  // a vector layer's objects at the engine's preview scale
+  CImageTile32 pixels32;
+  CImageTile8 pixels8;
+  CImageTile1 pixels1;  // 1-bit pixels, or an 8-bit layer's halftone dots
+  class_array2<CMangaVectorBase, kMaxLayerObjects> objects;
+  int vectorCount = 0;  // as the document reader found it; "vectorCount"
+  CHalftoneData halftone;
+  // 0: R, G and B of a 32-bit layer together, or an 8-bit layer's values;
+  // 1, 2, 3: R, G, B of a 32-bit layer.
+  std::array<TLayerHistogram, 4> histograms{};
+  CMangaMipmap32 mipmap32;
+  CMangaMipmap8 mipmap8;
+  CMangaMipmap1 mipmap1;
+  CImage32 viewCache;  // the canvas view's; the layer creates, frees and counts it
+  int objectListScroll = 0;
+
+private:
+  int width_ = 1;
+  int height_ = 1;
+  bool changed_ = false;
+  std::uint32_t changeTime_ = 0;
+};
+
+}  // namespace tesk

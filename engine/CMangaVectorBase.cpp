@@ -1,0 +1,28 @@
+// The factory through which the engine creates vector objects.
+#include "engine/CMangaVectorBase.h"
+
+#include <new>
+
+namespace tesk {
+namespace {
+
+TMangaVectorFactory g_vectorFactory = nullptr;
+
+}  // namespace
+
+TMangaVectorFactory SetVectorFactory(TMangaVectorFactory factory) {
+  const TMangaVectorFactory previous = g_vectorFactory;
+  g_vectorFactory = factory;
+  return previous;
+}
+
+std::unique_ptr<CMangaVectorBase> NewVectorObject() {
+  if (g_vectorFactory == nullptr) return nullptr;
+  try {
+    return g_vectorFactory();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace tesk

@@ -1,0 +1,92 @@
+// CMangaVectorBase: a vector object as the engine holds, copies, moves and
+// draws it. The objects themselves (CMangaVector) live in vector/, above the
+// engine; the engine creates new ones through the factory that vector/
+// installs at start-up and owns them through this interface.
+// Window-message thread only.
+#pragma once
+
+#include "engine/EngineTypes.h"
+#include "image/CMipmapTile.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tesk {
+
+class CImage32;
+class CMangaEngine;
+
+// The object's own tiled images and their mipmaps, as the memory figures
+// count them; an image the object does not have is null.
+struct TMangaVectorImages {
+  const CImageTile32* image32 = nullptr;
+  const CImageTile8* image8 = nullptr;
+  const CImageTile1* image1 = nullptr;
+  const CMangaMipmap32* mipmap32 = nullptr;
+  const CMangaMipmap8* mipmap8 = nullptr;
+  const CMangaMipmap1* mipmap1 = nullptr;
+};
+
+// Object kinds the engine tells apart (the first byte of the properties).
+inline constexpr std::uint8_t kVectorKindPolygon = 2;
+inline constexpr std::uint8_t kVectorKindPolygonFrame = 5;
+inline constexpr std::uint8_t kVectorKindImage = 11;
+inline constexpr std::uint8_t kVectorKindText = 12;
+inline constexpr std::uint8_t kVectorKindBrushStroke = 20;
+inline constexpr std::uint8_t kVectorKindLine = 21;
+inline constexpr std::uint8_t kVectorKindComicTemplate = 30;
+
+class CMangaVectorBase {
+public:
+  virtual ~CMangaVectorBase() = default;
+
+  // Properties the engine reads.
+  virtual std::uint8_t GetKind() const = 0;
+  virtual bool IsVisible() const = 0;
+  virtual bool HasPointList() const = 0;
+  virtual bool IsEditable() const = 0;
+
+  virtual CMangaEngine* GetEngine() const = 0;
+  virtual void SetEngine(CMangaEngine* engine) = 0;
+  // This object becomes a full copy of src (properties, images, text, scene,
+  // fills, point lists) owned by `owner`. False when src is not of this
+  // object's class (nothing changes) or memory is short.
+  virtual bool Assign(const CMangaVectorBase& src, CMangaEngine* owner) = 0;
+
+  // Rasterises the object into target as info maps it.
+  virtual void Draw(CImage32& target, const TMangaRenderInfo& info) = 0;
+  // Centre of the bounding rectangle (x + w / 2, y + h / 2, halves toward zero).
+  virtual void GetCenter(double& x, double& y) const = 0;
+  virtual void Offset(int dx, int dy) = 0;
+  virtual void Scale(double sx, double sy, bool keepPosition) = 0;
+  // Turns point lists and stroke points about (cx, cy); other kinds stay.
+  virtual void RotateAbout(double angle, double cx, double cy) = 0;
+  // Quarter turns, mirrors and half turn within the owner's canvas.
+  virtual void RotateRight() = 0;
+  virtual void RotateLeft() = 0;
+  virtual void Mirror() = 0;
+  virtual void UpsideDown() = 0;
+  virtual void Rotate180() = 0;
+  // The object's own rotation angle (radians), which rotations add to.
+  virtual double GetAngle() const = 0;
+  virtual void SetAngle(double angle) = 0;
+
+  virtual void ResizeThumbnail() = 0;
+  virtual void UpdateThumbnail() = 0;
+  // A text object renders its text for the owner's resolution.
+  virtual void RenderText() = 0;
+
+  virtual TMangaVectorImages GetImages() const = 0;
+};
+
+// Makes an empty object (properties at their defaults, no owner).
+using TMangaVectorFactory = std::unique_ptr<CMangaVectorBase> (*)();
+
+// Installs the factory (vector/ does at start-up) and returns the one in
+// force before; nullptr removes it.
+TMangaVectorFactory SetVectorFactory(TMangaVectorFactory factory);
+// A new empty object, or null when no factory is installed or memory is short:
+// without vector objects the engine refuses to create any.
+std::unique_ptr<CMangaVectorBase> NewVectorObject();
+
+}  // namespace tesk

@@ -1,0 +1,103 @@
+// Records shared across the document engine: layer kinds and blend modes, the
+// layer properties, the marching-ants segment, the object render options and
+// the bounds that values arriving from files and settings are checked against.
+#pragma once
+
+#include "image/CImageTile.h"
+
+#include <cstdint>
+#include <string>
+
+namespace tesk {
+
+// Layer kinds (a signed byte): which tiled image holds the pixels.
+inline constexpr std::int8_t kLayerKind1 = 0;       // 1 bit per pixel
+inline constexpr std::int8_t kLayerKind8 = 1;       // 8 bits per pixel, ink density
+inline constexpr std::int8_t kLayerKind32 = 2;      // 32-bit ARGB
+inline constexpr std::int8_t kLayerKindVector = 3;  // vector objects
+
+// Layer blend modes (TMangaLayerProp::mode).
+inline constexpr std::uint8_t kLayerModeNormal = 0;
+inline constexpr std::uint8_t kLayerModeMultiply = 1;
+inline constexpr std::uint8_t kLayerModeAdd = 2;
+inline constexpr std::uint8_t kLayerModeInverse = 3;
+
+// Capacities of the data model, enforced where items are added.
+inline constexpr int kMaxLayers = 256;
+inline constexpr int kMaxSelections = 16;
+inline constexpr int kMaxOverlays = 8;
+inline constexpr int kMaxLayerObjects = 1024;
+
+// A layer's user-visible properties, copied whole into undo records. The
+// native document stores each field under the attribute named beside it.
+struct TMangaLayerProp {
+  std::uint8_t mode = kLayerModeNormal;  // "mode": "normal", "mul", "add", "inverse"
+  bool visible = true;                   // "visible"
+  std::uint8_t alpha = 255;              // "alpha": layer opacity
+  std::uint32_t color = 0xFF000000;      // "color": ink colour of 1-bit and 8-bit layers
+  bool draft = false;                    // "draft": left out of compositing by default
+  bool locked = false;                   // "locked": no edit may change the layer
+  bool clipping = false;                 // "clipping": clipped to what lies beneath
+  bool masking = false;                  // "masking": a mask on what lies beneath
+  int maskingType = 0;                   // "maskingType": 1 inverse erase, else erase
+  bool protectAlpha = false;             // "protectAlpha": edits keep transparency
+  int ofsx = 0;                          // "ofsx": canvas x of the layer image origin
+  int ofsy = 0;                          // "ofsy": canvas y of the layer image origin
+  double moveDX = 0.0;                   // pending offset of an interactive move; not stored
+  double moveDY = 0.0;
+  std::uint8_t halftoneType = 0;         // "halftoneType": 0 "none", 1 "circle"
+  int halftoneLine = 60;                 // "halftoneLine": screen ruling, lines per inch
+  std::uint8_t aa = 0;                   // "aa": 0 "each", 1 "on", 2 "off" (vector layers)
+  std::string name;                      // "name" (Shift_JIS)
+};
+
+// One unit edge of the selection outline: vertical 0 is the top edge of pixel
+// (x, y), from (x, y) to (x + 1, y); vertical 1 its left edge, down to (x, y + 1).
+struct TAntsData {
+  int x = 0;
+  int y = 0;
+  std::uint8_t vertical = 0;
+};
+
+// How a vector object is drawn into an image: its coordinates get the
+// pre-offset, are scaled, then get the offset. The flags and values beyond
+// the anti-alias mode mean what the object renderer makes of them.
+struct TMangaRenderInfo {
+  double offsetX = 0.0;
+  double offsetY = 0.0;
+  double scaleX = 1.0;
+  double scaleY = 1.0;
+  std::uint8_t antialias = 0;  // 0 each object's own, 1 always, 2 never
+  std::uint8_t flag2 = 0;
+  double preOffsetX = 0.0;
+  double preOffsetY = 0.0;
+  std::uint8_t flag3 = 0;  // 1 when the compositor draws
+  std::uint8_t flag4 = 0;
+  int value1 = 0;
+  int value2 = 0;
+  int layerIndex = -1;
+};
+
+// Values that arrive from documents, projects, the clipboard and settings are
+// checked with these before they reach the engine; the readers refuse a
+// document whose values fail. Canvas and layer images never exceed the side
+// of a tiled image; a screen finer than kMaxHalftoneLine gives the smallest
+// cell anyway, and the cap keeps a crafted resolution from building huge cells.
+inline constexpr int kDefaultDpi = 600;
+inline constexpr int kMaxDpi = 10000;
+inline constexpr int kMaxCanvasSide = kMaxTiledSide;
+inline constexpr int kMaxHalftoneLine = 1000;
+
+constexpr bool IsValidDpi(int dpi) { return dpi >= 1 && dpi <= kMaxDpi; }
+// Rulings below 5 are accepted: setting the screen raises them to 5.
+constexpr bool IsValidHalftoneLine(int lines) { return lines >= 0 && lines <= kMaxHalftoneLine; }
+constexpr bool IsValidLayerSize(int width, int height) {
+  return width >= 1 && width <= kMaxCanvasSide && height >= 1 && height <= kMaxCanvasSide;
+}
+// An offset places a layer image of at most kMaxCanvasSide pixels so that
+// it may reach from beyond one canvas edge to beyond the other.
+constexpr bool IsValidLayerOffset(int ofsx, int ofsy) {
+  return ofsx >= -kMaxCanvasSide && ofsx <= kMaxCanvasSide && ofsy >= -kMaxCanvasSide && ofsy <= kMaxCanvasSide;
+}
+
+}  // namespace tesk

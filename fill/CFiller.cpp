@@ -1,0 +1,28 @@
+// The fill list of a vector object.
+#include "fill/CFiller.h"
+
+namespace tesk {
+
+CFiller::CFiller() = default;
+
+CFiller::~CFiller() = default;
+
+bool CFiller::Assign(const CFiller& src) {
+  if (&src == this) return true;
+  baseColor = src.baseColor;
+  originX = src.originX;
+  originY = src.originY;
+  scale = src.scale;
+  entries.Clear();
+  for (int i = 0; i < src.entries.GetCount(); ++i) {
+    CFillerInfo* entry = entries.Add();
+    if (entry == nullptr) return false;
+    *entry = *src.entries.GetAt(i);
+  }
+  entries.SetCurrent(src.entries.GetCurrentIndex());
+  return true;
+}
+
+std::uint32_t CFiller::GetColor(int, int) { return baseColor; }
+
+}  // namespace tesk

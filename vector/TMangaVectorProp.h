@@ -1,0 +1,23 @@
+// TMangaVectorProp: the properties of a vector object, copied whole (the name
+// included) into undo records and back. So far the fields the engine and the
+// object window read; the object renderer adds the styles.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tesk {
+
+struct TMangaVectorProp {
+  std::uint8_t kind = 0;      // 2, 5, 21 point lists, 11 image, 12 text, 20 brush stroke, 30 comic page template
+  std::uint8_t visible = 1;
+  std::uint32_t color = 0xFF000000;  // ARGB
+  bool pendingCut = false;    // part of a pending cut: drawn half transparent
+  std::string name;           // Shift_JIS
+
+  // Polygons, polygonal panel frames, brush strokes and lines.
+  bool HasPointList() const { return kind == 2 || kind == 5 || kind == 20 || kind == 21; }
+  bool IsEditable() const { return kind != 30; }
+};
+
+}  // namespace tesk
