@@ -1,12 +1,14 @@
-// CBrushStroke: the stroke being drawn and the brush it is drawn with. Its
-// points (a CStroke of geometry/) join it when geometry has them.
+// CBrushStroke: the stroke being drawn: its points (a CStroke) and the brush
+// it is drawn with.
 #pragma once
+
+#include "geometry/CStroke.h"
 
 namespace tesk {
 
 class CBrushInfo;
 
-class CBrushStroke {
+class CBrushStroke : public CStroke {
 public:
   CBrushStroke() = default;  // empty, without a brush
 

@@ -6,7 +6,9 @@
 #include "core/StringConvert.h"
 #include "engine/TileHelpers.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -47,11 +49,29 @@ void ResizeWork(TTiles& image, int width, int height) {
   if (!image.Resize(width, height)) image.Clear();
 }
 
+std::vector<CLayerRemovalListener*>& LayerRemovalListeners() {
+  static std::vector<CLayerRemovalListener*> listeners;
+  return listeners;
+}
+
+void TellLayerRemoving(const CMangaLayer& layer) {
+  // A copy: a listener may remove itself while it is told.
+  const std::vector<CLayerRemovalListener*> listeners = LayerRemovalListeners();
+  for (CLayerRemovalListener* listener : listeners) listener->LayerRemoving(layer);
+}
+
+void TellAllLayersRemoving(const CMangaEngine& engine) {
+  for (int i = 0; i < engine.GetLayerCount(); ++i) {
+    if (const CMangaLayer* layer = engine.GetLayer(i)) TellLayerRemoving(*layer);
+  }
+}
+
 }  // namespace
 
 CMangaEngine::CMangaEngine(CMangaAlign* snap, CMangaSystemBase* system) : CMangaCore(snap, system) {}
 
 CMangaEngine::~CMangaEngine() {
+  TellAllLayersRemoving(*this);
   ClearCompositeCache();
   compositeRows.clear();
   ClearOverlays();
@@ -61,6 +81,7 @@ CMangaEngine& CMangaEngine::operator=(const CMangaEngine& src) {
   if (&src == this) return *this;
   CMangaCore::operator=(src);
   SetCanvasSize(src.GetWidth(), src.GetHeight());
+  TellAllLayersRemoving(*this);
   layers.objects.Clear();
   layers.flags.Clear();
   for (int i = 0; i < src.GetLayerCount(); ++i) {
@@ -99,6 +120,7 @@ void CMangaEngine::SetCanvasSize(int width, int height) {
 
 bool CMangaEngine::Reset(int width, int height) {
   SetCanvasSize(width, height);
+  TellAllLayersRemoving(*this);
   layers.objects.Clear();
   layers.flags.Clear();
   selections.objects.Clear();
@@ -173,7 +195,44 @@ void CMangaEngine::SetActiveLayer(int index) {
   SyncLayerCopy();
   SyncSelectionCopy();
   ClearCanvasWork();
-  if (previous != nullptr && previous->IsChanged()) previous->UpdateHistogram();
+  if (previous != nullptr && previous->IsChanged()) {
+    previous->UpdateHistogram();
+    // A vector layer left after object edits gets its cache and thumbnail anew.
+    if (previous->kind == kLayerKindVector) {
+      previous->RasterizeVectors();
+      previous->RefreshAll();
+    }
+  }
+}
+
+namespace {
+
+// NewFromImage*: the first layer's pixels of the image's depth become a copy of it.
+template <class TTiles>
+bool NewFromImage(CMangaEngine& engine, const TTiles& image, int kind, TTiles CMangaLayer::*pixels) {
+  engine.Create(image.GetWidth(), image.GetHeight(), kind);
+  if (CMangaLayer* layer = engine.GetCurrentLayer()) {
+    CopyTiles(layer->*pixels, image);
+    layer->ResizeThumbnail();
+    layer->RefreshAll();
+    layer->UpdateHistogram();
+    engine.SetActiveLayer(engine.GetCurrentLayerIndex());
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CMangaEngine::NewFromImage32(const CImageTile32& image) {
+  return NewFromImage(*this, image, kLayerKind32, &CMangaLayer::pixels32);
+}
+
+bool CMangaEngine::NewFromImage8(const CImageTile8& image) {
+  return NewFromImage(*this, image, kLayerKind8, &CMangaLayer::pixels8);
+}
+
+bool CMangaEngine::NewFromImage1(const CImageTile1& image) {
+  return NewFromImage(*this, image, kLayerKind1, &CMangaLayer::pixels1);
 }
 
 COverlayImage* CMangaEngine::AddOverlay() {
@@ -278,6 +337,25 @@ void CMangaEngine::PrepareLayerWork(CMangaLayer& layer) {
 }
 
 CMangaLayer* CMangaEngine::AddLayerSlot(int& index) { return layers.objects.Add(index); }
+
+bool CMangaEngine::RemoveLayerSlot(int index) {
+  const CMangaLayer* layer = GetLayer(index);
+  if (layer == nullptr) return false;
+  TellLayerRemoving(*layer);
+  return layers.objects.Remove(index);
+}
+
+void CMangaEngine::AddLayerRemovalListener(CLayerRemovalListener* listener) {
+  auto& listeners = LayerRemovalListeners();
+  if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+    listeners.push_back(listener);
+  }
+}
+
+void CMangaEngine::RemoveLayerRemovalListener(CLayerRemovalListener* listener) {
+  auto& listeners = LayerRemovalListeners();
+  listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
 
 CMangaLayer* CMangaEngine::AddLayerWithFlag(int& index) {
   int flagIndex = 0;

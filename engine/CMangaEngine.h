@@ -11,15 +11,28 @@
 #include "engine/CSnapData.h"
 #include "image/NRECT.h"
 #include "image/class_array2.h"
+#include "platform/ProgressInfo.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tesk {
 
 class CImage32;
+
+// Told about each layer an engine is about to destroy, so that what points
+// into a layer from outside its document (the drawing state's stamp source)
+// lets go in time. Listeners are not owned and remove themselves before they end.
+class CLayerRemovalListener {
+public:
+  virtual void LayerRemoving(const CMangaLayer& layer) = 0;
+
+protected:
+  ~CLayerRemovalListener() = default;
+};
 
 class CMangaEngine : public CMangaCore {
 public:
@@ -43,6 +56,11 @@ public:
   // (vector) named message 80 followed by the counter. False, with nothing
   // changed, for any other kind.
   bool Create(int width, int height, int kind);
+  // Create at the image's size with one layer of its depth holding a copy of
+  // it, its derived data and histograms built. True.
+  bool NewFromImage32(const CImageTile32& image);
+  bool NewFromImage8(const CImageTile8& image);
+  bool NewFromImage1(const CImageTile1& image);
 
   void ClearCompositeCache();
   void InvalidateRect(int x, int y, int width, int height);
@@ -76,6 +94,13 @@ public:
   // the layer with its flag and makes it the current, flagged one.
   CMangaLayer* AddLayerSlot(int& index);
   CMangaLayer* AddLayerWithFlag(int& index);
+  // Destroys the layer at index (not its flag), telling the listeners first;
+  // false outside the stack. Layers leave an engine only through this,
+  // Reset, operator= and the destructor, which all tell the listeners.
+  bool RemoveLayerSlot(int index);
+  // Listeners hear of the layers of every engine; window-message thread only.
+  static void AddLayerRemovalListener(CLayerRemovalListener* listener);
+  static void RemoveLayerRemovalListener(CLayerRemovalListener* listener);
   CMangaSelect* AddSelectionSlot(int& index);
   // The document's selection with its flag, current and flagged; null when 16 exist.
   CMangaSelect* AddSelection(int& index);
@@ -99,6 +124,58 @@ public:
   // The current selection, null when none.
   CMangaSelect* GetSelection() { return selections.objects.GetCurrent(); }
   const CMangaSelect* GetSelection() const { return selections.objects.GetCurrent(); }
+
+  // --- Compositing (CMangaEngine_composite.cpp) ---
+  // Canvas rows strip x target height onward, bottom layer to top, into the
+  // target (strip-wide); canvas column c lands in target column c + xShift.
+  // Neither tests nor sets the busy flag.
+  void CompositeStrip(CImage32& target, const TCompositeOption& options, int strip, int xShift);
+  void CompositeStripToTiles(CImageTile32& target, const TCompositeOption& options, int strip, int xShift);
+  // The whole canvas in strips of 256 rows into a canvas-sized target. False,
+  // with the target untouched, while the engine is busy (a composite started
+  // from another's progress callback); the image forms replace the strips
+  // that meet rows y .. y + h - 1. The 8-bit form stores ink density.
+  bool CompositeToPlainImage32(CImage32& target, const TCompositeOption& options, ProgressCallback progress);
+  bool CompositeToImage32(CImageTile32& target, const TCompositeOption& options, int y, int h,
+                          ProgressCallback progress);
+  bool CompositeToImage8(CImageTile8& target, const TCompositeOption& options, int y, int h,
+                         ProgressCallback progress);
+  // Printing: the target becomes canvas width x 256 holding strip `strip`;
+  // false once strip x 256 is past the canvas height.
+  bool CompositeStripAt(CImageTile32& target, int strip, const TCompositeOption& options);
+  // One canvas pixel of the composite on white (0 outside the canvas width).
+  std::uint32_t GetCompositePixel(int x, int y);
+  std::uint32_t GetCompositePixelEx(int x, int y, bool forceBlack, bool withoutDraft);
+  std::uint32_t GetCompositePixelOnColor(int x, int y, std::uint32_t background, bool forceBlack);
+  // The eyedropper colour: raster layers by mode and opacity over white.
+  std::uint32_t PickColor(int x, int y) const;
+  bool IsClippingBase(int index) const;
+  static std::uint32_t ToBlackOrWhite(std::uint32_t color);
+
+  // --- Document queries and caches (CMangaEngine_query.cpp) ---
+  // Samples of the composite on transparency (halftones as grey), computed
+  // once per 128-pixel tile and per 64-row band until ClearCompositeCache.
+  std::uint32_t GetCompositePixelCached(int x, int y);
+  // The W pixels of row y, or null outside the canvas (and, with
+  // applySelection, without a selection; the selected area is then tinted).
+  const std::uint32_t* GetCompositeRowCached(int y, bool applySelection);
+  void SetPreviewSize(int width, int height);
+  // Appends the layers with a visible pixel at (x, y), topmost first.
+  bool GetLayersAtPoint(int x, int y, std::vector<int>& list) const;
+  bool HasHalftoneLayer() const;
+  bool HasColoredLayer() const;
+  int CountComicTemplates() const;
+  // Appends the font of every text object, vector layers from the bottom,
+  // unless an equal name is already listed.
+  void CollectFontNames(std::vector<std::string>& list) const;
+  // Clears the pending-cut flag of every object of every vector layer.
+  void ClearPendingCut();
+  // 32 when a visible layer needs colour (a 32-bit layer, a coloured 1-bit
+  // or 8-bit layer, a vector layer with a visible coloured or image
+  // object), else 8.
+  int GetRequiredDepth() const;
+  void RefreshResolutionDependents();
+  std::uint64_t GetMemorySize() const;
 
   int transforming = 0;  // 1 while a document-wide transform or layer conversion runs
   class_array2<CMangaLayer, kMaxLayers> layers;  // index 0 = bottom

@@ -12,6 +12,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/class_array2.h"
+#include "platform/ProgressInfo.h"
 
 #include <array>
 #include <cstdint>
@@ -85,6 +86,44 @@ public:
   // Other kinds: nothing.
   void SetHalftone(std::uint8_t type, int lines, bool resizeImage);
   void ReapplyHalftone();
+  // The display dots of an 8-bit layer remade from all its tiles, or over a
+  // rectangle (layer coordinates) with mipmap 1 following. Nothing without a
+  // screen or on other kinds.
+  void UpdateHalftone();
+  void UpdateHalftoneRect(int x, int y, int w, int h);
+
+  // Derived data (mipmaps, thumbnails, halftone dots, vector cache) is never
+  // updated implicitly: whoever changes pixels or objects calls one of these.
+  // RefreshAll rebuilds all of it (sizes of thumbnails stay); UpdateRect the
+  // part over a changed rectangle in layer coordinates, widened to whole
+  // tiles; UpdateMipmapRect only the mipmap of the kind there; ClearDerived
+  // empties the cache, the reduced levels and the thumbnails.
+  void RefreshAll();
+  void UpdateRect(int x, int y, int w, int h);
+  void UpdateMipmapRect(int x, int y, int w, int h);
+  void ClearDerived();
+
+  // Thumbnails: the whole layer, or the part showing a rectangle (layer
+  // coordinates), scaled by area average into the layer's own pair or into
+  // another (32-bit and vector layers draw into target32, the others into
+  // target8 as coverage). Large layers draw from the quarter-size level.
+  void UpdateThumbnail();
+  void DrawThumbnail(CImage32& target32, CImage8& target8) const;
+  void UpdateThumbnailRect(int x, int y, int w, int h);
+  void DrawThumbnailRect(CImage32& target32, CImage8& target8, int x, int y, int w, int h) const;
+
+  // Vector layers only: the visible objects drawn into the raster cache (or
+  // another image) scaled from the canvas to the image, then the image
+  // scaled into thumbnail 32.
+  void RasterizeVectors();
+  void RasterizeVectorsInto(CImage32& image);
+  void ClearVectorCache();
+  void DrawObjects(CImage32& image);
+  // Vector layers only: the objects drawn into target (normally canvas-sized)
+  // through one 256-row strip at a time; each strip replaces the target's
+  // rows it covers, and tiles left empty are freed. False when memory was
+  // short for the strip or the target is not sized.
+  bool RasterizeToImage32(CImageTile32& target, ProgressCallback progress);
 
   // Object list of a vector layer: the object at index, null outside.
   CMangaVectorBase* GetObjectAt(int index) { return objects.objects.GetAt(index); }

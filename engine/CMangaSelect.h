@@ -7,6 +7,7 @@
 #include "image/CMipmapTile.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "platform/ProgressInfo.h"
 
 #include <cstdint>
 
@@ -38,6 +39,25 @@ public:
   void ClearPreviews();
   // Mipmap levels and thumbnail of a fully selected mask, written directly.
   void FillPreviews();
+
+  // Resample: the mask scaled (area average) to the new canvas size, then
+  // the previews and the outline rebuilt. Progress per target row; not
+  // cancellable. A size the tiled image refuses leaves an empty mask.
+  void Scale(int newWidth, int newHeight, ProgressCallback progress);
+  // Canvas resize: the new canvas is (x, y, width, height) in old canvas
+  // coordinates; the mask keeps what lies inside it, then the previews and
+  // the outline are rebuilt.
+  void ResizeCanvas(int x, int y, int width, int height);
+  void UpdateThumbnail();
+  // The part of the thumbnail that shows the mask rectangle.
+  void UpdateThumbnailRect(int x, int y, int width, int height);
+  // All mipmap levels rebuilt from the mask, then the thumbnail.
+  void RebuildPreviews();
+  // Mipmap and thumbnail over a changed rectangle, widened to whole tiles.
+  void RefreshRect(int x, int y, int width, int height);
+  // The same for a mask whose only content lies inside the rectangle: the
+  // levels and the thumbnail are emptied first.
+  void RefreshNewRect(int x, int y, int width, int height);
 
   // Marks the mask changed now; returns the clock value stored.
   std::uint32_t SetChangedNow();

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace tesk {
 
@@ -45,6 +46,12 @@ public:
   virtual bool IsVisible() const = 0;
   virtual bool HasPointList() const = 0;
   virtual bool IsEditable() const = 0;
+  virtual std::uint32_t GetColor() const = 0;  // ARGB
+  // Part of a pending cut (drawn half transparent until the cut completes).
+  virtual bool IsPendingCut() const = 0;
+  virtual void SetPendingCut(bool pending) = 0;
+  // The font of a text object (Shift_JIS); empty for other kinds.
+  virtual std::string GetTextFontName() const = 0;
 
   virtual CMangaEngine* GetEngine() const = 0;
   virtual void SetEngine(CMangaEngine* engine) = 0;

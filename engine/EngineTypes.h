@@ -78,6 +78,16 @@ struct TMangaRenderInfo {
   int layerIndex = -1;
 };
 
+// What a composite draws: the background every strip starts from, colour
+// replacement for monochrome output, and which layers take part.
+struct TCompositeOption {
+  std::uint32_t background = 0xFFFFFFFF;  // ARGB
+  bool forceMono = false;     // layer colours become black or white by luminance
+  bool grayHalftone = false;  // halftone layers draw their grey values, not their dots
+  bool forceBlack = false;    // layer colours become opaque black (after forceMono)
+  bool includeDraft = false;  // draft layers take part
+};
+
 // Values that arrive from documents, projects, the clipboard and settings are
 // checked with these before they reach the engine; the readers refuse a
 // document whose values fail. Canvas and layer images never exceed the side

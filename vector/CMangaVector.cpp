@@ -34,6 +34,7 @@ bool CMangaVector::Assign(const CMangaVectorBase& src, CMangaEngine* owner) {
     prop = from->prop;
     points = from->points;
     angle = from->angle;
+    fontName = from->fontName;
   }
   engine_ = owner;
   return true;

@@ -25,6 +25,10 @@ public:
   bool IsVisible() const override { return prop.visible != 0; }
   bool HasPointList() const override { return prop.HasPointList(); }
   bool IsEditable() const override { return prop.IsEditable(); }
+  std::uint32_t GetColor() const override { return prop.color; }
+  bool IsPendingCut() const override { return prop.pendingCut; }
+  void SetPendingCut(bool pending) override { prop.pendingCut = pending; }
+  std::string GetTextFontName() const override { return prop.kind == 12 ? fontName : std::string(); }
   CMangaEngine* GetEngine() const override { return engine_; }
   void SetEngine(CMangaEngine* engine) override { engine_ = engine; }
   bool Assign(const CMangaVectorBase& src, CMangaEngine* owner) override;
@@ -55,6 +59,7 @@ public:
   CMangaMipmap8 mipmap8;
   CMangaMipmap1 mipmap1;
   double angle = 0.0;  // radians; rotations add to it
+  std::string fontName;  // of a text object, Shift_JIS; the text settings grow around it
 
 private:
   CMangaEngine* engine_ = nullptr;

@@ -1,0 +1,85 @@
+// The same sparse page composited by pixman: each layer's allocated 128-pixel
+// tiles laid OVER an opaque white a8r8g8b8 page (premultiplied), the work
+// our strip compositor does for normal-mode layers. Only speed compares.
+#include "bench/engine/SparseLayers.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace tesk::bench;
+
+constexpr int kTile = 128;
+
+struct TImageUnref {
+  void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
+};
+using TImage = std::unique_ptr<pixman_image_t, TImageUnref>;
+
+// One allocated tile of a layer: its premultiplied pixels and position.
+struct TPixmanTile {
+  std::vector<std::uint32_t> pixels;
+  TImage image;
+  int x = 0;
+  int y = 0;
+};
+
+std::uint32_t Premultiply(std::uint32_t px) {
+  const unsigned a = px >> 24;
+  std::uint32_t out = a << 24;
+  for (int i = 0; i < 3; ++i) out |= (((px >> (8 * i)) & 0xFFu) * a / 255) << (8 * i);
+  return out;
+}
+
+// The layer's squares cut into 128-pixel tiles on the page grid, as the
+// tiled image allocates them.
+std::vector<std::unique_ptr<TPixmanTile>> LayerTiles(int layer) {
+  const int across = (kPageWidth + kTile - 1) / kTile;
+  const int down = (kPageHeight + kTile - 1) / kTile;
+  std::vector<std::vector<std::uint32_t>> grid(static_cast<std::size_t>(across * down));
+  for (const TSquare& s : LayerSquares(layer)) {
+    for (int y = s.y; y < s.y + kSquareSide; ++y) {
+      for (int x = s.x; x < s.x + kSquareSide; ++x) {
+        auto& tile = grid[static_cast<std::size_t>((y / kTile) * across + x / kTile)];
+        if (tile.empty()) tile.assign(kTile * kTile, 0);
+        tile[static_cast<std::size_t>((y % kTile) * kTile + x % kTile)] = Premultiply(s.color);
+      }
+    }
+  }
+  std::vector<std::unique_ptr<TPixmanTile>> tiles;
+  for (int i = 0; i < across * down; ++i) {
+    if (grid[static_cast<std::size_t>(i)].empty()) continue;
+    auto t = std::make_unique<TPixmanTile>();
+    t->pixels = std::move(grid[static_cast<std::size_t>(i)]);
+    t->x = (i % across) * kTile;
+    t->y = (i / across) * kTile;
+    t->image.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, kTile, kTile, t->pixels.data(), kTile * 4));
+    tiles.push_back(std::move(t));
+  }
+  return tiles;
+}
+
+// Arg: layer count.
+void BM_PixmanCompositeSparsePage(benchmark::State& state) {
+  std::vector<std::vector<std::unique_ptr<TPixmanTile>>> layers;
+  for (int l = 0; l < state.range(0); ++l) layers.push_back(LayerTiles(l));
+  std::vector<std::uint32_t> page(static_cast<std::size_t>(kPageWidth) * kPageHeight);
+  const TImage target(pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, page.data(), kPageWidth * 4));
+  for (auto _ : state) {
+    pixman_fill(page.data(), kPageWidth, 32, 0, 0, kPageWidth, kPageHeight, 0xFFFFFFFFu);
+    for (const auto& layer : layers)
+      for (const auto& tile : layer)
+        pixman_image_composite32(PIXMAN_OP_OVER, tile->image.get(), nullptr, target.get(), 0, 0, 0, 0, tile->x,
+                                 tile->y, kTile, kTile);
+    benchmark::DoNotOptimize(page.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPageWidth) * kPageHeight);
+}
+BENCHMARK(BM_PixmanCompositeSparsePage)->ArgName("layers")->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

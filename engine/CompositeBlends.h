@@ -1,0 +1,43 @@
+// Whole-image blends between tiled and plain images of different depths that
+// the compositor, the eyedropper and the layer conversions share, and the
+// per-pixel blend by layer mode. All go through the image folder's row and
+// pixel kernels. Window-message thread only (the blit dirty rectangle is global).
+#pragma once
+
+#include "image/ImageTypes.h"
+#include "image/NRECT.h"
+
+#include <cstdint>
+
+namespace tesk {
+
+// One pixel by layer blend mode: 0 lerp of B, G, R toward the colour by
+// amount / 255 (alpha kept), 1 multiply, 2 add, both weighted by the amount;
+// any other mode leaves the pixel.
+void BlendPixelByMode(int mode, std::uint32_t* pixel, std::uint32_t color, std::uint8_t amount);
+
+// Each clears and then grows the blit dirty rectangle (GetBltDirtyRect) with
+// the two ends of every row it draws, skips source rows without tiles where
+// the op leaves the target alone there, and returns false when clipping
+// leaves nothing. The short forms take the whole source.
+
+// 8-bit coverage painted in info's paint colour (BlendRow8To32).
+bool BlendTile8ToImage32Rect(const TBltInfo32& info, CImage32& dst, int x, int y, const CImageTile8& src, int sx,
+                             int sy, int w, int h);
+bool BlendTile8ToImage32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImageTile8& src);
+// Set bits painted in info's paint colour (BlendRow1To32).
+bool BlendTile1ToImage32(const TBltInfo32& info, CImage32& dst, int x, int y, const CImageTile1& src);
+bool BlendTile1ToTile32Rect(const TBltInfo32& info, CImageTile32& dst, int x, int y, const CImageTile1& src, int sx,
+                            int sy, int w, int h);
+bool BlendTile1ToTile32(const TBltInfo32& info, CImageTile32& dst, int x, int y, const CImageTile1& src);
+// 32-bit colour turned into 8-bit ink (BlendRow32To8).
+bool BlendTile32ToTile8Rect(const TBltInfo& info, CImageTile8& dst, int x, int y, const CImageTile32& src, int sx,
+                            int sy, int w, int h);
+bool BlendTile32ToTile8(const TBltInfo& info, CImageTile8& dst, int x, int y, const CImageTile32& src);
+
+// Frees the tiles of image that meet rect and hold nothing (32 bits: every
+// alpha 0; 8 bits: every value 0). Tiles only partly inside count whole.
+void FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect);
+void FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect);
+
+}  // namespace tesk
