@@ -10,9 +10,11 @@
 
 namespace tesk::internal {
 
+// No member initialisers: the 256-entry tables of four sub-rows are made for
+// every painted row, and entries past the count are never read.
 struct TPolyCrossing {
-  double x = 0.0;
-  bool down = false;  // the crossing edge's winding direction
+  double x;
+  bool down;  // the crossing edge's winding direction
 };
 
 // Crossings live in a table of 256 on the stack; a scanline that crosses more
