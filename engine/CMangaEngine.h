@@ -125,6 +125,51 @@ public:
   CMangaSelect* GetSelection() { return selections.objects.GetCurrent(); }
   const CMangaSelect* GetSelection() const { return selections.objects.GetCurrent(); }
 
+  // --- Layer stack (CMangaEngine_layers.cpp) ---
+  // The caller records undo first. A new layer goes directly above the
+  // current one (index 0 in an empty stack); index is written before
+  // anything else, also when the add then fails. The new layer becomes the
+  // current and only flagged one. Null when 256 layers exist (the flags are
+  // then cleared and normalised all the same).
+  CMangaLayer* AddLayer32(int& index);
+  CMangaLayer* AddLayer8(int& index);
+  CMangaLayer* AddLayer1(int& index);
+  CMangaLayer* AddLayerVector(int& index);
+  // A full copy of the current layer with a new id, named "<name>のコピー"
+  // unless the name already holds "のコピー". Null without a current layer.
+  CMangaLayer* DuplicateLayer(int& index);
+  // Destroys the layer and its flag (nothing outside the stack) and settles
+  // the current layer; callers make a layer active themselves.
+  void DeleteLayer(int index);
+  // The object, null when either index is out of range.
+  CMangaVectorBase* GetVector(int layerIndex, int objectIndex);
+  // The current layer's object list, null unless it is a vector layer.
+  class_array2<CMangaVectorBase, kMaxLayerObjects>* GetCurrentVectors();
+  // Links the layer at index with the current one, moves it into the
+  // current one's group, or takes it out when it is in it already; groups
+  // left with one layer end.
+  void ToggleLayerLink(int index);
+  bool CanSetClipping(int index) const;
+  bool CanSetMask(int index) const;
+
+  // --- Combine and depth conversion (CMangaEngine_combine.cpp) ---
+  // The caller records undo first. Combining bakes the upper layer n
+  // (opacity, clipping, mask) into layer n - 1, which keeps its properties,
+  // and destroys layer n. The conversions act on the current raster layer
+  // and leave a vector layer alone (its objects would have no pixels to go
+  // to); progress is per pixel row, or per tile row for MakeOpaque and
+  // ConvertToLine, and cannot cancel.
+  bool CanCombineDown() const;
+  void CombineDown(int n);
+  bool CanCombineDownColored() const;
+  void CombineDownColored(int n);
+  void ConvertTo1Bit(ProgressCallback progress);
+  void ConvertTo8Bit(bool applyColor, ProgressCallback progress);
+  void ConvertTo32Bit(ProgressCallback progress);
+  void MakeOpaque(ProgressCallback progress);
+  void ConvertToLine(std::uint32_t lineColor, ProgressCallback progress);
+  void FixHalftone(ProgressCallback progress);
+
   // --- Compositing (CMangaEngine_composite.cpp) ---
   // Canvas rows strip x target height onward, bottom layer to top, into the
   // target (strip-wide); canvas column c lands in target column c + xShift.
@@ -187,6 +232,22 @@ public:
   std::array<std::unique_ptr<COverlayImage>, kMaxOverlays> overlays;
   int overlayCount = 0;
   std::vector<CSnapData> snapList;
+
+private:
+  // The common steps of every add: a flag and a layer placed above the
+  // current one, then the flags cleared and normalised.
+  CMangaLayer* InsertLayerAboveCurrent(int& index);
+  CMangaLayer* AddLayerOfKind(int& index, std::int8_t kind);
+  // The layer and its flag, then the flags normalised; false outside the stack.
+  bool RemoveLayerAndFlag(int index);
+  void CombineDownWith(int n, bool applyColor);
 };
+
+// A new empty object (from the installed factory) at index in a vector
+// layer's list, or at its end when index is past it; it becomes current and
+// the only one selected, owned by engine. Null for a missing or raster layer
+// and when 1024 objects are held or none can be made (the selection is then
+// normalised all the same).
+CMangaVectorBase* InsertNewVector(CMangaEngine* engine, CMangaLayer* layer, int index);
 
 }  // namespace tesk

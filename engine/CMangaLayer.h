@@ -17,7 +17,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tesk {
 
@@ -137,6 +139,30 @@ public:
   void SetObjectSelected(int index, bool selected);
   bool IsObjectSelected(int index) const;
   void ClearObjects();
+
+  // --- Object list edits (CMangaLayer_objects.cpp); none records undo,
+  // marks the layer changed or redraws. ---
+  // Where a new object goes: above the current one while fewer than two are
+  // selected (0 in an empty list), else above the highest selected one.
+  int GetInsertIndex() const;
+  // Removes the first object at each address in turn, with its flag, and
+  // resynchronises the selection; addresses not held are ignored.
+  void DeleteObjects(std::span<CMangaVectorBase* const> list);
+  void DeleteSelectedObjects();
+  // Selects exactly the listed indices inside the list (then resynchronised).
+  void SelectObjectsByIndex(std::span<const int> indices);
+  // False unless a vector layer whose selected objects share one kind; kind
+  // gets the first selected object's kind (untouched when none is selected).
+  bool GetSelectedKind(std::uint8_t& kind) const;
+  // An unlocked vector layer with a selected object that has a point list.
+  bool CanEditPoints() const;
+  // The mean centre of the selected objects with point lists, (0, 0) for
+  // none; returns how many there were.
+  int GetSelectedCentre(double& x, double& y) const;
+  // Turns the selected objects' points about (cx, cy) and adds angle to each
+  // one's own rotation; returns exactly the objects turned, in list order.
+  std::vector<CMangaVectorBase*> RotateSelected(double angle, double cx, double cy);
+  void ScaleObjects(double sx, double sy, bool selectedOnly, bool keepPosition);
 
   CMangaEngine* owner = nullptr;
   std::int8_t kind = kLayerKind32;
