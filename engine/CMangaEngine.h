@@ -197,6 +197,21 @@ public:
   bool IsClippingBase(int index) const;
   static std::uint32_t ToBlackOrWhite(std::uint32_t color);
 
+  // --- Document-wide transforms (CMangaEngine_transform.cpp); the caller
+  // records undo and holds the busy flag; transforming is 1 meanwhile. ---
+  // The new canvas's top-left corner in old canvas coordinates for an
+  // anchor 0 .. 8 (rows of left, centre, right); others give (0, 0).
+  void GetResizeOffset(int newWidth, int newHeight, int anchor, int& x, int& y) const;
+  bool ResizeCanvasAnchored(int newWidth, int newHeight, int anchor, ProgressCallback progress);
+  // rect (old canvas coordinates) becomes the canvas, its size clamped like
+  // SetCanvasSize; every layer is re-framed and every selection cut to it.
+  bool ResizeCanvas(const NRECT& rect, ProgressCallback progress);
+  // Every layer and selection scaled to the new canvas size (clamped first).
+  bool Resample(int newWidth, int newHeight, ProgressCallback progress);
+  // kRotateRight, kRotateLeft, kRotateMirror, kRotateUpsideDown, kRotateHalf
+  // of every layer and selection; other modes change nothing. True.
+  bool RotateDocument(int mode, ProgressCallback progress);
+
   // --- Document queries and caches (CMangaEngine_query.cpp) ---
   // Samples of the composite on transparency (halftones as grey), computed
   // once per 128-pixel tile and per 64-row band until ClearCompositeCache.

@@ -164,6 +164,33 @@ public:
   std::vector<CMangaVectorBase*> RotateSelected(double angle, double cx, double cy);
   void ScaleObjects(double sx, double sy, bool selectedOnly, bool keepPosition);
 
+  // --- Transforms (CMangaLayer_transform.cpp); none records undo or marks
+  // the layer changed. ---
+  // Moves a raster layer's content by (dx, dy) canvas pixels and re-bases its
+  // grid: offsets <= 0 and multiples of 128, the grid covering the owner's
+  // canvas and the content. (0, 0) re-aligns. Nothing changes without content
+  // or when the grid would pass the largest tiled side. Mipmap levels are left
+  // sized and empty; the caller follows with RefreshAll.
+  void Translate(int dx, int dy);
+  // Scales pixels (area average) and objects, positions included. With exact
+  // the grid becomes the scaled size, else it never shrinks. Factors that are
+  // not finite and positive are ignored; scaled sides stay in 1 .. 32760.
+  void Scale(double sx, double sy, bool exact, ProgressCallback progress);
+  // The rectangle (current canvas coordinates) becomes the canvas: pixels
+  // kept in place relative to it, offsets cleared, objects moved by (-x, -y).
+  // A size outside 1 .. 32760 is ignored.
+  void Reframe(int x, int y, int w, int h);
+  // An 8-bit or 32-bit layer turned into the smallest depth that holds its
+  // content exactly (1 bit, or 8 bits of alpha in one common colour). False,
+  // nothing changed, when no smaller depth fits or on other kinds.
+  bool ReduceDepth();
+  // Turns a raster layer by angle (radians; counter-clockwise on screen for a
+  // positive one) about the centre of its grid, which grows to the turned
+  // extent and is then re-based by Translate (0, 0). Exact quarter and half
+  // turns sample nearest. Vector layers, non-finite angles and turns no grid
+  // could hold leave the layer unchanged.
+  void Rotate(double angle, bool smooth, ProgressCallback progress);
+
   CMangaEngine* owner = nullptr;
   std::int8_t kind = kLayerKind32;
   TMangaLayerProp prop;

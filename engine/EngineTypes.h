@@ -23,6 +23,13 @@ inline constexpr std::uint8_t kLayerModeAdd = 2;
 inline constexpr std::uint8_t kLayerModeInverse = 3;
 
 // Capacities of the data model, enforced where items are added.
+// Modes of CMangaEngine::RotateDocument.
+inline constexpr int kRotateRight = 0;       // quarter turn clockwise
+inline constexpr int kRotateLeft = 1;        // quarter turn counter-clockwise
+inline constexpr int kRotateMirror = 2;      // left to right
+inline constexpr int kRotateUpsideDown = 3;  // top to bottom
+inline constexpr int kRotateHalf = 4;
+
 inline constexpr int kMaxLayers = 256;
 inline constexpr int kMaxSelections = 16;
 inline constexpr int kMaxOverlays = 8;
