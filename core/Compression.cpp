@@ -1,6 +1,8 @@
-// zlib's stream calls fed in pieces, since its counts are 32-bit.
+// zlib's stream calls fed in pieces, since its counts are 32-bit; LZ4's
+// block calls, whose counts are int and which take one block at a time.
 #include "core/Compression.h"
 
+#include <lz4.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -71,6 +73,39 @@ bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t
   inflateEnd(&z);
   if (status != Z_STREAM_END) return false;
   produced = length;
+  return true;
+}
+
+std::size_t Lz4CompressBound(std::size_t n) {
+  if (n > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) return 0;
+  return static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(n)));
+}
+
+bool Lz4Compress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                 std::size_t& produced) {
+  produced = 0;
+  if (source.empty() || source.size() > static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) return false;
+  const std::size_t room = std::min(destination.size(), static_cast<std::size_t>(std::numeric_limits<int>::max()));
+  if (room == 0) return false;
+  const int n = LZ4_compress_default(reinterpret_cast<const char*>(source.data()),
+                                     reinterpret_cast<char*>(destination.data()), static_cast<int>(source.size()),
+                                     static_cast<int>(room));
+  if (n <= 0) return false;
+  produced = static_cast<std::size_t>(n);
+  return true;
+}
+
+bool Lz4Decompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                   std::size_t& produced) {
+  produced = 0;
+  constexpr auto kIntMax = static_cast<std::size_t>(std::numeric_limits<int>::max());
+  if (source.empty() || source.size() > kIntMax || destination.empty()) return false;
+  const std::size_t room = std::min(destination.size(), kIntMax);
+  const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(source.data()),
+                                    reinterpret_cast<char*>(destination.data()), static_cast<int>(source.size()),
+                                    static_cast<int>(room));
+  if (n < 0) return false;
+  produced = static_cast<std::size_t>(n);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Whole-buffer zlib calls (RFC 1950 streams at zlib's default level) for the
-// block file, the undo snapshots and the image files. Any thread.
+// block file, the undo snapshots and the image files, and LZ4 block calls for
+// the undo snapshots. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -21,5 +22,21 @@ bool ZlibCompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> 
 // destination, with produced the bytes written; otherwise false and produced 0.
 bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
                     std::size_t& produced);
+
+// The capacity that always holds the LZ4 block of n bytes; 0 when n is more
+// than one block can take (LZ4_MAX_INPUT_SIZE).
+std::size_t Lz4CompressBound(std::size_t n);
+
+// One LZ4 block (LZ4 has no levels here: its default call): true only when
+// the whole source fitted in the destination, with produced its length;
+// otherwise false and produced 0. An empty source gives false.
+bool Lz4Compress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                 std::size_t& produced);
+
+// Decodes one LZ4 block, never reading or writing outside the spans: true
+// only for a well-formed block that fits the destination, with produced the
+// bytes written; otherwise false and produced 0.
+bool Lz4Decompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                   std::size_t& produced);
 
 }  // namespace tesk

@@ -47,6 +47,14 @@ platform::TCursorHandle EndWaitCursor(platform::TCursorHandle previous) {
   return platform::UiServices().EndWaitCursor(previous);
 }
 
+void BeginProgress(bool allowCancel) { platform::UiServices().BeginProgress(allowCancel); }
+
+void EndProgress() { platform::UiServices().EndProgress(); }
+
+ProgressCallback GetProgressCallback() {
+  return [](ProgressInfo info) { return platform::UiServices().UpdateProgress(info); };
+}
+
 bool ProgressIntervalElapsed(std::uint32_t& now) {
   now = GetTickMs();
   if (now - g_lastReportMs < kProgressIntervalMs) return false;

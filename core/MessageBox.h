@@ -30,6 +30,25 @@ std::uint8_t MessageDialog(platform::TWindowHandle owner, std::string text, std:
 platform::TCursorHandle BeginWaitCursor();
 platform::TCursorHandle EndWaitCursor(platform::TCursorHandle previous);
 
+// The wait cursor for a scope, given back on every way out.
+class CWaitCursor {
+public:
+  CWaitCursor() : previous_(BeginWaitCursor()) {}
+  ~CWaitCursor() { EndWaitCursor(previous_); }
+  CWaitCursor(const CWaitCursor&) = delete;
+  CWaitCursor& operator=(const CWaitCursor&) = delete;
+
+private:
+  platform::TCursorHandle previous_;
+};
+
+// The shell's progress window around a long operation; EndProgress on every path.
+void BeginProgress(bool allowCancel);
+void EndProgress();
+// The callback that moves the progress window and lets the message loop
+// paint; false when the user cancelled.
+ProgressCallback GetProgressCallback();
+
 // Stores the clock in now; true, and the stamp moved to now, once 100 ms
 // (unsigned difference, so a wrap does not stop reports) passed since the last report.
 bool ProgressIntervalElapsed(std::uint32_t& now);

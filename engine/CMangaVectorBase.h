@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/EngineTypes.h"
+#include "engine/TMangaVectorProp.h"
 #include "image/CMipmapTile.h"
 
 #include <cstdint>
@@ -36,6 +37,23 @@ inline constexpr std::uint8_t kVectorKindText = 12;
 inline constexpr std::uint8_t kVectorKindBrushStroke = 20;
 inline constexpr std::uint8_t kVectorKindLine = 21;
 inline constexpr std::uint8_t kVectorKindComicTemplate = 30;
+
+// An object's fill list (CFiller, in fill/) as the undo history copies,
+// restores and reorders it.
+class CFillerBase {
+public:
+  virtual ~CFillerBase() = default;
+  // A full copy; null when memory is short.
+  virtual std::unique_ptr<CFillerBase> Clone() const = 0;
+  // This list becomes a copy of src; false when src is not of this class.
+  virtual bool AssignFrom(const CFillerBase& src) = 0;
+  // The entry at from goes to to, the ones between shift towards the gap and
+  // to becomes current; false, nothing moved, with fewer than 2 entries,
+  // equal indices or an index outside the list.
+  virtual bool MoveEntry(int to, int from) = 0;
+  // Ignored outside 0 .. count - 1.
+  virtual void SetCurrentEntry(int index) = 0;
+};
 
 class CMangaVectorBase {
 public:
@@ -84,6 +102,13 @@ public:
   virtual void RenderText() = 0;
 
   virtual TMangaVectorImages GetImages() const = 0;
+
+  // The object's fill list; null when the object has none.
+  virtual CFillerBase* GetFiller() = 0;
+  virtual const CFillerBase* GetFiller() const = 0;
+  // All properties, the name included, as undo records copy them whole.
+  virtual const TMangaVectorProp& GetProp() const = 0;
+  virtual void SetProp(const TMangaVectorProp& prop) = 0;
 };
 
 // Makes an empty object (properties at their defaults, no owner).

@@ -1,5 +1,5 @@
-// The cross-depth whole-image blends, the blend by layer mode and the
-// freeing of emptied tiles in a rectangle.
+// The cross-depth whole-image blends, the masked and tracked blends of the
+// edit steps, the blend by layer mode and the freeing of emptied tiles in a rectangle.
 #include "engine/CompositeBlends.h"
 
 #include "image/CBltTable.h"
@@ -21,16 +21,25 @@ constexpr bool Row32To8WritesEmptySource(std::int8_t op) {
 }
 
 // Tiled source rows blended into tiled target rows through both images'
-// row buffers (indexed by image column).
+// row buffers (indexed by image column). A mask, of the source's size, is
+// read at the source's columns and its rows without tiles are skipped.
 template <class TDst, class TSrc, class Kernel>
 bool BlendTileRows(bool skipEmpty, TDst& dst, int x, int y, const TSrc& src, int sx, int sy, int w, int h,
-                   Kernel kernel) {
+                   const CImageTile8* mask, Kernel kernel) {
   GetBltDirtyRect().Clear();
+  if (mask != nullptr && (mask->GetWidth() != src.GetWidth() || mask->GetHeight() != src.GetHeight())) {
+    return false;
+  }
   if (dst.GetRowBuffer().empty() || src.GetRowBuffer().empty()) return false;
+  if (mask != nullptr && mask->GetRowBuffer().empty()) return false;
   TCopyRect r{sx, sy, w, h, x, y};
   if (!ClipCopyRect(src.GetSize(), dst.GetSize(), r)) return false;
   for (int i = 0; i < r.h; ++i) {
     if (skipEmpty && !src.HasTileInSpan(r.sx, r.sy + i, r.w)) continue;
+    if (mask != nullptr) {
+      if (!mask->HasTileInSpan(r.sx, r.sy + i, r.w)) continue;
+      mask->GetRow(mask->GetRowBuffer(), r.sx, r.sy + i, r.w);
+    }
     src.GetRow(src.GetRowBuffer(), r.sx, r.sy + i, r.w);
     dst.GetRow(dst.GetRowBuffer(), r.dx, r.dy + i, r.w);
     kernel(src, r.sx, dst, r.dx, r.w);
@@ -42,9 +51,10 @@ bool BlendTileRows(bool skipEmpty, TDst& dst, int x, int y, const TSrc& src, int
 }
 
 template <class TTiles, class IsEmpty>
-void FreeEmptyIn(TTiles& image, const NRECT& rect, IsEmpty isEmpty) {
+bool FreeEmptyIn(TTiles& image, const NRECT& rect, IsEmpty isEmpty) {
   NRECT r = rect;
-  if (!ClipRectToBounds(image.GetSize(), r)) return;
+  if (!ClipRectToBounds(image.GetSize(), r)) return false;
+  bool freed = false;
   const int tx0 = r.x / TTiles::kEdge;
   const int ty0 = r.y / TTiles::kEdge;
   const int tx1 = (r.x + r.width - 1) / TTiles::kEdge;
@@ -52,9 +62,10 @@ void FreeEmptyIn(TTiles& image, const NRECT& rect, IsEmpty isEmpty) {
   for (int ty = ty0; ty <= ty1; ++ty) {
     for (int tx = tx0; tx <= tx1; ++tx) {
       const auto* tile = image.GetTile(tx, ty);
-      if (tile != nullptr && isEmpty(*tile)) image.FreeTile(tx, ty);
+      if (tile != nullptr && isEmpty(*tile)) freed = image.FreeTile(tx, ty) || freed;
     }
   }
+  return freed;
 }
 
 }  // namespace
@@ -84,7 +95,7 @@ bool BlendTile1ToImage32(const TBltInfo32& info, CImage32& dst, int x, int y, co
 bool BlendTile1ToTile32Rect(const TBltInfo32& info, CImageTile32& dst, int x, int y, const CImageTile1& src, int sx,
                             int sy, int w, int h) {
   // Every op BltOpSkipsEmptySource lets skip leaves a 32-bit row alone under clear bits.
-  return BlendTileRows(BltOpSkipsEmptySource(info.op), dst, x, y, src, sx, sy, w, h,
+  return BlendTileRows(BltOpSkipsEmptySource(info.op), dst, x, y, src, sx, sy, w, h, nullptr,
                        [&](const CImageTile1& s, int a, CImageTile32& d, int b, int n) {
                          BlendRow1To32(info, s.GetRowBuffer().data(), a, d.GetRowWords(), b, n);
                        });
@@ -97,7 +108,7 @@ bool BlendTile1ToTile32(const TBltInfo32& info, CImageTile32& dst, int x, int y,
 bool BlendTile32ToTile8Rect(const TBltInfo& info, CImageTile8& dst, int x, int y, const CImageTile32& src, int sx,
                             int sy, int w, int h) {
   const bool skip = BltOpSkipsEmptySource(info.op) && !Row32To8WritesEmptySource(info.op);
-  return BlendTileRows(skip, dst, x, y, src, sx, sy, w, h,
+  return BlendTileRows(skip, dst, x, y, src, sx, sy, w, h, nullptr,
                        [&](const CImageTile32& s, int a, CImageTile8& d, int b, int n) {
                          BlendRow32To8(info, s.GetRowWords(), a, d.GetRowBuffer().data(), b, n);
                        });
@@ -107,12 +118,51 @@ bool BlendTile32ToTile8(const TBltInfo& info, CImageTile8& dst, int x, int y, co
   return BlendTile32ToTile8Rect(info, dst, x, y, src, 0, 0, src.GetWidth(), src.GetHeight());
 }
 
-void FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect) {
-  FreeEmptyIn(image, rect, [](const CImage32& tile) { return tile.IsTransparent(); });
+bool BlendTile8ToTile32Masked(const TBltInfo32& info, CImageTile32& dst, int x, int y, const CImageTile8& src,
+                              int sx, int sy, int w, int h, const CImageTile8& mask) {
+  return BlendTileRows(BltOpSkipsEmptySource(info.op), dst, x, y, src, sx, sy, w, h, &mask,
+                       [&](const CImageTile8& s, int a, CImageTile32& d, int b, int n) {
+                         BlendRow8To32Masked(info, s.GetRowBuffer().data(), a, d.GetRowWords(), b, n,
+                                             mask.GetRowBuffer().data());
+                       });
 }
 
-void FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect) {
-  FreeEmptyIn(image, rect, [](const CImage8& tile) { return tile.IsAll(0); });
+bool BlendTile8ToTile8Masked(const TBltInfo& info, CImageTile8& dst, int x, int y, const CImageTile8& src, int sx,
+                             int sy, int w, int h, const CImageTile8& mask) {
+  return BlendTileRows(BltOpSkipsEmptySource(info.op), dst, x, y, src, sx, sy, w, h, &mask,
+                       [&](const CImageTile8& s, int a, CImageTile8& d, int b, int n) {
+                         BlendRow8Masked(info, s.GetRowBuffer().data(), a, d.GetRowBuffer().data(), b, n,
+                                         mask.GetRowBuffer().data());
+                       });
+}
+
+bool BlendTile8ToTile1Masked(const TBltInfo& info, CImageTile1& dst, int x, int y, const CImageTile8& src, int sx,
+                             int sy, int w, int h, const CImageTile8& mask) {
+  return BlendTileRows(BltOpSkipsEmptySource(info.op), dst, x, y, src, sx, sy, w, h, &mask,
+                       [&](const CImageTile8& s, int a, CImageTile1& d, int b, int n) {
+                         BlendRow8To1Masked(info, s.GetRowBuffer().data(), a, d.GetRowBuffer().data(), b, n,
+                                            mask.GetRowBuffer().data());
+                       });
+}
+
+bool BlendTileRows1(const TBltInfo& info, CImageTile1& dst, int x, int y, const CImageTile8& src, int sx, int sy,
+                    int w, int h) {
+  return BlendTileRows(BltOpSkipsEmptySource(info.op), dst, x, y, src, sx, sy, w, h, nullptr,
+                       [&](const CImageTile8& s, int a, CImageTile1& d, int b, int n) {
+                         BlendRow8To1(info, s.GetRowBuffer().data(), a, d.GetRowBuffer().data(), b, n);
+                       });
+}
+
+bool FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect) {
+  return FreeEmptyIn(image, rect, [](const CImage32& tile) { return tile.IsTransparent(); });
+}
+
+bool FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect) {
+  return FreeEmptyIn(image, rect, [](const CImage8& tile) { return tile.IsAll(0); });
+}
+
+bool FreeEmptyTilesInRect(CImageTile1& image, const NRECT& rect) {
+  return FreeEmptyIn(image, rect, [](const CImage1& tile) { return tile.IsClear(); });
 }
 
 }  // namespace tesk

@@ -35,9 +35,28 @@ bool BlendTile32ToTile8Rect(const TBltInfo& info, CImageTile8& dst, int x, int y
                             int sy, int w, int h);
 bool BlendTile32ToTile8(const TBltInfo& info, CImageTile8& dst, int x, int y, const CImageTile32& src);
 
+// An 8-bit source weighted by an 8-bit mask of the source's size (read at
+// the same columns as the source) onto a tiled target: ops 12 and 25 at 32
+// bits (BlendRow8To32Masked), 0, 4, 25 and 15 at 8 bits (BlendRow8Masked),
+// 2 and 7 where source and mask are both 128 or more at 1 bit
+// (BlendRow8To1Masked). Tracked and skipping as above; rows where the mask
+// has no tile are skipped too. False, with nothing changed, when source and
+// mask differ in size or clipping leaves nothing.
+bool BlendTile8ToTile32Masked(const TBltInfo32& info, CImageTile32& dst, int x, int y, const CImageTile8& src,
+                              int sx, int sy, int w, int h, const CImageTile8& mask);
+bool BlendTile8ToTile8Masked(const TBltInfo& info, CImageTile8& dst, int x, int y, const CImageTile8& src, int sx,
+                             int sy, int w, int h, const CImageTile8& mask);
+bool BlendTile8ToTile1Masked(const TBltInfo& info, CImageTile1& dst, int x, int y, const CImageTile8& src, int sx,
+                             int sy, int w, int h, const CImageTile8& mask);
+// 8-bit coverage thresholded at 128 onto bits (BlendRow8To1); tracked.
+bool BlendTileRows1(const TBltInfo& info, CImageTile1& dst, int x, int y, const CImageTile8& src, int sx, int sy,
+                    int w, int h);
+
 // Frees the tiles of image that meet rect and hold nothing (32 bits: every
-// alpha 0; 8 bits: every value 0). Tiles only partly inside count whole.
-void FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect);
-void FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect);
+// alpha 0, whatever the colour bytes; 8 and 1 bits: every value 0). Tiles
+// only partly inside count whole. True when a tile was freed.
+bool FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect);
+bool FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect);
+bool FreeEmptyTilesInRect(CImageTile1& image, const NRECT& rect);
 
 }  // namespace tesk

@@ -2,10 +2,12 @@
 // bytes that the images and their mipmaps hold, as the memory figures count
 // them (one figure per allocated tile: 2,048 at 1 bit, 16,384 at 8 bits,
 // 65,536 at 32 bits; 64 bits, so that many full layers do not wrap), and
-// copies of images and mipmap levels that also take an image never sized.
+// copies of images and mipmap levels that also take an image never sized,
+// and the area the present tiles cover.
 #pragma once
 
 #include "image/CImageTile.h"
+#include "image/NRECT.h"
 
 #include <cstdint>
 
@@ -45,6 +47,16 @@ bool CopyLevels(TMipmap& dst, const TMipmap& src) {
   bool ok = true;
   for (int k = 1; k <= TMipmap::kLevels; ++k) ok = CopyTiles(*dst.GetLevel(k), *src.GetLevel(k)) && ok;
   return ok;
+}
+
+// The union of the 128 x 128 squares of the image's present tiles; empty
+// without tiles. (GetTileBounds unites the squares' corner points, one pixel
+// more each way.)
+template <class TTiles>
+NRECT TileSquares(const TTiles& image) {
+  const NRECT points = image.GetTileBounds();
+  if (points.width <= 1 || points.height <= 1) return NRECT();
+  return NRECT(points.x, points.y, points.width - 1, points.height - 1);
 }
 
 }  // namespace tesk

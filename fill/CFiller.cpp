@@ -25,4 +25,19 @@ bool CFiller::Assign(const CFiller& src) {
 
 std::uint32_t CFiller::GetColor(int, int) { return baseColor; }
 
+std::unique_ptr<CFillerBase> CFiller::Clone() const {
+  auto copy = std::make_unique<CFiller>();
+  if (!copy->Assign(*this)) return nullptr;
+  return copy;
+}
+
+bool CFiller::AssignFrom(const CFillerBase& src) {
+  const auto* from = dynamic_cast<const CFiller*>(&src);
+  return from != nullptr && Assign(*from);
+}
+
+bool CFiller::MoveEntry(int to, int from) { return entries.Move(to, from); }
+
+void CFiller::SetCurrentEntry(int index) { entries.SetCurrent(index); }
+
 }  // namespace tesk

@@ -4,10 +4,12 @@
 // colour.
 #pragma once
 
+#include "engine/CMangaVectorBase.h"
 #include "geometry/TShapeFillInfo.h"
 #include "image/class_array.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tesk {
 
@@ -16,10 +18,10 @@ struct CFillerInfo {};
 
 inline constexpr int kMaxFillEntries = 32;
 
-class CFiller : public CFillColorSource {
+class CFiller : public CFillColorSource, public CFillerBase {
 public:
   CFiller();  // no entries, base colour opaque white
-  ~CFiller();
+  ~CFiller() override;
   CFiller(const CFiller&) = delete;
   CFiller& operator=(const CFiller&) = delete;
 
@@ -27,6 +29,12 @@ public:
   // memory for an entry was short (the entries copied so far stay).
   bool Assign(const CFiller& src);
   std::uint32_t GetColor(int x, int y) override;
+
+  // The undo history's view of the list.
+  std::unique_ptr<CFillerBase> Clone() const override;
+  bool AssignFrom(const CFillerBase& src) override;
+  bool MoveEntry(int to, int from) override;
+  void SetCurrentEntry(int index) override;
 
   class_array<CFillerInfo, kMaxFillEntries> entries;
   std::uint32_t baseColor = 0xFFFFFFFF;

@@ -29,7 +29,7 @@ bool CMangaVector::Assign(const CMangaVectorBase& src, CMangaEngine* owner) {
   if (from != this) {
     if (!CopyTiles(image32, from->image32) || !CopyTiles(image8, from->image8) || !CopyTiles(image1, from->image1) ||
         !CopyLevels(mipmap32, from->mipmap32) || !CopyLevels(mipmap8, from->mipmap8) ||
-        !CopyLevels(mipmap1, from->mipmap1))
+        !CopyLevels(mipmap1, from->mipmap1) || !filler.Assign(from->filler))
       return false;
     prop = from->prop;
     points = from->points;

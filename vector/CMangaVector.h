@@ -6,9 +6,10 @@
 
 #include "core/CVector2.h"
 #include "engine/CMangaVectorBase.h"
+#include "engine/TMangaVectorProp.h"
+#include "fill/CFiller.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
-#include "vector/TMangaVectorProp.h"
 
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
   void UpdateThumbnail() override;
   void RenderText() override;
   TMangaVectorImages GetImages() const override;
+  CFillerBase* GetFiller() override { return &filler; }
+  const CFillerBase* GetFiller() const override { return &filler; }
+  const TMangaVectorProp& GetProp() const override { return prop; }
+  void SetProp(const TMangaVectorProp& p) override { prop = p; }
 
   TMangaVectorProp prop;
   std::vector<CVector2<double>> points;  // the point list of kinds 2, 5, 20, 21
@@ -60,6 +65,7 @@ public:
   CMangaMipmap1 mipmap1;
   double angle = 0.0;  // radians; rotations add to it
   std::string fontName;  // of a text object, Shift_JIS; the text settings grow around it
+  CFiller filler;        // the fill list
 
 private:
   CMangaEngine* engine_ = nullptr;

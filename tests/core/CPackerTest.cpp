@@ -374,5 +374,36 @@ TEST(Compression, WholeBufferCalls) {
   EXPECT_FALSE(ZlibCompress({plain, text.size()}, {}, produced));
 }
 
+TEST(Compression, Lz4BlockCalls) {
+  std::vector<std::uint8_t> plain(5000);
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<std::uint8_t>((i * 7) % 13 + (i / 500));
+  std::vector<std::uint8_t> block(Lz4CompressBound(plain.size()));
+  ASSERT_GE(block.size(), plain.size());
+  std::size_t packed = 0;
+  ASSERT_TRUE(Lz4Compress(plain, block, packed));
+  ASSERT_GT(packed, 0u);
+  ASSERT_LT(packed, plain.size());
+  const std::span<const std::uint8_t> source(block.data(), packed);
+  std::vector<std::uint8_t> out(plain.size());
+  std::size_t produced = 0;
+  ASSERT_TRUE(Lz4Decompress(source, out, produced));
+  EXPECT_EQ(produced, plain.size());
+  EXPECT_EQ(out, plain);
+
+  std::vector<std::uint8_t> small(plain.size() - 1);
+  produced = 7;
+  EXPECT_FALSE(Lz4Decompress(source, small, produced)) << "a destination below the real size";
+  EXPECT_EQ(produced, 0u);
+  EXPECT_FALSE(Lz4Decompress(source.first(packed - 3), out, produced)) << "a block cut short";
+  EXPECT_EQ(produced, 0u);
+  std::vector<std::uint8_t> junk(64, 0xF0);
+  EXPECT_FALSE(Lz4Decompress(junk, out, produced)) << "bytes that are no block";
+  std::vector<std::uint8_t> tiny(4);
+  EXPECT_FALSE(Lz4Compress(plain, tiny, produced)) << "output that does not fit";
+  EXPECT_EQ(produced, 0u);
+  EXPECT_FALSE(Lz4Compress({}, block, produced));
+  EXPECT_EQ(Lz4CompressBound(std::size_t{1} << 31), 0u) << "more than one block takes";
+}
+
 }  // namespace
 }  // namespace tesk

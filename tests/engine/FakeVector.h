@@ -1,5 +1,6 @@
 // A vector object for engine tests: a kind, a visible flag and a tag that
-// Assign copies, and optional images for the memory figures.
+// Assign copies, optional images for the memory figures and an optional
+// fill list of plain ints.
 #pragma once
 
 #include "engine/CMangaVectorBase.h"
@@ -8,8 +9,39 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tesk::testing {
+
+// A fill list whose entries are ints.
+class CFakeFiller : public CFillerBase {
+public:
+  CFakeFiller() = default;
+  explicit CFakeFiller(std::vector<int> e) : entries(std::move(e)) {}
+
+  std::unique_ptr<CFillerBase> Clone() const override { return std::make_unique<CFakeFiller>(*this); }
+  bool AssignFrom(const CFillerBase& src) override {
+    const auto* fake = dynamic_cast<const CFakeFiller*>(&src);
+    if (fake == nullptr) return false;
+    *this = *fake;
+    return true;
+  }
+  bool MoveEntry(int to, int from) override {
+    const int n = static_cast<int>(entries.size());
+    if (n < 2 || to == from || to < 0 || from < 0 || to >= n || from >= n) return false;
+    const int moved = entries[static_cast<std::size_t>(from)];
+    entries.erase(entries.begin() + from);
+    entries.insert(entries.begin() + to, moved);
+    current = to;
+    return true;
+  }
+  void SetCurrentEntry(int index) override {
+    if (index >= 0 && index < static_cast<int>(entries.size())) current = index;
+  }
+
+  std::vector<int> entries;
+  int current = 0;
+};
 
 class CFakeVector : public CMangaVectorBase {
 public:
@@ -38,6 +70,9 @@ public:
     image32 = fake->image32;
     paint = fake->paint;
     paintRect = fake->paintRect;
+    name = fake->name;
+    angle = fake->angle;
+    filler = fake->filler ? std::make_unique<CFakeFiller>(*fake->filler) : nullptr;
     engine = owner;
     return true;
   }
@@ -73,6 +108,24 @@ public:
     images.image32 = image32;
     return images;
   }
+  CFillerBase* GetFiller() override { return filler.get(); }
+  const CFillerBase* GetFiller() const override { return filler.get(); }
+  // The properties are read from and written to the plain fields.
+  const TMangaVectorProp& GetProp() const override {
+    prop_.kind = kind;
+    prop_.visible = visible ? 1 : 0;
+    prop_.color = color;
+    prop_.pendingCut = pendingCut;
+    prop_.name = name;
+    return prop_;
+  }
+  void SetProp(const TMangaVectorProp& p) override {
+    kind = p.kind;
+    visible = p.visible != 0;
+    color = p.color;
+    pendingCut = p.pendingCut;
+    name = p.name;
+  }
 
   std::uint8_t kind = 2;
   bool visible = true;
@@ -86,6 +139,11 @@ public:
   NRECT paintRect;
   int drawCount = 0;
   CMangaEngine* engine = nullptr;
+  std::string name;
+  std::unique_ptr<CFakeFiller> filler;  // null: the object has no fill list
+
+private:
+  mutable TMangaVectorProp prop_;
 };
 
 inline std::unique_ptr<CMangaVectorBase> MakeFakeVector() { return std::make_unique<CFakeVector>(); }

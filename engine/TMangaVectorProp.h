@@ -1,6 +1,6 @@
 // TMangaVectorProp: the properties of a vector object, copied whole (the name
-// included) into undo records and back. So far the fields the engine and the
-// object window read; the object renderer adds the styles.
+// included) into undo records and back. Plain data, so the engine holds it;
+// the object renderer adds the styles.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,1193 @@
+// Undo and redo execution: every record type done through its writer and the
+// engine, undone, redone and undone again against a digest of the whole
+// document, the refresh flags, the named cases of each type, stale records,
+// the busy flag during a rotation, and seeded random walks with the budget.
+#include "engine/UndoExecute.h"
+
+#include "core/MessageBox.h"
+#include "engine/BusyFlag.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaUndo.h"
+#include "engine/SelectionOutline.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/testing/CManualClock.h"
+#include "platform/testing/CRecordingUiServices.h"
+#include "tests/engine/CompositeFixture.h"
+#include "tests/engine/DocumentDigest.h"
+#include "tests/engine/FakeVector.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+using testing::CFakeFiller;
+using testing::CFakeVector;
+using testing::DocumentDigest;
+
+// A fake object with a position that moves and turns, and a count of text renders.
+class CPlacedVector final : public CFakeVector {
+public:
+  bool Assign(const CMangaVectorBase& src, CMangaEngine* owner) override {
+    const auto* placed = dynamic_cast<const CPlacedVector*>(&src);
+    if (placed == nullptr || !CFakeVector::Assign(src, owner)) return false;
+    x = placed->x;
+    y = placed->y;
+    return true;
+  }
+  void Offset(int dx, int dy) override {
+    x += dx;
+    y += dy;
+  }
+  void RotateAbout(double a, double cx, double cy) override {
+    const double px = x - cx;
+    const double py = y - cy;
+    x = px * std::cos(a) - py * std::sin(a) + cx;
+    y = px * std::sin(a) + py * std::cos(a) + cy;
+  }
+  void RenderText() override { ++renders; }
+
+  double x = 0.0;
+  double y = 0.0;
+  int renders = 0;
+};
+
+std::unique_ptr<CMangaVectorBase> MakePlacedVector() { return std::make_unique<CPlacedVector>(); }
+
+std::string DescribePlaced(const CMangaVectorBase& object) {
+  const auto* placed = dynamic_cast<const CPlacedVector*>(&object);
+  return placed != nullptr ? "at " + testing::digest_detail::Real(placed->x) + "," +
+                                 testing::digest_detail::Real(placed->y)
+                           : std::string();
+}
+
+// Counts what the undo asks of the view.
+class CCountingView final : public CMangaViewBase {
+public:
+  CMangaEngine* GetEngine() const override { return nullptr; }
+  void Invalidate(int, int, int layer) override { invalidated.push_back(layer); }
+  void Draw(platform::TWindowHandle, int, int, int) override { ++draws; }
+  void DrawRect(platform::TWindowHandle, int x, int y, int w, int h) override { rects.emplace_back(x, y, w, h); }
+  void CenterCanvas() override { ++centres; }
+
+  std::vector<int> invalidated;
+  int draws = 0;
+  std::vector<NRECT> rects;
+  int centres = 0;
+};
+
+// Installs a factory for the lifetime of the object.
+class CFactoryScope {
+public:
+  explicit CFactoryScope(TMangaVectorFactory factory) : previous_(SetVectorFactory(factory)) {}
+  ~CFactoryScope() { SetVectorFactory(previous_); }
+  CFactoryScope(const CFactoryScope&) = delete;
+  CFactoryScope& operator=(const CFactoryScope&) = delete;
+
+private:
+  TMangaVectorFactory previous_;
+};
+
+// Layer indices of the fixture document.
+constexpr int kL32 = 0;
+constexpr int kL8 = 1;
+constexpr int kL1 = 2;
+constexpr int kLVector = 3;
+constexpr int kLTop = 4;  // a second 32-bit layer
+constexpr int kLayerCountAtStart = 5;
+
+// A 300 x 200 document (3 x 2 tiles) of five layers with pixels in each, four
+// objects with fill lists on the vector layer, and the document's selection.
+class CUndoDocument {
+public:
+  CUndoDocument() {
+    document.Reset(300, 200);
+    int index = -1;
+    document.AddLayer32(index);
+    document.AddLayer8(index);
+    document.AddLayer1(index);
+    document.AddLayerVector(index);
+    document.AddLayer32(index);
+    for (int y = 0; y < 200; y += 3) {
+      for (int x = 0; x < 300; x += 5) {
+        document.GetLayer(kL32)->pixels32.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 7 + y));
+        document.GetLayer(kL8)->pixels8.SetPixel(x, y, static_cast<std::uint8_t>(x + y + 1));
+        document.GetLayer(kL1)->pixels1.SetPixel(x, y, (x + y) % 2 == 0);
+        document.GetLayer(kLTop)->pixels32.SetPixel(299 - x, y, 0x80FF0000u);
+      }
+    }
+    CMangaLayer& vectors = *document.GetLayer(kLVector);
+    for (int k = 0; k < 4; ++k) {
+      CMangaVectorBase* made = InsertNewVector(&document, &vectors, k);
+      auto* object = static_cast<CPlacedVector*>(made);
+      object->tag = 10 + k;
+      object->x = 20.0 * k;
+      object->y = 10.0 + k;
+      object->name = "obj" + std::to_string(k);
+      object->filler = std::make_unique<CFakeFiller>(std::vector<int>{k, k + 1, k + 2});
+    }
+    vectors.objects.Select(1);
+    document.SetActiveLayer(kL32);
+  }
+  virtual ~CUndoDocument() = default;
+
+  CPlacedVector& Object(int index) {
+    return *static_cast<CPlacedVector*>(document.GetLayer(kLVector)->GetObjectAt(index));
+  }
+  CMangaSelect& Selection() { return *document.selections.objects.GetAt(0); }
+  std::string Digest() const { return DocumentDigest(document, &DescribePlaced); }
+  int Undo() { return ExecuteUndoRedo(kUndoMode, nullptr, document, view, undo); }
+  int Redo() { return ExecuteUndoRedo(kRedoMode, nullptr, document, view, undo); }
+
+  // Selects the rectangle as the rectangle tool leaves it.
+  void SelectRect(int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j) {
+      for (int i = x; i < x + w; ++i) Selection().mask.SetPixel(i, j, 255);
+    }
+    Selection().shapeState = kSelectRect;
+    BuildSelectionOutline(Selection().ants, Selection().mask);
+  }
+
+  void SelectAll() {
+    Selection().mask.FillAll(255);
+    Selection().shapeState = kSelectAll;
+    BuildRectOutline(Selection().ants, Selection().mask, 0, 0, 300, 200);
+  }
+
+  platform::testing::CRecordingUiServices ui;
+  CFactoryScope factory{&MakePlacedVector};
+  testing::CCompositeTestSystem system;
+  CMangaEngine document{nullptr, &system};
+  CCountingView view;
+  CMangaUndo undo;
+};
+
+struct TEditRow {
+  const char* name;  // what the row catches
+  int flags;
+  std::function<void(CUndoDocument&)> prepare;  // the state before, not recorded
+  std::function<void(CUndoDocument&)> edit;     // the writer, then the engine operation
+};
+
+// Paints a block of a raster layer's pixels of its depth.
+void PaintBlock(CMangaLayer& layer, int x0, int y0, int w, int h) {
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      switch (layer.kind) {
+        case kLayerKind32: layer.pixels32.SetPixel(x, y, 0xFF102030u + static_cast<std::uint32_t>(x)); break;
+        case kLayerKind8: layer.pixels8.SetPixel(x, y, 200); break;
+        case kLayerKind1: layer.pixels1.SetPixel(x, y, true); break;
+        default: break;
+      }
+    }
+  }
+}
+
+std::vector<TEditRow> EditRows() {
+  using T = CUndoDocument;
+  const auto none = [](T&) {};
+  return {
+      {"type 0: the stroke's rect restored, then drawn again", 0x11, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL32);
+         t.undo.PushImage32(l.pixels32, NRECT(100, 20, 60, 150), kL32, "Brush (Straight)");
+         PaintBlock(l, 100, 20, 60, 150);
+       }},
+      {"type 1: 8-bit pixels", 0x11, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL8);
+         t.undo.PushImage8(l.pixels8, NRECT(0, 0, 140, 140), kL8, "Gradation");
+         PaintBlock(l, 0, 0, 140, 140);
+       }},
+      {"type 2: 1-bit pixels, a tile cleared to nothing", 0x11, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL1);
+         t.undo.PushImage1(l.pixels1, NRECT(128, 0, 128, 128), kL1, "Clear (Selected)");
+         l.pixels1.FreeTile(1, 0);
+       }},
+      {"type 3: a rectangle selected where nothing was (shape state 0)", 0x100, none,
+       [](T& t) {
+         t.undo.PushSelection(t.Selection().mask, NRECT(0, 0, 300, 200), 0, t.Selection().shapeState,
+                              "Select (Rect)");
+         t.SelectRect(10, 10, 50, 40);
+       }},
+      {"type 3: select all over a rectangle (state 1 kept on redo)", 0x100,
+       [](T& t) { t.SelectRect(10, 10, 50, 40); },
+       [](T& t) {
+         t.undo.PushSelection(t.Selection().mask, NRECT(0, 0, 300, 200), 0, t.Selection().shapeState,
+                              "Select (All)");
+         t.SelectAll();
+       }},
+      {"type 3: clear after select all (state 3 kept on redo)", 0x100,
+       [](T& t) { t.SelectAll(); },
+       [](T& t) {
+         t.undo.PushSelection(t.Selection().mask, NRECT(0, 0, 300, 200), 0, t.Selection().shapeState,
+                              "Select (Clear)");
+         t.Selection().Clear();
+       }},
+      {"type 3: a partial rect of a shape", 0x100, [](T& t) { t.SelectRect(0, 0, 200, 100); },
+       [](T& t) {
+         t.undo.PushSelection(t.Selection().mask, NRECT(0, 0, 128, 128), 0, t.Selection().shapeState,
+                              "Select (-Rect)");
+         for (int y = 0; y < 50; ++y) {
+           for (int x = 0; x < 60; ++x) t.Selection().mask.SetPixel(x, y, 0);
+         }
+         t.Selection().shapeState = kSelectShape;
+         BuildSelectionOutline(t.Selection().ants, t.Selection().mask);
+       }},
+      {"type 4: depth conversion of the current layer", 0x8a0, none,
+       [](T& t) {
+         t.undo.PushLayer(*t.document.GetLayer(kL32), kL32, "Layer (to 8bpp)");
+         t.document.ConvertTo8Bit(false, nullptr);
+       }},
+      {"type 5: an added layer comes back with its pixels", 0x8a0, none,
+       [](T& t) {
+         int index = -1;
+         CMangaLayer* added = t.document.AddLayer32(index);
+         t.undo.PushLayerAdd(index, "Layer Add (32bpp)");
+         added->SetName("pasted");
+         PaintBlock(*added, 30, 30, 100, 100);
+       }},
+      {"type 5: a layer added at index 0", 0x8a0, [](T& t) { t.document.SetActiveLayer(0); },
+       [](T& t) {
+         int index = -1;
+         t.document.AddLayer8(index);
+         t.document.layers.flags.Move(0, index);
+         t.document.layers.objects.Move(0, index);
+         t.document.SetActiveLayer(0);
+         t.undo.PushLayerAdd(0, "Layer Add (8bpp)");
+         PaintBlock(*t.document.GetLayer(0), 0, 0, 10, 10);
+       }},
+      {"type 6: a deleted layer re-created, flagged and current", 0x8a0, [](T& t) { t.document.SetActiveLayer(kL8); },
+       [](T& t) {
+         t.undo.PushLayerDelete(*t.document.GetLayer(kL8), kL8, "Layer (Delete)");
+         t.document.DeleteLayer(kL8);
+         t.document.SetActiveLayer(kL8 - 1);
+       }},
+      {"type 6: the vector layer deleted with its objects", 0x8a0,
+       [](T& t) { t.document.SetActiveLayer(kLVector); },
+       [](T& t) {
+         t.undo.PushLayerDelete(*t.document.GetLayer(kLVector), kLVector, "Layer (Delete)");
+         t.document.DeleteLayer(kLVector);
+         t.document.SetActiveLayer(kLVector - 1);
+       }},
+      {"type 7: a layer moved from 1 to 4 and back", 0x21, [](T& t) { t.document.SetActiveLayer(1); },
+       [](T& t) {
+         t.undo.PushLayerReorder(4, 1, "Layer (Insert)");
+         t.document.layers.flags.Move(4, 1);
+         t.document.layers.objects.Move(4, 1);
+         t.document.SetActiveLayer(4);
+       }},
+      {"type 8: properties, name included", 0x8a0, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL8);
+         t.undo.PushLayerProp(kL8, l.prop, "Layer Property");
+         l.prop.alpha = 99;
+         l.prop.mode = kLayerModeMultiply;
+         l.prop.halftoneType = 1;
+         l.SetName("renamed");
+       }},
+      {"type 9: combine down restored in place and redone", 0x820, [](T& t) { t.document.SetActiveLayer(kLTop); },
+       [](T& t) {
+         t.undo.PushLayerCombine(*t.document.GetLayer(kLTop), kLTop, *t.document.GetLayer(kLTop - 1), kLTop - 1,
+                                 false, "Layer (Combine)");
+         t.document.CombineDown(kLTop);
+       }},
+      {"type 9: the coloured combine is redone coloured", 0x820,
+       [](T& t) {
+         t.document.SetActiveLayer(kL8);
+         t.document.GetLayer(kL8)->prop.color = 0xFF2040C0u;
+       },
+       [](T& t) {
+         t.undo.PushLayerCombine(*t.document.GetLayer(kL8), kL8, *t.document.GetLayer(kL32), kL32, true,
+                                 "Layer (Combine)");
+         t.document.CombineDownColored(kL8);
+       }},
+      {"type 10: a layer moved by an offset", 0x11, none,
+       [](T& t) {
+         t.undo.PushLayerOffset(*t.document.GetLayer(kLTop), kLTop, 37, -21, "Move Layer");
+         t.document.GetLayer(kLTop)->Translate(37, -21);
+       }},
+      {"type 11: selected pixels moved with the selection", 0x11, [](T& t) { t.SelectRect(20, 20, 40, 40); },
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL32);
+         t.undo.PushMoveSelected(l, kL32, t.Selection(), NRECT(0, 0, 200, 150), "Move Selected");
+         PaintBlock(l, 50, 50, 40, 40);
+         for (int y = 20; y < 60; ++y) {
+           for (int x = 20; x < 60; ++x) l.pixels32.SetPixel(x, y, 0);
+         }
+         t.Selection().mask.Clear();
+         t.SelectRect(50, 50, 40, 40);
+       }},
+      {"type 11: on the vector layer only the selection moves", 0x11, [](T& t) { t.SelectRect(20, 20, 40, 40); },
+       [](T& t) {
+         t.undo.PushMoveSelected(*t.document.GetLayer(kLVector), kLVector, t.Selection(), NRECT(0, 0, 100, 100),
+                                 "Move Selected");
+         t.Selection().mask.Clear();
+         t.SelectRect(0, 0, 10, 10);
+       }},
+      {"type 12: selected pixels copied onto an 8-bit layer", 0x11, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL8);
+         t.undo.PushCopySelected(l, kL8, NRECT(100, 100, 150, 90), "Copy Selected");
+         PaintBlock(l, 120, 110, 50, 50);
+       }},
+      {"type 12: a 1-bit layer", 0x11, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL1);
+         t.undo.PushCopySelected(l, kL1, NRECT(0, 0, 300, 200), "Copy Selected");
+         PaintBlock(l, 0, 0, 300, 7);
+       }},
+      {"type 13: Move Layers with a vector layer", 0x91, none,
+       [](T& t) {
+         const std::vector<int> moved = {kL32, kLVector, kLTop};
+         for (const int i : moved) {
+           CMangaLayer& l = *t.document.GetLayer(i);
+           if (l.IsRaster()) {
+             l.Translate(12, 7);
+           } else {
+             for (int k = 0; k < l.GetObjectCount(); ++k) l.GetObjectAt(k)->Offset(12, 7);
+           }
+         }
+         t.undo.PushLayersOffset(moved, 12, 7, "Move Layers");  // recorded after the move
+       }},
+      {"type 14: two layers replaced", 0x8a0, none,
+       [](T& t) {
+         t.undo.PushLayerPair(*t.document.GetLayer(kL32), *t.document.GetLayer(kLVector), kL32, kLVector,
+                              "Cut/Paste Vector");
+         PaintBlock(*t.document.GetLayer(kL32), 0, 0, 64, 64);
+         t.document.GetLayer(kLVector)->ClearObjects();
+       }},
+      {"type 15: link groups", 0x800, none,
+       [](T& t) {
+         t.undo.PushLayerLinks(t.document, "Link");
+         t.document.ToggleLayerLink(kL8);
+         t.document.ToggleLayerLink(kLTop);
+       }},
+      {"type 16: an object edited", 0x80a1, none,
+       [](T& t) {
+         t.undo.PushVectorObject(t.Object(2), kLVector, 2, "Anchor (Add)");
+         t.Object(2).tag = 99;
+         t.Object(2).x = -5.0;
+       }},
+      {"type 17: an inserted object removed, then back with its content", 0x8080,
+       [](T& t) { t.document.GetLayer(kLVector)->objects.Select(1); },
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kLVector);
+         const int at = l.GetInsertIndex();
+         auto* added = static_cast<CPlacedVector*>(InsertNewVector(&t.document, &l, at));
+         t.undo.PushVectorAdd(kLVector, at, "Add (Rect)");
+         added->tag = 77;
+         added->x = 3.0;
+       }},
+      {"type 18: object 2 of four deleted", 0x8080, [](T& t) { t.document.GetLayer(kLVector)->objects.Select(2); },
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kLVector);
+         t.undo.PushVectorDelete(t.Object(2), kLVector, 2, "Vector (Delete)");
+         CMangaVectorBase* gone[] = {l.GetObjectAt(2)};
+         l.DeleteObjects(gone);
+         l.objects.Select(1);
+       }},
+      {"type 19: object properties, name included", 0x80a1, none,
+       [](T& t) {
+         t.undo.PushVectorProp(t.Object(0).GetProp(), kLVector, 0, "Vector Property");
+         TMangaVectorProp p = t.Object(0).GetProp();
+         p.name = "renamed";
+         p.color = 0xFF00FF00u;
+         p.visible = 0;
+         t.Object(0).SetProp(p);
+       }},
+      {"type 20: an object moved in the list from 0 to 3", 0x80a1,
+       [](T& t) { t.document.GetLayer(kLVector)->objects.Select(0); },
+       [](T& t) {
+         auto& list = t.document.GetLayer(kLVector)->objects;
+         t.undo.PushVectorReorder(kLVector, 3, 0, "Vector (Insert)");
+         list.flags.Move(3, 0);
+         list.objects.Move(3, 0);
+         list.Select(3);
+       }},
+      {"type 21: chosen objects moved by (10.7, -3.2)", 0x80a1,
+       [](T& t) {
+         const int chosen[] = {1, 3};
+         t.document.GetLayer(kLVector)->SelectObjectsByIndex(chosen);
+       },
+       [](T& t) {
+         t.undo.PushVectorOffset(*t.document.GetLayer(kLVector), kLVector, 10.7, -3.2, "Move Vector");
+         t.Object(1).Offset(10, -3);
+         t.Object(3).Offset(10, -3);
+       }},
+      {"type 22: chosen objects turned, their own angles too", 0x80a1,
+       [](T& t) {
+         const int chosen[] = {0, 2};
+         t.document.GetLayer(kLVector)->SelectObjectsByIndex(chosen);
+         t.Object(2).angle = 0.25;
+       },
+       [](T& t) {
+         t.undo.PushVectorRotate(*t.document.GetLayer(kLVector), kLVector, 0.5, 40.0, 30.0, "Rotate Layer");
+         t.document.GetLayer(kLVector)->RotateSelected(0.5, 40.0, 30.0);
+       }},
+      {"type 23: a fill list replaced", 0x80a1, none,
+       [](T& t) {
+         t.undo.PushObjectFill(t.Object(1), kLVector, 1, "Anchor (Gradation)");
+         t.Object(1).filler->entries = {7, 7, 7, 7};
+       }},
+      {"type 25: fill entry 1 moved to 0", 0x80a1, [](T& t) { t.Object(2).filler->current = 0; },
+       [](T& t) {
+         t.undo.PushFillReorder(kLVector, 2, 0, 1, "Add (Filler)");
+         t.Object(2).filler->MoveEntry(0, 1);
+       }},
+      {"type 26: rotate right undone by rotating left", 0xa1, none,
+       [](T& t) {
+         t.undo.PushRotation(kUndoRotation, 0, "Rotate (Right)");
+         t.document.RotateDocument(kRotateRight, nullptr);
+       }},
+      {"type 26: rotate left undone by rotating right", 0xa1, none,
+       [](T& t) {
+         t.undo.PushRotation(kUndoRotation, 1, "Rotate (Left)");
+         t.document.RotateDocument(kRotateLeft, nullptr);
+       }},
+      {"type 26: 180 degrees", 0xa1, none,
+       [](T& t) {
+         t.undo.PushRotation(kUndoRotation, 2, "Rotate (180deg)");
+         t.document.RotateDocument(kRotateHalf, nullptr);
+       }},
+      {"type 26: mirror undone by mirroring again", 0xa1, none,
+       [](T& t) {
+         t.undo.PushRotation(kUndoRotation, 3, "Rotate (Mirror)");
+         t.document.RotateDocument(kRotateMirror, nullptr);
+       }},
+      {"type 26: upside down", 0xa1, none,
+       [](T& t) {
+         t.undo.PushRotation(kUndoRotation, 4, "Rotate (Upside Down)");
+         t.document.RotateDocument(kRotateUpsideDown, nullptr);
+       }},
+      {"type 27: the whole document after a canvas resize", 0xaa0, [](T& t) { t.SelectRect(5, 5, 20, 20); },
+       [](T& t) {
+         t.undo.PushEngine(t.document, "Resize");
+         t.document.ResizeCanvas(NRECT(-40, 10, 350, 150), nullptr);
+       }},
+      {"type 28: resolution only", 0x200, none,
+       [](T& t) {
+         t.undo.PushResolution(t.document.GetDpi(), 350, "dpi");
+         t.document.SetDpi(350);
+         t.document.RefreshResolutionDependents();
+       }},
+  };
+}
+
+class UndoExecuteTest : public ::testing::Test, public CUndoDocument {};
+
+// One row of EditRows per instance, each on a fresh document.
+class UndoEveryTypeTest : public ::testing::TestWithParam<std::size_t>, public CUndoDocument {};
+
+TEST(UndoEveryTypeTable, CoversEveryRecordedType) {
+  const std::vector<TEditRow> rows = EditRows();
+  ASSERT_FALSE(rows.empty());
+  std::vector<bool> seen(29, false);
+  for (const TEditRow& row : rows) {
+    CUndoDocument d;
+    row.prepare(d);
+    row.edit(d);
+    ASSERT_TRUE(d.undo.CanUndo()) << row.name;
+    seen[static_cast<std::size_t>(d.undo.PeekUndo()->type)] = true;
+  }
+  for (int type = 0; type <= 28; ++type) {
+    if (type == 24) continue;
+    EXPECT_TRUE(seen[static_cast<std::size_t>(type)]) << "no row for type " << type;
+  }
+}
+
+TEST_P(UndoEveryTypeTest, UndoesToBeforeAndRedoesToAfter) {
+  const std::vector<TEditRow> rows = EditRows();
+  ASSERT_LT(GetParam(), rows.size());
+  const TEditRow& row = rows[GetParam()];
+  {
+    SCOPED_TRACE(row.name);
+    row.prepare(*this);
+    const std::string before = Digest();
+    row.edit(*this);
+    const std::string after = Digest();
+    ASSERT_NE(before, after) << "the edit changed nothing, so the row proves nothing";
+    ASSERT_TRUE(undo.CanUndo());
+
+    EXPECT_EQ(Undo(), row.flags);
+    EXPECT_EQ(Digest(), before) << "undo";
+    EXPECT_EQ(Redo(), row.flags);
+    EXPECT_EQ(Digest(), after) << "redo";
+    EXPECT_EQ(Undo(), row.flags);
+    EXPECT_EQ(Digest(), before) << "second undo";
+    EXPECT_TRUE(ui.messageBoxes.empty());
+    EXPECT_EQ(ui.cursor, platform::kDefaultCursor) << "the wait cursor is given back";
+    EXPECT_FALSE(IsEngineBusy());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UndoEveryTypeTest, ::testing::Range<std::size_t>(0, EditRows().size()));
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+// --- The named cases of each type ---
+
+TEST_F(UndoExecuteTest, StrokeUndoRestoresTheRectAndRedrawsItWhereTheLayerLies) {
+  CMangaLayer& layer = *document.GetLayer(kLTop);
+  layer.Translate(37, -21);
+  const int ofsx = layer.prop.ofsx;
+  const int ofsy = layer.prop.ofsy;
+  const NRECT rect(150 - ofsx, 20 - ofsy, 30, 40);  // layer coordinates
+  undo.PushImage32(layer.pixels32, rect, kLTop, "Brush (Straight)");
+  const std::uint32_t old = layer.pixels32.GetPixel(rect.x, rect.y);
+  PaintBlock(layer, rect.x, rect.y, rect.width, rect.height);
+  const std::uint32_t painted = layer.pixels32.GetPixel(rect.x, rect.y);
+  ASSERT_NE(old, painted);
+
+  EXPECT_EQ(Undo(), 0x11);
+  EXPECT_EQ(layer.pixels32.GetPixel(rect.x, rect.y), old);
+  NRECT aligned = rect;
+  aligned.AlignTo(128);
+  ASSERT_FALSE(view.rects.empty());
+  EXPECT_EQ(view.rects.back(), NRECT(aligned.x + ofsx, aligned.y + ofsy, aligned.width, aligned.height))
+      << "the aligned rect, in canvas coordinates";
+  EXPECT_EQ(Redo(), 0x11);
+  EXPECT_EQ(layer.pixels32.GetPixel(rect.x, rect.y), painted);
+}
+
+TEST_F(UndoExecuteTest, LayerAddedAtZeroIsRemovedAndComesBackWithNameAndPixels) {
+  document.SetActiveLayer(0);
+  int index = -1;
+  CMangaLayer* added = document.AddLayer32(index);
+  document.layers.flags.Move(0, index);
+  document.layers.objects.Move(0, index);
+  document.SetActiveLayer(0);
+  undo.PushLayerAdd(0, "Layer Add (32bpp)");
+  added->SetName("pasted");
+  added->pixels32.SetPixel(40, 50, 0xFF123456u);
+  const CMangaLayer* formerBottom = document.GetLayer(1);
+
+  EXPECT_EQ(Undo(), 0x8a0);
+  EXPECT_EQ(document.GetLayerCount(), kLayerCountAtStart);
+  EXPECT_EQ(document.GetLayer(0), formerBottom);
+  EXPECT_EQ(document.GetCurrentLayerIndex(), 0) << "the new layer 0 is active";
+  EXPECT_TRUE(document.IsLayerFlagged(0));
+
+  EXPECT_EQ(Redo(), 0x8a0);
+  ASSERT_EQ(document.GetLayerCount(), kLayerCountAtStart + 1);
+  const CMangaLayer& back = *document.GetLayer(0);
+  EXPECT_EQ(back.GetName(), "pasted");
+  EXPECT_EQ(back.pixels32.GetPixel(40, 50), 0xFF123456u) << "redo brings the layer back with its pixels";
+  EXPECT_EQ(document.GetCurrentLayerIndex(), 0);
+}
+
+TEST_F(UndoExecuteTest, DeletedLayerIsRecreatedFlaggedAndCurrent) {
+  document.SetActiveLayer(kL8);
+  const std::string name = document.GetLayer(kL8)->GetName();
+  undo.PushLayerDelete(*document.GetLayer(kL8), kL8, "Layer (Delete)");
+  document.DeleteLayer(kL8);
+  document.SetActiveLayer(kL8 - 1);
+
+  EXPECT_EQ(Undo(), 0x8a0);
+  ASSERT_EQ(document.GetLayerCount(), kLayerCountAtStart);
+  EXPECT_EQ(document.GetLayer(kL8)->GetName(), name);
+  EXPECT_EQ(document.GetCurrentLayerIndex(), kL8);
+  for (int i = 0; i < document.GetLayerCount(); ++i) EXPECT_EQ(document.IsLayerFlagged(i), i == kL8) << i;
+
+  EXPECT_EQ(Redo(), 0x8a0);
+  EXPECT_EQ(document.GetLayerCount(), kLayerCountAtStart - 1);
+}
+
+// Removal goes through RemoveLayerSlot, so what points into the layer hears of it.
+class CRemovalLog final : public CLayerRemovalListener {
+public:
+  CRemovalLog() { CMangaEngine::AddLayerRemovalListener(this); }
+  ~CRemovalLog() { CMangaEngine::RemoveLayerRemovalListener(this); }
+  CRemovalLog(const CRemovalLog&) = delete;
+  CRemovalLog& operator=(const CRemovalLog&) = delete;
+  void LayerRemoving(const CMangaLayer& layer) override { removed.push_back(&layer); }
+  std::vector<const CMangaLayer*> removed;
+};
+
+TEST_F(UndoExecuteTest, UndoOfAnAddTellsTheRemovalListeners) {
+  int index = -1;
+  const CMangaLayer* added = document.AddLayer32(index);
+  undo.PushLayerAdd(index, "Layer Add (32bpp)");
+  CRemovalLog log;
+  EXPECT_EQ(Undo(), 0x8a0);
+  EXPECT_EQ(log.removed, std::vector<const CMangaLayer*>{added});
+}
+
+TEST_F(UndoExecuteTest, LayerInsertMovesFromFourBackToOne) {
+  document.SetActiveLayer(1);
+  const CMangaLayer* moved = document.GetLayer(1);
+  undo.PushLayerReorder(4, 1, "Layer (Insert)");
+  document.layers.flags.Move(4, 1);
+  document.layers.objects.Move(4, 1);
+  document.SetActiveLayer(4);
+
+  EXPECT_EQ(Undo(), 0x21);
+  EXPECT_EQ(document.GetLayer(1), moved);
+  EXPECT_EQ(document.GetCurrentLayerIndex(), 1);
+  EXPECT_EQ(Redo(), 0x21);
+  EXPECT_EQ(document.GetLayer(4), moved);
+  EXPECT_EQ(document.GetCurrentLayerIndex(), 4);
+}
+
+TEST_F(UndoExecuteTest, RotateRightIsUndoneByALeftTurn) {
+  document.GetLayer(kL32)->pixels32.Clear();
+  document.GetLayer(kL32)->pixels32.SetPixel(0, 0, 0xFFFFFFFFu);
+  undo.PushRotation(kUndoRotation, 0, "Rotate (Right)");
+  document.RotateDocument(kRotateRight, nullptr);
+  ASSERT_EQ(document.GetWidth(), 200);
+
+  const int progressBefore = static_cast<int>(ui.progressBegins.size());
+  EXPECT_EQ(Undo(), 0xa1);
+  EXPECT_EQ(document.GetWidth(), 300);
+  EXPECT_EQ(document.GetHeight(), 200);
+  EXPECT_EQ(document.GetLayer(kL32)->pixels32.GetPixel(0, 0), 0xFFFFFFFFu);
+  ASSERT_EQ(static_cast<int>(ui.progressBegins.size()), progressBefore + 1);
+  EXPECT_FALSE(ui.progressBegins.back()) << "the progress window has no Cancel button";
+  EXPECT_EQ(ui.progressEnds, 1);
+}
+
+TEST_F(UndoExecuteTest, UnknownRotationCodeTurnsNothingButOpensTheProgress) {
+  undo.PushRotation(kUndoRotation, 7, "Rotate");
+  const std::string before = Digest();
+  EXPECT_EQ(Undo(), 0xa1);
+  EXPECT_EQ(Digest(), before);
+  EXPECT_EQ(ui.progressBegins.size(), 1u);
+  EXPECT_EQ(ui.progressEnds, 1);
+}
+
+TEST_F(UndoExecuteTest, DpiUndoSetsTheOldResolutionAndRendersTextEachTime) {
+  CMangaLayer& vectors = *document.GetLayer(kLVector);
+  auto* text = static_cast<CPlacedVector*>(InsertNewVector(&document, &vectors, 0));
+  text->kind = kVectorKindText;
+  const int oldDpi = document.GetDpi();
+  undo.PushResolution(oldDpi, 350, "dpi");
+  document.SetDpi(350);
+  document.RefreshResolutionDependents();
+  ASSERT_EQ(text->renders, 1);
+
+  EXPECT_EQ(Undo(), 0x200);
+  EXPECT_EQ(document.GetDpi(), oldDpi);
+  EXPECT_EQ(text->renders, 2);
+  EXPECT_EQ(Redo(), 0x200);
+  EXPECT_EQ(document.GetDpi(), 350);
+  EXPECT_EQ(text->renders, 3);
+  EXPECT_EQ(view.draws, 0) << "no redraw";
+}
+
+TEST_F(UndoExecuteTest, SelectionFromStateZeroEmptiesMaskAndOutlineAndRedoKeepsItsState) {
+  ASSERT_FALSE(Selection().mask.HasAnyTile());
+  undo.PushSelection(Selection().mask, NRECT(0, 0, 300, 200), 0, kSelectNone, "Select (Rect)");
+  SelectRect(10, 10, 50, 40);
+
+  EXPECT_EQ(Undo(), 0x100);
+  EXPECT_FALSE(Selection().mask.HasAnyTile());
+  EXPECT_TRUE(Selection().ants.segments.empty());
+  EXPECT_EQ(Selection().shapeState, kSelectNone);
+
+  EXPECT_EQ(Redo(), 0x100);
+  EXPECT_EQ(Selection().mask.GetPixel(10, 10), 255);
+  EXPECT_EQ(Selection().mask.GetPixel(60, 10), 0);
+  EXPECT_FALSE(Selection().ants.segments.empty());
+  EXPECT_EQ(Selection().shapeState, kSelectRect) << "the selection's own state, not 2";
+}
+
+TEST_F(UndoExecuteTest, MoveLayersMovesRasterLayersAndEveryObjectBack) {
+  const std::vector<int> moved = {kL32, kLVector, kLTop};
+  document.GetLayer(kL32)->Translate(12, 7);
+  document.GetLayer(kLTop)->Translate(12, 7);
+  for (int k = 0; k < 4; ++k) Object(k).Offset(12, 7);
+  undo.PushLayersOffset(moved, 12, 7, "Move Layers");
+  const std::uint32_t movedPixel = document.GetLayer(kL32)->pixels32.GetPixel(12 - document.GetLayer(kL32)->prop.ofsx,
+                                                                              7 - document.GetLayer(kL32)->prop.ofsy);
+
+  EXPECT_EQ(Undo(), 0x91);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_DOUBLE_EQ(Object(k).x, 20.0 * k) << k;
+    EXPECT_DOUBLE_EQ(Object(k).y, 10.0 + k) << k;
+  }
+  const CMangaLayer& raster = *document.GetLayer(kL32);
+  EXPECT_EQ(raster.pixels32.GetPixel(0 - raster.prop.ofsx, 0 - raster.prop.ofsy), movedPixel);
+  EXPECT_EQ(Redo(), 0x91);
+  EXPECT_DOUBLE_EQ(Object(3).x, 72.0);
+}
+
+TEST_F(UndoExecuteTest, RedoWhenOnlyUndoIsPossibleReturnsZeroButEmptiesTheWorkImages) {
+  undo.PushLayerProp(kL8, document.GetLayer(kL8)->prop, "Layer Property");
+  document.canvasMaskA.SetPixel(1, 1, 9);
+  document.canvasMaskB.SetPixel(130, 1, 9);
+  document.canvasWork.SetPixel(1, 130, 0xFF000000u);
+  const std::string before = Digest();
+
+  EXPECT_EQ(Redo(), 0);
+  EXPECT_FALSE(document.canvasMaskA.HasAnyTile());
+  EXPECT_FALSE(document.canvasMaskB.HasAnyTile());
+  EXPECT_FALSE(document.canvasWork.HasAnyTile());
+  EXPECT_EQ(document.canvasWork.GetWidth(), 300) << "their size stays";
+  EXPECT_EQ(Digest(), before);
+  EXPECT_TRUE(undo.CanUndo());
+}
+
+TEST_F(UndoExecuteTest, NothingToTakeReturnsZeroAtOnce) {
+  EXPECT_EQ(Undo(), 0);
+  EXPECT_EQ(Redo(), 0);
+  EXPECT_EQ(ui.cursor, platform::kDefaultCursor);
+  EXPECT_EQ(ExecuteUndoRedo(2, nullptr, document, view, undo), 0);
+}
+
+TEST_F(UndoExecuteTest, MoveVectorTruncatesTheOffsetTowardZero) {
+  const int chosen[] = {1, 3};
+  document.GetLayer(kLVector)->SelectObjectsByIndex(chosen);
+  undo.PushVectorOffset(*document.GetLayer(kLVector), kLVector, 10.7, -3.2, "Move Vector");
+  ASSERT_EQ(undo.PeekUndo()->indices, (std::vector<int>{1, 3}));
+
+  EXPECT_EQ(Undo(), 0x80a1);
+  EXPECT_DOUBLE_EQ(Object(1).x, 20.0 - 10.0) << "(-10.7, 3.2) truncates to (-10, 3)";
+  EXPECT_DOUBLE_EQ(Object(1).y, 11.0 + 3.0);
+  EXPECT_DOUBLE_EQ(Object(0).x, 0.0) << "objects not listed stay";
+  EXPECT_EQ(Redo(), 0x80a1);
+  EXPECT_DOUBLE_EQ(Object(3).x, 60.0);
+  EXPECT_DOUBLE_EQ(Object(3).y, 13.0);
+}
+
+TEST_F(UndoExecuteTest, RotationUndoTurnsBackAndRestoresEachObjectsOwnAngle) {
+  const int chosen[] = {0, 2};
+  CMangaLayer& layer = *document.GetLayer(kLVector);
+  layer.SelectObjectsByIndex(chosen);
+  Object(2).angle = 0.25;
+  undo.PushVectorRotate(layer, kLVector, 0.5, 40.0, 30.0, "Rotate Layer");
+  layer.RotateSelected(0.5, 40.0, 30.0);
+  layer.SelectObjectsByIndex(std::vector<int>{1});
+
+  EXPECT_EQ(Undo(), 0x80a1);
+  EXPECT_NEAR(Object(0).x, 0.0, 1e-9);
+  EXPECT_NEAR(Object(0).y, 10.0, 1e-9);
+  EXPECT_DOUBLE_EQ(Object(0).angle, 0.0) << "the own angle is turned back too";
+  EXPECT_DOUBLE_EQ(Object(2).angle, 0.25);
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(layer.IsObjectSelected(k), k == 0 || k == 2) << k;
+  EXPECT_EQ(Redo(), 0x80a1);
+  EXPECT_DOUBLE_EQ(Object(2).angle, 0.75);
+}
+
+TEST_F(UndoExecuteTest, FillEntryMoveIsUndoneAndEntryZeroBecomesCurrent) {
+  CFakeFiller& fill = *Object(2).filler;
+  undo.PushFillReorder(kLVector, 2, 0, 1, "Add (Filler)");
+  fill.MoveEntry(0, 1);
+  ASSERT_EQ(fill.entries, (std::vector<int>{3, 2, 4}));
+  fill.current = 2;
+
+  EXPECT_EQ(Undo(), 0x80a1);
+  EXPECT_EQ(fill.entries, (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(fill.current, 0);
+
+  Object(1).filler->entries = {5};
+  undo.PushFillReorder(kLVector, 1, 0, 1, "Add (Filler)");
+  EXPECT_EQ(Undo(), 0x80a1);
+  EXPECT_EQ(Object(1).filler->entries, std::vector<int>{5}) << "a single entry does not move";
+}
+
+TEST_F(UndoExecuteTest, PendingCutFlagsAreClearedAfterEveryApplication) {
+  Object(0).pendingCut = true;
+  undo.PushLayerLinks(document, "Link");
+  EXPECT_EQ(Undo(), 0x800);
+  EXPECT_FALSE(Object(0).pendingCut);
+}
+
+// --- Records without a capture rule, stale records, the busy flag ---
+
+TEST_F(UndoExecuteTest, TypeTwentyFourShowsUndefinedRedoDataAndTheUndoGoesOn) {
+  SetMessageTitle("KestrawindZEL");
+  CMangaLayer& layer = *document.GetLayer(kL32);
+  undo.PushImage32(layer.pixels32, NRECT(0, 0, 10, 10), kL32, "Brush (Straight)");
+  const std::string before = Digest();
+  PaintBlock(layer, 0, 0, 10, 10);
+  const std::string after = Digest();
+  TUndoData* odd = undo.NewRecord();
+  odd->type = 24;
+  odd->label = "odd";
+  undo.Commit();
+
+  EXPECT_EQ(Undo(), 0);
+  ASSERT_EQ(ui.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui.messageBoxes[0].text, "Undefined Redo Data");
+  EXPECT_EQ(ui.messageBoxes[0].caption, "KestrawindZEL");
+  EXPECT_EQ(ui.messageBoxes[0].icon, platform::msgbox::kIconWarning);
+  EXPECT_EQ(ui.messageBoxes[0].buttons, platform::msgbox::kButtonsOk);
+  EXPECT_EQ(Digest(), after);
+  ASSERT_TRUE(undo.CanRedo());
+  EXPECT_EQ(undo.PeekRedo()->label, "odd");
+
+  EXPECT_EQ(Undo(), 0x11) << "the step beneath still undoes";
+  EXPECT_EQ(Digest(), before);
+  EXPECT_EQ(Redo(), 0x11);
+  EXPECT_EQ(Redo(), 0) << "redoing the odd step does nothing";
+  EXPECT_EQ(Digest(), after);
+  SetMessageTitle("");
+}
+
+TEST_F(UndoExecuteTest, RecordsNamingWhatNoLongerExistsAreSkipped) {
+  struct TStaleRow {
+    const char* name;
+    std::function<void(CUndoDocument&)> push;
+  };
+  const std::vector<TStaleRow> rows = {
+      {"pixels of a layer past the stack",
+       [](CUndoDocument& d) {
+         d.undo.PushImage32(d.document.GetLayer(kL32)->pixels32, NRECT(0, 0, 10, 10), 9, "Brush (Straight)");
+       }},
+      {"8-bit pixels recorded for a 32-bit layer",
+       [](CUndoDocument& d) {
+         d.undo.PushImage8(d.document.GetLayer(kL8)->pixels8, NRECT(0, 0, 10, 10), kL32, "Gradation");
+       }},
+      {"a selection that is gone",
+       [](CUndoDocument& d) { d.undo.PushSelection(d.Selection().mask, NRECT(0, 0, 9, 9), 3, 1, "Select"); }},
+      {"a whole layer past the stack",
+       [](CUndoDocument& d) { d.undo.PushLayer(*d.document.GetLayer(kL8), 12, "Layer (Resize)"); }},
+      {"a layer to remove that is gone", [](CUndoDocument& d) { d.undo.PushLayerAdd(40, "Layer Add"); }},
+      {"a reorder past the stack", [](CUndoDocument& d) { d.undo.PushLayerReorder(9, 1, "Layer (Insert)"); }},
+      {"properties of a missing layer",
+       [](CUndoDocument& d) { d.undo.PushLayerProp(-1, TMangaLayerProp(), "Layer Property"); }},
+      {"an offset of a missing layer",
+       [](CUndoDocument& d) { d.undo.PushLayerOffset(*d.document.GetLayer(0), 8, 3, 3, "Move Layer"); }},
+      {"a plain copy for a missing layer",
+       [](CUndoDocument& d) {
+         d.undo.PushCopySelected(*d.document.GetLayer(kL32), 7, NRECT(0, 0, 8, 8), "Copy Selected");
+       }},
+      {"a pair with one layer gone",
+       [](CUndoDocument& d) {
+         d.undo.PushLayerPair(*d.document.GetLayer(0), *d.document.GetLayer(1), 0, 6, "Cut/Paste Vector");
+       }},
+      {"an object past the list",
+       [](CUndoDocument& d) { d.undo.PushVectorObject(d.Object(0), kLVector, 9, "Anchor (Add)"); }},
+      {"an object on a raster layer",
+       [](CUndoDocument& d) { d.undo.PushVectorProp(TMangaVectorProp(), kL32, 0, "Vector Property"); }},
+      {"an object to remove that is gone", [](CUndoDocument& d) { d.undo.PushVectorAdd(kLVector, 30, "Add (Rect)"); }},
+      {"an object reorder past the list",
+       [](CUndoDocument& d) { d.undo.PushVectorReorder(kLVector, 8, 0, "Vector (Insert)"); }},
+      {"a fill list of a missing object",
+       [](CUndoDocument& d) { d.undo.PushObjectFill(d.Object(0), kLVector, 11, "Vector ()"); }},
+      {"a fill move of a missing layer",
+       [](CUndoDocument& d) { d.undo.PushFillReorder(15, 0, 0, 1, "Add (Filler)"); }},
+  };
+  ASSERT_FALSE(rows.empty());
+  for (const TStaleRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    CUndoDocument d;
+    row.push(d);
+    ASSERT_TRUE(d.undo.CanUndo());
+    const std::string before = d.Digest();
+    EXPECT_EQ(d.Undo(), 0);
+    EXPECT_EQ(d.Digest(), before);
+    EXPECT_EQ(d.Redo(), 0);
+    EXPECT_EQ(d.Digest(), before);
+    EXPECT_FALSE(IsEngineBusy());
+  }
+}
+
+TEST_F(UndoExecuteTest, BusyEngineRefusesUndoAndChangesNothing) {
+  undo.PushLayerLinks(document, "Link");
+  document.ToggleLayerLink(kL8);
+  const std::string before = Digest();
+  {
+    CEngineBusyGuard busy;
+    EXPECT_EQ(Undo(), 0);
+  }
+  EXPECT_EQ(Digest(), before);
+  EXPECT_TRUE(undo.CanUndo()) << "the step was not taken";
+  EXPECT_FALSE(undo.CanRedo());
+  EXPECT_EQ(Undo(), 0x800);
+}
+
+// UI services whose progress window runs a hook, as the message loop would
+// run an edit while the progress window paints.
+class CHookedProgressServices final : public platform::CUiServices {
+public:
+  CHookedProgressServices() : previous_(platform::SetUiServices(this)) {}
+  ~CHookedProgressServices() override { platform::SetUiServices(previous_); }
+  CHookedProgressServices(const CHookedProgressServices&) = delete;
+  CHookedProgressServices& operator=(const CHookedProgressServices&) = delete;
+
+  std::uint8_t ShowMessageBox(platform::TWindowHandle, const std::string&, const std::string&, std::uint8_t,
+                              std::uint8_t) override {
+    return platform::msgbox::kAnswerOk;
+  }
+  platform::TCursorHandle BeginWaitCursor() override { return platform::kDefaultCursor; }
+  platform::TCursorHandle EndWaitCursor(platform::TCursorHandle) override { return platform::kWaitCursor; }
+  bool IsKeyDown(std::uint16_t) override { return false; }
+  void PumpMessages() override {}
+  std::string BrowseForFolder(platform::TWindowHandle, const std::string&) override { return {}; }
+  void BeginProgress(bool) override {}
+  bool UpdateProgress(const ProgressInfo&) override {
+    if (hook) hook();
+    return true;
+  }
+  void EndProgress() override {}
+
+  std::function<void()> hook;
+
+private:
+  platform::CUiServices* previous_;
+};
+
+TEST_F(UndoExecuteTest, EditsFromTheProgressOfARotationUndoAreRefused) {
+  CHookedProgressServices services;
+  platform::testing::CManualClock clock(1000000);
+  std::uint32_t now = 0;
+  ProgressIntervalElapsed(now);  // the throttle's stamp at 1,000,000
+  clock.Advance(1000);
+
+  undo.PushRotation(kUndoRotation, 0, "Rotate (Right)");
+  document.RotateDocument(kRotateRight, nullptr);
+  undo.PushLayerLinks(document, "Link");
+  document.ToggleLayerLink(kL8);
+  ASSERT_EQ(Undo(), 0x800);  // the link step; the rotation is next
+
+  int calls = 0;
+  int nestedFlags = -1;
+  bool busyInside = false;
+  bool compositeRefused = false;
+  services.hook = [&] {
+    ++calls;
+    clock.Advance(1000);
+    busyInside = IsEngineBusy();
+    nestedFlags = Redo();
+    CImageTile32 target;
+    target.Resize(document.GetWidth(), document.GetHeight());
+    compositeRefused = !document.CompositeToImage32(target, TCompositeOption(), 0, 0, nullptr);
+  };
+  EXPECT_EQ(Undo(), 0xa1);
+  ASSERT_GT(calls, 0) << "the rotation reported progress";
+  EXPECT_TRUE(busyInside);
+  EXPECT_EQ(nestedFlags, 0) << "a redo from the progress callback is refused";
+  EXPECT_TRUE(compositeRefused);
+  EXPECT_FALSE(IsEngineBusy()) << "the hold ends with the undo";
+  EXPECT_EQ(document.GetWidth(), 300);
+  EXPECT_EQ(undo.GetRedoOffset(), -2);
+}
+
+// --- Random walks ---
+
+// One seeded random edit of a kind that commands make, recorded the way
+// they record it. Edits change the current layer or object without recording
+// (as choosing one does), so the walk compares digests without them.
+void RandomEdit(CUndoDocument& d, std::mt19937& random) {
+  CMangaEngine& doc = d.document;
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int layers = doc.GetLayerCount();
+  const int li = pick(layers);
+  CMangaLayer& layer = *doc.GetLayer(li);
+  const bool vector = layer.kind == kLayerKindVector;
+  switch (pick(14)) {
+    case 0: {  // pixels of a raster layer
+      if (vector) break;
+      // A canvas rectangle in layer coordinates, as the apply steps record it.
+      const NRECT rect(pick(250) - layer.prop.ofsx, pick(150) - layer.prop.ofsy, 1 + pick(60), 1 + pick(60));
+      if (layer.kind == kLayerKind32) d.undo.PushImage32(layer.pixels32, rect, li, "Brush");
+      if (layer.kind == kLayerKind8) d.undo.PushImage8(layer.pixels8, rect, li, "Brush");
+      if (layer.kind == kLayerKind1) d.undo.PushImage1(layer.pixels1, rect, li, "Brush");
+      PaintBlock(layer, rect.x, rect.y, rect.width, rect.height);
+      return;
+    }
+    case 1: {  // a selection rectangle
+      d.undo.PushSelection(d.Selection().mask, NRECT(0, 0, 300, 200), 0, d.Selection().shapeState, "Select");
+      d.Selection().mask.Clear();
+      d.SelectRect(pick(200), pick(100), 1 + pick(90), 1 + pick(90));
+      return;
+    }
+    case 2: {  // a layer added above the current one, then painted
+      if (layers >= 12) break;
+      doc.SetActiveLayer(li);
+      int index = -1;
+      CMangaLayer* added = pick(2) == 0 ? doc.AddLayer32(index) : doc.AddLayer8(index);
+      d.undo.PushLayerAdd(index, "Layer Add");
+      PaintBlock(*added, pick(200), pick(100), 20, 20);
+      return;
+    }
+    case 3: {  // the current layer deleted
+      if (layers <= 2) break;
+      doc.SetActiveLayer(li);
+      d.undo.PushLayerDelete(layer, li, "Layer (Delete)");
+      doc.DeleteLayer(li);
+      doc.SetActiveLayer(li - 1);
+      return;
+    }
+    case 4: {  // a layer moved in the stack
+      const int to = pick(layers);
+      if (to == li) break;
+      d.undo.PushLayerReorder(to, li, "Layer (Insert)");
+      doc.layers.flags.Move(to, li);
+      doc.layers.objects.Move(to, li);
+      doc.SetActiveLayer(to);
+      return;
+    }
+    case 5: {  // properties
+      d.undo.PushLayerProp(li, layer.prop, "Layer Property");
+      layer.prop.alpha = static_cast<std::uint8_t>(pick(256));
+      layer.prop.visible = pick(2) == 0;
+      layer.SetName("walk" + std::to_string(pick(1000)));
+      return;
+    }
+    case 6: {  // a raster layer moved
+      if (vector) break;
+      const int dx = pick(41) - 20;
+      const int dy = pick(41) - 20;
+      d.undo.PushLayerOffset(layer, li, dx, dy, "Move Layer");
+      layer.Translate(dx, dy);
+      return;
+    }
+    case 7: {  // links
+      d.undo.PushLayerLinks(doc, "Link");
+      doc.SetActiveLayer(li);
+      doc.ToggleLayerLink(pick(layers));
+      return;
+    }
+    case 8: {  // an object edited
+      if (!vector || layer.GetObjectCount() == 0) break;
+      const int k = pick(layer.GetObjectCount());
+      auto& object = *static_cast<CPlacedVector*>(layer.GetObjectAt(k));
+      d.undo.PushVectorObject(object, li, k, "Anchor (Add)");
+      object.tag = pick(1000);
+      object.x += pick(10);
+      return;
+    }
+    case 9: {  // an object added
+      if (!vector || layer.GetObjectCount() >= 20) break;
+      const int at = layer.GetInsertIndex();
+      auto* added = static_cast<CPlacedVector*>(InsertNewVector(&doc, &layer, at));
+      d.undo.PushVectorAdd(li, at, "Add (Rect)");
+      added->tag = pick(1000);
+      added->filler = std::make_unique<CFakeFiller>(std::vector<int>{1, 2});
+      return;
+    }
+    case 10: {  // an object deleted
+      if (!vector || layer.GetObjectCount() == 0) break;
+      const int k = pick(layer.GetObjectCount());
+      d.undo.PushVectorDelete(*layer.GetObjectAt(k), li, k, "Vector (Delete)");
+      CMangaVectorBase* gone[] = {layer.GetObjectAt(k)};
+      layer.DeleteObjects(gone);
+      return;
+    }
+    case 11: {  // chosen objects moved or turned
+      if (!vector || layer.GetObjectCount() == 0) break;
+      std::vector<int> chosen;
+      for (int k = 0; k < layer.GetObjectCount(); ++k) {
+        if (pick(2) == 0) chosen.push_back(k);
+      }
+      layer.SelectObjectsByIndex(chosen);
+      if (pick(2) == 0) {
+        const double dx = (pick(400) - 200) / 10.0;
+        const double dy = (pick(400) - 200) / 10.0;
+        d.undo.PushVectorOffset(layer, li, dx, dy, "Move Vector");
+        for (int k = 0; k < layer.GetObjectCount(); ++k) {
+          if (layer.IsObjectSelected(k)) layer.GetObjectAt(k)->Offset(static_cast<int>(dx), static_cast<int>(dy));
+        }
+      } else {
+        const double angle = (pick(200) - 100) / 100.0;
+        d.undo.PushVectorRotate(layer, li, angle, 50.0, 40.0, "Rotate Layer");
+        layer.RotateSelected(angle, 50.0, 40.0);
+      }
+      return;
+    }
+    case 12: {  // a fill list or its order
+      if (!vector || layer.GetObjectCount() == 0) break;
+      const int k = pick(layer.GetObjectCount());
+      auto& object = *static_cast<CPlacedVector*>(layer.GetObjectAt(k));
+      if (object.filler == nullptr) break;
+      if (pick(2) == 0) {
+        d.undo.PushObjectFill(object, li, k, "Vector ()");
+        object.filler->entries.push_back(pick(100));
+      } else {
+        const int n = static_cast<int>(object.filler->entries.size());
+        const int from = pick(n);
+        const int to = pick(n);
+        d.undo.PushFillReorder(li, k, to, from, "Add (Filler)");
+        object.filler->MoveEntry(to, from);
+        object.filler->SetCurrentEntry(0);
+      }
+      return;
+    }
+    default: {  // resolution
+      const int dpi = 72 + pick(600);
+      d.undo.PushResolution(doc.GetDpi(), dpi, "dpi");
+      doc.SetDpi(dpi);
+      doc.RefreshResolutionDependents();
+      return;
+    }
+  }
+  // Nothing fit the layer picked: a plain property change.
+  d.undo.PushLayerProp(li, layer.prop, "Layer Property");
+  layer.prop.color = 0xFF000000u | static_cast<std::uint32_t>(pick(0xFFFFFF));
+}
+
+TEST_F(UndoExecuteTest, RandomWalkUndoesToTheOldestKeptStateAndRedoesToTheLast) {
+  std::mt19937 random(20261215u);
+  constexpr int kEdits = 200;
+  const auto digest = [this] { return DocumentDigest(document, &DescribePlaced, false); };
+  std::vector<std::string> states = {digest()};
+  for (int i = 0; i < kEdits; ++i) {
+    const int countBefore = undo.GetCount();
+    RandomEdit(*this, random);
+    ASSERT_EQ(undo.GetCount(), std::min(countBefore + 1, kUndoSteps)) << "edit " << i << " recorded one step";
+    states.push_back(digest());
+  }
+  const int kept = undo.GetCount();
+  ASSERT_GT(kept, 0);
+  for (int i = 0; i < kept; ++i) {
+    ASSERT_TRUE(undo.CanUndo());
+    const TUndoData& next = *undo.PeekUndo();
+    const std::string step = next.label + " (type " + std::to_string(next.type) + ")";
+    Undo();
+    ASSERT_EQ(digest(), states[static_cast<std::size_t>(kEdits - 1 - i)]) << "undo " << i << ": " << step;
+  }
+  EXPECT_FALSE(undo.CanUndo());
+  for (int i = 0; i < kept; ++i) {
+    ASSERT_TRUE(undo.CanRedo());
+    Redo();
+  }
+  EXPECT_EQ(digest(), states.back());
+  EXPECT_FALSE(IsEngineBusy());
+}
+
+TEST(UndoBudgetTest, TheBudgetHoldsOverALongWalk) {
+  platform::testing::CRecordingUiServices ui;
+  testing::CCompositeTestSystem system;
+  CMangaEngine document{nullptr, &system};
+  document.Create(1024, 1024, kLayerKind32);
+  CMangaLayer& layer = *document.GetLayer(0);
+  layer.pixels32.FillAll(0xFF336699u);
+  CMangaUndo undo;
+  CCountingView view;
+  std::mt19937 random(7u);
+  int longest = 0;
+  constexpr int kSteps = 120;
+  for (int i = 0; i < kSteps; ++i) {
+    const int w = 128 + static_cast<int>(random() % 897u);
+    const int h = 128 + static_cast<int>(random() % 897u);
+    if (random() % 4u == 0) {
+      // Now and then an undo (its redo side captured) and a redo.
+      ExecuteUndoRedo(kUndoMode, nullptr, document, view, undo);
+      ExecuteUndoRedo(kRedoMode, nullptr, document, view, undo);
+    }
+    undo.PushCopySelected(layer, 0, NRECT(0, 0, w, h), "Copy Selected");
+    longest = std::max(longest, undo.GetCount());
+    ASSERT_LE(undo.GetTotalSize(), kUndoBudget) << "step " << i << " with " << undo.GetCount() << " steps";
+    ASSERT_GE(undo.GetCount(), 1);
+  }
+  EXPECT_GT(longest, 1);
+  EXPECT_LT(undo.GetCount(), kSteps) << "old steps were dropped";
+}
+
+}  // namespace
+}  // namespace tesk
