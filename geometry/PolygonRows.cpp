@@ -5,15 +5,27 @@
 
 #include "core/MathUtil.h"
 #include "geometry/CPolySides.h"
+#include "geometry/internal/InteriorRuns.h"
 #include "geometry/internal/PolyCrossings.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/kernels/PixelKernels.h"
+#include "image/kernels/RowKernels.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+
+namespace tesk::geometry_internal {
+namespace {
+bool g_interiorRuns = true;
+}  // namespace
+
+bool InteriorRunsEnabled() { return g_interiorRuns; }
+void SetInteriorRunsEnabled(bool enabled) { g_interiorRuns = enabled; }
+
+}  // namespace tesk::geometry_internal
 
 namespace tesk {
 
@@ -117,46 +129,167 @@ void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1, std::uint
   coverage.BlendHLine(run.first, run.last, s, TPaintColor{opacity, 255});
 }
 
+// Columns first .. last that every sub-row covers fully, so that their
+// averaged coverage is 255.
+struct TColumnRun {
+  int first = 0;
+  int last = 0;
+};
+
+// Sorted, disjoint runs of full coverage over the sub-rows, kept to a fixed
+// number: a run left out only goes the per-pixel way, with the same result.
+class CFullRuns {
+public:
+  static constexpr std::size_t kMax = 32;
+
+  std::size_t Count() const { return count_; }
+  const TColumnRun& operator[](std::size_t i) const { return runs_[i]; }
+  void Clear() { count_ = 0; }
+  // Adds a run that starts at or after the last one's start, merging overlaps.
+  void Append(TColumnRun r) {
+    if (r.last < r.first) return;
+    if (count_ > 0 && r.first <= runs_[count_ - 1].last + 1) {
+      runs_[count_ - 1].last = std::max(runs_[count_ - 1].last, r.last);
+      return;
+    }
+    if (count_ < kMax) runs_[count_++] = r;
+  }
+  // Keeps only the columns that `other` covers too.
+  void IntersectWith(const CFullRuns& other) {
+    CFullRuns out;
+    std::size_t i = 0, j = 0;
+    while (i < count_ && j < other.count_) {
+      const TColumnRun& a = runs_[i];
+      const TColumnRun& b = other.runs_[j];
+      out.Append(TColumnRun{std::max(a.first, b.first), std::min(a.last, b.last)});
+      if (a.last < b.last) ++i;
+      else ++j;
+    }
+    *this = out;
+  }
+
+private:
+  std::array<TColumnRun, kMax> runs_{};
+  std::size_t count_ = 0;
+};
+
+// The columns that a coverage span of value 255 at opacity 255 sets to 255
+// whatever was there, with or without anti-aliasing: those strictly between
+// the pixels of its ends (the whole-pixel run of a span without
+// anti-aliasing holds them too), held to the image.
+TColumnRun FullColumns(double x0, double x1, int width) {
+  const int first = std::max(TruncateToInt32(std::max(x0, 0.0)) + 1, 0);
+  const int last = std::min(TruncateToInt32(x1) - 1, width - 1);
+  return TColumnRun{first, last};
+}
+
+// PaintCoverageSpan at opacity 255, leaving out the columns of `full`
+// within the span's own full columns. The pieces after a run are painted
+// with the ends shifted by a whole number of columns, which is exact, so
+// every other column gets the weight the whole span gives it.
+void PaintFullCoverageSpanAround(CImage8& coverage, int s, double x0, double x1, bool antialias,
+                                 TRowExtent& extent, const CFullRuns& full) {
+  extent.Grow(x0, x1);
+  const int width = coverage.GetWidth();
+  std::uint8_t* row = coverage.GetPtr(0, s);
+  const TColumnRun inside = FullColumns(x0, x1, width);
+  TPixelRun whole{};
+  if (!antialias) {
+    whole = WholePixels(x0, x1);
+    extent.RaiseTo(whole.last);
+  }
+  TRowOp8 op;
+  op.opacity = 255;
+  op.value = 255;
+  // Paints columns from .. to-1 (to == width: the rest of the row).
+  const auto piece = [&](int from, int to) {
+    if (!antialias) {
+      const int lo = std::max(whole.first, from);
+      const int hi = std::min(whole.last, to - 1);
+      if (lo <= hi) coverage.BlendHLine(lo, hi, s, TPaintColor{255, 255});
+      return;
+    }
+    if (to <= from) return;
+    BlendSpanAA8(op, row + from, to - from, x0 - from, x1 - from);
+  };
+  int from = 0;
+  // The first run that may reach the span: spans of hundreds of crossings
+  // must not each walk every run.
+  std::size_t i = 0;
+  for (std::size_t lo = 0, hi = full.Count(); lo < hi;) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (full[mid].last < inside.first) lo = i = mid + 1;
+    else hi = mid;
+  }
+  for (; i < full.Count() && full[i].first <= inside.last; ++i) {
+    const int a = std::max(full[i].first, inside.first);
+    const int b = std::min(full[i].last, inside.last);
+    if (b < a) continue;
+    piece(from, a);
+    from = b + 1;
+  }
+  piece(from, width);
+}
+
 // Reads and clears the coverage of `rows` rows over the extent and blends
 // the colour (or the fill's colour) into row y by it. Pixels without
-// coverage are left alone.
+// coverage are left alone. `full` (4 rows, an opaque colour at opacity 255,
+// no fill) lists columns of full coverage: they take the colour as a run.
 void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TRowExtent& extent,
-                  std::uint32_t color, CFillColorSource* filler) {
+                  std::uint32_t color, CFillColorSource* filler, const CFullRuns* full = nullptr) {
   const int last = target.GetWidth() - 1;
   const int x0 = std::clamp(extent.minX, 0, last);
   const int x1 = std::clamp(extent.maxX, 0, last);
   std::uint32_t* row = target.GetPtr(0, y);
   std::array<std::uint8_t*, 4> cov{};
   for (int s = 0; s < rows; ++s) cov[static_cast<std::size_t>(s)] = coverage.GetPtr(0, s);
-  for (int x = x0; x <= x1; ++x) {
-    unsigned sum = 0;
-    for (int s = 0; s < rows; ++s) {
-      std::uint8_t& c = cov[static_cast<std::size_t>(s)][x];
-      sum += c;
-      c = 0;
+  const auto blendPixels = [&](int from, int to) {
+    for (int x = from; x <= to; ++x) {
+      unsigned sum = 0;
+      for (int s = 0; s < rows; ++s) {
+        std::uint8_t& c = cov[static_cast<std::size_t>(s)][x];
+        sum += c;
+        c = 0;
+      }
+      const unsigned a = rows == 4 ? sum >> 2 : sum;
+      if (a == 0) continue;
+      const std::uint32_t src = filler ? filler->GetColor(x, y) : color;
+      std::uint32_t& p = row[x];
+      const auto weight = static_cast<std::uint8_t>(a);
+      if (rows != 4) {
+        BlendPixelOver(&p, &src, weight);
+        continue;
+      }
+      const unsigned srcAlpha = src >> 24;
+      const unsigned dstAlpha = p >> 24;
+      if (srcAlpha == 255 && a == 255) {
+        p = src;
+      } else if (dstAlpha == 0) {
+        p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
+      } else if (dstAlpha == 255) {
+        BlendPixelOverOpaque(&p, &src, weight);
+      } else {
+        BlendPixelOver(&p, &src, weight);
+      }
     }
-    const unsigned a = rows == 4 ? sum >> 2 : sum;
-    if (a == 0) continue;
-    const std::uint32_t src = filler ? filler->GetColor(x, y) : color;
-    std::uint32_t& p = row[x];
-    const auto weight = static_cast<std::uint8_t>(a);
-    if (rows != 4) {
-      BlendPixelOver(&p, &src, weight);
-      continue;
-    }
-    const unsigned srcAlpha = src >> 24;
-    const unsigned dstAlpha = p >> 24;
-    if (srcAlpha == 255 && a == 255) {
-      p = src;
-    } else if (dstAlpha == 0) {
-      p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
-    } else if (dstAlpha == 255) {
-      BlendPixelOverOpaque(&p, &src, weight);
-    } else {
-      BlendPixelOver(&p, &src, weight);
-    }
+  };
+  int x = x0;
+  const std::size_t runCount = full ? full->Count() : 0;
+  for (std::size_t i = 0; i < runCount; ++i) {
+    const int first = std::max((*full)[i].first, x);
+    const int end = std::min((*full)[i].last, x1);
+    if (end < first) continue;
+    blendPixels(x, first - 1);
+    const auto n = static_cast<std::size_t>(end - first + 1);
+    std::fill_n(row + first, n, color);
+    for (int s = 0; s < 4; ++s) std::fill_n(cov[static_cast<std::size_t>(s)] + first, n, std::uint8_t{0});
+    x = end + 1;
   }
+  blendPixels(x, x1);
 }
+
+// Crossings per sub-row up to which a row looks for runs of full coverage.
+constexpr std::size_t kMaxRunCrossings = 8;
 
 bool HasOddCount(const CPolyCrossings& crossings) { return (crossings.Count() & 1u) != 0; }
 
@@ -170,15 +303,33 @@ void FillRowSubRows(CImage32& target, CImage8& coverage, int y, std::uint32_t co
     if (HasOddCount(crossings[s])) return;
   }
   const int width = target.GetWidth();
+  // Interior runs only where the per-pixel result is the colour itself:
+  // found first, then left out of the coverage rows, which the composite
+  // pass does not read there.
+  // Rows of many crossings (hatching, spiky outlines) have short interiors
+  // that do not repay finding the runs.
+  bool runs = geometry_internal::InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
+  for (std::size_t s = 0; runs && s < crossings.size(); ++s) runs = crossings[s].Count() <= kMaxRunCrossings;
+  CFullRuns full;
+  if (runs) {
+    CFullRuns subRow;
+    for (std::size_t s = 0; s < crossings.size(); ++s) {
+      subRow.Clear();
+      ForEachSpan<kNonZero>(crossings[s], [&](double x0, double x1) { subRow.Append(FullColumns(x0, x1, width)); });
+      if (s == 0) full = subRow;
+      else full.IntersectWith(subRow);
+    }
+  }
   TRowExtent extent;
   for (std::size_t s = 0; s < crossings.size(); ++s) {
     ForEachSpan<kNonZero>(crossings[s], [&](double x0, double x1) {
-      PaintCoverageSpan(coverage, static_cast<int>(s), x0, x1, opacity, info.antialias, extent);
+      if (runs && full.Count() > 0) PaintFullCoverageSpanAround(coverage, static_cast<int>(s), x0, x1, info.antialias, extent, full);
+      else PaintCoverageSpan(coverage, static_cast<int>(s), x0, x1, opacity, info.antialias, extent);
       if constexpr (kNonZero) TouchSpan(info.touched, x0, x1, y, width);
     });
   }
   if (!extent.any) return;
-  CompositeRow(target, coverage, 4, y, extent, color, info.filler);
+  CompositeRow(target, coverage, 4, y, extent, color, info.filler, runs ? &full : nullptr);
   info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
   info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
 }
