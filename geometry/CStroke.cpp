@@ -80,12 +80,16 @@ void CStroke::Assign(const CStroke& other) {
   smoothEmitted = other.smoothEmitted;
 }
 
-const TStrokePoint& CStroke::At(int index) const {
+std::size_t CStroke::ClampIndex(int index) const {
   const int last = GetPointCount() - 1;
   if (index < 0) index = 0;
   if (index > last) index = last;
-  return points_[static_cast<std::size_t>(index)];
+  return static_cast<std::size_t>(index);
 }
+
+const TStrokePoint& CStroke::At(int index) const { return points_[ClampIndex(index)]; }
+
+TStrokePoint& CStroke::At(int index) { return points_[ClampIndex(index)]; }
 
 TStrokePoint CStroke::GetPoint(int index) const {
   if (points_.empty()) return TStrokePoint();
@@ -97,7 +101,7 @@ TStrokePoint& CStroke::PointRef(int index) {
     scratch_ = TStrokePoint();
     return scratch_;
   }
-  return const_cast<TStrokePoint&>(At(index));
+  return At(index);
 }
 
 bool CStroke::InterpolateLinear(int i, double t, double& x, double& y, double& pressure,

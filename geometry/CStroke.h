@@ -7,6 +7,7 @@
 #include "geometry/TStrokePoint.h"
 #include "image/NRECT.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,7 +72,10 @@ public:
   std::uint8_t smoothEmitted = 1;       // brush engine: SmoothPoint before drawing up to a point
 
 private:
-  const TStrokePoint& At(int index) const;  // clamped; the stroke is not empty
+  // The point at index clamped into the stroke; the stroke is not empty.
+  std::size_t ClampIndex(int index) const;
+  const TStrokePoint& At(int index) const;
+  TStrokePoint& At(int index);
 
   std::vector<TStrokePoint> inputWindow_;  // at most smoothWindow + 1 samples, oldest first
   std::vector<TStrokePoint> points_;

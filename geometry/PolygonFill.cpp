@@ -130,7 +130,7 @@ bool PointInPolygon(const CShape& outline, int x, int y) {
     edges.AddEdge(&points[i], &points[i + 1 < points.size() ? i + 1 : 0]);
   }
   edges.Prepare();
-  internal::CPolyCrossings crossings;
+  geometry_internal::CPolyCrossings crossings;
   crossings.Collect(edges, y);
   const std::size_t n = crossings.Count();
   if (n == 0 || (n & 1u) != 0) return false;

@@ -31,10 +31,8 @@ namespace tesk {
 
 namespace {
 
-using internal::CPolyCrossings;
+using geometry_internal::CPolyCrossings;
 
-// No span has ended yet in this scanline.
-constexpr double kNoSpanEnd = -999.9;
 constexpr std::array<double, 4> kSubRowOffsets = {0.125, 0.375, 0.625, 0.875};
 
 bool RowInside(const CImage32& target, int y) {
@@ -90,23 +88,35 @@ void TouchSpan(NRECT& touched, double x0, double x1, int y, int width) {
 }
 
 // Calls paint(x0, x1) for each span of the sorted crossings by the rule.
-// Non-zero: where two painted spans meet exactly, the later one starts at the
-// left edge of the shared pixel, which it then covers fully.
+// Non-zero: spans that meet (one ends exactly where the next begins, where a
+// region is covered more than once) go out as one span. Painted one by one,
+// their shared pixel would take two partial coverages blended over each
+// other, or a full one from a span restarted at the pixel's left edge, and
+// a translucent colour or a fill would blend there twice; as one span it
+// takes the area the two cover.
 template <bool kNonZero, class F>
 void ForEachSpan(const CPolyCrossings& crossings, F&& paint) {
   const std::size_t n = crossings.Count();
   if constexpr (kNonZero) {
-    double prevEnd = kNoSpanEnd;
+    bool open = false;
+    double start = 0.0;
+    double end = 0.0;
     int winding = 0;
     for (std::size_t k = 1; k < n; ++k) {
       winding += crossings[k - 1].down ? 1 : -1;
-      double x0 = crossings[k - 1].x;
+      const double x0 = crossings[k - 1].x;
       const double x1 = crossings[k].x;
       if (x0 == x1 || winding == 0) continue;
-      if (prevEnd == x0) x0 = std::trunc(x0);
-      prevEnd = x1;
-      paint(x0, x1);
+      if (open && x0 == end) {
+        end = x1;
+        continue;
+      }
+      if (open) paint(start, end);
+      open = true;
+      start = x0;
+      end = x1;
     }
+    if (open) paint(start, end);
   } else {
     for (std::size_t k = 0; k + 1 < n; k += 2) {
       const double x0 = crossings[k].x;

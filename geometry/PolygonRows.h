@@ -17,6 +17,9 @@ class CPolySides;
 // (each plus the scanline offset). A row whose scanline, or any of whose
 // sub-rows, has an odd number of crossings is left unpainted and `touched`
 // is not grown for it; any number of crossings is accepted otherwise.
+// Under the non-zero rule, spans of a scanline that meet (a region covered
+// more than once) are painted as one span, so their shared pixel takes the
+// area they cover together, once.
 // The coverage buffer is an 8-bit image as wide as the target and at least
 // 4 rows high, all 0 on entry; the routines leave it all 0. Caller's thread.
 

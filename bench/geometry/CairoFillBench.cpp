@@ -1,7 +1,7 @@
-// The same star and ellipse filled by cairo into an ARGB32 image surface of
-// the same size, for comparison with PolygonFillBench.cpp: aliased and
-// anti-aliased, non-zero (winding) rule. Only the speed compares; cairo's
-// coverage model and premultiplied pixels differ from ours.
+// The same star, ellipse and stroke ring filled by cairo into an ARGB32
+// image surface of the same size, for comparison with PolygonFillBench.cpp:
+// aliased and anti-aliased, non-zero (winding) rule. Only the speed
+// compares; cairo's coverage model and premultiplied pixels differ from ours.
 #include "bench/geometry/PolyBenchPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -47,9 +47,13 @@ void BM_CairoStar1000AA(benchmark::State& state) {
 void BM_CairoEllipse400AA(benchmark::State& state) {
   CairoFill(state, bench::Ellipse400(), CAIRO_ANTIALIAS_DEFAULT);
 }
+void BM_CairoZigzagStrokeAA(benchmark::State& state) {
+  CairoFill(state, bench::ZigzagStroke(), CAIRO_ANTIALIAS_DEFAULT);
+}
 
 BENCHMARK(BM_CairoStar1000);
 BENCHMARK(BM_CairoStar1000AA);
 BENCHMARK(BM_CairoEllipse400AA);
+BENCHMARK(BM_CairoZigzagStrokeAA);
 
 }  // namespace

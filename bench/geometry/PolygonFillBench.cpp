@@ -1,7 +1,7 @@
 // Polygon fills as vector objects and shape commands run them: a 1000-vertex
-// star by the non-zero rule and a 400-pixel ellipse with anti-aliased ends
-// and four sub-rows, into a plain 32-bit image and, through it, into a
-// 32-bit tiled layer image.
+// star by the non-zero rule, a 400-pixel ellipse and a zigzag stroke ring
+// with anti-aliased ends and four sub-rows, into a plain 32-bit image and,
+// through it, into a 32-bit tiled layer image.
 #include "bench/geometry/PolyBenchPaths.h"
 #include "geometry/PolygonFill.h"
 #include "image/CImage32.h"
@@ -47,12 +47,14 @@ void FillIntoTiles(benchmark::State& state, const CShape& shape, bool smooth) {
 void BM_PolyStar1000(benchmark::State& state) { FillInto(state, bench::Star1000(), false); }
 void BM_PolyStar1000AA(benchmark::State& state) { FillInto(state, bench::Star1000(), true); }
 void BM_PolyEllipse400AA(benchmark::State& state) { FillInto(state, bench::Ellipse400(), true); }
+void BM_PolyZigzagStrokeAA(benchmark::State& state) { FillInto(state, bench::ZigzagStroke(), true); }
 void BM_PolyStar1000Tiled(benchmark::State& state) { FillIntoTiles(state, bench::Star1000(), false); }
 void BM_PolyEllipse400AATiled(benchmark::State& state) { FillIntoTiles(state, bench::Ellipse400(), true); }
 
 BENCHMARK(BM_PolyStar1000);
 BENCHMARK(BM_PolyStar1000AA);
 BENCHMARK(BM_PolyEllipse400AA);
+BENCHMARK(BM_PolyZigzagStrokeAA);
 BENCHMARK(BM_PolyStar1000Tiled);
 BENCHMARK(BM_PolyEllipse400AATiled);
 

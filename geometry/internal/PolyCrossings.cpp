@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace tesk::internal {
+namespace tesk::geometry_internal {
 
 namespace {
 
@@ -66,4 +66,4 @@ void CPolyCrossings::Sort() {
   }
 }
 
-}  // namespace tesk::internal
+}  // namespace tesk::geometry_internal

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace tesk::internal {
+namespace tesk::geometry_internal {
 
 // No member initialisers: the 256-entry tables of four sub-rows are made for
 // every painted row, and entries past the count are never read.
@@ -45,4 +45,4 @@ private:
   std::size_t count_ = 0;
 };
 
-}  // namespace tesk::internal
+}  // namespace tesk::geometry_internal
