@@ -1,7 +1,5 @@
-// The non-throwing byte allocator and its test hook.
+// The non-throwing allocator and its test hook.
 #include "core/ByteAllocation.h"
-
-#include <new>
 
 namespace tesk {
 namespace {
@@ -10,11 +8,11 @@ TByteAllocationHook g_hook = nullptr;
 
 }  // namespace
 
-TByteBlock AllocateBytes(std::size_t n, bool zeroed) {
-  if (n == 0) return nullptr;
-  if (g_hook != nullptr && !g_hook(n)) return nullptr;
-  if (zeroed) return TByteBlock(new (std::nothrow) std::uint8_t[n]());
-  return TByteBlock(new (std::nothrow) std::uint8_t[n]);
+void* AllocateBlock(std::size_t count, std::size_t elementSize, bool zeroed) {
+  std::size_t bytes = 0;
+  if (__builtin_mul_overflow(count, elementSize, &bytes) || bytes == 0) return nullptr;
+  if (g_hook != nullptr && !g_hook(bytes)) return nullptr;
+  return zeroed ? std::calloc(count, elementSize) : std::malloc(bytes);
 }
 
 TByteAllocationHook SetByteAllocationHook(TByteAllocationHook hook) {

@@ -1,19 +1,35 @@
-// Byte blocks of the file, block, stream and buffer classes: allocated
-// without throwing, so that a request memory cannot meet becomes the caller's
-// false result. Tests watch or refuse requests through the hook.
+// The program's one non-throwing allocator of byte and pixel blocks: a
+// request that overflows size_t or that memory cannot meet gives no block, so
+// it becomes the caller's false result. Zero-filled blocks come from calloc,
+// whose fresh pages need no clearing pass. Tests watch or refuse requests
+// through the hook.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace tesk {
 
-using TByteBlock = std::unique_ptr<std::uint8_t[]>;
+struct TFreeDeleter {
+  void operator()(void* p) const noexcept { std::free(p); }
+};
+// An owned block of trivially copyable elements.
+template <class T>
+using TBlock = std::unique_ptr<T[], TFreeDeleter>;
+using TByteBlock = TBlock<std::uint8_t>;
 
-// n bytes, zero-filled when asked; null for n = 0, when the hook refuses the
-// request or when memory is short.
-TByteBlock AllocateBytes(std::size_t n, bool zeroed);
+// count x elementSize bytes, zero-filled when asked; null for 0 bytes, when
+// the product overflows, when the hook refuses the request or when memory is
+// short.
+void* AllocateBlock(std::size_t count, std::size_t elementSize, bool zeroed);
+
+template <class T>
+TBlock<T> AllocateArray(std::size_t count, bool zeroed) {
+  return TBlock<T>(static_cast<T*>(AllocateBlock(count, sizeof(T), zeroed)));
+}
+inline TByteBlock AllocateBytes(std::size_t n, bool zeroed) { return AllocateArray<std::uint8_t>(n, zeroed); }
 
 // Called with the byte count of every request before it is made; answering
 // false refuses it. Installs a hook (nullptr removes it) and returns the one

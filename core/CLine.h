@@ -34,6 +34,13 @@ public:
 
   // Whether p lies between the perpendiculars through the two ends (ends included).
   bool ProjectsInside(const CVector2<double>& p) const;
+
+  // The two queries as callers that hold the line elsewhere write them.
+  static void DistanceToPoint(const CLine& line, const CVector2<double>& p, double& distance, double& footX,
+                              double& footY) {
+    line.DistanceToPoint(p, distance, footX, footY);
+  }
+  static bool ProjectsInside(const CLine& line, const CVector2<double>& p) { return line.ProjectsInside(p); }
 };
 
 // The point at height y (at x) of the line through start and end.

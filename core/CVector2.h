@@ -36,6 +36,9 @@ public:
     y *= factor;
   }
 
+  // The same, as callers that hold the vector elsewhere write it.
+  static void SetLength(CVector2& v, T length) { v.SetLength(length); }
+
   constexpr bool operator==(const CVector2&) const = default;
   constexpr CVector2 operator-(const CVector2& o) const { return {x - o.x, y - o.y}; }
   constexpr T Dot(const CVector2& o) const { return x * o.x + y * o.y; }

@@ -56,9 +56,20 @@ std::string ReplaceFileExt(const std::string& path, const std::string& extension
 
 bool IsValidFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
-  for (const char ch : name) {
-    if (static_cast<unsigned char>(ch) < 0x20) return false;
-    if (std::strchr("\\/:*?<>|", ch) != nullptr) return false;
+  // The name is Shift_JIS text: the trail byte of a double-byte character
+  // (0x5C in 表, 0x7C in ポ) is not a character of its own.
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char byte = static_cast<unsigned char>(name[i]);
+    if (!IsSingleByteChar(byte)) {
+      // A lead byte must be followed by a trail byte; anything else (the end,
+      // a separator) is not Shift_JIS and is refused rather than skipped.
+      if (++i == name.size()) return false;
+      const unsigned char trail = static_cast<unsigned char>(name[i]);
+      if (trail < 0x40 || trail == 0x7F || trail > 0xFC) return false;
+      continue;
+    }
+    if (byte < 0x20) return false;
+    if (std::strchr("\\/:*?<>|", static_cast<char>(byte)) != nullptr) return false;
   }
   return name.back() != '.' && name.back() != ' ';
 }

@@ -68,17 +68,27 @@ int XmlCountChildren(const tinyxml2::XMLElement* parent, const char* name) {
   return count;
 }
 
-const tinyxml2::XMLElement* XmlGetChild(const tinyxml2::XMLElement* parent, const char* name,
-                                        int index) {
+namespace {
+
+// The index-th child element called name (any name when null), for const
+// and non-const elements alike.
+template <class TElement>
+TElement* NthChild(TElement* parent, const char* name, int index) {
   if (!parent || index < 0) return nullptr;
-  const auto* e = parent->FirstChildElement(name);
+  TElement* e = parent->FirstChildElement(name);
   for (int i = 0; e && i < index; ++i) e = e->NextSiblingElement(name);
   return e;
 }
 
+}  // namespace
+
+const tinyxml2::XMLElement* XmlGetChild(const tinyxml2::XMLElement* parent, const char* name,
+                                        int index) {
+  return NthChild(parent, name, index);
+}
+
 tinyxml2::XMLElement* XmlGetChild(tinyxml2::XMLElement* parent, const char* name, int index) {
-  return const_cast<tinyxml2::XMLElement*>(
-      XmlGetChild(static_cast<const tinyxml2::XMLElement*>(parent), name, index));
+  return NthChild(parent, name, index);
 }
 
 std::string XmlGetAttr(const tinyxml2::XMLElement* element, const char* name) {

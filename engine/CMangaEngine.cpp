@@ -5,6 +5,7 @@
 #include "core/MessageTable.h"
 #include "core/StringConvert.h"
 #include "engine/TileHelpers.h"
+#include "image/BlitImageToTile.h"
 
 #include <algorithm>
 #include <new>
@@ -79,12 +80,17 @@ CMangaEngine::~CMangaEngine() {
 
 CMangaEngine& CMangaEngine::operator=(const CMangaEngine& src) {
   if (&src == this) return *this;
+  AssignShell(src, src.GetLayerCount(), src.GetSelectionCount());
+  return *this;
+}
+
+void CMangaEngine::AssignShell(const CMangaCore& src, int layerCount, int selectionCount) {
   CMangaCore::operator=(src);
   SetCanvasSize(src.GetWidth(), src.GetHeight());
   TellAllLayersRemoving(*this);
   layers.objects.Clear();
   layers.flags.Clear();
-  for (int i = 0; i < src.GetLayerCount(); ++i) {
+  for (int i = 0; i < layerCount; ++i) {
     int index = 0;
     CMangaLayer* layer = AddLayerWithFlag(index);
     if (layer == nullptr) break;
@@ -92,11 +98,10 @@ CMangaEngine& CMangaEngine::operator=(const CMangaEngine& src) {
   }
   selections.objects.Clear();
   selections.flags.Clear();
-  for (int i = 0; i < src.GetSelectionCount(); ++i) {
+  for (int i = 0; i < selectionCount; ++i) {
     int index = 0;
     if (AddSelection(index) == nullptr) break;
   }
-  return *this;
 }
 
 void CMangaEngine::SetCanvasSize(int width, int height) {
@@ -207,16 +212,36 @@ void CMangaEngine::SetActiveLayer(int index) {
 
 namespace {
 
+// The closing steps of the new-from-image operations, once the first layer
+// holds the pixels: its derived data, its histograms, the engine's copies.
+void FinishFirstLayer(CMangaEngine& engine, CMangaLayer& layer) {
+  layer.ResizeThumbnail();
+  layer.RefreshAll();
+  layer.UpdateHistogram();
+  engine.SetActiveLayer(engine.GetCurrentLayerIndex());
+}
+
 // NewFromImage*: the first layer's pixels of the image's depth become a copy of it.
 template <class TTiles>
 bool NewFromImage(CMangaEngine& engine, const TTiles& image, int kind, TTiles CMangaLayer::*pixels) {
   engine.Create(image.GetWidth(), image.GetHeight(), kind);
   if (CMangaLayer* layer = engine.GetCurrentLayer()) {
     CopyTiles(layer->*pixels, image);
-    layer->ResizeThumbnail();
-    layer->RefreshAll();
-    layer->UpdateHistogram();
-    engine.SetActiveLayer(engine.GetCurrentLayerIndex());
+    FinishFirstLayer(engine, *layer);
+  }
+  return true;
+}
+
+// NewFromPlainImage*: the plain image blended into the first layer's pixels
+// at (0, 0) with the default parameters (op 0, copy), which on the empty
+// layer lands it exactly; segments that stay all zero make no tiles.
+template <class TImage, class TTiles, class TInfo>
+bool NewFromPlainImage(CMangaEngine& engine, const TImage& image, int kind, TTiles CMangaLayer::*pixels,
+                       bool (*blit)(const TInfo&, TTiles&, int, int, const TImage&)) {
+  engine.Create(image.GetWidth(), image.GetHeight(), kind);
+  if (CMangaLayer* layer = engine.GetCurrentLayer()) {
+    blit(TInfo{}, layer->*pixels, 0, 0, image);
+    FinishFirstLayer(engine, *layer);
   }
   return true;
 }
@@ -233,6 +258,18 @@ bool CMangaEngine::NewFromImage8(const CImageTile8& image) {
 
 bool CMangaEngine::NewFromImage1(const CImageTile1& image) {
   return NewFromImage(*this, image, kLayerKind1, &CMangaLayer::pixels1);
+}
+
+bool CMangaEngine::NewFromPlainImage32(const CImage32& image) {
+  return NewFromPlainImage(*this, image, kLayerKind32, &CMangaLayer::pixels32, &BlitImageToTile32);
+}
+
+bool CMangaEngine::NewFromPlainImage8(const CImage8& image) {
+  return NewFromPlainImage(*this, image, kLayerKind8, &CMangaLayer::pixels8, &BlitImageToTile8);
+}
+
+bool CMangaEngine::NewFromPlainImage1(const CImage1& image) {
+  return NewFromPlainImage(*this, image, kLayerKind1, &CMangaLayer::pixels1, &BlitImageToTile1);
 }
 
 COverlayImage* CMangaEngine::AddOverlay() {

@@ -45,6 +45,9 @@ public:
   // selections as src has (owned by this engine). Pixels, properties and
   // current indices are left to the snapshot code.
   CMangaEngine& operator=(const CMangaEngine& src);
+  // The same from src's core and the two counts alone (what a document
+  // snapshot keeps of the engine).
+  void AssignShell(const CMangaCore& src, int layerCount, int selectionCount);
 
   // Clamps into 1 .. 32760 and sizes the composite cache, the canvas work
   // images, the layer and selection copies and the quarter image. Layers and
@@ -61,6 +64,11 @@ public:
   bool NewFromImage32(const CImageTile32& image);
   bool NewFromImage8(const CImageTile8& image);
   bool NewFromImage1(const CImageTile1& image);
+  // The same from a plain image, blended into the layer at (0, 0) with the
+  // default parameters (op 0, copy) instead of copied. True.
+  bool NewFromPlainImage32(const CImage32& image);
+  bool NewFromPlainImage8(const CImage8& image);
+  bool NewFromPlainImage1(const CImage1& image);
 
   void ClearCompositeCache();
   void InvalidateRect(int x, int y, int width, int height);

@@ -34,7 +34,10 @@ void CMangaEnginePacked::Release() {
 void CMangaEnginePacked::Pack(const CMangaEngine& source) {
   Release();
   engine_ = std::make_unique<CMangaEngine>(source.GetSnap(), source.GetSystem());
-  *engine_ = source;
+  // The core's values only: sizing the copy's canvas would give it a quarter
+  // image and work images that nothing reads and the budget would count.
+  static_cast<CMangaCore&>(*engine_) = source;
+  selectionCount_ = source.GetSelectionCount();
   layerCount_ = source.GetLayerCount();
   currentLayer_ = layerCount_ > 0 ? source.GetCurrentLayerIndex() : -1;
   layers_.reserve(static_cast<std::size_t>(layerCount_));
@@ -60,7 +63,7 @@ void CMangaEnginePacked::Pack(const CMangaEngine& source) {
 
 void CMangaEnginePacked::Unpack(CMangaEngine& target) const {
   if (!IsPacked()) return;
-  target = *engine_;
+  target.AssignShell(*engine_, layerCount_, selectionCount_);
   for (int i = 0; i < layerCount_ && i < static_cast<int>(layers_.size()); ++i) {
     if (CMangaLayer* layer = target.GetLayer(i)) layers_[static_cast<std::size_t>(i)]->Unpack(*layer, &target);
   }

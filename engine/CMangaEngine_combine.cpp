@@ -5,6 +5,7 @@
 #include "engine/CMangaEngine.h"
 
 #include "core/CpuFeatures.h"
+#include "engine/internal/TilePixels.h"
 #include "image/kernels/PixelKernels.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 namespace tesk {
 namespace {
 
-constexpr int kTile = 128;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr int kLightGrey = 128;  // a 1-bit colour this grey or lighter erases when combined
@@ -43,47 +43,45 @@ void ReportTileRow(ProgressCallback progress, int done, int total) {
   progress(info);
 }
 
-// Calls visit(x, y, value) for every pixel of the present tiles of src,
-// rows from the top, reporting each row.
-template <class TTiles, class TVisit>
-void ForEachPixel(const TTiles& src, ProgressCallback progress, TVisit visit) {
-  const int width = src.GetWidth();
+// Calls visit(x, y, value, out) for every pixel of the present tiles of src,
+// rows from the top, out writing into dst's tile at the same place (dst has
+// src's size, or is src); progress after each row.
+template <class TSource, class TTarget, class TVisit>
+void ForEachPixel(const TSource& src, TTarget& dst, ProgressCallback progress, TVisit visit) {
   const int height = src.GetHeight();
-  for (int y = 0; y < height; ++y) {
-    for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
-      if (src.GetTile(tx, y / kTile) == nullptr) continue;
-      const int end = std::min(width, (tx + 1) * kTile);
-      for (int x = tx * kTile; x < end; ++x) visit(x, y, src.GetPixel(x, y));
-    }
-    ReportRow(progress, y + 1, height);
-  }
+  tile_internal::ForEachPixelByRow(src, dst, visit, [&](int y) { ReportRow(progress, y + 1, height); });
 }
 
-// One depth into another: dst sized to src, visit(x, y, value) for each
+// One depth into another: dst sized to src, visit(x, y, value, out) for each
 // source pixel of the present tiles, then the source tiles and its reduced
 // mipmap levels freed.
 template <class TSource, class TMipmap, class TTarget, class TVisit>
 void ConvertPixels(TSource& src, TMipmap& srcMipmap, TTarget& dst, ProgressCallback progress, TVisit visit) {
   dst.Resize(src.GetWidth(), src.GetHeight());
-  ForEachPixel(src, progress, visit);
+  ForEachPixel(src, dst, progress, visit);
   src.Clear();
   srcMipmap.ClearLevels();
 }
 
-// Every pixel of every tile of a 32-bit image, absent tiles created
-// zero-filled, replaced by convert(pixel); progress per row of tiles.
+// Every pixel of a 32-bit image, absent tiles created zero-filled, replaced
+// by convert(pixel); progress per row of tiles. The parts of the edge tiles
+// past the image become 0: they belong to no pixel, and an opaque value
+// there would count as content.
 template <class TConvert>
 void ConvertAllTiles32(CImageTile32& image, ProgressCallback progress, TConvert convert) {
   const int across = image.GetTilesAcross();
   const int down = image.GetTilesDown();
   for (int ty = 0; ty < down; ++ty) {
+    const int rows = std::min(CImageTile32::kEdge, image.GetHeight() - ty * CImageTile32::kEdge);
     for (int tx = 0; tx < across; ++tx) {
+      const int columns = std::min(CImageTile32::kEdge, image.GetWidth() - tx * CImageTile32::kEdge);
       CImage32* tile = image.GetOrCreateTile(tx, ty);
       if (tile == nullptr) continue;  // memory short: the tile stays absent
-      for (int r = 0; r < kTile; ++r) {
-        for (int i = 0; i < kTile; ++i) {
-          if (std::uint32_t* pixel = tile->GetPtr(i, r)) *pixel = convert(*pixel);
-        }
+      for (int y = 0; y < CImageTile32::kEdge; ++y) {
+        std::uint32_t* row = tile->GetPtr(0, y);
+        const int inside = y < rows ? columns : 0;
+        for (int x = 0; x < inside; ++x) row[x] = convert(row[x]);
+        std::fill(row + inside, row + CImageTile32::kEdge, 0u);
       }
     }
     ReportTileRow(progress, ty + 1, down);
@@ -178,17 +176,19 @@ void CMangaEngine::ConvertTo1Bit(ProgressCallback progress) {
   transforming = 1;
   if (layer->kind == kLayerKind8) {
     const bool screened = layer->prop.halftoneType != 0;
-    ConvertPixels(layer->pixels8, layer->mipmap8, layer->pixels1, progress, [&](int x, int y, std::uint8_t v) {
-      if (v == 0) return;
-      if (screened ? layer->halftone.IsDot(x, y, v) : v >= 128) layer->pixels1.SetPixel(x, y, true);
-    });
+    ConvertPixels(layer->pixels8, layer->mipmap8, layer->pixels1, progress,
+                  [&](int x, int y, std::uint8_t v, auto& out) {
+                    if (v == 0) return;
+                    if (screened ? layer->halftone.IsDot(x, y, v) : v >= 128) out.Set(x, y, true);
+                  });
   } else {
-    ConvertPixels(layer->pixels32, layer->mipmap32, layer->pixels1, progress, [&](int x, int y, std::uint32_t pixel) {
-      if ((pixel >> 24) == 0) return;
-      std::uint32_t onWhite = kOpaqueWhite;
-      BlendPixelOver(&onWhite, &pixel, 255);
-      if (GreyOf(onWhite) < 128) layer->pixels1.SetPixel(x, y, true);
-    });
+    ConvertPixels(layer->pixels32, layer->mipmap32, layer->pixels1, progress,
+                  [&](int x, int y, std::uint32_t pixel, auto& out) {
+                    if ((pixel >> 24) == 0) return;
+                    std::uint32_t onWhite = kOpaqueWhite;
+                    BlendPixelOver(&onWhite, &pixel, 255);
+                    if (GreyOf(onWhite) < 128) out.Set(x, y, true);
+                  });
   }
   layer->kind = kLayerKind1;
   FinishConversion(*this, *layer);
@@ -204,15 +204,16 @@ void CMangaEngine::ConvertTo8Bit(bool applyColor, ProgressCallback progress) {
       ink = static_cast<std::uint8_t>(255 - GreyOf(layer->prop.color));
       layer->prop.color = kOpaqueBlack;
     }
-    ConvertPixels(layer->pixels1, layer->mipmap1, layer->pixels8, progress, [&](int x, int y, bool bit) {
-      if (bit) layer->pixels8.SetPixel(x, y, ink);
+    ConvertPixels(layer->pixels1, layer->mipmap1, layer->pixels8, progress, [&](int x, int y, bool bit, auto& out) {
+      if (bit) out.Set(x, y, ink);
     });
   } else {
-    ConvertPixels(layer->pixels32, layer->mipmap32, layer->pixels8, progress, [&](int x, int y, std::uint32_t pixel) {
-      const auto alpha = static_cast<std::uint8_t>(pixel >> 24);
-      const int v = 255 - GreyOf(pixel);
-      if (alpha != 0 && v > 0) layer->pixels8.BlendPixel(x, y, static_cast<std::uint8_t>(v), alpha);
-    });
+    ConvertPixels(layer->pixels32, layer->mipmap32, layer->pixels8, progress,
+                  [&](int x, int y, std::uint32_t pixel, auto& out) {
+                    const auto alpha = static_cast<std::uint8_t>(pixel >> 24);
+                    const int v = 255 - GreyOf(pixel);
+                    if (alpha != 0 && v > 0) out.Blend(x, y, static_cast<std::uint8_t>(v), alpha);
+                  });
   }
   layer->kind = kLayerKind8;
   FinishConversion(*this, *layer);
@@ -224,13 +225,17 @@ void CMangaEngine::ConvertTo32Bit(ProgressCallback progress) {
   transforming = 1;
   const std::uint32_t color = layer->prop.color;
   if (layer->kind == kLayerKind1) {
-    ConvertPixels(layer->pixels1, layer->mipmap1, layer->pixels32, progress, [&](int x, int y, bool bit) {
-      if (bit) layer->pixels32.SetPixel(x, y, color);
+    ConvertPixels(layer->pixels1, layer->mipmap1, layer->pixels32, progress, [&](int x, int y, bool bit, auto& out) {
+      if (bit) out.Set(x, y, color);
     });
   } else {
-    ConvertPixels(layer->pixels8, layer->mipmap8, layer->pixels32, progress, [&](int x, int y, std::uint8_t v) {
-      if (v != 0) layer->pixels32.BlendPixel(x, y, color, v);
-    });
+    ConvertPixels(layer->pixels8, layer->mipmap8, layer->pixels32, progress,
+                  [&](int x, int y, std::uint8_t v, auto& out) {
+                    if (v != 0) out.Blend(x, y, color, v);
+                  });
+    // The dots of a screened layer go with the 8-bit pixels they showed.
+    layer->pixels1.Clear();
+    layer->mipmap1.ClearLevels();
   }
   layer->kind = kLayerKind32;
   FinishConversion(*this, *layer);
@@ -267,8 +272,9 @@ void CMangaEngine::FixHalftone(ProgressCallback progress) {
   if (layer == nullptr || layer->kind != kLayerKind8 || layer->prop.halftoneType == 0) return;
   transforming = 1;
   CImageTile8& pixels = layer->pixels8;
-  ForEachPixel(pixels, progress, [&](int x, int y, std::uint8_t v) {
-    if (v != 0) pixels.SetPixel(x, y, layer->halftone.IsDot(x, y, v) ? 255 : 0);
+  // In place: each pixel is read before it is written.
+  ForEachPixel(pixels, pixels, progress, [&](int x, int y, std::uint8_t v, auto& out) {
+    if (v != 0) out.Set(x, y, layer->halftone.IsDot(x, y, v) ? 255 : 0);
   });
   layer->SetHalftone(0, layer->prop.halftoneLine, false);
   FinishConversion(*this, *layer);

@@ -21,8 +21,8 @@ constexpr int kStripRows = 256;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 // A strip whose top lies further from the canvas than this meets no layer
-// (layer images are at most 32760 pixels at offsets within +-32760).
-constexpr std::int64_t kFarRows = 4 * static_cast<std::int64_t>(kMaxCanvasSide);
+// (layer grids are at most kMaxTiledSide pixels at offsets within as much).
+constexpr std::int64_t kFarRows = 4 * static_cast<std::int64_t>(kMaxTiledSide);
 
 // The strip target as the compositor draws into it: a plain image or the
 // tiled twin. Both blend through the same row kernels, so both give the same

@@ -79,7 +79,7 @@ void TurnRasterLayer(CMangaLayer& layer, int mode, int canvasW, int canvasH) {
     case kRotateHalf: nx = canvasW - w - ox; ny = canvasH - h - oy; break;
     default: break;
   }
-  // Sides and offsets each lie within +-32760, so the new offsets fit in int.
+  // Sides and offsets each lie within +-kMaxTiledSide, so the new offsets fit in int.
   layer.prop.ofsx = static_cast<int>(nx);
   layer.prop.ofsy = static_cast<int>(ny);
   switch (layer.kind) {
@@ -191,6 +191,7 @@ bool CMangaEngine::RotateDocument(int mode, ProgressCallback progress) {
     BuildSelectionOutline(select.ants, select.mask);
     select.mipmap.Resize();
     select.RebuildPreviews();
+    select.RecomputeShapeState();
   }
   if (SwapsSides(mode)) SetCanvasSize(h, w);
   else SetCanvasSize(w, h);

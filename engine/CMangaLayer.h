@@ -11,6 +11,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
+#include "image/NRECT.h"
 #include "image/class_array2.h"
 #include "platform/ProgressInfo.h"
 
@@ -60,6 +61,16 @@ public:
   bool CanEdit() const;
   bool IsRaster() const { return kind == kLayerKind1 || kind == kLayerKind8 || kind == kLayerKind32; }
   bool IsTileAligned() const;
+  // The layer's tile grid on the canvas: its offsets and the layer size.
+  NRECT GetGrid() const;
+  // Moves a raster layer's content by (dx, dy) canvas pixels onto exactly the
+  // grid given (as GetGrid gives it): undo puts a moved layer back on the grid
+  // that older records in layer coordinates refer to, which Translate's
+  // re-basing may not give. Pixels outside the grid are dropped. Mipmap levels
+  // (and an 8-bit layer's dots) are left sized and empty; the caller follows
+  // with RefreshAll. False, nothing changed, on a vector layer or for a grid
+  // side a tiled image refuses; false also when memory is short.
+  bool MoveOntoGrid(int dx, int dy, const NRECT& grid);
 
   // The pending move offset; while Shift is held the smaller component reads
   // as 0 (equal ones both stay), so a move keeps to one axis.
@@ -168,13 +179,17 @@ public:
   // the layer changed. ---
   // Moves a raster layer's content by (dx, dy) canvas pixels and re-bases its
   // grid: offsets <= 0 and multiples of 128, the grid covering the owner's
-  // canvas and the content. (0, 0) re-aligns. Nothing changes without content
-  // or when the grid would pass the largest tiled side. Mipmap levels are left
-  // sized and empty; the caller follows with RefreshAll.
-  void Translate(int dx, int dy);
+  // canvas and the content, so it may reach past the canvas limit (up to
+  // kMaxTiledSide). (0, 0) re-aligns. Without content nothing changes.
+  // Mipmap levels are left sized and empty; the caller follows with
+  // RefreshAll. False, with nothing changed, when no grid of kMaxTiledSide
+  // holds the moved content and the canvas (or the layer has no owner, or
+  // memory is short): the caller then keeps no undo step. A vector layer's
+  // pixels are not moved (true).
+  bool Translate(int dx, int dy);
   // Scales pixels (area average) and objects, positions included. With exact
   // the grid becomes the scaled size, else it never shrinks. Factors that are
-  // not finite and positive are ignored; scaled sides stay in 1 .. 32760.
+  // not finite and positive are ignored; scaled sides stay in 1 .. kMaxTiledSide.
   void Scale(double sx, double sy, bool exact, ProgressCallback progress);
   // The rectangle (current canvas coordinates) becomes the canvas: pixels
   // kept in place relative to it, offsets cleared, objects moved by (-x, -y).
@@ -186,10 +201,12 @@ public:
   bool ReduceDepth();
   // Turns a raster layer by angle (radians; counter-clockwise on screen for a
   // positive one) about the centre of its grid, which grows to the turned
-  // extent and is then re-based by Translate (0, 0). Exact quarter and half
-  // turns sample nearest. Vector layers, non-finite angles and turns no grid
-  // could hold leave the layer unchanged.
-  void Rotate(double angle, bool smooth, ProgressCallback progress);
+  // extent and is then re-based as by Translate (0, 0). Exact quarter and
+  // half turns sample nearest. False, with the layer unchanged, for vector
+  // layers, a layer without owner, non-finite angles, and turns whose turned
+  // or re-based grid would pass kMaxTiledSide (or when memory is short): the
+  // caller then keeps no undo step.
+  bool Rotate(double angle, bool smooth, ProgressCallback progress);
 
   CMangaEngine* owner = nullptr;
   std::int8_t kind = kLayerKind32;

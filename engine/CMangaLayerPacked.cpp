@@ -6,6 +6,29 @@
 #include "engine/EngineTypes.h"
 
 namespace tesk {
+namespace {
+
+// The images of the depths the restored layer does not have, with their
+// levels, are emptied: the layer may have been converted since it was packed
+// and would keep the converted pixels. An 8-bit layer keeps its 1-bit image,
+// which holds its dots.
+void FreeOtherDepths(CMangaLayer& layer) {
+  if (layer.kind != kLayerKind32) {
+    layer.pixels32.Clear();
+    layer.mipmap32.ClearLevels();
+  }
+  if (layer.kind != kLayerKind8) {
+    layer.pixels8.Clear();
+    layer.mipmap8.ClearLevels();
+  }
+  if (layer.kind != kLayerKind1 && layer.kind != kLayerKind8) {
+    layer.pixels1.Clear();
+    layer.mipmap1.ClearLevels();
+  }
+}
+
+}  // namespace
+
 CMangaLayerPacked::CMangaLayerPacked() = default;
 
 CMangaLayerPacked::~CMangaLayerPacked() { Release(); }
@@ -45,6 +68,7 @@ void CMangaLayerPacked::Pack(const CMangaLayer& source, CMangaEngine* owner) {
 void CMangaLayerPacked::Unpack(CMangaLayer& target, CMangaEngine* owner) const {
   if (!layer_) return;
   target.CopyProps(*layer_, owner);
+  FreeOtherDepths(target);
   switch (target.kind) {
     case kLayerKind1:
       if (!packer1_ || !target.pixels1.Resize(width_, height_)) break;

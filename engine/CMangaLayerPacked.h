@@ -24,8 +24,9 @@ public:
   void Release();
   // Packs source; owner becomes the owner of the layer copy.
   void Pack(const CMangaLayer& source, CMangaEngine* owner);
-  // target becomes the packed layer (owner as its owner), its mipmaps rebuilt;
-  // nothing without a copy. May run any number of times.
+  // target becomes the packed layer (owner as its owner), its mipmaps rebuilt
+  // and the images of the other depths emptied; nothing without a copy. May
+  // run any number of times.
   void Unpack(CMangaLayer& target, CMangaEngine* owner) const;
   // Packed size of the packer, or the memory estimate of the copy when the
   // layer has no pixels (a vector layer); 0 when empty.

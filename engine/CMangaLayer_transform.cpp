@@ -7,6 +7,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/ScaledCopy.h"
 #include "engine/TileRotate.h"
+#include "engine/internal/TilePixels.h"
 #include "image/ImageStretch.h"
 
 #include <algorithm>
@@ -45,28 +46,49 @@ TGridAxis PlaceAxis(std::int64_t start, std::int64_t canvas, std::int64_t conten
   return a;
 }
 
-// Moves the content of P by (dx, dy) canvas pixels and re-bases its grid.
-// False, with nothing changed, when P holds no non-zero pixel or the grid
-// would exceed the largest tiled side or the offsets their range.
+enum class ERebase {
+  kMoved,    // the content sits on its new grid
+  kEmpty,    // no non-zero pixel: nothing changed
+  kRefused,  // no grid holds content and canvas: nothing changed (or memory ran short)
+};
+
+// The content of source, its image origin at canvas (originX, originY),
+// copied into target re-based onto the grid that covers the canvas and the
+// content with tile-aligned offsets <= 0, which go to ofsx, ofsy. target may
+// be source itself (a move). A grid side past kMaxTiledSide is refused
+// before anything changes.
 template <class TTile>
-bool TranslateTiles(TTile& image, int& ofsx, int& ofsy, int dx, int dy, int canvasW, int canvasH) {
-  const NRECT b = image.GetContentBounds();
-  if (b.IsEmpty() || b.width <= 0 || b.height <= 0) return false;
-  const TGridAxis ax = PlaceAxis(std::int64_t{b.x} + ofsx + dx, canvasW, b.width);
-  const TGridAxis ay = PlaceAxis(std::int64_t{b.y} + ofsy + dy, canvasH, b.height);
-  if (ax.extent > kMaxTiledSide || ay.extent > kMaxTiledSide || ax.origin < -kMaxCanvasSide ||
-      ay.origin < -kMaxCanvasSide) {
-    return false;
-  }
+ERebase RebaseTiles(TTile& target, const TTile& source, std::int64_t originX, std::int64_t originY, int canvasW,
+                    int canvasH, int& ofsx, int& ofsy) {
+  const NRECT b = source.GetContentBounds();
+  if (b.IsEmpty() || b.width <= 0 || b.height <= 0) return ERebase::kEmpty;
+  const TGridAxis ax = PlaceAxis(b.x + originX, canvasW, b.width);
+  const TGridAxis ay = PlaceAxis(b.y + originY, canvasH, b.height);
+  // The grid starts at or before 0 and reaches the canvas's far edge, so a
+  // side within the limit also keeps the origin above -kMaxTiledSide.
+  if (ax.extent > kMaxTiledSide || ay.extent > kMaxTiledSide) return ERebase::kRefused;
   TTile scratch;
-  if (!scratch.Resize(b.width, b.height)) return false;
-  scratch.Blt(CopyInfo<TTile>(), 0, 0, image, b.x, b.y, b.width, b.height);
-  if (!image.Resize(static_cast<int>(ax.extent), static_cast<int>(ay.extent))) return false;
-  image.Blt(CopyInfo<TTile>(), static_cast<int>(ax.at), static_cast<int>(ay.at), scratch, 0, 0, b.width, b.height);
-  image.FreeEmptyTiles();
+  const TTile* from = &source;
+  NRECT part = b;
+  if (&target == &source) {
+    if (!scratch.Resize(b.width, b.height)) return ERebase::kRefused;
+    scratch.Blt(CopyInfo<TTile>(), 0, 0, source, b.x, b.y, b.width, b.height);
+    from = &scratch;
+    part.x = part.y = 0;
+  }
+  if (!target.Resize(static_cast<int>(ax.extent), static_cast<int>(ay.extent))) return ERebase::kRefused;
+  target.Blt(CopyInfo<TTile>(), static_cast<int>(ax.at), static_cast<int>(ay.at), *from, part.x, part.y, b.width,
+             b.height);
+  target.FreeEmptyTiles();
   ofsx = static_cast<int>(ax.origin);
   ofsy = static_cast<int>(ay.origin);
-  return true;
+  return ERebase::kMoved;
+}
+
+// P's content moved by (dx, dy) in place.
+template <class TTile>
+ERebase TranslateTiles(TTile& image, int& ofsx, int& ofsy, int dx, int dy, int canvasW, int canvasH) {
+  return RebaseTiles(image, image, std::int64_t{ofsx} + dx, std::int64_t{ofsy} + dy, canvasW, canvasH, ofsx, ofsy);
 }
 
 // The target side of a scaled side: halves away from zero, kept inside the
@@ -143,27 +165,32 @@ void RebuildResizedPixels(CMangaLayer& layer) {
 
 }  // namespace
 
-void CMangaLayer::Translate(int dx, int dy) {
-  if (owner == nullptr) return;
+bool CMangaLayer::Translate(int dx, int dy) {
+  if (!IsRaster()) return true;  // objects are moved by their own offsets
+  if (owner == nullptr) return false;
   const int cw = owner->GetWidth();
   const int ch = owner->GetHeight();
+  ERebase done = ERebase::kEmpty;
   switch (kind) {
     case kLayerKind32:
-      if (TranslateTiles(pixels32, prop.ofsx, prop.ofsy, dx, dy, cw, ch)) mipmap32.Resize();
+      done = TranslateTiles(pixels32, prop.ofsx, prop.ofsy, dx, dy, cw, ch);
+      if (done == ERebase::kMoved) mipmap32.Resize();
       break;
     case kLayerKind8:
-      if (TranslateTiles(pixels8, prop.ofsx, prop.ofsy, dx, dy, cw, ch)) {
+      done = TranslateTiles(pixels8, prop.ofsx, prop.ofsy, dx, dy, cw, ch);
+      if (done == ERebase::kMoved) {
         mipmap8.Resize();
         // The halftone dots follow the grid; they are remade by the refresh.
         pixels1.Resize(pixels8.GetWidth(), pixels8.GetHeight());
         mipmap1.Resize();
       }
       break;
-    case kLayerKind1:
-      if (TranslateTiles(pixels1, prop.ofsx, prop.ofsy, dx, dy, cw, ch)) mipmap1.Resize();
+    default:
+      done = TranslateTiles(pixels1, prop.ofsx, prop.ofsy, dx, dy, cw, ch);
+      if (done == ERebase::kMoved) mipmap1.Resize();
       break;
-    default: break;
   }
+  return done != ERebase::kRefused;
 }
 
 void CMangaLayer::Scale(double sx, double sy, bool exact, ProgressCallback progress) {
@@ -188,12 +215,15 @@ void CMangaLayer::Scale(double sx, double sy, bool exact, ProgressCallback progr
 }
 
 void CMangaLayer::Reframe(int x, int y, int w, int h) {
-  if (w < 1 || h < 1 || w > kMaxTiledSide || h > kMaxTiledSide) return;
-  // 64 bits: an origin far off the new canvas must not wrap into it.
+  if (w < 1 || h < 1 || w > kMaxCanvasSide || h > kMaxCanvasSide) return;
+  // 64 bits: an origin far off the new canvas must not wrap into it. A shift
+  // past a grid side plus a canvas side puts the whole grid off the canvas,
+  // so clamping there changes nothing that lands.
+  constexpr std::int64_t kFar = std::int64_t{kMaxTiledSide} + kMaxCanvasSide;
   const std::int64_t shiftX64 = std::int64_t{prop.ofsx} - x;
   const std::int64_t shiftY64 = std::int64_t{prop.ofsy} - y;
-  const int shiftX = static_cast<int>(std::clamp<std::int64_t>(shiftX64, -2 * kMaxCanvasSide, 2 * kMaxCanvasSide));
-  const int shiftY = static_cast<int>(std::clamp<std::int64_t>(shiftY64, -2 * kMaxCanvasSide, 2 * kMaxCanvasSide));
+  const int shiftX = static_cast<int>(std::clamp<std::int64_t>(shiftX64, -kFar, kFar));
+  const int shiftY = static_cast<int>(std::clamp<std::int64_t>(shiftY64, -kFar, kFar));
   if (IsRaster()) {
     bool done = false;
     switch (kind) {
@@ -224,25 +254,14 @@ namespace tesk {
 
 namespace {
 
-// Visits every pixel of every present tile in tile order (tile rows, tiles,
-// pixel rows, pixels); fn (x, y, value) returns false to stop. tileDone
-// (tx, ty) runs after each tile. False when fn stopped the walk.
-template <class TTile, class Fn, class TileDone>
-bool ForEachTilePixel(TTile& image, Fn fn, TileDone tileDone) {
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
-  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
-      if (image.GetTile(tx, ty) == nullptr) continue;
-      for (int y = ty * 128; y < std::min(h, ty * 128 + 128); ++y) {
-        for (int x = tx * 128; x < std::min(w, tx * 128 + 128); ++x) {
-          if (!fn(x, y, image.GetPixel(x, y))) return false;
-        }
-      }
-      tileDone(tx, ty);
-    }
-  }
-  return true;
+// Visits every pixel of every present tile of image in tile order (tile
+// rows, tiles, pixel rows, pixels), reading the tiles directly; fn (x, y,
+// value, out) returns false to stop, out writing into target's tile at the
+// same place. tileDone (tx, ty) runs after each tile. False when fn stopped
+// the walk.
+template <class TTile, class TTarget, class Fn, class TileDone>
+bool ForEachTilePixel(const TTile& image, TTarget& target, Fn fn, TileDone tileDone) {
+  return tile_internal::ForEachPixelByTile(image, target, fn, tileDone);
 }
 
 constexpr auto kNoTileStep = [](int, int) {};
@@ -251,14 +270,14 @@ constexpr auto kNoTileStep = [](int, int) {};
 
 bool CMangaLayer::ReduceDepth() {
   if (kind == kLayerKind8) {
-    const bool pure =
-        ForEachTilePixel(pixels8, [](int, int, std::uint8_t v) { return v == 0 || v == 255; }, kNoTileStep);
+    const bool pure = ForEachTilePixel(
+        pixels8, pixels8, [](int, int, std::uint8_t v, auto&) { return v == 0 || v == 255; }, kNoTileStep);
     if (!pure || !pixels1.Resize(pixels8.GetWidth(), pixels8.GetHeight())) return false;
     kind = kLayerKind1;
     ForEachTilePixel(
-        pixels8,
-        [this](int x, int y, std::uint8_t v) {
-          if (v == 255) pixels1.SetPixel(x, y, true);
+        pixels8, pixels1,
+        [](int x, int y, std::uint8_t v, auto& out) {
+          if (v == 255) out.Set(x, y, true);
           return true;
         },
         kNoTileStep);
@@ -279,8 +298,8 @@ bool CMangaLayer::ReduceDepth() {
   std::uint32_t rgb = 0;
   // The first colour that differs from the previous visible one ends the scan.
   const bool fits = ForEachTilePixel(
-      pixels32,
-      [&](int, int, std::uint32_t v) {
+      pixels32, pixels32,
+      [&](int, int, std::uint32_t v, auto&) {
         const std::uint32_t alpha = v >> 24;
         if (alpha == 0) return true;
         if (alpha < 255) oneBit = false;
@@ -297,18 +316,25 @@ bool CMangaLayer::ReduceDepth() {
     return false;
   }
   kind = oneBit ? kLayerKind1 : kLayerKind8;
-  ForEachTilePixel(
-      pixels32,
-      [&](int x, int y, std::uint32_t v) {
-        const std::uint32_t alpha = v >> 24;
-        if (oneBit) {
-          if (alpha == 255) pixels1.SetPixel(x, y, true);
-        } else if (alpha != 0) {
-          pixels8.SetPixel(x, y, static_cast<std::uint8_t>(alpha));
-        }
-        return true;
-      },
-      [this](int tx, int ty) { pixels32.FreeTile(tx, ty); });
+  // Each 32-bit tile is freed once converted.
+  const auto freeTile = [this](int tx, int ty) { pixels32.FreeTile(tx, ty); };
+  if (oneBit) {
+    ForEachTilePixel(
+        pixels32, pixels1,
+        [](int x, int y, std::uint32_t v, auto& out) {
+          if ((v >> 24) == 255) out.Set(x, y, true);
+          return true;
+        },
+        freeTile);
+  } else {
+    ForEachTilePixel(
+        pixels32, pixels8,
+        [](int x, int y, std::uint32_t v, auto& out) {
+          if ((v >> 24) != 0) out.Set(x, y, static_cast<std::uint8_t>(v >> 24));
+          return true;
+        },
+        freeTile);
+  }
   if (oneBit) mipmap1.Resize();
   else mipmap8.Resize();
   // Without any visible pixel there is no common colour: the old one stays.
@@ -329,25 +355,38 @@ template <class TTile>
 using TRotateTiles = void (*)(TTile&, const TTile&, double, double, bool, const TRotateScale*, int, int, int, int,
                               int, int, ProgressCallback);
 
-// P redrawn rotated into a grid of w x h; false (P untouched) when the copy
-// or the grid cannot be made.
+// P turned into a new w x h grid, then re-based onto the canvas as a move
+// would (or, without content, kept on the turned grid at the turned
+// offsets). False with P and the offsets untouched when the turned grid
+// cannot be made or the re-based one would pass kMaxTiledSide.
 template <class TTile>
-bool RotateInto(TTile& image, int w, int h, double angle, bool smooth, ProgressCallback progress,
-                TRotateTiles<TTile> rotate) {
-  TTile source;
-  if (!source.Assign(image)) return false;
-  if (!image.Resize(w, h)) return false;
+bool RotateTiles(TTile& image, int w, int h, double angle, bool smooth, ProgressCallback progress,
+                 TRotateTiles<TTile> rotate, std::int64_t turnedX, std::int64_t turnedY, int canvasW, int canvasH,
+                 int& ofsx, int& ofsy) {
+  TTile turned;
+  if (!turned.Resize(w, h)) return false;
   const TRotateScale unit;
-  rotate(image, source, angle, 1.0, smooth, &unit, 0, 0, w, h, source.GetWidth() / 2, source.GetHeight() / 2,
+  rotate(turned, image, angle, 1.0, smooth, &unit, 0, 0, w, h, image.GetWidth() / 2, image.GetHeight() / 2,
          progress);
-  image.FreeEmptyTiles();
+  turned.FreeEmptyTiles();
+  switch (RebaseTiles(image, turned, turnedX, turnedY, canvasW, canvasH, ofsx, ofsy)) {
+    case ERebase::kMoved: return true;
+    case ERebase::kRefused: return false;
+    case ERebase::kEmpty: break;
+  }
+  if (turnedX < -kMaxTiledSide || turnedX > kMaxTiledSide || turnedY < -kMaxTiledSide || turnedY > kMaxTiledSide) {
+    return false;
+  }
+  if (!image.Resize(w, h)) return false;
+  ofsx = static_cast<int>(turnedX);
+  ofsy = static_cast<int>(turnedY);
   return true;
 }
 
 }  // namespace
 
-void CMangaLayer::Rotate(double angle, bool smooth, ProgressCallback progress) {
-  if (!IsRaster() || !std::isfinite(angle)) return;
+bool CMangaLayer::Rotate(double angle, bool smooth, ProgressCallback progress) {
+  if (!IsRaster() || !std::isfinite(angle) || owner == nullptr) return false;
   constexpr double kQuarter = 1.5707963267948966;
   constexpr double kHalf = 3.141592653589793;
   // Exact quarter and half turns land on whole pixels: nothing to interpolate.
@@ -363,36 +402,44 @@ void CMangaLayer::Rotate(double angle, bool smooth, ProgressCallback progress) {
   const double ey = std::max(std::fabs(hw * s + hh * c), std::fabs(hw * s - hh * c));
   const double newW = 2.0 * ex + 4.0;
   const double newH = 2.0 * ey + 4.0;
-  if (newW > kMaxTiledSide || newH > kMaxTiledSide) return;  // no grid can hold the turned layer
+  if (newW > kMaxTiledSide || newH > kMaxTiledSide) return false;  // no grid can hold the turned layer
   const int gridW = static_cast<int>(newW);
   const int gridH = static_cast<int>(newH);
-  const int shiftX = static_cast<int>(std::trunc((newW - w) * 0.5));
-  const int shiftY = static_cast<int>(std::trunc((newH - h) * 0.5));
-  bool done = false;
+  // The turned grid's origin on the canvas: the content's centre stays put.
+  const std::int64_t turnedX = prop.ofsx - static_cast<std::int64_t>(std::trunc((newW - w) * 0.5));
+  const std::int64_t turnedY = prop.ofsy - static_cast<std::int64_t>(std::trunc((newH - h) * 0.5));
+  const int cw = owner->GetWidth();
+  const int ch = owner->GetHeight();
+  int& ox = prop.ofsx;
+  int& oy = prop.ofsy;
   switch (kind) {
     case kLayerKind32:
-      done = RotateInto<CImageTile32>(pixels32, gridW, gridH, angle, smooth, progress, &RotateTile32);
-      if (done) mipmap32.Resize();
+      if (!RotateTiles<CImageTile32>(pixels32, gridW, gridH, angle, smooth, progress, &RotateTile32, turnedX,
+                                     turnedY, cw, ch, ox, oy)) {
+        return false;
+      }
+      mipmap32.Resize();
       break;
     case kLayerKind8:
-      done = RotateInto<CImageTile8>(pixels8, gridW, gridH, angle, smooth, progress, &RotateTile8);
-      if (done) {
-        mipmap8.Resize();
-        pixels1.Resize(gridW, gridH);
-        mipmap1.Resize();
+      if (!RotateTiles<CImageTile8>(pixels8, gridW, gridH, angle, smooth, progress, &RotateTile8, turnedX, turnedY,
+                                    cw, ch, ox, oy)) {
+        return false;
       }
+      mipmap8.Resize();
+      pixels1.Resize(pixels8.GetWidth(), pixels8.GetHeight());
+      mipmap1.Resize();
       break;
     default:
-      done = RotateInto<CImageTile1>(pixels1, gridW, gridH, angle, smooth, progress, &RotateTile1);
-      if (done) mipmap1.Resize();
+      if (!RotateTiles<CImageTile1>(pixels1, gridW, gridH, angle, smooth, progress, &RotateTile1, turnedX, turnedY,
+                                    cw, ch, ox, oy)) {
+        return false;
+      }
+      mipmap1.Resize();
       break;
   }
-  if (!done) return;
-  prop.ofsx -= shiftX;
-  prop.ofsy -= shiftY;
-  Translate(0, 0);
   ResizeThumbnail();
   RefreshAll();
+  return true;
 }
 
 }  // namespace tesk

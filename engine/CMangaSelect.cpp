@@ -9,15 +9,72 @@
 #include "image/NRECT.h"
 #include "platform/Clock.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tesk {
 namespace {
 
+constexpr int kTile = 128;
 constexpr int kThumbEdge = 50;
 constexpr int kMipmapLevels = 7;
 
 // The mask resized, emptied; a refused size leaves it without tiles.
 void ResizeMask(CImageTile8& mask, int width, int height) {
   if (!mask.Resize(width, height)) mask.Clear();
+}
+
+// What the mask holds inside the canvas: the bounds of its selected pixels
+// (empty when none) and whether every pixel inside them is 255. Pixels past
+// the canvas end are not looked at.
+struct TMaskExtent {
+  NRECT bounds;
+  bool solid = false;
+};
+
+// Columns and rows of tile (tx, ty) that lie inside the mask.
+int TileCols(const CImageTile8& mask, int tx) { return std::min(kTile, mask.GetWidth() - kTile * tx); }
+int TileRows(const CImageTile8& mask, int ty) { return std::min(kTile, mask.GetHeight() - kTile * ty); }
+
+TMaskExtent MeasureMask(const CImageTile8& mask) {
+  const auto selected = [](std::uint8_t v) { return v != 0; };
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;  // inclusive
+  for (int ty = 0; ty < mask.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) {
+      const CImage8* tile = mask.GetTile(tx, ty);
+      if (tile == nullptr) continue;
+      const int cols = TileCols(mask, tx);
+      for (int r = 0; r < TileRows(mask, ty); ++r) {
+        const std::uint8_t* row = tile->GetPtr(0, r);
+        const std::uint8_t* first = std::find_if(row, row + cols, selected);
+        if (first == row + cols) continue;
+        int last = cols - 1;
+        while (row[last] == 0) --last;  // stops at first at the latest
+        x0 = std::min(x0, kTile * tx + static_cast<int>(first - row));
+        x1 = std::max(x1, kTile * tx + last);
+        y0 = std::min(y0, kTile * ty + r);
+        y1 = std::max(y1, kTile * ty + r);
+      }
+    }
+  }
+  TMaskExtent extent;
+  if (x1 < 0) return extent;
+  extent.bounds = NRECT(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  const auto full = [](std::uint8_t v) { return v == 255; };
+  for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty) {
+    for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx) {
+      const CImage8* tile = mask.GetTile(tx, ty);
+      if (tile == nullptr) return extent;
+      const int c0 = std::max(x0 - kTile * tx, 0);
+      const int c1 = std::min(x1 - kTile * tx + 1, kTile);
+      for (int r = std::max(y0 - kTile * ty, 0); r < std::min(y1 - kTile * ty + 1, kTile); ++r) {
+        const std::uint8_t* row = tile->GetPtr(0, r);
+        if (!std::all_of(row + c0, row + c1, full)) return extent;
+      }
+    }
+  }
+  extent.solid = true;
+  return extent;
 }
 
 
@@ -71,6 +128,7 @@ void CMangaSelect::Scale(int newWidth, int newHeight, ProgressCallback progress)
   mipmap.Resize();
   RebuildPreviews();
   BuildSelectionOutline(ants, mask);
+  RecomputeShapeState();
 }
 
 void CMangaSelect::ResizeCanvas(int x, int y, int width, int height) {
@@ -89,6 +147,20 @@ void CMangaSelect::ResizeCanvas(int x, int y, int width, int height) {
   mipmap.Resize();
   RebuildPreviews();
   BuildSelectionOutline(ants, mask);
+  RecomputeShapeState();
+}
+
+void CMangaSelect::RecomputeShapeState() {
+  const TMaskExtent extent = MeasureMask(mask);
+  if (extent.bounds.IsEmpty()) {
+    shapeState = kSelectNone;
+  } else if (extent.solid && extent.bounds.IsFullSize(mask.GetWidth(), mask.GetHeight())) {
+    shapeState = kSelectAll;
+  } else {
+    // A shape that happens to be a rectangle stays a shape.
+    const bool wasRect = shapeState == kSelectRect || shapeState == kSelectAll;
+    shapeState = wasRect && extent.solid ? kSelectRect : kSelectShape;
+  }
 }
 
 void CMangaSelect::UpdateThumbnail() { UpdateThumbnailRect(0, 0, mask.GetWidth(), mask.GetHeight()); }

@@ -41,13 +41,19 @@ public:
   void FillPreviews();
 
   // Resample: the mask scaled (area average) to the new canvas size, then
-  // the previews and the outline rebuilt. Progress per target row; not
-  // cancellable. A size the tiled image refuses leaves an empty mask.
+  // the previews, the outline and the shape state rebuilt. Progress per
+  // target row; not cancellable. A size the tiled image refuses leaves an
+  // empty mask.
   void Scale(int newWidth, int newHeight, ProgressCallback progress);
   // Canvas resize: the new canvas is (x, y, width, height) in old canvas
-  // coordinates; the mask keeps what lies inside it, then the previews and
-  // the outline are rebuilt.
+  // coordinates; the mask keeps what lies inside it, then the previews, the
+  // outline and the shape state are rebuilt.
   void ResizeCanvas(int x, int y, int width, int height);
+  // After the canvas changed size or turned, the shape state follows what
+  // the mask now holds: nothing selected gives none; every canvas pixel at
+  // 255 gives all; a rectangle or all that is still one rectangle at 255
+  // gives rectangle; anything else shape. Scale and ResizeCanvas end with it.
+  void RecomputeShapeState();
   void UpdateThumbnail();
   // The part of the thumbnail that shows the mask rectangle.
   void UpdateThumbnailRect(int x, int y, int width, int height);

@@ -253,8 +253,10 @@ void CMangaUndo::PushLayerCombine(const CMangaLayer& upper, int upperIndex, cons
 }
 
 void CMangaUndo::PushLayerOffset(const CMangaLayer& layer, int layerIndex, int dx, int dy, std::string label) {
-  (void)layer;  // the offset alone undoes the move
   TUndoData& record = Begin(*this, kUndoLayerOffset, std::move(label));
+  // Moving back by the offset alone re-bases the grid afresh, which can shift
+  // what older records hold in layer coordinates.
+  record.rect = layer.GetGrid();
   record.intA = layerIndex;
   record.intB = dx;
   record.intC = dy;
@@ -302,9 +304,11 @@ void CMangaUndo::PushCopySelected(const CMangaLayer& layer, int layerIndex, cons
   Commit();
 }
 
-void CMangaUndo::PushLayersOffset(std::vector<int> layerIndices, int dx, int dy, std::string label) {
+void CMangaUndo::PushLayersOffset(std::vector<int> layerIndices, int dx, int dy, std::string label,
+                                  std::vector<NRECT> gridsBefore) {
   TUndoData& record = Begin(*this, kUndoLayersOffset, std::move(label));
   record.indices = std::move(layerIndices);
+  record.grids = std::move(gridsBefore);
   record.intB = dx;
   record.intC = dy;
   Commit();

@@ -67,6 +67,8 @@ struct TUndoData {
   std::unique_ptr<CImageTile8> image8;
   std::unique_ptr<CImageTile8> maskCopy;  // type 11: the selection's whole mask
   std::unique_ptr<CImageTile1> image1;
+  // Types 0 to 3, 11, 12: in the coordinates of the recorded image. Type 10:
+  // the layer's grid before the move (GetGrid), which the undo puts back.
   NRECT rect;
   std::unique_ptr<CTilePacker32> packer32;  // type 0
   std::unique_ptr<CTilePacker8> packer8;    // types 1, 3
@@ -79,6 +81,7 @@ struct TUndoData {
   TMangaLayerProp layerProp;                   // type 8
   TMangaVectorProp vectorProp;                 // type 19
   std::vector<int> indices;  // layer indices, link groups or object indices
+  std::vector<NRECT> grids;  // type 13: each listed layer's grid before the move
   std::vector<double> angles;  // type 22: each listed object's own rotation angle
   int intA = 0;
   int intB = 0;
@@ -144,11 +147,16 @@ public:
   void PushLayerProp(int layerIndex, TMangaLayerProp prop, std::string label);
   void PushLayerCombine(const CMangaLayer& upper, int upperIndex, const CMangaLayer& lower, int lowerIndex,
                         bool layerColor, std::string label);
+  // Before the move: the layer's grid is kept for the undo.
   void PushLayerOffset(const CMangaLayer& layer, int layerIndex, int dx, int dy, std::string label);
   void PushMoveSelected(const CMangaLayer& layer, int layerIndex, const CMangaSelect& selection, const NRECT& rect,
                         std::string label);
   void PushCopySelected(const CMangaLayer& layer, int layerIndex, const NRECT& rect, std::string label);
-  void PushLayersOffset(std::vector<int> layerIndices, int dx, int dy, std::string label);
+  // After the move (the move tool records then); gridsBefore holds each listed
+  // layer's grid from before it (GetGrid), which the undo puts back. Without
+  // one (or with an empty one) the undo moves the layer back by the offset.
+  void PushLayersOffset(std::vector<int> layerIndices, int dx, int dy, std::string label,
+                        std::vector<NRECT> gridsBefore = {});
   void PushLayerPair(const CMangaLayer& layerA, const CMangaLayer& layerB, int indexA, int indexB,
                      std::string label);
   void PushLayerLinks(const CMangaEngine& document, std::string label);

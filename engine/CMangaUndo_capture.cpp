@@ -70,6 +70,7 @@ void CMangaUndo::CaptureRedo(const TUndoData& undo, TUndoData& redo, CMangaEngin
   redo.realB = undo.realB;
   redo.realC = undo.realC;
   redo.indices = undo.indices;
+  redo.grids = undo.grids;
   redo.angles.clear();
   redo.rotationCode = undo.rotationCode;
 

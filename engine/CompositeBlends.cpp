@@ -50,24 +50,6 @@ bool BlendTileRows(bool skipEmpty, TDst& dst, int x, int y, const TSrc& src, int
   return true;
 }
 
-template <class TTiles, class IsEmpty>
-bool FreeEmptyIn(TTiles& image, const NRECT& rect, IsEmpty isEmpty) {
-  NRECT r = rect;
-  if (!ClipRectToBounds(image.GetSize(), r)) return false;
-  bool freed = false;
-  const int tx0 = r.x / TTiles::kEdge;
-  const int ty0 = r.y / TTiles::kEdge;
-  const int tx1 = (r.x + r.width - 1) / TTiles::kEdge;
-  const int ty1 = (r.y + r.height - 1) / TTiles::kEdge;
-  for (int ty = ty0; ty <= ty1; ++ty) {
-    for (int tx = tx0; tx <= tx1; ++tx) {
-      const auto* tile = image.GetTile(tx, ty);
-      if (tile != nullptr && isEmpty(*tile)) freed = image.FreeTile(tx, ty) || freed;
-    }
-  }
-  return freed;
-}
-
 }  // namespace
 
 void BlendPixelByMode(int mode, std::uint32_t* pixel, std::uint32_t color, std::uint8_t amount) {
@@ -153,16 +135,5 @@ bool BlendTileRows1(const TBltInfo& info, CImageTile1& dst, int x, int y, const 
                        });
 }
 
-bool FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect) {
-  return FreeEmptyIn(image, rect, [](const CImage32& tile) { return tile.IsTransparent(); });
-}
-
-bool FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect) {
-  return FreeEmptyIn(image, rect, [](const CImage8& tile) { return tile.IsAll(0); });
-}
-
-bool FreeEmptyTilesInRect(CImageTile1& image, const NRECT& rect) {
-  return FreeEmptyIn(image, rect, [](const CImage1& tile) { return tile.IsClear(); });
-}
 
 }  // namespace tesk

@@ -52,11 +52,11 @@ bool BlendTile8ToTile1Masked(const TBltInfo& info, CImageTile1& dst, int x, int 
 bool BlendTileRows1(const TBltInfo& info, CImageTile1& dst, int x, int y, const CImageTile8& src, int sx, int sy,
                     int w, int h);
 
-// Frees the tiles of image that meet rect and hold nothing (32 bits: every
-// alpha 0, whatever the colour bytes; 8 and 1 bits: every value 0). Tiles
-// only partly inside count whole. True when a tile was freed.
-bool FreeEmptyTilesInRect(CImageTile32& image, const NRECT& rect);
-bool FreeEmptyTilesInRect(CImageTile8& image, const NRECT& rect);
-bool FreeEmptyTilesInRect(CImageTile1& image, const NRECT& rect);
+// The image's FreeEmptyTilesInRect for an NRECT: tiles only partly inside
+// count whole (32 bits: empty when every alpha is 0).
+template <class TTiles>
+bool FreeEmptyTilesInRect(TTiles& image, const NRECT& rect) {
+  return image.FreeEmptyTilesInRect(rect.x, rect.y, rect.width, rect.height);
+}
 
 }  // namespace tesk

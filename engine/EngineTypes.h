@@ -97,24 +97,27 @@ struct TCompositeOption {
 
 // Values that arrive from documents, projects, the clipboard and settings are
 // checked with these before they reach the engine; the readers refuse a
-// document whose values fail. Canvas and layer images never exceed the side
-// of a tiled image; a screen finer than kMaxHalftoneLine gives the smallest
-// cell anyway, and the cap keeps a crafted resolution from building huge cells.
+// document whose values fail. A canvas side stops at kMaxCanvasSide; a
+// layer's grid may reach past the canvas up to the side of a tiled image
+// (moved or freely turned content), and documents holding such layers must
+// read back. A screen finer than kMaxHalftoneLine gives the smallest cell
+// anyway, and the cap keeps a crafted resolution from building huge cells.
 inline constexpr int kDefaultDpi = 600;
 inline constexpr int kMaxDpi = 10000;
-inline constexpr int kMaxCanvasSide = kMaxTiledSide;
+inline constexpr int kMaxCanvasSide = 32760;
 inline constexpr int kMaxHalftoneLine = 1000;
+static_assert(kMaxTiledSide >= 46334 + kMaxCanvasSide, "a turned full canvas moved by a canvas side must fit a grid");
 
 constexpr bool IsValidDpi(int dpi) { return dpi >= 1 && dpi <= kMaxDpi; }
 // Rulings below 5 are accepted: setting the screen raises them to 5.
 constexpr bool IsValidHalftoneLine(int lines) { return lines >= 0 && lines <= kMaxHalftoneLine; }
 constexpr bool IsValidLayerSize(int width, int height) {
-  return width >= 1 && width <= kMaxCanvasSide && height >= 1 && height <= kMaxCanvasSide;
+  return width >= 1 && width <= kMaxTiledSide && height >= 1 && height <= kMaxTiledSide;
 }
-// An offset places a layer image of at most kMaxCanvasSide pixels so that
-// it may reach from beyond one canvas edge to beyond the other.
+// An offset places a layer grid of at most kMaxTiledSide pixels so that it
+// may reach from beyond one canvas edge to beyond the other.
 constexpr bool IsValidLayerOffset(int ofsx, int ofsy) {
-  return ofsx >= -kMaxCanvasSide && ofsx <= kMaxCanvasSide && ofsy >= -kMaxCanvasSide && ofsy <= kMaxCanvasSide;
+  return ofsx >= -kMaxTiledSide && ofsx <= kMaxTiledSide && ofsy >= -kMaxTiledSide && ofsy <= kMaxTiledSide;
 }
 
 }  // namespace tesk

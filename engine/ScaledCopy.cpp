@@ -1,7 +1,6 @@
 // Scaled copies: the rectangle forms, and the kernels from 32-bit tiles to a
 // plain image, from 1-bit tiles to 8-bit coverage and from 1 bit to 1 bit.
-// Area average and nearest go through the raster library's kernels; the 3 x 2
-// sampling, which they do not have, is done here.
+// Every mode goes through the raster library's kernels.
 #include "engine/ScaledCopy.h"
 
 #include "core/MessageBox.h"
@@ -41,31 +40,6 @@ bool ClipTarget(TImageSize dst, int& x, int& y, int& w, int& h) {
   w = std::min(w, dst.width - x);
   h = std::min(h, dst.height - y);
   return w > 0 && h > 0;
-}
-
-// 16.16 steps of the 3 x 2 samples, in 64 bits so that no source side overflows.
-struct TSampleSteps {
-  std::int64_t rx16, ry16, s3, s2;
-  bool nearest;  // a magnification of 2 or more
-};
-TSampleSteps SampleSteps(TImageSize dst, TImageSize src) {
-  const double rx = static_cast<double>(src.width) / dst.width;
-  const double ry = static_cast<double>(src.height) / dst.height;
-  return {static_cast<std::int64_t>(rx * 65536.0), static_cast<std::int64_t>(ry * 65536.0),
-          static_cast<std::int64_t>(rx / 3.0 * 65536.0), static_cast<std::int64_t>(ry / 2.0 * 65536.0),
-          rx <= 0.5 || ry <= 0.5};
-}
-
-// Calls visit(sx, sy) for the six samples of target pixel (X, Y).
-template <class Visit>
-void ForSamples(const TSampleSteps& s, int X, int Y, Visit visit) {
-  const std::int64_t bx = (s.rx16 * X) >> 16;
-  const std::int64_t by = (s.ry16 * Y) >> 16;
-  for (int j = 0; j < 2; ++j) {
-    for (int i = 0; i < 3; ++i) {
-      visit(static_cast<int>(bx + ((s.s3 * i) >> 16)), static_cast<int>(by + ((s.s2 * j) >> 16)));
-    }
-  }
 }
 
 // An 8-bit copy of a 1-bit image, 255 where a bit is set; only the tiles the
@@ -133,38 +107,13 @@ bool StretchRectTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y
 bool StretchTile32ToImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                             ProgressCallback progress) {
   if (src.GetWidth() < 1 || src.GetHeight() < 1 || !ClipTarget(dst.GetSize(), x, y, w, h)) return true;
-  const TSampleSteps steps = SampleSteps(dst.GetSize(), src.GetSize());
-  if (mode != kStretchSample3x2 || steps.nearest) {
-    // The tiled kernel fills a tiled twin of the target, whose rectangle is
-    // then copied out; only the tiles the rectangle touches are made.
-    CImageTile32 twin;
-    if (!twin.Resize(dst.GetWidth(), dst.GetHeight())) return true;
-    StretchTile32(twin, src, x, y, w, h, mode == kStretchSample3x2 ? kStretchNearest : mode, progress);
-    for (int py = y; py < y + h; ++py) {
-      for (int px = x; px < x + w; ++px) dst.SetPixel(px, py, twin.GetPixel(px, py));
-    }
-    return true;
-  }
-  for (int Y = y; Y < y + h; ++Y) {
-    for (int X = x; X < x + w; ++X) {
-      std::uint64_t sumA = 0, sumR = 0, sumG = 0, sumB = 0;
-      ForSamples(steps, X, Y, [&](int sx, int sy) {
-        const std::uint32_t p = src.GetPixel(sx, sy);
-        const std::uint32_t a = p >> 24;
-        sumA += a;
-        sumR += a * ((p >> 16) & 0xFFu);
-        sumG += a * ((p >> 8) & 0xFFu);
-        sumB += a * (p & 0xFFu);
-      });
-      std::uint32_t out = 0;
-      if (sumA != 0) {
-        const auto alpha = static_cast<std::uint32_t>(sumA * 255u / (6u * 255u));
-        out = alpha << 24 | static_cast<std::uint32_t>(sumR / sumA) << 16 |
-              static_cast<std::uint32_t>(sumG / sumA) << 8 | static_cast<std::uint32_t>(sumB / sumA);
-      }
-      dst.SetPixel(X, Y, out);
-    }
-    ReportProgress(progress, Y - y, h);
+  // The tiled kernel fills a tiled twin of the target, whose rectangle is
+  // then copied out; only the tiles the rectangle touches are made.
+  CImageTile32 twin;
+  if (!twin.Resize(dst.GetWidth(), dst.GetHeight())) return true;
+  twin.StretchRect(src, x, y, w, h, mode, progress);
+  for (int py = y; py < y + h; ++py) {
+    for (int px = x; px < x + w; ++px) dst.SetPixel(px, py, twin.GetPixel(px, py));
   }
   return true;
 }
@@ -172,35 +121,23 @@ bool StretchTile32ToImage32(CImage32& dst, const CImageTile32& src, int x, int y
 bool StretchTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y, int w, int h, std::uint8_t mode,
                           ProgressCallback progress) {
   if (src.GetWidth() < 1 || src.GetHeight() < 1 || !ClipTarget(dst.GetSize(), x, y, w, h)) return true;
-  const TSampleSteps steps = SampleSteps(dst.GetSize(), src.GetSize());
-  if (mode != kStretchSample3x2 || steps.nearest) {
-    // Coverage of a 1-bit image is the 8-bit average of its bits as 0 and
-    // 255: the 8-bit kernel then sums the covered weight times 255 over the
-    // whole weight. Only the source's own tiles are expanded.
-    CImageTile8 expanded;
-    if (!ExpandTo8(expanded, src)) return true;
-    return StretchTile8ToImage8(dst, expanded, x, y, w, h, mode == kStretchSample3x2 ? kStretchNearest : mode,
-                                progress);
-  }
-  for (int Y = y; Y < y + h; ++Y) {
-    for (int X = x; X < x + w; ++X) {
-      unsigned set = 0;
-      ForSamples(steps, X, Y, [&](int sx, int sy) { set += src.GetPixel(sx, sy) ? 1u : 0u; });
-      dst.SetPixel(X, Y, static_cast<std::uint8_t>(set * 255u * 255u / (6u * 255u)));
-    }
-    ReportProgress(progress, Y - y, h);
-  }
-  return true;
+  // Coverage of a 1-bit image is the 8-bit average of its bits as 0 and 255:
+  // the 8-bit kernel sums the covered weight times 255 over the whole weight
+  // (mode 3: the set samples times 255 out of six). Only the source's own
+  // tiles are expanded.
+  CImageTile8 expanded;
+  if (!ExpandTo8(expanded, src)) return true;
+  return StretchTile8ToImage8(dst, expanded, x, y, w, h, mode, progress);
 }
 
 bool StretchTile1(CImageTile1& dst, const CImageTile1& src, int x, int y, int w, int h, ProgressCallback progress) {
   if (src.GetWidth() < 1 || src.GetHeight() < 1 || !ClipTarget(dst.GetSize(), x, y, w, h)) return true;
-  const TSampleSteps steps = SampleSteps(dst.GetSize(), src.GetSize());
+  // 16.16 steps in 64 bits, so that no source side overflows.
+  const auto rx16 = static_cast<std::int64_t>(static_cast<double>(src.GetWidth()) / dst.GetWidth() * 65536.0);
+  const auto ry16 = static_cast<std::int64_t>(static_cast<double>(src.GetHeight()) / dst.GetHeight() * 65536.0);
   for (int Y = y; Y < y + h; ++Y) {
-    const int sy = static_cast<int>((steps.ry16 * Y) >> 16);
-    for (int X = x; X < x + w; ++X) {
-      dst.SetPixel(X, Y, src.GetPixel(static_cast<int>((steps.rx16 * X) >> 16), sy));
-    }
+    const int sy = static_cast<int>((ry16 * Y) >> 16);
+    for (int X = x; X < x + w; ++X) dst.SetPixel(X, Y, src.GetPixel(static_cast<int>((rx16 * X) >> 16), sy));
     ReportProgress(progress, Y - y, h);
   }
   return true;

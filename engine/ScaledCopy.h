@@ -3,6 +3,7 @@
 // kernels for the pairings the raster library has no kernel for.
 #pragma once
 
+#include "image/ImageStretch.h"
 #include "image/ImageTypes.h"
 #include "platform/ProgressInfo.h"
 
@@ -10,10 +11,8 @@
 
 namespace tesk {
 
-// Mode 3 of the kernels here: six samples, three across and two down, per
-// target pixel. Modes 1 (area average) and any other (nearest) as in
-// image/ImageStretch.h.
-inline constexpr std::uint8_t kStretchSample3x2 = 3;
+// Modes as in image/ImageStretch.h: 1 area average, 3 six samples (three
+// across, two down), any other nearest.
 
 // Each rectangle form maps the source rectangle (x, y, w, h) by
 // target size / source size to (trunc(x fx), trunc(y fy), trunc(w fx + 1),

@@ -8,6 +8,9 @@
 namespace tesk {
 
 // Replaces the ants' segments with the outline of mask and stores its size.
+// Pixels past the mask's size inside its last tiles count as outside,
+// whatever an edit left there, so the segment set is exactly the unit edges
+// between inside and outside pixels over the canvas.
 // Order: tile by tile in row-major order (inside a tile the interior edges
 // row by row, then its left column, then its top row), then the four canvas
 // borders, which may repeat edges the tile walk found. Unordered and not

@@ -78,7 +78,10 @@ struct TMangaToolState {
 
 private:
   // The sub-tool byte of group g; null outside 0 .. 6.
-  const std::uint8_t* SubToolOf(std::uint8_t g) const;
+  const std::uint8_t* SubToolOf(std::uint8_t g) const { return SubToolIn(*this, g); }
+  std::uint8_t* SubToolOf(std::uint8_t g) { return SubToolIn(*this, g); }
+  template <class TState>
+  static auto SubToolIn(TState& state, std::uint8_t g) -> decltype(&state.sub0);
   bool Is(std::uint8_t g, std::uint8_t sub) const {
     const std::uint8_t* s = SubToolOf(g);
     return group == g && s != nullptr && *s == sub;

@@ -1,5 +1,7 @@
 // Free rotation of tiled images into tiled images (32, 8 and 1 bit), used by
-// the layer rotation. Destination-driven, 16.16 stepping held in 64 bits.
+// the layer rotation. Destination-driven along the scan of image/'s rotation
+// (CRotateScan); 16.16 positions are held in 64 bits, so sources wider or
+// taller than 32,767 pixels are read to their far edge.
 #pragma once
 
 #include "image/ImageRotate.h"

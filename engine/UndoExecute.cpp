@@ -277,11 +277,21 @@ int ApplyLayerCombine(const TApplyContext& c, const TUndoData& r) {
   return kFlagsCombine;
 }
 
+// A raster layer moved by (dx, dy). Undoing with the grid from before the
+// move puts the layer back on exactly that grid, offsets included: older
+// records of the layer (pixels, properties, plain copies) are in its
+// coordinates. Redoing starts from that state, so Translate re-bases as the
+// edit did.
+void MoveRasterLayer(const TApplyContext& c, CMangaLayer& layer, int dx, int dy, const NRECT* gridBefore) {
+  const bool exact = c.Undoing() && gridBefore != nullptr && gridBefore->width > 0 && gridBefore->height > 0;
+  if (!exact || !layer.MoveOntoGrid(dx, dy, *gridBefore)) layer.Translate(dx, dy);
+}
+
 int ApplyLayerOffset(const TApplyContext& c, const TUndoData& r) {
   CMangaLayer* layer = c.document.GetLayer(r.intA);
   if (layer == nullptr) return 0;
   const int sign = c.Undoing() ? -1 : 1;
-  layer->Translate(sign * r.intB, sign * r.intC);
+  MoveRasterLayer(c, *layer, sign * r.intB, sign * r.intC, &r.rect);
   UpdateLayerWhole(c.document, *layer);
   c.Redraw();
   return kFlagsPixels;
@@ -329,11 +339,11 @@ int ApplyLayersOffset(const TApplyContext& c, const TUndoData& r) {
   const int dx = sign * r.intB;
   const int dy = sign * r.intC;
   CMangaEngine& d = c.document;
-  for (const int index : r.indices) {
-    CMangaLayer* layer = d.GetLayer(index);
+  for (std::size_t i = 0; i < r.indices.size(); ++i) {
+    CMangaLayer* layer = d.GetLayer(r.indices[i]);
     if (layer == nullptr) continue;
     if (layer->IsRaster()) {
-      layer->Translate(dx, dy);
+      MoveRasterLayer(c, *layer, dx, dy, i < r.grids.size() ? &r.grids[i] : nullptr);
     } else {
       for (int k = 0; k < layer->GetObjectCount(); ++k) {
         if (CMangaVectorBase* object = layer->GetObjectAt(k)) object->Offset(dx, dy);

@@ -2,6 +2,8 @@
 // instantiated for the 32-, 8- and 1-bit tiles.
 #include "image/CImageTile.h"
 
+#include "image/Clipping.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -39,8 +41,10 @@ void CImageTile<TImage, Edge, TBpp, TRowBpp>::Reset() {
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::Resize(int w, int h) {
-  if (w < 1 || h < 1 || w > kMaxTiledSide || h > kMaxTiledSide) return false;
+  // Emptied whatever the answer: a caller that ignores a refusal must not go
+  // on with the old content under what it takes for a new image.
   Clear();
+  if (w < 1 || h < 1 || w > kMaxTiledSide || h > kMaxTiledSide) return false;
   if (w == width_ && h == height_ && tiles_ && rowBuffer_) return true;
   Reset();
   const std::int64_t across = (std::int64_t{w} + Edge - 1) / Edge;
@@ -48,7 +52,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::Resize(int w, int h) {
   const std::int64_t count = across * down;
   const auto bufferBytes = static_cast<std::size_t>(across) * static_cast<std::size_t>(kSegmentBytes);
   tiles_.reset(new (std::nothrow) std::unique_ptr<TImage>[static_cast<std::size_t>(count)]());
-  rowBuffer_.reset(new (std::nothrow) std::uint32_t[bufferBytes / 4]());  // segments are whole words
+  rowBuffer_ = AllocateArray<std::uint32_t>(bufferBytes / 4, true);  // segments are whole words
   if (!tiles_ || !rowBuffer_) {
     Reset();
     return false;
@@ -256,12 +260,20 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::SetRow(std::span<const std::uint8_
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FreeEmptyTiles() {
+  return FreeEmptyTilesInRect(0, 0, width_, height_);
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FreeEmptyTilesInRect(int x, int y, int w, int h) {
+  if (!ClipRectToBounds(GetSize(), x, y, w, h)) return false;
   bool freed = false;
-  for (int i = 0; i < tileCount_; ++i) {
-    std::unique_ptr<TImage>& slot = tiles_[static_cast<std::size_t>(i)];
-    if (slot && TileIsEmpty(*slot)) {
-      slot.reset();
-      freed = true;
+  for (int ty = y / Edge; ty <= (y + h - 1) / Edge; ++ty) {
+    for (int tx = x / Edge; tx <= (x + w - 1) / Edge; ++tx) {
+      std::unique_ptr<TImage>& slot = tiles_[Index(tx, ty)];
+      if (slot && TileIsEmpty(*slot)) {
+        slot.reset();
+        freed = true;
+      }
     }
   }
   return freed;

@@ -1,10 +1,12 @@
-// CImageTile: an image of up to 32760 x 32760 pixels held as a grid of
+// CImageTile: an image of up to kMaxTiledSide pixels a side held as a grid of
 // 128 x 128 plain-image tiles that exist only where something was drawn.
 #pragma once
 
+#include "core/ByteAllocation.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/ImageStretch.h"
 #include "image/ImageTypes.h"
 #include "image/NRECT.h"
 
@@ -31,8 +33,13 @@ struct TBpp1 {
   static constexpr int kBitsPerPixel = 1;
 };
 
-// The largest side a tiled image accepts.
-inline constexpr int kMaxTiledSide = 32760;
+// The largest side a tiled image accepts. Canvases stop at 32,760, but a
+// layer's grid may reach past the canvas by what a free turn of a
+// full-canvas layer needs (its turned box plus 4: ceil(32,760 x sqrt 2) + 4
+// = 46,334) and a move by a canvas side, in whole tiles: 79,104. Whoever
+// steps through such an image in 16.16 fixed point holds positions in 64
+// bits: past 32,767 pixels they do not fit 32.
+inline constexpr int kMaxTiledSide = (46334 + 32760 + 127) / 128 * 128;
 
 // An absent tile reads as 128 x 128 pixels of 0 (the word 0 at 32 bits:
 // transparent black). A write of 0 never allocates a tile; FreeEmptyTiles
@@ -68,8 +75,9 @@ public:
 
   // Empties the image, then sizes it w x h with an empty grid and a
   // zero-filled row buffer (kept when the size is unchanged). A side outside
-  // 1 .. 32760 is refused: false and nothing changes. False also when memory
-  // for the grid or the row buffer is short: the image is then 0 x 0.
+  // 1 .. kMaxTiledSide is refused: false, and the image stays at its old size, empty.
+  // False also when memory for the grid or the row buffer is short: the
+  // image is then 0 x 0.
   bool Resize(int w, int h);
   // Deletes every tile; size, grid and row buffer stay.
   void Clear();
@@ -179,14 +187,47 @@ public:
   // opacity). 1 bit: with alpha >= 128 the pixel is set for a non-zero value
   // and cleared for 0; below 128 it is left.
   void BlendPixel(int x, int y, Pixel value, std::uint8_t alpha) requires(TBpp::kBitsPerPixel != 1);
+  // The same blend into pixel (px, py) of one tile, for walks that hold it.
+  static void BlendTilePixel(TImage& tile, int px, int py, Pixel value, std::uint8_t alpha)
+    requires(TBpp::kBitsPerPixel != 1)
+  {
+    if constexpr (kIs32) {
+      tile.BlendPixel(px, py, TPaintColor{value, alpha});
+    } else if (alpha > 254) {
+      tile.SetPixelFast(px, py, value);
+    } else if constexpr (kIs8) {
+      const int old = tile.GetPixel(px, py);
+      tile.SetPixelFast(px, py, static_cast<std::uint8_t>((value * alpha + old * (255 - alpha)) / 255));
+    }
+  }
   void BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha) requires(TBpp::kBitsPerPixel == 1);
   // The smallest rectangle holding every non-zero pixel (32 bits: non-zero
   // word, so a transparent pixel with colour counts); empty when none.
   NRECT GetContentBounds() const;
 
   // Deletes every tile whose pixels are all 0 (at 32 bits: all alpha 0,
-  // whatever the colour bytes); true when one was freed.
+  // whatever the colour bytes); true when one was freed. The rectangle form
+  // looks only at the tiles that meet the rectangle (clipped to the image).
   bool FreeEmptyTiles();
+  bool FreeEmptyTilesInRect(int x, int y, int w, int h);
+
+  // --- Scaled copies (image/ImageStretch.h) ---
+  // This image becomes src scaled to this image's size; the rectangle form
+  // computes only the pixels of (x, y, w, h).
+  bool Stretch(const CImageTile& src, std::uint8_t mode, ProgressCallback progress)
+    requires(TBpp::kBitsPerPixel != 1)
+  {
+    // Guarded as BltTracked is, for compilers that instantiate it anyway.
+    if constexpr (!kIs1) return StretchRect(src, 0, 0, width_, height_, mode, progress);
+    else return false;
+  }
+  bool StretchRect(const CImageTile& src, int x, int y, int w, int h, std::uint8_t mode, ProgressCallback progress)
+    requires(TBpp::kBitsPerPixel != 1)
+  {
+    if constexpr (kIs32) return StretchTile32(*this, src, x, y, w, h, mode, progress);
+    else if constexpr (kIs8) return StretchTile8(*this, src, x, y, w, h, mode, progress);
+    else return false;
+  }
 
 private:
   std::size_t RowBufferBytes() const {
@@ -210,7 +251,7 @@ private:
 
   int width_ = 0;
   int height_ = 0;
-  std::unique_ptr<std::uint32_t[]> rowBuffer_;  // words: the 32-bit kernels read it as pixels
+  TBlock<std::uint32_t> rowBuffer_;  // words: the 32-bit kernels read it as pixels
   std::unique_ptr<std::unique_ptr<TImage>[]> tiles_;
   int tilesAcross_ = 0;
   int tilesDown_ = 0;

@@ -70,6 +70,18 @@ bool BltSameDepth(T& dst, const typename T::BltInfo& info, int dx, int dy, const
   });
 }
 
+// A whole-tile fill stays inside the image: the pixels of an edge tile past
+// the image's end (from column cols, and every row from row rows) are
+// cleared, so nothing shows there when the grid grows or a level reads them.
+template <class TImage>
+void ClearPastTheEnd(TImage& tile, int cols, int rows) {
+  const int edge = tile.GetWidth();
+  if (cols >= edge && rows >= tile.GetHeight()) return;
+  for (int y = 0; y < tile.GetHeight(); ++y) {
+    for (int x = y < rows ? cols : 0; x < edge; ++x) tile.SetPixelFast(x, y, {});
+  }
+}
+
 }  // namespace
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
@@ -107,6 +119,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(Pixel value)
       TImage* t = GetOrCreateTile(tx, ty);
       if (!t) return false;
       t->Fill(value);
+      ClearPastTheEnd(*t, width_ - tx * Edge, height_ - ty * Edge);
     }
   }
   return true;
@@ -122,6 +135,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(std::uint8_t bit)
       TImage* t = GetOrCreateTile(tx, ty);
       if (!t) return false;
       t->Fill((bit & 1u) != 0);
+      ClearPastTheEnd(*t, width_ - tx * Edge, height_ - ty * Edge);
     }
   }
   return true;

@@ -142,17 +142,7 @@ void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, Pixel val
   if (!Inside(x, y)) return;
   if (value == 0 && !GetTile(x / Edge, y / Edge)) return;
   TImage* t = GetOrCreateTile(x / Edge, y / Edge);
-  if (!t) return;
-  const int px = x & (Edge - 1);
-  const int py = y & (Edge - 1);
-  if constexpr (kIs32) {
-    t->BlendPixel(px, py, TPaintColor{value, alpha});
-  } else if (alpha > 254) {
-    t->SetPixelFast(px, py, value);
-  } else {
-    const int old = t->GetPixel(px, py);
-    t->SetPixelFast(px, py, static_cast<std::uint8_t>((value * alpha + old * (255 - alpha)) / 255));
-  }
+  if (t) BlendTilePixel(*t, x & (Edge - 1), y & (Edge - 1), value, alpha);
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>

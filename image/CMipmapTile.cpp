@@ -5,6 +5,7 @@
 #include "image/ReduceHalf.h"
 #include "image/internal/ReduceQuadrant.h"
 
+#include <memory>
 #include <type_traits>
 
 namespace tesk {
@@ -20,9 +21,10 @@ bool RebuildTileFrom(TDst& dst, const TSrc& src, int tx, int ty) {
   if (tx < 0 || ty < 0 || tx >= dst.GetTilesAcross() || ty >= dst.GetTilesDown()) return false;
   using Source = decltype(internal::ClassifyTile(src.GetTile(0, 0)));
   Source quadrant[4];
+  std::unique_ptr<typename TSrc::Tile> scratch[4];  // cleaned edge tiles, each read by its quadrant
   bool allZero = true;
   for (int i = 0; i < 4; ++i) {
-    quadrant[i] = internal::ClassifyTile(src.GetTile(2 * tx + (i & 1), 2 * ty + (i >> 1)));
+    quadrant[i] = internal::ClassifyTile(internal::InsideImage(src, 2 * tx + (i & 1), 2 * ty + (i >> 1), scratch[i]));
     allZero = allZero && quadrant[i].IsZero();
   }
   if (allZero) {

@@ -15,7 +15,8 @@ namespace tesk {
 // A source tiled image (level 0, not owned; set by the owner, null until then)
 // and N owned levels of TLevel. Level k's sides are MipmapLevelSide(source
 // side, k, Rounding). A 1-bit source has 8-bit coverage levels. A level
-// holds no pixel outside its size, and an empty area of a level holds no tile.
+// holds no pixel outside its size, and an empty area of a level holds no tile;
+// the reductions read pixels past the end of the image above as 0.
 // Used on the window-message thread only.
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 class CMipmapTileLevels {

@@ -131,28 +131,44 @@ bool ClipRectToSize(int w, int h, int& x, int& y, int& rw, int& rh) {
   return true;
 }
 
+bool CRotateScan::Begin(int dstWidth, int dstHeight, double angle, double zoom, const TRotateScale* scale, int x,
+                        int y, int w, int h, int ox, int oy) {
+  sx_ = scale ? scale->sx : 1.0;
+  sy_ = scale ? scale->sy : 1.0;
+  if (zoom == 0.0 || !std::isfinite(zoom) || !std::isfinite(angle) || !std::isfinite(sx_) || !std::isfinite(sy_)) {
+    return false;
+  }
+  if (!ClipRectToSize(dstWidth, dstHeight, x, y, w, h)) return false;
+  x_ = x, y_ = y, w_ = w, h_ = h;
+  inv_ = 1.0 / zoom;
+  cos_ = std::cos(angle);
+  sin_ = std::sin(angle);
+  stepX_ = ToFixedClamped(inv_ * sx_ * cos_);
+  stepY_ = ToFixedClamped(inv_ * sx_ * sin_);
+  halfW_ = dstWidth / 2;
+  halfH_ = dstHeight / 2;
+  ox_ = ox, oy_ = oy;
+  return true;
+}
+
+void CRotateScan::RowStart(int row, std::int64_t& fx, std::int64_t& fy) const {
+  const double px = static_cast<double>(x_ - halfW_) * sx_ * inv_;
+  const double py = static_cast<double>(row - halfH_) * sy_ * inv_;
+  fx = ToFixedClamped(ox_ + 0.5 + px * cos_ - py * sin_);
+  fy = ToFixedClamped(oy_ + 0.5 + px * sin_ + py * cos_);
+}
+
 void RotateScaleImageRect32(CImage32& dst, const CImage32& src, double angle, double zoom, bool bilinear,
                             const TRotateScale* scale, int rx, int ry, int rw, int rh, int ox, int oy) {
-  const double sx = scale ? scale->sx : 1.0;
-  const double sy = scale ? scale->sy : 1.0;
-  if (zoom == 0.0 || !std::isfinite(zoom) || !std::isfinite(angle) || !std::isfinite(sx) || !std::isfinite(sy)) {
-    return;
-  }
-  if (!ClipRectToSize(dst.GetWidth(), dst.GetHeight(), rx, ry, rw, rh)) return;
-  const double inv = 1.0 / zoom;
-  const double c = std::cos(angle);
-  const double s = std::sin(angle);
-  const std::int64_t dxs = ToFixedClamped(inv * sx * c);
-  const std::int64_t dys = ToFixedClamped(inv * sx * s);
-  const int cx = dst.GetWidth() / 2;
-  const int cy = dst.GetHeight() / 2;
-  for (int y = ry; y < ry + rh; ++y) {
-    const double px = static_cast<double>(rx - cx) * sx * inv;
-    const double py = static_cast<double>(y - cy) * sy * inv;
-    std::int64_t fx = ToFixedClamped(ox + 0.5 + (px * c - py * s));
-    std::int64_t fy = ToFixedClamped(oy + 0.5 + (px * s + py * c));
-    std::uint32_t* row = dst.GetPtr(rx, y);
-    for (int i = 0; i < rw; ++i, fx = StepFixed(fx, dxs), fy = StepFixed(fy, dys)) {
+  CRotateScan scan;
+  if (!scan.Begin(dst.GetWidth(), dst.GetHeight(), angle, zoom, scale, rx, ry, rw, rh, ox, oy)) return;
+  const std::int64_t dxs = scan.StepX();
+  const std::int64_t dys = scan.StepY();
+  for (int y = scan.Y(); y < scan.Y() + scan.Height(); ++y) {
+    std::int64_t fx = 0, fy = 0;
+    scan.RowStart(y, fx, fy);
+    std::uint32_t* row = dst.GetPtr(scan.X(), y);
+    for (int i = 0; i < scan.Width(); ++i, fx = StepFixed(fx, dxs), fy = StepFixed(fy, dys)) {
       const bool near = FitsFixed32(fx) && FitsFixed32(fy);
       if (bilinear) {
         std::uint32_t out = 0;

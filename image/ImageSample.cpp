@@ -17,10 +17,11 @@ std::uint8_t Bilinear8(std::int32_t u, std::int32_t v, Read read) {
   // x + 1 of the largest position would overflow; that neighbour is outside anyway.
   const bool right = x != INT32_MAX;
   const bool down = y != INT32_MAX;
-  const unsigned sum = read(x, y) * unsigned(w.w00) + (right ? read(x + 1, y) * unsigned(w.w10) : 0u) +
-                       (down ? read(x, y + 1) * unsigned(w.w01) : 0u) +
-                       (right && down ? read(x + 1, y + 1) * unsigned(w.w11) : 0u);
-  return static_cast<std::uint8_t>(sum / 255u);
+  const std::uint8_t p[4] = {static_cast<std::uint8_t>(read(x, y)),
+                             static_cast<std::uint8_t>(right ? read(x + 1, y) : 0u),
+                             static_cast<std::uint8_t>(down ? read(x, y + 1) : 0u),
+                             static_cast<std::uint8_t>(right && down ? read(x + 1, y + 1) : 0u)};
+  return BilinearOf8(p, w);
 }
 
 template <class Read>
@@ -32,17 +33,7 @@ std::uint32_t Bilinear32(std::int32_t u, std::int32_t v, Read read) {
   const bool down = y != INT32_MAX;
   const std::uint32_t p[4] = {read(x, y), right ? read(x + 1, y) : 0u, down ? read(x, y + 1) : 0u,
                               right && down ? read(x + 1, y + 1) : 0u};
-  const int weights[4] = {w.w00, w.w10, w.w01, w.w11};
-  std::uint32_t s = 0, b = 0, g = 0, r = 0;
-  for (int i = 0; i < 4; ++i) {
-    const std::uint32_t a = (p[i] >> 24) * static_cast<std::uint32_t>(weights[i]);
-    s += a;
-    b += (p[i] & 0xFFu) * a;
-    g += ((p[i] >> 8) & 0xFFu) * a;
-    r += ((p[i] >> 16) & 0xFFu) * a;
-  }
-  if (s == 0) return 0;
-  return ((s / 255u) << 24) | ((r / s) << 16) | ((g / s) << 8) | (b / s);
+  return BilinearOf32(p, w);
 }
 
 }  // namespace

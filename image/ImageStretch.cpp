@@ -96,6 +96,41 @@ std::uint32_t Average32(const TSpan& xs, const TSpan& ys, Read read) {
          static_cast<std::uint32_t>(sumB / sumA);
 }
 
+// The six samples of mode 3 for the destination pixel whose footprint starts
+// at source pixel (bx, by): three across and two down, each an inner pixel of
+// the area average (coverage 255).
+struct TSamples3x2 {
+  std::int64_t s3 = 0, s2 = 0;  // 16.16 steps of a third and a half footprint
+  template <class Read>
+  std::uint8_t Average8(int bx, int by, Read read) const {
+    std::uint64_t sumV = 0;
+    ForEach(bx, by, [&](int px, int py) { sumV += read(px, py); });
+    return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / (6u * 255u)) : 0;
+  }
+  template <class Read>
+  std::uint32_t Average32(int bx, int by, Read read) const {
+    std::uint64_t sumA = 0, sumB = 0, sumG = 0, sumR = 0;
+    ForEach(bx, by, [&](int px, int py) {
+      const std::uint32_t p = read(px, py);
+      const std::uint32_t a = p >> 24;
+      sumA += a;
+      sumB += (p & 0xFFu) * a;
+      sumG += ((p >> 8) & 0xFFu) * a;
+      sumR += ((p >> 16) & 0xFFu) * a;
+    });
+    if (sumA == 0) return 0;
+    const auto alpha = static_cast<std::uint32_t>(sumA * 255u / (6u * 255u));
+    return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 |
+           static_cast<std::uint32_t>(sumG / sumA) << 8 | static_cast<std::uint32_t>(sumB / sumA);
+  }
+  template <class Visit>
+  void ForEach(int bx, int by, Visit visit) const {
+    for (int j = 0; j < 2; ++j) {
+      for (int i = 0; i < 3; ++i) visit(bx + static_cast<int>((s3 * i) >> 16), by + static_cast<int>((s2 * j) >> 16));
+    }
+  }
+};
+
 // The family's common walk. read(px, py) -> pixel (0 outside), write(x, y, pixel).
 template <bool k32, class Read, class Write>
 bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, int h, std::uint8_t mode,
@@ -104,24 +139,33 @@ bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, in
   if (!ClipRectToBounds(dstSize, x, y, w, h)) return true;
   const double kx = static_cast<double>(srcSize.width) / dstSize.width;
   const double ky = static_cast<double>(srcSize.height) / dstSize.height;
-  if (kx <= 0.5 || ky <= 0.5) mode = kStretchNearest;
+  if (kx <= 0.5 || ky <= 0.5 || (mode != kStretchAreaAverage && mode != kStretchSample3x2)) mode = kStretchNearest;
   const std::int64_t stepX = FixedStep(srcSize.width, dstSize.width);
   const std::int64_t stepY = FixedStep(srcSize.height, dstSize.height);
+  const TSamples3x2 samples{static_cast<std::int64_t>(kx / 3.0 * 65536.0), static_cast<std::int64_t>(ky / 2.0 * 65536.0)};
   TSpan xs, ys;
   for (int dy = y; dy < y + h; ++dy) {
     const std::int64_t y0 = stepY * dy;
     if (mode == kStretchAreaAverage) ys.Set(y0, stepY);
     for (int dx = x; dx < x + w; ++dx) {
       const std::int64_t x0 = stepX * dx;
-      if (mode != kStretchAreaAverage) {
-        write(dx, dy, read(static_cast<int>(x0 >> 16), static_cast<int>(y0 >> 16)));
-        continue;
-      }
-      xs.Set(x0, stepX);
-      if constexpr (k32) {
-        write(dx, dy, Average32(xs, ys, read));
+      const int bx = static_cast<int>(x0 >> 16);
+      const int by = static_cast<int>(y0 >> 16);
+      if (mode == kStretchNearest) {
+        write(dx, dy, read(bx, by));
+      } else if (mode == kStretchSample3x2) {
+        if constexpr (k32) {
+          write(dx, dy, samples.Average32(bx, by, read));
+        } else {
+          write(dx, dy, samples.Average8(bx, by, read));
+        }
       } else {
-        write(dx, dy, Average8(xs, ys, read));
+        xs.Set(x0, stepX);
+        if constexpr (k32) {
+          write(dx, dy, Average32(xs, ys, read));
+        } else {
+          write(dx, dy, Average8(xs, ys, read));
+        }
       }
     }
     ReportProgress(progress, dy - y, h);
@@ -181,8 +225,11 @@ bool CImage32::StretchBltRect(const TBltInfo32& info, double dx, double dy, doub
   if (src.GetWidth() > kMaxSide || src.GetHeight() > kMaxSide) return false;
   TScaledCopyRect r{sx, sy, sw, sh, dx, dy, dw, dh};
   if (!ClipScaledCopyRect(src.GetSize(), GetSize(), r)) return false;
-  const auto stepX = static_cast<std::int32_t>(65536.0 * r.scaleX);
-  const auto stepY = static_cast<std::int64_t>(65536.0 * r.scaleY);
+  // A step of a whole source side or more samples the first pixel and then
+  // only past the end, so larger scales (a destination narrower than one
+  // pixel) are held there and the 16.16 steps stay in range.
+  const auto stepX = static_cast<std::int32_t>(65536.0 * std::min<double>(r.scaleX, kMaxSide));
+  const auto stepY = static_cast<std::int64_t>(65536.0 * std::min<double>(r.scaleY, kMaxSide));
   const auto posX = static_cast<std::int32_t>(65536.0 * r.sx);
   std::int64_t posY = static_cast<std::int64_t>(65536.0 * r.sy);
   const std::int32_t bias = info.sampleBias != 0 ? 512 : 0;

@@ -12,15 +12,18 @@ namespace tesk {
 // Modes of the scaled copies.
 inline constexpr std::uint8_t kStretchNearest = 0;
 inline constexpr std::uint8_t kStretchAreaAverage = 1;
+// Six samples, three across and two down the footprint, averaged like inner
+// pixels of the area average: a cheaper smoothing for previews.
+inline constexpr std::uint8_t kStretchSample3x2 = 3;
 
 // The destination (at its own size) becomes the source scaled to it. The
 // rectangle (x, y, w, h) limits the destination pixels computed; the mapping
 // is that of the whole images. Mode 1 averages the covered source area (32
 // bits: weighted by alpha) with 64-bit sums, so any source size is summed
-// exactly; mode 1 falls back to nearest when the destination is twice the
-// source or more in a direction, and any other mode is nearest. A 0 result
-// on an absent destination tile allocates nothing. Progress per destination
-// row, not cancellable. True.
+// exactly; mode 3 averages six samples the same way. Both fall back to
+// nearest when the destination is twice the source or more in a direction,
+// and any other mode is nearest. A 0 result on an absent destination tile
+// allocates nothing. Progress per destination row, not cancellable. True.
 bool StretchTile32(CImageTile32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                    ProgressCallback progress);
 bool StretchTile8(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,

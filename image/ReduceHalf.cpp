@@ -5,8 +5,11 @@
 #include "image/CImageTile.h"
 #include "image/internal/ReduceQuadrant.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace tesk {
 namespace internal {
@@ -64,7 +67,69 @@ TReduceSource<TTile, TOut> ClassifySameDepth(const TTile* tile) {
   return s;
 }
 
+// Whether row y holds anything from column `from` on, and clearing it there.
+bool AnyFrom(const CImage32& t, int y, int from) {
+  const std::uint32_t* row = t.GetPtr(0, y);
+  return std::any_of(row + from, row + 128, [](std::uint32_t v) { return v != 0; });
+}
+bool AnyFrom(const CImage8& t, int y, int from) {
+  const std::uint8_t* row = t.GetPtr(0, y);
+  return std::any_of(row + from, row + 128, [](std::uint8_t v) { return v != 0; });
+}
+// 1 bit: pixel x is bit x & 7 of byte x / 8, least significant first.
+bool AnyFrom(const CImage1& t, int y, int from) {
+  const std::uint8_t* row = t.GetPtr(0, y);
+  const int first = from / 8;
+  if (first < 16 && (row[first] & static_cast<std::uint8_t>(0xFFu << (from & 7))) != 0) return true;
+  return std::any_of(row + std::min(first + 1, 16), row + 16, [](std::uint8_t v) { return v != 0; });
+}
+void ClearFrom(CImage32& t, int y, int from) {
+  std::uint32_t* row = t.GetPtr(0, y);
+  std::fill(row + from, row + 128, 0u);
+}
+void ClearFrom(CImage8& t, int y, int from) {
+  std::uint8_t* row = t.GetPtr(0, y);
+  std::fill(row + from, row + 128, std::uint8_t{0});
+}
+void ClearFrom(CImage1& t, int y, int from) {
+  std::uint8_t* row = t.GetPtr(0, y);
+  const int first = from / 8;
+  if (first >= 16) return;
+  row[first] &= static_cast<std::uint8_t>(~(0xFFu << (from & 7)));
+  std::fill(row + first + 1, row + 16, std::uint8_t{0});
+}
+
+template <class TTiled>
+const typename TTiled::Tile* InsideImageOf(const TTiled& src, int tx, int ty,
+                                           std::unique_ptr<typename TTiled::Tile>& scratch) {
+  using TTile = typename TTiled::Tile;
+  const TTile* tile = src.GetTile(tx, ty);
+  if (!IsFullTile(tile)) return tile;
+  const int cols = std::min(128, src.GetWidth() - 128 * tx);
+  const int rows = std::min(128, src.GetHeight() - 128 * ty);
+  if (cols == 128 && rows == 128) return tile;  // an inner tile: all of it lies inside
+  // Row y lies past the end from this column on.
+  const auto from = [cols, rows](int y) { return y < rows ? cols : 0; };
+  bool clean = true;
+  for (int y = 0; y < 128 && clean; ++y) clean = !AnyFrom(*tile, y, from(y));
+  if (clean) return tile;
+  if (scratch == nullptr) scratch.reset(new (std::nothrow) TTile());
+  if (scratch == nullptr || !scratch->Copy(*tile)) return tile;
+  for (int y = 0; y < 128; ++y) ClearFrom(*scratch, y, from(y));
+  return scratch.get();
+}
+
 }  // namespace
+
+const CImage32* InsideImage(const CImageTile32& src, int tx, int ty, std::unique_ptr<CImage32>& scratch) {
+  return InsideImageOf(src, tx, ty, scratch);
+}
+const CImage8* InsideImage(const CImageTile8& src, int tx, int ty, std::unique_ptr<CImage8>& scratch) {
+  return InsideImageOf(src, tx, ty, scratch);
+}
+const CImage1* InsideImage(const CImageTile1& src, int tx, int ty, std::unique_ptr<CImage1>& scratch) {
+  return InsideImageOf(src, tx, ty, scratch);
+}
 
 TReduceSource32 ClassifyTile(const CImage32* tile) { return ClassifySameDepth<CImage32, std::uint32_t>(tile); }
 TReduceSource8 ClassifyTile(const CImage8* tile) { return ClassifySameDepth<CImage8, std::uint8_t>(tile); }
@@ -106,6 +171,7 @@ template <class TDst, class TSrc>
 void ReduceHalfTiles(TDst* dst, const TSrc* src) {
   if (dst == nullptr || src == nullptr) return;
   dst->Clear();
+  std::unique_ptr<typename TSrc::Tile> scratch;
   const int dstW = dst->GetWidth();
   const int dstH = dst->GetHeight();
   for (int ty = 0; ty < src->GetTilesDown(); ++ty) {
@@ -114,7 +180,7 @@ void ReduceHalfTiles(TDst* dst, const TSrc* src) {
     for (int tx = 0; tx < src->GetTilesAcross(); ++tx) {
       const int cols = internal::QuadrantSpan(dstW, 64 * tx);
       if (cols == 0) break;
-      const auto source = internal::ClassifyTile(src->GetTile(tx, ty));
+      const auto source = internal::ClassifyTile(internal::InsideImage(*src, tx, ty, scratch));
       if (source.IsZero()) continue;
       auto* tile = dst->GetTile(tx / 2, ty / 2);
       const bool created = tile == nullptr;

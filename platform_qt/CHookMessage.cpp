@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+namespace tesk {
+
 CHookMessage::CHookMessage() = default;
 
 CHookMessage::~CHookMessage() { Uninstall(); }
@@ -56,3 +58,5 @@ bool CHookMessage::eventFilter(QObject*, QEvent* event) {
   event->accept();
   return true;
 }
+
+}  // namespace tesk

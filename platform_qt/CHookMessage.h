@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+namespace tesk {
+
 class CHookMessage final : public QObject {
 public:
   // Which events are redirected; combinable.
@@ -39,3 +41,5 @@ private:
   QPointer<QWidget> viewport_;  // a scroll area's viewport, which gets its mouse events
   std::uint8_t flags_ = 0;
 };
+
+}  // namespace tesk

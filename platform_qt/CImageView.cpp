@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <new>
 
 namespace tesk {
 namespace {
@@ -56,7 +55,7 @@ bool CImageView::Resize(int w, int h) {
   }
   SetSize(w, h, 4.0);
   const std::size_t words = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  section_.reset(new (std::nothrow) std::uint32_t[words]());
+  section_ = AllocateArray<std::uint32_t>(words, true);
   AttachPixels(section_.get());
   return section_ != nullptr;
 }

@@ -4,6 +4,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "core/ByteAllocation.h"
 #include "image/CImage32.h"
 #include "platform/CUiServices.h"
 
@@ -45,7 +46,7 @@ public:
                         int h) const;
 
 private:
-  std::unique_ptr<std::uint32_t[]> section_;
+  TBlock<std::uint32_t> section_;
 };
 
 // Resizes image (virtually) to w x h and fills it with what the window shows

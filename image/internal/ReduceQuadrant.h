@@ -6,8 +6,10 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/ImageTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace tesk::internal {
 
@@ -24,6 +26,15 @@ struct TReduceSource {
 using TReduceSource32 = TReduceSource<CImage32, std::uint32_t>;
 using TReduceSource8 = TReduceSource<CImage8, std::uint8_t>;
 using TReduceSource1 = TReduceSource<CImage1, std::uint8_t>;
+
+// Tile (tx, ty) of src as the reductions read it: the pixels past the
+// image's end are 0 whatever an edit left there, so an edge tile holding
+// anything there is read from a copy in scratch with them cleared (made on
+// first need; the tile itself when memory for it is short). Null for an
+// absent tile. The result lives as long as the tile and scratch do.
+const CImage32* InsideImage(const CImageTile32& src, int tx, int ty, std::unique_ptr<CImage32>& scratch);
+const CImage8* InsideImage(const CImageTile8& src, int tx, int ty, std::unique_ptr<CImage8>& scratch);
+const CImage1* InsideImage(const CImageTile1& src, int tx, int ty, std::unique_ptr<CImage1>& scratch);
 
 TReduceSource32 ClassifyTile(const CImage32* tile);
 TReduceSource8 ClassifyTile(const CImage8* tile);

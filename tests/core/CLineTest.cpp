@@ -60,7 +60,7 @@ TEST(CLine, DistanceToPoint) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.fault);
     double d = -1, fx = -1, fy = -1;
-    row.line.DistanceToPoint(row.p, d, fx, fy);
+    CLine::DistanceToPoint(row.line, row.p, d, fx, fy);  // the static form reaches the member
     EXPECT_NEAR(d, row.distance, 1e-12);
     EXPECT_NEAR(fx, row.footX, 1e-12);
     EXPECT_NEAR(fy, row.footY, 1e-12);
@@ -73,7 +73,7 @@ TEST(CLine, ProjectsInsideIncludesTheEnds) {
     EXPECT_TRUE(line.ProjectsInside(p)) << p.x << "," << p.y;
   }
   for (V p : {V(-1, 0), V(10.5, 2), V(-0.001, 7)}) {
-    EXPECT_FALSE(line.ProjectsInside(p)) << p.x << "," << p.y;
+    EXPECT_FALSE(CLine::ProjectsInside(line, p)) << p.x << "," << p.y;
   }
   EXPECT_TRUE(CLine(2, 2, 2, 2).ProjectsInside(V(9, 9))) << "zero vectors give dot products of 0";
 }
@@ -108,7 +108,7 @@ TEST(CVector2, SetLength) {
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.v.x << "," << row.v.y << " to " << row.length);
     V v = row.v;
-    v.SetLength(row.length);
+    V::SetLength(v, row.length);
     EXPECT_DOUBLE_EQ(v.x, row.result.x);
     EXPECT_DOUBLE_EQ(v.y, row.result.y);
   }

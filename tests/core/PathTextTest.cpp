@@ -118,7 +118,13 @@ TEST(PathText, IsValidFileNameRefusesSeparatorsClimbsAndControlBytes) {
       {"\x1F", false, "control byte"},
       {"\xE7\xB5\xB5.png", true, "a UTF-8 name"},
       {"\x8A\x47.png", true, "a Shift_JIS name without 5C or 7C"},
-      {"\x95\x5C", false, "表 in Shift_JIS: its 5C is checked as it stands"},
+      {"\x95\x5C\x8E\x86.png", true, "表紙.png: the trail byte 5C of 表 is no backslash"},
+      {"\x83\x5C\x83\x74\x83\x67", true, "ソフト: the trail byte 5C of ソ"},
+      {"\x83\x7C\x83\x65", true, "ポテ: the trail byte 7C of ポ is no bar"},
+      {"\x95\x5C/x", false, "a separator after a double-byte character"},
+      {"\x95", false, "a lead byte without its trail byte"},
+      {"\x95/x", false, "a lead byte before a separator is not skipped over it"},
+      {"a\x95\x1F", false, "a control byte is no trail byte"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.fault);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,75 @@ TEST_F(EngineTest, SyncLayerCopyFollowsTheCurrentLayer) {
   EXPECT_EQ(engine.selectionCopy.GetPixel(5, 5), 255);
 }
 
+// A document made from a plain image of each depth: one layer of that depth
+// holding the image exactly (a transparent pixel's colour included, which a
+// source-over blend would drop), tiles only where ink lies, its derived data,
+// histograms and the engine's layer copy built.
+TEST_F(EngineTest, NewFromPlainImageHoldsTheImageInItsFirstLayer) {
+  constexpr int kW = 300, kH = 140;  // tile column 2 stays blank
+  struct TInk {
+    int x, y;
+    std::uint32_t value;
+  };
+  const std::vector<TInk> ink = {{0, 0, 0xFF102030u}, {5, 7, 0x00FF00FFu}, {130, 139, 0x80FFFFFFu}, {255, 60, 1u}};
+  for (const std::int8_t kind : {kLayerKind32, kLayerKind8, kLayerKind1}) {
+    SCOPED_TRACE(::testing::Message() << "kind " << int{kind});
+    CImage32 plain32(kW, kH);
+    CImage8 plain8(kW, kH);
+    CImage1 plain1;
+    ASSERT_TRUE(plain1.Resize(kW, kH));
+    plain32.Fill(0);
+    plain8.Fill(0);
+    for (const TInk& p : ink) {
+      plain32.SetPixel(p.x, p.y, p.value);
+      plain8.SetPixel(p.x, p.y, static_cast<std::uint8_t>(p.value));
+      plain1.SetPixel(p.x, p.y, true);
+    }
+    switch (kind) {
+      case kLayerKind32: ASSERT_TRUE(engine.NewFromPlainImage32(plain32)); break;
+      case kLayerKind8: ASSERT_TRUE(engine.NewFromPlainImage8(plain8)); break;
+      default: ASSERT_TRUE(engine.NewFromPlainImage1(plain1)); break;
+    }
+    ASSERT_EQ(engine.GetLayerCount(), 1);
+    CMangaLayer* layer = engine.GetCurrentLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->kind, kind);
+    EXPECT_EQ(engine.GetWidth(), kW);
+    EXPECT_EQ(engine.GetHeight(), kH);
+    EXPECT_EQ(layer->GetWidth(), kW);
+    EXPECT_EQ(layer->GetHeight(), kH);
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        switch (kind) {
+          case kLayerKind32: wrong += layer->pixels32.GetPixel(x, y) != plain32.GetPixel(x, y); break;
+          case kLayerKind8: wrong += layer->pixels8.GetPixel(x, y) != plain8.GetPixel(x, y); break;
+          default: wrong += layer->pixels1.GetPixel(x, y) != plain1.GetPixel(x, y); break;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "the layer must hold the image pixel for pixel";
+    const int tiles = kind == kLayerKind32 ? layer->pixels32.CountTiles()
+                      : kind == kLayerKind8 ? layer->pixels8.CountTiles()
+                                            : layer->pixels1.CountTiles();
+    EXPECT_EQ(tiles, 3) << "tiles (0, 0), (1, 0) and (1, 1) hold ink, the rest none";
+    const bool levelBuilt = kind == kLayerKind32 ? layer->mipmap32.GetLevel(1)->HasAnyTile()
+                            : kind == kLayerKind8 ? layer->mipmap8.GetLevel(1)->HasAnyTile()
+                                                  : layer->mipmap1.GetLevel(1)->HasAnyTile();
+    EXPECT_TRUE(levelBuilt) << "the mipmap is built";
+    if (kind == kLayerKind32) {
+      EXPECT_EQ(engine.layerCopy32.GetPixel(5, 7), 0x00FF00FFu) << "the layer copy follows";
+      EXPECT_EQ(layer->histograms[1][0xFF], 1u) << "red 255 once: the transparent pixel's red does not count";
+    } else if (kind == kLayerKind8) {
+      EXPECT_EQ(engine.layerCopy8.GetPixel(130, 139), 0xFF);
+      EXPECT_EQ(layer->histograms[0][1], 1u) << "the value 1 counted";
+    } else {
+      EXPECT_TRUE(engine.layerCopy1.GetPixel(255, 60));
+    }
+    EXPECT_FALSE(layer->IsChanged());
+  }
+}
+
 TEST_F(EngineTest, OverlaysStopAtEight) {
   for (int i = 0; i < kMaxOverlays; ++i) ASSERT_NE(engine.AddOverlay(), nullptr) << i;
   EXPECT_EQ(engine.AddOverlay(), nullptr);
@@ -333,11 +403,12 @@ TEST(EngineInputChecks, ValuesFromOutsideAreCheckedAgainstTheirBounds) {
   EXPECT_TRUE(IsValidHalftoneLine(3)) << "a ruling below 5 is raised, not refused";
   EXPECT_FALSE(IsValidHalftoneLine(-1));
   EXPECT_FALSE(IsValidHalftoneLine(kMaxHalftoneLine + 1));
-  EXPECT_TRUE(IsValidLayerSize(32760, 1));
+  EXPECT_TRUE(IsValidLayerSize(32828, 1)) << "the grid a 10-pixel move leaves on a 32700 canvas must read back";
+  EXPECT_TRUE(IsValidLayerSize(kMaxTiledSide, 1));
   EXPECT_FALSE(IsValidLayerSize(0, 10));
-  EXPECT_FALSE(IsValidLayerSize(10, 32761));
-  EXPECT_TRUE(IsValidLayerOffset(-32760, 32760));
-  EXPECT_FALSE(IsValidLayerOffset(-32761, 0));
+  EXPECT_FALSE(IsValidLayerSize(10, kMaxTiledSide + 1));
+  EXPECT_TRUE(IsValidLayerOffset(-kMaxTiledSide, kMaxTiledSide));
+  EXPECT_FALSE(IsValidLayerOffset(-kMaxTiledSide - 1, 0));
   EXPECT_FALSE(IsValidLayerOffset(0, 2147483647));
 }
 

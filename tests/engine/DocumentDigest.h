@@ -1,10 +1,12 @@
 // A text digest of a whole document for undo tests: canvas, resolution, every
 // layer's properties, kind, size, offsets, pixels, objects with their
 // properties, angles and selection flags, link groups, the current indices,
-// and every selection's mask, outline and shape state. Derived data
-// (mipmaps, thumbnails, caches, histograms) and the modified flag are left
-// out. Two documents in the same state give the same text; a test compares
-// the texts, so a failure shows where they part.
+// and every selection's mask, outline and shape state. Of the derived data
+// it holds what stale state shows in: each layer's mipmap levels, an 8-bit
+// layer's halftone dots, and whatever the images of the other two depths
+// (and their levels) still hold. Thumbnails, caches, histograms and the
+// modified flag are left out. Two documents in the same state give the same
+// text; a test compares the texts, so a failure shows where they part.
 #pragma once
 
 #include "engine/CMangaEngine.h"
@@ -48,11 +50,11 @@ inline std::span<const std::uint8_t> TileBytes(const CImage32& tile) {
 inline std::span<const std::uint8_t> TileBytes(const CImage8& tile) { return tile.Pixels(); }
 inline std::span<const std::uint8_t> TileBytes(const CImage1& tile) { return tile.Bits(); }
 
-// Size and every tile that holds a non-zero byte (absent and all-zero tiles
-// read alike: both are empty pixels).
+// Every tile that holds a non-zero byte (absent and all-zero tiles read
+// alike: both are empty pixels).
 template <class TTiles>
-std::string TilesText(const TTiles& image) {
-  std::string text = std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight());
+std::string InkText(const TTiles& image) {
+  std::string text;
   for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
     for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
       const auto* tile = image.GetTile(tx, ty);
@@ -64,6 +66,48 @@ std::string TilesText(const TTiles& image) {
       text += buffer;
     }
   }
+  return text;
+}
+
+// Size and ink.
+template <class TTiles>
+std::string TilesText(const TTiles& image) {
+  return std::to_string(image.GetWidth()) + "x" + std::to_string(image.GetHeight()) + InkText(image);
+}
+
+// What an image that should hold nothing still holds: its tile count (so
+// empty tiles left behind show too) and the tiles with ink. Its size is left
+// out: an emptied image keeps the size it had.
+template <class TTiles>
+std::string LeftoverText(const TTiles& image) {
+  return "tiles " + std::to_string(image.CountTiles()) + InkText(image);
+}
+
+// Every reduced level of a mipmap, as TilesText or as LeftoverText.
+template <class TMipmap>
+std::string LevelsText(const TMipmap& mipmap, bool inUse) {
+  std::string text;
+  for (int k = 1; k <= TMipmap::kLevels; ++k) {
+    const auto& level = *mipmap.GetLevel(k);
+    text += " L" + std::to_string(k) + " " + (inUse ? TilesText(level) : LeftoverText(level));
+  }
+  return text;
+}
+
+// The three images of a layer with their levels. The image of the kind (and
+// the dots of a screened 8-bit layer) shows size and ink; the others show
+// what is left in them.
+inline std::string LayerImagesText(const CMangaLayer& layer) {
+  const bool use32 = layer.kind == kLayerKind32;
+  const bool use8 = layer.kind == kLayerKind8;
+  const bool use1 = layer.kind == kLayerKind1 || (use8 && layer.prop.halftoneType != 0);
+  std::string text;
+  text += "  pixels32 " + (use32 ? TilesText(layer.pixels32) : LeftoverText(layer.pixels32)) + "\n";
+  text += "  mipmap32" + LevelsText(layer.mipmap32, use32) + "\n";
+  text += "  pixels8 " + (use8 ? TilesText(layer.pixels8) : LeftoverText(layer.pixels8)) + "\n";
+  text += "  mipmap8" + LevelsText(layer.mipmap8, use8) + "\n";
+  text += "  pixels1 " + (use1 ? TilesText(layer.pixels1) : LeftoverText(layer.pixels1)) + "\n";
+  text += "  mipmap1" + LevelsText(layer.mipmap1, use1) + "\n";
   return text;
 }
 
@@ -124,10 +168,11 @@ inline std::string DocumentDigest(const CMangaEngine& document, const TObjectDes
             std::to_string(layer->id) + " group=" + std::to_string(layer->group) + " size=" +
             std::to_string(layer->GetWidth()) + "x" + std::to_string(layer->GetHeight()) + " " +
             PropText(layer->prop) + "\n";
+    text += LayerImagesText(*layer);
     switch (layer->kind) {
-      case kLayerKind32: text += "  pixels32 " + TilesText(layer->pixels32) + "\n"; break;
-      case kLayerKind8: text += "  pixels8 " + TilesText(layer->pixels8) + "\n"; break;
-      case kLayerKind1: text += "  pixels1 " + TilesText(layer->pixels1) + "\n"; break;
+      case kLayerKind32:
+      case kLayerKind8:
+      case kLayerKind1: break;
       default: {
         text += "  objects " + std::to_string(layer->GetObjectCount()) + " flags " +
                 std::to_string(layer->objects.flags.GetCount());

@@ -158,6 +158,40 @@ TEST_F(DocumentTransformTest, QuarterTurnPlacesTheLayer) {
   EXPECT_EQ(engine.transforming, 0);
 }
 
+// A layer whose grid reaches past the canvas limit (moved on a 32700
+// canvas) turns and mirrors with the document like any other: canvas
+// (x, y) goes to (H - 1 - y, x) on a right turn, to (W - 1 - x, y) on a mirror.
+TEST_F(DocumentTransformTest, TurnsCarryAGridPastTheCanvasLimit) {
+  constexpr int kW = 32700, kH = 64;
+  struct Row {
+    int mode;
+    int wantW, wantH;
+  };
+  const Row rows[] = {{kRotateRight, kH, kW}, {kRotateMirror, kW, kH}};
+  ASSERT_GT(std::size(rows), 0u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "mode " << row.mode);
+    engine.Reset(kW, kH);
+    int index = -1;
+    CMangaLayer* layer = engine.AddLayer1(index);
+    ASSERT_NE(layer, nullptr);
+    layer->pixels1.SetPixel(3, 5, true);
+    layer->pixels1.SetPixel(kW - 1, kH - 1, true);
+    ASSERT_TRUE(layer->Translate(-10, 0));
+    ASSERT_GT(layer->GetWidth(), kMaxCanvasSide);
+    const TCanvasPixels before = CanvasPixels(*layer);
+    ASSERT_TRUE(engine.RotateDocument(row.mode, nullptr));
+    EXPECT_EQ(engine.GetWidth(), row.wantW);
+    EXPECT_EQ(engine.GetHeight(), row.wantH);
+    TCanvasPixels want;
+    for (const auto& [at, v] : before) {
+      if (row.mode == kRotateRight) want[{kH - 1 - at.second, at.first}] = v;
+      else want[{kW - 1 - at.first, at.second}] = v;
+    }
+    EXPECT_EQ(CanvasPixels(*layer), want);
+  }
+}
+
 TEST_F(DocumentTransformTest, QuarterTurnsOfEightBitMatchTheIndexMapping) {
   std::mt19937 rng(8);
   int index = -1;

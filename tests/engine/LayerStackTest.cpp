@@ -3,11 +3,13 @@
 // the clipping and mask permissions, and object insertion.
 #include "engine/CMangaEngine.h"
 
+#include "image/CImage32.h"
 #include "platform/TextConvert.h"
 #include "tests/engine/CompositeFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -148,6 +150,38 @@ TEST_F(LayerStackTest, DuplicatesCopyTheLayerAndNameItOnce) {
   CMangaEngine empty(nullptr, &system);
   EXPECT_EQ(empty.DuplicateLayer(index), nullptr);
   EXPECT_EQ(index, 0);
+}
+
+// A screened 8-bit layer composites through its dots: a duplicate without
+// them shows blank paper.
+TEST_F(LayerStackTest, DuplicateOfAScreenedLayerCompositesLikeItsSource) {
+  int index = -1;
+  CMangaLayer* source = engine.AddLayer8(index);
+  ASSERT_NE(source, nullptr);
+  source->SetHalftone(1, 60, true);
+  for (int y = 20; y < 150; ++y) {
+    for (int x = 30; x < 250; ++x) source->pixels8.SetPixel(x, y, static_cast<std::uint8_t>(40 + (x + y) % 150));
+  }
+  source->RefreshAll();
+  CImage32 expected;
+  ASSERT_TRUE(expected.Resize(300, 200));
+  ASSERT_TRUE(engine.CompositeToPlainImage32(expected, TCompositeOption{}, nullptr));
+  int inked = 0;
+  for (const std::uint32_t pixel : expected.Pixels()) inked += pixel != 0xFFFFFFFFu ? 1 : 0;
+  ASSERT_GT(inked, 1000) << "the screen shows in the source's composite";
+
+  CMangaLayer* copy = engine.DuplicateLayer(index);
+  ASSERT_NE(copy, nullptr);
+  source->prop.visible = false;
+  CImage32 actual;
+  ASSERT_TRUE(actual.Resize(300, 200));
+  ASSERT_TRUE(engine.CompositeToPlainImage32(actual, TCompositeOption{}, nullptr));
+  EXPECT_EQ(copy->pixels1.CountTiles(), source->pixels1.CountTiles()) << "the copy's dots";
+  int differing = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) differing += expected.GetPixel(x, y) != actual.GetPixel(x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0) << "the copy alone composites like the source alone";
 }
 
 TEST_F(LayerStackTest, CopySuffixIsFoundOnlyAtCharacterBoundaries) {

@@ -1,5 +1,6 @@
 // Layer moves on the tile grid, scaling and re-framing: exact grid and offset
-// figures, canvas positions kept under random shifts, far shifts refused.
+// figures, canvas positions kept under random shifts, grids past the canvas
+// limit, far shifts and turns refused.
 #include "engine/CMangaLayer.h"
 
 #include "engine/CMangaEngine.h"
@@ -89,18 +90,62 @@ TEST_F(LayerTransformTest, TranslateLeavesAnEmptyLayerAlone) {
   EXPECT_EQ(layer.pixels8.GetHeight(), 800);
 }
 
-// A shift whose grid would pass the largest side, or whose sum would wrap in
-// 32 bits, leaves the layer exactly as it was.
-TEST_F(LayerTransformTest, TranslateRefusesShiftsPastTheLargestGrid) {
-  CMangaLayer& layer = Filled32(1000, 800, {5, 5, 3, 3});
-  const TCanvasPixels before = CanvasPixels(layer);
-  for (const auto& [dx, dy] : {std::pair{40000, 0}, std::pair{0, -40000}, std::pair{INT_MAX, INT_MAX},
-                               std::pair{INT_MIN, 0}}) {
-    SCOPED_TRACE(dx);
-    layer.Translate(dx, dy);
+// A layer's grid may reach past the 32760 canvas limit: on a 32700 canvas a
+// 10-pixel move left needs a grid of 32828 (the move used to be dropped
+// after its caller had recorded the undo step).
+TEST_F(LayerTransformTest, MovesNearTheCanvasLimitGrowTheGridPastIt) {
+  engine.Reset(32700, 200);
+  for (const std::int8_t kind : {kLayerKind32, kLayerKind8, kLayerKind1}) {
+    SCOPED_TRACE(::testing::Message() << "kind " << int{kind});
+    CMangaLayer& layer = Add(kind);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{5, 17}, std::pair{32699, 199}}) {
+      if (kind == kLayerKind32) layer.pixels32.SetPixel(x, y, 0xFF405060u);
+      else if (kind == kLayerKind8) layer.pixels8.SetPixel(x, y, 200);
+      else layer.pixels1.SetPixel(x, y, true);
+    }
+    const TCanvasPixels before = CanvasPixels(layer);
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_TRUE(layer.Translate(-10, 0));
+    EXPECT_EQ(layer.prop.ofsx, -128);
+    EXPECT_EQ(layer.GetWidth(), 32828);
+    TCanvasPixels want;
+    for (const auto& [at, v] : before) want[{at.first - 10, at.second}] = v;
+    EXPECT_EQ(CanvasPixels(layer), want);
+    // Moving back re-bases onto the canvas again.
+    ASSERT_TRUE(layer.Translate(10, 0));
+    EXPECT_EQ(layer.prop.ofsx, 0);
+    EXPECT_EQ(layer.GetWidth(), 32700);
+    EXPECT_EQ(CanvasPixels(layer), before);
+  }
+}
+
+// Only a move that no grid of kMaxTiledSide can hold (together with the
+// canvas) is refused, or one whose sum would wrap in 32 bits: false, and the
+// layer exactly as it was, so that the caller keeps no undo step.
+TEST_F(LayerTransformTest, TranslateRefusesOnlyMovesNoGridHolds) {
+  struct Row {
+    int dx, dy;
+    bool moved;
+  };
+  const Row rows[] = {{40000, 0, true},          {0, -40000, true},  {kMaxTiledSide, 0, false},
+                      {0, -kMaxTiledSide, false}, {INT_MAX, INT_MAX, false}, {INT_MIN, 0, false}};
+  ASSERT_GT(std::size(rows), 0u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "move " << row.dx << ", " << row.dy);
+    CMangaLayer& layer = Filled32(1000, 800, {5, 5, 3, 3});
+    const TCanvasPixels before = CanvasPixels(layer);
+    EXPECT_EQ(layer.Translate(row.dx, row.dy), row.moved);
+    if (row.moved) {
+      TCanvasPixels want;
+      for (const auto& [at, v] : before) want[{at.first + row.dx, at.second + row.dy}] = v;
+      EXPECT_EQ(CanvasPixels(layer), want);
+      EXPECT_LE(layer.GetWidth(), kMaxTiledSide);
+      continue;
+    }
     EXPECT_EQ(layer.prop.ofsx, 0);
     EXPECT_EQ(layer.prop.ofsy, 0);
     EXPECT_EQ(layer.pixels32.GetWidth(), 1000);
+    EXPECT_EQ(layer.pixels32.GetHeight(), 800);
     EXPECT_EQ(CanvasPixels(layer), before);
   }
 }
@@ -272,6 +317,69 @@ TEST_F(LayerTransformTest, RotateGrowsTheGridToTheTurnedBox) {
   EXPECT_EQ(layer.GetHeight(), 145);
   EXPECT_EQ(layer.prop.ofsx, -22);
   EXPECT_EQ(layer.prop.ofsy, -22);
+}
+
+// A half turn about the grid's centre maps canvas p to 2 ofs + W - p on
+// even sides: checked on a small layer, then on one whose grid (32828 after
+// a move near the canvas limit) passes 32760 and whose source columns pass
+// 32767, where 16.16 positions no longer fit 32 bits. The turn used to be
+// dropped there.
+TEST_F(LayerTransformTest, HalfTurnOfAGridPastTheCanvasLimitKeepsEveryPixel) {
+  constexpr double kHalfTurn = 3.141592653589793;
+  for (const int canvas : {1000, 32700}) {
+    for (const std::int8_t kind : {kLayerKind32, kLayerKind8, kLayerKind1}) {
+      SCOPED_TRACE(::testing::Message() << "canvas " << canvas << ", kind " << int{kind});
+      engine.Reset(canvas, 200);
+      CMangaLayer& layer = Add(kind);
+      for (const auto& [x, y] : {std::pair{0, 3}, std::pair{37, 100}, std::pair{canvas - 1, 199}}) {
+        if (kind == kLayerKind32) layer.pixels32.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x + y));
+        else if (kind == kLayerKind8) layer.pixels8.SetPixel(x, y, static_cast<std::uint8_t>(1 + y));
+        else layer.pixels1.SetPixel(x, y, true);
+      }
+      ASSERT_TRUE(layer.Translate(-10, 0));
+      const int ofsx = layer.prop.ofsx, ofsy = layer.prop.ofsy;
+      const int w = layer.GetWidth(), h = layer.GetHeight();
+      ASSERT_EQ(w, canvas + 128);
+      ASSERT_EQ(w % 2 + h % 2, 0);
+      const TCanvasPixels before = CanvasPixels(layer);
+      ASSERT_EQ(before.size(), 3u);
+      ASSERT_TRUE(layer.Rotate(kHalfTurn, true, nullptr));
+      TCanvasPixels want;
+      for (const auto& [at, v] : before) want[{2 * ofsx + w - at.first, 2 * ofsy + h - at.second}] = v;
+      EXPECT_EQ(CanvasPixels(layer), want);
+      EXPECT_EQ(layer.prop.ofsx % 128, 0);
+    }
+  }
+}
+
+// Turns that no grid can hold are refused before anything changes: a
+// turned box past kMaxTiledSide, or one that fits but whose re-base onto
+// the canvas would not.
+TEST_F(LayerTransformTest, RotateRefusesTurnsNoGridHolds) {
+  struct Row {
+    const char* what;
+    int side;
+    NRECT content;
+    int ofsx;
+    double angle;
+  };
+  const Row rows[] = {
+      {"a 56000 grid turned by 45 degrees needs 79200", 56000, {10, 10, 1, 1}, 0, 0.7853981633974483},
+      {"a grid far left of the canvas re-based onto it", 1000, {0, 0, 10, 1000}, -78000, 0.3},
+  };
+  ASSERT_GT(std::size(rows), 0u);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CMangaLayer& layer = Filled32(row.side, row.side, row.content);
+    layer.prop.ofsx = row.ofsx;
+    const TCanvasPixels before = CanvasPixels(layer);
+    EXPECT_FALSE(layer.Rotate(row.angle, true, nullptr));
+    EXPECT_EQ(layer.prop.ofsx, row.ofsx);
+    EXPECT_EQ(layer.prop.ofsy, 0);
+    EXPECT_EQ(layer.GetWidth(), row.side);
+    EXPECT_EQ(layer.GetHeight(), row.side);
+    EXPECT_EQ(CanvasPixels(layer), before);
+  }
 }
 
 TEST_F(LayerTransformTest, RotateTurnsCounterClockwiseAboutTheGridCentre) {

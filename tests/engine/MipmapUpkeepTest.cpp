@@ -1,5 +1,6 @@
 // Mipmap upkeep after edits (compared with full rebuilds at every depth and
-// for the selection mask) and the halftone display image.
+// for the selection mask), levels that ignore pixels past the image's end,
+// and the halftone display image.
 #include "engine/MipmapUpkeep.h"
 
 #include "engine/CMangaLayer.h"
@@ -10,6 +11,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 
 namespace tesk {
 namespace {
@@ -130,6 +132,104 @@ TEST(MipmapUpkeep, SelectionRefreshRectMatchesFullRebuild) {
     selection.RefreshRect(r.x, r.y, r.width, r.height);
   }
   ExpectSameLevels(selection.mipmap, selection.mask);
+}
+
+// The level pixels a mipmap path makes from its source.
+enum class EBuildPath { kBuild, kBuildTiles, kUpdateRect };
+
+template <class TMipmap>
+void BuildBy(TMipmap& mipmap, typename TMipmap::Source& source, EBuildPath path) {
+  mipmap.SetSource(&source);
+  switch (path) {
+    case EBuildPath::kBuild: ASSERT_TRUE(mipmap.Resize() && mipmap.Build()); break;
+    case EBuildPath::kBuildTiles: ASSERT_TRUE(mipmap.BuildTiles()); break;
+    case EBuildPath::kUpdateRect:
+      ASSERT_TRUE(mipmap.Resize());
+      ASSERT_TRUE(UpdateMipmapRect(mipmap, 0, 0, source.GetWidth(), source.GetHeight(), 7));
+      break;
+  }
+}
+
+// What lies inside an image whose tiles were all filled whole: everything
+// cleared again (a zeroed layer), blobs of ink on a cleared ground (many at
+// the image's end), or the fill itself.
+enum class EInside { kZeroed, kInked, kFull };
+
+// An image whose edge tiles hold junk past its end (every tile filled whole,
+// as a whole-tile writer would leave it), and its twin without the junk:
+// the same pixels inside, written pixel by pixel. Their levels must agree.
+template <class TMipmap, class Value>
+void ExpectJunkIgnored(int w, int h, typename TMipmap::Source::Pixel junk, EInside inside, Value ink) {
+  using TTiles = typename TMipmap::Source;
+  std::mt19937 rng(static_cast<unsigned>(w * 31 + h));
+  TTiles dirty;
+  TTiles clean;
+  ASSERT_TRUE(dirty.Resize(w, h) && clean.Resize(w, h));
+  ASSERT_TRUE(w % 128 != 0 && h % 128 != 0) << "the image must end inside its last tiles";
+  for (int ty = 0; ty < dirty.GetTilesDown(); ++ty)
+    for (int tx = 0; tx < dirty.GetTilesAcross(); ++tx) dirty.GetOrCreateTile(tx, ty)->Fill(junk);
+  if (inside != EInside::kFull) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) dirty.SetPixel(x, y, {});
+  }
+  if (inside == EInside::kInked) {
+    for (int i = 0; i < 40; ++i) {
+      const int s = 1 + static_cast<int>(rng() % 30);
+      const int x0 = i % 2 == 0 ? w - s : static_cast<int>(rng() % w);
+      const int y0 = i % 4 == 1 ? h - s : static_cast<int>(rng() % h);
+      for (int y = y0; y < y0 + s; ++y)
+        for (int x = x0; x < x0 + s; ++x) dirty.SetPixel(x, y, ink(rng));
+    }
+  }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) clean.SetPixel(x, y, dirty.GetPixel(x, y));
+  for (const EBuildPath path : {EBuildPath::kBuild, EBuildPath::kBuildTiles, EBuildPath::kUpdateRect}) {
+    SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)));
+    TMipmap fromDirty;
+    TMipmap fromClean;
+    BuildBy(fromDirty, dirty, path);
+    BuildBy(fromClean, clean, path);
+    for (int k = 1; k <= TMipmap::kLevels; ++k) {
+      SCOPED_TRACE("level " + std::to_string(k));
+      EXPECT_TRUE(SameImage(*fromDirty.GetLevel(k), *fromClean.GetLevel(k)));
+      if (inside == EInside::kZeroed) {
+        EXPECT_EQ(fromDirty.GetLevel(k)->CountTiles(), 0) << "a zeroed image keeps ink in its levels";
+      }
+    }
+  }
+}
+
+TEST(MipmapUpkeep, PixelsPastTheImageEndStayOutOfTheLevels) {
+  // The reductions read pixels past the image's end where a level side is
+  // rounded up (302 gives 152 at level 1, which reads columns 302 and 303),
+  // and an edge tile uniform with its junk was reduced as one value. Sides
+  // that halve evenly at level 1 (300 x 200, 1000 x 777) guard that nothing
+  // else changes.
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{300, 200}, {1000, 777}, {302, 206}, {611, 389}};
+  const std::pair<EInside, const char*> contents[] = {
+      {EInside::kZeroed, "zeroed"}, {EInside::kInked, "inked"}, {EInside::kFull, "full"}};
+  for (const Size& size : sizes) {
+    for (const auto& [inside, name] : contents) {
+      SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ", " + name);
+      {
+        SCOPED_TRACE("32 bit");
+        ExpectJunkIgnored<CMangaMipmap32>(size.w, size.h, 0xFFFFFFFFu, inside,
+                                          [](std::mt19937& g) { return 0xFF000000u | (g() & 0xFFFFFFu); });
+      }
+      {
+        SCOPED_TRACE("8 bit");
+        ExpectJunkIgnored<CMangaMipmap8>(size.w, size.h, std::uint8_t{255}, inside,
+                                         [](std::mt19937& g) { return static_cast<std::uint8_t>(1 + g() % 255); });
+      }
+      {
+        SCOPED_TRACE("1 bit into coverage");
+        ExpectJunkIgnored<CMangaMipmap1>(size.w, size.h, true, inside, [](std::mt19937&) { return true; });
+      }
+    }
+  }
 }
 
 TEST(MipmapUpkeep, RefusesWithoutSourceOrOutsideIt) {

@@ -9,6 +9,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/SelectionOutline.h"
 #include "tests/engine/CompositeFixture.h"
+#include "tests/engine/DocumentDigest.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,40 @@ TEST_F(PackedSnapshotTest, DocumentRoundTripsLayersSelectionAndCurrentIndex) {
     ASSERT_NE(restored->mipmap.GetLevel(1), nullptr);
     EXPECT_TRUE(restored->mipmap.GetLevel(1)->HasAnyTile()) << "the mask's levels are rebuilt";
   }
+}
+
+// A whole-document snapshot keeps the document's data only: a copy of the
+// page's canvas-sized quarter image and work images would cost the undo
+// budget 8.7 MB on an A4 page at 600 dpi before any layer counts.
+TEST_F(PackedSnapshotTest, DocumentSnapshotHoldsAndCountsOnlyTheDocumentsData) {
+  CMangaEngine page{nullptr, &system};
+  ASSERT_TRUE(page.Create(4960, 7016, kLayerKind32));
+  CMangaLayer& layer = *page.GetLayer(0);
+  for (int y = 3000; y < 3300; ++y) {
+    for (int x = 1000; x < 1400; ++x) layer.pixels32.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x + y));
+  }
+  layer.RefreshAll();
+  CMangaSelect& select = *page.GetSelection();
+  select.mask.SetPixel(2000, 5000, 255);
+  select.shapeState = kSelectShape;
+  BuildSelectionOutline(select.ants, select.mask);
+  CMangaLayerPacked layerAlone;
+  layerAlone.Pack(layer, &page);
+  CTilePacker8 maskAlone;
+  maskAlone.PackAllocated(select.mask);
+
+  CMangaEnginePacked packed;
+  packed.Pack(page);
+  EXPECT_LT(packed.GetSize(), layerAlone.GetSize() + maskAlone.GetSize() + 64)
+      << "the packed layer and mask, and next to nothing for the engine copy";
+
+  CMangaEngine restored{nullptr, &system};
+  packed.Unpack(restored);
+  EXPECT_EQ(testing::DocumentDigest(restored), testing::DocumentDigest(page));
+  EXPECT_EQ(restored.GetName(), page.GetName());
+  EXPECT_EQ(restored.layerCounter, page.layerCounter);
+  EXPECT_EQ(restored.quarterImage->GetWidth(), 4960 / 4) << "the document unpacked into has its own work images";
+  EXPECT_EQ(restored.canvasWork.GetHeight(), 7016);
 }
 
 }  // namespace

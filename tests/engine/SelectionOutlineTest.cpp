@@ -1,5 +1,6 @@
 // The selection outline: exact segment lists of small masks, the border
-// repeats of full masks, and a random comparison with a brute-force edge set.
+// repeats of full masks, random comparisons with a brute-force edge set, and
+// pixels past the canvas end that the outline must ignore.
 #include "engine/SelectionOutline.h"
 
 #include "image/CImageTile.h"
@@ -41,8 +42,23 @@ std::set<TEdge> BruteForce(const CImageTile8& mask) {
   return edges;
 }
 
-// Fills tile (tx, ty) whole, past the canvas end too, as selecting all does.
+// Fills tile (tx, ty) whole, past the canvas end too, as a whole-tile writer
+// would leave it.
 void FillTile(CImageTile8& mask, int tx, int ty, std::uint8_t v) { mask.GetOrCreateTile(tx, ty)->Fill(v); }
+
+void FillEveryTile(CImageTile8& mask, std::uint8_t v) {
+  for (int ty = 0; ty < mask.GetTilesDown(); ++ty)
+    for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) FillTile(mask, tx, ty, v);
+}
+
+// Calls f(x, y) for every pixel of the edge tiles that lies past the canvas end.
+template <class F>
+void ForEachPastTheEnd(const CImageTile8& mask, F f) {
+  const int W = mask.GetWidth(), H = mask.GetHeight();
+  for (int y = 0; y < 128 * mask.GetTilesDown(); ++y)
+    for (int x = 0; x < 128 * mask.GetTilesAcross(); ++x)
+      if (x >= W || y >= H) f(x, y);
+}
 
 TEST(SelectionOutline, SinglePixelsGiveTheExactLists) {
   CImageTile8 mask;
@@ -65,12 +81,12 @@ TEST(SelectionOutline, SinglePixelsGiveTheExactLists) {
 }
 
 TEST(SelectionOutline, FullMasksRepeatTheBordersTheTileWalkFinds) {
-  // A mask whose tiles are full, past the canvas end too (as selecting all
-  // leaves it). Without interior edges the walk finds the borders that lie
-  // on tile edges; the border pass adds every border edge once more. On a
-  // canvas that ends inside its last tiles the walk finds the right and
-  // bottom borders only where the first tile column and row meet them
-  // (their left and top neighbours are absent, so they are walked).
+  // A mask whose tiles are full, past the canvas end too. Without interior
+  // edges the walk finds the borders that lie on tile edges; the border pass
+  // adds every border edge once more. On a canvas that ends inside its last
+  // tiles the walk finds the right and bottom borders only in the first tile
+  // row and column (their upper or left neighbours are absent, so they are
+  // walked; the other edge tiles are uniform inside the canvas and skipped).
   struct Row {
     int w, h;
     bool alignedEnd;
@@ -84,8 +100,7 @@ TEST(SelectionOutline, FullMasksRepeatTheBordersTheTileWalkFinds) {
     SCOPED_TRACE(row.fault);
     CImageTile8 mask;
     ASSERT_TRUE(mask.Resize(row.w, row.h));
-    for (int ty = 0; ty < mask.GetTilesDown(); ++ty)
-      for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) FillTile(mask, tx, ty, 255);
+    FillEveryTile(mask, 255);
     CMangaAnts ants;
     BuildSelectionOutline(ants, mask);
     std::map<TEdge, int> times;
@@ -96,8 +111,8 @@ TEST(SelectionOutline, FullMasksRepeatTheBordersTheTileWalkFinds) {
       unique.insert(edge);
       const auto [x, y, vertical] = edge;
       const bool farSide = vertical ? x == row.w : y == row.h;
-      const bool corner = vertical ? y == 0 : x == 0;
-      const int expected = !farSide || row.alignedEnd || corner ? 2 : 1;
+      const bool firstTile = (vertical ? y : x) < 128;
+      const int expected = !farSide || row.alignedEnd || firstTile ? 2 : 1;
       EXPECT_EQ(n, expected) << x << "," << y << "," << vertical;
     }
     EXPECT_EQ(unique, BruteForce(mask)) << "no interior edge, every border edge";
@@ -133,6 +148,67 @@ TEST(SelectionOutline, RandomMasksGiveTheBruteForceEdges) {
     ASSERT_FALSE(edges.empty());
     const std::set<TEdge> unique(edges.begin(), edges.end());
     EXPECT_EQ(unique, BruteForce(mask));
+  }
+}
+
+TEST(SelectionOutline, PixelsPastTheCanvasEndAreOutside) {
+  // Whatever the edge tiles hold past the canvas end, the outline is the
+  // brute-force one over the canvas. Before, the interior pass read those
+  // pixels: a selection cleared after selecting all kept hundreds of
+  // segments along the right and bottom ends, and junk there drew ants
+  // outside the canvas.
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{300, 200}, {1000, 777}};
+  enum class EContent { kCleared, kFull, kBlobs };
+  struct Row {
+    EContent content;
+    const char* fault;
+  };
+  const Row rows[] = {
+      {EContent::kCleared, "select all, then every canvas pixel cleared: no ants where nothing is selected"},
+      {EContent::kFull, "holes past the end only: the canvas is fully selected, four borders and nothing else"},
+      {EContent::kBlobs, "holes inside reaching the canvas end, junk past it"},
+  };
+  std::mt19937 rng(11);
+  for (const Size& size : sizes) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h) + ": " + row.fault);
+      CImageTile8 mask;
+      ASSERT_TRUE(mask.Resize(size.w, size.h));
+      FillEveryTile(mask, 255);
+      int pastTheEnd = 0;
+      ForEachPastTheEnd(mask, [&](int x, int y) {
+        ++pastTheEnd;
+        // Stripes of holes, so the edge tiles are not uniform.
+        if (row.content != EContent::kCleared && (x + y) % 7 == 0) {
+          mask.GetTile(x / 128, y / 128)->SetPixel(x & 127, y & 127, 0);
+        }
+      });
+      ASSERT_GT(pastTheEnd, 0) << "the canvas must end inside its last tiles";
+      if (row.content == EContent::kCleared) {
+        for (int y = 0; y < size.h; ++y)
+          for (int x = 0; x < size.w; ++x) mask.SetPixel(x, y, 0);
+      } else if (row.content == EContent::kBlobs) {
+        for (int i = 0; i < 60; ++i) {
+          const int x0 = static_cast<int>(rng() % size.w), y0 = static_cast<int>(rng() % size.h);
+          const int s = 1 + static_cast<int>(rng() % 40);
+          for (int y = y0; y < y0 + s; ++y)
+            for (int x = x0; x < x0 + s; ++x) mask.SetPixel(x, y, 0);
+        }
+      }
+      CMangaAnts ants;
+      BuildSelectionOutline(ants, mask);
+      const std::vector<TEdge> edges = Edges(ants);
+      const std::set<TEdge> expected = BruteForce(mask);
+      if (row.content == EContent::kCleared) {
+        ASSERT_TRUE(expected.empty());
+      } else if (row.content == EContent::kFull) {
+        ASSERT_EQ(expected.size(), 2u * (size.w + size.h));
+      }
+      EXPECT_EQ(std::set<TEdge>(edges.begin(), edges.end()), expected) << edges.size() << " segments";
+    }
   }
 }
 

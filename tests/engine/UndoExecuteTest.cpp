@@ -9,6 +9,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
 #include "engine/SelectionOutline.h"
+#include "engine/TileHelpers.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
@@ -104,8 +105,9 @@ constexpr int kLVector = 3;
 constexpr int kLTop = 4;  // a second 32-bit layer
 constexpr int kLayerCountAtStart = 5;
 
-// A 300 x 200 document (3 x 2 tiles) of five layers with pixels in each, four
-// objects with fill lists on the vector layer, and the document's selection.
+// A 300 x 200 document (3 x 2 tiles) of five layers with pixels in each (the
+// 8-bit one under a 60 lpi screen), their derived data built, four objects
+// with fill lists on the vector layer, and the document's selection.
 class CUndoDocument {
 public:
   CUndoDocument() {
@@ -124,6 +126,8 @@ public:
         document.GetLayer(kLTop)->pixels32.SetPixel(299 - x, y, 0x80FF0000u);
       }
     }
+    document.GetLayer(kL8)->SetHalftone(1, 60, true);
+    for (int i = 0; i < document.GetLayerCount(); ++i) document.GetLayer(i)->RefreshAll();
     CMangaLayer& vectors = *document.GetLayer(kLVector);
     for (int k = 0; k < 4; ++k) {
       CMangaVectorBase* made = InsertNewVector(&document, &vectors, k);
@@ -177,7 +181,8 @@ struct TEditRow {
   std::function<void(CUndoDocument&)> edit;     // the writer, then the engine operation
 };
 
-// Paints a block of a raster layer's pixels of its depth.
+// Paints a block of a raster layer's pixels of its depth, then brings its
+// derived data up to date over the block as every edit does.
 void PaintBlock(CMangaLayer& layer, int x0, int y0, int w, int h) {
   for (int y = y0; y < y0 + h; ++y) {
     for (int x = x0; x < x0 + w; ++x) {
@@ -189,6 +194,7 @@ void PaintBlock(CMangaLayer& layer, int x0, int y0, int w, int h) {
       }
     }
   }
+  layer.UpdateRect(x0, y0, w, h);
 }
 
 std::vector<TEditRow> EditRows() {
@@ -212,6 +218,7 @@ std::vector<TEditRow> EditRows() {
          CMangaLayer& l = *t.document.GetLayer(kL1);
          t.undo.PushImage1(l.pixels1, NRECT(128, 0, 128, 128), kL1, "Clear (Selected)");
          l.pixels1.FreeTile(1, 0);
+         l.UpdateRect(128, 0, 128, 128);
        }},
       {"type 3: a rectangle selected where nothing was (shape state 0)", 0x100, none,
        [](T& t) {
@@ -243,10 +250,21 @@ std::vector<TEditRow> EditRows() {
          t.Selection().shapeState = kSelectShape;
          BuildSelectionOutline(t.Selection().ants, t.Selection().mask);
        }},
-      {"type 4: depth conversion of the current layer", 0x8a0, none,
+      {"type 4: depth conversion of the current layer, no 8-bit image left after undo", 0x8a0, none,
        [](T& t) {
          t.undo.PushLayer(*t.document.GetLayer(kL32), kL32, "Layer (to 8bpp)");
          t.document.ConvertTo8Bit(false, nullptr);
+       }},
+      {"type 4: 32 to 1 bit, no 1-bit image left after undo", 0x8a0, none,
+       [](T& t) {
+         t.undo.PushLayer(*t.document.GetLayer(kL32), kL32, "Layer (to 1bpp)");
+         t.document.ConvertTo1Bit(nullptr);
+       }},
+      {"type 4: the screened 8-bit layer to 32 bits, its dots gone with it", 0x8a0,
+       [](T& t) { t.document.SetActiveLayer(kL8); },
+       [](T& t) {
+         t.undo.PushLayer(*t.document.GetLayer(kL8), kL8, "Layer (to 32bpp)");
+         t.document.ConvertTo32Bit(nullptr);
        }},
       {"type 5: an added layer comes back with its pixels", 0x8a0, none,
        [](T& t) {
@@ -265,6 +283,13 @@ std::vector<TEditRow> EditRows() {
          t.document.SetActiveLayer(0);
          t.undo.PushLayerAdd(0, "Layer Add (8bpp)");
          PaintBlock(*t.document.GetLayer(0), 0, 0, 10, 10);
+       }},
+      {"type 5: the screened layer duplicated, the copy with its dots", 0x8a0,
+       [](T& t) { t.document.SetActiveLayer(kL8); },
+       [](T& t) {
+         int index = -1;
+         ASSERT_NE(t.document.DuplicateLayer(index), nullptr);
+         t.undo.PushLayerAdd(index, "Layer (Copy)");
        }},
       {"type 6: a deleted layer re-created, flagged and current", 0x8a0, [](T& t) { t.document.SetActiveLayer(kL8); },
        [](T& t) {
@@ -286,14 +311,24 @@ std::vector<TEditRow> EditRows() {
          t.document.layers.objects.Move(4, 1);
          t.document.SetActiveLayer(4);
        }},
-      {"type 8: properties, name included", 0x8a0, none,
+      {"type 8: properties, name and screen included", 0x8a0, none,
        [](T& t) {
          CMangaLayer& l = *t.document.GetLayer(kL8);
          t.undo.PushLayerProp(kL8, l.prop, "Layer Property");
          l.prop.alpha = 99;
          l.prop.mode = kLayerModeMultiply;
-         l.prop.halftoneType = 1;
+         l.prop.halftoneLine = 85;
          l.SetName("renamed");
+         l.ReapplyHalftone();
+         l.UpdateHalftone();
+       }},
+      {"type 8: the screen dropped, its dots with it", 0x8a0, none,
+       [](T& t) {
+         CMangaLayer& l = *t.document.GetLayer(kL8);
+         t.undo.PushLayerProp(kL8, l.prop, "Layer Property (Halftone)");
+         l.prop.halftoneType = 0;
+         l.ReapplyHalftone();
+         l.UpdateHalftone();
        }},
       {"type 9: combine down restored in place and redone", 0x820, [](T& t) { t.document.SetActiveLayer(kLTop); },
        [](T& t) {
@@ -315,6 +350,7 @@ std::vector<TEditRow> EditRows() {
        [](T& t) {
          t.undo.PushLayerOffset(*t.document.GetLayer(kLTop), kLTop, 37, -21, "Move Layer");
          t.document.GetLayer(kLTop)->Translate(37, -21);
+         t.document.GetLayer(kLTop)->RefreshAll();
        }},
       {"type 11: selected pixels moved with the selection", 0x11, [](T& t) { t.SelectRect(20, 20, 40, 40); },
        [](T& t) {
@@ -324,6 +360,7 @@ std::vector<TEditRow> EditRows() {
          for (int y = 20; y < 60; ++y) {
            for (int x = 20; x < 60; ++x) l.pixels32.SetPixel(x, y, 0);
          }
+         l.UpdateRect(0, 0, 200, 150);
          t.Selection().mask.Clear();
          t.SelectRect(50, 50, 40, 40);
        }},
@@ -353,6 +390,7 @@ std::vector<TEditRow> EditRows() {
            CMangaLayer& l = *t.document.GetLayer(i);
            if (l.IsRaster()) {
              l.Translate(12, 7);
+             l.RefreshAll();
            } else {
              for (int k = 0; k < l.GetObjectCount(); ++k) l.GetObjectAt(k)->Offset(12, 7);
            }
@@ -805,6 +843,70 @@ TEST_F(UndoExecuteTest, PendingCutFlagsAreClearedAfterEveryApplication) {
   EXPECT_FALSE(Object(0).pendingCut);
 }
 
+// The images of each depth a layer holds, with their levels, in bytes.
+struct TDepthBytes {
+  std::uint64_t bytes32;
+  std::uint64_t bytes8;
+  std::uint64_t bytes1;
+};
+
+TDepthBytes DepthBytes(const CMangaLayer& layer) {
+  return {TileBytes(layer.pixels32) + MipmapBytes(layer.mipmap32),
+          TileBytes(layer.pixels8) + MipmapBytes(layer.mipmap8),
+          TileBytes(layer.pixels1) + MipmapBytes(layer.mipmap1)};
+}
+
+// A whole-layer undo restores the layer from its snapshot: whatever the
+// conversion made at the new depth must go with it, or it stays counted
+// (and kept) in a layer that no longer shows it.
+TEST(UndoDepthConversionTest, UndoLeavesNothingOfTheConvertedDepth) {
+  struct TRow {
+    const char* name;
+    std::int8_t kind;
+    std::function<void(CMangaEngine&)> convert;
+  };
+  const std::vector<TRow> rows = {
+      {"32 to 1 bit: 64 one-bit tiles", kLayerKind32, [](CMangaEngine& d) { d.ConvertTo1Bit(nullptr); }},
+      {"32 to 8 bit", kLayerKind32, [](CMangaEngine& d) { d.ConvertTo8Bit(false, nullptr); }},
+      {"1 to 8 bit", kLayerKind1, [](CMangaEngine& d) { d.ConvertTo8Bit(false, nullptr); }},
+      {"8 bit under a screen to 32", kLayerKind8, [](CMangaEngine& d) { d.ConvertTo32Bit(nullptr); }},
+  };
+  ASSERT_FALSE(rows.empty());
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    platform::testing::CRecordingUiServices ui;
+    testing::CCompositeTestSystem system;
+    CMangaEngine document{nullptr, &system};
+    CCountingView view;
+    CMangaUndo undo;
+    ASSERT_TRUE(document.Create(1024, 1024, row.kind));
+    CMangaLayer& layer = *document.GetLayer(0);
+    switch (row.kind) {
+      case kLayerKind32: layer.pixels32.FillAll(0xFF000000u); break;
+      case kLayerKind8:
+        layer.pixels8.FillAll(200);
+        layer.SetHalftone(1, 60, true);
+        break;
+      default: layer.pixels1.FillAll(1); break;
+    }
+    layer.RefreshAll();
+    document.SetActiveLayer(0);
+    const TDepthBytes before = DepthBytes(layer);
+    const std::uint64_t memoryBefore = layer.GetMemorySize();
+    undo.PushLayer(layer, 0, "Layer (Convert)");
+    row.convert(document);
+    ASSERT_NE(layer.kind, row.kind) << "the layer was converted";
+
+    EXPECT_EQ(ExecuteUndoRedo(kUndoMode, nullptr, document, view, undo), 0x8a0);
+    ASSERT_EQ(layer.kind, row.kind);
+    const TDepthBytes after = DepthBytes(layer);
+    EXPECT_EQ(after.bytes32, before.bytes32);
+    EXPECT_EQ(after.bytes8, before.bytes8);
+    EXPECT_EQ(after.bytes1, before.bytes1);
+    EXPECT_EQ(layer.GetMemorySize(), memoryBefore) << "the memory figure is the one from before";
+  }
+}
+
 // --- Records without a capture rule, stale records, the busy flag ---
 
 TEST_F(UndoExecuteTest, TypeTwentyFourShowsUndefinedRedoDataAndTheUndoGoesOn) {
@@ -979,6 +1081,39 @@ TEST_F(UndoExecuteTest, EditsFromTheProgressOfARotationUndoAreRefused) {
 
 // --- Random walks ---
 
+// Layer li moved by a random offset as the move commands do it: a raster
+// layer alone ("Move Layer", recorded before the move) or with a random set
+// of others, vector layers included ("Move Layers", recorded after the move
+// with each layer's grid from before it).
+void RandomMove(CUndoDocument& d, std::mt19937& random, int li) {
+  CMangaEngine& doc = d.document;
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int dx = pick(61) - 30;
+  const int dy = pick(61) - 30;
+  CMangaLayer& layer = *doc.GetLayer(li);
+  if (layer.IsRaster() && pick(2) == 0) {
+    d.undo.PushLayerOffset(layer, li, dx, dy, "Move Layer");
+    layer.Translate(dx, dy);
+    layer.RefreshAll();
+    return;
+  }
+  std::vector<int> moved;
+  std::vector<NRECT> grids;
+  for (int i = 0; i < doc.GetLayerCount(); ++i) {
+    if (i != li && pick(3) != 0) continue;
+    moved.push_back(i);
+    grids.push_back(doc.GetLayer(i)->GetGrid());
+    CMangaLayer& l = *doc.GetLayer(i);
+    if (l.IsRaster()) {
+      l.Translate(dx, dy);
+      l.RefreshAll();
+    } else {
+      for (int k = 0; k < l.GetObjectCount(); ++k) l.GetObjectAt(k)->Offset(dx, dy);
+    }
+  }
+  d.undo.PushLayersOffset(moved, dx, dy, "Move Layers", std::move(grids));
+}
+
 // One seeded random edit of a kind that commands make, recorded the way
 // they record it. Edits change the current layer or object without recording
 // (as choosing one does), so the walk compares digests without them.
@@ -1039,12 +1174,8 @@ void RandomEdit(CUndoDocument& d, std::mt19937& random) {
       layer.SetName("walk" + std::to_string(pick(1000)));
       return;
     }
-    case 6: {  // a raster layer moved
-      if (vector) break;
-      const int dx = pick(41) - 20;
-      const int dy = pick(41) - 20;
-      d.undo.PushLayerOffset(layer, li, dx, dy, "Move Layer");
-      layer.Translate(dx, dy);
+    case 6: {  // layers moved
+      RandomMove(d, random, li);
       return;
     }
     case 7: {  // links
@@ -1157,6 +1288,77 @@ TEST_F(UndoExecuteTest, RandomWalkUndoesToTheOldestKeptStateAndRedoesToTheLast) 
     Redo();
   }
   EXPECT_EQ(digest(), states.back());
+  EXPECT_FALSE(IsEngineBusy());
+}
+
+// Grids that Translate would not choose: the 32-bit top layer reaches 19 rows
+// above the canvas, the screened 8-bit layer a tile left of it, the 1-bit
+// layer 64 rows above it and past its bottom. A move re-bases them, so an
+// undo that does not restore a grid exactly shifts what older records hold.
+void GiveIrregularGrids(CUndoDocument& d) {
+  CMangaLayer& top = *d.document.GetLayer(kLTop);
+  ASSERT_TRUE(top.pixels32.Resize(300, 219));
+  top.prop.ofsy = -19;
+  top.mipmap32.Resize();
+  CMangaLayer& screened = *d.document.GetLayer(kL8);
+  ASSERT_TRUE(screened.pixels8.Resize(428, 200));
+  screened.prop.ofsx = -128;
+  screened.ReapplyHalftone();
+  CMangaLayer& bits = *d.document.GetLayer(kL1);
+  ASSERT_TRUE(bits.pixels1.Resize(300, 333));
+  bits.prop.ofsy = -64;
+  for (CMangaLayer* layer : {&top, &screened, &bits}) {
+    PaintBlock(*layer, 10, 5, 70, 40);
+    PaintBlock(*layer, 150, 120, 60, 80);
+    layer->RefreshAll();
+  }
+}
+
+TEST_F(UndoExecuteTest, MixedWalkOfEditsMovesUndosAndRedosKeepsToTheStackOfStates) {
+  GiveIrregularGrids(*this);
+  undo.Clear();
+  std::mt19937 random(20260311u);
+  const auto digest = [this] { return DocumentDigest(document, &DescribePlaced, false); };
+  // states[at] is the document now; the states after it can be redone.
+  std::vector<std::string> states = {digest()};
+  std::size_t at = 0;
+  int undos = 0;
+  int redos = 0;
+  int moves = 0;
+  constexpr int kSteps = 400;
+  for (int i = 0; i < kSteps; ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    const unsigned roll = random() % 10u;
+    if (roll < 3 && undo.CanUndo()) {
+      const std::string step = undo.PeekUndo()->label;
+      ASSERT_GT(at, 0u);
+      Undo();
+      --at;
+      ++undos;
+      ASSERT_EQ(digest(), states[at]) << "undo of " << step;
+    } else if (roll < 5 && undo.CanRedo()) {
+      const std::string step = undo.PeekRedo()->label;
+      Redo();
+      ++at;
+      ++redos;
+      ASSERT_LT(at, states.size());
+      ASSERT_EQ(digest(), states[at]) << "redo of " << step;
+    } else {
+      if (roll >= 8) {
+        RandomMove(*this, random, static_cast<int>(random() % static_cast<unsigned>(document.GetLayerCount())));
+      } else {
+        RandomEdit(*this, random);
+      }
+      const std::int8_t type = undo.PeekUndo()->type;
+      moves += type == kUndoLayerOffset || type == kUndoLayersOffset ? 1 : 0;
+      states.resize(at + 1);
+      states.push_back(digest());
+      ++at;
+    }
+  }
+  EXPECT_GT(undos, 50);
+  EXPECT_GT(redos, 20);
+  EXPECT_GT(moves, 50);
   EXPECT_FALSE(IsEngineBusy());
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,6 +326,81 @@ TEST(CHalftoneData, DrawDiscRadiusLimitsAndSampling) {
   param.sampling = TDabSampling{1 << 30, 1, 1};
   ASSERT_TRUE(CHalftoneData::DrawDisc(img, 10.0, 10.0, 1.5, param)) << "a huge grid is capped";
   EXPECT_FALSE(CHalftoneData::DrawDisc(img, 1e300, 10.0, 4.0, param));
+}
+
+// The disc rasteriser as first written: every pixel of the box tested corner
+// by corner and sample by sample. The run-based one must match it bit for bit.
+bool ReferenceDrawDisc(CImage1& image, double cx, double cy, double r, const TBltParam8& p) {
+  if (!(r > 0.0 && r <= 500.0) || !std::isfinite(cx) || !std::isfinite(cy)) return false;
+  const auto trunc = [](double v) {
+    return static_cast<std::int64_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+  };
+  std::int64_t bx = trunc(cx - r), by = trunc(cy - r), bw = trunc(2.0 * r + 2.0), bh = bw;
+  if (bx < 0) bw += bx, bx = 0;
+  if (by < 0) bh += by, by = 0;
+  bw = std::min<std::int64_t>(bw, image.GetWidth() - bx);
+  bh = std::min<std::int64_t>(bh, image.GetHeight() - by);
+  if (bw < 1 || bh < 1) return false;
+  const bool small = r <= 3.0;
+  const std::int64_t R = trunc(32.0 * r), X = trunc(32.0 * cx), Y = trunc(32.0 * cy);
+  const std::int64_t Ri = r - 2.0 > 0.0 ? trunc(32.0 * (r - 2.0)) : 0;
+  const int S = std::clamp(p.sampling.grid, 1, 256);
+  const int stepX = std::max(p.sampling.stepX, 1), stepY = std::max(p.sampling.stepY, 1);
+  const std::int64_t Rs = trunc(S * r), Xs = trunc(S * cx), Ys = trunc(S * cy);
+  const auto inside = [](std::int64_t dx, std::int64_t dy, std::int64_t q) { return dx * dx + dy * dy < q * q; };
+  for (std::int64_t py = by; py < by + bh; ++py) {
+    for (std::int64_t px = bx; px < bx + bw; ++px) {
+      int count = 1;
+      if (!small) {
+        const std::int64_t dx = 32 * px - X, dy = 32 * py - Y;
+        count = inside(dx, dy, Ri) ? 4
+                                   : inside(dx, dy, R) + inside(dx + 32, dy, R) + inside(dx, dy + 32, R) +
+                                         inside(dx + 32, dy + 32, R);
+      }
+      if (count == 0) continue;
+      bool ink = count == 4;
+      if (!ink) {
+        int hits = 0, samples = 0;
+        for (int sy = 0; sy < S; sy += stepY) {
+          for (int sx = 0; sx < S; sx += stepX) {
+            ++samples;
+            hits += inside(S * px + sx - Xs, S * py + sy - Ys, Rs);
+          }
+        }
+        ink = hits * 255 / samples >= 128;
+      }
+      if (ink) image.SetPixelFast(static_cast<int>(px), static_cast<int>(py), p.color != 0);
+    }
+  }
+  return true;
+}
+
+TEST(CHalftoneData, DrawDiscMatchesThePixelByPixelRasteriser) {
+  std::mt19937 gen(2024);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const std::vector<double> radii = {0.3, 1.0, 2.5, 3.0, 3.0001, 4.2, 7.77, 31.9, 120.5, 255.25, 499.9};
+  ASSERT_FALSE(radii.empty());
+  int drawn = 0;
+  for (int round = 0; round < 300; ++round) {
+    const double r = round < static_cast<int>(radii.size()) ? radii[static_cast<std::size_t>(round)]
+                                                              : std::pow(unit(gen), 2.0) * 500.0;
+    const int side = 1 + static_cast<int>(gen() % 300);
+    const double cx = (unit(gen) * 1.6 - 0.3) * side, cy = (unit(gen) * 1.6 - 0.3) * side;
+    TBltParam8 param;
+    param.color = round % 7 == 0 ? 0 : 1;
+    param.sampling = TDabSampling{static_cast<std::int32_t>(gen() % 41) - 2, static_cast<std::int32_t>(gen() % 5) - 1,
+                                  static_cast<std::int32_t>(gen() % 5) - 1};
+    CImage1 expected, actual;
+    ASSERT_TRUE(expected.Resize(side, side + 3) && actual.Resize(side, side + 3));
+    expected.Fill(param.color == 0);
+    actual.Fill(param.color == 0);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " r " << r << " centre " << cx << ", " << cy);
+    const bool want = ReferenceDrawDisc(expected, cx, cy, r, param);
+    ASSERT_EQ(CHalftoneData::DrawDisc(actual, cx, cy, r, param), want);
+    ASSERT_TRUE(std::equal(expected.Bits().begin(), expected.Bits().end(), actual.Bits().begin()));
+    drawn += want;
+  }
+  EXPECT_GT(drawn, 200);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -321,46 +322,107 @@ TEST(TiledFillTest, FillAllAndApplyRowOp) {
   EXPECT_FALSE(img.ApplyRowOp(raise, 300, 0, 10, 10));
 }
 
+// FillAll of v, then every pixel of every tile checked: v inside the image,
+// 0 past its end; then the image cleared pixel by pixel frees every tile.
+template <class TTiles>
+void ExpectFillAllInside(int w, int h, typename TTiles::Pixel v) {
+  TTiles image;
+  ASSERT_TRUE(image.Resize(w, h));
+  ASSERT_TRUE(image.FillAll(v));
+  int pastTheEnd = 0;
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      const auto* tile = image.GetTile(tx, ty);
+      ASSERT_NE(tile, nullptr);
+      for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+          const bool inside = 128 * tx + x < w && 128 * ty + y < h;
+          pastTheEnd += inside ? 0 : 1;
+          ASSERT_EQ(tile->GetPixel(x, y), inside ? v : typename TTiles::Pixel{}) << 128 * tx + x << "," << 128 * ty + y;
+        }
+      }
+    }
+  }
+  ASSERT_GT(pastTheEnd, 0) << "the image must end inside its last tiles";
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) image.SetPixel(x, y, {});
+  image.FreeEmptyTiles();
+  EXPECT_EQ(image.CountTiles(), 0) << "pixels past the end kept a cleared image's tiles";
+}
+
+TEST(TiledFillTest, FillAllStaysInsideTheImage) {
+  // Selecting all fills the whole grid; before, the edge tiles were filled
+  // past the image's end too, so a selection cleared afterwards kept its
+  // tiles and outline readers saw pixels beyond the canvas.
+  for (const auto& [w, h] : {std::pair{300, 200}, std::pair{1000, 777}}) {
+    SCOPED_TRACE(::testing::Message() << w << " x " << h);
+    {
+      SCOPED_TRACE("8 bit");
+      ExpectFillAllInside<CImageTile8>(w, h, std::uint8_t{255});
+    }
+    {
+      SCOPED_TRACE("32 bit");
+      ExpectFillAllInside<CImageTile32>(w, h, 0xFF102030u);
+    }
+    {
+      SCOPED_TRACE("1 bit");
+      ExpectFillAllInside<CImageTile1>(w, h, true);
+    }
+  }
+}
+
+// For every op: a sparse tiled source blended onto a plain image through the
+// tiled entry gives the same pixels as the plain blit of a dense copy of it.
+template <class TSrcTiles, class TDstTiles, class PlainBlit, class TiledBlit>
+void ExpectOntoPlainMatchesDense(const std::vector<int>& ops, std::mt19937& g, PlainBlit plainBlit, TiledBlit tiledBlit) {
+  ASSERT_FALSE(ops.empty());
+  for (int op : ops) {
+    SCOPED_TRACE(::testing::Message() << "op " << op);
+    TSrcTiles src;
+    MakeSparse(src, g);
+    TDstTiles dstTiles;
+    MakeSparse(dstTiles, g);
+    auto dst = Dense(dstTiles);
+    auto want = dst;
+    const auto info = Depth<TDstTiles>::Info(op);
+    ASSERT_TRUE(plainBlit(info, want, Dense(src)));
+    ASSERT_TRUE(tiledBlit(info, dst, src));
+    EXPECT_TRUE(SamePixels(dst, want));
+  }
+}
+
 TEST(TiledOntoPlainTest, EveryOpMatchesThePlainBlitOfADenseCopy) {
   std::mt19937 g(4321);
-  for (int op : Depth<CImageTile32>::Ops()) {
-    SCOPED_TRACE(::testing::Message() << "32-bit op " << op);
-    CImageTile32 src;
-    MakeSparse(src, g);
-    CImageTile32 dstTiles;
-    MakeSparse(dstTiles, g);
-    CImage32 dst = Dense(dstTiles);
-    CImage32 want = dst;
-    const auto info = Depth<CImageTile32>::Info(op);
-    ASSERT_TRUE(want.Blt(info, 11, -3, Dense(src), 2, 0, 650, 500));
-    ASSERT_TRUE(BlendTilesToImageRect32(info, dst, 11, -3, src, 2, 0, 650, 500));
-    EXPECT_TRUE(SamePixels(dst, want));
+  {
+    SCOPED_TRACE("32-bit tiles onto a 32-bit image");
+    ExpectOntoPlainMatchesDense<CImageTile32, CImageTile32>(
+        Depth<CImageTile32>::Ops(), g,
+        [](const TBltInfo32& info, CImage32& dst, const CImage32& src) {
+          return dst.Blt(info, 11, -3, src, 2, 0, 650, 500);
+        },
+        [](const TBltInfo32& info, CImage32& dst, const CImageTile32& src) {
+          return BlendTilesToImageRect32(info, dst, 11, -3, src, 2, 0, 650, 500);
+        });
   }
-  for (int op : {4, 12, 13, 17, 21, 25}) {
-    SCOPED_TRACE(::testing::Message() << "8-bit coverage op " << op);
-    CImageTile8 src;
-    MakeSparse(src, g);
-    CImageTile32 dstTiles;
-    MakeSparse(dstTiles, g);
-    CImage32 dst = Dense(dstTiles);
-    CImage32 want = dst;
-    const auto info = Depth<CImageTile32>::Info(op);
-    ASSERT_TRUE(CImage32::BltRectFrom8(info, want, 0, 5, Dense(src), 0, 0, 700, 500));
-    ASSERT_TRUE(CImage32::BltRectFromTile8(info, dst, 0, 5, src, 0, 0, 700, 500));
-    EXPECT_TRUE(SamePixels(dst, want));
+  {
+    SCOPED_TRACE("8-bit coverage tiles onto a 32-bit image");
+    ExpectOntoPlainMatchesDense<CImageTile8, CImageTile32>(
+        {4, 12, 13, 17, 21, 25}, g,
+        [](const TBltInfo32& info, CImage32& dst, const CImage8& src) {
+          return CImage32::BltRectFrom8(info, dst, 0, 5, src, 0, 0, 700, 500);
+        },
+        [](const TBltInfo32& info, CImage32& dst, const CImageTile8& src) {
+          return CImage32::BltRectFromTile8(info, dst, 0, 5, src, 0, 0, 700, 500);
+        });
   }
-  for (int op : Depth<CImageTile1>::Ops()) {
-    SCOPED_TRACE(::testing::Message() << "1-bit op " << op);
-    CImageTile1 src;
-    MakeSparse(src, g);
-    CImageTile1 dstTiles;
-    MakeSparse(dstTiles, g);
-    CImage1 dst = Dense(dstTiles);
-    CImage1 want = dst;
-    const auto info = Depth<CImageTile1>::Info(op);
-    ASSERT_TRUE(want.Blt(info, -9, 7, Dense(src), 0, 0, 700, 500));
-    ASSERT_TRUE(CImage1::BltRectFromTile1(info, dst, -9, 7, src, 0, 0, 700, 500));
-    EXPECT_TRUE(SamePixels(dst, want));
+  {
+    SCOPED_TRACE("1-bit tiles onto a 1-bit image");
+    ExpectOntoPlainMatchesDense<CImageTile1, CImageTile1>(
+        Depth<CImageTile1>::Ops(), g,
+        [](const TBltInfo& info, CImage1& dst, const CImage1& src) { return dst.Blt(info, -9, 7, src, 0, 0, 700, 500); },
+        [](const TBltInfo& info, CImage1& dst, const CImageTile1& src) {
+          return CImage1::BltRectFromTile1(info, dst, -9, 7, src, 0, 0, 700, 500);
+        });
   }
 }
 

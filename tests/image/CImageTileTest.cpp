@@ -42,7 +42,7 @@ TYPED_TEST(TiledImageTest, NewImageIsEmptyAndUnsized) {
   EXPECT_EQ(img.CountTiles(), 0);
 }
 
-TYPED_TEST(TiledImageTest, ResizeRefusesSidesOutsideLimits) {
+TYPED_TEST(TiledImageTest, ResizeRefusesSidesOutsideLimitsAndEmptiesAnyway) {
   struct Row {
     int w, h;
     bool ok;
@@ -50,9 +50,9 @@ TYPED_TEST(TiledImageTest, ResizeRefusesSidesOutsideLimits) {
   };
   const std::vector<Row> rows = {
       {0, 10, false, "zero width accepted"},        {10, 0, false, "zero height accepted"},
-      {-1, 10, false, "negative width accepted"},   {32761, 1, false, "width past the limit accepted"},
-      {1, 32761, false, "height past the limit accepted"},
-      {1, 1, true, "smallest size refused"},        {32760, 32760, true, "largest size refused"},
+      {-1, 10, false, "negative width accepted"},   {kMaxTiledSide + 1, 1, false, "width past the limit accepted"},
+      {1, kMaxTiledSide + 1, false, "height past the limit accepted"},
+      {1, 1, true, "smallest size refused"},        {kMaxTiledSide, kMaxTiledSide, true, "largest size refused"},
   };
   ASSERT_FALSE(rows.empty());
   for (const Row& r : rows) {
@@ -66,9 +66,11 @@ TYPED_TEST(TiledImageTest, ResizeRefusesSidesOutsideLimits) {
       EXPECT_EQ(img.GetTileCount(), ((r.w + 127) / 128) * ((r.h + 127) / 128));
       EXPECT_EQ(img.CountTiles(), 0);
     } else {
-      // A refused size changes nothing.
+      // A refused size keeps the grid but not the content: a caller that
+      // goes on regardless finds an empty image, never the old pixels.
       EXPECT_EQ(img.GetWidth(), 3);
-      EXPECT_EQ(img.CountTiles(), 1);
+      EXPECT_EQ(img.CountTiles(), 0);
+      EXPECT_EQ(img.GetPixel(1, 1), typename TypeParam::Pixel{});
     }
   }
 }

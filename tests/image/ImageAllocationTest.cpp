@@ -1,9 +1,9 @@
 // Image buffers: exact byte counts in size_t at the canvas limit, clean
 // failure without a buffer, and the behaviour of an image without pixels.
+#include "core/ByteAllocation.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
-#include "image/ImageAllocation.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +27,12 @@ protected:
   void SetUp() override {
     requests.clear();
     limit = 1u << 20;
-    previous_ = SetImageAllocationHook(&Hook);
+    previous_ = SetByteAllocationHook(&Hook);
   }
-  void TearDown() override { SetImageAllocationHook(previous_); }
+  void TearDown() override { SetByteAllocationHook(previous_); }
 
 private:
-  TImageAllocationHook previous_ = nullptr;
+  TByteAllocationHook previous_ = nullptr;
 };
 
 TEST_F(ImageAllocation, CanvasLimitAsksForTheExactByteCount) {

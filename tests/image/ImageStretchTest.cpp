@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -160,6 +161,94 @@ TEST(ImageStretch, StretchBlt) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, 0), 0xFF000000u + static_cast<std::uint32_t>(4 + x)) << x;
   EXPECT_TRUE(dst.StretchFrom(src));
   for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.GetPixel(x, 0), 0xFF000000u + static_cast<std::uint32_t>(2 * x)) << x;
+}
+
+// Mode 3 worked out from its definition: the six samples at the footprint's
+// start plus (trunc(i k / 3), trunc(j k / 2)) in 16.16, each at full weight.
+template <class Read, class Mean>
+auto Expected3x2(int X, int Y, double kx, double ky, Read read, Mean mean) {
+  const auto step = [](double k) { return static_cast<std::int64_t>(k * 65536.0); };
+  const std::int64_t bx = (step(kx) * X) >> 16, by = (step(ky) * Y) >> 16;
+  std::vector<decltype(read(0, 0))> samples;
+  for (int j = 0; j < 2; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      samples.push_back(read(static_cast<int>(bx + ((step(kx / 3) * i) >> 16)),
+                             static_cast<int>(by + ((step(ky / 2) * j) >> 16))));
+    }
+  }
+  return mean(samples);
+}
+
+TEST(ImageStretch, SixSamplesInEveryKernel) {
+  // 1000 x 700 onto 130 x 90: footprints of 7.69 x 7.78 pixels, so the six
+  // samples differ from the nearest pixel and from the area average.
+  std::mt19937 gen(77);
+  CImage32 src32(1000, 700);
+  for (auto& p : src32.Pixels()) p = (gen() % 4 == 0 ? 0u : gen() & 255u) << 24 | (gen() & 0xFFFFFFu);
+  CImageTile32 srcT32;
+  CopyImageToTiles32(srcT32, src32);
+  CImageTile8 src8;
+  ASSERT_TRUE(src8.Resize(1000, 700));
+  for (int y = 0; y < 700; ++y) {
+    for (int x = 0; x < 1000; ++x) src8.SetPixel(x, y, static_cast<std::uint8_t>(gen() % 3 == 0 ? 0 : gen()));
+  }
+  const double kx = 1000.0 / 130, ky = 700.0 / 90;
+  const auto mean32 = [](const std::vector<std::uint32_t>& v) {
+    std::uint64_t a = 0, r = 0, g = 0, b = 0;
+    for (const std::uint32_t p : v) {
+      a += p >> 24;
+      r += (p >> 16 & 255) * (p >> 24);
+      g += (p >> 8 & 255) * (p >> 24);
+      b += (p & 255) * (p >> 24);
+    }
+    return a == 0 ? 0u
+                  : Argb(static_cast<std::uint32_t>(a / 6), static_cast<std::uint32_t>(r / a),
+                         static_cast<std::uint32_t>(g / a), static_cast<std::uint32_t>(b / a));
+  };
+  const auto mean8 = [](const std::vector<std::uint8_t>& v) {
+    unsigned sum = 0;
+    for (const std::uint8_t p : v) sum += p;
+    return static_cast<std::uint8_t>(sum * 255u / (6u * 255u));
+  };
+  CImage32 plain32(130, 90);
+  CImageTile32 tiled32;
+  CImage8 plain8(130, 90);
+  CImageTile8 tiled8;
+  ASSERT_TRUE(tiled32.Resize(130, 90) && tiled8.Resize(130, 90));
+  EXPECT_TRUE(plain32.Stretch(src32, kStretchSample3x2, nullptr));
+  EXPECT_TRUE(tiled32.Stretch(srcT32, kStretchSample3x2, nullptr));
+  EXPECT_TRUE(plain8.Stretch(src8, kStretchSample3x2, nullptr));
+  EXPECT_TRUE(tiled8.Stretch(src8, kStretchSample3x2, nullptr));
+  int wrong32 = 0, wrong8 = 0, fromNearest = 0;
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 130; ++x) {
+      const std::uint32_t e32 =
+          Expected3x2(x, y, kx, ky, [&](int px, int py) { return src32.GetPixel(px, py); }, mean32);
+      const std::uint8_t e8 = Expected3x2(x, y, kx, ky, [&](int px, int py) { return src8.GetPixel(px, py); }, mean8);
+      wrong32 += plain32.GetPixel(x, y) != e32 || tiled32.GetPixel(x, y) != e32;
+      wrong8 += plain8.GetPixel(x, y) != e8 || tiled8.GetPixel(x, y) != e8;
+      fromNearest += e32 != src32.GetPixel(static_cast<int>(x * kx), static_cast<int>(y * ky));
+    }
+  }
+  EXPECT_EQ(wrong32, 0);
+  EXPECT_EQ(wrong8, 0);
+  EXPECT_GT(fromNearest, 130 * 90 / 2) << "the fixture cannot tell the samples from the nearest pixel";
+}
+
+TEST(ImageStretch, DestinationsNarrowerThanOnePixelKeepTheirStepsInRange) {
+  // 8 source columns onto a millionth of a pixel: the step would not fit
+  // 16.16 in 32 bits (nor 64 for the rows). The one destination pixel the
+  // rectangle touches takes the first source pixel.
+  CImage32 src(8, 2);
+  for (int x = 0; x < 8; ++x) src.SetPixel(x, 0, 0xFF000000u + static_cast<std::uint32_t>(x));
+  for (const double side : {1e-6, 1e-300}) {
+    SCOPED_TRACE(side);
+    CImage32 dst(4, 4);
+    EXPECT_TRUE(dst.StretchBltRect(TBltInfo32{}, 0, 0, side, side, src, 0, 0, 8, 2));
+    EXPECT_EQ(dst.GetPixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(dst.GetPixel(1, 0), 0u);
+    EXPECT_EQ(dst.GetPixel(0, 1), 0u);
+  }
 }
 
 }  // namespace

@@ -50,16 +50,22 @@ inline const std::array<std::uint32_t, 256>& GoldenPalette() {
   return palette;
 }
 
+// Which kernels a golden row holds for: the blend kernel, or the stretched
+// one sampling the same source at step 1.0, or both (most ops give the same
+// row through either, so one row serves both).
+enum TGoldenKernels : std::uint8_t { kBlendOnly = 1, kStretchOnly = 2, kBlendAndStretch = 3 };
+
 // Golden rows: the op and its record fields, the expected fixture row at
 // level 0 and at level 3 (equal where the op does not depend on the level),
-// and the fault the row catches.
+// the fault the row catches and the kernels it holds for.
 struct TGolden32 {
   int op;
   int opacity;
-  int flag;  // transparent target (BlendRow32); unused by the stretched rows
+  int flag;  // transparent target (BlendRow32); the stretched kernel has none
   std::array<std::uint32_t, 8> level0;
   std::array<std::uint32_t, 8> level3;
   const char* catches;
+  TGoldenKernels kernels = kBlendAndStretch;
 };
 
 struct TGoldenFill {
@@ -73,11 +79,22 @@ struct TGoldenCover {
   int op;
   int opacity;
   std::uint32_t color;
-  int flag;
+  int flag;  // transparent target; the stretched kernels have none
   std::array<std::uint32_t, 8> level0;
   std::array<std::uint32_t, 8> level3;
   const char* catches;
+  TGoldenKernels kernels = kBlendAndStretch;
 };
+
+// The rows of a table that hold for one kernel (kBlendOnly or kStretchOnly).
+template <class TRow>
+std::vector<TRow> RowsFor(const std::vector<TRow>& table, TGoldenKernels kernel) {
+  std::vector<TRow> rows;
+  for (const TRow& row : table) {
+    if ((row.kernels & kernel) != 0) rows.push_back(row);
+  }
+  return rows;
+}
 
 struct TGolden8 {
   int op;

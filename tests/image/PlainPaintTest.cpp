@@ -1,10 +1,10 @@
 // Blits, fills, single-pixel painters, straight runs, anti-aliased spans and
 // the 2 x 2 average of the plain images: clipping in front of the kernels,
 // the branch each painter takes, and images without pixels.
+#include "core/ByteAllocation.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
-#include "image/ImageAllocation.h"
 #include "image/kernels/CrossRowKernels.h"
 
 #include "KernelTestSupport.h"
@@ -294,12 +294,12 @@ TEST(PixelPainters, OutsideAndWithoutPixelsNothingHappens) {
   EXPECT_TRUE(img8.IsAll(0));
 
   // An image whose allocation failed has no pixels: every operation does nothing.
-  const TImageAllocationHook previous = SetImageAllocationHook([](std::size_t) { return false; });
+  const TByteAllocationHook previous = SetByteAllocationHook([](std::size_t) { return false; });
   CImage32 none32(4, 4);
   CImage8 none8(4, 4);
   CImage1 none1;
   none1.Resize(4, 4);
-  SetImageAllocationHook(previous);
+  SetByteAllocationHook(previous);
   ASSERT_TRUE(none32.Pixels().empty());
   const CImage32 src = Numbered(4, 4);
   EXPECT_FALSE(none32.BltCopy(0, 0, src));

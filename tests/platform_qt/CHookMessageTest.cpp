@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+namespace tesk {
 namespace {
 
 // Takes and records the wheel and key events it is sent.
@@ -152,3 +153,4 @@ TEST(CHookMessage, OutlivingTheControlOrTheTargetIsHarmless) {
 }
 
 }  // namespace
+}  // namespace tesk
