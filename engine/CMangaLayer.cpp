@@ -24,27 +24,6 @@ constexpr int kMinHalftoneLine = 5;
 
 bool ShiftHeld() { return platform::UiServices().IsKeyDown(platform::vk::kShift); }
 
-// The content of image moved by (shiftX, shiftY) image pixels into an empty
-// w x h grid, copying only the content rectangle as Translate does. False
-// when memory is short: unchanged if the scratch copy failed, else emptied.
-template <class TTiles>
-bool ShiftOntoGrid(TTiles& image, std::int64_t shiftX, std::int64_t shiftY, int w, int h) {
-  const NRECT b = image.GetContentBounds();
-  const typename TTiles::BltInfo copy{};
-  // Content that lands wholly outside the grid is dropped without a blit.
-  const std::int64_t x = std::int64_t{b.x} + shiftX;
-  const std::int64_t y = std::int64_t{b.y} + shiftY;
-  const bool lands = b.width > 0 && b.height > 0 && x < w && y < h && x + b.width > 0 && y + b.height > 0;
-  TTiles scratch;
-  if (lands && (!scratch.Resize(b.width, b.height) || !scratch.Blt(copy, 0, 0, image, b.x, b.y, b.width, b.height))) {
-    return false;
-  }
-  if (!image.Resize(w, h)) return false;
-  if (lands) image.Blt(copy, static_cast<int>(x), static_cast<int>(y), scratch, 0, 0, b.width, b.height);
-  image.FreeEmptyTiles();
-  return true;
-}
-
 }  // namespace
 
 CMangaLayer::CMangaLayer() {
@@ -166,37 +145,6 @@ bool CMangaLayer::CanEdit() const {
     if (IsObjectSelected(i) && object->IsVisible() && object->GetKind() != kVectorKindComicTemplate) return true;
   }
   return false;
-}
-
-NRECT CMangaLayer::GetGrid() const { return NRECT(prop.ofsx, prop.ofsy, GetWidth(), GetHeight()); }
-
-bool CMangaLayer::MoveOntoGrid(int dx, int dy, const NRECT& grid) {
-  if (!IsRaster() || grid.width < 1 || grid.height < 1 || grid.width > kMaxTiledSide || grid.height > kMaxTiledSide) {
-    return false;
-  }
-  // Layer point p lies at canvas p + offsets; moved by (dx, dy) it is grid point
-  // p + offsets + (dx, dy) - grid origin.
-  const std::int64_t shiftX = std::int64_t{prop.ofsx} + dx - grid.x;
-  const std::int64_t shiftY = std::int64_t{prop.ofsy} + dy - grid.y;
-  switch (kind) {
-    case kLayerKind32:
-      if (!ShiftOntoGrid(pixels32, shiftX, shiftY, grid.width, grid.height)) return false;
-      mipmap32.Resize();
-      break;
-    case kLayerKind8:
-      if (!ShiftOntoGrid(pixels8, shiftX, shiftY, grid.width, grid.height)) return false;
-      mipmap8.Resize();
-      if (!pixels1.Resize(grid.width, grid.height)) pixels1.Clear();
-      mipmap1.Resize();
-      break;
-    default:
-      if (!ShiftOntoGrid(pixels1, shiftX, shiftY, grid.width, grid.height)) return false;
-      mipmap1.Resize();
-      break;
-  }
-  prop.ofsx = grid.x;
-  prop.ofsy = grid.y;
-  return true;
 }
 
 bool CMangaLayer::IsTileAligned() const { return prop.ofsx % 128 == 0 && prop.ofsy % 128 == 0; }

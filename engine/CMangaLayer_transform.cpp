@@ -52,6 +52,30 @@ enum class ERebase {
   kRefused,  // no grid holds content and canvas: nothing changed (or memory ran short)
 };
 
+// The content rectangle b of source copied into target, emptied and sized
+// w x h, at (x, y); content landing wholly outside the grid is dropped.
+// target may be source: the content is then read from a copy. False when
+// memory is short (target is then empty or unchanged).
+template <class TTile>
+bool PlaceContent(TTile& target, const TTile& source, const NRECT& b, std::int64_t x, std::int64_t y, int w, int h) {
+  const bool lands = b.width > 0 && b.height > 0 && x < w && y < h && x + b.width > 0 && y + b.height > 0;
+  TTile scratch;
+  const TTile* from = &source;
+  NRECT part = b;
+  if (lands && &target == &source) {
+    if (!scratch.Resize(b.width, b.height) ||
+        !scratch.Blt(CopyInfo<TTile>(), 0, 0, source, b.x, b.y, b.width, b.height)) {
+      return false;
+    }
+    from = &scratch;
+    part.x = part.y = 0;
+  }
+  if (!target.Resize(w, h)) return false;
+  if (lands) target.Blt(CopyInfo<TTile>(), static_cast<int>(x), static_cast<int>(y), *from, part.x, part.y, b.width, b.height);
+  target.FreeEmptyTiles();
+  return true;
+}
+
 // The content of source, its image origin at canvas (originX, originY),
 // copied into target re-based onto the grid that covers the canvas and the
 // content with tile-aligned offsets <= 0, which go to ofsx, ofsy. target may
@@ -67,22 +91,20 @@ ERebase RebaseTiles(TTile& target, const TTile& source, std::int64_t originX, st
   // The grid starts at or before 0 and reaches the canvas's far edge, so a
   // side within the limit also keeps the origin above -kMaxTiledSide.
   if (ax.extent > kMaxTiledSide || ay.extent > kMaxTiledSide) return ERebase::kRefused;
-  TTile scratch;
-  const TTile* from = &source;
-  NRECT part = b;
-  if (&target == &source) {
-    if (!scratch.Resize(b.width, b.height)) return ERebase::kRefused;
-    scratch.Blt(CopyInfo<TTile>(), 0, 0, source, b.x, b.y, b.width, b.height);
-    from = &scratch;
-    part.x = part.y = 0;
+  if (!PlaceContent(target, source, b, ax.at, ay.at, static_cast<int>(ax.extent), static_cast<int>(ay.extent))) {
+    return ERebase::kRefused;
   }
-  if (!target.Resize(static_cast<int>(ax.extent), static_cast<int>(ay.extent))) return ERebase::kRefused;
-  target.Blt(CopyInfo<TTile>(), static_cast<int>(ax.at), static_cast<int>(ay.at), *from, part.x, part.y, b.width,
-             b.height);
-  target.FreeEmptyTiles();
   ofsx = static_cast<int>(ax.origin);
   ofsy = static_cast<int>(ay.origin);
   return ERebase::kMoved;
+}
+
+// The content of image moved by (shiftX, shiftY) image pixels onto an empty
+// w x h grid.
+template <class TTile>
+bool ShiftOntoGrid(TTile& image, std::int64_t shiftX, std::int64_t shiftY, int w, int h) {
+  const NRECT b = image.GetContentBounds();
+  return PlaceContent(image, image, b, std::int64_t{b.x} + shiftX, std::int64_t{b.y} + shiftY, w, h);
 }
 
 // P's content moved by (dx, dy) in place.
@@ -191,6 +213,37 @@ bool CMangaLayer::Translate(int dx, int dy) {
       break;
   }
   return done != ERebase::kRefused;
+}
+
+NRECT CMangaLayer::GetGrid() const { return NRECT(prop.ofsx, prop.ofsy, GetWidth(), GetHeight()); }
+
+bool CMangaLayer::MoveOntoGrid(int dx, int dy, const NRECT& grid) {
+  if (!IsRaster() || grid.width < 1 || grid.height < 1 || grid.width > kMaxTiledSide || grid.height > kMaxTiledSide) {
+    return false;
+  }
+  // Layer point p lies at canvas p + offsets; moved by (dx, dy) it is grid point
+  // p + offsets + (dx, dy) - grid origin.
+  const std::int64_t shiftX = std::int64_t{prop.ofsx} + dx - grid.x;
+  const std::int64_t shiftY = std::int64_t{prop.ofsy} + dy - grid.y;
+  switch (kind) {
+    case kLayerKind32:
+      if (!ShiftOntoGrid(pixels32, shiftX, shiftY, grid.width, grid.height)) return false;
+      mipmap32.Resize();
+      break;
+    case kLayerKind8:
+      if (!ShiftOntoGrid(pixels8, shiftX, shiftY, grid.width, grid.height)) return false;
+      mipmap8.Resize();
+      if (!pixels1.Resize(grid.width, grid.height)) pixels1.Clear();
+      mipmap1.Resize();
+      break;
+    default:
+      if (!ShiftOntoGrid(pixels1, shiftX, shiftY, grid.width, grid.height)) return false;
+      mipmap1.Resize();
+      break;
+  }
+  prop.ofsx = grid.x;
+  prop.ofsy = grid.y;
+  return true;
 }
 
 void CMangaLayer::Scale(double sx, double sy, bool exact, ProgressCallback progress) {
