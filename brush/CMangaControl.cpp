@@ -15,13 +15,6 @@ constexpr double kStampBrushSize = 30.0;
 constexpr std::uint8_t kStampSubTool = 2;  // of the painting group
 constexpr int kStampModePattern = 1;
 
-std::uint8_t InkDensity(std::uint32_t argb) {
-  const std::uint32_t r = (argb >> 16) & 0xFFu;
-  const std::uint32_t g = (argb >> 8) & 0xFFu;
-  const std::uint32_t b = argb & 0xFFu;
-  return static_cast<std::uint8_t>(255u - (r + g + b) / 3u);
-}
-
 }  // namespace
 
 CMangaControl::CMangaControl() : currentBrush_(&brushSlot) {
@@ -40,9 +33,9 @@ void CMangaControl::ResetColors() {
   backColor = 0xFFFFFFFFu;
 }
 
-std::uint8_t CMangaControl::GetForeGray() const { return InkDensity(foreColor_); }
+std::uint8_t CMangaControl::GetForeGray() const { return GetInkValue(foreColor_); }
 
-std::uint8_t CMangaControl::GetBackGray() const { return InkDensity(backColor); }
+std::uint8_t CMangaControl::GetBackGray() const { return GetInkValue(backColor); }
 
 void CMangaControl::SetFillAlphaPercent(int percent) {
   const double alpha = RoundHalfAway(static_cast<double>(percent) * 255.0 * 0.01);

@@ -39,11 +39,10 @@ public:
   void SetForeColor(std::uint32_t argb) { foreColor_ = argb | 0xFF000000u; }
   void SwapColors();
   void ResetColors();
-  // 255 - (R + G + B) / 3: the ink density an 8-bit layer gets.
+  // The colours on 8-bit and 1-bit layers (GetInkValue, IsDarkColour).
   std::uint8_t GetForeGray() const;
   std::uint8_t GetBackGray() const;
-  // 1 when the foreground's grey is 128 or more.
-  std::uint8_t GetForeBit() const { return GetForeGray() >= 128 ? 1 : 0; }
+  std::uint8_t GetForeBit() const { return IsDarkColour(foreColor_) ? 1 : 0; }
 
   // Conversions of the tool-option window's percentages: opacity percent x
   // 255 x 0.01 rounded half away from zero (kept in 0 .. 255), corner rates

@@ -5,6 +5,7 @@
 
 #include "core/MathUtil.h"
 #include "image/Clipping.h"
+#include "image/DiscCoverage.h"
 #include "image/internal/Bayer.h"
 
 #include <bit>
@@ -276,38 +277,6 @@ bool CHalftoneData::IsDot(int x, int y, int v) const {
 
 namespace {
 
-// Integer corner and sample tests of the disc rasteriser: a point (dx, dy)
-// from the centre is inside a radius R when dx^2 + dy^2 < R^2. Along one row
-// the inside points form one run, so the runs are solved for with an integer
-// square root instead of testing every point.
-
-// The largest m >= 0 with m^2 < q, or -1 when q <= 0.
-std::int64_t RootBelow(std::int64_t q) {
-  if (q <= 0) return -1;
-  auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(q - 1)));
-  while (m > 0 && m * m > q - 1) --m;
-  while ((m + 1) * (m + 1) <= q - 1) ++m;
-  return m;
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - (a % b != 0 && (a < 0) != (b < 0)); }
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
-
-// Integers t with |step t - centre| <= m: the run [first, last] (empty when
-// first > last).
-struct TRun {
-  std::int64_t first = 1, last = 0;
-};
-TRun InsideRun(std::int64_t centre, std::int64_t m, std::int64_t step) {
-  if (m < 0) return {};
-  return {CeilDiv(centre - m, step), FloorDiv(centre + m, step)};
-}
-
-// Multiples of step in [a, b], a >= 0.
-std::int64_t MultiplesIn(std::int64_t a, std::int64_t b, std::int64_t step) {
-  return a > b ? 0 : b / step - (a + step - 1) / step + 1;
-}
-
 // Pixels x0 .. x1 of a row set to v, whole bytes at a time.
 void FillBits(CImage1& image, int y, int x0, int x1, bool v) {
   std::uint8_t* row = image.GetRowPtr(y);
@@ -326,64 +295,30 @@ bool CHalftoneData::DrawDisc(CImage1& image, double cx, double cy, double r, con
   int bh = bw;
   if (!ClipRectToBounds(image.GetSize(), bx, by, bw, bh)) return false;
 
-  // A pixel of a disc above radius 3 is ink when its four corners (tested in
-  // 1/32 pixel) are inside, blank when none is, and sampled otherwise; every
-  // pixel of a smaller disc is sampled. Samples lie on the grid's lattice
-  // and ink takes a share of 128/255. 64-bit: a centre far off the image
-  // must not overflow the offsets.
+  // A pixel of a disc above radius 3 is ink when its four corners are
+  // inside, blank when none is, and sampled otherwise; every pixel of a
+  // smaller disc is sampled. Ink takes a share of 128/255.
+  thread_local CDiscCoverage coverage;
+  coverage.Begin(cx, cy, r, p.sampling);
   const bool small = r <= 3.0;
-  const std::int64_t R = TruncateToInt32(32.0 * r);
-  const std::int64_t X = TruncateToInt32(32.0 * cx);
-  const std::int64_t Y = TruncateToInt32(32.0 * cy);
-  const std::int64_t S = p.sampling.grid < 1 ? 1 : p.sampling.grid > 256 ? 256 : p.sampling.grid;
-  const std::int64_t stepX = p.sampling.stepX < 1 ? 1 : p.sampling.stepX;
-  const std::int64_t stepY = p.sampling.stepY < 1 ? 1 : p.sampling.stepY;
-  const std::int64_t Rs = TruncateToInt32(static_cast<double>(S) * r);
-  const std::int64_t Xs = TruncateToInt32(static_cast<double>(S) * cx);
-  const std::int64_t Ys = TruncateToInt32(static_cast<double>(S) * cy);
-  const std::int64_t samples = MultiplesIn(0, S - 1, stepY) * MultiplesIn(0, S - 1, stepX);
   const bool value = p.color != 0;
   const std::int64_t left = bx, right = std::int64_t{bx} + bw - 1;
-
-  // Half-widths of the inside run of each sample row of the current pixel row.
-  std::vector<std::int64_t> sampleHalf(static_cast<std::size_t>(S));
-  const auto sampled = [&](int px) {
-    std::int64_t hits = 0;
-    for (std::int64_t sy = 0; sy < S; sy += stepY) {
-      const std::int64_t m = sampleHalf[static_cast<std::size_t>(sy)];
-      if (m < 0) continue;
-      const std::int64_t a = S * px - Xs;  // sample sx lies at a + sx from the centre
-      hits += MultiplesIn(std::max<std::int64_t>(0, -m - a), std::min(S - 1, m - a), stepX);
-    }
-    return hits * 255 / samples >= 128;
-  };
-
   for (int py = by; py < by + bh; ++py) {
-    for (std::int64_t sy = 0; sy < S; sy += stepY) {
-      const std::int64_t b = S * py + sy - Ys;
-      sampleHalf[static_cast<std::size_t>(sy)] = RootBelow(Rs * Rs - b * b);
+    CDiscCoverage::TCornerRuns runs;
+    if (small) {
+      runs.edgeFirst = left;
+      runs.edgeLast = right;
+    } else if (!coverage.CornerRuns(py, runs)) {
+      continue;
     }
-    // Pixels with ink for sure and pixels to sample, as runs of columns.
-    std::int64_t inkFirst = 1, inkLast = 0, edgeFirst = left, edgeLast = right;
-    if (!small) {
-      const std::int64_t dyTop = 32 * std::int64_t{py} - Y;
-      const std::int64_t dyBottom = dyTop + 32;
-      const TRun top = InsideRun(X, RootBelow(R * R - dyTop * dyTop), 32);
-      const TRun bottom = InsideRun(X, RootBelow(R * R - dyBottom * dyBottom), 32);
-      // The runs share their centre, so one holds the other.
-      const TRun& outer = top.last - top.first >= bottom.last - bottom.first ? top : bottom;
-      if (outer.first > outer.last) continue;  // no corner of the row is inside
-      inkFirst = std::max(top.first, bottom.first);
-      inkLast = std::min(top.last, bottom.last) - 1;
-      edgeFirst = std::max(left, outer.first - 1);
-      edgeLast = std::min(right, outer.last);
-    }
-    const std::int64_t fillFirst = std::max(inkFirst, edgeFirst), fillLast = std::min(inkLast, edgeLast);
+    coverage.SetRow(py);
+    const std::int64_t edgeFirst = std::max(left, runs.edgeFirst), edgeLast = std::min(right, runs.edgeLast);
+    const std::int64_t fillFirst = std::max(runs.fullFirst, edgeFirst), fillLast = std::min(runs.fullLast, edgeLast);
     for (std::int64_t px = edgeFirst; px <= edgeLast; ++px) {
       if (px >= fillFirst && px <= fillLast) {
         FillBits(image, py, static_cast<int>(fillFirst), static_cast<int>(fillLast), value);
         px = fillLast;
-      } else if (sampled(static_cast<int>(px))) {
+      } else if (coverage.Score(static_cast<int>(px)) >= 128) {
         image.SetPixelFast(static_cast<int>(px), py, value);
       }
     }

@@ -10,8 +10,11 @@
 // is read at every call. The others give the same numbers at every level.
 // Single pixels gain nothing from SSE2, so both paths are plain code that
 // reproduces each path's rounding; the row kernels carry the SSE2 loops.
-// Any thread may call them; they read only constants and CpuLevel.
+// Any thread may call them; they read only constants and CpuLevel. The
+// kernels that dabs and spans call per pixel are inline.
 #pragma once
+
+#include "image/internal/BlendFormulas.h"
 
 #include <cstdint>
 
@@ -22,7 +25,9 @@ namespace tesk {
 
 // B, G, R = (dc (255 - a) + sc (a + 1)) >> 8. a = 0 still moves a channel
 // one step, so callers that want no change at 0 skip the call.
-void BlendPixelNormal(std::uint32_t* d, const std::uint32_t* s, std::uint8_t a);
+inline void BlendPixelNormal(std::uint32_t* d, const std::uint32_t* s, std::uint8_t a) {
+  *d = internal::NormalPx(*d, *s, a);
+}
 // min(255, dc + sc a / 255); vector: min(255, dc + ((sc a) >> 8)).
 void BlendPixelAdd(std::uint32_t* d, const std::uint32_t* s, std::uint8_t a);
 // max(0, dc - sc a / 255); vector: max(0, dc - ((sc a) >> 8)).
@@ -36,7 +41,9 @@ void BlendPixelAddAlpha(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o
 // Multiply weighted by e = sA o / 255; nothing for e = 0 or a white source.
 void BlendPixelMultiplyAlpha(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o);
 // Full source-over of two pixels with alpha (source alpha sA x o).
-void BlendPixelOver(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o);
+inline void BlendPixelOver(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o) {
+  *d = internal::OverPx(*d, *s, o);
+}
 // Multiply, and exclusion with the inverted source, onto a target with
 // transparency (ops 13 and 23 with the transparent-target flag).
 void BlendPixelMultiplyOver(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o);
@@ -44,10 +51,14 @@ void BlendPixelExclusionOver(std::uint32_t* d, const std::uint32_t* s, std::uint
 // Lerp of B, G, R by o with div255 rounding; o = 255 copies B, G, R.
 void BlendPixelColor(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o);
 // Lerp of B, G, R by div255(sA o) with div255 rounding.
-void BlendPixelOverOpaqueRounded(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o);
+inline void BlendPixelOverOpaqueRounded(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o) {
+  *d = internal::OverOpaqueRoundedPx(*d, *s, o);
+}
 
 // 8-bit: lerp (a = 0 nothing, a > 254 stores s), add and subtract with clamp.
-void BlendPixel8(std::uint8_t* d, const std::uint8_t* s, std::uint8_t a);
+inline void BlendPixel8(std::uint8_t* d, const std::uint8_t* s, std::uint8_t a) {
+  *d = static_cast<std::uint8_t>(internal::Pixel8(*d, *s, a));
+}
 void BlendPixelAdd8(std::uint8_t* d, const std::uint8_t* s, std::uint8_t a);
 void BlendPixelSubtract8(std::uint8_t* d, const std::uint8_t* s, std::uint8_t a);
 

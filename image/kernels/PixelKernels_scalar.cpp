@@ -14,10 +14,6 @@ bool VectorPath() { return CpuLevel >= 3; }
 
 }  // namespace
 
-void BlendPixelNormal(std::uint32_t* d, const std::uint32_t* s, std::uint8_t a) {
-  *d = NormalPx(*d, *s, a);
-}
-
 void BlendPixelAdd(std::uint32_t* d, const std::uint32_t* s, std::uint8_t a) {
   *d = VectorPath() ? AddPx<true>(*d, *s, a) : AddPx<false>(*d, *s, a);
 }
@@ -42,8 +38,6 @@ void BlendPixelMultiplyAlpha(std::uint32_t* d, const std::uint32_t* s, std::uint
   *d = VectorPath() ? MultiplyAlphaPx<true>(*d, *s, o) : MultiplyAlphaPx<false>(*d, *s, o);
 }
 
-void BlendPixelOver(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o) { *d = OverPx(*d, *s, o); }
-
 void BlendPixelMultiplyOver(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o) {
   *d = MultiplyOverPx(*d, *s, o);
 }
@@ -53,14 +47,6 @@ void BlendPixelExclusionOver(std::uint32_t* d, const std::uint32_t* s, std::uint
 }
 
 void BlendPixelColor(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o) { *d = ColorPx(*d, *s, o); }
-
-void BlendPixelOverOpaqueRounded(std::uint32_t* d, const std::uint32_t* s, std::uint8_t o) {
-  *d = OverOpaqueRoundedPx(*d, *s, o);
-}
-
-void BlendPixel8(std::uint8_t* d, const std::uint8_t* s, std::uint8_t a) {
-  *d = static_cast<std::uint8_t>(Pixel8(*d, *s, a));
-}
 
 void BlendPixelAdd8(std::uint8_t* d, const std::uint8_t* s, std::uint8_t a) {
   *d = static_cast<std::uint8_t>(Add8(*d, *s, a));

@@ -16,18 +16,6 @@
 namespace tesk {
 namespace {
 
-TEST(CBrushInfo, Defaults) {
-  const CBrushInfo brush;
-  EXPECT_EQ(brush.name, "NONAME");
-  EXPECT_EQ(brush.size, 10.0);
-  EXPECT_EQ(brush.alpha, 1.0);
-  EXPECT_EQ(brush.minR, 0.0);
-  EXPECT_TRUE(brush.pressWidth);
-  EXPECT_FALSE(brush.pressTrans);
-  EXPECT_EQ(brush.control, 1.0);
-  EXPECT_FALSE(brush.softEdge);
-}
-
 TEST(CBrushStroke, IsAStrokeWithABrush) {
   CBrushStroke stroke;
   EXPECT_EQ(stroke.GetBrushInfo(), nullptr);

@@ -1,0 +1,123 @@
+// The brush object: construction, binding of targets and the round-dab entry
+// of the script functions.
+#include "brush/CMangaBrush.h"
+
+#include "brush/RoundDab.h"
+#include "core/MathUtil.h"
+#include "core/MessageBox.h"
+#include "image/CImageTile.h"
+
+#include <cmath>
+
+namespace tesk {
+
+CMangaBrush::CMangaBrush() { SetOffset(0, 0); }
+
+CMangaBrush::~CMangaBrush() = default;
+
+void CMangaBrush::SetStampPatterns(const CImage32* p32, const CImage8* p8, const CImage1* p1) {
+  stampPattern32 = p32;
+  stampPattern8 = p8;
+  stampPattern1 = p1;
+}
+
+void CMangaBrush::SetStartTime() { startTime = GetTickMs(); }
+
+void CMangaBrush::SetOffset(int x, int y) {
+  offsetX = x;
+  offsetY = y;
+}
+
+void CMangaBrush::SetCanvasInfo(int width, int height, int dpi, double angle) {
+  canvasWidth = width;
+  canvasHeight = height;
+  canvasDpi = dpi;
+  canvasAngle = angle;
+}
+
+void CMangaBrush::ResetTargets() {
+  depth = 0;
+  target32 = TBrushTarget32{};
+  target8 = TBrushTarget8{};
+  target1 = TBrushTarget1{};
+}
+
+void CMangaBrush::SetTarget32(CBrushStroke* /*stroke*/, CImageTile32* target, CImageTile32* backup,
+                              CImageTile8* coverageA, CImageTile8* coverageB, CImageTile32* colourBuffer,
+                              CImageTile8* selectionMask, CImageTile32* blurBuffer) {
+  ResetTargets();
+  depth = 32;
+  target32 = TBrushTarget32{target, backup, coverageA, coverageB, colourBuffer, selectionMask, blurBuffer};
+}
+
+void CMangaBrush::SetTarget8(CBrushStroke* /*stroke*/, CImageTile8* target, CImageTile8* backup,
+                             CImageTile8* coverageA, CImageTile8* coverageB, CImageTile8* selectionMask,
+                             CImageTile8* blurBuffer) {
+  ResetTargets();
+  depth = 8;
+  target8 = TBrushTarget8{target, backup, coverageA, coverageB, selectionMask, blurBuffer};
+}
+
+void CMangaBrush::SetTarget1(CBrushStroke* /*stroke*/, CImageTile1* target, CImageTile1* backup,
+                             CImageTile8* coverageA, CImageTile8* coverageB, CImageTile8* selectionMask) {
+  ResetTargets();
+  depth = 1;
+  target1 = TBrushTarget1{target, backup, coverageA, coverageB, selectionMask};
+}
+
+int CMangaBrush::DabSampleGrid(double r) {
+  if (r < 2.0) return 9;
+  if (r < 3.0) return 7;
+  if (r < 5.0) return 5;
+  return 4;
+}
+
+namespace {
+
+// The fields of a dab record that DrawDab sets at 32 and 8 bits.
+template <class TParams>
+TParams DabParams(decltype(TParams::color) value, std::uint8_t opacity, int grid, bool antialias, std::uint8_t hard,
+                  double hardness) {
+  TParams p;
+  p.color = value;
+  p.opacity = opacity;
+  p.sampling.grid = grid;
+  p.antiAlias = antialias ? 1 : 0;
+  p.softEdge = hard ? 0 : 1;
+  p.softExponent = hardness;
+  return p;
+}
+
+}  // namespace
+
+bool CMangaBrush::DrawDab(double x, double y, double r, std::uint32_t colour, std::uint8_t opacity,
+                          std::uint8_t hard, double hardness) {
+  const int grid = DabSampleGrid(r);
+  bool drawn = false;
+  if (depth == 32 && target32.target) {
+    auto p = DabParams<TBltParam32>(colour, opacity, grid, antialias, hard, hardness);
+    p.composeOver = protectAlpha ? 0 : 1;
+    drawn = DrawDab32(*target32.target, target32.selectionMask, offsetX, offsetY, x, y, r, p);
+  } else if (depth == 8 && target8.target) {
+    const auto p = DabParams<TBltParam8>(GetInkValue(colour), opacity, grid, antialias, hard, hardness);
+    drawn = DrawDab8(*target8.target, target8.selectionMask, offsetX, offsetY, x, y, r, p);
+  } else if (depth == 1 && target1.target) {
+    // Every 1-bit dab is a hard disc at full strength.
+    TBltParam8 p;
+    p.color = IsDarkColour(colour) ? 1 : 0;
+    p.sampling.grid = grid;
+    drawn = r > 10.0 && !target1.selectionMask
+                ? DrawDiscFast1(*target1.target, nullptr, offsetX, offsetY, x, y, r, p)
+                : DrawDab1(*target1.target, target1.selectionMask, offsetX, offsetY, x, y, r, p);
+  } else {
+    return false;
+  }
+  // A script's numbers are unchecked; NaN would put the rectangle at the origin.
+  if (std::isfinite(x) && std::isfinite(y) && std::isfinite(r)) {
+    scriptRect.Union(NRECT(TruncateToInt32(x - r), TruncateToInt32(y - r), TruncateToInt32(2.0 * r),
+                           TruncateToInt32(2.0 * r)));
+  }
+  return drawn;
+}
+
+}  // namespace tesk

@@ -1,0 +1,380 @@
+// Round dabs at 32, 8 and 1 bits: one walk over the dab's box that finds
+// each pixel's coverage class and opacity, the per-depth pixel steps, the
+// exact-span 1-bit disc and the falloff table of the soft dabs.
+#include "brush/RoundDab.h"
+
+#include "core/CpuFeatures.h"
+#include "core/MathUtil.h"
+#include "image/CBltTable.h"
+#include "image/CDither.h"
+#include "image/CImageTile.h"
+#include "image/Clipping.h"
+#include "image/DiscCoverage.h"
+#include "image/kernels/PixelKernels.h"
+#include "image/kernels/RowKernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace tesk {
+namespace {
+
+constexpr double kMaxDabRadius = 500.0;
+constexpr double kFalloffSigma = 0.30303030303030304;  // the double nearest 10/33
+constexpr int kDistanceSide = 512;                     // of the distance table
+
+bool InDabRange(double r) { return r > 0.0 && r <= kMaxDabRadius; }
+
+// Not-a-number (a script's hardness is unchecked) counts as 1.
+double ClampHardness(double h) { return !(h >= 1.0) ? 1.0 : h > 100.0 ? 100.0 : h; }
+
+void FillFalloff(std::vector<std::int32_t>& table, double r, std::uint8_t opacity, double hardness) {
+  int n = TruncateToInt32(4.0 * r);
+  if (n < 2) n = 1;
+  const int count = TruncateToInt32(4.0 * (r + 5.0));
+  table.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    double d = static_cast<double>(i) / n;
+    if (hardness != 1.0) d = std::pow(d, hardness);
+    const double g = std::exp(-(d * d) / (2.0 * kFalloffSigma * kFalloffSigma));
+    table[static_cast<std::size_t>(i)] =
+        std::clamp(TruncateToInt32(static_cast<double>(opacity) * g * (1.0 / 255.0) * 255.0), 0, 255);
+  }
+}
+
+// The table of the latest soft dab: a stroke repeats its radius, opacity and
+// hardness dab after dab, so most dabs find it built.
+const std::vector<std::int32_t>& CachedFalloff(double r, std::uint8_t opacity, double hardness) {
+  struct TMemo {
+    double r = 0.0;
+    double hardness = 0.0;
+    int opacity = -1;
+    std::vector<std::int32_t> table;
+  };
+  thread_local TMemo memo;
+  if (memo.opacity != opacity || memo.r != r || memo.hardness != hardness) {
+    FillFalloff(memo.table, r, opacity, hardness);
+    memo.r = r;
+    memo.hardness = hardness;
+    memo.opacity = opacity;
+  }
+  return memo.table;
+}
+
+// The dab's box clipped to the target, and its centre pixel.
+struct TDabBox {
+  int x = 0, y = 0, w = 0, h = 0;
+  int cx = 0, cy = 0;
+};
+
+bool FindDabBox(TImageSize size, double x, double y, double r, TDabBox& box) {
+  if (!InDabRange(r) || !std::isfinite(x) || !std::isfinite(y)) return false;
+  box.x = TruncateToInt32(x - r);
+  box.y = TruncateToInt32(y - r);
+  box.w = box.h = TruncateToInt32(2.0 * r + 2.0);
+  if (!ClipRectToBounds(size, box.x, box.y, box.w, box.h)) return false;
+  box.cx = TruncateToInt32(x);
+  box.cy = TruncateToInt32(y);
+  return true;
+}
+
+// What the walk needs of a dab besides its position.
+struct TDabShape {
+  std::uint8_t opacity = 255;
+  bool soft = false;
+  double hardness = 1.0;
+  // 1-bit: soft pixels are never scored by sub-samples.
+  bool softAlwaysFull = false;
+};
+
+// Visits every pixel of the box that the dab may change: pixel(px, py, a,
+// edge) gets the opacity a (the falloff for soft dabs, scaled by the mask
+// value unless kBitMask, which admits mask values above 127 unscaled) and,
+// for a pixel the sub-samples still have to score, the coverage to score it
+// with (else null); it returns whether it changed the pixel, and rows where
+// none did are not written back. The target row is in the target's row
+// buffer while its pixels are visited.
+template <bool kBitMask, class TTile, class TPixel>
+void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y, double r,
+             const TDabBox& box, const TDabShape& shape, CDiscCoverage& coverage, const TDabSampling& sampling,
+             TPixel&& pixel) {
+  const bool small = r <= 3.0;
+  const std::uint32_t* distance = nullptr;
+  const std::int32_t* falloff = nullptr;
+  if (shape.soft) {
+    distance = GetBltTable().DistanceTable().data();
+    if (!distance) return;  // memory was short at start-up
+    falloff = CachedFalloff(r, shape.opacity, ClampHardness(shape.hardness)).data();
+  }
+  const std::int64_t softLimit = std::int64_t{TruncateToInt32((r + 1.0) * 256.0)} * 256;
+  const bool softPartial = small && !shape.softAlwaysFull;
+  coverage.Begin(x, y, r, sampling);
+
+  // The columns whose mask pixel exists.
+  std::int64_t c0 = box.x, c1 = std::int64_t{box.x} + box.w - 1;
+  if (mask) {
+    c0 = std::max<std::int64_t>(c0, -std::int64_t{maskOffsetX});
+    c1 = std::min<std::int64_t>(c1, std::int64_t{mask->GetWidth()} - 1 - maskOffsetX);
+    if (c0 > c1) return;
+  }
+  const auto rowBuffer = target.GetRowBuffer();
+  for (int py = box.y; py < box.y + box.h; ++py) {
+    const std::uint8_t* maskRow = nullptr;
+    if (mask) {
+      const std::int64_t my = std::int64_t{py} + maskOffsetY;
+      if (my < 0 || my >= mask->GetHeight()) continue;
+      // No tile under the span: every mask value of the row is 0.
+      if (!mask->GetRow(mask->GetRowBuffer(), static_cast<int>(c0 + maskOffsetX), static_cast<int>(my),
+                        static_cast<int>(c1 - c0 + 1))) {
+        continue;
+      }
+      maskRow = mask->GetRowBuffer().data();
+    }
+    std::int64_t first = c0, last = c1;
+    std::int64_t fullFirst = 1, fullLast = 0;
+    bool scored = small;
+    if (shape.soft) {
+      scored = softPartial;
+    } else if (!small) {
+      CDiscCoverage::TCornerRuns runs;
+      if (!coverage.CornerRuns(py, runs)) continue;
+      first = std::max(first, runs.edgeFirst);
+      last = std::min(last, runs.edgeLast);
+      fullFirst = runs.fullFirst;
+      fullLast = runs.fullLast;
+      scored = first < fullFirst || last > fullLast;
+    }
+    if (first > last) continue;
+    if (scored) coverage.SetRow(py);
+    const int rowX = static_cast<int>(first), rowW = static_cast<int>(last - first + 1);
+    target.GetRow(rowBuffer, rowX, py, rowW);
+    const std::uint32_t* distanceRow =
+        shape.soft ? distance + static_cast<std::size_t>(std::abs(py - box.cy)) * kDistanceSide : nullptr;
+    bool changed = false;
+    for (int px = rowX; px < rowX + rowW; ++px) {
+      unsigned a = shape.opacity;
+      bool partial = false;
+      if (shape.soft) {
+        const std::uint32_t d = distanceRow[std::abs(px - box.cx)];
+        if (d > softLimit) continue;
+        a = static_cast<unsigned>(falloff[d >> 14]);
+        if (a == 0) continue;
+        partial = softPartial;
+      } else {
+        partial = small || px < fullFirst || px > fullLast;
+      }
+      if (maskRow) {
+        const unsigned m = maskRow[px + maskOffsetX];
+        if constexpr (kBitMask) {
+          if (m <= 127) continue;
+        } else {
+          if (m == 0) continue;
+          a = ((a + 1) * m) >> 8;
+        }
+      }
+      changed |= pixel(px, py, a, partial ? &coverage : nullptr);
+    }
+    if (changed) target.SetRow(rowBuffer, rowX, py, rowW);
+  }
+}
+
+// The edge score turned into an opacity: k x a / 255, or with anti-aliasing
+// off nothing below a half and full strength from it. False: not drawn.
+bool ApplyScore(const CDiscCoverage& edge, int px, bool antiAlias, unsigned& a) {
+  unsigned k = static_cast<unsigned>(edge.Score(px));
+  if (!antiAlias) {
+    if (k < 128) return false;
+    k = 255;
+  }
+  a = k * a / 255;
+  return true;
+}
+
+// The noise screen: full strength where the texel is not above the opacity.
+bool ApplyNoise(int px, int py, unsigned& a) {
+  if (GetNoiseTexel(px, py) > a) return false;
+  a = 255;
+  return true;
+}
+
+// The ink a pattern pixel gives: 255 - luminance, scaled by its alpha.
+unsigned InkOfPixel(std::uint32_t pixel) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
+                                 static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 24)};
+  unsigned v = 255u - static_cast<unsigned>(GetLuminance(bytes));
+  const unsigned alpha = pixel >> 24;
+  if (alpha != 255) v = v * alpha / 255;
+  return v;
+}
+
+// The patterns in order 32, 8, 1 bit, the last one given winning.
+std::uint32_t PatternColour(const TBltParam32& p, std::uint32_t c, int px, int py) {
+  if (p.colorPattern) c = p.colorPattern->GetPixelWrap(px, py);
+  if (p.grayPattern) {
+    const std::uint32_t g = 255u - p.grayPattern->GetPixelWrap(px, py);
+    c = (c & 0xFF000000u) | g << 16 | g << 8 | g;
+  }
+  if (p.bitPattern) c = p.bitPattern->GetPixelWrap(px, py) ? 0xFF000000u : 0xFFFFFFFFu;
+  return c;
+}
+
+unsigned PatternInk(const TBltParam8& p, unsigned v, int px, int py) {
+  if (p.colorPattern) v = InkOfPixel(p.colorPattern->GetPixelWrap(px, py));
+  if (p.grayPattern) v = p.grayPattern->GetPixelWrap(px, py);
+  if (p.bitPattern) v = p.bitPattern->GetPixelWrap(px, py) ? 255u : 0u;
+  return v;
+}
+
+// Source-over onto a pixel with alpha, by cases: a transparent target takes
+// the colour (its alpha scaled by a), an opaque one is lerped and stays
+// opaque, and the rest is the general over with integer rounding.
+void ComposeOver(std::uint32_t* p, std::uint32_t c, unsigned a) {
+  const unsigned pa = *p >> 24, ca = c >> 24;
+  if (pa == 0) {
+    *p = a == 255 ? c : (c & 0x00FFFFFFu) | (ca * a / 255) << 24;
+  } else if (ca == 255 && a == 255) {
+    *p = c;
+  } else if (pa == 255) {
+    BlendPixelOverOpaqueRounded(p, &c, static_cast<std::uint8_t>(a));
+  } else {
+    BlendPixelOver(p, &c, static_cast<std::uint8_t>(a));
+  }
+}
+
+// The ink value v laid on an 8-bit pixel by a (a > 0).
+unsigned LayInk(unsigned p, unsigned v, unsigned a, const TBltParam8& params) {
+  if (params.raiseOnly) return std::max(p, a);
+  if (a == 255) return v;
+  if (!params.accumulate) {
+    auto pixel = static_cast<std::uint8_t>(p);
+    const auto value = static_cast<std::uint8_t>(v);
+    BlendPixel8(&pixel, &value, static_cast<std::uint8_t>(a));
+    return pixel;
+  }
+  // The sum is at most 65,279, where x / 255 equals the rounded shift
+  // (x + 1 + ((x + 1) >> 8)) >> 8.
+  const unsigned s = v * a;
+  return (s + p * 255 - s / 255 * p) / 255;
+}
+
+bool HasPattern(const TBltParam32& p) { return p.colorPattern || p.grayPattern || p.bitPattern; }
+bool HasPattern(const TBltParam8& p) { return p.colorPattern || p.grayPattern || p.bitPattern; }
+
+// One dab of the record's opacity, softness and grid: the box, then the
+// walk with the depth's pixel step.
+template <bool kBitMask, class TTile, class TParams, class TPixel>
+bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
+                  double r, const TParams& params, bool softAlwaysFull, TPixel&& pixel) {
+  TDabBox box;
+  if (!FindDabBox(target.GetSize(), x, y, r, box)) return false;
+  thread_local CDiscCoverage coverage;
+  const TDabShape shape{params.opacity, params.softEdge != 0, params.softExponent, softAlwaysFull};
+  WalkDab<kBitMask>(target, mask, maskOffsetX, maskOffsetY, x, y, r, box, shape, coverage, params.sampling, pixel);
+  return true;
+}
+
+}  // namespace
+
+bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
+               double r, const TBltParam32& params) {
+  std::uint32_t* row = target.GetRowWords();
+  const bool patterned = HasPattern(params);
+  return DrawRoundDab<false>(
+      target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
+      [&](int px, int py, unsigned a, const CDiscCoverage* edge) {
+        if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
+        if (params.dither && !ApplyNoise(px, py, a)) return false;
+        if (a == 0) return false;  // a zero step would still nudge or recolour the pixel
+        const std::uint32_t c = patterned ? PatternColour(params, params.color, px, py) : params.color;
+        std::uint32_t* p = row + px;
+        const std::uint32_t old = *p;
+        if (params.composeOver) {
+          ComposeOver(p, c, a);
+        } else {
+          BlendPixelNormal(p, &c, static_cast<std::uint8_t>(a));
+        }
+        return *p != old;
+      });
+}
+
+bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
+              double r, const TBltParam8& params) {
+  std::uint8_t* row = target.GetRowBuffer().data();
+  const bool patterned = HasPattern(params);
+  return DrawRoundDab<false>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
+                             [&](int px, int py, unsigned a, const CDiscCoverage* edge) {
+                               std::uint8_t& p = row[px];
+                               if (params.raiseOnly && p == 255) return false;
+                               if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
+                               if (params.dither && !ApplyNoise(px, py, a)) return false;
+                               if (a == 0) return false;
+                               const unsigned v = patterned ? PatternInk(params, params.color, px, py) : params.color;
+                               const std::uint8_t old = p;
+                               p = static_cast<std::uint8_t>(LayInk(p, v, a, params));
+                               return p != old;
+                             });
+}
+
+bool DrawDab1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
+              double r, const TBltParam8& params) {
+  std::uint8_t* row = target.GetRowBuffer().data();
+  const bool patterned = HasPattern(params);
+  return DrawRoundDab<true>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, true,
+                            [&](int px, int py, unsigned a, const CDiscCoverage* edge) {
+                              if (params.dither && GetNoiseTexel(px, py) > a) return false;
+                              const bool bit =
+                                  patterned ? PatternInk(params, 0, px, py) >= 128 : (params.color & 1) != 0;
+                              if (edge && edge->Score(px) < 128) return false;
+                              std::uint8_t& byte = row[px >> 3];
+                              const std::uint8_t old = byte;
+                              const auto b = static_cast<std::uint8_t>(1u << (px & 7));
+                              byte = bit ? byte | b : byte & ~b;
+                              return byte != old;
+                            });
+}
+
+bool DrawDiscFast1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x,
+                   double y, double r, const TBltParam8& params) {
+  TDabBox box;
+  if (!FindDabBox(target.GetSize(), x, y, r, box)) return false;
+  const bool value = (params.color & 1) != 0;
+  const int width = target.GetWidth();
+  const auto rowBuffer = target.GetRowBuffer();
+  const TRowOp1 op{3, 255, static_cast<std::uint8_t>(value)};
+  for (int py = box.y; py < box.y + box.h; ++py) {
+    const double dy = py - y;
+    const double h2 = r * r - dy * dy;
+    if (h2 <= 0.0) continue;
+    const double h = std::sqrt(h2);
+    double x0 = x - h, x1 = x + h;
+    if (x1 < 0.0 || x0 >= width) continue;
+    x0 = std::max(x0, 0.0);
+    x1 = std::min(x1, static_cast<double>(width));
+    const int first = TruncateToInt32(x0);
+    if (!mask) {
+      const int last = std::min(TruncateToInt32(x1), width - 1);
+      target.GetRow(rowBuffer, first, py, last - first + 1);
+      FillRow1(op, rowBuffer.data(), first, last - first + 1);
+      target.SetRow(rowBuffer, first, py, last - first + 1);
+      continue;
+    }
+    // The mask pixel of px is px + maskOffsetX, as for every other dab.
+    const std::int64_t my = std::int64_t{py} + maskOffsetY;
+    if (my < 0 || my >= mask->GetHeight()) continue;
+    for (int px = first; px <= x1; ++px) {
+      const std::int64_t mx = std::int64_t{px} + maskOffsetX;
+      if (mx < 0 || mx >= mask->GetWidth()) continue;
+      if (mask->GetPixel(static_cast<int>(mx), static_cast<int>(my)) > 127) target.SetPixel(px, py, value);
+    }
+  }
+  return true;
+}
+
+std::vector<std::int32_t> BuildDabFalloff(double r, std::uint8_t opacity, double hardness) {
+  std::vector<std::int32_t> table;
+  if (InDabRange(r)) FillFalloff(table, r, opacity, ClampHardness(hardness));
+  return table;
+}
+
+}  // namespace tesk
