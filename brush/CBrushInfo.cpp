@@ -2,6 +2,7 @@
 // pressure, and the colour of a brush on 8-bit and 1-bit targets.
 #include "brush/CBrushInfo.h"
 
+#include "core/CpuFeatures.h"
 #include "platform/TextConvert.h"
 
 #include <cmath>
@@ -193,5 +194,11 @@ bool IsBrushKindUsable(std::uint8_t kind, int depth) {
 std::uint8_t GetInkValue(std::uint32_t colour) { return static_cast<std::uint8_t>(255u - ChannelMean(colour)); }
 
 bool IsDarkColour(std::uint32_t colour) { return ChannelMean(colour) < 128u; }
+
+int GetColourLuminance(std::uint32_t colour) {
+  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                 static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 24)};
+  return GetLuminance(bytes);
+}
 
 }  // namespace tesk

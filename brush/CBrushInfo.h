@@ -3,6 +3,8 @@
 // parameters (CBrushProperty). The brush lists hold it by value.
 #pragma once
 
+#include "brush/TWaterPaint.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -118,6 +120,9 @@ public:
   std::int32_t stampOffsetX = 0;
   std::int32_t stampOffsetY = 0;
   std::int32_t dotSize = 1;
+  // The paint a watercolour stroke carries; started by every such stroke,
+  // never copied.
+  TWaterPaint paintState;
   CBrushProperty property;
   std::string scriptFile;  // kind 14
   bool useBase = false;    // kind 14: the script asks for a base point
@@ -133,5 +138,7 @@ bool IsBrushKindUsable(std::uint8_t kind, int depth);
 // set when m < 128.
 std::uint8_t GetInkValue(std::uint32_t colour);
 bool IsDarkColour(std::uint32_t colour);
+// GetLuminance of the colour's B, G, R bytes.
+int GetColourLuminance(std::uint32_t colour);
 
 }  // namespace tesk

@@ -22,6 +22,20 @@
 namespace tesk {
 
 class CBrushStroke;
+struct TDabInput;
+
+// The drawing parameters of one rendering call, built by its caller.
+struct TStrokeDrawInfo {
+  double width = 1.0;  // diameter at full pressure in target pixels
+  std::uint32_t foreColour = 0xFF000000u;
+  std::uint32_t backColour = 0xFFFFFFFFu;  // the edge pen's core, the scripts' background
+  // The first position of a stroke enters the reported rectangle with a
+  // margin of the full-pressure radius + 32.
+  bool wideFirstRect = false;
+  // Anti-aliased dabs; off also raises radii below 0.5 to 0.5.
+  bool antialias = true;
+  bool noise = false;  // dabs through the noise screen
+};
 
 // The images bound for one depth; none owned (they belong to the layer or
 // the document). Target, backup and blur buffer are in layer coordinates;
@@ -93,6 +107,37 @@ public:
   // The sub-sample grid of DrawDab for a radius: finer for smaller dabs.
   static int DabSampleGrid(double r);
 
+  // Renders the stroke from point index `from` to `to` into the bound target
+  // and writes the changed rectangle, in layer coordinates, to rect; the
+  // layer then shows its backup with the stroke so far. True when a dab,
+  // dot line or script dab was drawn. A `from` below the previous call's
+  // `to` starts the stroke again. False with nothing bound.
+  bool DrawStroke(CBrushStroke* stroke, NRECT* rect, const TStrokeDrawInfo* info, int from, int to);
+  // The newest finished segment, after smoothing its end point when the
+  // stroke and smooth both ask for it; false, drawing nothing and leaving
+  // rect alone, until the stroke has 3 points (4 with curves).
+  bool DrawNewSegment(CBrushStroke* stroke, NRECT* rect, const TStrokeDrawInfo* info, bool smooth);
+
+  // The dot tool's aliased line: a size x size square, right and down from
+  // every pixel the walk in 0.05-pixel steps enters, except the pixel the
+  // tracker drew last (unless first). With a mask the opacity is scaled by
+  // its value at the pixel plus the offset. False when the segment misses
+  // the target. The 1-bit form sets value's bit where the opacity is 128 or more.
+  static bool DrawDotLine8(CImageTile8* target, double x0, double y0, double x1, double y1, int size,
+                           std::uint8_t value, std::uint8_t opacity, TDotTracker* tracker, bool first,
+                           const CImageTile8* mask, int maskOffsetX, int maskOffsetY);
+  static bool DrawDotLine1(CImageTile1* target, double x0, double y0, double x1, double y1, int size,
+                           std::uint8_t value, std::uint8_t opacity, TDotTracker* tracker, bool first,
+                           const CImageTile8* mask, int maskOffsetX, int maskOffsetY);
+
+  // The 17 x 17 sample points over a square of the given side about (cx, cy).
+  static std::vector<CVector2<double>> AddSampleGrid(double cx, double cy, double side);
+  // The alpha-weighted mean colour of the image at the points (truncated;
+  // 0 outside the image and in absent tiles); transparent black without
+  // points or alpha.
+  static std::uint32_t AverageColor32(const CImageTile32& image, const std::vector<CVector2<double>>& points);
+  static std::uint8_t AverageValue8(const CImageTile8& image, const std::vector<CVector2<double>>& points);
+
   std::uint8_t kind = kBrushNone;  // of the current stroke
   std::int32_t depth = 0;          // 0 none bound, else 32, 8 or 1
   TBrushTarget32 target32;
@@ -138,6 +183,23 @@ public:
   std::int32_t scriptOffsetX = 0;
   std::int32_t scriptOffsetY = 0;
   CStringMerge debugText;
+
+private:
+  // Per-stroke set-up: the watercolour paint from the canvas under the
+  // first point, the last dab at the first point.
+  void BeginStroke(CBrushStroke* stroke, const TStrokeDrawInfo* info);
+  // The dab step of the kind at the bound depth; false when it drew
+  // nothing. stepRadius is the radius the walk steps by (the round brush's
+  // smallest bristle).
+  bool DrawKindDab(const TDabInput& in, double& stepRadius);
+  bool DrawKindDab32(const TDabInput& in, double& stepRadius);
+  bool DrawKindDab8(const TDabInput& in, double& stepRadius);
+  bool DrawKindDab1(const TDabInput& in, double& stepRadius);
+  bool DrawRoundBrush(const TDabInput& in, int depthOf, double& stepRadius);
+  bool DrawDots(const TDabInput& in);
+  void MixWatercolour(const TDabInput& in);
+  // Rebuilds rect of the target from the backup and the stroke's buffers.
+  void Composite(const NRECT& rect, const TStrokeDrawInfo& info);
 };
 
 }  // namespace tesk

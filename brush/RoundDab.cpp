@@ -3,7 +3,7 @@
 // exact-span 1-bit disc and the falloff table of the soft dabs.
 #include "brush/RoundDab.h"
 
-#include "core/CpuFeatures.h"
+#include "brush/CBrushInfo.h"
 #include "core/MathUtil.h"
 #include "image/CBltTable.h"
 #include "image/CDither.h"
@@ -200,9 +200,7 @@ bool ApplyNoise(int px, int py, unsigned& a) {
 
 // The ink a pattern pixel gives: 255 - luminance, scaled by its alpha.
 unsigned InkOfPixel(std::uint32_t pixel) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(pixel), static_cast<std::uint8_t>(pixel >> 8),
-                                 static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 24)};
-  unsigned v = 255u - static_cast<unsigned>(GetLuminance(bytes));
+  unsigned v = 255u - static_cast<unsigned>(GetColourLuminance(pixel));
   const unsigned alpha = pixel >> 24;
   if (alpha != 255) v = v * alpha / 255;
   return v;

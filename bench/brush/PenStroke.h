@@ -1,0 +1,39 @@
+// The stroke both pen benchmarks draw: 2,000 points of a seeded wandering
+// line with varying pressure on an A4 page at 600 dpi, 3 pixels apart.
+#pragma once
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace tesk::bench {
+
+inline constexpr int kA4Width = 4961;
+inline constexpr int kA4Height = 7016;
+inline constexpr int kPenStrokePoints = 2000;
+
+struct TPenPoint {
+  double x, y, pressure;
+};
+
+inline const std::vector<TPenPoint>& PenStroke() {
+  static const std::vector<TPenPoint> points = [] {
+    std::mt19937 rng(20261215);
+    std::uniform_real_distribution<double> turn(-0.25, 0.25);
+    std::vector<TPenPoint> p;
+    double x = kA4Width * 0.5, y = kA4Height * 0.5, heading = 0.3;
+    for (int i = 0; i < kPenStrokePoints; ++i) {
+      heading += turn(rng);
+      x += 3.0 * std::cos(heading);
+      y += 3.0 * std::sin(heading);
+      // Stay clear of the edges by the widest pen.
+      if (x < 300 || x > kA4Width - 300) heading = 3.14159265358979 - heading;
+      if (y < 300 || y > kA4Height - 300) heading = -heading;
+      p.push_back({x, y, 0.55 + 0.45 * std::sin(i / 37.0)});
+    }
+    return p;
+  }();
+  return points;
+}
+
+}  // namespace tesk::bench
