@@ -8,6 +8,7 @@
 #include "geometry/CShape2.h"
 #include "geometry/PolygonRows.h"
 #include "geometry/internal/PolyCrossings.h"
+#include "geometry/internal/PolySpans.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 
@@ -23,10 +24,6 @@ namespace {
 
 using Points = std::span<const CVector2<double>>;
 
-// Rows of one band of edges: the band serves every row up to the next
-// multiple of 16, whose scanlines all lie within y .. y + 16.
-constexpr int kBandRows = 16;
-
 template <bool kNonZero>
 bool FillRows(CImage32& target, const CPolySides& edges, std::uint32_t color, std::uint8_t opacity,
               TShapeFillInfo& info, int firstRow, int lastRow) {
@@ -35,24 +32,20 @@ bool FillRows(CImage32& target, const CPolySides& edges, std::uint32_t color, st
   if (target.Pixels().empty()) return false;
   CImage8 coverage;
   if (!coverage.Resize(width, 4)) return false;
-  CPolySides band;
-  bool collected = false;
-  for (int y = std::max(firstRow, 0); y <= std::min(lastRow, height - 1); ++y) {
-    if (info.skipOddRows && (y & 1) != 0) continue;
-    if (!collected || y % kBandRows == 0) {
-      band.Clear();
-      edges.CollectEdgesInBand(band, y, kBandRows);
-      band.Prepare();
-      collected = true;
-    }
-    if constexpr (kNonZero) {
-      if (info.subScanlines) FillRowNonZeroSubRows32(target, coverage, y, color, opacity, info, band);
-      else FillRowNonZero32(target, coverage, y, color, opacity, info, band);
-    } else {
-      if (info.subScanlines) FillRowEvenOddSubRows32(target, coverage, y, color, opacity, info, band);
-      else FillRowEvenOdd32(target, y, color, opacity, info, band);
-    }
-  }
+  geometry_internal::ScanBands(edges, std::max(firstRow, 0), std::min(lastRow, height - 1), info.skipOddRows,
+                               [&](int y, const CPolySides& band) {
+                                 if constexpr (kNonZero) {
+                                   if (info.subScanlines) {
+                                     FillRowNonZeroSubRows32(target, coverage, y, color, opacity, info, band);
+                                   } else {
+                                     FillRowNonZero32(target, coverage, y, color, opacity, info, band);
+                                   }
+                                 } else if (info.subScanlines) {
+                                   FillRowEvenOddSubRows32(target, coverage, y, color, opacity, info, band);
+                                 } else {
+                                   FillRowEvenOdd32(target, y, color, opacity, info, band);
+                                 }
+                               });
   return true;
 }
 

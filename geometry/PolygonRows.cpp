@@ -7,6 +7,7 @@
 #include "geometry/CPolySides.h"
 #include "geometry/internal/InteriorRuns.h"
 #include "geometry/internal/PolyCrossings.h"
+#include "geometry/internal/PolySpans.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/kernels/PixelKernels.h"
@@ -32,6 +33,8 @@ namespace tesk {
 namespace {
 
 using geometry_internal::CPolyCrossings;
+using geometry_internal::ForEachSpan;
+using geometry_internal::TTouchingSpans;
 
 constexpr std::array<double, 4> kSubRowOffsets = {0.125, 0.375, 0.625, 0.875};
 
@@ -85,45 +88,6 @@ void TouchSpan(NRECT& touched, double x0, double x1, int y, int width) {
   x1 = std::clamp(x1, 0.0, w);
   touched.AddPoint(static_cast<int>(std::floor(x0)), y);
   touched.AddPoint(static_cast<int>(std::ceil(x1)), y);
-}
-
-// Calls paint(x0, x1) for each span of the sorted crossings by the rule.
-// Non-zero: spans that meet (one ends exactly where the next begins, where a
-// region is covered more than once) go out as one span. Painted one by one,
-// their shared pixel would take two partial coverages blended over each
-// other, or a full one from a span restarted at the pixel's left edge, and
-// a translucent colour or a fill would blend there twice; as one span it
-// takes the area the two cover.
-template <bool kNonZero, class F>
-void ForEachSpan(const CPolyCrossings& crossings, F&& paint) {
-  const std::size_t n = crossings.Count();
-  if constexpr (kNonZero) {
-    bool open = false;
-    double start = 0.0;
-    double end = 0.0;
-    int winding = 0;
-    for (std::size_t k = 1; k < n; ++k) {
-      winding += crossings[k - 1].down ? 1 : -1;
-      const double x0 = crossings[k - 1].x;
-      const double x1 = crossings[k].x;
-      if (x0 == x1 || winding == 0) continue;
-      if (open && x0 == end) {
-        end = x1;
-        continue;
-      }
-      if (open) paint(start, end);
-      open = true;
-      start = x0;
-      end = x1;
-    }
-    if (open) paint(start, end);
-  } else {
-    for (std::size_t k = 0; k + 1 < n; k += 2) {
-      const double x0 = crossings[k].x;
-      const double x1 = crossings[k + 1].x;
-      if (x0 != x1) paint(x0, x1);
-    }
-  }
 }
 
 // Paints one span into coverage row s at the opacity (the coverage value).
@@ -325,14 +289,14 @@ void FillRowSubRows(CImage32& target, CImage8& coverage, int y, std::uint32_t co
     CFullRuns subRow;
     for (std::size_t s = 0; s < crossings.size(); ++s) {
       subRow.Clear();
-      ForEachSpan<kNonZero>(crossings[s], [&](double x0, double x1) { subRow.Append(FullColumns(x0, x1, width)); });
+      ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) { subRow.Append(FullColumns(x0, x1, width)); });
       if (s == 0) full = subRow;
       else full.IntersectWith(subRow);
     }
   }
   TRowExtent extent;
   for (std::size_t s = 0; s < crossings.size(); ++s) {
-    ForEachSpan<kNonZero>(crossings[s], [&](double x0, double x1) {
+    ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) {
       if (runs && full.Count() > 0) PaintFullCoverageSpanAround(coverage, static_cast<int>(s), x0, x1, info.antialias, extent, full);
       else PaintCoverageSpan(coverage, static_cast<int>(s), x0, x1, opacity, info.antialias, extent);
       if constexpr (kNonZero) TouchSpan(info.touched, x0, x1, y, width);
@@ -353,7 +317,7 @@ void FillRowEvenOdd32(CImage32& target, int y, std::uint32_t color, std::uint8_t
   crossings.Collect(band, y + 0.5);
   if (HasOddCount(crossings)) return;
   const int width = target.GetWidth();
-  ForEachSpan<false>(crossings, [&](double x0, double x1) {
+  ForEachSpan<false>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (info.filler) {
       if (info.antialias) {
         FillSpanFillerAA32(target, x0, x1, y, *info.filler, opacity);
@@ -380,7 +344,7 @@ void FillRowNonZero32(CImage32& target, CImage8& coverage, int y, std::uint32_t 
   if (HasOddCount(crossings)) return;
   const int width = target.GetWidth();
   TRowExtent extent;
-  ForEachSpan<true>(crossings, [&](double x0, double x1) {
+  ForEachSpan<true>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (!direct) {
       PaintCoverageSpan(coverage, 0, x0, x1, opacity, info.antialias, extent);
     } else if (info.filler) {

@@ -146,15 +146,9 @@ public:
   }
   // Blt that first clears the program-wide blit dirty rectangle and then adds
   // (dx, dy + i) and (dx + w + 1, dy + i) for every row it draws.
-  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h)
-    requires(TBpp::kBitsPerPixel == 8);
-  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src)
-    requires(TBpp::kBitsPerPixel == 8)
-  {
-    // The guard repeats the constraint for compilers that instantiate
-    // constrained-out members in the explicit instantiations.
-    if constexpr (kIs8) return BltTracked(info, dx, dy, src, 0, 0, src.width_, src.height_);
-    else return false;
+  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h);
+  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src) {
+    return BltTracked(info, dx, dy, src, 0, 0, src.width_, src.height_);
   }
   // 8-bit source values painted as coverage of the info's colour
   // (BlendRow8To32); tracked like BltTracked.

@@ -92,9 +92,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::Blt(const BltInfo& info, int dx, i
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltTracked(const BltInfo& info, int dx, int dy,
-                                                          const CImageTile& src, int sx, int sy, int w, int h)
-  requires(TBpp::kBitsPerPixel == 8)
-{
+                                                          const CImageTile& src, int sx, int sy, int w, int h) {
   return BltSameDepth(*this, info, dx, dy, src, sx, sy, w, h, true);
 }
 
@@ -158,7 +156,9 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::ApplyRowOp(const TRowOp8& op, int 
 template bool CImageTile32::Blt(const TBltInfo32&, int, int, const CImageTile32&, int, int, int, int);
 template bool CImageTile8::Blt(const TBltInfo&, int, int, const CImageTile8&, int, int, int, int);
 template bool CImageTile1::Blt(const TBltInfo&, int, int, const CImageTile1&, int, int, int, int);
+template bool CImageTile32::BltTracked(const TBltInfo32&, int, int, const CImageTile32&, int, int, int, int);
 template bool CImageTile8::BltTracked(const TBltInfo&, int, int, const CImageTile8&, int, int, int, int);
+template bool CImageTile1::BltTracked(const TBltInfo&, int, int, const CImageTile1&, int, int, int, int);
 template bool CImageTile32::BltFromTile8(const TBltInfo32&, int, int, const CImageTile8&, int, int, int, int);
 template bool CImageTile32::FillAll(std::uint32_t);
 template bool CImageTile8::FillAll(std::uint8_t);
