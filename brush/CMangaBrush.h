@@ -22,6 +22,8 @@
 namespace tesk {
 
 class CBrushStroke;
+class CShape;
+class CShape2;
 struct TDabInput;
 
 // The drawing parameters of one rendering call, built by its caller.
@@ -130,6 +132,23 @@ public:
                            std::uint8_t value, std::uint8_t opacity, TDotTracker* tracker, bool first,
                            const CImageTile8* mask, int maskOffsetX, int maskOffsetY);
 
+  // Area fills into the bound target: one outline by the non-zero rule,
+  // several outlines together by the even-odd rule, a rectangle; anti-
+  // aliased by the brush's flag. Through a selection mask (at the layer
+  // offset) or, at 32 bits, keeping the layer's alpha, the area is drawn
+  // into the brush's work image of the depth first and composited from it.
+  // The area (the points' pixels widened by 2, the rectangle as given)
+  // joins scriptRect. 8-bit targets take the ink value, 1-bit ones the bit.
+  void FillPolygon(const CShape& outline, std::uint32_t colour, std::uint8_t opacity);
+  void FillPolygons(const CShape2& outlines, std::uint32_t colour, std::uint8_t opacity);
+  void FillRect(int x, int y, int width, int height, std::uint32_t colour, std::uint8_t opacity);
+  // The bound target's pixel as a colour: 32 bits as stored (0 outside), 8
+  // bits the opaque grey of the value, 1 bit opaque black where set and
+  // white elsewhere (outside too); 0 with nothing bound.
+  std::uint32_t GetPixelColor(int x, int y) const;
+  // 32 bits its alpha, 8 bits the value, 1 bit 255 where set; 0 outside or unbound.
+  int GetPixelAlpha(int x, int y) const;
+
   // The 17 x 17 sample points over a square of the given side about (cx, cy).
   static std::vector<CVector2<double>> AddSampleGrid(double cx, double cy, double side);
   // The alpha-weighted mean colour of the image at the points (truncated;
@@ -200,6 +219,11 @@ private:
   void MixWatercolour(const TDabInput& in);
   // Rebuilds rect of the target from the backup and the stroke's buffers.
   void Composite(const NRECT& rect, const TStrokeDrawInfo& info);
+  // An area fill: fill(image, value, opacity) draws the area into the image
+  // given (the target, or the work image of its depth, which the mask and
+  // the composite then take over `area`) with the depth's value.
+  template <class TFill>
+  void FillArea(const NRECT& area, std::uint32_t colour, std::uint8_t opacity, TFill&& fill);
 };
 
 }  // namespace tesk

@@ -27,7 +27,8 @@ void BM_MyPaintStroke(benchmark::State& state) {
   }
   MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
   mypaint_brush_from_defaults(brush);
-  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, static_cast<float>(std::log(width / 2)));
+  const auto logRadius = static_cast<float>(std::log(width / 2));
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, logRadius);
   mypaint_brush_set_mapping_n(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE, 2);
   mypaint_brush_set_mapping_point(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE, 0,
                                   0.0f, -2.3f);
