@@ -217,6 +217,38 @@ TEST(TiledPolygonFill, OddRowsSkippedAndNothingAllocatesNoTile) {
   }
 }
 
+TEST(TiledPolygonFill, OnlyTheTilesUnderTheShapeAndNothingPastTheRows) {
+  // Rows without spans (the row above the shape is scanned too) make no
+  // pixel, so no tile appears at column 0.
+  CImageTile8 t;
+  ASSERT_TRUE(t.Resize(300, 300));
+  TShapeFillInfo info = Flags(true);
+  ASSERT_TRUE(FillPolygonNonZero(&t, Rect(200.5, 200.5, 250.5, 250.5), 255, 255, &info));
+  EXPECT_EQ(t.CountTiles(), 1);
+  EXPECT_NE(t.GetTile(1, 1), nullptr);
+
+  // An outline far past every edge of an image whose width is a whole number
+  // of tiles: spans end exactly at the width, where a row read one column
+  // too far would leave the row buffer.
+  for (const bool aa : {false, true}) {
+    CImageTile8 m;
+    CImageTile1 b;
+    CImageTile32 c;
+    ASSERT_TRUE(m.Resize(256, 200));
+    ASSERT_TRUE(b.Resize(256, 200));
+    ASSERT_TRUE(c.Resize(256, 200));
+    const CShape huge = Rect(-500.0, -300.0, 900.0, 700.0);
+    TShapeFillInfo i1 = Flags(aa), i2 = Flags(aa), i3 = Flags(aa);
+    i1.antialias = i2.antialias = i3.antialias = true;
+    ASSERT_TRUE(FillPolygonEvenOdd(&m, huge, 255, 255, &i1));
+    ASSERT_TRUE(FillOutline1(b, huge, 1, 255, i2));
+    ASSERT_TRUE(FillOutline32(c, huge, 0xFF000000u, 255, i3));
+    EXPECT_EQ(m.GetPixel(255, 199), 255);
+    EXPECT_TRUE(b.GetPixel(255, 0));
+    EXPECT_EQ(c.GetPixel(0, 199), 0xFF000000u);
+  }
+}
+
 TEST(TiledPolygonFill, ShapeCommandExamples) {
   struct TCase {
     const char* what;
