@@ -80,6 +80,11 @@ public:
   void SetScriptPreset();
   void SetBitmapPreset();
 
+  // A script brush's parameters (count, names, ranges; values too with
+  // takeDefaults) and its base-point request, read from its script; other
+  // kinds are left alone.
+  void LoadScriptParameters(bool takeDefaults);
+
   // size and defaultSize, pressWidth, pressTrans and minR as given, unclamped.
   void SetBasics(double newSize, bool newPressWidth, bool newPressTrans, double newMinR);
 

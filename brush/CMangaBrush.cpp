@@ -3,6 +3,7 @@
 #include "brush/CMangaBrush.h"
 
 #include "brush/RoundDab.h"
+#include "brush/script/CBrushScriptState.h"
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "image/CImageTile.h"
@@ -13,7 +14,7 @@ namespace tesk {
 
 CMangaBrush::CMangaBrush() { SetOffset(0, 0); }
 
-CMangaBrush::~CMangaBrush() = default;
+CMangaBrush::~CMangaBrush() { Release(); }
 
 void CMangaBrush::SetStampPatterns(const CImage32* p32, const CImage8* p8, const CImage1* p1) {
   stampPattern32 = p32;

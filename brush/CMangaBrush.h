@@ -17,10 +17,12 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tesk {
 
+class CBrushScriptState;
 class CBrushStroke;
 class CShape;
 class CShape2;
@@ -149,6 +151,26 @@ public:
   // 32 bits its alpha, 8 bits the value, 1 bit 255 where set; 0 outside or unbound.
   int GetPixelAlpha(int x, int y) const;
 
+  // --- Brush scripts ---
+  // Opens a fresh sandboxed state for the stroke's script brush and runs the
+  // script's chunk: scriptReady says whether it loaded and ran. Resets the
+  // script-facing values and empties the debug text.
+  void Prepare(CBrushStroke* stroke);
+  // Closes the state and drops the work images; again does nothing.
+  void Release();
+  // Prepare, main(0, 0, 1.0), Release: whether the script works.
+  bool TestRun(CBrushStroke* stroke);
+  // Parameter i (0 .. 9) from the script's global param<i + 1>: its name,
+  // range (ordered, held to 0 .. 100) and default. False when the script or
+  // the function fails.
+  bool ReadScriptParameter(CBrushStroke* stroke, int i, std::string* name, int* min, int* max, int* defaultValue);
+  // The script's use_base answer (Lua truth); false, useBase untouched, on failure.
+  bool ReadUseBase(CBrushStroke* stroke, bool* useBase);
+  // bs_pixel_set: the opaque colour at opacity a (scaled by the selection)
+  // into the bound target; on bits the colour's grey decides. (x, y) joins
+  // scriptRect whatever was written.
+  void WritePixel(int x, int y, int r, int g, int b, int a);
+
   // The 17 x 17 sample points over a square of the given side about (cx, cy).
   static std::vector<CVector2<double>> AddSampleGrid(double cx, double cy, double side);
   // The alpha-weighted mean colour of the image at the points (truncated;
@@ -158,6 +180,8 @@ public:
   static std::uint8_t AverageValue8(const CImageTile8& image, const std::vector<CVector2<double>>& points);
 
   std::uint8_t kind = kBrushNone;  // of the current stroke
+  std::unique_ptr<CBrushScriptState> luaState;  // of the prepared script brush
+  bool scriptReady = false;                     // its script loaded and ran
   std::int32_t depth = 0;          // 0 none bound, else 32, 8 or 1
   TBrushTarget32 target32;
   TBrushTarget8 target8;
@@ -216,6 +240,8 @@ private:
   bool DrawKindDab1(const TDabInput& in, double& stepRadius);
   bool DrawRoundBrush(const TDabInput& in, int depthOf, double& stepRadius);
   bool DrawDots(const TDabInput& in);
+  // The script brush's dab: main at the dab, or a red cross when the script is broken.
+  bool DrawScriptDab(const TDabInput& in);
   void MixWatercolour(const TDabInput& in);
   // Rebuilds rect of the target from the backup and the stroke's buffers.
   void Composite(const NRECT& rect, const TStrokeDrawInfo& info);

@@ -101,6 +101,7 @@ double Draw01() { return NextRandom() / 32767.0; }
 bool CMangaBrush::DrawKindDab(const TDabInput& in, double& stepRadius) {
   if (kind == kBrushDot || kind == kBrushDotEraser) return DrawDots(in);
   if (kind == kBrushRound) return DrawRoundBrush(in, depth, stepRadius);
+  if (kind == kBrushScript) return depth != 0 && DrawScriptDab(in);
   switch (depth) {
     case 32:
       return DrawKindDab32(in, stepRadius);

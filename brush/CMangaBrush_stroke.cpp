@@ -6,6 +6,7 @@
 
 #include "brush/CBrushStroke.h"
 #include "brush/internal/DabInput.h"
+#include "brush/script/BrushScriptHost.h"
 #include "core/MathUtil.h"
 #include "engine/CompositeBlends.h"
 #include "image/CImageTile.h"
@@ -106,6 +107,7 @@ void CMangaBrush::BeginStroke(CBrushStroke* stroke, const TStrokeDrawInfo* info)
       brush->paintState.Start8(AverageValue8(*target8.target, points), info->foreColour, w);
     }
   }
+  if (kind == kBrushScript) CountScriptStroke();
   lastDabX = first.x;
   lastDabY = first.y;
 }
@@ -126,13 +128,16 @@ bool CMangaBrush::DrawStroke(CBrushStroke* stroke, NRECT* rect, const TStrokeDra
   NRECT scriptBounds;
   bool drew = false;
   const double rMax = brush.PressureWidth(info->width, 1.0) * 0.5;
+  const double rMin = brush.PressureWidth(info->width, 0.0) * 0.5;
   const bool dots = kind == kBrushDot || kind == kBrushDotEraser;
   const double threshold = SpacingThreshold(kind, depth, brush);
 
   TDabInput in;
   in.brush = &brush;
   in.info = info;
+  in.stroke = stroke;
   in.rMax = rMax;
+  in.rMin = rMin;
   in.edge = 1.0 - 0.01 * brush.property.value[0];
   in.pickup = 0.01 * brush.property.value[0] * 0.2;
   in.refill = 0.01 * brush.property.value[1] * 0.15;
@@ -162,6 +167,7 @@ bool CMangaBrush::DrawStroke(CBrushStroke* stroke, NRECT* rect, const TStrokeDra
     int a = std::clamp(TruncateToInt32(brush.alpha * 255.0 + 0.45), 0, 255);
     if (brush.pressTrans) a = std::clamp(TruncateToInt32(a * p + 0.45), 0, 255);
 
+    in.t = t;
     in.x = x;
     in.y = y;
     in.r = r;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace tesk {
 namespace {
@@ -79,6 +80,22 @@ bool FindDabBox(TImageSize size, double x, double y, double r, TDabBox& box) {
   return true;
 }
 
+// A pixel row the walk writes into: the image's row buffer (origin 0), or
+// the row of the one tile a dab's row lies in (origin its first column),
+// written in place without the copy into and out of the buffer.
+template <class TPixel>
+struct TRowView {
+  TPixel* data;
+  int origin;
+};
+
+std::uint32_t* BufferOf(CImageTile32& t) { return t.GetRowWords(); }
+std::uint8_t* BufferOf(CImageTile8& t) { return t.GetRowBuffer().data(); }
+std::uint8_t* BufferOf(CImageTile1& t) { return t.GetRowBuffer().data(); }
+std::uint32_t* TileRow(CImage32& tile, int r) { return tile.GetPtr(0, r); }
+std::uint8_t* TileRow(CImage8& tile, int r) { return tile.GetPtr(0, r); }
+std::uint8_t* TileRow(CImage1& tile, int r) { return tile.GetPtr(0, r); }
+
 // What the walk needs of a dab besides its position.
 struct TDabShape {
   std::uint8_t opacity = 255;
@@ -88,13 +105,14 @@ struct TDabShape {
   bool softAlwaysFull = false;
 };
 
-// Visits every pixel of the box that the dab may change: pixel(px, py, a,
-// edge) gets the opacity a (the falloff for soft dabs, scaled by the mask
-// value unless kBitMask, which admits mask values above 127 unscaled) and,
+// Visits every pixel of the box that the dab may change: pixel(row, px, py,
+// a, edge) gets the row to write pixel px in (row.data[px - row.origin]),
+// the opacity a (the falloff for soft dabs, scaled by the mask value unless
+// kBitMask, which admits mask values above 127 unscaled) and,
 // for a pixel the sub-samples still have to score, the coverage to score it
 // with (else null); it returns whether it changed the pixel, and rows where
-// none did are not written back. The target row is in the target's row
-// buffer while its pixels are visited.
+// none did are not written back. A row inside one present tile is changed
+// in place; any other goes through the target's row buffer.
 template <bool kBitMask, class TTile, class TPixel>
 void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y, double r,
              const TDabBox& box, const TDabShape& shape, CDiscCoverage& coverage, const TDabSampling& sampling,
@@ -148,7 +166,15 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
     if (first > last) continue;
     if (scored) coverage.SetRow(py);
     const int rowX = static_cast<int>(first), rowW = static_cast<int>(last - first + 1);
-    target.GetRow(rowBuffer, rowX, py, rowW);
+    constexpr int kEdge = TTile::kEdge;
+    const int tileX = rowX / kEdge;
+    auto* tile = tileX == (rowX + rowW - 1) / kEdge ? target.GetTile(tileX, py / kEdge) : nullptr;
+    TRowView<std::remove_pointer_t<decltype(BufferOf(target))>> row{BufferOf(target), 0};
+    if (tile) {
+      row = {TileRow(*tile, py % kEdge), tileX * kEdge};
+    } else {
+      target.GetRow(rowBuffer, rowX, py, rowW);
+    }
     const std::uint32_t* distanceRow =
         shape.soft ? distance + static_cast<std::size_t>(std::abs(py - box.cy)) * kDistanceSide : nullptr;
     bool changed = false;
@@ -173,9 +199,9 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
           a = ((a + 1) * m) >> 8;
         }
       }
-      changed |= pixel(px, py, a, partial ? &coverage : nullptr);
+      changed |= pixel(row, px, py, a, partial ? &coverage : nullptr);
     }
-    if (changed) target.SetRow(rowBuffer, rowX, py, rowW);
+    if (changed && !tile) target.SetRow(rowBuffer, rowX, py, rowW);
   }
 }
 
@@ -276,16 +302,15 @@ bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int m
 
 bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
                double r, const TBltParam32& params) {
-  std::uint32_t* row = target.GetRowWords();
   const bool patterned = HasPattern(params);
   return DrawRoundDab<false>(
       target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
-      [&](int px, int py, unsigned a, const CDiscCoverage* edge) {
+      [&](const TRowView<std::uint32_t>& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
         if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
         if (params.dither && !ApplyNoise(px, py, a)) return false;
         if (a == 0) return false;  // a zero step would still nudge or recolour the pixel
         const std::uint32_t c = patterned ? PatternColour(params, params.color, px, py) : params.color;
-        std::uint32_t* p = row + px;
+        std::uint32_t* p = row.data + (px - row.origin);
         const std::uint32_t old = *p;
         if (params.composeOver) {
           ComposeOver(p, c, a);
@@ -298,11 +323,11 @@ bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, i
 
 bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
               double r, const TBltParam8& params) {
-  std::uint8_t* row = target.GetRowBuffer().data();
   const bool patterned = HasPattern(params);
   return DrawRoundDab<false>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
-                             [&](int px, int py, unsigned a, const CDiscCoverage* edge) {
-                               std::uint8_t& p = row[px];
+                             [&](const TRowView<std::uint8_t>& row, int px, int py, unsigned a,
+                                 const CDiscCoverage* edge) {
+                               std::uint8_t& p = row.data[px - row.origin];
                                if (params.raiseOnly && p == 255) return false;
                                if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
                                if (params.dither && !ApplyNoise(px, py, a)) return false;
@@ -316,15 +341,15 @@ bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int
 
 bool DrawDab1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
               double r, const TBltParam8& params) {
-  std::uint8_t* row = target.GetRowBuffer().data();
   const bool patterned = HasPattern(params);
   return DrawRoundDab<true>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, true,
-                            [&](int px, int py, unsigned a, const CDiscCoverage* edge) {
+                            [&](const TRowView<std::uint8_t>& row, int px, int py, unsigned a,
+                                const CDiscCoverage* edge) {
                               if (params.dither && GetNoiseTexel(px, py) > a) return false;
                               const bool bit =
                                   patterned ? PatternInk(params, 0, px, py) >= 128 : (params.color & 1) != 0;
                               if (edge && edge->Score(px) < 128) return false;
-                              std::uint8_t& byte = row[px >> 3];
+                              std::uint8_t& byte = row.data[(px - row.origin) >> 3];
                               const std::uint8_t old = byte;
                               const auto b = static_cast<std::uint8_t>(1u << (px & 7));
                               byte = bit ? byte | b : byte & ~b;

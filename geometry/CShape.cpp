@@ -161,6 +161,18 @@ bool CShape::MakeRoundRect(double cx, double cy, double w, double h, double angl
   return KeepIfFinite(points);
 }
 
+bool CShape::Centroid(std::span<const CVector2<double>> points, double& x, double& y) {
+  x = y = 0.0;
+  if (points.empty()) return false;
+  for (const CVector2<double>& p : points) {
+    x += p.x;
+    y += p.y;
+  }
+  x /= static_cast<double>(points.size());
+  y /= static_cast<double>(points.size());
+  return true;
+}
+
 bool CShape::MakeEllipse(double cx, double cy, double w, double h, double angle) {
   Release(points);
   if (!AllFinite({cx, cy, w, h, angle})) return false;

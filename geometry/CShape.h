@@ -34,6 +34,8 @@ public:
   bool ScaleOffset(double dx, double dy, double sx, double sy);
   // (x, y) becomes (x cos a - y sin a, x sin a + y cos a) about the origin.
   bool Rotate(double angle);
+  // The mean of the points into (x, y); false, (0, 0), for no points.
+  static bool Centroid(std::span<const CVector2<double>> points, double& x, double& y);
   // ScaleOffset(-cx, -cy, 1, 1), Rotate(angle), ScaleOffset(cx, cy, 1, 1),
   // all three also for angle 0.
   bool RotateAbout(double cx, double cy, double angle);

@@ -186,7 +186,9 @@ private:
         sum += *c;
         *c = 0;
       }
-      if (RowInside(y)) target_.BlendPixel(x, y, value_, static_cast<std::uint8_t>(sum / 4));
+      // No coverage leaves the pixel (a blend at 0 would still recolour a
+      // transparent 32-bit pixel and make its tile).
+      if (RowInside(y) && sum >= 4) target_.BlendPixel(x, y, value_, static_cast<std::uint8_t>(sum / 4));
     }
     if constexpr (kNonZero) {
       info_.touched.AddPoint(from, y);

@@ -195,6 +195,11 @@ public:
     }
   }
   void BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha) requires(TBpp::kBitsPerPixel == 1);
+  // 32 bits: B, G, R moved toward the colour by alpha (CImage32::
+  // BlendPixelKeepAlpha), the pixel's alpha kept; nothing outside the image,
+  // nor for colour 0 on an absent tile.
+  void BlendPixelKeepAlpha(int x, int y, std::uint32_t colour, std::uint8_t alpha)
+    requires(TBpp::kBitsPerPixel == 32);
   // The smallest rectangle holding every non-zero pixel (32 bits: non-zero
   // word, so a transparent pixel with colour counts); empty when none.
   NRECT GetContentBounds() const;

@@ -146,6 +146,20 @@ void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, Pixel val
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
+void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixelKeepAlpha(int x, int y, std::uint32_t colour,
+                                                                  std::uint8_t alpha)
+  requires(TBpp::kBitsPerPixel == 32)
+{
+  if (!Inside(x, y)) return;
+  if (colour == 0 && !GetTile(x / Edge, y / Edge)) return;
+  if constexpr (kIs32) {  // the constraint again, for compilers that instantiate it anyway
+    if (TImage* t = GetOrCreateTile(x / Edge, y / Edge)) {
+      t->BlendPixelKeepAlpha(x & (Edge - 1), y & (Edge - 1), TPaintColor{colour, alpha});
+    }
+  }
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
 void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha)
   requires(TBpp::kBitsPerPixel == 1)
 {
@@ -216,6 +230,7 @@ template bool CImageTile1::ApplyRowOp(const TRowOp1&, int, int, int, int);
 template void CImageTile32::BlendPixel(int, int, std::uint32_t, std::uint8_t);
 template void CImageTile8::BlendPixel(int, int, std::uint8_t, std::uint8_t);
 template void CImageTile1::BlendPixel(int, int, std::uint8_t, std::uint8_t);
+template void CImageTile32::BlendPixelKeepAlpha(int, int, std::uint32_t, std::uint8_t);
 template NRECT CImageTile32::GetContentBounds() const;
 template NRECT CImageTile8::GetContentBounds() const;
 template NRECT CImageTile1::GetContentBounds() const;

@@ -2,6 +2,10 @@
 // line with varying pressure on an A4 page at 600 dpi, 3 pixels apart.
 #pragma once
 
+#include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
+#include "image/CImageTile.h"
+
 #include <cmath>
 #include <random>
 #include <vector>
@@ -34,6 +38,49 @@ inline const std::vector<TPenPoint>& PenStroke() {
     return p;
   }();
   return points;
+}
+
+// The page's layer and the document's work images a stroke draws with.
+struct TPenPage {
+  CImageTile32 layer, backup, colour;
+  CImageTile8 coverageA, coverageB;
+
+  bool Resize() {
+    return layer.Resize(kA4Width, kA4Height) && backup.Resize(kA4Width, kA4Height) &&
+           colour.Resize(kA4Width, kA4Height) && coverageA.Resize(kA4Width, kA4Height) &&
+           coverageB.Resize(kA4Width, kA4Height);
+  }
+  // Empties what a stroke drew, for the next one.
+  void Clear() {
+    layer.Clear();
+    coverageA.Clear();
+    colour.Clear();
+  }
+};
+
+// The stroke drawn as the input controller draws it: each new point renders
+// the newest finished segment, and the rest follows at the end.
+inline NRECT DrawPenStroke(CMangaBrush& renderer, CBrushInfo& brush, std::uint8_t kind, TPenPage& page,
+                           const TStrokeDrawInfo& info) {
+  CBrushStroke stroke;
+  stroke.SetBrushInfo(&brush);
+  renderer.SetKind(kind);
+  renderer.SetStartTime();
+  renderer.lastEnd = 1 << 30;  // every stroke starts anew
+  NRECT rect;
+  for (const TPenPoint& p : PenStroke()) {
+    TStrokePoint point;
+    point.x = p.x;
+    point.y = p.y;
+    point.pressure = p.pressure;
+    stroke.AddInputPoint(point, 1.0, true, false);
+    renderer.SetTarget32(&stroke, &page.layer, &page.backup, &page.coverageA, &page.coverageB, &page.colour,
+                         nullptr, nullptr);
+    renderer.DrawNewSegment(&stroke, &rect, &info, true);
+  }
+  const int n = stroke.GetPointCount();
+  renderer.DrawStroke(&stroke, &rect, &info, n - 3, n);
+  return rect;
 }
 
 }  // namespace tesk::bench

@@ -5,10 +5,7 @@
 // and coverage are emptied between strokes, outside the timing.
 // MyPaintStrokeBench.cpp draws the same points through libmypaint.
 #include "bench/brush/PenStroke.h"
-#include "brush/CBrushStroke.h"
-#include "brush/CMangaBrush.h"
 #include "core/CpuFeatures.h"
-#include "image/CImageTile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,41 +15,20 @@ using namespace tesk;
 
 void BM_PenStroke(benchmark::State& state) {
   ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
-  const auto width = static_cast<double>(state.range(0));
-  CImageTile32 layer, backup, colour;
-  CImageTile8 coverageA, coverageB;
-  if (!layer.Resize(bench::kA4Width, bench::kA4Height) || !backup.Resize(bench::kA4Width, bench::kA4Height) ||
-      !colour.Resize(bench::kA4Width, bench::kA4Height) || !coverageA.Resize(bench::kA4Width, bench::kA4Height) ||
-      !coverageB.Resize(bench::kA4Width, bench::kA4Height)) {
+  bench::TPenPage page;
+  if (!page.Resize()) {
     state.SkipWithError("no memory for the page");
     return;
   }
   CBrushInfo pen;
-  pen.SetBasics(width, true, false, 0.0);
+  pen.SetBasics(static_cast<double>(state.range(0)), true, false, 0.0);
   TStrokeDrawInfo info;
   info.width = pen.WidthAtPressure(1.0);
   CMangaBrush renderer;
   for (auto _ : state) {
-    CBrushStroke stroke;
-    stroke.SetBrushInfo(&pen);
-    renderer.SetKind(kBrushPen);
-    renderer.SetStartTime();
-    NRECT rect;
-    for (const bench::TPenPoint& p : bench::PenStroke()) {
-      TStrokePoint point;
-      point.x = p.x;
-      point.y = p.y;
-      point.pressure = p.pressure;
-      stroke.AddInputPoint(point, 1.0, true, false);
-      renderer.SetTarget32(&stroke, &layer, &backup, &coverageA, &coverageB, &colour, nullptr, nullptr);
-      renderer.DrawNewSegment(&stroke, &rect, &info, true);
-    }
-    const int n = stroke.GetPointCount();
-    renderer.DrawStroke(&stroke, &rect, &info, n - 3, n);
-    benchmark::DoNotOptimize(rect);
+    benchmark::DoNotOptimize(bench::DrawPenStroke(renderer, pen, kBrushPen, page, info));
     state.PauseTiming();
-    layer.Clear();
-    coverageA.Clear();
+    page.Clear();
     state.ResumeTiming();
   }
   const double segments = bench::kPenStrokePoints;

@@ -115,6 +115,14 @@ TEST(TiledPolygonFill, RulesStarAndRing) {
   squares.outlines.push_back({{1, 1}, {2, 2}});  // too short: left out
   ASSERT_TRUE(FillOutlines8(ring, squares, 255, 255, c));
   EXPECT_EQ(ring.GetPixel(35, 35), 0);
+  // With sub-scanlines the hole's pixels get no coverage and stay as they
+  // were, also the colour bytes of a transparent 32-bit pixel.
+  CImageTile32 colourRing;
+  ASSERT_TRUE(colourRing.Resize(80, 80));
+  TShapeFillInfo d = Flags(true);
+  ASSERT_TRUE(FillOutlines32(colourRing, squares, 0xFF0000FFu, 255, d));
+  EXPECT_EQ(colourRing.GetPixel(35, 35), 0u);
+  EXPECT_EQ(colourRing.GetPixel(15, 35), 0xFF0000FFu);
   EXPECT_EQ(ring.GetPixel(15, 35), 255);
   EXPECT_EQ(ring.GetPixel(5, 5), 0);
 }

@@ -1,0 +1,251 @@
+// The script host of the brush object: preparing and releasing a script's
+// state, the test run, the parameter and base-point reads, the script dab
+// with its red crosses for a broken script, and the pixel write of bs_pixel_set.
+#include "brush/script/BrushScriptHost.h"
+
+#include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
+#include "brush/internal/DabInput.h"
+#include "brush/script/CBrushScriptState.h"
+#include "core/CpuFeatures.h"
+#include "core/FileUtil.h"
+#include "core/MathUtil.h"
+#include "geometry/CShape.h"
+#include "image/CImageTile.h"
+#include "platform/TextConvert.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace tesk {
+namespace {
+
+std::string g_scriptFolder;
+std::uint32_t g_scriptStrokes = 0;
+
+// Scripts are small texts; a larger file is not one.
+constexpr std::uint64_t kMaxScriptBytes = 4u << 20;
+
+// Pushes global `name` when it is a function.
+bool PushFunction(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  if (lua_isfunction(L, -1)) return true;
+  lua_pop(L, 1);
+  return false;
+}
+
+}  // namespace
+
+void SetBrushScriptFolder(const std::string& folder) { g_scriptFolder = folder; }
+const std::string& GetBrushScriptFolder() { return g_scriptFolder; }
+std::uint32_t GetScriptStrokeCount() { return g_scriptStrokes; }
+void CountScriptStroke() { ++g_scriptStrokes; }
+
+std::optional<std::string> ScriptPathOf(const std::string& scriptFile) {
+  // A name from a brush set must not pick a file outside the script folder.
+  if (scriptFile.empty() || scriptFile == "." || scriptFile == "..") return std::nullopt;
+  if (scriptFile.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
+  const std::optional<std::string> name = platform::SjisToPath(scriptFile);
+  if (!name || g_scriptFolder.empty()) return std::nullopt;
+  std::string path = g_scriptFolder;
+  if (path.back() != '/') path += '/';
+  return path + *name;
+}
+
+std::optional<std::string> ReadScriptSource(const std::string& scriptFile) {
+  const std::optional<std::string> path = ScriptPathOf(scriptFile);
+  if (!path || !IsFileExists(*path) || FileSizeOf(*path) > kMaxScriptBytes) return std::nullopt;
+  std::ifstream in(*path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+bool SaveScriptDebugText(const CMangaBrush& brush, const std::string& settingsFolder) {
+  if (brush.debugText.GetSize() == 0) return true;
+  std::string path = settingsFolder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return WriteFileReplacing(path + "bs_debug.txt", brush.debugText.GetBytes());
+}
+
+void CMangaBrush::Release() {
+  luaState.reset();
+  scriptReady = false;
+  scriptWork32.reset();
+  scriptWork8.reset();
+  scriptWork1.reset();
+}
+
+void CMangaBrush::Prepare(CBrushStroke* stroke) {
+  Release();
+  dabWidth = 1.0;
+  widthMax = 1.0;
+  widthMin = 0.5;
+  opacity = 1.0;
+  const CBrushInfo* brush = stroke ? stroke->GetBrushInfo() : nullptr;
+  for (int i = 0; i < CBrushProperty::kEntries; ++i) {
+    paramValues[static_cast<std::size_t>(i)] = brush ? brush->property.value[static_cast<std::size_t>(i)] : 0;
+  }
+  debugText.Reset();
+  // The fills make the work images they need on demand.
+  luaState = CBrushScriptState::Open(this);
+  if (!luaState || !brush) return;
+  const std::optional<std::string> source = ReadScriptSource(brush->scriptFile);
+  if (!source) return;
+  scriptReady = luaState->RunChunk(*source, brush->scriptFile);
+}
+
+bool CMangaBrush::TestRun(CBrushStroke* stroke) {
+  Prepare(stroke);
+  bool ok = false;
+  if (scriptReady && PushFunction(luaState->State(), "main")) {
+    lua_State* L = luaState->State();
+    lua_pushnumber(L, 0.0);
+    lua_pushnumber(L, 0.0);
+    lua_pushnumber(L, 1.0);
+    ok = luaState->Call(3, 1);
+    if (ok) lua_pop(L, 1);
+  }
+  Release();
+  return ok;
+}
+
+bool CMangaBrush::ReadScriptParameter(CBrushStroke* stroke, int i, std::string* name, int* min, int* max,
+                                      int* defaultValue) {
+  Prepare(stroke);
+  const std::string global = "param" + std::to_string(i + 1);
+  if (!scriptReady || !PushFunction(luaState->State(), global.c_str()) || !luaState->Call(0, 4)) {
+    Release();
+    return false;
+  }
+  lua_State* L = luaState->State();
+  std::size_t length = 0;
+  const char* text = lua_isstring(L, -4) ? lua_tolstring(L, -4, &length) : nullptr;
+  int low = TruncateToInt32(lua_tonumber(L, -3));
+  int high = TruncateToInt32(lua_tonumber(L, -2));
+  const int value = TruncateToInt32(lua_tonumber(L, -1));
+  lua_pop(L, 4);
+  if (low > high) std::swap(low, high);
+  low = std::max(low, 0);
+  high = std::min(high, 100);
+  if (name) *name = text ? std::string(text, length) : std::string();
+  if (min) *min = low;
+  if (max) *max = high;
+  if (defaultValue) *defaultValue = value;
+  Release();
+  return true;
+}
+
+bool CMangaBrush::ReadUseBase(CBrushStroke* stroke, bool* useBase) {
+  Prepare(stroke);
+  const bool ok = scriptReady && PushFunction(luaState->State(), "use_base") && luaState->Call(0, 1);
+  if (ok) {
+    if (useBase) *useBase = lua_toboolean(luaState->State(), -1) != 0;
+    lua_pop(luaState->State(), 1);
+  }
+  Release();
+  return ok;
+}
+
+void CBrushInfo::LoadScriptParameters(bool takeDefaults) {
+  if (kind != kBrushScript) return;
+  property.count = 0;
+  CBrushStroke stroke;
+  stroke.SetBrushInfo(this);
+  CMangaBrush reader;
+  for (int i = 0; i < CBrushProperty::kEntries; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    std::string name;
+    int low = 0, high = 0, value = 0;
+    if (!reader.ReadScriptParameter(&stroke, i, &name, &low, &high, &value)) continue;
+    property.name[slot] = name;
+    property.min[slot] = low;
+    property.max[slot] = high;
+    if (takeDefaults) property.value[slot] = value;
+    ++property.count;
+  }
+  property.ClampValues();
+  useBase = false;
+  bool answer = false;
+  if (reader.ReadUseBase(&stroke, &answer)) useBase = answer;
+}
+
+bool CMangaBrush::DrawScriptDab(const TDabInput& in) {
+  CBrushStroke& stroke = *in.stroke;
+  const int i = TruncateToInt32(in.t);
+  double x = 0, y = 0, pressure = 0, length = 0;
+  stroke.InterpolateCurve(i, in.t - i, x, y, pressure, length);
+  const double t2 = in.t + 0.01;
+  const int i2 = TruncateToInt32(t2);
+  double x2 = 0, y2 = 0, p2 = 0, l2 = 0;
+  stroke.InterpolateCurve(i2, t2 - i2, x2, y2, p2, l2);
+  if (newStroke) Prepare(&stroke);
+  const double dx = x2 - x, dy = y2 - y;
+  const double travel = std::hypot(dx, dy);
+  if (travel > 0.0) direction = {dx / travel, dy / travel};
+  normal = {-direction.y, direction.x};
+  foreColour = in.info->foreColour;
+  backColour = in.info->backColour;
+  opacity = in.brush->alpha;
+  antialias = in.info->antialias;
+  scriptOffsetX = offsetX;
+  scriptOffsetY = offsetY;
+  dabWidth = 2.0 * in.r;
+  widthMax = 2.0 * in.rMax;
+  widthMin = 2.0 * in.rMin;
+  scriptRect.Clear();
+  if (scriptReady && luaState) {
+    lua_State* L = luaState->State();
+    if (PushFunction(L, "main")) {
+      lua_pushnumber(L, x);
+      lua_pushnumber(L, y);
+      lua_pushnumber(L, pressure);
+      if (luaState->Call(3, 1)) lua_pop(L, 1);  // the result has no effect
+    }
+    return true;
+  }
+  // A broken script shows as red crosses, at most one per 1.3 r of travel.
+  const double r = std::max(in.r, 20.0);
+  if (!newStroke && std::hypot(x - lastDabX, y - lastDabY) <= r * 1.3) return false;
+  CShape bar;
+  bar.points = {{x + 0.3 * r, y - 0.5 * r}, {x + 0.5 * r, y - 0.3 * r}, {x - 0.3 * r, y + 0.5 * r},
+                {x - 0.5 * r, y + 0.3 * r}};
+  FillPolygon(bar, 0xFFFF0000u, 255);
+  bar.points = {{x - 0.3 * r, y - 0.5 * r}, {x - 0.5 * r, y - 0.3 * r}, {x + 0.3 * r, y + 0.5 * r},
+                {x + 0.5 * r, y + 0.3 * r}};
+  FillPolygon(bar, 0xFFFF0000u, 255);
+  return true;
+}
+
+void CMangaBrush::WritePixel(int x, int y, int r, int g, int b, int a) {
+  const std::uint32_t colour = 0xFF000000u | std::uint32_t(r & 0xFF) << 16 | std::uint32_t(g & 0xFF) << 8 |
+                               std::uint32_t(b & 0xFF);
+  const auto maskAt = [&](const CImageTile8* mask) -> int {
+    return mask->GetPixel(static_cast<int>(std::int64_t{x} + offsetX), static_cast<int>(std::int64_t{y} + offsetY));
+  };
+  int o = a & 0xFF;
+  if (depth == 32 && target32.target) {
+    if (target32.selectionMask) o = maskAt(target32.selectionMask) * o / 255;
+    if (protectAlpha) {
+      target32.target->BlendPixelKeepAlpha(x, y, colour, static_cast<std::uint8_t>(o));
+    } else {
+      target32.target->BlendPixel(x, y, colour, static_cast<std::uint8_t>(o));
+    }
+  } else if (depth == 8 && target8.target) {
+    if (target8.selectionMask) o = maskAt(target8.selectionMask) * o / 255;
+    const auto ink = static_cast<std::uint8_t>(255 - GetColourLuminance(colour));
+    target8.target->BlendPixel(x, y, ink, static_cast<std::uint8_t>(o));
+  } else if (depth == 1 && target1.target) {
+    if (!target1.selectionMask || maskAt(target1.selectionMask) >= 128) {
+      target1.target->SetPixel(x, y, GetColourLuminance(colour) < 128);
+    }
+  }
+  scriptRect.AddPoint(x, y);
+}
+
+}  // namespace tesk

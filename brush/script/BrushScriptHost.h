@@ -1,0 +1,34 @@
+// Where brush scripts are found, the count of script strokes, and the debug
+// text a stroke's script leaves for the settings folder.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tesk {
+
+class CMangaBrush;
+
+// The folder of the installed scripts (a path); the brush window sets it
+// once, the settings folder's "bs" folder.
+void SetBrushScriptFolder(const std::string& folder);
+const std::string& GetBrushScriptFolder();
+
+// Strokes of script brushes since the program started, previews included.
+std::uint32_t GetScriptStrokeCount();
+void CountScriptStroke();
+
+// The script of a brush definition: its file name (engine text) must be a
+// bare name, which is looked for in the script folder. Nothing for an empty
+// name, a name with a folder part or "..", one that does not convert to a
+// path, a missing file or one past the size a script may have.
+std::optional<std::string> ScriptPathOf(const std::string& scriptFile);
+std::optional<std::string> ReadScriptSource(const std::string& scriptFile);
+
+// After a stroke: the debug text the script wrote, as it is, replaces
+// "bs_debug.txt" in the settings folder; nothing when the script wrote none.
+// False when the file could not be written (the old one then stays).
+bool SaveScriptDebugText(const CMangaBrush& brush, const std::string& settingsFolder);
+
+}  // namespace tesk

@@ -1,0 +1,428 @@
+// Brush scripts: the bs_ values, drawing through them, parameters and the
+// base-point request, failures (red crosses, a balanced Lua stack), state
+// from stroke to stroke, the debug file, and the sandbox.
+#include "brush/BrushPreview.h"
+#include "brush/CBrushStroke.h"
+#include "brush/CMangaBrush.h"
+#include "brush/RoundDab.h"
+#include "brush/script/BrushScriptApi.h"
+#include "brush/script/BrushScriptHost.h"
+#include "brush/script/CBrushScriptState.h"
+#include "core/FileUtil.h"
+#include "core/MessageBox.h"
+#include "geometry/CShape.h"
+#include "image/CImageTile.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+// A script folder of its own for the test.
+class BrushScript : public testing::Test {
+protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kw-scripts-" + std::to_string(::getpid()) + "-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(folder_);
+    SetBrushScriptFolder(folder_.string());
+    ASSERT_TRUE(layer_.Resize(120, 90));
+  }
+  void TearDown() override {
+    SetBrushScriptFolder("");
+    std::filesystem::remove_all(folder_);
+  }
+
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder_ / name, std::ios::binary) << text;
+  }
+  // A script brush definition of the file.
+  CBrushInfo Script(const std::string& name) {
+    CBrushInfo b;
+    b.SetScriptPreset();
+    b.scriptFile = name;
+    return b;
+  }
+  // Prepares `brush` with the script and binds the layer.
+  void Prepare(CMangaBrush& brush, CBrushInfo& info) {
+    stroke_.SetBrushInfo(&info);
+    brush.SetTarget32(&stroke_, &layer_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    brush.Prepare(&stroke_);
+  }
+  // Runs Lua code in the prepared state; its results, as numbers.
+  std::vector<double> Run(CMangaBrush& brush, const std::string& code) {
+    lua_State* L = brush.luaState->State();
+    const int top = lua_gettop(L);
+    EXPECT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=test"), 0) << code;
+    std::vector<double> out;
+    if (!brush.luaState->Call(0, LUA_MULTRET)) return out;
+    for (int i = top + 1; i <= lua_gettop(L); ++i) out.push_back(lua_tonumber(L, i));
+    lua_settop(L, top);
+    return out;
+  }
+  // Renders a stroke of the points with the brush object of kind 14.
+  NRECT Stroke(CMangaBrush& brush, CBrushInfo& info, const std::vector<CVector2<double>>& points, bool fresh) {
+    CBrushStroke stroke;
+    stroke.SetBrushInfo(&info);
+    stroke.keepDuplicates = 1;
+    for (const auto& p : points) {
+      TStrokePoint sp;
+      sp.x = p.x;
+      sp.y = p.y;
+      sp.pressure = 1.0;
+      stroke.AddInputPoint(sp, 1.0, true, false);
+    }
+    brush.SetKind(kBrushScript);
+    brush.SetTarget32(&stroke, &layer_, &backup_, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (fresh) brush.lastEnd = 1 << 30;  // the call starts a stroke
+    TStrokeDrawInfo draw;
+    draw.width = 10;
+    NRECT rect;
+    brush.DrawStroke(&stroke, &rect, &draw, 0, stroke.GetPointCount() - 1);
+    return rect;
+  }
+
+  std::filesystem::path folder_;
+  CImageTile32 layer_, backup_;
+  CBrushStroke stroke_;
+};
+
+TEST_F(BrushScript, ApiIsComplete) { EXPECT_EQ(BrushScriptApiSize(), 57); }
+
+TEST_F(BrushScript, Values) {
+  Write("v.bs", "function main(x, y, p) return 0 end");
+  CBrushInfo info = Script("v.bs");
+  info.property.value[2] = 33;
+  CMangaBrush brush;
+  brush.SetOffset(10, 10);
+  Prepare(brush, info);
+  ASSERT_TRUE(brush.scriptReady);
+  brush.foreColour = 0xFF0A141Eu;  // (10, 20, 30)
+  brush.backColour = 0xFFC8C8C8u;  // (200, 200, 200)
+  struct TCase {
+    const char* code;
+    std::vector<double> expect;
+  };
+  const double pi = std::numbers::pi;
+  const TCase cases[] = {
+      {"return bs_atan(0, 0)", {0}},
+      {"return bs_atan(0, -2)", {-pi / 2}},
+      {"return bs_atan(-1, 0)", {pi}},
+      {"return bs_forebg(1)", {10, 20, 30}},
+      {"return bs_forebg(0)", {199, 199, 199}},
+      {"return bs_forebg(2)", {(200 * 1 + 10 * 255) >> 8, (200 * 1 + 20 * 255) >> 8, (200 * 1 + 30 * 255) >> 8}},
+      {"return bs_base()", {-1, -1}},
+      {"return bs_polygon_region()", {0, 0, -1, -1}},
+      {"bs_polygon(2, 3) bs_polygon(-1, 7) return bs_polygon_region()", {-1, 3, 3, 4}},
+      {"bs_polygon_move_center() return bs_polygon_region()", {-1.5, -2, 3, 4}},
+      {"bs_polygon_clear() return bs_polygon_region()", {0, 0, -1, -1}},
+      {"return bs_bezier_region()", {0, 0, -1, -1}},
+      {"bs_bezier_begin(1, 1) bs_bezier_l(5, 9) return bs_bezier_region()", {1, 1, 4, 8}},
+      {"return bs_param3()", {33}},
+      {"return bs_distance(3, 4)", {5}},
+      {"return bs_distance('x', nil)", {0}},
+      {"return bs_width(), bs_width_max(), bs_width_min(), bs_opaque()", {1, 1, 0.5, 1}},
+      {"return bs_canvas_width(), bs_canvas_height(), bs_canvas_dpi(), bs_canvas_angle()", {1, 1, 600, 0}},
+      {"return bs_fore()", {10, 20, 30}},
+      {"return bs_bg()", {200, 200, 200}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.code);
+    const std::vector<double> got = Run(brush, c.code);
+    ASSERT_EQ(got.size(), c.expect.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.expect[i], 1e-12) << i;
+  }
+  const std::vector<double> turned = Run(brush, "return bs_rotate(1, 0, math.pi / 2)");
+  ASSERT_EQ(turned.size(), 2u);
+  EXPECT_NEAR(turned[0], 0.0, 1e-12);
+  EXPECT_NEAR(turned[1], 1.0, 1e-12);
+  brush.baseX = 100;
+  brush.baseY = 50;
+  brush.scriptOffsetX = 10;
+  brush.scriptOffsetY = 10;
+  EXPECT_EQ(Run(brush, "return bs_base()"), (std::vector<double>{90, 40}));
+}
+
+TEST_F(BrushScript, ArgumentsAreReadFromTheEnd) {
+  Write("a.bs", "function main() end");
+  CBrushInfo info = Script("a.bs");
+  CMangaBrush brush;
+  Prepare(brush, info);
+  ASSERT_TRUE(brush.scriptReady);
+  Run(brush, "bs_rect(1, 2, 3, 4, 5, 6, 7, 8, 255)");
+  EXPECT_EQ(layer_.GetPixel(3, 4), 0xFF060708u) << "x = 2, y = 3, w = 4, h = 5, colour (6, 7, 8), opacity 255";
+  EXPECT_EQ(layer_.GetPixel(1, 2), 0u);
+  EXPECT_EQ(layer_.GetPixel(5, 7), 0xFF060708u);
+  EXPECT_EQ(layer_.GetPixel(6, 8), 0u);
+}
+
+TEST_F(BrushScript, Drawing) {
+  Write("d.bs", "function main() end");
+  CBrushInfo info = Script("d.bs");
+  CMangaBrush brush;
+  Prepare(brush, info);
+  ASSERT_TRUE(brush.scriptReady);
+
+  // w = h = 150: one round dab of radius 75.
+  CImageTile32 expected;
+  ASSERT_TRUE(expected.Resize(120, 90));
+  Run(brush, "bs_ellipse(60.5, 45.5, 150, 150, 1.2, 0, 0, 0, 255)");
+  CMangaBrush reference;
+  reference.SetTarget32(nullptr, &expected, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  reference.DrawDab(60.5, 45.5, 75, 0xFF000000u, 255, 1, 1.0);
+  int same = 0;
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 120; ++x) {
+      ASSERT_EQ(layer_.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+      same += expected.GetPixel(x, y) != 0;
+    }
+  }
+  EXPECT_GT(same, 1000);
+
+  // A two-point polygon draws nothing and is emptied all the same.
+  layer_.Clear();
+  Run(brush, "bs_polygon(1, 1) bs_polygon(50, 50) bs_fill(255, 0, 0, 255)");
+  EXPECT_EQ(layer_.CountTiles(), 0);
+  EXPECT_TRUE(brush.polygon.empty());
+
+  // A path with a subpath start fills even-odd (the inner square a hole);
+  // without one, non-zero.
+  const std::string squares =
+      "bs_bezier_l(100, 10) bs_bezier_l(100, 80) bs_bezier_l(10, 80) bs_bezier_l(10, 10) "
+      "bs_bezier_m(30, 30) bs_bezier_l(60, 30) bs_bezier_l(60, 60) bs_bezier_l(30, 60) bs_bezier_l(30, 30) ";
+  Run(brush, "bs_bezier_begin(10, 10) bs_bezier_m(10, 10) " + squares + "bs_fill(0, 0, 255, 255)");
+  EXPECT_EQ(layer_.GetPixel(45, 45), 0u) << "a hole";
+  EXPECT_EQ(layer_.GetPixel(20, 20), 0xFF0000FFu);
+  EXPECT_EQ(brush.path.SegmentCount(), 0);
+  layer_.Clear();
+  Run(brush, "bs_bezier_begin(10, 10) bs_bezier_l(100, 10) bs_bezier_l(100, 80) bs_bezier_l(10, 80) "
+             "bs_bezier_l(10, 10) bs_bezier_l(30, 30) bs_bezier_l(60, 30) bs_bezier_l(60, 60) bs_bezier_l(30, 60) "
+             "bs_bezier_l(30, 30) bs_fill(0, 0, 255, 255)");
+  EXPECT_EQ(layer_.GetPixel(45, 45), 0xFF0000FFu) << "non-zero: the same turn fills the inside";
+
+  // bs_pixel_set at alpha 0 on bits still sets the bit; it always joins scriptRect.
+  CImageTile1 bits;
+  ASSERT_TRUE(bits.Resize(20, 20));
+  brush.SetTarget1(nullptr, &bits, nullptr, nullptr, nullptr, nullptr);
+  brush.scriptRect.Clear();
+  Run(brush, "bs_pixel_set(4, 5, 0, 0, 0, 0) bs_pixel_set(400, 5, 0, 0, 0, 0)");
+  EXPECT_TRUE(bits.GetPixel(4, 5));
+  EXPECT_EQ(brush.scriptRect, NRECT(4, 5, 397, 1));
+  EXPECT_EQ(Run(brush, "return bs_pixel_get(4, 5)"), (std::vector<double>{0, 0, 0, 255}));
+  EXPECT_EQ(Run(brush, "return bs_pixel_get_alpha(5, 5)"), (std::vector<double>{0}));
+}
+
+TEST_F(BrushScript, ParametersAndBasePoint) {
+  struct TCase {
+    const char* what;
+    const char* script;
+    int count, slot, min, max, value;
+    bool useBase;
+  };
+  const TCase cases[] = {
+      {"ordered range", "function param3() return 'size', 80, 20, 50 end function use_base() return 0 end", 1, 2, 20,
+       80, 50, true},
+      {"held to 0 .. 100", "function param3() return 'x', -5, 300, 7 end function use_base() return nil end", 1, 2,
+       0, 100, 7, false},
+      {"a later slot alone", "function param2() return 'b', 0, 10, 4 end", 1, 1, 0, 10, 4, false},
+      {"a failing parameter is left out", "function param1() error('no') end function param4() return 'd' end", 1,
+       3, 0, 0, 0, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("p.bs", std::string("function main() end ") + c.script);
+    CBrushInfo info = Script("p.bs");
+    info.useBase = !c.useBase;
+    info.LoadScriptParameters(true);
+    EXPECT_EQ(info.property.count, c.count);
+    EXPECT_EQ(info.property.min[static_cast<std::size_t>(c.slot)], c.min);
+    EXPECT_EQ(info.property.max[static_cast<std::size_t>(c.slot)], c.max);
+    EXPECT_EQ(info.property.value[static_cast<std::size_t>(c.slot)], c.value);
+    EXPECT_EQ(info.useBase, c.useBase);
+  }
+  Write("q.bs", "function main() end function param1() return 'n', 0, 100, 90 end");
+  CBrushInfo keep = Script("q.bs");
+  keep.property.value[0] = 12;
+  keep.LoadScriptParameters(false);
+  EXPECT_EQ(keep.property.value[0], 12) << "without takeDefaults the value stays";
+  EXPECT_EQ(keep.property.name[0], "n");
+}
+
+TEST_F(BrushScript, BrokenScriptsDrawRedCrossesAndFailingDabsNothing) {
+  Write("bad.bs", "function main( end");
+  CBrushInfo bad = Script("bad.bs");
+  CMangaBrush tester;
+  CBrushStroke stroke;
+  stroke.SetBrushInfo(&bad);
+  EXPECT_FALSE(tester.TestRun(&stroke));
+
+  CMangaBrush brush;
+  const NRECT rect = Stroke(brush, bad, {{10, 40}, {110, 40}}, true);
+  EXPECT_FALSE(rect.IsEmpty());
+  // Crosses of r = 20 at most every 26 pixels: red in the rectangle, some gap.
+  int red = 0;
+  for (int x = 0; x < 120; ++x) red += layer_.GetPixel(x, 40) == 0xFFFF0000u;
+  EXPECT_GT(red, 10);
+  EXPECT_EQ(layer_.GetPixel(10, 40), 0xFFFF0000u) << "the first dab always shows";
+  EXPECT_GE(layer_.GetPixel(10 + 7, 40 + 7) >> 24, 0x80u) << "the cross spans 0.5 r to each side";
+
+  Write("err.bs", "function main(x, y, p) bs_rect(x, y, 3, 3, 0, 255, 0, 255) return x + nil end");
+  CBrushInfo failing = Script("err.bs");
+  layer_.Clear();
+  CMangaBrush second;
+  Stroke(second, failing, {{10, 40}, {60, 40}}, true);
+  ASSERT_TRUE(second.luaState);
+  EXPECT_EQ(lua_gettop(second.luaState->State()), 0) << "the stack is balanced after failing dabs";
+  EXPECT_EQ(layer_.GetPixel(11, 41), 0xFF00FF00u) << "what the dab drew before the error stays";
+}
+
+TEST_F(BrushScript, StateAndCounterFromStrokeToStroke) {
+  Write("s.bs",
+        "function main(x, y) if seen == nil then seen = 1; bs_debug('new') end bs_polygon(x, y) "
+        "bs_debug(bs_count()) return 0 end");
+  CBrushInfo info = Script("s.bs");
+  CMangaBrush brush;
+  Stroke(brush, info, {{10, 10}, {12, 10}}, true);
+  const std::string first(reinterpret_cast<const char*>(brush.debugText.GetData()), brush.debugText.GetSize());
+  const std::uint32_t count = GetScriptStrokeCount();
+  ASSERT_EQ(first.rfind("new\r\n", 0), 0u) << first;
+  const std::size_t points = brush.polygon.size();
+  EXPECT_GT(points, 0u);
+  Stroke(brush, info, {{20, 10}, {22, 10}}, true);
+  const std::string second(reinterpret_cast<const char*>(brush.debugText.GetData()), brush.debugText.GetSize());
+  EXPECT_EQ(second.rfind("new\r\n", 0), 0u) << "the global is gone with the state";
+  EXPECT_EQ(GetScriptStrokeCount(), count + 1);
+  EXPECT_NE(second.find(std::to_string(count + 1)), std::string::npos);
+  EXPECT_GT(brush.polygon.size(), points) << "an unfilled polygon stays with the brush";
+}
+
+TEST_F(BrushScript, DebugFile) {
+  Write("g.bs", "done = false function main() if not done then bs_debug('a') bs_debug('a') done = true end end");
+  CBrushInfo info = Script("g.bs");
+  CMangaBrush brush;
+  Stroke(brush, info, {{10, 10}, {30, 10}}, true);
+  const std::string settings = folder_.string();
+  ASSERT_TRUE(SaveScriptDebugText(brush, settings));
+  std::ifstream in(folder_ / "bs_debug.txt", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(bytes, "a\r\na\r\n");
+  Write("quiet.bs", "function main() end");
+  CBrushInfo quiet = Script("quiet.bs");
+  Stroke(brush, quiet, {{10, 10}, {30, 10}}, true);
+  ASSERT_TRUE(SaveScriptDebugText(brush, settings));
+  std::ifstream again(folder_ / "bs_debug.txt", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "a\r\na\r\n");
+}
+
+TEST_F(BrushScript, Sandbox) {
+  struct TCase {
+    const char* what;
+    const char* body;
+  };
+  const TCase cases[] = {
+      {"io", "io.open('/tmp/kw-x', 'w')"},
+      {"os", "os.execute('true')"},
+      {"require", "require('os')"},
+      {"dofile", "dofile('/etc/passwd')"},
+      {"loadfile", "loadfile('/etc/passwd')"},
+      {"loadstring", "loadstring('return 1')()"},
+      {"debug", "debug.getregistry()"},
+      {"package", "package.loadlib('x', 'y')"},
+      {"string.dump", "string.dump(main)"},
+      {"a loop without end", "while true do end"},
+      {"a billion bytes", "local s = string.rep('x', 1e9)"},
+      {"concatenation past the cap", "local s = 'x' for i = 1, 40 do s = s .. s end"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("x.bs", std::string("function main() ") + c.body + " end");
+    CBrushInfo info = Script("x.bs");
+    CBrushStroke stroke;
+    stroke.SetBrushInfo(&info);
+    CMangaBrush brush;
+    const std::uint32_t start = GetTickMs();
+    EXPECT_FALSE(brush.TestRun(&stroke));
+    EXPECT_LT(GetTickMs() - start, 5000u);
+  }
+  EXPECT_FALSE(std::filesystem::exists("/tmp/kw-x"));
+
+  // After a call ran out of time the state still serves the next one.
+  Write("loop.bs", "n = 0 function main() n = n + 1 if n == 1 then while true do end end bs_debug(n) end");
+  CBrushInfo loop = Script("loop.bs");
+  CMangaBrush brush;
+  Stroke(brush, loop, {{10, 10}, {60, 10}}, true);
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(brush.debugText.GetData())).find("2\r\n"), std::string::npos);
+
+  // Precompiled chunks and names outside the folder are not run.
+  Write("bin.bs", std::string("\x1bLua\x51\x00\x01\x04", 8));
+  CBrushInfo binary = Script("bin.bs");
+  CBrushStroke s1;
+  s1.SetBrushInfo(&binary);
+  CMangaBrush b1;
+  b1.Prepare(&s1);
+  EXPECT_FALSE(b1.scriptReady);
+  Write("inside.bs", "function main() end");
+  for (const std::string& name :
+       {std::string("../") + folder_.filename().string() + "/inside.bs", (folder_ / "inside.bs").string(),
+        std::string("sub\\inside.bs"), std::string(".."), std::string("")}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ScriptPathOf(name).has_value());
+    CBrushInfo outside = Script(name);
+    CBrushStroke s2;
+    s2.SetBrushInfo(&outside);
+    CMangaBrush b2;
+    EXPECT_FALSE(b2.TestRun(&s2));
+  }
+  CBrushInfo inside = Script("inside.bs");
+  CBrushStroke s3;
+  s3.SetBrushInfo(&inside);
+  CMangaBrush b3;
+  EXPECT_TRUE(b3.TestRun(&s3));
+}
+
+TEST_F(BrushScript, EachStateActsOnItsOwnBrush) {
+  // A temporary brush prepared during another's stroke must not take its bs_ calls.
+  Write("own.bs", "function main(x, y) bs_rect(x, y, 2, 2, 255, 0, 0, 255) end");
+  CBrushInfo info = Script("own.bs");
+  CMangaBrush document;
+  Prepare(document, info);
+  ASSERT_TRUE(document.scriptReady);
+  {
+    CMangaBrush temporary;
+    CBrushStroke stroke;
+    stroke.SetBrushInfo(&info);
+    EXPECT_TRUE(temporary.TestRun(&stroke));
+  }
+  Run(document, "main(5, 5)");
+  EXPECT_EQ(layer_.GetPixel(5, 5), 0xFFFF0000u);
+}
+
+TEST_F(BrushScript, PreviewsRunTheScript) {
+  Write("ok.bs", "function main(x, y) bs_rect(x, y, 2, 2, 0, 0, 255, 255) end");
+  Write("bad.bs", "function main( end");
+  for (const char* name : {"ok.bs", "bad.bs"}) {
+    SCOPED_TRACE(name);
+    CBrushInfo info = Script(name);
+    info.SetBasics(20.0, true, false, 0.0);
+    CImage32 image(160, 48);
+    DrawBrushPreview(&info, &image, 7, true);
+    int marked = 0;
+    const std::uint32_t colour = std::string(name) == "ok.bs" ? 0xFF0000FFu : 0xFFFF0000u;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 160; ++x) marked += image.GetPixel(x, y) == colour;
+    }
+    EXPECT_GT(marked, 20) << "the script's dabs, or red crosses for a broken script";
+  }
+}
+
+}  // namespace
+}  // namespace tesk
