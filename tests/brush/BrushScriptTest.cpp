@@ -188,6 +188,17 @@ TEST_F(BrushScript, Drawing) {
   }
   EXPECT_GT(same, 1000);
 
+  // w = h = 200: an ellipse outline filled.
+  layer_.Clear();
+  expected.Clear();
+  Run(brush, "bs_ellipse(60.5, 45.5, 200, 200, 0, 0, 0, 0, 255)");
+  CShape ellipse;
+  ASSERT_TRUE(ellipse.MakeEllipse(60.5, 45.5, 200, 200, 0));
+  reference.FillPolygon(ellipse, 0xFF000000u, 255);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(layer_.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+  }
+
   // A two-point polygon draws nothing and is emptied all the same.
   layer_.Clear();
   Run(brush, "bs_polygon(1, 1) bs_polygon(50, 50) bs_fill(255, 0, 0, 255)");
@@ -273,6 +284,12 @@ TEST_F(BrushScript, BrokenScriptsDrawRedCrossesAndFailingDabsNothing) {
   for (int x = 0; x < 120; ++x) red += layer_.GetPixel(x, 40) == 0xFFFF0000u;
   EXPECT_GT(red, 10);
   EXPECT_EQ(layer_.GetPixel(10, 40), 0xFFFF0000u) << "the first dab always shows";
+  int crosses = 0;
+  for (int x = 1; x < 120; ++x) {
+    crosses += layer_.GetPixel(x, 40) == 0xFFFF0000u && layer_.GetPixel(x - 1, 40) != 0xFFFF0000u;
+  }
+  EXPECT_GE(crosses, 2);
+  EXPECT_LE(crosses, 1 + 100 / 26) << "at most one per 1.3 r of travel";
   EXPECT_GE(layer_.GetPixel(10 + 7, 40 + 7) >> 24, 0x80u) << "the cross spans 0.5 r to each side";
 
   Write("err.bs", "function main(x, y, p) bs_rect(x, y, 3, 3, 0, 255, 0, 255) return x + nil end");
