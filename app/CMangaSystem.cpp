@@ -1,8 +1,8 @@
 // The application's settings object.
 #include "app/CMangaSystem.h"
 
-namespace tesk {
 
+namespace tesk {
 int CMangaSystem::GetLayerThumbSize() const { return layerThumbSize; }
 
 }  // namespace tesk

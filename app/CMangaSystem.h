@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/EngineSeams.h"
+#include "engine/TGridSetting.h"
 
 namespace tesk {
 
@@ -14,6 +15,7 @@ public:
   int GetLayerThumbSize() const override;
 
   int layerThumbSize = 50;  // edge of the square layer thumbnails
+  TGridSetting grid;
 };
 
 }  // namespace tesk

@@ -17,7 +17,6 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 #include <string_view>
 
 namespace tesk {
@@ -105,16 +104,7 @@ int Distance(lua_State* L) {
 
 int GaussRandom(lua_State* L) { return PushNumbers(L, {GaussianRandom(Num(L, 2, 1), Num(L, 2, 2))}); }
 
-int Atan(lua_State* L) {
-  const double x = Num(L, 2, 1), y = Num(L, 2, 2);
-  double a = 0.0;
-  if (x == 0.0) {
-    a = y > 0.0 ? std::numbers::pi / 2 : y < 0.0 ? -std::numbers::pi / 2 : 0.0;
-  } else {
-    a = std::atan2(y, x);
-  }
-  return PushNumbers(L, {a});
-}
+int Atan(lua_State* L) { return PushNumbers(L, {SafeAtan2(Num(L, 2, 2), Num(L, 2, 1))}); }
 
 int Rotate(lua_State* L) {
   const double x = Num(L, 3, 1), y = Num(L, 3, 2), a = Num(L, 3, 3);
