@@ -257,6 +257,21 @@ TEST(TiledPolygonFill, OnlyTheTilesUnderTheShapeAndNothingPastTheRows) {
   }
 }
 
+TEST(TiledPolygonFill, AntiAliasedAreaOfATurnedEllipse) {
+  CShape ellipse;
+  ASSERT_TRUE(ellipse.MakeEllipse(600.0, 400.0, 1000.0, 600.0, std::numbers::pi / 6));
+  CImageTile8 mask;
+  ASSERT_TRUE(mask.Resize(1200, 800));
+  TShapeFillInfo info = Flags(true);
+  ASSERT_TRUE(FillPolygonNonZero(&mask, ellipse, 255, 255, &info));
+  double sum = 0;
+  for (int y = 0; y < 800; ++y) {
+    for (int x = 0; x < 1200; ++x) sum += mask.GetPixel(x, y);
+  }
+  const double area = std::numbers::pi * 500.0 * 300.0;
+  EXPECT_NEAR(sum / 255.0, area, area * 0.002);
+}
+
 TEST(TiledPolygonFill, ShapeCommandExamples) {
   struct TCase {
     const char* what;

@@ -88,14 +88,16 @@ TEST(FreehandPoints, PolylineThinningKeepsCorners) {
   std::vector<CVector2<double>> square;
   const CVector2<double> corners[] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
   for (int side = 0; side < 4; ++side) {
-    for (int k = 0; k < 50; ++k) {
-      const double t = k / 50.0;
+    for (int k = 0; k < 20; ++k) {  // 5-pixel steps: 81 points with the closing one
+      const double t = k / 20.0;
       const CVector2<double>& a = corners[side];
       const CVector2<double>& b = corners[side + 1];
       square.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
     }
   }
   square.push_back({0, 0});
+  ASSERT_EQ(square.size(), 81u);
+  ThinPolyline(square, 15.0);
   ThinPolyline(square, 5.0);
   const std::vector<CVector2<double>> expect = {{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
   EXPECT_EQ(square, expect);
