@@ -13,9 +13,11 @@ public:
   CMangaSystem() = default;
 
   int GetLayerThumbSize() const override;
+  bool IsCentredView() const override { return newView; }
 
   int layerThumbSize = 50;  // edge of the square layer thumbnails
   TGridSetting grid;
+  bool newView = true;  // the centred view mode
 };
 
 }  // namespace tesk

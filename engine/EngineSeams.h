@@ -20,6 +20,9 @@ public:
   virtual ~CMangaSystemBase() = default;
   // Edge of the square layer thumbnails.
   virtual int GetLayerThumbSize() const = 0;
+  // The view keeps the canvas centre at the window centre (the "NewView"
+  // setting); off, the canvas corner sits at the scroll origin.
+  virtual bool IsCentredView() const { return true; }
 };
 
 // One document window's view of its engine (CMangaView).

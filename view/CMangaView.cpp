@@ -3,6 +3,13 @@
 
 namespace tesk {
 
+CMangaView::CMangaView() : info_(std::make_unique<CMangaViewInfo>(this)) {}
+
+void CMangaView::SetClientSize(int w, int h) {
+  clientWidth_ = w;
+  clientHeight_ = h;
+}
+
 void CMangaView::Invalidate(int, int, int) {}
 
 void CMangaView::Draw(platform::TWindowHandle, int, int, int) {}
