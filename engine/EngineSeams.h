@@ -23,6 +23,10 @@ public:
   // The view keeps the canvas centre at the window centre (the "NewView"
   // setting); off, the canvas corner sits at the scroll origin.
   virtual bool IsCentredView() const { return true; }
+  // A rotated view is drawn filtered ("RotAA").
+  virtual bool IsRotationSmoothed() const { return false; }
+  // Rulers along the canvas ("RulerShow").
+  virtual bool IsRulerShown() const { return true; }
 };
 
 // One document window's view of its engine (CMangaView).

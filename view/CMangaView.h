@@ -1,43 +1,129 @@
-// CMangaView: one document window's view of its document. So far the calls
-// that the engine's edit steps and undo make, the client size and the view
-// geometry; the renderer comes later.
+// CMangaView: one document window's view of its document: the document
+// bound to the window area, the view geometry, the window-sized buffers the
+// renderers draw into, the rotated and mirrored conversions, scrolling, and
+// the presentation of the finished frame to the window. Window-message
+// thread only.
 #pragma once
 
 #include "engine/EngineSeams.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/NRECT.h"
+#include "platform_qt/CImageView.h"
 #include "view/CMangaViewInfo.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace tesk {
 
 class CMangaView : public CMangaViewBase {
 public:
+  // No document, zoom 1, client 1 x 1, a full redraw pending.
   CMangaView();
+  ~CMangaView() override;
   CMangaView(const CMangaView&) = delete;
   CMangaView& operator=(const CMangaView&) = delete;
 
   CMangaEngine* GetEngine() const override { return engine_; }
-  void SetEngine(CMangaEngine* engine) { engine_ = engine; }  // not owned
+  // The document shown (not owned); the caller invalidates and redraws.
+  void AttachEngine(CMangaEngine* engine) { engine_ = engine; }
+  void SetEngine(CMangaEngine* engine) { AttachEngine(engine); }
 
-  void Invalidate(int flag1, int flag2, int layer) override;
-  void Draw(platform::TWindowHandle window, int flag1, int flag2, int flag3) override;
-  void DrawRect(platform::TWindowHandle window, int x, int y, int w, int h) override;
-  void CenterCanvas() override;
-
-  // The canvas area of the window, in window pixels.
   int GetClientWidth() const { return clientWidth_; }
   int GetClientHeight() const { return clientHeight_; }
-  void SetClientSize(int w, int h);
+  // The next draw renders everything.
+  void ForceFullRedraw();
 
-  // The view's geometry (zoom, origin, rotation, mirror); owned.
   CMangaViewInfo& GetInfo() { return *info_; }
   const CMangaViewInfo& GetInfo() const { return *info_; }
 
+  // Canvas and window points through zoom, scroll, rotation and mirror.
+  void CanvasToWindow(double cx, double cy, double* wx, double* wy) const;
+  void WindowToCanvas(double wx, double wy, double* cx, double* cy) const;
+  void WindowCenterToCanvas(double* cx, double* cy) const;
+  // Scrolls so that the canvas point lies at the window centre.
+  void ScrollToCanvasPoint(double cx, double cy);
+  void CenterCanvas() override;
+  // Scrolls so that the canvas point lies under the window point (zoom at the pointer).
+  void ScrollCanvasPointToWindowPoint(double cx, double cy, int wx, int wy);
+
+  // flag1: re-render the vector display caches (of `layer`, or all for -1);
+  // flag2: lay out for the margin buffer. In the un-centred mode the visible
+  // part of the zoomed canvas is found and the visible images sized to it.
+  void Invalidate(int flag1, int flag2, int layer) override;
+  void Draw(platform::TWindowHandle window, int flag1, int flag2, int flag3) override;
+  void DrawRect(platform::TWindowHandle window, int x, int y, int w, int h) override;
+
+  // Bytes held by the view's frame images and previews.
+  std::int64_t GetMemoryUsage() const;
+
+  // The scroll-bar binding overrides these; empty here.
+  virtual void UpdateScrollRange() {}
+  virtual void UpdateScrollPos() {}
+  virtual void ScrollFromBars() {}
+
+  // --- Presentation and buffers (CMangaView_present.cpp) ---
+  // The presented frame as it is into the window at the blit position.
+  void BlitBackBuffer(platform::TWindowHandle window);
+  // The back buffer, rotated or mirrored into the rotated buffer when the
+  // view is (filtered when smooth, the setting asks for it and the angle is
+  // off a right angle), into the window; the overlay copy follows when the
+  // brush cursor is shown.
+  void PresentFrame(platform::TWindowHandle window, bool smooth);
+  // The margin render moved by the scroll since it was made, into the window.
+  void PresentScrolledFrame(platform::TWindowHandle window);
+  // The presented frame copied into the overlay buffer.
+  void RefreshOverlayBuffer();
+  // The angle (radians) is neither 0 nor within 0.1 degree of a right angle.
+  static bool IsOffRightAngle(double angle);
+  // Sizes every window-sized buffer for a window area of w x h.
+  void ResizeBuffers(int w, int h);
+  // ResizeBuffers, Invalidate and the scroll range, for a new window area.
+  void SetClientSize(int w, int h);
+  // The frame that presentation shows: the rotated buffer in the un-centred
+  // mode while rotated or mirrored, else the back buffer.
+  const CImageView& PresentedFrame() const;
+
+  // Buffers (owned). The back buffer holds the unrotated picture; in the
+  // un-centred mode while rotated or mirrored it is a square over the window
+  // diagonal, which the rotated buffer (the window's size) shows turned.
+  std::unique_ptr<CImageView> backBuffer;
+  std::unique_ptr<CImageView> rotatedBuffer;
+  std::unique_ptr<CImageView> marginBuffer;  // the back buffer's area and 256 pixels around
+  std::unique_ptr<CImageView> overlayBuffer;
+  std::unique_ptr<CImage32> canvasBuffer;    // the centred renderer's canvas-space image
+  std::unique_ptr<CImage32> visibleCanvasImage;
+  std::unique_ptr<CImage32> visibleLayerImage;
+  std::unique_ptr<CImageView> topRulerImage;
+  std::unique_ptr<CImageView> leftRulerImage;
+  CImage32 cursorImage;
+  int blitX = 0;  // window position of every shown buffer
+  int blitY = 0;
+  int drawnOriginX = -10000000;  // origin of the last full render into the margin buffer
+  int drawnOriginY = -10000000;
+  int canvasLeft = 0;  // buffer position where the visible canvas begins (un-centred)
+  int canvasTop = 0;
+  bool canvasVisible = false;
+  bool cursorShown = false;
+  // Filter previews at the mip level of the zoom.
+  CImageTile32 previewImage32;
+  CImageTile8 previewImage8;
+  CImageTile1 previewImage1;
+  const CImageTile8* previewMask = nullptr;  // not owned
+  double previewScale = 1.0;
+  bool previewActive = false;
+  int tileCacheSize = 0;  // entries of the centred renderer's tile cache
+
 private:
+  bool Centred() const;
+  // The centre the view turns about, and the plane point's centre in the un-centred mode.
+  void TurnCentres(double* dx, double* dy, double* sx, double* sy) const;
+
   CMangaEngine* engine_ = nullptr;
   std::unique_ptr<CMangaViewInfo> info_;
-  int clientWidth_ = 0;
-  int clientHeight_ = 0;
+  int clientWidth_ = 1;
+  int clientHeight_ = 1;
 };
 
 }  // namespace tesk
