@@ -2,9 +2,7 @@
 // conversions of both view modes, clipped sizes and rotated scrolling.
 #include "view/CMangaViewInfo.h"
 
-#include "engine/CMangaEngine.h"
-#include "engine/EngineTypes.h"
-#include "view/CMangaView.h"
+#include "tests/view/ViewFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +13,11 @@
 namespace tesk {
 namespace {
 
-class CTestSystem final : public CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-  bool IsCentredView() const override { return centred; }
-  bool centred = true;
-};
+using testing_view::TView;
 
-struct TViewFixture {
-  CTestSystem system;
-  CMangaEngine engine{nullptr, &system};
-  CMangaView view;
-  TViewFixture(int w, int h, int clientW, int clientH) {
-    EXPECT_TRUE(engine.Create(w, h, kLayerKind32));
-    view.SetEngine(&engine);
-    view.SetClientSize(clientW, clientH);
-  }
+// A view of a w x h canvas in a client area of clientW x clientH.
+struct TViewFixture : TView {
+  TViewFixture(int w, int h, int clientW, int clientH) : TView(w, h, true) { view.SetClientSize(clientW, clientH); }
   CMangaViewInfo& Info() { return view.GetInfo(); }
 };
 

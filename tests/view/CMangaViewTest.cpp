@@ -3,8 +3,7 @@
 // buffer sizes, right angles, memory, and a frame presented into a window.
 #include "view/CMangaView.h"
 
-#include "engine/CMangaEngine.h"
-#include "engine/EngineTypes.h"
+#include "tests/view/ViewFixture.h"
 #include "platform_qt/WindowHandle.h"
 #include "tests/platform_qt/SurfaceTestWindow.h"
 
@@ -19,24 +18,7 @@
 namespace tesk {
 namespace {
 
-class CTestSystem final : public CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-  bool IsCentredView() const override { return centred; }
-  bool IsRotationSmoothed() const override { return false; }
-  bool centred = true;
-};
-
-struct TView {
-  CTestSystem system;
-  CMangaEngine engine{nullptr, &system};
-  CMangaView view;
-  TView(int w, int h, bool centred) {
-    system.centred = centred;
-    EXPECT_TRUE(engine.Create(w, h, kLayerKind32));
-    view.AttachEngine(&engine);
-  }
-};
+using testing_view::TView;
 
 TEST(CMangaView, Start) {
   const CMangaView view;

@@ -1,0 +1,32 @@
+// A document of a given size attached to a view, with a settings object
+// whose view mode the test chooses; for the view tests.
+#pragma once
+
+#include "engine/CMangaEngine.h"
+#include "engine/EngineSeams.h"
+#include "engine/EngineTypes.h"
+#include "view/CMangaView.h"
+
+#include <gtest/gtest.h>
+
+namespace tesk::testing_view {
+
+class CTestSystem final : public CMangaSystemBase {
+public:
+  int GetLayerThumbSize() const override { return 50; }
+  bool IsCentredView() const override { return centred; }
+  bool centred = true;
+};
+
+struct TView {
+  CTestSystem system;
+  CMangaEngine engine{nullptr, &system};
+  CMangaView view;
+  TView(int w, int h, bool centred) {
+    system.centred = centred;
+    EXPECT_TRUE(engine.Create(w, h, kLayerKind32));
+    view.AttachEngine(&engine);
+  }
+};
+
+}  // namespace tesk::testing_view
