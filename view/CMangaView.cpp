@@ -32,7 +32,7 @@ void CMangaView::ForceFullRedraw() {
   drawnOriginY = -10000000;
 }
 
-bool CMangaView::Centred() const {
+bool CMangaView::IsCentredMode() const {
   const CMangaSystemBase* system = engine_ ? engine_->GetSystem() : nullptr;
   return system ? system->IsCentredView() : true;
 }
@@ -40,7 +40,7 @@ bool CMangaView::Centred() const {
 void CMangaView::TurnCentres(double* dx, double* dy, double* sx, double* sy) const {
   *sx = backBuffer->GetWidth() * 0.5;
   *sy = backBuffer->GetHeight() * 0.5;
-  const CImage32& shown = Centred() ? *backBuffer : *rotatedBuffer;
+  const CImage32& shown = IsCentredMode() ? *backBuffer : *rotatedBuffer;
   *dx = shown.GetWidth() * 0.5;
   *dy = shown.GetHeight() * 0.5;
 }
@@ -54,7 +54,7 @@ void CMangaView::CanvasToWindow(double cx, double cy, double* wx, double* wy) co
   double qx = 0, qy = 0, dx = 0, dy = 0, sx = 0, sy = 0;
   info.CanvasToPlane(cx, cy, &qx, &qy);
   TurnCentres(&dx, &dy, &sx, &sy);
-  if (!Centred()) {
+  if (!IsCentredMode()) {
     qx -= sx;
     qy -= sy;
   }
@@ -74,7 +74,7 @@ void CMangaView::WindowToCanvas(double wx, double wy, double* cx, double* cy) co
   const double vx0 = (wx - dx) * info.flip.x, vy0 = (wy - dy) * info.flip.y;
   const double c = std::cos(info.angle), s = std::sin(info.angle);
   const double vx = vx0 * c - vy0 * s, vy = vx0 * s + vy0 * c;
-  if (Centred()) {
+  if (IsCentredMode()) {
     const double w = engine_ ? engine_->GetWidth() : 0.0, h = engine_ ? engine_->GetHeight() : 0.0;
     *cx = (vx - info.originX) / info.zoom + w * 0.5;
     *cy = (vy - info.originY) / info.zoom + h * 0.5;
@@ -91,7 +91,7 @@ void CMangaView::WindowCenterToCanvas(double* cx, double* cy) const {
 void CMangaView::ScrollToCanvasPoint(double cx, double cy) {
   CMangaViewInfo& info = *info_;
   const double w = engine_ ? engine_->GetWidth() : 0.0, h = engine_ ? engine_->GetHeight() : 0.0;
-  if (Centred()) {
+  if (IsCentredMode()) {
     info.SetOrigin((w * 0.5 - cx) * info.zoom, (h * 0.5 - cy) * info.zoom);
   } else {
     info.SetOrigin(backBuffer->GetWidth() * 0.5 - cx * info.zoom, backBuffer->GetHeight() * 0.5 - cy * info.zoom);
@@ -118,7 +118,7 @@ void CMangaView::ScrollCanvasPointToWindowPoint(double cx, double cy, int wx, in
 void CMangaView::Invalidate(int flag1, int flag2, int /*layer*/) {
   // The vector display caches are not built yet; their refresh joins here.
   (void)flag1;
-  if (Centred() || !engine_) return;
+  if (IsCentredMode() || !engine_) return;
   const CMangaViewInfo& info = *info_;
   const bool withMargin = flag2 != 0;
   const double margin = withMargin ? 256.0 : 0.0;

@@ -115,8 +115,10 @@ public:
   bool previewActive = false;
   int tileCacheSize = 0;  // entries of the centred renderer's tile cache
 
+  // The centred view mode (the settings' "NewView"); on without a document.
+  bool IsCentredMode() const;
+
 private:
-  bool Centred() const;
   // The centre the view turns about, and the plane point's centre in the un-centred mode.
   void TurnCentres(double* dx, double* dy, double* sx, double* sy) const;
 

@@ -67,11 +67,7 @@ void CMangaViewInfo::ZoomOut() {
   zoom = GetZoomStep(exact ? index - 1 : index);
 }
 
-bool CMangaViewInfo::Centred() const {
-  const CMangaEngine* engine = view ? view->GetEngine() : nullptr;
-  const CMangaSystemBase* system = engine ? engine->GetSystem() : nullptr;
-  return system ? system->IsCentredView() : true;
-}
+bool CMangaViewInfo::Centred() const { return view ? view->IsCentredMode() : true; }
 
 double CMangaViewInfo::CanvasWidth() const {
   const CMangaEngine* engine = view ? view->GetEngine() : nullptr;

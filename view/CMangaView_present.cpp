@@ -28,7 +28,7 @@ bool CMangaView::IsOffRightAngle(double angle) {
 }
 
 const CImageView& CMangaView::PresentedFrame() const {
-  return !Centred() && info_->IsRotatedOrFlipped() ? *rotatedBuffer : *backBuffer;
+  return !IsCentredMode() && info_->IsRotatedOrFlipped() ? *rotatedBuffer : *backBuffer;
 }
 
 void CMangaView::BlitBackBuffer(platform::TWindowHandle window) {
@@ -38,7 +38,7 @@ void CMangaView::BlitBackBuffer(platform::TWindowHandle window) {
 void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {
   // The centred mode's renderer presents its own frame; until it exists the
   // back buffer is shown as it is.
-  if (!Centred() && info_->IsRotatedOrFlipped()) {
+  if (!IsCentredMode() && info_->IsRotatedOrFlipped()) {
     const CMangaSystemBase* system = engine_ ? engine_->GetSystem() : nullptr;
     const bool filter = system && system->IsRotationSmoothed() && smooth && IsOffRightAngle(info_->angle);
     const double flip[2] = {info_->flip.x, info_->flip.y};
@@ -52,7 +52,7 @@ void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {
 void CMangaView::PresentScrolledFrame(platform::TWindowHandle window) {
   backBuffer->BltCopy(static_cast<int>(std::trunc(info_->originX - drawnOriginX)) - kMargin,
                       static_cast<int>(std::trunc(info_->originY - drawnOriginY)) - kMargin, *marginBuffer);
-  if (!Centred() && info_->IsRotatedOrFlipped()) {
+  if (!IsCentredMode() && info_->IsRotatedOrFlipped()) {
     const double flip[2] = {info_->flip.x, info_->flip.y};
     RotateBlt32(rotatedBuffer.get(), backBuffer.get(), info_->angle, 1.0, 0, flip,
                 static_cast<int>(backBuffer->GetWidth() * 0.5), static_cast<int>(backBuffer->GetHeight() * 0.5));
@@ -67,7 +67,7 @@ void CMangaView::RefreshOverlayBuffer() {
 }
 
 void CMangaView::ResizeBuffers(int w, int h) {
-  const bool centred = Centred();
+  const bool centred = IsCentredMode();
   const bool turned = info_->IsRotatedOrFlipped();
   if (centred) {
     w = RoundUpToEven(w);

@@ -3,6 +3,9 @@
 // buffer sizes, right angles, memory, and a frame presented into a window.
 #include "view/CMangaView.h"
 
+#include "platform_qt/TScrollBar.h"
+#include "view/CMangaViewBCB.h"
+
 #include "tests/view/ViewFixture.h"
 #include "platform_qt/WindowHandle.h"
 #include "tests/platform_qt/SurfaceTestWindow.h"
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScrollBar>
+#include <QWidget>
 
 #include <cmath>
 #include <numbers>
@@ -209,6 +214,76 @@ TEST(CMangaView, PresentedFrameShowsTheCanvasWhereTheGeometrySays) {
       EXPECT_EQ(shown.pixel(static_cast<int>(wx), static_cast<int>(wy)), 0xFF0000FFu) << "the canvas middle";
     }
   }
+}
+
+// A document window's two bars around a view of a 1000 x 800 canvas.
+struct TBarredView {
+  testing_view::CTestSystem system;
+  CMangaEngine engine{nullptr, &system};
+  QWidget window;
+  TScrollBar horizontal{&window, TScrollBar::TKind::kHorizontal};
+  TScrollBar vertical{&window, TScrollBar::TKind::kVertical};
+  CMangaViewBCB view;
+  explicit TBarredView(bool centred) {
+    system.centred = centred;
+    EXPECT_TRUE(engine.Create(1000, 800, kLayerKind32));
+    view.AttachEngine(&engine);
+    view.ResizeBuffers(400, 300);
+    view.GetInfo().zoom = 0.5;
+  }
+};
+
+TEST(CMangaViewBCB, RangesPositionsAndTheWayBack) {
+  for (const bool centred : {true, false}) {
+    SCOPED_TRACE(centred ? "centred" : "un-centred");
+    TBarredView t(centred);
+    t.view.UpdateScrollRange();  // no bars yet: nothing
+    EXPECT_EQ(t.horizontal.GetMax(), 100);
+    t.horizontal.SetVisible(false);
+    t.view.horizontalBar = &t.horizontal;
+    t.view.verticalBar = &t.vertical;
+    t.view.UpdateScrollRange();
+    EXPECT_EQ(t.horizontal.GetMin(), 0);
+    EXPECT_EQ(t.horizontal.GetMax(), 1300);
+    EXPECT_EQ(t.vertical.GetMax(), 1000);
+    EXPECT_EQ(t.horizontal.GetPageSize(), 400);
+    EXPECT_EQ(t.vertical.GetPageSize(), 300);
+    EXPECT_EQ(t.horizontal.GetSmallChange(), 16);
+    EXPECT_EQ(t.horizontal.GetLargeChange(), 32);
+    EXPECT_TRUE(t.horizontal.IsVisible()) << "a hidden bar is shown";
+    // The Qt bar's last position is the Win32 maximum less the page, plus one.
+    EXPECT_EQ(t.horizontal.Widget()->maximum(), 1300 - 400 + 1);
+    EXPECT_EQ(t.horizontal.Widget()->pageStep(), 400);
+    if (centred) {
+      EXPECT_EQ(t.horizontal.GetPosition(), 450) << "400 + 250 - 0 - 200";
+    }
+    for (const int position : {0, 123, 901}) {
+      t.horizontal.SetPosition(position);
+      t.vertical.SetPosition(position / 2);
+      t.view.ScrollFromBars();
+      t.view.UpdateScrollPos();
+      EXPECT_EQ(t.horizontal.GetPosition(), position);
+      EXPECT_EQ(t.vertical.GetPosition(), position / 2);
+    }
+  }
+}
+
+TEST(TScrollBar, ReportsTheUsersMovesOnly) {
+  QWidget window;
+  TScrollBar bar(&window, TScrollBar::TKind::kHorizontal);
+  bar.SetMax(1000);
+  bar.SetPageSize(100);
+  bar.SetLargeChange(32);
+  int calls = 0;
+  bar.OnScroll = [&] { ++calls; };
+  bar.SetPosition(50);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(bar.GetPosition(), 50);
+  bar.Widget()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(bar.GetPosition(), 82) << "a page click moves by the large change";
+  EXPECT_EQ(calls, 1);
+  bar.SetPosition(5000);
+  EXPECT_EQ(bar.GetPosition(), 901) << "held to Max - PageSize + 1";
 }
 
 }  // namespace
