@@ -55,7 +55,7 @@ bool CImageView::Resize(int w, int h) {
   }
   SetSize(w, h, 4.0);
   const std::size_t words = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  section_ = AllocateArray<std::uint32_t>(words, true);
+  section_ = std::shared_ptr<std::uint32_t[]>(AllocateArray<std::uint32_t>(words, true).release(), TFreeDeleter{});
   AttachPixels(section_.get());
   return section_ != nullptr;
 }
@@ -96,6 +96,24 @@ void CImageView::DrawToWindowRect(platform::TWindowHandle window, int x, int y, 
   if (!ClipCopyRect(GetSize(), TImageSize{target.width(), target.height()}, r)) return;
   CopyOpaque(*this, r, target);
   surface->Changed(QRect(r.dx, r.dy, r.w, r.h));
+}
+
+void CImageView::PresentToWindowAt(platform::TWindowHandle window, int x, int y) const {
+  if (!section_) return;
+  platform_qt::CWindowSurface* surface = platform_qt::CWindowSurface::Of(platform_qt::ToWidget(window));
+  if (!surface) return;
+  // The image holds a reference to the memory, dropped when Qt lets it go.
+  using TShared = std::shared_ptr<std::uint32_t[]>;
+  auto* keep = new TShared(section_);
+  const QImage frame(
+      reinterpret_cast<const uchar*>(section_.get()), width_, height_, static_cast<qsizetype>(width_) * 4,
+      QImage::Format_RGB32, [](void* p) { delete static_cast<TShared*>(p); }, keep);
+  if (frame.isNull()) {
+    delete keep;
+    DrawToWindowAt(window, x, y);
+    return;
+  }
+  surface->Present(frame, QPoint(x, y));
 }
 
 bool CopyFromDC(CImage32& image, platform::TWindowHandle window, int w, int h) {

@@ -45,8 +45,15 @@ public:
   void DrawToWindowRect(platform::TWindowHandle window, int x, int y, int sx, int sy, int w,
                         int h) const;
 
+  // Shows the whole view at (x, y) of the window from the view's own memory,
+  // without a copy: the window repaints from these pixels, as they are then,
+  // until something else is drawn into it or presented there. For a frame
+  // buffer that is drawn into and presented again and again; the memory
+  // stays alive while the window shows it, even past a Resize or Free.
+  void PresentToWindowAt(platform::TWindowHandle window, int x, int y) const;
+
 private:
-  TBlock<std::uint32_t> section_;
+  std::shared_ptr<std::uint32_t[]> section_;
 };
 
 // Resizes image (virtually) to w x h and fills it with what the window shows

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdint>
 #include <utility>
 
 namespace tesk::platform_qt {
@@ -52,6 +53,30 @@ void CWindowSurface::FitTo(const QSize& size) {
   image_ = std::move(grown);
 }
 
+QImage& CWindowSurface::Image() {
+  TakeInFrame();
+  return image_;
+}
+
+void CWindowSurface::Present(const QImage& frame, const QPoint& at) {
+  const QRect old = frame_.isNull() ? QRect() : QRect(frameAt_, frame_.size());
+  frame_ = frame;
+  frameAt_ = at;
+  Changed(old.united(QRect(at, frame.size())));
+}
+
+void CWindowSurface::TakeInFrame() {
+  if (frame_.isNull()) return;
+  // By words, making each opaque: a frame's alpha bytes need not be 255.
+  const QRect r = QRect(frameAt_, frame_.size()).intersected(image_.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(frame_.constScanLine(y - frameAt_.y()));
+    auto* dst = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+    for (int x = r.left(); x <= r.right(); ++x) dst[x] = src[x - frameAt_.x()] | 0xFF000000u;
+  }
+  frame_ = QImage();
+}
+
 void CWindowSurface::Changed(const QRect& area) {
   if (widget_ && !area.isEmpty()) widget_->update(area);
 }
@@ -64,6 +89,10 @@ bool CWindowSurface::eventFilter(QObject* watched, QEvent* event) {
     const QRect area = static_cast<QPaintEvent*>(event)->rect();
     QPainter painter(widget_);
     painter.drawImage(area.topLeft(), image_, area);
+    if (!frame_.isNull()) {
+      const QRect shown = area.intersected(QRect(frameAt_, frame_.size()));
+      if (!shown.isEmpty()) painter.drawImage(shown.topLeft(), frame_, shown.translated(-frameAt_));
+    }
   }
   return false;
 }

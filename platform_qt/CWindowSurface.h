@@ -23,9 +23,16 @@ public:
 
   // Opaque pixels (Format_RGB32, 0xFFRRGGBB) of the widget's size, in its
   // coordinates. What has never been drawn shows the widget's background.
-  QImage& Image() { return image_; }
+  // A presented frame is copied in first, so drawing lands on top of it.
+  QImage& Image();
   // Asks for a repaint of the part of the image that changed.
   void Changed(const QRect& area);
+
+  // Shows frame with its top-left corner at `at`, painted from the frame's
+  // own memory at every repaint (no copy per frame), over the image, until
+  // another frame is presented or Image() is asked for. The frame should
+  // share the memory its owner keeps drawing into and keep it alive.
+  void Present(const QImage& frame, const QPoint& at);
 
   // Paints first, then lets the widget's own paint event run; resizes the
   // image with the widget, keeping what it held.
@@ -34,9 +41,12 @@ public:
 private:
   explicit CWindowSurface(QWidget* widget);
   void FitTo(const QSize& size);
+  void TakeInFrame();
 
   QPointer<QWidget> widget_;
   QImage image_;
+  QImage frame_;  // null when no frame is presented
+  QPoint frameAt_;
 };
 
 }  // namespace tesk::platform_qt

@@ -64,7 +64,8 @@ public:
   virtual void ScrollFromBars() {}
 
   // --- Presentation and buffers (CMangaView_present.cpp) ---
-  // The presented frame as it is into the window at the blit position.
+  // The presented frame into the window at the blit position, shown from the
+  // buffer's own memory (no copy per frame).
   void BlitBackBuffer(platform::TWindowHandle window);
   // The back buffer, rotated or mirrored into the rotated buffer when the
   // view is (filtered when smooth, the setting asks for it and the angle is

@@ -32,7 +32,7 @@ const CImageView& CMangaView::PresentedFrame() const {
 }
 
 void CMangaView::BlitBackBuffer(platform::TWindowHandle window) {
-  PresentedFrame().DrawToWindowAt(window, blitX, blitY);
+  PresentedFrame().PresentToWindowAt(window, blitX, blitY);
 }
 
 void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {

@@ -3,6 +3,7 @@
 // copies to painters, and CopyFromDC.
 #include "platform_qt/CImageView.h"
 
+#include "platform_qt/CWindowSurface.h"
 #include "platform_qt/WindowHandle.h"
 #include "tests/platform_qt/SurfaceTestWindow.h"
 
@@ -109,6 +110,35 @@ TEST_F(CImageViewWindow, AlphaIsNotShown) {
   const QImage shown = Grab();
   EXPECT_EQ(shown.pixel(0, 0), kRed) << "a window shows the colour, as BitBlt does";
   EXPECT_EQ(shown.pixel(1, 0), kBlue);
+}
+
+TEST_F(CImageViewWindow, APresentedViewIsShownFromItsOwnMemory) {
+  CImageView view(4, 4);
+  view.Fill(0x00FF0000u);  // transparent red: the window shows the colour
+  view.PresentToWindowAt(Handle(), 10, 5);
+  QImage shown = Grab();
+  EXPECT_EQ(shown.pixel(10, 5), kRed);
+  EXPECT_EQ(shown.pixel(13, 8), kRed);
+  EXPECT_EQ(QColor(shown.pixel(14, 9)), kGrey);
+
+  view.SetPixel(0, 0, kBlue);  // drawn into the frame, not presented again
+  EXPECT_EQ(Grab().pixel(10, 5), kBlue) << "a repaint reads the frame's pixels as they are";
+
+  view.Resize(2, 2);  // the window keeps the old memory alive until the next frame
+  view.Fill(kBlue);
+  shown = Grab();
+  EXPECT_EQ(shown.pixel(10, 5), kBlue);
+  EXPECT_EQ(shown.pixel(13, 8), kRed);
+
+  CImageView mark(1, 1);
+  mark.Fill(kBlue);
+  mark.DrawToWindowAt(Handle(), 13, 8);  // drawing over a presented frame keeps the frame under it
+  view.Fill(0xFF00FF00u);
+  shown = Grab();
+  EXPECT_EQ(shown.pixel(13, 8), kBlue);
+  EXPECT_EQ(shown.pixel(12, 8), kRed) << "the frame was taken in as it was then";
+  EXPECT_EQ(shown.pixel(10, 5), kBlue);
+  EXPECT_EQ(qAlpha(platform_qt::CWindowSurface::Find(&widget_)->Image().pixel(12, 8)), 255) << "taken in opaque";
 }
 
 TEST_F(CImageViewWindow, RectanglesAreClippedToTheViewAndTheWindow) {
