@@ -13,15 +13,11 @@ public:
   CMangaSystem() = default;
 
   int GetLayerThumbSize() const override;
-  bool IsCentredView() const override { return newView; }
-  bool IsRotationSmoothed() const override { return rotAA; }
-  bool IsRulerShown() const override { return rulerShow; }
+  const TViewSettings& GetViewSettings() const override { return view; }
 
   int layerThumbSize = 50;  // edge of the square layer thumbnails
   TGridSetting grid;
-  bool newView = true;    // the centred view mode
-  bool rotAA = false;     // rotated views filtered
-  bool rulerShow = true;  // rulers along the canvas
+  TViewSettings view;
 };
 
 }  // namespace tesk

@@ -145,10 +145,10 @@ void DrawObjects(CMangaLayer& layer, CImage32& objects, int width, int height, i
     CMangaVectorBase* object = layer.GetObjectAt(i);
     if (object == nullptr || !object->IsVisible()) continue;
     TMangaRenderInfo info;
-    info.offsetX = xShift;
-    info.offsetY = static_cast<double>(-top);
-    info.antialias = layer.prop.aa;
-    info.flag3 = 1;
+    info.originX = xShift;
+    info.originY = static_cast<double>(-top);
+    info.aaMode = layer.prop.aa;
+    info.compositing = 1;
     object->Draw(objects, info);
   }
 }

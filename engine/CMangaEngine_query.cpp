@@ -132,9 +132,9 @@ bool CMangaEngine::GetLayersAtPoint(int x, int y, std::vector<int>& list) const 
         CMangaVectorBase* object = const_cast<CMangaLayer*>(layer)->GetObjectAt(k);
         if (object == nullptr || !object->IsVisible()) continue;
         TMangaRenderInfo info;
-        info.offsetY = -y;
-        info.antialias = layer->prop.aa;
-        info.flag3 = 1;
+        info.originY = -y;
+        info.aaMode = layer->prop.aa;
+        info.compositing = 1;
         object->Draw(row, info);
       }
       // Objects are drawn at canvas columns, so the hit is read at x.

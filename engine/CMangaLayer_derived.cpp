@@ -153,8 +153,8 @@ void CMangaLayer::DrawObjects(CImage32& image) {
   TMangaRenderInfo info;
   info.scaleX = static_cast<double>(image.GetWidth()) / canvasW;
   info.scaleY = static_cast<double>(image.GetHeight()) / canvasH;
-  info.antialias = prop.aa;
-  info.flag3 = 1;
+  info.aaMode = prop.aa;
+  info.compositing = 1;
   for (int i = 0; i < GetObjectCount(); ++i) {
     CMangaVectorBase* object = GetObjectAt(i);
     if (object->IsVisible()) object->Draw(image, info);
@@ -171,13 +171,13 @@ bool CMangaLayer::RasterizeToImage32(CImageTile32& target, ProgressCallback prog
   TMangaRenderInfo info;
   info.scaleX = static_cast<double>(target.GetWidth()) / canvasW;
   info.scaleY = static_cast<double>(target.GetHeight()) / canvasH;
-  info.antialias = prop.aa;
-  info.flag3 = 1;
+  info.aaMode = prop.aa;
+  info.compositing = 1;
   const int n = canvasH / kStripRows;
   const TBltInfo32 copy;  // the strip replaces what the rows held
   for (int s = 0; s <= n; ++s) {
     strip->Fill(0);
-    info.offsetY = -static_cast<double>(kStripRows) * s;
+    info.originY = -static_cast<double>(kStripRows) * s;
     for (int i = 0; i < GetObjectCount(); ++i) {
       CMangaVectorBase* object = GetObjectAt(i);
       if (object->IsVisible()) object->Draw(*strip, info);

@@ -7,11 +7,45 @@
 
 #include "platform/CUiServices.h"
 
+#include <cstdint>
+
 namespace tesk {
 
 class CMangaEngine;
 class CMangaUndo;
 struct TMangaToolState;
+
+// The display settings the canvas views read.
+struct TViewSettings {
+  // The canvas centre stays at the window centre ("NewView"); off, the canvas
+  // corner sits at the scroll origin.
+  bool newView = true;
+  bool rotAA = false;      // rotated views drawn filtered
+  bool rulerShow = true;   // rulers along the canvas
+  bool checkerBG = false;  // a checkerboard under the layers instead of white paper
+  // Quick draws show the current layer alone at full strength ("ActiveEmphasis").
+  bool activeEmphasis = false;
+  bool zoomCenter = false;   // zooming at the pointer zooms about the window centre
+  bool scrollMargin = true;  // the hand tool renders a margin around the window
+  bool naviHQ = false;       // the navigator always reduces with averaging
+  std::uint8_t selectDisplay = 1;  // bit 0 marching ants ("SelectAnts"), bit 1 tint ("SelectColor")
+  std::uint32_t selectColorValue = 0xFF0000FF;
+  std::uint8_t selectColorAlpha = 96;
+  bool quickMask = false;  // the selection pen is active: the selection shows as a quick mask
+  std::uint32_t quickMaskColor = 0xFFFF0000;
+  std::uint8_t quickMaskAlpha = 96;
+  // Margins of panel frames while a point is dragged: millimetres, or pixels
+  // when the unit is 1.
+  int frameMarginX = 0;
+  int frameMarginY = 0;
+  int frameMarginUnit = 0;
+};
+
+// The settings as they are before anything is loaded.
+inline const TViewSettings& DefaultViewSettings() {
+  static const TViewSettings defaults;
+  return defaults;
+}
 
 // The application-wide settings object (CMangaSystem). Every engine keeps a
 // pointer to it without owning it.
@@ -20,13 +54,7 @@ public:
   virtual ~CMangaSystemBase() = default;
   // Edge of the square layer thumbnails.
   virtual int GetLayerThumbSize() const = 0;
-  // The view keeps the canvas centre at the window centre (the "NewView"
-  // setting); off, the canvas corner sits at the scroll origin.
-  virtual bool IsCentredView() const { return true; }
-  // A rotated view is drawn filtered ("RotAA").
-  virtual bool IsRotationSmoothed() const { return false; }
-  // Rulers along the canvas ("RulerShow").
-  virtual bool IsRulerShown() const { return true; }
+  virtual const TViewSettings& GetViewSettings() const { return DefaultViewSettings(); }
 };
 
 // One document window's view of its engine (CMangaView).

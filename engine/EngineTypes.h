@@ -66,23 +66,22 @@ struct TAntsData {
   std::uint8_t vertical = 0;
 };
 
-// How a vector object is drawn into an image: its coordinates get the
-// pre-offset, are scaled, then get the offset. The flags and values beyond
-// the anti-alias mode mean what the object renderer makes of them.
+// How a vector object is drawn into an image: a point (x, y) lands at
+// ((x + offsetX) x scaleX + originX, (y + offsetY) x scaleY + originY).
 struct TMangaRenderInfo {
-  double offsetX = 0.0;
-  double offsetY = 0.0;
-  double scaleX = 1.0;
+  double originX = 0.0;  // added after scaling: the target position of canvas (0, 0)
+  double originY = 0.0;
+  double scaleX = 1.0;   // target pixels per canvas pixel
   double scaleY = 1.0;
-  std::uint8_t antialias = 0;  // 0 each object's own, 1 always, 2 never
-  std::uint8_t flag2 = 0;
-  double preOffsetX = 0.0;
-  double preOffsetY = 0.0;
-  std::uint8_t flag3 = 0;  // 1 when the compositor draws
-  std::uint8_t flag4 = 0;
-  int value1 = 0;
-  int value2 = 0;
-  int layerIndex = -1;
+  std::uint8_t aaMode = 0;          // 0 each object's own, 1 always, 2 never
+  std::uint8_t collectHandles = 0;  // the view wants the objects' handle paths
+  double offsetX = 0.0;  // added before scaling: the move tool's offset, canvas pixels
+  double offsetY = 0.0;
+  std::uint8_t compositing = 0;  // 1 when the compositor draws; 0 lets 3D scenes record their placement
+  std::uint8_t editFrame = 0;    // the object is the current one while a point of it is dragged
+  int frameGapX = 0;             // panel-frame margins in target pixels while a point is dragged
+  int frameGapY = 0;
+  int editIndex = -1;            // the dragged point
 };
 
 // What a composite draws: the background every strip starts from, colour

@@ -32,10 +32,12 @@ void CMangaView::ForceFullRedraw() {
   drawnOriginY = -10000000;
 }
 
-bool CMangaView::IsCentredMode() const {
+const TViewSettings& CMangaView::Settings() const {
   const CMangaSystemBase* system = engine_ ? engine_->GetSystem() : nullptr;
-  return system ? system->IsCentredView() : true;
+  return system ? system->GetViewSettings() : DefaultViewSettings();
 }
+
+bool CMangaView::IsCentredMode() const { return Settings().newView; }
 
 void CMangaView::TurnCentres(double* dx, double* dy, double* sx, double* sy) const {
   *sx = backBuffer->GetWidth() * 0.5;
@@ -115,10 +117,12 @@ void CMangaView::ScrollCanvasPointToWindowPoint(double cx, double cy, int wx, in
   info.Scroll(ux * c - uy * s, ux * s + uy * c);
 }
 
-void CMangaView::Invalidate(int flag1, int flag2, int /*layer*/) {
-  // The vector display caches are not built yet; their refresh joins here.
-  (void)flag1;
-  if (IsCentredMode() || !engine_) return;
+void CMangaView::Invalidate(int flag1, int flag2, int layer) {
+  if (!engine_) return;
+  if (IsCentredMode()) {
+    if (flag1) RefreshVectorCaches(flag2 != 0, layer);
+    return;
+  }
   const CMangaViewInfo& info = *info_;
   const bool withMargin = flag2 != 0;
   const double margin = withMargin ? 256.0 : 0.0;
@@ -142,11 +146,8 @@ void CMangaView::Invalidate(int flag1, int flag2, int /*layer*/) {
   const int w = static_cast<int>(right - left), h = static_cast<int>(bottom - top);
   visibleCanvasImage->Resize(w, h);
   visibleLayerImage->Resize(w, h);
+  if (flag1) RefreshVectorCaches(withMargin, layer);
 }
-
-void CMangaView::Draw(platform::TWindowHandle, int, int, int) {}
-
-void CMangaView::DrawRect(platform::TWindowHandle, int, int, int, int) {}
 
 std::int64_t CMangaView::GetMemoryUsage() const {
   const auto bytes = [](const CImage32& image) {

@@ -8,6 +8,7 @@
 #include "engine/EngineSeams.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
+#include "image/CMipmapTile.h"
 #include "image/NRECT.h"
 #include "platform_qt/CImageView.h"
 #include "view/CMangaViewInfo.h"
@@ -52,8 +53,39 @@ public:
   // flag2: lay out for the margin buffer. In the un-centred mode the visible
   // part of the zoomed canvas is found and the visible images sized to it.
   void Invalidate(int flag1, int flag2, int layer) override;
-  void Draw(platform::TWindowHandle window, int flag1, int flag2, int flag3) override;
+  // Renders the document into the back buffer (fullDetail: vectors, object
+  // frames and a filtered rotation; scrolling: a hand-tool drag, rendered
+  // with a margin that small scrolls only shift; refreshMargin: render the
+  // margin anew) and presents it (CMangaView_draw.cpp).
+  void Draw(platform::TWindowHandle window, int fullDetail, int scrolling, int refreshMargin) override;
+  // Composes again only the canvas rectangle (after a full Draw at the same
+  // geometry) and shows that part of the window.
   void DrawRect(platform::TWindowHandle window, int x, int y, int w, int h) override;
+  // The whole document reduced by scale onto white in output (already sized):
+  // layers, groups and masks, no view state (CMangaView_render.cpp).
+  void RenderToImage(CImage32* output, double scale);
+
+  // --- View commands (CMangaView_commands.cpp) ---
+  // Each keeps the canvas point the user looks at in place and redraws.
+  void ZoomIn(platform::TWindowHandle target);
+  void ZoomOut(platform::TWindowHandle target);
+  void ZoomInAt(platform::TWindowHandle target, int x, int y);
+  void ZoomOutAt(platform::TWindowHandle target, int x, int y);
+  void ZoomTo(platform::TWindowHandle target, double zoom);
+  void SetRotation(platform::TWindowHandle target, double angle, bool smooth, bool full);
+  void RotateBy(platform::TWindowHandle target, double delta, bool smooth);
+  void ResetRotation(platform::TWindowHandle target);
+  void FlipHorizontal(platform::TWindowHandle target);
+  // The canvas point to the window centre, everything invalidated, a full draw.
+  void ScrollToAndDraw(platform::TWindowHandle target, double cx, double cy);
+  // The canvas point under the window point, everything invalidated, a full draw.
+  void ScrollPointToWindowAndDraw(platform::TWindowHandle target, double cx, double cy, int wx, int wy);
+
+  // --- Vector display caches (CMangaView_vector.cpp) ---
+  // DrawVectorLayerCache for every layer, or only layerIndex when it is not -1.
+  void RefreshVectorCaches(bool scrolling, int layerIndex);
+  // Rasterises a visible vector layer's objects into its cache for this view.
+  void DrawVectorLayerCache(int layerIndex, bool scrolling);
 
   // Bytes held by the view's frame images and previews.
   std::int64_t GetMemoryUsage() const;
@@ -116,8 +148,52 @@ public:
   bool previewActive = false;
   int tileCacheSize = 0;  // entries of the centred renderer's tile cache
 
+  // Floating pixels of the move and transform tools (captured by the tools).
+  CMangaMipmap32 floatingMip32;
+  CMangaMipmap8 floatingMip8;
+  CMangaMipmap1 floatingMip1;
+  bool moveActive = false;
+  bool transformActive = false;
+  NRECT capturedRect;
+  int capturedLayerX = 0;
+  int capturedLayerY = 0;
+  double moveDX = 0.0;
+  double moveDY = 0.0;
+  double transformX = 0.0;
+  double transformY = 0.0;
+  double transformAngle = 0.0;
+  double transformScaleX = 1.0;
+  double transformScaleY = 1.0;
+  double GetMoveDX() const { return moveDX; }
+  double GetMoveDY() const { return moveDY; }
+  double GetTransformX() const { return transformX; }
+  double GetTransformY() const { return transformY; }
+
+  // Vector caches and object editing.
+  int vectorCacheLeft = 0;  // canvas position of the caches in the centred mode
+  int vectorCacheTop = 0;
+  bool objectDragActive = false;  // a point of the current object is dragged
+  int dragPointIndex = -1;
+  bool objectFrame = true;  // objects hand their handle paths to the view
+
+  // Overlay passes of the renderers, drawn by the overlay and handle code;
+  // r is the rectangle of target to draw in (CMangaView_hooks.cpp).
+  void DrawGrid(CImage32& target, const NRECT& r, bool scrolling);
+  void DrawSnapGuides(CImage32& target, const NRECT& r, bool scrolling);
+  void DrawCurveSnapGuide(CImage32& target, const NRECT& r, bool scrolling);
+  void DrawSelectedObjectHandles(int layerIndex);
+  void DrawGradationHandles(int layerIndex, int objectIndex);
+  void DrawHandleLine(double x0, double y0, double x1, double y1);
+  void DrawPointHandle(double x, double y);
+  // The transform tool's floating pixels at one level, turned and scaled
+  // about (cx, cy) of target.
+  void DrawTransformedFloating(CImage32& target, int displayKind, int level, int cx, int cy, double scaleX,
+                               double scaleY, std::uint32_t color, std::uint8_t alpha);
+
   // The centred view mode (the settings' "NewView"); on without a document.
   bool IsCentredMode() const;
+  // The settings of the document's system (the defaults without one).
+  const TViewSettings& Settings() const;
 
 private:
   // The centre the view turns about, and the plane point's centre in the un-centred mode.
@@ -128,5 +204,9 @@ private:
   int clientWidth_ = 1;
   int clientHeight_ = 1;
 };
+
+// Renders the whole document, reduced to the destination's size, into it
+// through a temporary view; the document's navigator thumbnail is kept.
+void RenderDocumentThumbnail(CMangaEngine* document, CImage32* destination);
 
 }  // namespace tesk

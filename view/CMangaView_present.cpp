@@ -39,8 +39,7 @@ void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {
   // The centred mode's renderer presents its own frame; until it exists the
   // back buffer is shown as it is.
   if (!IsCentredMode() && info_->IsRotatedOrFlipped()) {
-    const CMangaSystemBase* system = engine_ ? engine_->GetSystem() : nullptr;
-    const bool filter = system && system->IsRotationSmoothed() && smooth && IsOffRightAngle(info_->angle);
+    const bool filter = Settings().rotAA && smooth && IsOffRightAngle(info_->angle);
     const double flip[2] = {info_->flip.x, info_->flip.y};
     RotateBlt32(rotatedBuffer.get(), backBuffer.get(), info_->angle, 1.0, filter ? 1 : 0, flip,
                 static_cast<int>(backBuffer->GetWidth() * 0.5), static_cast<int>(backBuffer->GetHeight() * 0.5));

@@ -29,7 +29,7 @@ public:
   void Draw(CImage32& target, const TMangaRenderInfo& info) override {
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
-        target.SetPixel(x + static_cast<int>(info.offsetX), y + static_cast<int>(info.offsetY), color);
+        target.SetPixel(x + static_cast<int>(info.originX), y + static_cast<int>(info.originY), color);
       }
     }
   }

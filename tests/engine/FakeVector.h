@@ -81,10 +81,10 @@ public:
   void Draw(CImage32& target, const TMangaRenderInfo& info) override {
     ++drawCount;
     if (paint == 0) return;
-    const int x0 = static_cast<int>(paintRect.x * info.scaleX + info.offsetX);
-    const int y0 = static_cast<int>(paintRect.y * info.scaleY + info.offsetY);
-    const int x1 = static_cast<int>((paintRect.x + paintRect.width) * info.scaleX + info.offsetX);
-    const int y1 = static_cast<int>((paintRect.y + paintRect.height) * info.scaleY + info.offsetY);
+    const int x0 = static_cast<int>(paintRect.x * info.scaleX + info.originX);
+    const int y0 = static_cast<int>(paintRect.y * info.scaleY + info.originY);
+    const int x1 = static_cast<int>((paintRect.x + paintRect.width) * info.scaleX + info.originX);
+    const int y1 = static_cast<int>((paintRect.y + paintRect.height) * info.scaleY + info.originY);
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) target.SetPixel(x, y, paint);
     }

@@ -118,7 +118,7 @@ TEST(CMangaViewInfo, ConversionsInBothModes) {
   info.CanvasToWindow(500, 400, &wx, &wy);
   EXPECT_EQ(wx, 200.0) << "centred: the canvas centre at the window centre";
   EXPECT_EQ(wy, 150.0);
-  f.system.centred = false;
+  f.system.view.newView = false;
   info.SetOrigin(7, -3);
   info.zoom = 0.5;
   info.CanvasToWindow(100, 40, &wx, &wy);
@@ -132,7 +132,7 @@ TEST(CMangaViewInfo, ConversionsInBothModes) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> pos(-500, 1500), zoom(0.01, 64), origin(-2000, 2000);
   for (const bool centred : {true, false}) {
-    f.system.centred = centred;
+    f.system.view.newView = centred;
     for (int i = 0; i < 200; ++i) {
       info.zoom = zoom(rng);
       info.SetOrigin(origin(rng), origin(rng));

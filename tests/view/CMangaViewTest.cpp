@@ -225,7 +225,7 @@ struct TBarredView {
   TScrollBar vertical{&window, TScrollBar::TKind::kVertical};
   CMangaViewBCB view;
   explicit TBarredView(bool centred) {
-    system.centred = centred;
+    system.view.newView = centred;
     EXPECT_TRUE(engine.Create(1000, 800, kLayerKind32));
     view.AttachEngine(&engine);
     view.ResizeBuffers(400, 300);

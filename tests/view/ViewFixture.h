@@ -14,8 +14,8 @@ namespace tesk::testing_view {
 class CTestSystem final : public CMangaSystemBase {
 public:
   int GetLayerThumbSize() const override { return 50; }
-  bool IsCentredView() const override { return centred; }
-  bool centred = true;
+  const TViewSettings& GetViewSettings() const override { return view; }
+  TViewSettings view;
 };
 
 struct TView {
@@ -23,7 +23,7 @@ struct TView {
   CMangaEngine engine{nullptr, &system};
   CMangaView view;
   TView(int w, int h, bool centred) {
-    system.centred = centred;
+    system.view.newView = centred;
     EXPECT_TRUE(engine.Create(w, h, kLayerKind32));
     view.AttachEngine(&engine);
   }
