@@ -37,6 +37,7 @@ inline constexpr std::uint8_t kVectorKindText = 12;
 inline constexpr std::uint8_t kVectorKindBrushStroke = 20;
 inline constexpr std::uint8_t kVectorKindLine = 21;
 inline constexpr std::uint8_t kVectorKindComicTemplate = 30;
+inline constexpr std::uint8_t kVectorKindScene3D = 31;
 
 // An object's fill list (CFiller, in fill/) as the undo history copies,
 // restores and reorders it.
@@ -80,6 +81,11 @@ public:
 
   // Rasterises the object into target as info maps it.
   virtual void Draw(CImage32& target, const TMangaRenderInfo& info) = 0;
+  // Empties the list of canvas points at which the view draws the object's
+  // handles (drawing into a view's cache fills it) and frees its storage.
+  virtual void ClearHandlePoints() {}
+  // What a 3D-scene object recorded of its last drawing; null for other kinds.
+  virtual TSceneProjection* GetSceneProjection() { return nullptr; }
   // Centre of the bounding rectangle (x + w / 2, y + h / 2, halves toward zero).
   virtual void GetCenter(double& x, double& y) const = 0;
   virtual void Offset(int dx, int dy) = 0;

@@ -1,12 +1,16 @@
 // Records shared across the document engine: layer kinds and blend modes, the
-// layer properties, the marching-ants segment, the object render options and
-// the bounds that values arriving from files and settings are checked against.
+// layer properties, the marching-ants segment, the object render options, what
+// a 3D scene records of its drawing, and the bounds that values arriving from
+// files and settings are checked against.
 #pragma once
 
+#include "core/CVector2.h"
 #include "image/CImageTile.h"
+#include "image/NRECT.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tesk {
 
@@ -82,6 +86,23 @@ struct TMangaRenderInfo {
   int frameGapX = 0;             // panel-frame margins in target pixels while a point is dragged
   int frameGapY = 0;
   int editIndex = -1;            // the dragged point
+};
+
+// What a 3D-scene object records when it is drawn with the scene flag 0, for
+// the view to turn its projected lines into canvas coordinates (picking and
+// snapping use them). The drawing leaves the end points and vertices in
+// scene-image pixels; the view's cache rebuild converts them.
+struct TSceneEdge {
+  CVector2<double> start;
+  CVector2<double> end;
+};
+
+struct TSceneProjection {
+  NRECT placedRect;            // where the scene image was put into the target
+  CVector2<double> anchor;     // canvas position: the object's position plus the move offset
+  CVector2<double> clipShift;  // how far the image was cut at the target's left and top edges
+  std::vector<TSceneEdge> edges;
+  std::vector<CVector2<double>> vertices;
 };
 
 // What a composite draws: the background every strip starts from, colour
