@@ -74,13 +74,22 @@ public:
 };
 
 // One document window's input controller (CMangaEvent), as the edit steps
-// reach the view, the current-tool record and the undo history through it.
+// reach the view, the current-tool record and the undo history through it,
+// and as the navigator scrolls and zooms the document window.
 class CMangaEventBase {
 public:
   virtual ~CMangaEventBase() = default;
   virtual CMangaViewBase* GetView() const = 0;
   virtual TMangaToolState* GetToolState() const = 0;
   virtual CMangaUndo* GetUndo() const = 0;
+
+  // The navigator's drags, for the document window docWindow; nothing here.
+  // The canvas point (x, y) to the window centre; full = false draws quickly.
+  virtual void NaviScrollTo(platform::TWindowHandle /*docWindow*/, int /*x*/, int /*y*/, bool /*full*/) {}
+  // The zoom times 1 - 0.01 dy, then the anchor to the window centre.
+  virtual void NaviZoomDrag(platform::TWindowHandle /*docWindow*/, int /*anchorX*/, int /*anchorY*/, int /*dy*/) {}
+  // The drag is over: the document window is drawn in full.
+  virtual void NaviDragEnd(platform::TWindowHandle /*docWindow*/) {}
 };
 
 }  // namespace tesk

@@ -76,8 +76,9 @@ public:
   void RotateBy(platform::TWindowHandle target, double delta, bool smooth);
   void ResetRotation(platform::TWindowHandle target);
   void FlipHorizontal(platform::TWindowHandle target);
-  // The canvas point to the window centre, everything invalidated, a full draw.
-  void ScrollToAndDraw(platform::TWindowHandle target, double cx, double cy);
+  // The canvas point to the window centre, then Invalidate and Draw; full =
+  // false draws quickly (vector caches kept, no fine detail).
+  void ScrollToAndDraw(platform::TWindowHandle target, double cx, double cy, bool full = true);
   // The canvas point under the window point, everything invalidated, a full draw.
   void ScrollPointToWindowAndDraw(platform::TWindowHandle target, double cx, double cy, int wx, int wy);
 

@@ -18,15 +18,18 @@ public:
   TViewSettings view;
 };
 
-struct TView {
+// View is CMangaView or a test's subclass of it.
+template <class View>
+struct TViewOf {
   CTestSystem system;
   CMangaEngine engine{nullptr, &system};
-  CMangaView view;
-  TView(int w, int h, bool centred) {
+  View view;
+  TViewOf(int w, int h, bool centred) {
     system.view.newView = centred;
     EXPECT_TRUE(engine.Create(w, h, kLayerKind32));
     view.AttachEngine(&engine);
   }
 };
+using TView = TViewOf<CMangaView>;
 
 }  // namespace tesk::testing_view
