@@ -13,7 +13,7 @@ void BlendRow8To32(const TBltInfo32& info, const std::uint8_t* src, int sx, std:
 }
 
 void StretchRow8To32(const TBltInfo32& info, const std::uint8_t* src, std::uint32_t* dst, int dx, int count,
-                     std::int32_t pos, int srcWidth, std::int32_t step) {
+                     std::int64_t pos, int srcWidth, std::int64_t step) {
   if (!src || !dst || count <= 0 || srcWidth <= 0) return;
   ActiveRowKernels32().stretchRow8To32(info, src, srcWidth, dst + dx, count, pos, step);
 }
@@ -31,7 +31,7 @@ void BlendRow1To32(const TBltInfo32& info, const std::uint8_t* src, int sx, std:
 }
 
 void StretchRow1To32(const TBltInfo32& info, const std::uint8_t* src, std::uint32_t* dst, int dx, int count,
-                     std::int32_t pos, int srcWidth, std::int32_t step) {
+                     std::int64_t pos, int srcWidth, std::int64_t step) {
   if (!src || !dst || count <= 0 || srcWidth <= 0) return;
   ActiveRowKernels32().stretchRow1To32(info, src, srcWidth, dst + dx, count, pos, step);
 }

@@ -26,7 +26,7 @@ void BlendRow8To32(const TBltInfo32& info, const std::uint8_t* src, int sx, std:
 // The same on a sampled byte; the paint colour is used as it is, op 24 is
 // absent and ops 13 and 23 have no transparent-target variant.
 void StretchRow8To32(const TBltInfo32& info, const std::uint8_t* src, std::uint32_t* dst, int dx, int count,
-                     std::int32_t pos, int srcWidth, std::int32_t step);
+                     std::int64_t pos, int srcWidth, std::int64_t step);
 // Ops 12 and 25, the weight being source x opacity x mask.
 void BlendRow8To32Masked(const TBltInfo32& info, const std::uint8_t* src, int x, std::uint32_t* dst, int dx,
                          int count, const std::uint8_t* mask);
@@ -38,7 +38,7 @@ void BlendRow1To32(const TBltInfo32& info, const std::uint8_t* src, int sx, std:
 // The same on a sampled bit; op 2 is absent, only op 23 tests opacity 0,
 // and ops 13 and 23 have no transparent-target variant.
 void StretchRow1To32(const TBltInfo32& info, const std::uint8_t* src, std::uint32_t* dst, int dx, int count,
-                     std::int32_t pos, int srcWidth, std::int32_t step);
+                     std::int64_t pos, int srcWidth, std::int64_t step);
 
 // Ops 0, 4 and 25 lerp by opacity x mask; 15 paints the paint value.
 void BlendRow8Masked(const TBltInfo& info, const std::uint8_t* src, int x, std::uint8_t* dst, int dx, int count,

@@ -12,7 +12,7 @@ void BlendRow32(const TBltInfo32& info, const std::uint32_t* src, int sx, std::u
 }
 
 void StretchRow32(const TBltInfo32& info, const std::uint32_t* src, std::uint32_t* dst, int dx, int count,
-                  std::int32_t pos, int srcWidth, std::int32_t step) {
+                  std::int64_t pos, int srcWidth, std::int64_t step) {
   if (!src || !dst || count <= 0 || srcWidth <= 0) return;
   ActiveRowKernels32().stretchRow32(info, src, srcWidth, dst + dx, count, pos, step);
 }

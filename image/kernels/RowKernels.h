@@ -33,9 +33,10 @@ void BlendRow32(const TBltInfo32& info, const std::uint32_t* src, int sx, std::u
 // point), pos growing by step per pixel. Ops 0, 4, 8, 12, 13, 14, 21, 22,
 // 23, 25, with the differences from BlendRow32 of the stretched path. A
 // sampled column outside 0 .. srcWidth - 1 reads the nearest edge pixel;
-// srcWidth below 1 does nothing. Op 8 keeps the target alpha.
+// srcWidth below 1 does nothing. Op 8 keeps the target alpha. Positions are
+// 64 bits wide, so tiled sources past 32,767 pixels step without overflow.
 void StretchRow32(const TBltInfo32& info, const std::uint32_t* src, std::uint32_t* dst, int dx, int count,
-                  std::int32_t pos, int srcWidth, std::int32_t step);
+                  std::int64_t pos, int srcWidth, std::int64_t step);
 
 // Fill ops 0 store, 1 lerp B, G, R toward the colour (alpha kept),
 // 3 source-over of the colour with alpha x opacity.

@@ -1,0 +1,131 @@
+// The scaled draws of tiled images: one row walk in 16.16 fixed point for the
+// three source depths, each with its stretched row kernel.
+#include "image/ScaledTileBlt.h"
+
+#include "image/CBltTable.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/Clipping.h"
+#include "image/internal/TileBlit.h"
+#include "image/kernels/CrossRowKernels.h"
+#include "image/kernels/RowKernels.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace tesk {
+namespace {
+
+constexpr std::int64_t kOne = 65536;
+
+// The 16.16 step of a scale, held at the source side: from a step of a whole
+// side on, every sample after the first lies past the end and reads the edge,
+// so larger scales draw the same and the step stays below 2^33. With a target
+// row below 2^29 pixels, positions stay below 2^62.
+std::int64_t FixedStep(double scale, int side) {
+  return static_cast<std::int64_t>(static_cast<double>(kOne) * std::min(scale, static_cast<double>(side)));
+}
+
+// The end (exclusive) of the source columns or rows that samples may read:
+// the source rectangle's end, at most the image's side. It lies past the
+// start even where start + extent rounds to start (a vanishing side at a
+// large start).
+int SampleEnd(double start, double extent, int side) {
+  const double end = std::max(std::ceil(start + extent), std::floor(start) + 1.0);
+  return static_cast<int>(std::clamp(end, 1.0, static_cast<double>(side)));
+}
+
+// The walk shared by the three depths. kernel(source row, target row, dx,
+// count, pos, srcWidth, step) is the depth's stretched row kernel.
+template <class TSrc, class Kernel>
+bool DrawScaledRows(const TBltInfo32& info, CImage32& target, const TScaledCopyRect& rect, const TSrc& src,
+                    Kernel kernel) {
+  NRECT& dirty = GetBltDirtyRect();
+  dirty.Clear();
+  if (!target.GetPtr(0, 0) || src.GetRowBuffer().empty()) return false;
+  TScaledCopyRect r = rect;
+  if (!ClipScaledCopyRect(src.GetSize(), target.GetSize(), r)) return false;
+
+  const std::int64_t bias = info.sampleBias != 0 ? 512 : 0;
+  const std::int64_t stepX = FixedStep(r.scaleX, src.GetWidth());
+  const std::int64_t stepY = FixedStep(r.scaleY, src.GetHeight());
+  const std::int64_t posX = static_cast<std::int64_t>(static_cast<double>(kOne) * r.sx) + bias;
+  std::int64_t posY = static_cast<std::int64_t>(static_cast<double>(kOne) * r.sy) + bias;
+  const int colEnd = SampleEnd(r.sx, r.sw, src.GetWidth());
+  const int rowEnd = SampleEnd(r.sy, r.sh, src.GetHeight());
+  // Held at the last row, the walk cannot overflow however tall the target.
+  const std::int64_t posYLimit = static_cast<std::int64_t>(rowEnd) * kOne;
+
+  const int x0 = static_cast<int>(r.dx);
+  const int y0 = static_cast<int>(r.dy);
+  const int count = std::min(static_cast<int>(r.dw), target.GetWidth() - x0);
+  const int rows = std::min(static_cast<int>(r.dh), target.GetHeight() - y0);
+  if (count < 1 || rows < 1) return false;
+
+  // The source columns the samples read: only these segments are fetched
+  // into the row buffer and tested for tiles.
+  const auto column = [colEnd](std::int64_t pos) {
+    return static_cast<int>(std::min<std::int64_t>(pos >> 16, colEnd - 1));
+  };
+  const int c0 = column(posX);
+  const int span = column(posX + static_cast<std::int64_t>(count - 1) * stepX) - c0 + 1;
+
+  // Rows without tiles are skipped as the tiled blits skip them, except that
+  // a pixel left transparent counts as left alone: the stretched source-over
+  // writes a zero source into transparent pixels, which changes no visible
+  // pixel, and skipping keeps sparse images cheap and their empty rows out
+  // of the dirty rectangle.
+  auto probe = [&](const internal::RowWord<TSrc>* s, std::uint32_t* d, int n) {
+    std::array<std::uint32_t, 256> before{};
+    n = std::min(n, static_cast<int>(before.size()));
+    std::copy(d, d + n, before.begin());
+    kernel(s, d, 0, n, 0, n, kOne);
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t b = before[static_cast<std::size_t>(i)];
+      if ((d[i] >> 24) == 0 && (b >> 24) == 0) d[i] = b;
+    }
+  };
+  const bool skip = internal::SkipsEmptySourceRows<CImageTile32, TSrc>(info.op, probe);
+  // An enlarged source row serves several target rows: fetch it once.
+  int fetched = -1;
+  for (int k = 0; k < rows; ++k, posY = std::min(posY + stepY, posYLimit)) {
+    const int row = static_cast<int>(std::min<std::int64_t>(posY >> 16, rowEnd - 1));
+    if (skip && !src.HasTileInSpan(c0, row, span)) continue;
+    if (row != fetched) {
+      src.GetRow(src.GetRowBuffer(), c0, row, span);
+      fetched = row;
+    }
+    const int y = y0 + k;
+    kernel(internal::RowOf(src), target.GetPtr(0, y), x0, count, posX, colEnd, stepX);
+    dirty.AddPoint(x0, y);
+    dirty.AddPoint(x0 + count + 1, y);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
+                       const CImageTile32& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+                        [&info](const std::uint32_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
+                                std::int64_t step) { StretchRow32(info, s, d, x, n, pos, width, step); });
+}
+
+bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
+                      const CImageTile8& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+                        [&info](const std::uint8_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
+                                std::int64_t step) { StretchRow8To32(info, s, d, x, n, pos, width, step); });
+}
+
+bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
+                      const CImageTile1& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+                        [&info](const std::uint8_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
+                                std::int64_t step) { StretchRow1To32(info, s, d, x, n, pos, width, step); });
+}
+
+}  // namespace tesk
