@@ -40,29 +40,38 @@ int SampleEnd(double start, double extent, int side) {
 // The walk shared by the three depths. kernel(source row, target row, dx,
 // count, pos, srcWidth, step) is the depth's stretched row kernel.
 template <class TSrc, class Kernel>
-bool DrawScaledRows(const TBltInfo32& info, CImage32& target, const TScaledCopyRect& rect, const TSrc& src,
-                    Kernel kernel) {
+bool DrawScaledRows(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place,
+                    const TScaledCopyRect& rect, const TSrc& src, Kernel kernel) {
   NRECT& dirty = GetBltDirtyRect();
   dirty.Clear();
   if (!target.GetPtr(0, 0) || src.GetRowBuffer().empty()) return false;
   TScaledCopyRect r = rect;
-  if (!ClipScaledCopyRect(src.GetSize(), target.GetSize(), r)) return false;
+  if (!ClipScaledCopyRect(src.GetSize(), place.frame, r)) return false;
 
   const std::int64_t bias = info.sampleBias != 0 ? 512 : 0;
   const std::int64_t stepX = FixedStep(r.scaleX, src.GetWidth());
   const std::int64_t stepY = FixedStep(r.scaleY, src.GetHeight());
-  const std::int64_t posX = static_cast<std::int64_t>(static_cast<double>(kOne) * r.sx) + bias;
+  std::int64_t posX = static_cast<std::int64_t>(static_cast<double>(kOne) * r.sx) + bias;
   std::int64_t posY = static_cast<std::int64_t>(static_cast<double>(kOne) * r.sy) + bias;
   const int colEnd = SampleEnd(r.sx, r.sw, src.GetWidth());
   const int rowEnd = SampleEnd(r.sy, r.sh, src.GetHeight());
   // Held at the last row, the walk cannot overflow however tall the target.
   const std::int64_t posYLimit = static_cast<std::int64_t>(rowEnd) * kOne;
 
-  const int x0 = static_cast<int>(r.dx);
-  const int y0 = static_cast<int>(r.dy);
-  const int count = std::min(static_cast<int>(r.dw), target.GetWidth() - x0);
-  const int rows = std::min(static_cast<int>(r.dh), target.GetHeight() - y0);
+  // The walk over the frame, then the part of it inside the target: the
+  // samples are those of the whole frame's walk.
+  const int frameX0 = static_cast<int>(r.dx);
+  const int frameY0 = static_cast<int>(r.dy);
+  const int frameCount = std::min(static_cast<int>(r.dw), place.frame.width - frameX0);
+  const int frameRows = std::min(static_cast<int>(r.dh), place.frame.height - frameY0);
+  const int skipX = std::max(0, place.x - frameX0), skipY = std::max(0, place.y - frameY0);
+  const int x0 = frameX0 + skipX - place.x;
+  const int y0 = frameY0 + skipY - place.y;
+  const int count = std::min(frameCount - skipX, target.GetWidth() - x0);
+  const int rows = std::min(frameRows - skipY, target.GetHeight() - y0);
   if (count < 1 || rows < 1) return false;
+  posX += static_cast<std::int64_t>(skipX) * stepX;
+  posY = std::min(posY + static_cast<std::int64_t>(skipY) * stepY, std::max(posY, posYLimit));
 
   // The source columns the samples read: only these segments are fetched
   // into the row buffer and tested for tiles.
@@ -105,25 +114,43 @@ bool DrawScaledRows(const TBltInfo32& info, CImage32& target, const TScaledCopyR
   return true;
 }
 
+
+TTargetInFrame Whole(const CImage32& target) { return TTargetInFrame{0, 0, target.GetSize()}; }
+
 }  // namespace
 
 bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
                        const CImageTile32& src, double sx, double sy, double sw, double sh) {
-  return DrawScaledRows(info, target, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
-                        [&info](const std::uint32_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
-                                std::int64_t step) { StretchRow32(info, s, d, x, n, pos, width, step); });
+  return DrawImageScaled32(info, target, Whole(target), dx, dy, dw, dh, src, sx, sy, sw, sh);
 }
 
 bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
                       const CImageTile8& src, double sx, double sy, double sw, double sh) {
-  return DrawScaledRows(info, target, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
-                        [&info](const std::uint8_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
-                                std::int64_t step) { StretchRow8To32(info, s, d, x, n, pos, width, step); });
+  return DrawImageScaled8(info, target, Whole(target), dx, dy, dw, dh, src, sx, sy, sw, sh);
 }
 
 bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
                       const CImageTile1& src, double sx, double sy, double sw, double sh) {
-  return DrawScaledRows(info, target, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+  return DrawImageScaled1(info, target, Whole(target), dx, dy, dw, dh, src, sx, sy, sw, sh);
+}
+
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                       double dw, double dh, const CImageTile32& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, place, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+                        [&info](const std::uint32_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
+                                std::int64_t step) { StretchRow32(info, s, d, x, n, pos, width, step); });
+}
+
+bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                      double dw, double dh, const CImageTile8& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, place, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+                        [&info](const std::uint8_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
+                                std::int64_t step) { StretchRow8To32(info, s, d, x, n, pos, width, step); });
+}
+
+bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                      double dw, double dh, const CImageTile1& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, place, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
                         [&info](const std::uint8_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
                                 std::int64_t step) { StretchRow1To32(info, s, d, x, n, pos, width, step); });
 }

@@ -36,4 +36,22 @@ bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, double dx, doubl
 bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
                       const CImageTile1& src, double sx, double sy, double sw, double sh);
 
+// A target that is a part of a larger picture, the frame: its pixel (0, 0)
+// is frame pixel (x, y). Drawing onto it with the destination rectangle in
+// frame coordinates gives exactly the pixels that drawing onto the whole
+// frame gives there (the walk starts where the frame's starts), so a part of
+// a picture can be composed again alone. The dirty rectangle is in target
+// coordinates.
+struct TTargetInFrame {
+  int x = 0;
+  int y = 0;
+  TImageSize frame;
+};
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                       double dw, double dh, const CImageTile32& src, double sx, double sy, double sw, double sh);
+bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                      double dw, double dh, const CImageTile8& src, double sx, double sy, double sw, double sh);
+bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                      double dw, double dh, const CImageTile1& src, double sx, double sy, double sw, double sh);
+
 }  // namespace tesk

@@ -116,6 +116,21 @@ void CImageView::PresentToWindowAt(platform::TWindowHandle window, int x, int y)
   surface->Present(frame, QPoint(x, y));
 }
 
+void CImageView::PresentRectToWindow(platform::TWindowHandle window, int x, int y, int sx, int sy, int w,
+                                     int h) const {
+  if (!section_) return;
+  platform_qt::CWindowSurface* surface = platform_qt::CWindowSurface::Find(platform_qt::ToWidget(window));
+  const QPoint corner(static_cast<int>(std::int64_t{x} - sx), static_cast<int>(std::int64_t{y} - sy));
+  if (!surface || !surface->IsPresenting(section_.get(), corner)) {
+    DrawToWindowRect(window, x, y, sx, sy, w, h);
+    return;
+  }
+  TCopyRect r{sx, sy, w, h, x, y};
+  if (ClipCopyRect(GetSize(), TImageSize{surface->Size().width(), surface->Size().height()}, r)) {
+    surface->Changed(QRect(r.dx, r.dy, r.w, r.h));
+  }
+}
+
 bool CopyFromDC(CImage32& image, platform::TWindowHandle window, int w, int h) {
   if (!image.Resize(w, h)) return false;
   QWidget* widget = platform_qt::ToWidget(window);

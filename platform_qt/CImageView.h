@@ -51,6 +51,10 @@ public:
   // buffer that is drawn into and presented again and again; the memory
   // stays alive while the window shows it, even past a Resize or Free.
   void PresentToWindowAt(platform::TWindowHandle window, int x, int y) const;
+  // Shows what changed in the rectangle (sx, sy, w, h) of the view, which
+  // lies at (x, y) of the window: only a repaint of that area when the window
+  // presents this view there, else a copy of the rectangle (DrawToWindowRect).
+  void PresentRectToWindow(platform::TWindowHandle window, int x, int y, int sx, int sy, int w, int h) const;
 
 private:
   std::shared_ptr<std::uint32_t[]> section_;

@@ -25,6 +25,7 @@ public:
   // coordinates. What has never been drawn shows the widget's background.
   // A presented frame is copied in first, so drawing lands on top of it.
   QImage& Image();
+  QSize Size() const { return image_.size(); }
   // Asks for a repaint of the part of the image that changed.
   void Changed(const QRect& area);
 
@@ -33,6 +34,10 @@ public:
   // another frame is presented or Image() is asked for. The frame should
   // share the memory its owner keeps drawing into and keep it alive.
   void Present(const QImage& frame, const QPoint& at);
+  // The presented frame shows the memory at bits with its corner at `at`.
+  bool IsPresenting(const void* bits, const QPoint& at) const {
+    return !frame_.isNull() && frame_.constBits() == bits && frameAt_ == at;
+  }
 
   // Paints first, then lets the widget's own paint event run; resizes the
   // image with the widget, keeping what it held.

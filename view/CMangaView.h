@@ -10,6 +10,7 @@
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
 #include "image/NRECT.h"
+#include "image/ScaledTileBlt.h"
 #include "platform_qt/CImageView.h"
 #include "view/CMangaViewInfo.h"
 
@@ -186,6 +187,12 @@ public:
   void DrawGradationHandles(int layerIndex, int objectIndex);
   void DrawHandleLine(double x0, double y0, double x1, double y1);
   void DrawPointHandle(double x, double y);
+  // The rulers over the presented frame, before it is shown.
+  void PresentRulers();
+  // The centred mode's renderer: the whole view, or a canvas rectangle.
+  void DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick);
+  void DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling, bool refreshMargin,
+                   bool quick);
   // The transform tool's floating pixels at one level, turned and scaled
   // about (cx, cy) of target.
   void DrawTransformedFloating(CImage32& target, int displayKind, int level, int cx, int cy, double scaleX,
@@ -197,6 +204,13 @@ public:
   const TViewSettings& Settings() const;
 
 private:
+  // The layers, the selection tint and the overlay images composed into
+  // canvas and group: the visible canvas and group images, or a part of them
+  // placed in the visible canvas image, for the canvas corner at buffer
+  // position (ox, oy).
+  void ComposeVisible(CImage32& canvas, CImage32& group, const TTargetInFrame& place, int ox, int oy,
+                      bool fullDetail, bool emphasis);
+
   // The centre the view turns about, and the plane point's centre in the un-centred mode.
   void TurnCentres(double* dx, double* dy, double* sx, double* sy) const;
 
@@ -204,6 +218,9 @@ private:
   std::unique_ptr<CMangaViewInfo> info_;
   int clientWidth_ = 1;
   int clientHeight_ = 1;
+  // The part a partial redraw composes, kept between redraws.
+  CImage32 partialCanvas_;
+  CImage32 partialGroup_;
 };
 
 // Renders the whole document, reduced to the destination's size, into it

@@ -11,6 +11,13 @@ void CMangaView::DrawSelectedObjectHandles(int) {}
 void CMangaView::DrawGradationHandles(int, int) {}
 void CMangaView::DrawHandleLine(double, double, double, double) {}
 void CMangaView::DrawPointHandle(double, double) {}
+// The ruler images are not drawn yet; copying them would cover the frame's edges.
+void CMangaView::PresentRulers() {}
+// Until the centred renderer exists the back buffer is shown as it is.
+void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool, bool, bool) { BlitBackBuffer(window); }
+void CMangaView::DrawNewView(platform::TWindowHandle window, int, int, int, int, bool, bool, bool) {
+  BlitBackBuffer(window);
+}
 void CMangaView::DrawTransformedFloating(CImage32&, int, int, int, int, double, double, std::uint32_t, std::uint8_t) {}
 
 }  // namespace tesk

@@ -44,6 +44,7 @@ void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {
     RotateBlt32(rotatedBuffer.get(), backBuffer.get(), info_->angle, 1.0, filter ? 1 : 0, flip,
                 static_cast<int>(backBuffer->GetWidth() * 0.5), static_cast<int>(backBuffer->GetHeight() * 0.5));
   }
+  PresentRulers();
   BlitBackBuffer(window);
   if (cursorShown) RefreshOverlayBuffer();
 }

@@ -41,6 +41,10 @@ struct Depth<CImageTile32> {
   static bool Draw(const TBltInfo32& info, CImage32& dst, const TArgs& a, const CImageTile32& src) {
     return DrawImageScaled32(info, dst, a.dx, a.dy, a.dw, a.dh, src, a.sx, a.sy, a.sw, a.sh);
   }
+  static bool DrawPart(const TBltInfo32& info, CImage32& dst, const TTargetInFrame& place, const TArgs& a,
+                       const CImageTile32& src) {
+    return DrawImageScaled32(info, dst, place, a.dx, a.dy, a.dw, a.dh, src, a.sx, a.sy, a.sw, a.sh);
+  }
   static bool Unscaled(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src, int sx, int sy,
                        int w, int h) {
     return CImage32::BltRectFromTile32(info, dst, dx, dy, src, sx, sy, w, h);
@@ -62,6 +66,10 @@ struct Depth<CImageTile8> {
   static bool Draw(const TBltInfo32& info, CImage32& dst, const TArgs& a, const CImageTile8& src) {
     return DrawImageScaled8(info, dst, a.dx, a.dy, a.dw, a.dh, src, a.sx, a.sy, a.sw, a.sh);
   }
+  static bool DrawPart(const TBltInfo32& info, CImage32& dst, const TTargetInFrame& place, const TArgs& a,
+                       const CImageTile8& src) {
+    return DrawImageScaled8(info, dst, place, a.dx, a.dy, a.dw, a.dh, src, a.sx, a.sy, a.sw, a.sh);
+  }
   static bool Unscaled(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile8& src, int sx, int sy,
                        int w, int h) {
     return CImage32::BltRectFromTile8(info, dst, dx, dy, src, sx, sy, w, h);
@@ -81,6 +89,10 @@ template <>
 struct Depth<CImageTile1> {
   static bool Draw(const TBltInfo32& info, CImage32& dst, const TArgs& a, const CImageTile1& src) {
     return DrawImageScaled1(info, dst, a.dx, a.dy, a.dw, a.dh, src, a.sx, a.sy, a.sw, a.sh);
+  }
+  static bool DrawPart(const TBltInfo32& info, CImage32& dst, const TTargetInFrame& place, const TArgs& a,
+                       const CImageTile1& src) {
+    return DrawImageScaled1(info, dst, place, a.dx, a.dy, a.dw, a.dh, src, a.sx, a.sy, a.sw, a.sh);
   }
   static bool Unscaled(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile1& src, int sx, int sy,
                        int w, int h) {
@@ -333,6 +345,32 @@ TYPED_TEST(ScaledTileBltTest, ClipsAtEveryEdgeLikeALargerTarget) {
         EXPECT_EQ(Difference(got, inside), "");
         EXPECT_NE(Difference(got, target), "") << "the case draws nothing";
       }
+    }
+  }
+}
+
+// A part of a picture drawn alone gets the pixels the whole picture has
+// there, wherever the part lies: the walk starts where the whole one does,
+// not where the part's clipping would put it.
+TYPED_TEST(ScaledTileBltTest, APartOfTheFrameGetsTheWholeFramesPixels) {
+  TypeParam src;
+  MakeSparse(src, 11);
+  const TBltInfo32 info = Info(12, 255, true);
+  const TArgs draws[] = {{-13.4, 7.25, 180.0, 156.0, 0, 0, 300, 260},   // 0.6
+                         {20.5, -31.75, 599.0, 519.0, 3, 1, 297, 258},  // about 2
+                         {5.0, 9.0, 90.0, 78.0, 0, 0, 300, 260}};       // 0.3
+  const NRECT parts[] = {{0, 0, 37, 23}, {61, 47, 29, 31}, {117, 3, 43, 90}, {150, 110, 10, 10}};
+  for (const TArgs& a : draws) {
+    CImage32 whole = MakeTarget(3);
+    const CImage32 before(whole);
+    Depth<TypeParam>::Draw(info, whole, a, src);
+    for (const NRECT& r : parts) {
+      CImage32 part(r.width, r.height);
+      part.BltCopyRect(0, 0, before, r.x, r.y, r.width, r.height);
+      Depth<TypeParam>::DrawPart(info, part, TTargetInFrame{r.x, r.y, whole.GetSize()}, a, src);
+      CImage32 want(r.width, r.height);
+      want.BltCopyRect(0, 0, whole, r.x, r.y, r.width, r.height);
+      EXPECT_EQ(Difference(part, want), "") << "draw at " << a.dx << ", part at " << r.x << ", " << r.y;
     }
   }
 }

@@ -329,6 +329,18 @@ TEST(RenderDocumentThumbnail, RendersAtAPowerOfTwoAndKeepsTheNavigatorThumbnail)
     EXPECT_TRUE(std::equal(thumbnail.Pixels().begin(), thumbnail.Pixels().end(), before.Pixels().begin()));
   }
   RenderDocumentThumbnail(nullptr, nullptr);  // nothing to do, no crash
+
+  // What the thumbnail shows: the document's layers over white.
+  TView t(400, 300, false);
+  CMangaLayer& layer = *t.engine.GetLayer(0);
+  ASSERT_TRUE(layer.pixels32.FillAll(0xFFFF0000u));
+  layer.mipmap32.BuildTiles();
+  CImage32 destination(64, 48);
+  RenderDocumentThumbnail(&t.engine, &destination);
+  EXPECT_TRUE(destination.IsAll(0xFFFF0000u));
+  layer.prop.visible = false;
+  RenderDocumentThumbnail(&t.engine, &destination);
+  EXPECT_TRUE(destination.IsAll(0xFFFFFFFFu));
 }
 
 }  // namespace

@@ -1,0 +1,411 @@
+// The un-centred renderer: paper and checkerboard, mip levels, groups and
+// masks, emphasis, the margin render, partial redraws against full ones, and
+// the document render into an image.
+#include "view/CMangaView.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "tests/engine/CompositeFixture.h"
+#include "tests/platform_qt/SurfaceTestWindow.h"
+#include "tests/view/ViewFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+using testing::AddTestLayer;
+using testing_view::TView;
+
+constexpr std::uint32_t kDeskGrey = 0xFF707070;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+
+// An un-centred view of a w x h document with no layers in a 400 x 300 window.
+struct TRenderView : TView {
+  TRenderView(int w, int h) : TView(w, h, false) {
+    while (engine.GetLayerCount() > 0) engine.DeleteLayer(0);
+    view.SetClientSize(400, 300);
+  }
+  void Show(double zoom, double ox, double oy) {
+    view.GetInfo().zoom = zoom;
+    view.GetInfo().SetOrigin(ox, oy);
+    view.Invalidate(1, 0, -1);
+    view.Draw(nullptr, 1, 0, 0);
+  }
+  // The back buffer pixel showing canvas point (x, y).
+  std::uint32_t At(double x, double y) const {
+    const CMangaViewInfo& info = view.GetInfo();
+    return view.backBuffer->GetPixel(static_cast<int>(std::floor(x * info.zoom + info.originX)),
+                                     static_cast<int>(std::floor(y * info.zoom + info.originY)));
+  }
+};
+
+void Paint32(CMangaLayer& layer, int x0, int y0, int w, int h, std::uint32_t color) {
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) layer.pixels32.SetPixel(x, y, color);
+}
+
+// A pattern that differs from pixel to pixel, so that a shifted sample shows.
+void PaintPattern32(CMangaLayer& layer, int seed) {
+  for (int y = 0; y < layer.pixels32.GetHeight(); ++y) {
+    for (int x = 0; x < layer.pixels32.GetWidth(); ++x) {
+      const std::uint32_t v = static_cast<std::uint32_t>((x * 7 + y * 13 + seed) * 2654435761u);
+      if ((v >> 29) == 0) continue;  // some transparent pixels
+      const std::uint32_t alpha = (v >> 27) & 1 ? 0xFF : 0x60 + (v >> 28) * 16;
+      layer.pixels32.SetPixel(x, y, alpha << 24 | (v & 0x00FFFFFFu));
+    }
+  }
+}
+
+void PaintPattern8(CImageTile8& image, int seed) {
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) image.SetPixel(x, y, static_cast<std::uint8_t>(x * 5 + y * 3 + seed));
+  }
+}
+
+void PaintPattern1(CImageTile1& image, int seed) {
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) image.SetPixel(x, y, ((x + y * 3 + seed) % 5) < 2 ? 1 : 0);
+}
+
+void Rebuild(CMangaLayer& layer) {
+  switch (layer.kind) {
+    case kLayerKind32: layer.mipmap32.BuildTiles(); break;
+    case kLayerKind8: layer.mipmap8.BuildTiles(); break;
+    case kLayerKind1: layer.mipmap1.BuildTiles(); break;
+    default: break;
+  }
+  layer.UpdateHalftone();
+}
+
+// Every depth, a halftone 8-bit layer, a clipping group with a mask of type
+// 0 and one of type 1, blend modes, offsets, a selection tint and checker paper.
+void BuildRichDocument(TRenderView& t) {
+  CMangaEngine& e = t.engine;
+  CMangaLayer* a = AddTestLayer(e, kLayerKind32, 260, 180, 3, 5);
+  PaintPattern32(*a, 1);
+  CMangaLayer* b = AddTestLayer(e, kLayerKind8, 300, 200);
+  b->prop.color = 0xFF2040A0;
+  b->SetHalftone(1, 60, true);
+  PaintPattern8(b->pixels8, 2);
+  CMangaLayer* c = AddTestLayer(e, kLayerKind1, 300, 200, -7, 2);
+  c->prop.color = 0xFFC02020;
+  c->prop.alpha = 180;
+  PaintPattern1(c->pixels1, 3);
+  CMangaLayer* base = AddTestLayer(e, kLayerKind32, 200, 150, 40, 20);
+  Paint32(*base, 10, 10, 150, 120, 0xC0306090);
+  base->prop.mode = kLayerModeMultiply;
+  CMangaLayer* clip = AddTestLayer(e, kLayerKind8, 300, 200);
+  clip->prop.clipping = true;
+  clip->prop.color = 0xFF10A010;
+  PaintPattern8(clip->pixels8, 4);
+  CMangaLayer* mask0 = AddTestLayer(e, kLayerKind1, 300, 200);
+  mask0->prop.masking = true;
+  PaintPattern1(mask0->pixels1, 5);
+  CMangaLayer* base2 = AddTestLayer(e, kLayerKind32, 300, 200);
+  PaintPattern32(*base2, 6);
+  base2->prop.alpha = 140;
+  CMangaLayer* mask1 = AddTestLayer(e, kLayerKind8, 300, 200, 11, -4);
+  mask1->prop.masking = true;
+  mask1->prop.maskingType = 1;
+  PaintPattern8(mask1->pixels8, 7);
+  for (int i = 0; i < e.GetLayerCount(); ++i) Rebuild(*e.GetLayer(i));
+  CMangaSelect* selection = e.GetSelection();
+  ASSERT_NE(selection, nullptr);
+  for (int y = 30; y < 150; ++y)
+    for (int x = 50; x < 220; ++x) selection->mask.SetPixel(x, y, static_cast<std::uint8_t>(x + y));
+  selection->RebuildPreviews();
+  t.system.view.checkerBG = true;
+  t.system.view.selectDisplay = 3;
+}
+
+std::vector<std::uint32_t> Pixels(const CImage32& image) {
+  return std::vector<std::uint32_t>(image.Pixels().begin(), image.Pixels().end());
+}
+
+TEST(CanvasRenderer, NothingWithoutADocumentAndTheLastFrameWhileRebuilding) {
+  CMangaView view;
+  view.backBuffer->Fill(0xFF123456);
+  view.Draw(nullptr, 1, 0, 0);
+  EXPECT_TRUE(view.backBuffer->IsAll(0xFF123456));
+
+  TRenderView t(100, 80);
+  t.Show(1.0, 10, 10);
+  EXPECT_EQ(t.At(0, 0), kWhite);
+  t.view.backBuffer->Fill(0xFF123456);
+  t.engine.transforming = 1;
+  t.view.Draw(nullptr, 1, 0, 0);
+  EXPECT_TRUE(t.view.backBuffer->IsAll(0xFF123456)) << "no layer is read while the document is rebuilt";
+  t.engine.transforming = 0;
+
+  t.view.canvasVisible = false;
+  t.view.Draw(nullptr, 1, 0, 0);
+  EXPECT_TRUE(t.view.backBuffer->IsAll(kDeskGrey));
+}
+
+TEST(CanvasRenderer, PaperAndCheckerboardMoveWithTheCanvas) {
+  TRenderView t(100, 80);
+  t.Show(1.0, 10, 20);
+  EXPECT_EQ(t.view.backBuffer->GetPixel(9, 20), kDeskGrey);
+  EXPECT_EQ(t.At(0, 0), kWhite);
+  EXPECT_EQ(t.At(99, 79), kWhite);
+  EXPECT_EQ(t.view.backBuffer->GetPixel(110, 20), kDeskGrey);
+
+  t.system.view.checkerBG = true;
+  t.Show(1.0, 10, 20);
+  EXPECT_EQ(t.At(0, 0), 0xFFF8F8F8u) << "the square at canvas (0, 0) is the light one";
+  EXPECT_EQ(t.At(7, 7), 0xFFF8F8F8u);
+  // The pattern belongs to the canvas: left of the window or scrolled by
+  // any amount, a canvas point keeps its square.
+  for (const double ox : {10.0, -13.0, 3.0, -29.0}) {
+    t.Show(1.0, ox, 20);
+    EXPECT_EQ(t.At(32, 0), 0xFFF8F8F8u) << ox;
+    EXPECT_EQ(t.At(40, 0), 0xFFE8E8E8u) << ox;
+    EXPECT_EQ(t.At(47, 15), 0xFFF8F8F8u) << ox;
+    EXPECT_EQ(t.At(33, 9), 0xFFE8E8E8u) << ox;
+  }
+}
+
+TEST(CanvasRenderer, EachZoomDrawsTheLevelThatFitsIt) {
+  TRenderView t(512, 512);
+  CMangaLayer* layer = AddTestLayer(t.engine, kLayerKind32, 512, 512);
+  Paint32(*layer, 0, 0, 512, 512, 0xFF0000FF);
+  Rebuild(*layer);
+  // Mark each reduced level with its own colour, so the window tells which one is drawn.
+  const std::uint32_t marks[] = {0, 0xFF00FF00, 0xFFFF0000, 0xFF00FFFF};
+  for (int level = 1; level <= 3; ++level) layer->mipmap32.GetLevel(level)->FillAll(marks[level]);
+  struct TCase {
+    double zoom;
+    std::uint32_t shown;
+  };
+  for (const TCase c : {TCase{1.0, 0xFF0000FF}, TCase{2.0, 0xFF0000FF}, TCase{0.5, marks[1]}, TCase{0.3, marks[1]},
+                        TCase{0.25, marks[2]}, TCase{0.2, marks[2]}, TCase{0.125, marks[3]}}) {
+    t.Show(c.zoom, 5, 5);
+    EXPECT_EQ(t.At(10, 10), c.shown) << c.zoom;
+  }
+}
+
+TEST(CanvasRenderer, ClippingGroupsAndMasks) {
+  TRenderView t(100, 100);
+  CMangaLayer* orphan = AddTestLayer(t.engine, kLayerKind32, 100, 100);
+  orphan->prop.clipping = true;
+  Paint32(*orphan, 0, 0, 100, 100, 0xFFFF0000);
+  CMangaLayer* base = AddTestLayer(t.engine, kLayerKind32, 100, 100);
+  Paint32(*base, 20, 20, 40, 40, 0xFF0000FF);
+  CMangaLayer* clip = AddTestLayer(t.engine, kLayerKind32, 100, 100);
+  clip->prop.clipping = true;
+  Paint32(*clip, 0, 0, 100, 30, 0xFF00FF00);
+  CMangaLayer* mask = AddTestLayer(t.engine, kLayerKind32, 100, 100);
+  mask->prop.masking = true;
+  Paint32(*mask, 50, 0, 50, 100, 0xFF000000);
+  for (int i = 0; i < t.engine.GetLayerCount(); ++i) Rebuild(*t.engine.GetLayer(i));
+  t.Show(1.0, 0, 0);
+  EXPECT_EQ(t.At(5, 5), kWhite) << "a clipping layer without a base below shows nothing";
+  EXPECT_EQ(t.At(25, 40), 0xFF0000FFu);
+  EXPECT_EQ(t.At(25, 25), 0xFF00FF00u) << "clipped to the base";
+  EXPECT_EQ(t.At(25, 5), kWhite) << "nothing of the clipping layer outside the base";
+  EXPECT_EQ(t.At(55, 40), kWhite) << "the mask at the top of the stack erases, and the group is blended";
+
+  mask->prop.maskingType = 1;  // erases where the mask is empty
+  t.Show(1.0, 0, 0);
+  EXPECT_EQ(t.At(25, 40), kWhite);
+  EXPECT_EQ(t.At(55, 40), 0xFF0000FFu);
+
+  base->prop.visible = false;
+  t.Show(1.0, 0, 0);
+  EXPECT_EQ(t.At(25, 25), kWhite) << "a hidden base hides its group";
+}
+
+TEST(CanvasRenderer, EmphasisShowsTheCurrentLayerAloneAndKeepsEveryFlag) {
+  TRenderView t(100, 100);
+  CMangaLayer* base = AddTestLayer(t.engine, kLayerKind32, 100, 100);
+  Paint32(*base, 0, 0, 50, 100, 0xFF000000);
+  CMangaLayer* clip = AddTestLayer(t.engine, kLayerKind32, 100, 100);
+  clip->prop.clipping = true;
+  clip->prop.visible = false;
+  clip->prop.maskingType = 1;
+  Paint32(*clip, 50, 0, 50, 100, 0xFF0000FF);
+  for (int i = 0; i < t.engine.GetLayerCount(); ++i) Rebuild(*t.engine.GetLayer(i));
+  t.engine.SetActiveLayer(1);
+  t.system.view.activeEmphasis = true;
+
+  t.Show(1.0, 0, 0);
+  EXPECT_EQ(t.At(75, 50), kWhite) << "an ordinary redraw shows no emphasis";
+  EXPECT_EQ(t.At(25, 50), 0xFF000000u);
+
+  for (const int scrolling : {0, 1}) {
+    t.view.Draw(nullptr, scrolling, scrolling, scrolling);  // a quick draw, then a margin render
+    const CImage32& frame = scrolling ? *t.view.marginBuffer : *t.view.backBuffer;
+    const int m = scrolling ? 256 : 0;
+    EXPECT_EQ(frame.GetPixel(75 + m, 50 + m), 0xFF0000FFu) << "the hidden current layer shows, unclipped";
+    // The other layer at alpha 255 / 12 = 21: black at 21 over white.
+    EXPECT_NEAR(static_cast<int>(frame.GetPixel(25 + m, 50 + m) & 0xFF), 255 - 21, 1) << scrolling;
+    EXPECT_TRUE(clip->prop.clipping) << "the layers keep their flags";
+    EXPECT_FALSE(clip->prop.visible);
+    EXPECT_EQ(clip->prop.maskingType, 1);
+    EXPECT_FALSE(base->prop.clipping);
+  }
+  t.view.Draw(nullptr, 1, 0, 0);
+  EXPECT_EQ(t.At(25, 50), 0xFF000000u) << "the next ordinary redraw shows the document as it is";
+}
+
+TEST(CanvasRenderer, VectorLayersShowThroughTheirCacheInFullDetailOnly) {
+  TRenderView t(100, 100);
+  CMangaLayer* layer = AddTestLayer(t.engine, kLayerKindVector, 100, 100);
+  ASSERT_NE(testing::AddBox(*layer, 10, 10, 20, 20, 0xFFFF0000), nullptr);
+  for (const double ox : {5.0, -7.0}) {
+    t.Show(1.0, ox, 5);
+    EXPECT_EQ(t.At(15, 15), 0xFFFF0000u) << ox;
+    EXPECT_EQ(t.At(25, 15), kWhite) << ox;
+  }
+  t.view.Draw(nullptr, 0, 0, 0);
+  EXPECT_EQ(t.At(15, 15), kWhite) << "quick draws leave the objects out";
+}
+
+TEST(CanvasRenderer, TheMarginRenderIsReusedBelow256Pixels) {
+  TRenderView t(1000, 1000);
+  CMangaLayer* layer = AddTestLayer(t.engine, kLayerKind32, 1000, 1000);
+  Rebuild(*layer);
+  t.Show(1.0, 0, 0);
+  t.view.Draw(nullptr, 1, 1, 1);  // the drag begins: a margin render
+  Paint32(*layer, 0, 0, 1000, 1000, 0xFF00FF00);
+  Rebuild(*layer);
+  t.view.GetInfo().Scroll(-255, 0);
+  t.view.Draw(nullptr, 1, 1, 0);
+  EXPECT_EQ(t.view.backBuffer->GetPixel(100, 100), kWhite) << "255 pixels only shift the margin render";
+  t.view.GetInfo().Scroll(-1, 0);
+  t.view.Draw(nullptr, 1, 1, 0);
+  EXPECT_EQ(t.view.backBuffer->GetPixel(100, 100), 0xFF00FF00u) << "256 composes again";
+}
+
+// After a full draw, a changed rectangle redrawn alone shows what a fresh full
+// draw shows there, at every zoom (fractional ones too) and scroll.
+TEST(CanvasRenderer, APartialRedrawEqualsAFullOne) {
+  struct TCase {
+    double zoom, ox, oy;
+  };
+  for (const TCase c : {TCase{1.0, 13, 17}, TCase{2.0, -37, 23}, TCase{0.5, 20, -6}, TCase{0.25, 3, 40},
+                        TCase{0.3, 7, 9}, TCase{0.3, -21, -3}, TCase{2.0, 0, 0}}) {
+    TRenderView t(300, 200);
+    BuildRichDocument(t);
+    t.Show(c.zoom, c.ox, c.oy);
+    // Change every layer inside one canvas rectangle, as a stroke would.
+    const NRECT r(61, 47, 53, 39);
+    for (int i = 0; i < t.engine.GetLayerCount(); ++i) {
+      CMangaLayer& layer = *t.engine.GetLayer(i);
+      for (int y = r.y; y < r.Bottom(); ++y) {
+        for (int x = r.x; x < r.Right(); ++x) {
+          const int lx = x - layer.prop.ofsx, ly = y - layer.prop.ofsy;
+          const std::uint32_t colour = 0xFF000000u | static_cast<std::uint32_t>(x * y);
+          if (layer.kind == kLayerKind32) layer.pixels32.SetPixel(lx, ly, colour);
+          if (layer.kind == kLayerKind8) layer.pixels8.SetPixel(lx, ly, static_cast<std::uint8_t>(x ^ y));
+          if (layer.kind == kLayerKind1) layer.pixels1.SetPixel(lx, ly, (x + y) & 1);
+        }
+      }
+      layer.UpdateRect(r.x - layer.prop.ofsx, r.y - layer.prop.ofsy, r.width, r.height);
+    }
+    t.view.DrawRect(nullptr, r.x, r.y, r.width, r.height);
+    const std::vector<std::uint32_t> partial = Pixels(*t.view.backBuffer);
+    t.view.Invalidate(1, 0, -1);
+    t.view.Draw(nullptr, 1, 0, 0);
+    const CImage32& full = *t.view.backBuffer;
+    // The window pixels whose canvas points lie in the rectangle.
+    int compared = 0, differing = 0;
+    for (int wy = 0; wy < full.GetHeight(); ++wy) {
+      for (int wx = 0; wx < full.GetWidth(); ++wx) {
+        const double cx = (wx + 0.5 - std::trunc(c.ox)) / c.zoom, cy = (wy + 0.5 - std::trunc(c.oy)) / c.zoom;
+        if (cx < r.x || cy < r.y || cx >= r.Right() || cy >= r.Bottom()) continue;
+        ++compared;
+        if (partial[static_cast<std::size_t>(wy) * full.GetWidth() + wx] != full.GetPixel(wx, wy)) ++differing;
+      }
+    }
+    EXPECT_GT(compared, 100) << c.zoom;
+    EXPECT_EQ(differing, 0) << "zoom " << c.zoom << " origin " << c.ox << ", " << c.oy;
+  }
+}
+
+// What the user sees: a stroke's rectangle redrawn alone reaches the window,
+// in a plain and in a turned, mirrored view.
+TEST(CanvasRenderer, APartialRedrawReachesTheWindow) {
+  for (const double degrees : {0.0, 30.0}) {
+    SCOPED_TRACE(degrees);
+    TRenderView t(120, 80);
+    testing_qt::CSurfaceWindow window(200, 150);
+    CMangaLayer* layer = AddTestLayer(t.engine, kLayerKind32, 120, 80);
+    Rebuild(*layer);
+    CMangaViewInfo& info = t.view.GetInfo();
+    info.SetAngle(degrees * std::numbers::pi / 180.0);
+    info.flip.x = degrees != 0.0 ? -1.0 : 1.0;
+    t.view.SetClientSize(200, 150);
+    t.view.CenterCanvas();
+    t.view.Invalidate(1, 0, -1);
+    t.view.Draw(window.Handle(), 1, 0, 0);
+    double wx = 0, wy = 0;
+    t.view.CanvasToWindow(62, 42, &wx, &wy);
+    EXPECT_EQ(window.Grab().pixel(static_cast<int>(wx), static_cast<int>(wy)), kWhite);
+
+    Paint32(*layer, 55, 35, 15, 15, 0xFFFF0000);
+    layer->UpdateRect(55, 35, 15, 15);
+    t.view.DrawRect(window.Handle(), 55, 35, 15, 15);
+    const QImage shown = window.Grab();
+    EXPECT_EQ(shown.pixel(static_cast<int>(wx), static_cast<int>(wy)), 0xFFFF0000u);
+    t.view.CanvasToWindow(20, 20, &wx, &wy);
+    EXPECT_EQ(shown.pixel(static_cast<int>(wx), static_cast<int>(wy)), kWhite);
+  }
+}
+
+TEST(DocumentRender, LayersAtTheScaleOnWhite) {
+  TRenderView t(64, 64);
+  CImage32 out(32, 32);
+  t.view.RenderToImage(&out, 0.5);
+  EXPECT_TRUE(out.IsAll(kWhite)) << "no layers: white";
+
+  CMangaLayer* layer = AddTestLayer(t.engine, kLayerKind32, 20, 20, 3, 5);
+  Paint32(*layer, 0, 0, 2, 2, 0xFFFF0000);
+  layer->prop.halftoneType = 0;
+  Rebuild(*layer);
+  t.view.RenderToImage(&out, 0.5);
+  EXPECT_EQ(out.GetPixel(1, 2), 0xFFFF0000u) << "offset (3, 5) at 0.5 lands at (1, 2)";
+  EXPECT_EQ(out.GetPixel(0, 2), kWhite);
+  EXPECT_EQ(out.GetPixel(1, 1), kWhite);
+
+  CMangaLayer* base = AddTestLayer(t.engine, kLayerKind32, 64, 64);
+  Paint32(*base, 0, 0, 64, 64, 0xFF0000FF);
+  CMangaLayer* clip = AddTestLayer(t.engine, kLayerKind32, 64, 64);
+  clip->prop.clipping = true;
+  Paint32(*clip, 0, 32, 64, 32, 0xFF00FF00);
+  Rebuild(*base);
+  Rebuild(*clip);
+  t.view.RenderToImage(&out, 0.5);
+  EXPECT_EQ(out.GetPixel(5, 5), 0xFF0000FFu);
+  EXPECT_EQ(out.GetPixel(5, 20), 0xFF00FF00u) << "a group ending at the top is blended";
+  base->prop.visible = false;
+  t.view.RenderToImage(&out, 0.5);
+  EXPECT_EQ(out.GetPixel(5, 20), kWhite) << "a hidden base hides its group";
+  EXPECT_EQ(out.GetPixel(1, 2), 0xFFFF0000u);
+}
+
+TEST(DocumentRender, HalftoneLayersShowTheirGreyAndScalesPickLevels) {
+  TRenderView t(128, 128);
+  CMangaLayer* layer = AddTestLayer(t.engine, kLayerKind8, 128, 128);
+  layer->SetHalftone(1, 60, true);
+  layer->pixels8.FillAll(128);
+  Rebuild(*layer);
+  CImage32 out(32, 32);
+  t.view.RenderToImage(&out, 0.25);
+  const std::uint32_t grey = out.GetPixel(10, 10);
+  EXPECT_EQ(out.GetPixel(11, 13), grey) << "grey, not dots";
+  EXPECT_NE(grey, kWhite);
+  layer->mipmap8.GetLevel(2)->FillAll(255);
+  t.view.RenderToImage(&out, 0.25);
+  EXPECT_EQ(out.GetPixel(10, 10), 0xFF000000u) << "scale 0.25 draws level 2 as it is";
+}
+
+}  // namespace
+}  // namespace tesk
