@@ -5,17 +5,20 @@
 // thread only.
 #pragma once
 
+#include "engine/CMangaVectorBase.h"
 #include "engine/EngineSeams.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
 #include "image/NRECT.h"
 #include "image/ScaledTileBlt.h"
+#include "image/class_array2.h"
 #include "platform_qt/CImageView.h"
 #include "view/CMangaViewInfo.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tesk {
 
@@ -150,13 +153,46 @@ public:
   bool previewActive = false;
   int tileCacheSize = 0;  // entries of the centred renderer's tile cache
 
-  // Floating pixels of the move and transform tools (captured by the tools).
+  // --- Floating pixels of the move and transform tools (CMangaView_floating.cpp) ---
+  // The current layer's pixels inside the selection (or its content) lifted
+  // into the floating image of its depth; cut takes them out of the layer,
+  // expand grows the rectangle by a pixel and to even bounds.
+  void CaptureFloatingImage(bool cut, bool expand);
+  void BeginMove(bool cut);
+  void BeginTransform();
+  void AddMoveOffset(double dx, double dy);
+  // The move offset; with Shift held the smaller axis is 0 (a diagonal of
+  // equal sides stays). Held fixed once the dirty rectangle was asked for.
+  double GetMoveDX() const;
+  double GetMoveDY() const;
+  // The layer rectangle a commit changes (for the undo record).
+  NRECT GetMoveDirtyRect();
+  // The floating pixels pasted at the rounded offset, then freed.
+  void CommitMove();
+  // The captured rectangle of the layer put back as it was before the capture.
+  void RestoreFloatingImage();
+  void FreeFloatingImages();
+  void EndTransform();
+  bool IsTransformed() const;
+  double GetTransformX() const { return transformX; }
+  double GetTransformY() const { return transformY; }
+  double GetTransformAngle() const { return transformAngle; }
+  // Reduced into 0 .. 2 pi.
+  void SetTransformAngle(double angle);
+
+  CImageTile32 floatingBackup32;  // the captured rectangle as it was, unmasked
+  CImageTile8 floatingBackup8;
+  CImageTile1 floatingBackup1;
+  CImageTile32 floatingImage32;  // the captured pixels, masked by the selection
+  CImageTile8 floatingImage8;
+  CImageTile1 floatingImage1;
   CMangaMipmap32 floatingMip32;
   CMangaMipmap8 floatingMip8;
   CMangaMipmap1 floatingMip1;
   bool moveActive = false;
   bool transformActive = false;
-  NRECT capturedRect;
+  bool captureCut = false;
+  NRECT capturedRect;  // canvas coordinates
   int capturedLayerX = 0;
   int capturedLayerY = 0;
   double moveDX = 0.0;
@@ -166,10 +202,13 @@ public:
   double transformAngle = 0.0;
   double transformScaleX = 1.0;
   double transformScaleY = 1.0;
-  double GetMoveDX() const { return moveDX; }
-  double GetMoveDY() const { return moveDY; }
-  double GetTransformX() const { return transformX; }
-  double GetTransformY() const { return transformY; }
+
+  // --- Layer clip flags around an emphasised pass (CMangaView_transform.cpp) ---
+  // One word per layer: bit 0 clipping, bit 1 masking of type 0, bit 2 masking of type 1.
+  void SaveClipFlags(std::vector<std::int32_t>& flags) const;
+  void ClearClipFlags();
+  // Only when flags holds one word per layer.
+  void RestoreClipFlags(const std::vector<std::int32_t>& flags);
 
   // Vector caches and object editing.
   int vectorCacheLeft = 0;  // canvas position of the caches in the centred mode
@@ -183,10 +222,16 @@ public:
   void DrawGrid(CImage32& target, const NRECT& r, bool scrolling);
   void DrawSnapGuides(CImage32& target, const NRECT& r, bool scrolling);
   void DrawCurveSnapGuide(CImage32& target, const NRECT& r, bool scrolling);
-  void DrawSelectedObjectHandles(int layerIndex);
-  void DrawGradationHandles(int layerIndex, int objectIndex);
-  void DrawHandleLine(double x0, double y0, double x1, double y1);
-  void DrawPointHandle(double x, double y);
+
+  // --- Object handles (CMangaView_handles.cpp); points in canvas coordinates ---
+  // The window point of a canvas point as the back buffer shows it.
+  void OverlayCanvasToWindow(double* x, double* y) const;
+  void DrawPointHandle(CImage32& image, double x, double y, bool inverted);
+  void DrawHandleLine(CImage32& image, double x0, double y0, double x1, double y1);
+  void DrawObjectHandles(const CMangaVectorBase* object, bool inverted);
+  void DrawSelectedObjectHandles(const class_array2<CMangaVectorBase, kMaxLayerObjects>* list);
+  void DrawGradationHandles(const CMangaVectorBase* object);
+
   // The rulers over the presented frame, before it is shown.
   void PresentRulers();
   // The centred mode's renderer: the whole view, or a canvas rectangle.

@@ -273,12 +273,11 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
     target->BltCopyRect(ox, oy, canvas, std::min(ox, 0), std::min(oy, 0), cw, ch);
     DrawCurveSnapGuide(*target, NRECT(0, 0, target->GetWidth(), target->GetHeight()), marginRender);
 
-    const int current = engine_->GetCurrentLayerIndex();
     const CMangaLayer* layer = engine_->GetCurrentLayer();
     if (fullDetail && layer) {
-      DrawSelectedObjectHandles(current);
+      DrawSelectedObjectHandles(&layer->objects);
       if (layer->kind == kLayerKindVector && layer->GetObjectCount() > 0) {
-        DrawGradationHandles(current, layer->objects.objects.GetCurrentIndex());
+        DrawGradationHandles(layer->objects.objects.GetCurrent());
       }
     }
     if (transformActive) {
@@ -290,9 +289,9 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
         const auto& p = frame.points;
         for (std::size_t k = 0; k < p.size(); ++k) {
           const auto& q = p[(k + 1) % p.size()];
-          DrawHandleLine(p[k].x, p[k].y, q.x, q.y);
+          DrawHandleLine(*backBuffer, p[k].x, p[k].y, q.x, q.y);
         }
-        for (const auto& point : p) DrawPointHandle(point.x, point.y);
+        for (const auto& point : p) DrawPointHandle(*backBuffer, point.x, point.y, false);
       }
     }
   }

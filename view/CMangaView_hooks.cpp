@@ -7,10 +7,6 @@ namespace tesk {
 void CMangaView::DrawGrid(CImage32&, const NRECT&, bool) {}
 void CMangaView::DrawSnapGuides(CImage32&, const NRECT&, bool) {}
 void CMangaView::DrawCurveSnapGuide(CImage32&, const NRECT&, bool) {}
-void CMangaView::DrawSelectedObjectHandles(int) {}
-void CMangaView::DrawGradationHandles(int, int) {}
-void CMangaView::DrawHandleLine(double, double, double, double) {}
-void CMangaView::DrawPointHandle(double, double) {}
 // The ruler images are not drawn yet; copying them would cover the frame's edges.
 void CMangaView::PresentRulers() {}
 // Until the centred renderer exists the back buffer is shown as it is.
