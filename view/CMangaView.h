@@ -263,6 +263,10 @@ private:
   std::unique_ptr<CMangaViewInfo> info_;
   int clientWidth_ = 1;
   int clientHeight_ = 1;
+  // The move offset as the dirty rectangle took it, until the commit.
+  bool moveOffsetHeld_ = false;
+  double heldMoveDX_ = 0.0;
+  double heldMoveDY_ = 0.0;
   // The part a partial redraw composes, kept between redraws.
   CImage32 partialCanvas_;
   CImage32 partialGroup_;
