@@ -9,11 +9,13 @@ void CMangaView::DrawSnapGuides(CImage32&, const NRECT&, bool) {}
 void CMangaView::DrawCurveSnapGuide(CImage32&, const NRECT&, bool) {}
 // The ruler images are not drawn yet; copying them would cover the frame's edges.
 void CMangaView::PresentRulers() {}
+// The whole view: the empty rectangle.
+void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick) {
+  DrawNewView(window, 0, 0, 0, 0, scrolling, refreshMargin, quick);
+}
 // Until the centred renderer exists the back buffer is shown as it is.
-void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool, bool, bool) { BlitBackBuffer(window); }
 void CMangaView::DrawNewView(platform::TWindowHandle window, int, int, int, int, bool, bool, bool) {
   BlitBackBuffer(window);
 }
-void CMangaView::DrawTransformedFloating(CImage32&, int, int, int, int, double, double, std::uint32_t, std::uint8_t) {}
 
 }  // namespace tesk
