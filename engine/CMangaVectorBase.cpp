@@ -1,4 +1,5 @@
-// The factory through which the engine creates vector objects.
+// The factory through which the engine creates vector objects, and the
+// defaults of the object interface.
 #include "engine/CMangaVectorBase.h"
 
 #include <new>
@@ -9,6 +10,11 @@ namespace {
 TMangaVectorFactory g_vectorFactory = nullptr;
 
 }  // namespace
+
+const std::vector<CVector2<double>>& CMangaVectorBase::GetHandlePoints() const {
+  static const std::vector<CVector2<double>> none;
+  return none;
+}
 
 TMangaVectorFactory SetVectorFactory(TMangaVectorFactory factory) {
   const TMangaVectorFactory previous = g_vectorFactory;

@@ -5,6 +5,7 @@
 // Window-message thread only.
 #pragma once
 
+#include "core/CVector2.h"
 #include "engine/EngineTypes.h"
 #include "engine/TMangaVectorProp.h"
 #include "image/CMipmapTile.h"
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tesk {
 
@@ -29,9 +31,11 @@ struct TMangaVectorImages {
   const CMangaMipmap1* mipmap1 = nullptr;
 };
 
-// Object kinds the engine tells apart (the first byte of the properties).
+// Object kinds the engine and the view tell apart (the first byte of the properties).
+inline constexpr std::uint8_t kVectorKindRectangle = 1;
 inline constexpr std::uint8_t kVectorKindPolygon = 2;
 inline constexpr std::uint8_t kVectorKindPolygonFrame = 5;
+inline constexpr std::uint8_t kVectorKindRectFrame = 6;
 inline constexpr std::uint8_t kVectorKindImage = 11;
 inline constexpr std::uint8_t kVectorKindText = 12;
 inline constexpr std::uint8_t kVectorKindBrushStroke = 20;
@@ -39,8 +43,18 @@ inline constexpr std::uint8_t kVectorKindLine = 21;
 inline constexpr std::uint8_t kVectorKindComicTemplate = 30;
 inline constexpr std::uint8_t kVectorKindScene3D = 31;
 
+// A gradation fill entry as the view shows it: its two end points in their colours.
+inline constexpr std::uint8_t kGradationFillFore = 1;
+struct TFillerGradationEnds {
+  std::uint8_t fill = 0;  // 0 "forebg": c0 to c1; kGradationFillFore: c0 fading into what lies below
+  CVector2<double> p0;    // start, canvas coordinates
+  CVector2<double> p1;    // end
+  std::uint32_t c0 = 0;   // ARGB
+  std::uint32_t c1 = 0;
+};
+
 // An object's fill list (CFiller, in fill/) as the undo history copies,
-// restores and reorders it.
+// restores and reorders it and the view shows its current gradation.
 class CFillerBase {
 public:
   virtual ~CFillerBase() = default;
@@ -54,6 +68,9 @@ public:
   virtual bool MoveEntry(int to, int from) = 0;
   // Ignored outside 0 .. count - 1.
   virtual void SetCurrentEntry(int index) = 0;
+  // The current entry's gradation; false, ends untouched, when the current
+  // entry is absent or not a gradation.
+  virtual bool GetCurrentGradation(TFillerGradationEnds&) const { return false; }
 };
 
 class CMangaVectorBase {
@@ -84,6 +101,8 @@ public:
   // Empties the list of canvas points at which the view draws the object's
   // handles (drawing into a view's cache fills it) and frees its storage.
   virtual void ClearHandlePoints() {}
+  // Those canvas points, in order; an empty list by default.
+  virtual const std::vector<CVector2<double>>& GetHandlePoints() const;
   // What a 3D-scene object recorded of its last drawing; null for other kinds.
   virtual TSceneProjection* GetSceneProjection() { return nullptr; }
   // Centre of the bounding rectangle (x + w / 2, y + h / 2, halves toward zero).

@@ -12,6 +12,7 @@ struct TMangaVectorProp {
   std::uint8_t kind = 0;      // 2, 5, 21 point lists, 11 image, 12 text, 20 brush stroke, 30 comic page template
   std::uint8_t visible = 1;
   std::uint32_t color = 0xFF000000;  // ARGB
+  bool round = false;         // rectangle: rounded corners; polygon: a smooth closed curve through the points
   bool pendingCut = false;    // part of a pending cut: drawn half transparent
   std::string name;           // Shift_JIS
 
