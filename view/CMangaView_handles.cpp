@@ -36,11 +36,13 @@ bool SquareCorner(double x, double y, double d, int* left, int* top) {
   return true;
 }
 
-// The gradation's end handle: a square in the colour inside a black frame.
+// The gradation's end handle: a square in the colour inside a black frame; a
+// translucent colour shows blended over the black, as the fill would show it.
 void FillGradationHandle(CImage32& image, double x, double y, std::uint32_t color) {
   int left = 0, top = 0;
   if (SquareCorner(x, y, 4.0, &left, &top)) image.FillRectBlend(left, top, 8, 8, kBlack, 255);
-  if (SquareCorner(x, y, 3.0, &left, &top)) image.FillRectBlend(left, top, 6, 6, color, 255);
+  const auto alpha = static_cast<std::uint8_t>(color >> 24);
+  if (SquareCorner(x, y, 3.0, &left, &top)) image.FillRectBlend(left, top, 6, 6, color, alpha);
 }
 
 // Rectangles, panel frames and polygons drawn as corners show their points

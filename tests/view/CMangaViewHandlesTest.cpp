@@ -362,6 +362,16 @@ TEST(GradationHandles, OpaqueLineWithItsCompanionBelowWhenAcrossElseRight) {
   EXPECT_EQ(Art(u.Back(), 99, 104, 6, 1), "..BW..\n") << "3 across, 10 down: x 101 at y 104";
 }
 
+TEST(GradationHandles, ATranslucentColourShowsBlendedOverTheBlack) {
+  THandleView t(false);
+  auto object = GradationObject({50, 50, 60, 50});
+  static_cast<CGradationFiller*>(object->filler.get())->gradation.c0 = 0x80FFFFFFu;  // white at half
+  t.view.DrawGradationHandles(object.get());
+  const std::uint32_t inside = t.Back().GetPixel(50, 50);
+  EXPECT_NEAR(static_cast<int>(inside & 0xFF), 128, 2) << "half white over black";
+  EXPECT_EQ(inside & 0xFF, (inside >> 8) & 0xFF);
+}
+
 TEST(GradationHandles, StartFilledWithItsColourEndHollowForOneColour) {
   const std::string start =
       "..........\n"
