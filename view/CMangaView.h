@@ -232,8 +232,6 @@ public:
   void DrawSelectedObjectHandles(const class_array2<CMangaVectorBase, kMaxLayerObjects>* list);
   void DrawGradationHandles(const CMangaVectorBase* object);
 
-  // The rulers over the presented frame, before it is shown.
-  void PresentRulers();
   // The centred mode's renderer: the whole view, or a canvas rectangle.
   void DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick);
   void DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling, bool refreshMargin,
@@ -242,6 +240,26 @@ public:
   // about (cx, cy) of target.
   void DrawTransformedFloating(CImage32& target, int displayKind, int level, int cx, int cy, double scaleX,
                                double scaleY, std::uint32_t color, std::uint8_t alpha);
+
+  // --- Rulers (CMangaView_rulers.cpp) ---
+  // Both ruler images drawn for the current view: centimetres from the canvas
+  // origin at the zoom and scroll, ticks, numbers and the pointer's mark.
+  void DrawRulers();
+  // With "RulerShow" on: the rulers drawn anew, their corner square painted,
+  // and both laid over the presented frame (every full presentation).
+  void DrawRulerOverlay();
+  // With "RulerShow" on: the ruler images as they are laid over the presented
+  // frame (a partial redraw, which keeps them).
+  void PresentRulers();
+  // With "RulerShow" on: the rulers drawn anew and copied to the window
+  // beside their corner, which keeps the last full frame's (pointer moves).
+  void PresentRulers(platform::TWindowHandle window);
+  // The centred mode's presentation: the ruler overlay in the back buffer,
+  // then the whole back buffer into the window.
+  void PresentWithRulers(platform::TWindowHandle window);
+  // The pointer's window position, which the rulers mark; set by the input controller.
+  int cursorX = -1;
+  int cursorY = -1;
 
   // The centred view mode (the settings' "NewView"); on without a document.
   bool IsCentredMode() const;

@@ -7,8 +7,6 @@ namespace tesk {
 void CMangaView::DrawGrid(CImage32&, const NRECT&, bool) {}
 void CMangaView::DrawSnapGuides(CImage32&, const NRECT&, bool) {}
 void CMangaView::DrawCurveSnapGuide(CImage32&, const NRECT&, bool) {}
-// The ruler images are not drawn yet; copying them would cover the frame's edges.
-void CMangaView::PresentRulers() {}
 // The whole view: the empty rectangle.
 void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick) {
   DrawNewView(window, 0, 0, 0, 0, scrolling, refreshMargin, quick);

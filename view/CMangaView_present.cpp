@@ -44,7 +44,7 @@ void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {
     RotateBlt32(rotatedBuffer.get(), backBuffer.get(), info_->angle, 1.0, filter ? 1 : 0, flip,
                 static_cast<int>(backBuffer->GetWidth() * 0.5), static_cast<int>(backBuffer->GetHeight() * 0.5));
   }
-  PresentRulers();
+  DrawRulerOverlay();
   BlitBackBuffer(window);
   if (cursorShown) RefreshOverlayBuffer();
 }
@@ -57,6 +57,7 @@ void CMangaView::PresentScrolledFrame(platform::TWindowHandle window) {
     RotateBlt32(rotatedBuffer.get(), backBuffer.get(), info_->angle, 1.0, 0, flip,
                 static_cast<int>(backBuffer->GetWidth() * 0.5), static_cast<int>(backBuffer->GetHeight() * 0.5));
   }
+  DrawRulerOverlay();
   BlitBackBuffer(window);
 }
 

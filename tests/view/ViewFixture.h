@@ -1,5 +1,5 @@
 // A document of a given size attached to a view, with a settings object
-// whose view mode the test chooses; for the view tests.
+// whose view mode the test chooses (rulers off); for the view tests.
 #pragma once
 
 #include "engine/CMangaEngine.h"
@@ -13,6 +13,9 @@ namespace tesk::testing_view {
 
 class CTestSystem final : public CMangaSystemBase {
 public:
+  // The rulers would cover the frame's top and left edges, where the
+  // renderer tests look; the ruler tests turn them on.
+  CTestSystem() { view.rulerShow = false; }
   int GetLayerThumbSize() const override { return 50; }
   const TViewSettings& GetViewSettings() const override { return view; }
   TViewSettings view;
