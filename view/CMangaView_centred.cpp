@@ -260,7 +260,8 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   const bool direct = scrolling && info.zoom <= 1.0;
   if (!direct && !workImage_.Resize(workW, workH)) return;
   if (!scrolling) {
-    if (whole) Invalidate(1, 0, -1);
+    // The view's own refresh of the vector caches, not a lay-out a caller asked for.
+    if (whole) CMangaView::Invalidate(1, 0, -1);
     ClearTileCache();
     ComposeLevel(&workImage_, x0, y0, whole, &rc, level, L, false, false);
   } else if (direct) {

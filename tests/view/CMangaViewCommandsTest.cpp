@@ -15,25 +15,19 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-// Records the renders (their fullDetail flag) and the lay-outs the commands
-// ask for (not those a render makes for itself).
+// Records the renders (their fullDetail flag) and the lay-outs the commands ask for.
 class CCountingView final : public CMangaView {
 public:
   void Draw(platform::TWindowHandle window, int fullDetail, int scrolling, int refreshMargin) override {
     draws.push_back(fullDetail);
-    drawing_ = true;
     CMangaView::Draw(window, fullDetail, scrolling, refreshMargin);
-    drawing_ = false;
   }
   void Invalidate(int flag1, int flag2, int layer) override {
-    if (!drawing_) ++invalidates;
+    ++invalidates;
     CMangaView::Invalidate(flag1, flag2, layer);
   }
   std::vector<int> draws;
   int invalidates = 0;
-
-private:
-  bool drawing_ = false;
 };
 
 using testing_view::TView;

@@ -143,16 +143,7 @@ TEST(CanvasRenderer, ClippingGroupsAndMasks) {
 
 TEST(CanvasRenderer, EmphasisShowsTheCurrentLayerAloneAndKeepsEveryFlag) {
   TRenderView t(100, 100);
-  CMangaLayer* base = AddTestLayer(t.engine, kLayerKind32, 100, 100);
-  Paint32(*base, 0, 0, 50, 100, 0xFF000000);
-  CMangaLayer* clip = AddTestLayer(t.engine, kLayerKind32, 100, 100);
-  clip->prop.clipping = true;
-  clip->prop.visible = false;
-  clip->prop.maskingType = 1;
-  Paint32(*clip, 50, 0, 50, 100, 0xFF0000FF);
-  for (int i = 0; i < t.engine.GetLayerCount(); ++i) Rebuild(*t.engine.GetLayer(i));
-  t.engine.SetActiveLayer(1);
-  t.system.view.activeEmphasis = true;
+  CMangaLayer* clip = BuildEmphasisDocument(t.engine, t.system.view);
 
   t.Show(1.0, 0, 0);
   EXPECT_EQ(t.At(75, 50), kWhite) << "an ordinary redraw shows no emphasis";
@@ -168,7 +159,7 @@ TEST(CanvasRenderer, EmphasisShowsTheCurrentLayerAloneAndKeepsEveryFlag) {
     EXPECT_TRUE(clip->prop.clipping) << "the layers keep their flags";
     EXPECT_FALSE(clip->prop.visible);
     EXPECT_EQ(clip->prop.maskingType, 1);
-    EXPECT_FALSE(base->prop.clipping);
+    EXPECT_FALSE(t.engine.GetLayer(0)->prop.clipping);
   }
   t.view.Draw(nullptr, 1, 0, 0);
   EXPECT_EQ(t.At(25, 50), 0xFF000000u) << "the next ordinary redraw shows the document as it is";

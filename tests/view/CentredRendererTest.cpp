@@ -292,16 +292,7 @@ TEST(CentredRenderer, QuickPresentsAreNeverFiltered) {
 
 TEST(CentredRenderer, EmphasisInTilesLeavesTheLayersAsTheyAre) {
   TModeView t(100, 100, true);
-  CMangaLayer* base = AddTestLayer(t.engine, kLayerKind32, 100, 100);
-  Paint32(*base, 0, 0, 50, 100, 0xFF000000);
-  CMangaLayer* clip = AddTestLayer(t.engine, kLayerKind32, 100, 100);
-  clip->prop.clipping = true;
-  clip->prop.visible = false;
-  clip->prop.maskingType = 1;
-  Paint32(*clip, 50, 0, 50, 100, 0xFF0000FF);
-  for (CMangaLayer* layer : {base, clip}) layer->mipmap32.BuildTiles();
-  t.engine.SetActiveLayer(1);
-  t.system.view.activeEmphasis = true;
+  CMangaLayer* clip = BuildEmphasisDocument(t.engine, t.system.view);
   t.Show(1.0, 0, 0);
   EXPECT_EQ(t.view.backBuffer->GetPixel(75, 50), 0xFFFFFFFFu) << "a whole draw shows no emphasis";
   t.ShowFromTiles();

@@ -94,6 +94,23 @@ inline void BuildRichDocument(CMangaEngine& e, TViewSettings& settings) {
   settings.selectDisplay = 3;
 }
 
+// A black left half as a clipping base and, clipped to it, a hidden blue
+// right half (masking type 1) that is the current layer, with "ActiveEmphasis"
+// on: emphasis shows the blue half and fades the black one. Returns the clip.
+inline CMangaLayer* BuildEmphasisDocument(CMangaEngine& e, TViewSettings& settings) {
+  CMangaLayer* base = AddTestLayer(e, kLayerKind32, 100, 100);
+  Paint32(*base, 0, 0, 50, 100, 0xFF000000);
+  CMangaLayer* clip = AddTestLayer(e, kLayerKind32, 100, 100);
+  clip->prop.clipping = true;
+  clip->prop.visible = false;
+  clip->prop.maskingType = 1;
+  Paint32(*clip, 50, 0, 50, 100, 0xFF0000FF);
+  for (CMangaLayer* layer : {base, clip}) Rebuild(*layer);
+  e.SetActiveLayer(1);
+  settings.activeEmphasis = true;
+  return clip;
+}
+
 inline std::vector<std::uint32_t> Pixels(const CImage32& image) {
   return std::vector<std::uint32_t>(image.Pixels().begin(), image.Pixels().end());
 }
