@@ -14,6 +14,7 @@
 #include "image/ScaledTileBlt.h"
 #include "image/class_array2.h"
 #include "platform_qt/CImageView.h"
+#include "view/CComposedTileCache.h"
 #include "view/CMangaViewInfo.h"
 
 #include <cstdint>
@@ -21,6 +22,8 @@
 #include <vector>
 
 namespace tesk {
+
+struct TComposePass;
 
 class CMangaView : public CMangaViewBase {
 public:
@@ -288,6 +291,55 @@ private:
   // The part a partial redraw composes, kept between redraws.
   CImage32 partialCanvas_;
   CImage32 partialGroup_;
+
+  // --- Centred renderer (CMangaView_centred.cpp) ---
+public:
+  // Composes the canvas rectangle rect (at x0, y0) into target at a mip level
+  // (levelScale = 0.5^level target pixels per canvas pixel), every source 1:1
+  // from that level, with visibleLayerImage as the group buffer.
+  void ComposeLevel(CImage32* target, int x0, int y0, bool drawFloating, const NRECT* rect, int level,
+                    double levelScale, bool skipVectors, bool allowEmphasis);
+  // The composed-tile cache of the scrolling path: n entries (see CComposedTileCache).
+  void ResizeTileCache(int n);
+  void ClearTileCache();
+  // The 256 x 256 tile of the canvas whose corner is (x, y) at the level,
+  // composed on a miss (rect: its canvas rectangle); hit tells whether it was
+  // cached. Null without entries or memory.
+  CImage32* GetCachedTile(int x, int y, const NRECT* rect, int level, double levelScale, bool* hit);
+  // The window square, about the window position of the rectangle's centre,
+  // that covers the canvas rectangle shown at scale and angle.
+  void CanvasRectToWindowSquare(int x, int y, int w, int h, double angle, double scale, int* left, int* top,
+                                int* width, int* height) const;
+  const CComposedTileCache& GetTileCache() const { return tileCache_; }
+
+  double canvasScale = 1.0;     // canvasBuffer pixels per canvas pixel
+  double canvasResidual = 1.0;  // zoom / canvasScale, applied by the rotated blit
+  // Canvas point c lies at c x canvasScale + origin of the image the overlay
+  // passes draw into, which lies at (canvasCropX, canvasCropY) of canvasBuffer.
+  double canvasBufferOriginX = 0.0;
+  double canvasBufferOriginY = 0.0;
+  int canvasCropX = 0;
+  int canvasCropY = 0;
+  int lastRenderMs = 0;  // composing, in the last call
+  int lastBlitMs = 0;    // resampling canvasBuffer into the back buffer, in the last call
+  int tileCacheHitPercent = 0;
+
+private:
+  // The layer pass shared with the un-centred renderer (CMangaView_compose.cpp).
+  void ComposeLayers(CImage32& canvas, CImage32& group, const TComposePass& pass);
+  // Tiles of the changed canvas rectangles the document reports, and the
+  // margin picture when something changed, are dropped before they are shown.
+  bool TakeDocumentChanges();
+  // The covered canvas rectangle composed into work from the tile cache,
+  // work lying at (workX, workY) of into.
+  void ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
+                        double levelScale);
+  // The object handles (objectHandles) and the transform frame over the back buffer.
+  void DrawWindowSpaceHandles(bool objectHandles);
+
+  CComposedTileCache tileCache_;
+  CImage32 workImage_;     // the composed canvas rectangle at the level
+  CImage32 overlayPatch_;  // the part of canvasBuffer a rectangle call's overlay passes draw into
 };
 
 // Renders the whole document, reduced to the destination's size, into it

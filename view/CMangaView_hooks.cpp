@@ -11,9 +11,5 @@ void CMangaView::DrawCurveSnapGuide(CImage32&, const NRECT&, bool) {}
 void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick) {
   DrawNewView(window, 0, 0, 0, 0, scrolling, refreshMargin, quick);
 }
-// Until the centred renderer exists the back buffer is shown as it is.
-void CMangaView::DrawNewView(platform::TWindowHandle window, int, int, int, int, bool, bool, bool) {
-  BlitBackBuffer(window);
-}
 
 }  // namespace tesk

@@ -36,9 +36,12 @@ void CMangaView::BlitBackBuffer(platform::TWindowHandle window) {
 }
 
 void CMangaView::PresentFrame(platform::TWindowHandle window, bool smooth) {
-  // The centred mode's renderer presents its own frame; until it exists the
-  // back buffer is shown as it is.
-  if (!IsCentredMode() && info_->IsRotatedOrFlipped()) {
+  // The centred mode's renderer presents its own frame, quickly, from its tiles.
+  if (IsCentredMode()) {
+    DrawNewViewFull(window, true, false, true);
+    return;
+  }
+  if (info_->IsRotatedOrFlipped()) {
     const bool filter = Settings().rotAA && smooth && IsOffRightAngle(info_->angle);
     const double flip[2] = {info_->flip.x, info_->flip.y};
     RotateBlt32(rotatedBuffer.get(), backBuffer.get(), info_->angle, 1.0, filter ? 1 : 0, flip,
@@ -81,6 +84,7 @@ void CMangaView::ResizeBuffers(int w, int h) {
     marginBuffer->Resize(w + 2 * kMargin, h + 2 * kMargin);
     // The composed-tile cache: tiles of 256 over the margin area, six deep.
     tileCacheSize = ((w + 2 * kMargin) / 256 + 2) * ((h + 2 * kMargin) / 256 + 2) * 6 * (turned ? 2 : 1);
+    ResizeTileCache(tileCacheSize);
   } else if (turned) {
     const int side = static_cast<int>(std::hypot(w, h) + 8.0);  // any turn of it covers the window
     backBuffer->Resize(side, side);

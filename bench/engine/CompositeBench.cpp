@@ -1,42 +1,16 @@
 // Whole-page compositing of 10 and 100 sparse 32-bit layers into a plain
 // image (the export path), and the cached tile lookup of the fills.
-#include "bench/engine/SparseLayers.h"
+#include "bench/engine/SparseDocument.h"
 #include "core/CpuFeatures.h"
 #include "engine/CMangaEngine.h"
-#include "engine/EngineSeams.h"
 #include "image/CImage32.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
 using namespace tesk;
 using namespace tesk::bench;
-
-class CBenchSystem final : public CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-};
-
-std::unique_ptr<CMangaEngine> SparseDocument(CBenchSystem& system, int layers) {
-  auto engine = std::make_unique<CMangaEngine>(nullptr, &system);
-  engine->Reset(kPageWidth, kPageHeight);
-  for (int l = 0; l < layers; ++l) {
-    int index = 0;
-    CMangaLayer* layer = engine->AddLayerWithFlag(index);
-    layer->owner = engine.get();
-    layer->kind = kLayerKind32;
-    layer->pixels32.Resize(kPageWidth, kPageHeight);
-    TFillInfo fill;
-    for (const TSquare& s : LayerSquares(l)) {
-      fill.color = s.color;
-      layer->pixels32.FillRect(fill, s.x, s.y, kSquareSide, kSquareSide);
-    }
-  }
-  return engine;
-}
 
 // Arg: layer count.
 void BM_CompositeSparsePage(benchmark::State& state) {

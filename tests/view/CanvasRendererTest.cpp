@@ -8,6 +8,7 @@
 #include "engine/CMangaSelect.h"
 #include "tests/engine/CompositeFixture.h"
 #include "tests/platform_qt/SurfaceTestWindow.h"
+#include "tests/view/RichDocument.h"
 #include "tests/view/ViewFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@
 namespace tesk {
 namespace {
 
-using testing::AddTestLayer;
 using testing_view::TView;
+using namespace testing_view;
 
 constexpr std::uint32_t kDeskGrey = 0xFF707070;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
@@ -46,88 +47,6 @@ struct TRenderView : TView {
   }
 };
 
-void Paint32(CMangaLayer& layer, int x0, int y0, int w, int h, std::uint32_t color) {
-  for (int y = y0; y < y0 + h; ++y)
-    for (int x = x0; x < x0 + w; ++x) layer.pixels32.SetPixel(x, y, color);
-}
-
-// A pattern that differs from pixel to pixel, so that a shifted sample shows.
-void PaintPattern32(CMangaLayer& layer, int seed) {
-  for (int y = 0; y < layer.pixels32.GetHeight(); ++y) {
-    for (int x = 0; x < layer.pixels32.GetWidth(); ++x) {
-      const std::uint32_t v = static_cast<std::uint32_t>((x * 7 + y * 13 + seed) * 2654435761u);
-      if ((v >> 29) == 0) continue;  // some transparent pixels
-      const std::uint32_t alpha = (v >> 27) & 1 ? 0xFF : 0x60 + (v >> 28) * 16;
-      layer.pixels32.SetPixel(x, y, alpha << 24 | (v & 0x00FFFFFFu));
-    }
-  }
-}
-
-void PaintPattern8(CImageTile8& image, int seed) {
-  for (int y = 0; y < image.GetHeight(); ++y) {
-    for (int x = 0; x < image.GetWidth(); ++x) image.SetPixel(x, y, static_cast<std::uint8_t>(x * 5 + y * 3 + seed));
-  }
-}
-
-void PaintPattern1(CImageTile1& image, int seed) {
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x) image.SetPixel(x, y, ((x + y * 3 + seed) % 5) < 2 ? 1 : 0);
-}
-
-void Rebuild(CMangaLayer& layer) {
-  switch (layer.kind) {
-    case kLayerKind32: layer.mipmap32.BuildTiles(); break;
-    case kLayerKind8: layer.mipmap8.BuildTiles(); break;
-    case kLayerKind1: layer.mipmap1.BuildTiles(); break;
-    default: break;
-  }
-  layer.UpdateHalftone();
-}
-
-// Every depth, a halftone 8-bit layer, a clipping group with a mask of type
-// 0 and one of type 1, blend modes, offsets, a selection tint and checker paper.
-void BuildRichDocument(TRenderView& t) {
-  CMangaEngine& e = t.engine;
-  CMangaLayer* a = AddTestLayer(e, kLayerKind32, 260, 180, 3, 5);
-  PaintPattern32(*a, 1);
-  CMangaLayer* b = AddTestLayer(e, kLayerKind8, 300, 200);
-  b->prop.color = 0xFF2040A0;
-  b->SetHalftone(1, 60, true);
-  PaintPattern8(b->pixels8, 2);
-  CMangaLayer* c = AddTestLayer(e, kLayerKind1, 300, 200, -7, 2);
-  c->prop.color = 0xFFC02020;
-  c->prop.alpha = 180;
-  PaintPattern1(c->pixels1, 3);
-  CMangaLayer* base = AddTestLayer(e, kLayerKind32, 200, 150, 40, 20);
-  Paint32(*base, 10, 10, 150, 120, 0xC0306090);
-  base->prop.mode = kLayerModeMultiply;
-  CMangaLayer* clip = AddTestLayer(e, kLayerKind8, 300, 200);
-  clip->prop.clipping = true;
-  clip->prop.color = 0xFF10A010;
-  PaintPattern8(clip->pixels8, 4);
-  CMangaLayer* mask0 = AddTestLayer(e, kLayerKind1, 300, 200);
-  mask0->prop.masking = true;
-  PaintPattern1(mask0->pixels1, 5);
-  CMangaLayer* base2 = AddTestLayer(e, kLayerKind32, 300, 200);
-  PaintPattern32(*base2, 6);
-  base2->prop.alpha = 140;
-  CMangaLayer* mask1 = AddTestLayer(e, kLayerKind8, 300, 200, 11, -4);
-  mask1->prop.masking = true;
-  mask1->prop.maskingType = 1;
-  PaintPattern8(mask1->pixels8, 7);
-  for (int i = 0; i < e.GetLayerCount(); ++i) Rebuild(*e.GetLayer(i));
-  CMangaSelect* selection = e.GetSelection();
-  ASSERT_NE(selection, nullptr);
-  for (int y = 30; y < 150; ++y)
-    for (int x = 50; x < 220; ++x) selection->mask.SetPixel(x, y, static_cast<std::uint8_t>(x + y));
-  selection->RebuildPreviews();
-  t.system.view.checkerBG = true;
-  t.system.view.selectDisplay = 3;
-}
-
-std::vector<std::uint32_t> Pixels(const CImage32& image) {
-  return std::vector<std::uint32_t>(image.Pixels().begin(), image.Pixels().end());
-}
 
 TEST(CanvasRenderer, NothingWithoutADocumentAndTheLastFrameWhileRebuilding) {
   CMangaView view;
@@ -224,16 +143,7 @@ TEST(CanvasRenderer, ClippingGroupsAndMasks) {
 
 TEST(CanvasRenderer, EmphasisShowsTheCurrentLayerAloneAndKeepsEveryFlag) {
   TRenderView t(100, 100);
-  CMangaLayer* base = AddTestLayer(t.engine, kLayerKind32, 100, 100);
-  Paint32(*base, 0, 0, 50, 100, 0xFF000000);
-  CMangaLayer* clip = AddTestLayer(t.engine, kLayerKind32, 100, 100);
-  clip->prop.clipping = true;
-  clip->prop.visible = false;
-  clip->prop.maskingType = 1;
-  Paint32(*clip, 50, 0, 50, 100, 0xFF0000FF);
-  for (int i = 0; i < t.engine.GetLayerCount(); ++i) Rebuild(*t.engine.GetLayer(i));
-  t.engine.SetActiveLayer(1);
-  t.system.view.activeEmphasis = true;
+  CMangaLayer* clip = BuildEmphasisDocument(t.engine, t.system.view);
 
   t.Show(1.0, 0, 0);
   EXPECT_EQ(t.At(75, 50), kWhite) << "an ordinary redraw shows no emphasis";
@@ -249,7 +159,7 @@ TEST(CanvasRenderer, EmphasisShowsTheCurrentLayerAloneAndKeepsEveryFlag) {
     EXPECT_TRUE(clip->prop.clipping) << "the layers keep their flags";
     EXPECT_FALSE(clip->prop.visible);
     EXPECT_EQ(clip->prop.maskingType, 1);
-    EXPECT_FALSE(base->prop.clipping);
+    EXPECT_FALSE(t.engine.GetLayer(0)->prop.clipping);
   }
   t.view.Draw(nullptr, 1, 0, 0);
   EXPECT_EQ(t.At(25, 50), 0xFF000000u) << "the next ordinary redraw shows the document as it is";
@@ -293,7 +203,7 @@ TEST(CanvasRenderer, APartialRedrawEqualsAFullOne) {
   for (const TCase c : {TCase{1.0, 13, 17}, TCase{2.0, -37, 23}, TCase{0.5, 20, -6}, TCase{0.25, 3, 40},
                         TCase{0.3, 7, 9}, TCase{0.3, -21, -3}, TCase{2.0, 0, 0}}) {
     TRenderView t(300, 200);
-    BuildRichDocument(t);
+    BuildRichDocument(t.engine, t.system.view);
     t.Show(c.zoom, c.ox, c.oy);
     // Change every layer inside one canvas rectangle, as a stroke would.
     const NRECT r(61, 47, 53, 39);
