@@ -148,10 +148,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
                              bool refreshMargin, bool quick) {
   if (!engine_) return;
   const CMangaViewInfo& info = *info_;
-  const auto present = [&] {
-    PresentRulers();
-    BlitBackBuffer(window);
-  };
+  const auto present = [&] { PresentWithRulers(window); };
   bool whole = x == 0 && y == 0 && w == 0 && h == 0;
   double levelScale = 1.0, levelResidual = 1.0;
   const int level = SelectMipmapLevel(info.zoom, levelScale, levelResidual);

@@ -472,6 +472,19 @@ TEST(Rulers, EveryFullPresentationLaysThemOverTheFrame) {
   }
 }
 
+// The centred renderer's whole-view draw presents with the rulers drawn anew.
+TEST(Rulers, TheCentredRendererShowsThem) {
+  TView t(600, 400, true);
+  ShowRulers(t, 600, 300, 200);
+  t.view.SetClientSize(300, 200);
+  testing_qt::CSurfaceWindow window(300, 200);
+  t.view.Draw(window.Handle(), 1, 0, 0);
+  const QImage image = window.Grab();
+  EXPECT_TRUE(Shows(image, *t.view.topRulerImage, NRECT(20, 0, 280, 20)));
+  EXPECT_TRUE(Shows(image, *t.view.leftRulerImage, NRECT(0, 0, 20, 200)));
+  EXPECT_EQ(image.pixel(10, 10), kWhite) << "the corner square";
+}
+
 TEST(Rulers, APartialRedrawLaysTheRulersAsTheyAre) {
   TView t(600, 400, false);
   ShowRulers(t, 600, 300, 200);
