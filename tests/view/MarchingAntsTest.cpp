@@ -374,7 +374,7 @@ TEST(MarchingAnts, TheFrameBuffersAreNeverWritten) {
     TAntsView t(110, 110, false, 180, 150);
     CMangaLayer& layer = *t.engine.GetLayer(0);
     for (int y = 0; y < 110; ++y) {
-      for (int x = 0; x < 110; ++x) layer.pixels32.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 2 << 8 | y));
+      for (int x = 0; x < 110; ++x) layer.pixels32.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x << 9 | y));
     }
     t.Look(1.0, row.degrees, row.mirrored);
     if (row.side) SelectChecker(t, row.side);
