@@ -32,6 +32,9 @@ struct TViewSettings {
   std::uint32_t selectColorValue = 0xFF0000FF;
   std::uint8_t selectColorAlpha = 96;
   bool quickMask = false;  // the selection pen is active: the selection shows as a quick mask
+  // Cleared while a command rebuilds the selection or the layers under the
+  // ants (cut, combine, draft delete); not stored.
+  bool antsAllowed = true;
   std::uint32_t quickMaskColor = 0xFFFF0000;
   std::uint8_t quickMaskAlpha = 96;
   // Margins of panel frames while a point is dragged: millimetres, or pixels

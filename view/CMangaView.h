@@ -260,9 +260,38 @@ public:
   // The centred mode's presentation: the ruler overlay in the back buffer,
   // then the whole back buffer into the window.
   void PresentWithRulers(platform::TWindowHandle window);
-  // The pointer's window position, which the rulers mark; set by the input controller.
+
+  // --- Ants, cursor and layer preview (MarchingAnts.cpp, CMangaView_cursor.cpp) ---
+  // Transient drawings over the presented frame: they go to the window (or
+  // through the overlay buffer) and never into the frame's buffers, so
+  // BlitBackBuffer removes them.
+  // One tick of the selection's marching ants, outlined at the drag offset
+  // (canvas pixels); force: a drag runs, shown whatever the display mode;
+  // keepOverlay: the overlay buffer holds a layer preview, which long
+  // outlines are drawn over without changing it.
+  void DrawMarchingAnts(platform::TWindowHandle window, int phase, int offsetX, int offsetY, bool force,
+                        bool keepOverlay);
+  void SetBrushCursorPos(int x, int y);
+  // A cursor of diameter d window pixels, shown for 2 <= d < 512; true when shown.
+  bool SetBrushCursorSize(int d);
+  // White pixels on the circle of radius r - 2 about (cx, cy), black on r - 1.
+  static void DrawCursorRing(CImage32* image, int cx, int cy, double r);
+  // The cursor over the frame at the pointer; partial restores and shows only
+  // the old and new cursor rectangles; second adds a half-opaque copy (dx, dy)
+  // canvas pixels away (and shows everything).
+  void DrawBrushCursor(platform::TWindowHandle window, bool partial, bool second, int dx, int dy);
+  // A ring of the brush diameter (canvas pixels) at the window centre.
+  void ShowBrushSizeRing(platform::TWindowHandle window, double size);
+  // The layer's picture on a panel at the window centre, from the first
+  // reduction smaller than the window (a vector layer drawn to 70 percent).
+  void DrawLayerPreview(platform::TWindowHandle window, int index);
+
+  bool cursorInside = true;  // the pointer is over the canvas area
+  // The pointer's window position (the cursor centre, which the rulers mark);
+  // set by the input controller, -1 before it reports.
   int cursorX = -1;
   int cursorY = -1;
+  NRECT cursorRect;  // where the cursor was last drawn; empty after a size change
 
   // The centred view mode (the settings' "NewView"); on without a document.
   bool IsCentredMode() const;
