@@ -1,12 +1,9 @@
-// Overlay passes the renderers call at fixed points of a frame. The grid,
-// the guides and the handles draw nothing yet.
+// Overlay passes the renderers call at fixed points of a frame. The rulers
+// and the centred renderer draw nothing yet.
 #include "view/CMangaView.h"
 
 namespace tesk {
 
-void CMangaView::DrawGrid(CImage32&, const NRECT&, bool) {}
-void CMangaView::DrawSnapGuides(CImage32&, const NRECT&, bool) {}
-void CMangaView::DrawCurveSnapGuide(CImage32&, const NRECT&, bool) {}
 // The ruler images are not drawn yet; copying them would cover the frame's edges.
 void CMangaView::PresentRulers() {}
 // The whole view: the empty rectangle.
