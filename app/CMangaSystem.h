@@ -14,6 +14,7 @@ public:
 
   int GetLayerThumbSize() const override;
   const TViewSettings& GetViewSettings() const override { return view; }
+  const TGridSetting& GetGridSetting() const override { return grid; }
 
   int layerThumbSize = 50;  // edge of the square layer thumbnails
   TGridSetting grid;

@@ -5,6 +5,7 @@
 // Window-message thread only.
 #pragma once
 
+#include "engine/TGridSetting.h"
 #include "platform/CUiServices.h"
 
 #include <cstdint>
@@ -28,6 +29,7 @@ struct TViewSettings {
   bool zoomCenter = false;   // zooming at the pointer zooms about the window centre
   bool scrollMargin = true;  // the hand tool renders a margin around the window
   bool naviHQ = false;       // the navigator always reduces with averaging
+  bool skipGrid = false;     // no grid while a brush snap is on
   std::uint8_t selectDisplay = 1;  // bit 0 marching ants ("SelectAnts"), bit 1 tint ("SelectColor")
   std::uint32_t selectColorValue = 0xFF0000FF;
   std::uint8_t selectColorAlpha = 96;
@@ -50,6 +52,12 @@ inline const TViewSettings& DefaultViewSettings() {
   return defaults;
 }
 
+// The grid as it is before anything is loaded.
+inline const TGridSetting& DefaultGridSetting() {
+  static const TGridSetting defaults;
+  return defaults;
+}
+
 // The application-wide settings object (CMangaSystem). Every engine keeps a
 // pointer to it without owning it.
 class CMangaSystemBase {
@@ -58,6 +66,7 @@ public:
   // Edge of the square layer thumbnails.
   virtual int GetLayerThumbSize() const = 0;
   virtual const TViewSettings& GetViewSettings() const { return DefaultViewSettings(); }
+  virtual const TGridSetting& GetGridSetting() const { return DefaultGridSetting(); }
 };
 
 // One document window's view of its engine (CMangaView).

@@ -1,7 +1,7 @@
 // Storing the live guide into a snap and making a snap the live guide.
 #include "input/CSnapData.h"
 
-#include "input/CMangaAlign.h"
+#include "engine/CMangaAlign.h"
 
 namespace tesk {
 

@@ -1,11 +1,7 @@
-// Smoothing and thinning of free-hand point lists, and the turning angle.
+// Smoothing and thinning of free-hand point lists.
 #include "input/FreehandPoints.h"
 
-#include "core/MathUtil.h"
-
-#include <cmath>
 #include <cstddef>
-#include <numbers>
 
 namespace tesk {
 namespace {
@@ -47,14 +43,6 @@ std::size_t Thin(std::vector<TPoint>& points, double thresholdDegrees, std::size
 }
 
 }  // namespace
-
-double TurnAngle(const CVector2<double>& a, const CVector2<double>& b, const CVector2<double>& c) {
-  const double alpha = SafeAtan2(a.y - b.y, a.x - b.x);
-  const double beta = SafeAtan2(b.y - c.y, b.x - c.x);
-  double d = std::fabs(beta - alpha);
-  if (d >= std::numbers::pi) d = 2.0 * std::numbers::pi - d;
-  return d;
-}
 
 void SmoothStrokePoints(std::vector<CStrokePoint>& points, int strength) {
   if (points.size() < 4) return;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/CVector2.h"
+#include "geometry/CBezierPath.h"  // TurnAngle, the thinning's measure
 
 #include <vector>
 
@@ -16,9 +17,6 @@ struct CStrokePoint {
   double y = 0.0;
   double w = 0.0;
 };
-
-// How far the path a -> b -> c turns at b: 0 straight on .. pi straight back.
-double TurnAngle(const CVector2<double>& a, const CVector2<double>& b, const CVector2<double>& c);
 
 // Each inner point of four or more becomes the weighted mean of itself and
 // its input neighbours: strength 0 (0.15, 0.7, 0.15), 1 (0.25, 0.5, 0.25),

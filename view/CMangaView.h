@@ -220,11 +220,26 @@ public:
   int dragPointIndex = -1;
   bool objectFrame = true;  // objects hand their handle paths to the view
 
-  // Overlay passes of the renderers, drawn by the overlay and handle code;
-  // r is the rectangle of target to draw in (CMangaView_hooks.cpp).
+  // --- Guides and grid (CMangaView_guides.cpp, CMangaView_grid.cpp) ---
+  // Overlay passes of the renderers; r is the rectangle of target being
+  // redrawn. The grid and the snap guides draw over the layers (the visible
+  // canvas image, or the centred renderer's canvas buffer); the curve guide
+  // draws in window pixels after the layers reached the back buffer.
+  // The document grid; scrolling only shifts it by the margin of a margin render.
   void DrawGrid(CImage32& target, const NRECT& r, bool scrolling);
+  // The brush snap's guides and a script brush's base point; nothing while scrolling.
   void DrawSnapGuides(CImage32& target, const NRECT& r, bool scrolling);
+  // The curve snap's handles, curve and framed button bar; it publishes the
+  // curve's window polyline and the bar and button rectangles into the snap
+  // state for the input controller. Nothing while scrolling.
   void DrawCurveSnapGuide(CImage32& target, const NRECT& r, bool scrolling);
+  // Where a canvas point lies in the image the grid and the snap guides draw into.
+  void CanvasToOverlay(double cx, double cy, double* x, double* y) const;
+
+  // The current brush is a script that asks for a base point (kept by the input controller).
+  bool basePointShown = false;
+  // In the centred mode the overlays place canvas points by canvasScale,
+  // canvasBufferOriginX/Y and canvasCropX/Y, which the centred renderer sets.
 
   // --- Object handles (CMangaView_handles.cpp); points in canvas coordinates ---
   // The window point of a canvas point as the back buffer shows it.

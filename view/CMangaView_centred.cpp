@@ -144,6 +144,11 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
   tileCacheHitPercent = found * 100 / (nx * ny);
 }
 
+// The whole view: the empty rectangle.
+void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick) {
+  DrawNewView(window, 0, 0, 0, 0, scrolling, refreshMargin, quick);
+}
+
 void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling,
                              bool refreshMargin, bool quick) {
   if (!engine_) return;

@@ -3,6 +3,7 @@
 // rectangle, so its pixels are those a full render would give.
 #include "view/CMangaView.h"
 
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "geometry/CShape.h"
@@ -144,8 +145,16 @@ void CMangaView::DrawRect(platform::TWindowHandle window, int x, int y, int w, i
 
   // The back buffer shows the visible canvas image from (max(ox, 0), max(oy, 0)).
   int wx = r.x + std::max(ox, 0), wy = r.y + std::max(oy, 0), ww = r.width, wh = r.height;
+  // The whole rectangle in the back buffer. The curve guide is drawn again
+  // over it; outside the canvas nothing else repaints it, so it starts desk grey.
+  const NRECT whole(ToInt(std::floor(x * info.zoom + ox)), ToInt(std::floor(y * info.zoom + oy)),
+                    ToInt(std::trunc(w * info.zoom)), ToInt(std::trunc(h * info.zoom)));
+  const CMangaAlign* snap = engine_->GetSnap();
+  if (snap && snap->GetBrushSnap() == kBrushSnapCurve) {
+    backBuffer->FillRect(whole.x, whole.y, whole.width, whole.height, kDeskGrey);
+  }
   backBuffer->BltCopyRect(wx, wy, canvas, r.x, r.y, r.width, r.height);
-  DrawCurveSnapGuide(*backBuffer, NRECT(wx, wy, ww, wh), false);
+  DrawCurveSnapGuide(*backBuffer, whole, false);
 
   CImageView* frame = backBuffer.get();
   if (info.IsRotatedOrFlipped()) {

@@ -1,13 +1,18 @@
 // A document of a given size attached to a view, with a settings object
-// whose view mode the test chooses (rulers off); for the view tests.
+// whose view mode the test chooses and a snap state; for the view tests.
+// The rulers and the grid are hidden unless a test shows them, so that
+// renders show the layers alone.
 #pragma once
 
+#include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/EngineSeams.h"
 #include "engine/EngineTypes.h"
 #include "view/CMangaView.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace tesk::testing_view {
 
@@ -18,14 +23,22 @@ public:
   CTestSystem() { view.rulerShow = false; }
   int GetLayerThumbSize() const override { return 50; }
   const TViewSettings& GetViewSettings() const override { return view; }
+  const TGridSetting& GetGridSetting() const override { return grid; }
   TViewSettings view;
+  TGridSetting grid = [] {
+    TGridSetting hidden;
+    hidden.show = false;
+    hidden.zoomGrid = false;
+    return hidden;
+  }();
 };
 
 // View is CMangaView or a test's subclass of it.
 template <class View>
 struct TViewOf {
   CTestSystem system;
-  CMangaEngine engine{nullptr, &system};
+  CMangaAlign snap;
+  CMangaEngine engine{&snap, &system};
   View view;
   TViewOf(int w, int h, bool centred) {
     system.view.newView = centred;
@@ -34,5 +47,15 @@ struct TViewOf {
   }
 };
 using TView = TViewOf<CMangaView>;
+
+// The pixel that paint(image) leaves on a 1 x 1 image of colour base: what
+// an overlay's painter makes of one pixel.
+template <class TPaint>
+std::uint32_t Painted(std::uint32_t base, TPaint&& paint) {
+  CImage32 pixel(1, 1);
+  pixel.Fill(base);
+  paint(pixel);
+  return pixel.GetPixel(0, 0);
+}
 
 }  // namespace tesk::testing_view

@@ -1,6 +1,6 @@
 // The snap state: start values, mirroring of the curve guide, and the
 // snapping of shape-tool positions to pixels, the grid and the rulers.
-#include "input/CMangaAlign.h"
+#include "engine/CMangaAlign.h"
 
 #include "engine/TGridSetting.h"
 #include "core/MathUtil.h"
