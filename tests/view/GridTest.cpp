@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -114,6 +115,33 @@ TEST(Grid, PixelStepsAtEachZoomInBothModesRotatedOrNot) {
     }
     EXPECT_EQ(LinesAcross(*image, true, c.probeRow, kWhite), c.columns);
     EXPECT_EQ(LinesAcross(*image, false, c.probeColumn, kWhite), c.rows);
+  }
+}
+
+// Through the renderers: the grid lines reach the window at the canvas
+// positions of the steps in both modes, turned or not.
+TEST(Grid, BothRenderersShowTheLinesAtTheirCanvasPositions) {
+  for (const bool centred : {false, true}) {
+    for (const double angle : {0.0, 0.3}) {
+      SCOPED_TRACE(testing::Message() << (centred ? "centred" : "un-centred") << " angle " << angle);
+      TGridView t(200, 160, centred);
+      t.system.grid.SetPixel(20, 20);
+      t.view.GetInfo().SetAngle(angle);
+      t.view.SetClientSize(300, 240);
+      t.view.CenterCanvas();
+      t.view.Invalidate(1, 0, -1);
+      t.view.Draw(nullptr, 1, 0, 0);
+      const CImage32& shown = t.view.PresentedFrame();
+      const auto at = [&](double cx, double cy) {
+        double wx = 0, wy = 0;
+        t.view.CanvasToWindow(cx, cy, &wx, &wy);
+        return shown.GetPixel(static_cast<int>(std::floor(wx)), static_cast<int>(std::floor(wy)));
+      };
+      EXPECT_NE(at(20.5, 50.5), kWhite) << "the line after the first step";
+      EXPECT_NE(at(100.5, 90.5), kWhite);
+      EXPECT_EQ(at(30.5, 50.5), kWhite) << "paper between the lines";
+      EXPECT_EQ(at(110.5, 90.5), kWhite);
+    }
   }
 }
 
