@@ -58,7 +58,8 @@ inline CMangaLayer* AddTestLayer(CMangaEngine& engine, std::int8_t kind, int w, 
   return layer;
 }
 
-inline CBoxVector* AddBox(CMangaLayer& layer, int x0, int y0, int x1, int y1, std::uint32_t color, bool visible = true) {
+inline CBoxVector* AddBox(CMangaLayer& layer, int x0, int y0, int x1, int y1, std::uint32_t color,
+                          bool visible = true) {
   auto box = std::make_unique<CBoxVector>(x0, y0, x1, y1, color, visible);
   CBoxVector* raw = box.get();
   int index = 0;
