@@ -7,13 +7,16 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -61,12 +64,13 @@ struct TFirst {
 };
 
 // A second instance on its own thread, so this thread's event loop can serve the first.
-TResult HandOverFromThread(const std::string& name, const std::string& argument, TRole* role = nullptr) {
+TResult HandOverFromThread(const std::string& name, const std::string& argument, TRole* role = nullptr,
+                           const CSingleInstance::TTimeouts& timeouts = {}) {
   std::atomic<bool> done{false};
   TRole secondRole = TRole::Unavailable;
   TResult result = TResult::NoInstance;
   std::thread second([&] {
-    CSingleInstance instance(name);
+    CSingleInstance instance(name, timeouts);
     secondRole = instance.Start();
     if (secondRole == TRole::Second) result = instance.HandOver(argument);
     done = true;
@@ -136,15 +140,18 @@ TEST(CSingleInstance, BrokenOrHostileClientsDeliverNothingAndTheServerGoesOn) {
   };
   const std::vector<TRow> rows = {
       {"wrong magic", Frame(0x12345678u, 4, "/tmp"), false},
-      {"length above the cap, no payload", Frame(magic, overCap, ""), false},
+      {"length above the cap with all its bytes", Frame(magic, overCap, std::string(overCap, 'p')), false},
       {"largest length the field holds", Frame(magic, 0xFFFFFFFFu, "xxxx"), false},
       {"NUL inside the payload", Frame(magic, 5, std::string("/t\0mp", 5)), false},
       {"half a header, then gone", Frame(magic, 4, "").substr(0, 3), true},
       {"header and part of the payload, then gone", Frame(magic, 10, "/tmp"), true},
   };
   ASSERT_FALSE(rows.empty());
+  // Only a refusal may close these connections, not the idle bound.
+  CSingleInstance::TTimeouts timeouts;
+  timeouts.PeerIdle = std::chrono::minutes(10);
   const std::string name = UniqueName("hostile");
-  TFirst first(name);
+  TFirst first(name, timeouts);
   ASSERT_EQ(first.Instance.Start(), TRole::First);
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.What);
@@ -210,6 +217,96 @@ TEST(CSingleInstance, ASilentClientIsDroppedAfterTheIdleBound) {
   EXPECT_TRUE(PumpUntil([&] { return raw.state() == QLocalSocket::UnconnectedState; }));
   EXPECT_TRUE(first.Payloads.empty());
   EXPECT_EQ(first.Raises, 0);
+}
+
+TEST(CSingleInstance, AHandlerSlowerThanTheIdleBoundStillAnswersTheSender) {
+  CSingleInstance::TTimeouts timeouts;
+  timeouts.PeerIdle = std::chrono::milliseconds(20);
+  const std::string name = UniqueName("slow");
+  TFirst first(name, timeouts);
+  // Opening a document runs nested event loops for a while; the idle bound must not fire meanwhile.
+  first.Instance.OnHandOver = [&first](std::string_view bytes) {
+    QEventLoop busy;
+    QTimer::singleShot(200, &busy, &QEventLoop::quit);
+    busy.exec();
+    first.Payloads.emplace_back(bytes);
+  };
+  ASSERT_EQ(first.Instance.Start(), TRole::First);
+  EXPECT_EQ(HandOverFromThread(name, "/tmp/big.vkp"), TResult::Delivered);
+  ASSERT_EQ(first.Payloads.size(), 1u);
+  EXPECT_EQ(first.Raises, 1);
+}
+
+TEST(CSingleInstance, HandlersNeverNestWhenAHandlerRunsAnEventLoop) {
+  const std::string name = UniqueName("nest");
+  TFirst first(name);
+  std::vector<std::string> events;
+  std::thread later;
+  std::atomic<bool> laterDone{false};
+  TResult laterResult = TResult::NoInstance;
+  first.Instance.OnHandOver = [&](std::string_view bytes) {
+    events.push_back("begin " + std::string(bytes));
+    if (bytes == "/tmp/one") {
+      // A second request arrives while this handler runs a modal loop.
+      later = std::thread([&] {
+        CSingleInstance second(name);
+        if (second.Start() == TRole::Second) laterResult = second.HandOver("/tmp/two");
+        laterDone = true;
+      });
+      QEventLoop busy;
+      QTimer::singleShot(300, &busy, &QEventLoop::quit);
+      busy.exec();
+    }
+    events.push_back("end " + std::string(bytes));
+  };
+  ASSERT_EQ(first.Instance.Start(), TRole::First);
+  EXPECT_EQ(HandOverFromThread(name, "/tmp/one"), TResult::Delivered);
+  EXPECT_TRUE(PumpUntil([&] { return laterDone.load(); }));
+  if (later.joinable()) later.join();
+  EXPECT_EQ(laterResult, TResult::Delivered);
+  const std::vector<std::string> expected = {"begin /tmp/one", "end /tmp/one", "begin /tmp/two", "end /tmp/two"};
+  EXPECT_EQ(events, expected);
+}
+
+TEST(CSingleInstance, ASecondWaitsWithinItsBudgetForAFirstThatIsNotListeningYet) {
+  const std::string name = UniqueName("early");
+  std::string socketPath;
+  {
+    CSingleInstance probe(name);
+    ASSERT_EQ(probe.Start(), TRole::First);
+    socketPath = probe.SocketPath();
+  }
+  // This test holds the lock as a first instance would between taking it and listening.
+  const std::string suffix = ".socket";
+  ASSERT_EQ(socketPath.substr(socketPath.size() - suffix.size()), suffix);
+  const std::string lockPath = socketPath.substr(0, socketPath.size() - suffix.size()) + ".lock";
+  const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+  CSingleInstance::TTimeouts brief;
+  brief.Connect = std::chrono::milliseconds(50);
+  CSingleInstance nobody(name, brief);
+  ASSERT_EQ(nobody.Start(), TRole::Second);
+  EXPECT_EQ(nobody.HandOver("/tmp/x"), TResult::NoInstance);
+
+  QLocalServer server;
+  QByteArray received;
+  QObject::connect(&server, &QLocalServer::newConnection, &server, [&] {
+    QLocalSocket* peer = server.nextPendingConnection();
+    QObject::connect(peer, &QLocalSocket::readyRead, peer, [&received, peer] {
+      received += peer->readAll();
+      if (received.size() == 8 + 6) peer->write("\1", 1);
+    });
+  });
+  QTimer::singleShot(100, &server, [&] { server.listen(QString::fromStdString(socketPath)); });
+  CSingleInstance::TTimeouts patient;
+  patient.Connect = std::chrono::seconds(20);
+  EXPECT_EQ(HandOverFromThread(name, "/tmp/y", nullptr, patient), TResult::Delivered);
+  EXPECT_EQ(received, QByteArray::fromStdString(Frame(CSingleInstance::HandOverMagic, 6, "/tmp/y")));
+  server.close();
+  ::unlink(lockPath.c_str());
+  ::close(lock);
 }
 
 TEST(CSingleInstance, AHungFirstInstanceDoesNotHoldTheSecondForever) {
