@@ -1,12 +1,23 @@
 // The document core: construction, copy, resolution and canvas bounds.
 #include "engine/CMangaCore.h"
 
+#include <atomic>
+
 namespace tesk {
+namespace {
+
+std::uint64_t NextSerial() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
+}  // namespace
 
 CMangaCore::CMangaCore(CMangaAlign* snap, CMangaSystemBase* system)
     : name("Untitled"),
       previewImage(std::make_unique<CImage32>()),
       quarterImage(std::make_unique<CImage32>()),
+      serial_(NextSerial()),
       snap_(snap),
       system_(system) {}
 

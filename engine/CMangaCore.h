@@ -33,6 +33,10 @@ public:
   int GetDpi() const { return dpi_; }
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
+  // A number no other document of this process has had or will have, so that
+  // a record naming a closed document never matches a new one at its address.
+  std::uint64_t GetSerial() const { return serial_; }
+
   CMangaAlign* GetSnap() const { return snap_; }
   CMangaSystemBase* GetSystem() const { return system_; }
 
@@ -71,6 +75,7 @@ protected:
   }
 
 private:
+  std::uint64_t serial_;
   CMangaAlign* snap_;
   CMangaSystemBase* system_;
   int width_ = 10;
