@@ -30,6 +30,7 @@ TForm::TParts TForm::Build(TFormStyle style, TForm* mdiParent) {
   QWidget* frame = window;
   if (style == TFormStyle::fsMDIChild && mdiParent && mdiParent->MdiArea()) {
     frame = mdiParent->MdiArea()->addSubWindow(window);
+    window->show();  // hidden by the new parent; the sub-window decides
     frame->hide();
   }
   return {frame, window, client};
@@ -90,16 +91,28 @@ void TForm::SetClientWidth(int v) { SetClientSize(v, GetClientHeight()); }
 void TForm::SetClientHeight(int v) { SetClientSize(GetClientWidth(), v); }
 
 void TForm::SetClientSize(int width, int height) {
-  // What the frame, the menu and the status bar take is kept as it is.
-  if (window_->layout()) window_->layout()->activate();
-  const QSize extra = Widget()->size() - Client()->size();
-  Widget()->resize(width + extra.width(), height + extra.height());
-  if (window_->layout()) window_->layout()->activate();
+  // What the menu and the status bar take is kept as it is, and so is an MDI
+  // child's frame around the window. The layout is run at once, shown or not.
+  const auto layOut = [this] {
+    window_->layout()->invalidate();
+    window_->layout()->activate();
+  };
+  window_->resize(width, height);
+  layOut();
+  const QSize extra = window_->size() - Client()->size();
+  window_->resize(width + extra.width(), height + extra.height());
+  layOut();
+  if (QWidget* frame = Widget(); frame != window_) {
+    const QMargins m = frame->contentsMargins() + (frame->layout() ? frame->layout()->contentsMargins() : QMargins());
+    frame->resize(window_->width() + m.left() + m.right(), window_->height() + m.top() + m.bottom());
+    layOut();
+  }
 }
 
 void TForm::Show() {
   Widget()->show();
-  Widget()->raise();
+  // Top-level stacking is the window manager's; an MDI child comes to the front.
+  if (Widget() != window_) Widget()->raise();
 }
 
 TModalResult TForm::ShowModal() {
