@@ -206,7 +206,11 @@ public:
   double transformScaleX = 1.0;
   double transformScaleY = 1.0;
 
-  // --- Layer clip flags around an emphasised pass (CMangaView_transform.cpp) ---
+  // --- Transform preview and layer clip flags (CMangaView_transform.cpp) ---
+  // The transform tool's floating pixels at one level, turned and scaled
+  // about (cx, cy) of target.
+  void DrawTransformedFloating(CImage32& target, int displayKind, int level, int cx, int cy, double scaleX,
+                               double scaleY, std::uint32_t color, std::uint8_t alpha);
   // One word per layer: bit 0 clipping, bit 1 masking of type 0, bit 2 masking of type 1.
   void SaveClipFlags(std::vector<std::int32_t>& flags) const;
   void ClearClipFlags();
@@ -249,15 +253,6 @@ public:
   void DrawObjectHandles(const CMangaVectorBase* object, bool inverted);
   void DrawSelectedObjectHandles(const class_array2<CMangaVectorBase, kMaxLayerObjects>* list);
   void DrawGradationHandles(const CMangaVectorBase* object);
-
-  // The centred mode's renderer: the whole view, or a canvas rectangle.
-  void DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick);
-  void DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling, bool refreshMargin,
-                   bool quick);
-  // The transform tool's floating pixels at one level, turned and scaled
-  // about (cx, cy) of target.
-  void DrawTransformedFloating(CImage32& target, int displayKind, int level, int cx, int cy, double scaleX,
-                               double scaleY, std::uint32_t color, std::uint8_t alpha);
 
   // --- Rulers (CMangaView_rulers.cpp) ---
   // Both ruler images drawn for the current view: centimetres from the canvas
@@ -338,6 +333,10 @@ private:
 
   // --- Centred renderer (CMangaView_centred.cpp) ---
 public:
+  // The whole view, or a canvas rectangle.
+  void DrawNewViewFull(platform::TWindowHandle window, bool scrolling, bool refreshMargin, bool quick);
+  void DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling, bool refreshMargin,
+                   bool quick);
   // Composes the canvas rectangle rect (at x0, y0) into target at a mip level
   // (levelScale = 0.5^level target pixels per canvas pixel), every source 1:1
   // from that level, with visibleLayerImage as the group buffer.
