@@ -1,0 +1,18 @@
+// TButton: a push button; OnClick fires for the mouse and the keyboard, and
+// a button with a ModalResult sets it on its form (closing a modal form).
+#pragma once
+
+#include "platform_qt/TButtonControl.h"
+#include "platform_qt/TForm.h"
+
+namespace tesk {
+
+class TButton : public TButtonControl {
+public:
+  explicit TButton(TControl* parent);
+  TModalResult ModalResult = mrNone;
+  // The button pressed by Enter in its form.
+  void SetDefault(bool on);
+};
+
+}  // namespace tesk

@@ -1,0 +1,164 @@
+// Forms: client size, modal results and the close protocol, the user's close,
+// MDI children, the application's main form, and the form's canvas.
+#include "platform_qt/TApplication.h"
+#include "platform_qt/TButton.h"
+#include "platform_qt/TForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+TEST(TForm, StartsHiddenAndTakesTheClientSizeAndCaption) {
+  TForm form;
+  EXPECT_FALSE(form.GetVisible());
+  EXPECT_EQ(form.GetFormStyle(), TFormStyle::fsNormal);
+  form.SetClientSize(230, 120);
+  form.SetCaption("Options");
+  form.Show();
+  EXPECT_TRUE(form.GetVisible());
+  EXPECT_EQ(form.GetClientWidth(), 230);
+  EXPECT_EQ(form.GetClientHeight(), 120);
+  EXPECT_EQ(form.GetCaption(), "Options");
+  EXPECT_EQ(form.MainWindow()->windowTitle(), QString("Options"));
+  form.SetClientHeight(90);
+  EXPECT_EQ(form.GetClientWidth(), 230);
+  EXPECT_EQ(form.GetClientHeight(), 90);
+}
+
+TEST(TForm, ShowModalReturnsTheResultOfTheButtonThatClosedIt) {
+  TForm form;
+  TButton ok(&form);
+  ok.ModalResult = mrOk;
+  std::vector<std::string> log;
+  form.OnShow = [&] { log.push_back("show"); };
+  form.OnClose = [&](TCloseAction& a) {
+    log.push_back("close");
+    EXPECT_EQ(a, TCloseAction::caHide);
+  };
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(form.IsModal());
+    static_cast<QAbstractButton*>(ok.Widget())->click();
+  });
+  EXPECT_EQ(form.ShowModal(), mrOk);
+  EXPECT_FALSE(form.IsModal());
+  EXPECT_FALSE(form.GetVisible());
+  EXPECT_EQ(log, (std::vector<std::string>{"show", "close"}));
+}
+
+TEST(TForm, RefusedClosesKeepAModalFormOpenAndClearItsResult) {
+  TForm form;
+  int queries = 0;
+  form.OnCloseQuery = [&](bool& canClose) { canClose = ++queries > 1; };
+  int closes = 0;
+  form.OnClose = [&](TCloseAction& a) {
+    if (++closes == 1) a = TCloseAction::caNone;
+  };
+  QTimer::singleShot(0, [&] {
+    form.SetModalResult(mrYes);  // refused by OnCloseQuery
+    EXPECT_EQ(form.GetModalResult(), mrNone);
+    EXPECT_TRUE(form.GetVisible());
+    form.SetModalResult(mrNo);  // refused by OnClose's caNone
+    EXPECT_EQ(form.GetModalResult(), mrNone);
+    EXPECT_TRUE(form.GetVisible());
+    form.SetModalResult(mrRetry);
+  });
+  EXPECT_EQ(form.ShowModal(), mrRetry);
+  EXPECT_EQ(queries, 3);
+  EXPECT_EQ(closes, 2);
+}
+
+TEST(TForm, TheUsersCloseGoesThroughOnCloseAndAModalFormAnswersCancel) {
+  TForm form;
+  int closes = 0;
+  form.OnClose = [&](TCloseAction&) { ++closes; };
+  QTimer::singleShot(0, [&] { form.Widget()->close(); });
+  EXPECT_EQ(form.ShowModal(), mrCancel);
+  EXPECT_EQ(closes, 1);
+  // Refused, the user's close leaves the window open.
+  form.OnClose = [&](TCloseAction& a) { a = TCloseAction::caNone; };
+  form.Show();
+  form.Widget()->close();
+  EXPECT_TRUE(form.GetVisible());
+}
+
+TEST(TForm, MdiChildrenLiveInTheParentsAreaInCreationOrder) {
+  TForm main(TFormStyle::fsMDIForm);
+  ASSERT_NE(main.MdiArea(), nullptr);
+  main.SetClientSize(400, 300);
+  main.Show();
+  auto first = std::make_unique<TForm>(TFormStyle::fsMDIChild, &main);
+  TForm second(TFormStyle::fsMDIChild, &main);
+  EXPECT_EQ(first->Widget()->parentWidget(), main.MdiArea()->viewport());
+  ASSERT_EQ(main.GetMDIChildCount(), 2);
+  EXPECT_EQ(main.GetMDIChild(0), first.get());
+  EXPECT_EQ(main.GetMDIChild(1), &second);
+  first->Show();
+  second.Show();
+  second.SetCaption("Document 2");
+  EXPECT_EQ(second.Widget()->windowTitle(), QString("Document 2"));
+  main.MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(first->Widget()));
+  EXPECT_EQ(main.GetActiveMDIChild(), first.get());
+  second.SetClientSize(120, 80);
+  EXPECT_EQ(second.GetClientWidth(), 120);
+  EXPECT_EQ(second.GetClientHeight(), 80);
+  // An MDI child's close minimises it by default.
+  second.Close();
+  EXPECT_TRUE(second.Widget()->isMinimized());
+  first.reset();
+  ASSERT_EQ(main.GetMDIChildCount(), 1);
+  EXPECT_EQ(main.GetMDIChild(0), &second);
+}
+
+TEST(TApplication, ClosingTheMainFormEndsRun) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  TApplication app(argc, argv);
+  EXPECT_EQ(TApplication::Instance(), &app);
+  TForm main, other;
+  app.SetMainForm(&main);
+  app.SetMainForm(&other);
+  EXPECT_EQ(app.GetMainForm(), &main) << "the first form stays the main form";
+  QTimer::singleShot(0, [&] {
+    EXPECT_TRUE(main.GetVisible()) << "Run shows the main form";
+    other.Show();
+    other.Close();
+    EXPECT_FALSE(app.GetTerminated());
+    main.Close();
+  });
+  app.Run();
+  EXPECT_TRUE(app.GetTerminated());
+  app.Run();  // returns at once once terminated
+}
+
+TEST(TForm, CanvasDrawingOutsidePaintStaysAndOnPaintDrawsIntoTheGrab) {
+  TForm form;
+  form.SetClientSize(60, 40);
+  form.Show();
+  form.Canvas().Brush.Color = clRed;
+  form.Canvas().FillRect({0, 0, 10, 10});
+  form.OnPaint = [&] {
+    form.Canvas().Brush.Color = clBlue;
+    form.Canvas().FillRect({20, 20, 30, 30});
+  };
+  form.Client()->repaint();
+  QCoreApplication::processEvents();
+  const QImage shot = form.Client()->grab().toImage();
+  EXPECT_EQ(shot.pixel(5, 5), 0xFFFF0000u);
+  EXPECT_EQ(shot.pixel(25, 25), 0xFF0000FFu);
+  EXPECT_NE(shot.pixel(15, 15), 0xFFFF0000u);
+}
+
+}  // namespace
+}  // namespace tesk
