@@ -1,14 +1,140 @@
-// The main window. For now an empty frame with the product name as its title;
-// menus, the status bar and the tool windows arrive with the application shell.
+// TMainForm: the main window and the hub of the program. It is the MDI frame
+// of the document windows, owns the application-wide objects (the settings
+// object, the tool record, the colour and brush state, the recent lists and
+// the settings stores), starts up in a fixed order, and offers the two things
+// every other window uses: the active document and RefreshAllWindows, which
+// turns a refresh mask into exactly the repaints it names. Closing it writes
+// the settings and ends the program. User-interface thread only.
 #pragma once
 
-#include <QMainWindow>
+#include "app/CMangaSystem.h"
+#include "app/RefreshOrder.h"
+#include "app/SettingsFolder.h"
+#include "app/ShellSeams.h"
+#include "app/WindowRegistry.h"
+#include "core/CConfigFile.h"
+#include "core/CMRU.h"
+#include "engine/TMangaToolState.h"
+#include "platform/CFontList.h"
+#include "platform_qt/TForm.h"
+#include "platform_qt/TTimer.h"
 
-class TMainForm : public QMainWindow {
-public:
-  explicit TMainForm(QWidget* parent = nullptr);
-};
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tesk {
+
+class CMangaControl;
 
 // The product name, shown as the main window's title and as the default
 // caption of message boxes (UTF-8).
 inline constexpr const char* kProductName = "ケストラウィンドZEL";
+
+// Where the program runs from and what it was started with.
+struct TStartupInfo {
+  std::string programFolder;  // the folder of the executable
+  std::string argument;       // the first command-line argument, made absolute; "" for none
+  const char* xdgConfigHome = nullptr;
+  const char* home = nullptr;
+};
+
+class TMainForm : public TForm {
+public:
+  explicit TMainForm(const TStartupInfo& startup, TShellSeams seams = DefaultShellSeams());
+  ~TMainForm() override;
+
+  // The active document window, or null.
+  TForm* ActiveChild() const;
+
+  // Runs the effects the mask names in the fixed order; 0 does nothing.
+  void RefreshAllWindows(std::uint32_t flags);
+  // A window takes over an effect of the refresh mask; null gives it back.
+  void SetRefreshHandler(TRefreshEffect effect, std::function<void()> handler);
+  // Whether a document window is active, for the effects that need one;
+  // the document window replaces the default (ActiveChild() != null).
+  std::function<bool()> HasActiveDocument;
+
+  // The other windows register their factories and settings writers here.
+  CWindowRegistry& Windows() { return windows_; }
+
+  // Opens the command-line document at the first activation only.
+  void FormActivate();
+  // A path another start of the program handed over: opened as a recent
+  // file would be.
+  void OpenHandedOver(const std::string& path);
+  // Writes every setting and releases what the window owns; run when the
+  // window closes for good.
+  void FormClose();
+  // File > Quit.
+  void FileQuitItemClick() { Close(); }
+
+  const TSettingsPaths& SettingsPaths() const { return settingsPaths_; }
+  const TStartupInfo& Startup() const { return startup_; }
+  bool IsClosed() const { return closed_; }
+
+  // Owned objects and settings, with the names the other windows use.
+  CMangaSystem MangaSystem;
+  TMangaToolState ToolState;
+  std::unique_ptr<CMangaControl> MangaControl;
+  CMRU MRUFiles;
+  CMRU MRUFolders;
+  std::string LastOpenFile;
+  std::string LastSaveFile;
+  int ChildLeft = 0;
+  int ChildTop = 0;
+  int ChildWidth = 550;
+  int ChildHeight = 550;
+  int LastOpenIndex = 1;
+  int JpegQuality = 80;
+  bool ThumbSave = false;
+  bool ThumbFolder = false;
+  std::string ThumbFolderName;
+  int ThumbWidth = 128;
+  bool TextSave = false;
+  bool AutoBackup = false;
+  std::string AutoBackupFolderName;
+  bool NaviHQ = false;
+  bool FileLock = false;
+  std::string FileLockUser;
+  int TabletMode = 0;
+  int TailMode = 1;
+  bool TailActive = false;
+  bool FirstActivate = true;
+  std::string ConfigPath;
+  CConfigFile Config;
+  std::string LabelPath;
+  CConfigFile Labels;
+  std::string SettingsFolder;
+  std::string TemplateFolder;
+  CFontList FontList;
+  std::array<std::string, 10> RecentFonts;
+  std::array<bool, 10> TabWindows{true, true, true, true, true, true, true, true, true, true};
+  std::array<std::string, 6> BrushLabels;
+  std::array<std::string, 6> PatternLabels;
+  std::array<std::string, 6> PaletteLabels;
+  std::array<std::string, 14> LayerNames;
+  std::uint32_t LastTabToggleTime = 0;
+  bool ToolWindowsShown = true;
+  std::uint32_t LastShortcutTime = 0;
+
+  TTimer TimerWatch;
+  TTimer TimerTablet;
+  TTimer TimerAnt;
+  TTimer TimerCapture;
+
+private:
+  void FormCreate();
+  bool HasDocument() const;
+
+  TStartupInfo startup_;
+  TShellSeams seams_;
+  TSettingsPaths settingsPaths_;
+  CWindowRegistry windows_;
+  std::array<std::function<void()>, kRefreshOrder.size()> refreshHandlers_;
+  bool closed_ = false;
+};
+
+}  // namespace tesk

@@ -1,15 +1,4 @@
-// Program entry: starts the application, installs the desktop's UI services
-// and shows the main window.
-#include "app/TMainForm.h"
+// Program entry.
+#include "app/Program.h"
 
-#include "platform_qt/CQtUiServices.h"
-
-#include <QApplication>
-
-int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
-  const auto uiServices = tesk::platform_qt::InstallQtUiServices();
-  TMainForm mainForm;
-  mainForm.show();
-  return QApplication::exec();
-}
+int main(int argc, char* argv[]) { return tesk::RunProgram(argc, argv); }

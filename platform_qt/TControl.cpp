@@ -134,7 +134,9 @@ void TControl::SetTop(int v) { widget_->move(widget_->x(), v); }
 void TControl::SetWidth(int v) { widget_->resize(v, widget_->height()); }
 void TControl::SetHeight(int v) { widget_->resize(widget_->width(), v); }
 void TControl::SetBounds(int left, int top, int width, int height) {
-  widget_->setGeometry(left, top, width, height);
+  // As Left and Top: a window's position is its frame's, as x() reads it back.
+  widget_->move(left, top);
+  widget_->resize(width, height);
 }
 int TControl::GetClientWidth() const { return client_->width(); }
 int TControl::GetClientHeight() const { return client_->height(); }

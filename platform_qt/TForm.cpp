@@ -136,7 +136,12 @@ void TForm::SetModalResult(TModalResult v) {
 
 void TForm::Close() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(canClose);
+  // An MDI parent closes only when every child agrees (a document with
+  // unsaved changes may ask its user), and only then asks itself.
+  for (std::size_t i = 0; canClose && i < children_.size(); ++i) {
+    if (children_[i]->OnCloseQuery) children_[i]->OnCloseQuery(canClose);
+  }
+  if (canClose && OnCloseQuery) OnCloseQuery(canClose);
   TCloseAction action = style_ == TFormStyle::fsMDIChild ? TCloseAction::caMinimize : TCloseAction::caHide;
   if (canClose && OnClose) OnClose(action);
   if (!canClose || action == TCloseAction::caNone) {

@@ -54,7 +54,8 @@ public:
   // Shows the form modal and returns once ModalResult is set or the form
   // closes (mrCancel when it closed without one).
   TModalResult ShowModal();
-  // OnCloseQuery may refuse; OnClose chooses the action (caHide by default,
+  // OnCloseQuery may refuse (an MDI parent's children are asked first, in
+  // creation order); OnClose chooses the action (caHide by default,
   // caMinimize for an MDI child). caFree hides: the form's owner deletes it.
   // Closing the application's main form terminates the application.
   void Close();

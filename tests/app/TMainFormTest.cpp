@@ -1,39 +1,286 @@
-// The main window as the user first sees it.
+// The main window's start-up, refresh dispatch, first activation, start-up
+// completion and shut-down, with the seams of the later shell parts watched.
 #include "app/TMainForm.h"
 
+#include "app/TFormLast.h"
 #include "core/CpuFeatures.h"
+#include "core/FileUtil.h"
 #include "core/MessageBox.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
+#include <QWidget>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tesk {
 namespace {
 
-TEST(TMainForm, ShowsTheProductNameAsItsTitle) {
-  TMainForm form;
-  form.show();
-  EXPECT_EQ(form.windowTitle().toStdString(), "ケストラウィンドZEL");
-  const QImage shot = form.grab().toImage();
+using platform::testing::CRecordingUiServices;
+using testing::CTempFolder;
+using testing::ReadBytes;
+using testing::WriteBytes;
+namespace mb = platform::msgbox;
+
+class MainFormTest : public ::testing::Test {
+protected:
+  MainFormTest() {
+    startup_.programFolder = program_.Path();
+    startup_.home = home_.Path().c_str();
+  }
+
+  // Seams that write down when they run.
+  TShellSeams Watched() {
+    TShellSeams seams = DefaultShellSeams();
+    seams.loadConfig = [this](TMainForm&) { calls_.push_back("loadConfig"); };
+    seams.loadCollections = [this](TMainForm&) { calls_.push_back("loadCollections"); };
+    seams.loadShortcuts = [this](TMainForm&, const std::string& path) { calls_.push_back("loadShortcuts " + path); };
+    seams.applyShortcutCaptions = [this](TMainForm&) { calls_.push_back("applyShortcutCaptions"); };
+    seams.saveConfig = [this](TMainForm&) { calls_.push_back("saveConfig"); };
+    seams.saveCollections = [this](TMainForm&) { calls_.push_back("saveCollections"); };
+    auto saveShortcuts = seams.saveShortcuts;
+    seams.saveShortcuts = [this, saveShortcuts](TMainForm& form, const std::string& path) {
+      calls_.push_back(IsFileExists(form.ConfigPath) ? "saveShortcuts after config.xml" : "saveShortcuts");
+      return saveShortcuts(form, path);
+    };
+    seams.openDocument = [this](TMainForm&, const std::string& path, bool recent, bool asTemplate) {
+      calls_.push_back("open " + path + (recent ? " recent" : "") + (asTemplate ? " template" : ""));
+      return true;
+    };
+    seams.removeLockFiles = [this](TMainForm&) { calls_.push_back("removeLockFiles"); };
+    return seams;
+  }
+
+  std::unique_ptr<TMainForm> Make() { return std::make_unique<TMainForm>(startup_, Watched()); }
+
+  std::string SettingsFolder() const { return home_ / ".config/KestrawindZEL/"; }
+
+  CRecordingUiServices ui_;
+  CTempFolder program_;
+  CTempFolder home_;
+  TStartupInfo startup_;
+  std::vector<std::string> calls_;
+};
+
+TEST_F(MainFormTest, StartsWithTheProductNameAndTheEngineReady) {
+  ForceCpuLevel(0);
+  auto form = Make();
+  EXPECT_EQ(CpuLevel, 3u) << "x86-64 always has SSE2: the vector kernels must be in force";
+  form->Show();
+  EXPECT_EQ(form->Widget()->windowTitle().toStdString(), "ケストラウィンドZEL");
+  const QImage shot = form->Widget()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  EXPECT_EQ(shot.size(), form.size());
   shot.save("TMainForm.png");  // beside the test binary, for a look by hand
+
+  MessageDialog(nullptr, "x", mb::kIconNone, mb::kButtonsOk);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].caption), "ケストラウィンドZEL")
+      << "message boxes take the product name as their default caption";
+  EXPECT_TRUE(form->MangaSystem.view.newView) << "set before the settings load";
+  EXPECT_NE(form->MangaControl, nullptr);
+  EXPECT_FALSE(form->TimerWatch.GetEnabled()) << "no background work before start-up completes";
 }
 
-TEST(TMainForm, PreparesTheEngineWhenCreated) {
-  tesk::ForceCpuLevel(0);
-  TMainForm form;
-  EXPECT_EQ(tesk::CpuLevel, 3u) << "x86-64 always has SSE2: the vector kernels must be in force";
+TEST_F(MainFormTest, LoadsTheStoresFromTheSettingsFolderThenTheLaterParts) {
+  std::filesystem::create_directories(SettingsFolder());
+  CConfigFile stored;
+  stored.SetStr("Config", "MRUFiles0", "/docs/page.vkp");
+  stored.SetStr("Config", "MRUFolders0", "/docs/");
+  ASSERT_TRUE(stored.Save(SettingsFolder() + "config.xml"));
 
-  tesk::platform::testing::CRecordingUiServices ui;
-  tesk::MessageDialog(nullptr, "x", tesk::platform::msgbox::kIconNone, tesk::platform::msgbox::kButtonsOk);
-  ASSERT_EQ(ui.messageBoxes.size(), 1u);
-  EXPECT_EQ(tesk::platform::SjisToUtf8(ui.messageBoxes[0].caption), "ケストラウィンドZEL")
-      << "message boxes take the product name as their default caption";
+  auto form = Make();
+  EXPECT_EQ(form->SettingsFolder, SettingsFolder());
+  EXPECT_EQ(form->ConfigPath, SettingsFolder() + "config.xml");
+  EXPECT_EQ(form->TemplateFolder, SettingsFolder() + "template/");
+  EXPECT_TRUE(IsFolderExists(form->TemplateFolder));
+  ASSERT_EQ(form->MRUFiles.GetCount(), 1);
+  EXPECT_EQ(form->MRUFiles.GetEntry(0), "/docs/page.vkp");
+  EXPECT_EQ(form->MRUFolders.GetEntry(0), "/docs/");
+  EXPECT_EQ(calls_, (std::vector<std::string>{"loadConfig", "loadCollections",
+                                              "loadShortcuts " + SettingsFolder() + "shortcut.xml",
+                                              "applyShortcutCaptions"}));
+}
+
+TEST_F(MainFormTest, RefreshRunsTheHandlersOfTheMaskInTheFixedOrder) {
+  auto form = Make();
+  std::vector<TRefreshEffect> ran;
+  for (const TRefreshStep& step : kRefreshOrder) {
+    form->SetRefreshHandler(step.effect, [&ran, effect = step.effect] { ran.push_back(effect); });
+  }
+  bool document = true;
+  form->HasActiveDocument = [&document] { return document; };
+  form->RefreshAllWindows(0xFFFFFFFFu);
+  ASSERT_EQ(ran.size(), kRefreshOrder.size());
+  for (std::size_t i = 0; i < ran.size(); ++i) EXPECT_EQ(ran[i], kRefreshOrder[i].effect) << i;
+
+  ran.clear();
+  document = false;
+  form->RefreshAllWindows(0x100u | 0x200u | 0x200000u | 0x400000u | 0x100000u);
+  form->RefreshAllWindows(0x2000u);
+  form->RefreshAllWindows(0);
+  EXPECT_TRUE(ran.empty());
+  form->SetRefreshHandler(TRefreshEffect::Navi, nullptr);
+  form->RefreshAllWindows(0x10u);
+  EXPECT_TRUE(ran.empty()) << "an effect given back does nothing";
+}
+
+TEST_F(MainFormTest, TheFirstActivationOpensAnExistingFileOnce) {
+  WriteBytes(program_ / "page.png", "");
+  const struct {
+    std::string argument;
+    bool opens;
+  } rows[] = {{program_ / "page.png", true}, {program_ / "missing.png", false}, {program_.Path(), false}, {"", false}};
+  for (const auto& row : rows) {
+    calls_.clear();
+    startup_.argument = row.argument;
+    auto form = Make();
+    calls_.clear();
+    form->Show();
+    form->FormActivate();  // a later activation tries nothing more
+    EXPECT_EQ(calls_, row.opens ? std::vector<std::string>{"open " + row.argument + " recent"}
+                                : std::vector<std::string>{})
+        << row.argument;
+    EXPECT_FALSE(form->FirstActivate);
+  }
+}
+
+TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
+  auto form = Make();
+  form->Windows().RegisterSettingsWriter("ToolWindow", [this](CConfigFile& config) {
+    config.SetBool("ToolWindow", "Visible", true);
+    calls_.push_back("ToolWindow");
+  });
+  form->Windows().RegisterSettingsWriter("NaviWindow", [this](CConfigFile&) { calls_.push_back("NaviWindow"); });
+  form->MRUFiles.Add("/docs/b.vkp");
+  form->TimerWatch.SetEnabled(true);
+  form->Show();
+  calls_.clear();
+  form->Close();
+
+  EXPECT_EQ(calls_, (std::vector<std::string>{"NaviWindow", "ToolWindow", "saveConfig", "saveCollections",
+                                              "saveShortcuts after config.xml", "removeLockFiles"}));
+  EXPECT_FALSE(form->TimerWatch.GetEnabled());
+  EXPECT_EQ(form->MangaControl, nullptr);
+  for (const char* name : {"config.xml", "label.xml", "shortcut.xml"}) {
+    EXPECT_TRUE(IsFileExists(SettingsFolder() + name)) << name;
+  }
+  const std::string config = ReadBytes(SettingsFolder() + "config.xml");
+  EXPECT_NE(config.find("/docs/b.vkp"), std::string::npos) << "the recent files are stored";
+  EXPECT_NE(config.find("ToolWindow"), std::string::npos);
+}
+
+TEST_F(MainFormTest, ADocumentThatRefusesToCloseKeepsEverythingAsItWas) {
+  auto form = Make();
+  TForm document(TFormStyle::fsMDIChild, form.get());
+  document.OnCloseQuery = [](bool& canClose) { canClose = false; };
+  form->TimerWatch.SetEnabled(true);
+  form->Show();
+  calls_.clear();
+  form->Close();
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(form->TimerWatch.GetEnabled());
+  EXPECT_NE(form->MangaControl, nullptr);
+  EXPECT_FALSE(IsFileExists(SettingsFolder() + "config.xml"));
+  EXPECT_TRUE(form->Widget()->isVisible());
+}
+
+TEST_F(MainFormTest, TheSavedShortcutsOfTheUserAreKept) {
+  std::filesystem::create_directories(SettingsFolder());
+  WriteBytes(SettingsFolder() + "shortcut.xml", "<Shortcuts><Data type=\"1\" vkey=\"65\" shift=\"0\"/></Shortcuts>");
+  auto form = Make();
+  form->Close();
+  EXPECT_EQ(ReadBytes(SettingsFolder() + "shortcut.xml"),
+            "<Shortcuts><Data type=\"1\" vkey=\"65\" shift=\"0\"/></Shortcuts>");
+}
+
+class StartupCompletionTest : public MainFormTest {};
+
+TEST_F(StartupCompletionTest, ToneDataIsOfferedUntilInstalled) {
+  // No data shipped: nothing to ask.
+  {
+    auto form = Make();
+    TFormLast last(*form);
+    EXPECT_TRUE(ui_.messageBoxes.empty());
+    EXPECT_TRUE(form->TimerWatch.GetEnabled() && form->TimerTablet.GetEnabled() && form->TimerAnt.GetEnabled());
+  }
+  std::filesystem::create_directories(program_ / "data");
+  WriteBytes(program_ / "data/tone.xml", "shipped");
+
+  // Declined: asked again at the next start.
+  ui_.QueueAnswer(mb::kAnswerNo);
+  {
+    auto form = Make();
+    TFormLast last(*form);
+    ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+    EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text), "トーンデータをインストールしますか？");
+    EXPECT_EQ(ui_.messageBoxes[0].buttons, mb::kButtonsYesNo);
+    EXPECT_TRUE(form->TimerWatch.GetEnabled());
+    EXPECT_FALSE(IsFileExists(SettingsFolder() + "installed.dat"));
+  }
+
+  // Accepted: copied, marked, and the program ends without its timers.
+  ui_.messageBoxes.clear();
+  ui_.QueueAnswer(mb::kAnswerYes);
+  {
+    auto form = Make();
+    form->Show();
+    TFormLast last(*form);
+    ASSERT_EQ(ui_.messageBoxes.size(), 2u);
+    EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[1].text),
+              "インストールに成功しました\n\nアプリケーションを一旦終了します");
+    EXPECT_EQ(ReadBytes(SettingsFolder() + "tone.xml"), "shipped");
+    EXPECT_TRUE(IsFileExists(SettingsFolder() + "installed.dat"));
+    EXPECT_TRUE(form->IsClosed());
+    EXPECT_FALSE(form->TimerWatch.GetEnabled());
+  }
+
+  // Installed: never asked again.
+  ui_.messageBoxes.clear();
+  {
+    auto form = Make();
+    TFormLast last(*form);
+    EXPECT_TRUE(ui_.messageBoxes.empty());
+  }
+}
+
+TEST_F(StartupCompletionTest, AFailedInstallationWarnsAndStartsNormally) {
+  std::filesystem::create_directories(program_ / "data");
+  WriteBytes(program_ / "data/tone.xml", std::string(4096, 't'));
+  auto form = Make();
+  ui_.QueueAnswer(mb::kAnswerYes);
+  std::unique_ptr<TFormLast> last;
+  {
+    const testing::CFileSizeLimit fullDisk(16);  // the copy cannot be written
+    last = std::make_unique<TFormLast>(*form);
+  }
+  ASSERT_EQ(ui_.messageBoxes.size(), 2u);
+  EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[1].text), "インストールに失敗しました");
+  EXPECT_EQ(ui_.messageBoxes[1].icon, mb::kIconWarning);
+  EXPECT_FALSE(IsFileExists(SettingsFolder() + "installed.dat"));
+  EXPECT_TRUE(form->TimerWatch.GetEnabled());
+  EXPECT_FALSE(form->IsClosed());
+}
+
+TEST_F(StartupCompletionTest, AWindowOffEveryMonitorIsOfferedAReset) {
+  auto form = Make();
+  form->Show();
+  form->SetBounds(100000, 100000, 400, 300);
+  ui_.QueueAnswer(mb::kAnswerYes);
+  TFormLast last(*form);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text), "ウィンドウの位置を初期化しますか？");
+  EXPECT_EQ(form->GetLeft(), 0);
+  EXPECT_EQ(form->GetTop(), 0);
 }
 
 }  // namespace
+}  // namespace tesk

@@ -120,6 +120,33 @@ TEST(TForm, MdiChildrenLiveInTheParentsAreaInCreationOrder) {
   EXPECT_EQ(main.GetMDIChild(0), &second);
 }
 
+TEST(TForm, AnMdiParentClosesOnlyWhenEveryChildAgrees) {
+  TForm main(TFormStyle::fsMDIForm);
+  TForm first(TFormStyle::fsMDIChild, &main);
+  TForm second(TFormStyle::fsMDIChild, &main);
+  std::vector<std::string> asked;
+  bool secondAgrees = false;
+  first.OnCloseQuery = [&](bool&) { asked.push_back("first"); };
+  second.OnCloseQuery = [&](bool& canClose) {
+    asked.push_back("second");
+    canClose = secondAgrees;
+  };
+  main.OnCloseQuery = [&](bool&) { asked.push_back("main"); };
+  int closes = 0;
+  main.OnClose = [&](TCloseAction&) { ++closes; };
+  main.Show();
+  main.Close();
+  EXPECT_EQ(asked, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(closes, 0) << "a refusing child keeps the parent open";
+  EXPECT_TRUE(main.Widget()->isVisible());
+  asked.clear();
+  secondAgrees = true;
+  main.Close();
+  EXPECT_EQ(asked, (std::vector<std::string>{"first", "second", "main"}));
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(main.Widget()->isVisible());
+}
+
 TEST(TApplication, ClosingTheMainFormEndsRun) {
   int argc = 1;
   char name[] = "test";

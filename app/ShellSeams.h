@@ -1,0 +1,38 @@
+// What the main window asks of the parts of the shell that stand beside it:
+// the settings code that reads and writes its keys, the group labels, the
+// keyboard shortcuts, opening documents and the lock files. Each is a plain
+// function so that a test can watch the order of start-up and shut-down; an
+// empty one does nothing (the keys keep their defaults).
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tesk {
+
+class TMainForm;
+
+struct TShellSeams {
+  // The main window's keys of config.xml, applied after the stores loaded.
+  std::function<void(TMainForm&)> loadConfig;
+  std::function<void(TMainForm&)> saveConfig;
+  // The user's group labels of label.xml.
+  std::function<void(TMainForm&)> loadCollections;
+  std::function<void(TMainForm&)> saveCollections;
+  // shortcut.xml; a missing file leaves the built-in shortcuts.
+  std::function<void(TMainForm&, const std::string& path)> loadShortcuts;
+  std::function<bool(TMainForm&, const std::string& path)> saveShortcuts;
+  // The shortcuts' key texts written into the menu captions.
+  std::function<void(TMainForm&)> applyShortcutCaptions;
+  // Opens a document in a new window; false when it was not opened.
+  std::function<bool(TMainForm&, const std::string& path, bool addToRecent, bool asTemplate)> openDocument;
+  // Deletes the lock files this instance made, and lock.xml.
+  std::function<void(TMainForm&)> removeLockFiles;
+};
+
+// The shell's own forms of the seams that no later part has taken over:
+// shortcut.xml written as an empty list (the built-in shortcuts stand), and
+// a document that cannot be opened yet reported as such.
+TShellSeams DefaultShellSeams();
+
+}  // namespace tesk
