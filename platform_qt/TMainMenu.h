@@ -23,7 +23,7 @@ public:
   TMainMenu& operator=(const TMainMenu&) = delete;
 
   TMenuItem& Items() { return *items_; }
-  QMenuBar* MenuBar() const { return bar_.data(); }
+  QMenuBar* MenuBar() const;
 
 private:
   QPointer<QMenuBar> bar_;

@@ -74,7 +74,10 @@ TEST_F(TMenuItemTest, ItemsGoIntoTheBarAndTheirSubmenusInOrder) {
   EXPECT_EQ(File.Items(3), nullptr);
   EXPECT_EQ(Exit.GetParent(), &File);
   EXPECT_EQ(Menu.Items().IndexOf(&View), 1);
-  EXPECT_EQ(form_.GetClientHeight(), 120) << "the bar came off the client";
+  form_.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(form_.GetClientHeight(), 120) << "the bar's items came off the client";
+  EXPECT_GT(bar->height(), 10);
 
   // Moving an item takes it out of its old place; deleting keeps it alive.
   View.Insert(1, &Exit);
