@@ -106,10 +106,12 @@ TEST_F(TStringControlsTest, ComboBoxChangesFireForTheUserOnly) {
   EXPECT_EQ(combo.GetText(), "");
   EXPECT_TRUE(log.empty()) << "program changes fired";
 
-  // The user's choice: click, then change.
-  qt->setCurrentIndex(0);
-  emit qt->activated(0);
+  // The user's choice (the next item, by key): click, then change.
+  combo.SetItemIndex(0);
+  SendKey(qt, Qt::Key_Down);
+  EXPECT_EQ(combo.GetItemIndex(), 1);
   EXPECT_EQ(log, (std::vector<std::string>{"click", "change"}));
+  combo.SetItemIndex(0);
   // The user's typing changes the text, and the index no longer matches.
   log.clear();
   SendKey(qt->lineEdit(), Qt::Key_Z, "z");
@@ -139,7 +141,9 @@ TEST_F(TStringControlsTest, ListBoxClicksForTheUsersSelectionOnly) {
   std::vector<std::string> log;
   list.OnClick = [&] { log.push_back("click"); };
   list.OnDblClick = [&] { log.push_back("dblclick"); };
-  list.OnMouseDown = [&](TMouseButton, TShiftState, int, int) { log.push_back("down"); };
+  list.OnMouseDown = [&](TMouseButton, TShiftState, int x, int y) {
+    log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+  };
   list.OnMouseUp = [&](TMouseButton, TShiftState, int, int) { log.push_back("up"); };
   EXPECT_EQ(list.GetItemIndex(), -1);
   list.SetItemIndex(2);
@@ -157,7 +161,8 @@ TEST_F(TStringControlsTest, ListBoxClicksForTheUsersSelectionOnly) {
   SendMouse(qt->viewport(), QEvent::MouseButtonPress, row.center());
   SendMouse(qt->viewport(), QEvent::MouseButtonRelease, row.center());
   EXPECT_EQ(list.GetItemIndex(), 2);
-  EXPECT_EQ(log, (std::vector<std::string>{"down", "click", "up"}));
+  const std::string down = "down " + std::to_string(row.center().x()) + "," + std::to_string(row.center().y());
+  EXPECT_EQ(log, (std::vector<std::string>{down, "click", "up"}));
   // A double click on it: the second press gives the double click only.
   log.clear();
   SendMouse(qt->viewport(), QEvent::MouseButtonDblClick, row.center());
