@@ -4,13 +4,16 @@
 
 #include "platform_qt/TEdit.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace tesk {
 namespace {
@@ -44,6 +47,23 @@ QToolButton* ArrowButton(QWidget* box, Qt::ArrowType arrow) {
   return button;
 }
 
+// Steps for the associated edit's up and down arrow keys, which it does not get.
+class CArrowKeys final : public QObject {
+public:
+  explicit CArrowKeys(std::function<void(TUDBtnType)> step) : step_(std::move(step)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    if (key.key() != Qt::Key_Up && key.key() != Qt::Key_Down) return false;
+    step_(key.key() == Qt::Key_Up ? TUDBtnType::btNext : TUDBtnType::btPrev);
+    return true;
+  }
+
+private:
+  std::function<void(TUDBtnType)> step_;
+};
+
 QWidget* NewBox() {
   auto* box = new QWidget;
   auto* layout = new QVBoxLayout(box);
@@ -59,6 +79,10 @@ TUpDown::TUpDown(TControl* parent)
     : TControl(parent, NewBox()), up_(ArrowButton(Widget(), Qt::UpArrow)), down_(ArrowButton(Widget(), Qt::DownArrow)) {
   QObject::connect(up_, &QToolButton::clicked, [this] { Step(TUDBtnType::btNext); });
   QObject::connect(down_, &QToolButton::clicked, [this] { Step(TUDBtnType::btPrev); });
+}
+
+TUpDown::~TUpDown() {
+  if (associateWidget_) associateWidget_->removeEventFilter(arrowKeys_.get());
 }
 
 void TUpDown::SetMin(int v) {
@@ -94,9 +118,12 @@ void TUpDown::ShowPosition() {
 }
 
 void TUpDown::SetAssociate(TEdit* edit) {
+  if (associateWidget_) associateWidget_->removeEventFilter(arrowKeys_.get());
   associate_ = edit;
   associateWidget_ = edit ? edit->Widget() : nullptr;
   if (!edit) return;
+  if (!arrowKeys_) arrowKeys_ = std::make_unique<CArrowKeys>([this](TUDBtnType button) { Step(button); });
+  associateWidget_->installEventFilter(arrowKeys_.get());
   // At the edit's right end, as tall as the edit, which gives up that width.
   const int width = GetWidth();
   edit->SetWidth(std::max(edit->GetWidth() - width, 0));

@@ -2,7 +2,8 @@
 // (0 .. 100 by 1, as in the VCL). With an associated edit the edit's text
 // shows the position (with thousands separators unless Thousands is off),
 // the buttons sit at the edit's right end, and a number typed into the edit
-// is where the next step starts. A user's step asks OnChanging first (which
+// is where the next step starts; the edit's up and down arrow keys step
+// too (the VCL's ArrowKeys). A user's step asks OnChanging first (which
 // may refuse) when it would move the position, then tells OnClick which
 // button it was, even at the end of the range; the program's changes of
 // Position tell neither. User-interface thread only.
@@ -10,8 +11,11 @@
 
 #include "platform_qt/TControl.h"
 
+#include <memory>
+
 #include <QPointer>
 
+class QObject;
 class QToolButton;
 
 namespace tesk {
@@ -23,6 +27,7 @@ enum class TUDBtnType { btNext, btPrev };
 class TUpDown : public TControl {
 public:
   explicit TUpDown(TControl* parent);
+  ~TUpDown() override;
 
   int GetMin() const { return min_; }
   int GetMax() const { return max_; }
@@ -61,6 +66,7 @@ private:
   bool thousands_ = true;
   TEdit* associate_ = nullptr;
   QPointer<QWidget> associateWidget_;  // gone with the edit
+  std::unique_ptr<QObject> arrowKeys_;   // the edit's arrow keys, watched
 };
 
 }  // namespace tesk

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QToolButton>
 
 #include <string>
@@ -24,6 +26,10 @@ protected:
   }
   void Up() { buttons_.at(0)->click(); }
   void Down() { buttons_.at(1)->click(); }
+  void Key(int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(edit_.Widget(), &press);
+  }
 
   TForm form_;
   TEdit edit_{&form_};
@@ -77,6 +83,8 @@ TEST_F(TUpDownTest, UserStepsAskOnChangingAndClickEvenAtTheEnds) {
       {"past Max not held", [&] { Up(); Up(); }, 3, 5},
       {"a refused step moved", [&] { allow = false; Down(); allow = true; }, 3, 6},
       {"Wrap did not go round", [&] { updown_.Wrap = true; Up(); }, 0, 7},
+      {"the edit's up arrow did not step", [&] { Key(Qt::Key_Up); }, 1, 8},
+      {"the edit's down arrow did not step", [&] { Key(Qt::Key_Down); }, 0, 9},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
@@ -85,7 +93,8 @@ TEST_F(TUpDownTest, UserStepsAskOnChangingAndClickEvenAtTheEnds) {
     EXPECT_EQ(edit_.GetText(), std::to_string(row.position));
     EXPECT_EQ(asked, row.asked) << "asked at the end of the range";
   }
-  EXPECT_EQ(log_, (std::vector<std::string>{"next", "next", "prev", "prev", "next", "next", "prev", "next"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"next", "next", "prev", "prev", "next", "next", "prev", "next", "next",
+                                            "prev"}));
   // A text that is no number leaves the position where it was.
   edit_.SetText("abc");
   EXPECT_EQ(updown_.GetPosition(), 0);
