@@ -134,12 +134,12 @@ TEST_F(TMenuItemTest, ShortCutsBecomeKeySequencesAndChooseTheItem) {
     QKeySequence expected;
   };
   const std::vector<Row> rows = {
-      {"Ctrl+O", ShortCut('O', ssCtrl), QKeySequence(Qt::CTRL | Qt::Key_O)},
-      {"Shift+Ctrl+S", ShortCut('S', ssShift | ssCtrl), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
-      {"Alt+F4", ShortCut(vk::kF1 + 3, ssAlt), QKeySequence(Qt::ALT | Qt::Key_F4)},
-      {"Delete", ShortCut(vk::kDelete, 0), QKeySequence(Qt::Key_Delete)},
-      {"the keypad's plus", ShortCut(vk::kAdd, 0), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
-      {"none", scNone, QKeySequence()},
+      {"Ctrl lost", ShortCut('O', ssCtrl), QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"Shift lost beside Ctrl", ShortCut('S', ssShift | ssCtrl), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+      {"Alt or a function key lost", ShortCut(vk::kF1 + 3, ssAlt), QKeySequence(Qt::ALT | Qt::Key_F4)},
+      {"a key of the table not found", ShortCut(vk::kDelete, 0), QKeySequence(Qt::Key_Delete)},
+      {"the keypad's plus lost", ShortCut(vk::kAdd, 0), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+      {"no shortcut left a key", scNone, QKeySequence()},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
