@@ -92,6 +92,14 @@ std::uint16_t Find(const std::array<TKeyCode, N>& table, int key) {
   return 0;
 }
 
+template <std::size_t N>
+int FindKey(const std::array<TKeyCode, N>& table, std::uint16_t code) {
+  for (const TKeyCode& entry : table) {
+    if (entry.code == code) return entry.key;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::uint16_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers) {
@@ -107,6 +115,18 @@ std::uint16_t VirtualKeyFromQtKey(int key, Qt::KeyboardModifiers modifiers) {
     return static_cast<std::uint16_t>(platform::vk::kF1 + (key - Qt::Key_F1));
   }
   return Find(kKeys, key);
+}
+
+QKeyCombination QtKeyFromVirtualKey(std::uint16_t code) {
+  namespace vk = platform::vk;
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) return Qt::Key(code);
+  if (code >= vk::kF1 && code < vk::kF1 + 24) return Qt::Key(Qt::Key_F1 + (code - vk::kF1));
+  if (code >= vk::kNumpad0 && code <= vk::kNumpad0 + 9) {
+    return QKeyCombination(Qt::KeypadModifier, Qt::Key(Qt::Key_0 + (code - vk::kNumpad0)));
+  }
+  if (const int key = FindKey(kKeys, code)) return Qt::Key(key);
+  if (const int key = FindKey(kKeypadKeys, code)) return QKeyCombination(Qt::KeypadModifier, Qt::Key(key));
+  return Qt::Key_unknown;
 }
 
 }  // namespace tesk::platform_qt

@@ -32,14 +32,15 @@ public:
   bool eventFilter(QObject* watched, QEvent* event) override {
     TControl& c = control_;
     const bool onClient = watched == c.Client();
+    const bool onMouse = watched == c.mouse_;
     switch (event->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseButtonRelease:
-        if (onClient) Mouse(*static_cast<QMouseEvent*>(event));
+        if (onMouse) Mouse(*static_cast<QMouseEvent*>(event));
         break;
       case QEvent::MouseMove:
-        if (onClient && c.OnMouseMove) {
+        if (onMouse && c.OnMouseMove) {
           const auto& m = *static_cast<QMouseEvent*>(event);
           const QPoint p = m.position().toPoint();
           c.OnMouseMove(ShiftStateOf(m.modifiers(), m.buttons()), p.x(), p.y());
@@ -83,7 +84,7 @@ private:
     } else if (m.type() == QEvent::MouseButtonDblClick) {
       if (left && c.OnDblClick) c.OnDblClick();
     } else {
-      const bool click = left && clicked_ && c.ClicksFromMouse() && c.Client()->rect().contains(p);
+      const bool click = left && clicked_ && c.ClicksFromMouse() && c.mouse_->rect().contains(p);
       if (left) clicked_ = false;
       if (click) c.Click();
       if (c.OnMouseUp) c.OnMouseUp(button, shift, p.x(), p.y());
@@ -107,7 +108,7 @@ private:
 }  // namespace platform_qt
 
 TControl::TControl(TControl* parent, QWidget* widget, QWidget* client, bool withSurface)
-    : parent_(parent), widget_(widget), client_(client ? client : widget),
+    : parent_(parent), widget_(widget), client_(client ? client : widget), mouse_(client_),
       events_(std::make_unique<platform_qt::CControlEvents>(*this)) {
   if (parent) {
     if (!widget->parentWidget()) widget->setParent(parent->Client());
@@ -122,7 +123,14 @@ TControl::~TControl() {
   // A Qt parent may have deleted the widget already.
   if (client_) client_->removeEventFilter(events_.get());
   if (widget_) widget_->removeEventFilter(events_.get());
+  if (mouse_) mouse_->removeEventFilter(events_.get());
   delete widget_.data();
+}
+
+void TControl::TakeMouseFrom(QWidget* widget) {
+  if (mouse_ && mouse_ != client_ && mouse_ != widget_) mouse_->removeEventFilter(events_.get());
+  mouse_ = widget;
+  widget->installEventFilter(events_.get());
 }
 
 int TControl::GetLeft() const { return widget_->x(); }

@@ -107,6 +107,9 @@ protected:
   virtual bool ClicksFromMouse() const { return true; }
   // A paint event of the client, before its backing image is shown.
   virtual void Paint() {}
+  // Takes the mouse events from this widget inside the control (a scroll
+  // area's viewport) in place of the client; positions are the widget's.
+  void TakeMouseFrom(QWidget* widget);
   // Fires a click the Qt widget told.
   void Click() const {
     if (OnClick) OnClick();
@@ -118,6 +121,7 @@ private:
   TControl* parent_;
   QPointer<QWidget> widget_;
   QPointer<QWidget> client_;
+  QPointer<QWidget> mouse_;  // where the mouse events are read: the client, or a widget inside it
   std::unique_ptr<platform_qt::CControlEvents> events_;
   std::string caption_;
 };

@@ -1,0 +1,226 @@
+// Menus: items placed into the menu bar and submenus, captions with access
+// keys and separators, checks and radio groups that change only when the
+// program sets them, shortcut words as Qt key sequences, and pop-up menus
+// chosen through the test chooser.
+#include "platform/TextConvert.h"
+#include "platform/VirtualKeys.h"
+#include "platform_qt/TForm.h"
+#include "platform_qt/TMainMenu.h"
+#include "platform_qt/TPopupMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+std::vector<QString> Texts(const QWidget* holder) {
+  std::vector<QString> out;
+  for (const QAction* a : holder->actions()) out.push_back(a->isSeparator() ? QString("---") : a->text());
+  return out;
+}
+
+// A form with File (Open, -, Exit) and View (Grid, Small, Large).
+class TMenuItemTest : public ::testing::Test {
+protected:
+  TMenuItemTest() {
+    form_.SetClientSize(240, 120);
+    File.SetCaption(platform::Utf8ToSjis("ファイル(&F)"));
+    Open.SetCaption(platform::Utf8ToSjis("開く(&O)..."));
+    Line.SetCaption("-");
+    Exit.SetCaption("E&xit");
+    View.SetCaption("&View");
+    for (TMenuItem* item : {&Open, &Line, &Exit}) File.Add(item);
+    Small.SetCaption("Small");
+    Large.SetCaption("Large");
+    Grid.SetCaption("Grid");
+    for (TMenuItem* item : {&Small, &Large}) {
+      item->SetRadioItem(true);
+      item->SetGroupIndex(1);
+    }
+    View.Add(&Small);
+    View.Add(&Large);
+    View.Insert(0, &Grid);
+    Menu.Items().Add(&File);
+    Menu.Items().Add(&View);
+  }
+
+  TForm form_;
+  TMainMenu Menu{&form_};
+  TMenuItem File, Open, Line, Exit, View, Grid, Small, Large;
+};
+
+TEST_F(TMenuItemTest, ItemsGoIntoTheBarAndTheirSubmenusInOrder) {
+  QMenuBar* bar = form_.MainWindow()->menuBar();
+  ASSERT_EQ(bar, Menu.MenuBar());
+  EXPECT_EQ(Texts(bar), (std::vector<QString>{QString::fromUtf8("ファイル(&F)"), "&View"}));
+  ASSERT_NE(File.Action()->menu(), nullptr);
+  EXPECT_EQ(Texts(File.Action()->menu()), (std::vector<QString>{QString::fromUtf8("開く(&O)..."), "---", "E&xit"}));
+  EXPECT_EQ(Texts(View.Action()->menu()), (std::vector<QString>{"Grid", "Small", "Large"}));
+  EXPECT_TRUE(Line.IsLine());
+  EXPECT_EQ(File.Count(), 3);
+  EXPECT_EQ(File.Items(2), &Exit);
+  EXPECT_EQ(File.Items(3), nullptr);
+  EXPECT_EQ(Exit.GetParent(), &File);
+  EXPECT_EQ(Menu.Items().IndexOf(&View), 1);
+  form_.Show();
+  QApplication::processEvents();
+  EXPECT_EQ(form_.GetClientHeight(), 120) << "the bar's items came off the client";
+  EXPECT_GT(bar->height(), 10);
+
+  // Moving an item takes it out of its old place; deleting keeps it alive.
+  View.Insert(1, &Exit);
+  EXPECT_EQ(File.Count(), 2);
+  EXPECT_EQ(Texts(View.Action()->menu()), (std::vector<QString>{"Grid", "E&xit", "Small", "Large"}));
+  View.Delete(1);
+  EXPECT_EQ(Exit.GetParent(), nullptr);
+  EXPECT_EQ(View.Count(), 3);
+  // An item cannot hold its own parent.
+  Grid.Add(&View);
+  EXPECT_EQ(View.GetParent(), &Menu.Items());
+  // The last child gone, the item is a command again.
+  while (File.Count() > 0) File.Delete(0);
+  EXPECT_EQ(File.Action()->menu(), nullptr);
+  // A destroyed item leaves its parent.
+  {
+    TMenuItem temporary;
+    temporary.SetCaption("Temporary");
+    View.Add(&temporary);
+    EXPECT_EQ(View.Count(), 4);
+  }
+  EXPECT_EQ(View.Count(), 3);
+  EXPECT_EQ(Texts(View.Action()->menu()).size(), 3u);
+}
+
+TEST_F(TMenuItemTest, ChecksChangeOnlyByTheProgramAndRadioItemsExcludeInTheirGroup) {
+  std::vector<std::string> log;
+  Grid.OnClick = [&] { log.push_back("grid"); };
+  Grid.Action()->trigger();  // the user's choice
+  EXPECT_FALSE(Grid.GetChecked()) << "the user's choice toggled the check";
+  EXPECT_FALSE(Grid.Action()->isChecked());
+  Grid.SetChecked(true);
+  Grid.Action()->trigger();
+  EXPECT_TRUE(Grid.GetChecked());
+  EXPECT_TRUE(Grid.Action()->isChecked());
+  EXPECT_EQ(log, (std::vector<std::string>{"grid", "grid"}));
+
+  Small.SetChecked(true);
+  Large.SetChecked(true);
+  EXPECT_FALSE(Small.GetChecked()) << "a radio item of the same group stayed checked";
+  EXPECT_FALSE(Small.Action()->isChecked());
+  EXPECT_TRUE(Large.GetChecked());
+  EXPECT_TRUE(Grid.GetChecked()) << "a plain item was unchecked by a radio item";
+  Small.SetGroupIndex(2);
+  Small.SetChecked(true);
+  EXPECT_TRUE(Large.GetChecked()) << "another group's radio item unchecked it";
+}
+
+TEST_F(TMenuItemTest, ShortCutsBecomeKeySequencesAndChooseTheItem) {
+  namespace vk = platform::vk;
+  struct Row {
+    const char* fault;
+    TShortCut shortCut;
+    QKeySequence expected;
+  };
+  const std::vector<Row> rows = {
+      {"Ctrl lost", ShortCut('O', ssCtrl), QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {"Shift lost beside Ctrl", ShortCut('S', ssShift | ssCtrl), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_S)},
+      {"Alt or a function key lost", ShortCut(vk::kF1 + 3, ssAlt), QKeySequence(Qt::ALT | Qt::Key_F4)},
+      {"a key of the table not found", ShortCut(vk::kDelete, 0), QKeySequence(Qt::Key_Delete)},
+      {"the keypad's plus lost", ShortCut(vk::kAdd, 0), QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+      {"no shortcut left a key", scNone, QKeySequence()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    Open.SetShortCut(row.shortCut);
+    EXPECT_EQ(Open.GetShortCut(), row.shortCut);
+    EXPECT_EQ(Open.Action()->shortcut(), row.expected);
+  }
+  EXPECT_EQ(ShortCut('O', ssCtrl), 0x4000 | 'O') << "the VCL's shortcut word";
+  // Pressed in the form, the shortcut chooses the item.
+  int clicks = 0;
+  Open.OnClick = [&] { ++clicks; };
+  Open.SetShortCut(ShortCut('O', ssCtrl));
+  form_.Show();
+  QApplication::setActiveWindow(form_.MainWindow());
+  QTest::keyClick(form_.MainWindow(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 1);
+  Open.SetEnabled(false);
+  QTest::keyClick(form_.MainWindow(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(clicks, 1) << "a disabled item was chosen";
+}
+
+TEST(TPopupMenu, TheChooserPicksAnItemAfterOnPopupWithoutAMenuShown) {
+  TPopupMenu popup;
+  TMenuItem snapNone, line, snapGrid, sub, subItem;
+  snapNone.SetCaption(platform::Utf8ToSjis("スナップしない(&1)\tN"));
+  line.SetCaption("-");
+  snapGrid.SetCaption("Grid");
+  sub.SetCaption("More");
+  subItem.SetCaption("Deep");
+  for (TMenuItem* item : {&snapNone, &line, &snapGrid, &sub}) popup.Items().Add(item);
+  sub.Add(&subItem);
+  EXPECT_EQ(Texts(popup.Menu()).size(), 4u);
+  std::vector<std::string> log;
+  popup.OnPopup = [&] {
+    log.push_back("popup");
+    snapGrid.SetChecked(true);  // set up for the moment, before the choice
+  };
+  snapNone.OnClick = [&] { log.push_back("none"); };
+  snapGrid.OnClick = [&] { log.push_back(snapGrid.GetChecked() ? "grid checked" : "grid"); };
+  subItem.OnClick = [&] { log.push_back("deep"); };
+  TMenuItem foreign;
+  foreign.OnClick = [&] { log.push_back("foreign"); };
+
+  struct Row {
+    const char* fault;
+    TMenuItem* chosen;
+    std::vector<std::string> expected;
+  };
+  int gx = 0, gy = 0;
+  const std::vector<Row> rows = {
+      {"the chosen item's OnClick missing", &snapGrid, {"popup", "grid checked"}},
+      {"a submenu's item not reached", &subItem, {"popup", "deep"}},
+      {"dismissing chose something", nullptr, {"popup"}},
+      {"a separator chosen", &line, {"popup"}},
+      {"an item of no such menu chosen", &foreign, {"popup"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    log.clear();
+    TPopupMenu::SetChooser([&](TPopupMenu& menu, int x, int y) {
+      EXPECT_EQ(&menu, &popup);
+      gx = x;
+      gy = y;
+      return row.chosen;
+    });
+    popup.Popup(300, 200);
+    EXPECT_EQ(log, row.expected);
+  }
+  EXPECT_EQ(gx, 300);
+  EXPECT_EQ(gy, 200);
+  // A disabled item, or one in a hidden submenu, cannot be chosen.
+  snapNone.SetEnabled(false);
+  sub.SetVisible(false);
+  for (TMenuItem* item : {&snapNone, &subItem}) {
+    log.clear();
+    TPopupMenu::SetChooser([item](TPopupMenu&, int, int) { return item; });
+    popup.Popup(0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"popup"}));
+  }
+  TPopupMenu::SetChooser({});
+}
+
+}  // namespace
+}  // namespace tesk
