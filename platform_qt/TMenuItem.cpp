@@ -36,6 +36,9 @@ QWidget* TMenuItem::Holder() {
   if (!submenu_) {
     submenu_ = std::make_unique<QMenu>();
     action_->setMenu(submenu_.get());
+    // An item with a submenu clicks as the submenu opens, so that its
+    // handler can set its items' states first.
+    QObject::connect(submenu_.get(), &QMenu::aboutToShow, [this] { Click(); });
   }
   return submenu_.get();
 }

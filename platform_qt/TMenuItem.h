@@ -5,7 +5,8 @@
 // user's choice gives OnClick alone); checking a RadioItem unchecks the
 // radio items of its GroupIndex among its siblings. ShortCut is the VCL's
 // shortcut word and chooses the item from the keyboard while its menu bar's
-// window is active. An item with children opens them as a submenu.
+// window is active. An item with children opens them as a submenu, and
+// its OnClick runs as the submenu is about to open.
 // Items do not own each other: a form holds them as members (or in owning
 // containers) and Add, Insert and Delete only place them; an item that is
 // destroyed leaves its parent, and its children are left without one.

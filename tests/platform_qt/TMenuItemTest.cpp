@@ -103,6 +103,17 @@ TEST_F(TMenuItemTest, ItemsGoIntoTheBarAndTheirSubmenusInOrder) {
   EXPECT_EQ(Texts(View.Action()->menu()).size(), 3u);
 }
 
+TEST_F(TMenuItemTest, AMenuClicksAsItOpensSoItsItemsCanBeSetFirst) {
+  int opened = 0;
+  File.OnClick = [&] {
+    ++opened;
+    Open.SetEnabled(false);
+  };
+  emit File.Action()->menu()->aboutToShow();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(Open.Action()->isEnabled());
+}
+
 TEST_F(TMenuItemTest, ChecksChangeOnlyByTheProgramAndRadioItemsExcludeInTheirGroup) {
   std::vector<std::string> log;
   Grid.OnClick = [&] { log.push_back("grid"); };
