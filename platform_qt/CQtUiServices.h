@@ -1,5 +1,5 @@
 // The UI services over Qt Widgets: message boxes, the wait cursor, key state,
-// the event pump, the folder dialog and a plain progress window. Created once
+// the event pump, the folder, colour and file dialogs and a plain progress window. Created once
 // a QApplication exists and used from the user-interface thread only.
 #pragma once
 

@@ -78,22 +78,26 @@ bool GetCursorPos(int& x, int& y) {
   return true;
 }
 
-bool ScreenToClient(platform::TWindowHandle window, int& x, int& y) {
-  QWidget* widget = platform_qt::ToWidget(window);
+namespace {
+
+// Maps the point through the widget's mapping in place; false for no widget.
+bool MapPoint(platform::TWindowHandle window, int& x, int& y, QPoint (QWidget::*map)(const QPoint&) const) {
+  const QWidget* widget = platform_qt::ToWidget(window);
   if (!widget) return false;
-  const QPoint at = widget->mapFromGlobal(QPoint(x, y));
+  const QPoint at = (widget->*map)(QPoint(x, y));
   x = at.x();
   y = at.y();
   return true;
 }
 
+}  // namespace
+
+bool ScreenToClient(platform::TWindowHandle window, int& x, int& y) {
+  return MapPoint(window, x, y, &QWidget::mapFromGlobal);
+}
+
 bool ClientToScreen(platform::TWindowHandle window, int& x, int& y) {
-  QWidget* widget = platform_qt::ToWidget(window);
-  if (!widget) return false;
-  const QPoint at = widget->mapToGlobal(QPoint(x, y));
-  x = at.x();
-  y = at.y();
-  return true;
+  return MapPoint(window, x, y, &QWidget::mapToGlobal);
 }
 
 }  // namespace tesk

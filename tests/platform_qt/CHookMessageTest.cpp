@@ -154,11 +154,8 @@ TEST(CHookMessage, OutlivingTheControlOrTheTargetIsHarmless) {
 
 TEST(CHookMessage, TwoControlsHookedToEachOtherDoNotLoop) {
   CRecorder window;
-  window.setGeometry(0, 0, 300, 200);
   auto* tool = new CRecorder(&window);
-  tool->setGeometry(0, 0, 50, 50);
   auto* view = new CRecorder(&window);
-  view->setGeometry(100, 0, 100, 100);
   CHookMessage toView;
   CHookMessage toTool;
   toView.Install(view, tool, 7);
