@@ -1,6 +1,7 @@
 // The UI services over Qt Widgets: message boxes, the wait cursor, key state,
-// the event pump, the folder, colour and file dialogs and a plain progress window. Created once
-// a QApplication exists and used from the user-interface thread only.
+// the event pump, the folder, colour and file dialogs and a plain progress
+// window. Created once a QApplication exists and used from the
+// user-interface thread only.
 #pragma once
 
 #include "platform/CUiServices.h"

@@ -262,5 +262,28 @@ TEST_F(QtCommonDialogs, WithoutAnAnswerHookTheDialogsAreShownModally) {
   EXPECT_EQ(shown, (std::vector<bool>{true, true}));
 }
 
+TEST_F(QtCommonDialogs, AnsweringNoToTheOverwriteQuestionKeepsTheShownDialogOpen) {
+  MakeFile("page.vkps");
+  TFileDialogOptions options;
+  options.save = true;
+  options.initialDir = Folder();
+  options.defaultExt = "vkps";
+  options.overwritePrompt = true;
+  bool openAfterNo = false;
+  ui_.SetDialogHook([&](QDialog& dialog) {
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+      box->button(QMessageBox::No)->click();
+      return;
+    }
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText("page");
+    dialog.accept();  // the question runs inside, answered No
+    openAfterNo = dialog.isVisible();
+    dialog.reject();
+  });
+  TFileDialogResult result;
+  EXPECT_FALSE(platform::ShowFileDialog(nullptr, options, result));
+  EXPECT_TRUE(openAfterNo) << "the user may type another name";
+}
+
 }  // namespace
 }  // namespace tesk::platform_qt
