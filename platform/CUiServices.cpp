@@ -13,6 +13,9 @@ CUiServices* g_installed = nullptr;
 
 CUiServices& UiServices() { return g_installed ? *g_installed : g_headless; }
 
+bool CUiServices::ChooseColor(TWindowHandle, TColorRef&, std::array<TColorRef, 16>&) { return false; }
+bool CUiServices::RunFileDialog(TWindowHandle, const TFileDialogOptions&, TFileDialogResult&) { return false; }
+
 CUiServices* SetUiServices(CUiServices* services) {
   CUiServices* previous = g_installed;
   g_installed = services;

@@ -5,12 +5,17 @@
 // Everything here is called on the user-interface thread only.
 #pragma once
 
+#include "platform/ColorRef.h"
 #include "platform/ProgressInfo.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 namespace tesk::platform {
+
+struct TFileDialogOptions;
+struct TFileDialogResult;
 
 // A window that owns a dialog; null for none. Opaque to the engine.
 struct TNativeWindow;
@@ -47,6 +52,19 @@ public:
   // or "" when the user cancelled. The prompt is engine text.
   virtual std::string BrowseForFolder(TWindowHandle owner, const std::string& prompt) = 0;
 
+  // The colour dialog, starting from color (0x00BBGGRR) and offering the
+  // custom colours, which it updates with what the user set there whether
+  // or not the choice is confirmed. True with the chosen colour written;
+  // false, colour untouched, when cancelled. Callers go through
+  // ChooseColor (CommonDialogs.h), which keeps the custom colours. Services
+  // without dialogs need not answer these two: they are cancelled.
+  virtual bool ChooseColor(TWindowHandle owner, TColorRef& color, std::array<TColorRef, 16>& custom);
+
+  // The open or save dialog (CommonDialogs.h describes the options). True
+  // with result filled when the user chose; false when cancelled.
+  virtual bool RunFileDialog(TWindowHandle owner, const TFileDialogOptions& options,
+                             TFileDialogResult& result);
+
   // The progress window of a long operation. UpdateProgress shows the record
   // and answers false once the user has pressed Cancel, until the next BeginProgress.
   virtual void BeginProgress(bool cancellable) = 0;
@@ -62,7 +80,7 @@ CUiServices& UiServices();
 CUiServices* SetUiServices(CUiServices* services);
 
 // No desktop: message boxes cannot appear and answer kAnswerNone, no key is
-// down, the folder dialog is cancelled, progress is never cancelled.
+// down, the folder, colour and file dialogs are cancelled, progress is never cancelled.
 class CHeadlessUiServices final : public CUiServices {
 public:
   std::uint8_t ShowMessageBox(TWindowHandle owner, const std::string& caption,

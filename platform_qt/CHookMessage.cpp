@@ -6,6 +6,9 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace tesk {
 
 CHookMessage::CHookMessage() = default;
@@ -34,6 +37,31 @@ void CHookMessage::Install(QWidget* target, QWidget* control, std::uint8_t flags
   }
 }
 
+namespace {
+
+// The controls whose events are being sent on right now, innermost last. A
+// hook whose target is among them would send the event back round the loop
+// (two controls hooked to each other): the control then takes it itself.
+std::vector<const QObject*>& ForwardingNow() {
+  static std::vector<const QObject*> controls;
+  return controls;
+}
+
+class CForwarding {
+public:
+  explicit CForwarding(const QObject* control) { ForwardingNow().push_back(control); }
+  ~CForwarding() { ForwardingNow().pop_back(); }
+  CForwarding(const CForwarding&) = delete;
+  CForwarding& operator=(const CForwarding&) = delete;
+};
+
+bool IsForwarding(const QObject* control) {
+  const auto& now = ForwardingNow();
+  return std::find(now.begin(), now.end(), control) != now.end();
+}
+
+}  // namespace
+
 bool CHookMessage::eventFilter(QObject*, QEvent* event) {
   std::uint8_t flag = 0;
   switch (event->type()) {
@@ -42,7 +70,8 @@ bool CHookMessage::eventFilter(QObject*, QEvent* event) {
     case QEvent::KeyRelease: flag = kKeyUp; break;
     default: return false;
   }
-  if (!(flags_ & flag) || !target_) return false;
+  if (!(flags_ & flag) || !target_ || IsForwarding(target_)) return false;
+  const CForwarding forwarding(control_);
 
   if (flag == kWheel) {
     // The target reads the wheel at the same place on the screen.

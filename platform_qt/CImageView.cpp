@@ -5,6 +5,7 @@
 #include "image/Clipping.h"
 #include "platform_qt/CWindowSurface.h"
 #include "platform_qt/WindowHandle.h"
+#include "platform_qt/internal/ScreenPixels.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -148,10 +149,8 @@ bool CopyFromDC(CImage32& image, platform::TWindowHandle window, int w, int h) {
   }
   CImageView view(image.GetWidth(), image.GetHeight());
   if (view.Pixels().empty()) return false;
-  QImage pixels = shown.toImage().convertToFormat(QImage::Format_RGB32);
   // A high-density screen grabs more pixels than the window has.
-  const QSize logical = (QSizeF(pixels.size()) / pixels.devicePixelRatio()).toSize();
-  if (logical != pixels.size()) pixels = pixels.scaled(logical);
+  const QImage pixels = platform_qt::internal::ToLogicalRgb32(shown);
   const int rows = std::min(pixels.height(), view.GetHeight());
   const int columns = std::min(pixels.width(), view.GetWidth());
   for (int y = 0; y < rows; ++y) {

@@ -3,10 +3,12 @@
 
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/CQtFileDialog.h"
 #include "platform_qt/WindowHandle.h"
 #include "platform_qt/internal/CKeyStateFilter.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -195,6 +197,60 @@ std::string CQtUiServices::BrowseForFolder(platform::TWindowHandle owner,
   const QStringList chosen = dialog->selectedFiles();
   if (chosen.isEmpty() || chosen.front().isEmpty()) return {};
   return QFile::encodeName(chosen.front()).toStdString();
+}
+
+int CQtUiServices::ExecDialog(QDialog& dialog) {
+  if (!answerHook_) {
+    RunHookWhenShown(dialog);
+    return dialog.exec();
+  }
+  dialog.setResult(QDialog::Rejected);
+  answerHook_(dialog);
+  return dialog.result();
+}
+
+int ExecModalDialog(QDialog& dialog) {
+  if (auto* services = dynamic_cast<CQtUiServices*>(&platform::UiServices())) return services->ExecDialog(dialog);
+  return dialog.exec();
+}
+
+namespace {
+
+QColor FromColorRef(TColorRef color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>(color >> 8 & 0xFF),
+                static_cast<int>(color >> 16 & 0xFF));
+}
+
+TColorRef ToColorRef(const QColor& color) {
+  const QColor rgb = color.toRgb();
+  return MakeColorRef(static_cast<std::uint8_t>(rgb.red()), static_cast<std::uint8_t>(rgb.green()),
+                      static_cast<std::uint8_t>(rgb.blue()));
+}
+
+}  // namespace
+
+bool CQtUiServices::ChooseColor(platform::TWindowHandle owner, TColorRef& color, platform::TCustomColors& custom) {
+  if (!HaveWidgets()) return false;
+  // Qt keeps one set of custom colours for all its colour dialogs; ours is
+  // the caller's, copied in and back out around the dialog.
+  const int count = std::min(QColorDialog::customCount(), static_cast<int>(custom.size()));
+  for (int i = 0; i < count; ++i) QColorDialog::setCustomColor(i, FromColorRef(custom[static_cast<std::size_t>(i)]));
+  CDialogOwner<QColorDialog> dialog(new QColorDialog(FromColorRef(color), ToWidget(owner)));
+  dialog->setOption(QColorDialog::DontUseNativeDialog, true);
+  const int answer = ExecDialog(*dialog.get());
+  for (int i = 0; i < count; ++i) custom[static_cast<std::size_t>(i)] = ToColorRef(QColorDialog::customColor(i));
+  if (answer != QDialog::Accepted || !dialog.get()) return false;
+  color = ToColorRef(dialog->selectedColor());
+  return true;
+}
+
+bool CQtUiServices::RunFileDialog(platform::TWindowHandle owner, const platform::TFileDialogOptions& options,
+                                  platform::TFileDialogResult& result) {
+  if (!HaveWidgets()) return false;
+  CDialogOwner<CQtFileDialog> dialog(new CQtFileDialog(ToWidget(owner), options));
+  if (ExecDialog(*dialog.get()) != QDialog::Accepted || !dialog.get()) return false;
+  result = dialog->Result();
+  return !result.files.empty();
 }
 
 void CQtUiServices::BeginProgress(bool cancellable) {

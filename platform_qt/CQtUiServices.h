@@ -1,9 +1,11 @@
 // The UI services over Qt Widgets: message boxes, the wait cursor, key state,
-// the event pump, the folder dialog and a plain progress window. Created once
-// a QApplication exists and used from the user-interface thread only.
+// the event pump, the folder, colour and file dialogs and a plain progress
+// window. Created once a QApplication exists and used from the
+// user-interface thread only.
 #pragma once
 
 #include "platform/CUiServices.h"
+#include "platform/CommonDialogs.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,11 @@ class CKeyStateFilter;
 // message box, the folder dialog, the progress window. Tests answer with it.
 using TDialogHook = std::function<void(QDialog&)>;
 
+// Called in place of showing the colour and file dialogs (and any dialog run
+// with ExecModalDialog): it acts on the dialog, never shown, as a user would
+// (chooses, then accepts or rejects), and the dialog's result is the answer.
+using TAnswerHook = std::function<void(QDialog&)>;
+
 class CQtUiServices final : public platform::CUiServices {
 public:
   CQtUiServices();
@@ -30,6 +37,11 @@ public:
   CQtUiServices& operator=(const CQtUiServices&) = delete;
 
   void SetDialogHook(TDialogHook hook) { hook_ = std::move(hook); }
+  void SetAnswerHook(TAnswerHook hook) { answerHook_ = std::move(hook); }
+
+  // Runs a modal dialog: through the answer hook when one is set, else shown
+  // (with the dialog hook) until closed. The dialog's result code.
+  int ExecDialog(QDialog& dialog);
 
   std::uint8_t ShowMessageBox(platform::TWindowHandle owner, const std::string& caption,
                               const std::string& text, std::uint8_t icon,
@@ -39,6 +51,9 @@ public:
   bool IsKeyDown(std::uint16_t virtualKey) override;
   void PumpMessages() override;
   std::string BrowseForFolder(platform::TWindowHandle owner, const std::string& prompt) override;
+  bool ChooseColor(platform::TWindowHandle owner, TColorRef& color, platform::TCustomColors& custom) override;
+  bool RunFileDialog(platform::TWindowHandle owner, const platform::TFileDialogOptions& options,
+                     platform::TFileDialogResult& result) override;
   void BeginProgress(bool cancellable) override;
   bool UpdateProgress(const ProgressInfo& info) override;
   void EndProgress() override;
@@ -54,6 +69,7 @@ private:
   bool progressCancellable_ = false;
   bool progressCancelled_ = false;
   TDialogHook hook_;
+  TAnswerHook answerHook_;
   bool installed_ = false;
   platform::CUiServices* previous_ = nullptr;
 };
@@ -61,5 +77,10 @@ private:
 // Creates the Qt services and makes them the ones in force until they are
 // destroyed. Call at start-up, once the QApplication exists.
 std::unique_ptr<CQtUiServices> InstallQtUiServices();
+
+// Runs a modal dialog of a window's own (such as a CQtFileDialog with a side
+// widget) as the services in force run theirs: CQtUiServices::ExecDialog
+// when those are the Qt services, else exec.
+int ExecModalDialog(QDialog& dialog);
 
 }  // namespace tesk::platform_qt

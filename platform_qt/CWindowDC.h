@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/CUiServices.h"
+#include "platform/ColorRef.h"
 
 #include <cstdint>
 
@@ -14,9 +15,6 @@ class CWindowSurface;
 }
 
 namespace tesk {
-
-// A colour reference of the window system: 0x00BBGGRR.
-using TColorRef = std::uint32_t;
 
 class CWindowDC {
 public:

@@ -59,6 +59,26 @@ std::string CRecordingUiServices::BrowseForFolder(TWindowHandle, const std::stri
   return path;
 }
 
+bool CRecordingUiServices::ChooseColor(TWindowHandle, TColorRef& color, TCustomColors& custom) {
+  colorStarts.push_back(color);
+  if (colorAnswers_.empty()) return false;
+  const TColorAnswer answer = std::move(colorAnswers_.front());
+  colorAnswers_.pop_front();
+  TColorRef chosen = color;
+  if (!answer(chosen, custom)) return false;
+  color = chosen;
+  return true;
+}
+
+bool CRecordingUiServices::RunFileDialog(TWindowHandle, const TFileDialogOptions& options,
+                                         TFileDialogResult& result) {
+  fileDialogs.push_back(options);
+  if (files_.empty()) return false;
+  result = std::move(files_.front());
+  files_.pop_front();
+  return true;
+}
+
 void CRecordingUiServices::BeginProgress(bool cancellable) {
   progressBegins.push_back(cancellable);
   updatesSinceBegin_ = 0;

@@ -152,5 +152,35 @@ TEST(CHookMessage, OutlivingTheControlOrTheTargetIsHarmless) {
   window.reset();  // the control goes before the hook
 }
 
+TEST(CHookMessage, TwoControlsHookedToEachOtherDoNotLoop) {
+  CRecorder window;
+  auto* tool = new CRecorder(&window);
+  auto* view = new CRecorder(&window);
+  CHookMessage toView;
+  CHookMessage toTool;
+  toView.Install(view, tool, 7);
+  toTool.Install(tool, view, 7);  // without a guard each would send it back, without end
+  SendWheelKeyDownKeyUp(*tool);
+  EXPECT_EQ(view->seen, (Types{kWheel, kDown, kUp})) << "sent once across, then taken there";
+  EXPECT_EQ(tool->seen, Types{});
+  SendWheelKeyDownKeyUp(*view);
+  EXPECT_EQ(tool->seen, (Types{kWheel, kDown, kUp})) << "the other way round as well";
+}
+
+TEST(CHookMessage, AChainPassesAnEventOnToItsEnd) {
+  CRecorder window;
+  auto* tool = new CRecorder(&window);
+  auto* document = new CRecorder(&window);
+  auto* main = new CRecorder(&window);
+  CHookMessage first;
+  CHookMessage second;
+  first.Install(document, tool, CHookMessage::kKeyDown);
+  second.Install(main, document, CHookMessage::kKeyDown);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+  QCoreApplication::sendEvent(tool, &press);
+  EXPECT_EQ(main->seen, Types{kDown}) << "the loop guard must not stop a chain without a loop";
+  EXPECT_EQ(document->seen, Types{});
+}
+
 }  // namespace
 }  // namespace tesk
