@@ -47,6 +47,9 @@ void TFormLast::FormCreate() {
     mainForm_.SetBounds(0, 0, area.width(), area.height());
   }
 
+  mainForm_.HelpLocalItem.SetEnabled(true);
+  mainForm_.HelpLocalItem.SetVisible(true);
+
   // Asked only when there is tone data to install.
   const TSettingsPaths& paths = mainForm_.SettingsPaths();
   const bool shipped = IsFolderExists(AddTrailingBackslash(mainForm_.Startup().programFolder) + "data");

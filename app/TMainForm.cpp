@@ -2,14 +2,21 @@
 // shut-down.
 #include "app/TMainForm.h"
 
+#include "app/TAboutBox.h"
 #include "brush/CMangaControl.h"
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
+#include "core/PathText.h"
 #include "core/TimingRecord.h"
+#include "platform/CClipboard.h"
+#include "platform/CUiServices.h"
 #include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CCursors.h"
+#include "platform_qt/CDesktopServices.h"
+#include "platform_qt/SysColors.h"
 
 #include <QWidget>
 
@@ -27,9 +34,17 @@ void ArmTimer(TTimer& timer, int interval) {
 
 }  // namespace
 
+std::uint32_t GetPanelColor() {
+  const TColorRef colour = GetSysColor(COLOR_MENUBAR);  // 0x00BBGGRR
+  return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
+}
+
 TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
     : TForm(TFormStyle::fsMDIForm), startup_(startup), seams_(std::move(seams)) {
   SetCaption(Sjis(kProductName));
+  BuildMenus();
+  StatusBar.Panels().Add()->SetWidth(250);
+  StatusBar.Panels().Add()->SetWidth(200);
   SetClientSize(1024, 720);
   ArmTimer(TimerWatch, 50);
   ArmTimer(TimerTablet, 100);
@@ -74,6 +89,119 @@ void TMainForm::FormCreate() {
   if (seams_.loadCollections) seams_.loadCollections(*this);
   if (seams_.loadShortcuts) seams_.loadShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.applyShortcutCaptions) seams_.applyShortcutCaptions(*this);
+}
+
+void TMainForm::BuildMenus() {
+  auto build = [](TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
+    for (const auto& [item, caption] : items) {
+      item->SetCaption(Sjis(caption));
+      parent.Add(item);
+    }
+  };
+  build(MainMenu.Items(), {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&HelpItem, "ヘルプ(&H)"}});
+  build(FileItem, {{&FileQuitItem, "終了(&Q)"}});
+  FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
+  FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
+
+  build(EditItem, {{&EditUndoItem, "取り消し(&Z)"},
+                   {&EditRedoItem, "やり直し(&Y)"},
+                   {&EditLine1, "-"},
+                   {&EditCutItem, "切り取り(&X)"},
+                   {&EditCopyItem, "コピー(&C)"},
+                   {&EditCopyCombinedItem, "コピー / 統合状態(&B)"},
+                   {&EditPasteItem, "貼り付け(&V)..."},
+                   {&EditLine2, "-"},
+                   {&EditFillItem, "塗りつぶし(&F)"},
+                   {&EditFillPatternItem, "パターン塗りつぶし(&P)..."},
+                   {&EditClearItem, "クリア(&D)"},
+                   {&EditLine3, "-"},
+                   {&EditSelectCutItem, "選択範囲で切り抜き(&K)"},
+                   {&EditResampleItem, "画像解像度の変更(&R)..."},
+                   {&EditResizeItem, "画像サイズの変更(&S)..."},
+                   {&EditRotateItem, "画像の回転(&K)"},
+                   {&EditLine4, "-"},
+                   {&EditLayerCombineItem, "レイヤーの統合(&L)..."},
+                   {&EditDraftDeleteItem, "下絵レイヤーを全て削除(&J)"}});
+  build(EditRotateItem, {{&EditRotateRightItem, "右に90度回転(&R)"},
+                         {&EditRotateLeftItem, "左に90度回転(&L)"},
+                         {&EditRotate180Item, "180度回転(&1)"},
+                         {&EditRotateMirrorItem, "左右反転(&M)"},
+                         {&EditRotateUpsideItem, "上下反転(&U)"}});
+  EditUndoItem.SetShortCut(ShortCut('Z', ssCtrl));
+  EditRedoItem.SetShortCut(ShortCut('Y', ssCtrl));
+  EditCutItem.SetShortCut(ShortCut('X', ssCtrl));
+  EditCopyItem.SetShortCut(ShortCut('C', ssCtrl));
+  EditCopyCombinedItem.SetShortCut(ShortCut('C', ssCtrl | ssAlt));
+  EditPasteItem.SetShortCut(ShortCut('V', ssCtrl));
+  EditFillItem.SetShortCut(ShortCut(platform::vk::kInsert, 0));
+  EditFillPatternItem.SetShortCut(ShortCut(platform::vk::kInsert, ssShift));
+  EditClearItem.SetShortCut(ShortCut(platform::vk::kDelete, 0));
+  EditItem.OnClick = [this] { EditItemClick(); };
+
+  build(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
+                   {&HelpOnlineItem, "オンラインヘルプ(&O)..."},
+                   {&HelpFolderItem, "設定フォルダを開く(&F)..."},
+                   {&HelpLine1, "-"},
+                   {&HelpVersionItem, "バージョン情報(&V)..."}});
+  HelpLocalItem.SetEnabled(false);  // until start-up completes
+  HelpLocalItem.SetVisible(false);
+  HelpLocalItem.OnClick = [this] { HelpLocalItemClick(); };
+  HelpOnlineItem.OnClick = [this] { HelpOnlineItemClick(); };
+  HelpFolderItem.OnClick = [this] { HelpFolderItemClick(); };
+  HelpVersionItem.OnClick = [this] { HelpVersionItemClick(); };
+  HelpItem.OnClick = [this] { HelpOnlineItem.SetEnabled(!OnlineHelpAddress.empty()); };
+}
+
+void TMainForm::EditItemClick() {
+  TEditMenuInput in;
+  in.hasDocument = HasDocument();
+  if (in.hasDocument && DescribeActiveDocument) DescribeActiveDocument(in);
+  if (in.hasDocument && !in.progressShown && !in.pendingTransform) {
+    platform::TClipboardHeader header;
+    in.clipboardXml = ClipboardHasXml();
+    in.clipboardImage = platform::Clipboard().Has(platform::TClipboardFormat::kDib);
+    in.clipboardObjects = platform::GetClipboardBlock(header, nullptr) &&
+                          (header.type == platform::kBlockObjectsCopied || header.type == platform::kBlockObjectsCut);
+  }
+  const TEditMenuState state = ComputeEditMenu(in);
+  EditUndoItem.SetEnabled(state.undo);
+  EditRedoItem.SetEnabled(state.redo);
+  EditCopyItem.SetEnabled(state.copy);
+  EditCopyCombinedItem.SetEnabled(state.copyCombined);
+  EditCutItem.SetEnabled(state.cut);
+  EditPasteItem.SetEnabled(state.paste);
+  EditSelectCutItem.SetEnabled(state.selectCut);
+  EditLayerCombineItem.SetEnabled(state.layerCombine);
+  EditDraftDeleteItem.SetEnabled(state.draftDelete);
+  EditFillItem.SetEnabled(state.fill);
+  EditFillPatternItem.SetEnabled(state.fillPattern);
+  EditClearItem.SetEnabled(state.clear);
+  EditResizeItem.SetEnabled(state.resize);
+  EditResampleItem.SetEnabled(state.resample);
+  EditRotateItem.SetEnabled(state.rotate);
+}
+
+void TMainForm::HelpLocalItemClick() {
+  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
+  platform_qt::OpenLocalFile(AddTrailingBackslash(startup_.programFolder) + "help/index.html");
+  platform::UiServices().EndWaitCursor(cursor);
+}
+
+void TMainForm::HelpOnlineItemClick() {
+  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
+  platform_qt::OpenWebAddress(OnlineHelpAddress);
+  platform::UiServices().EndWaitCursor(cursor);
+}
+
+void TMainForm::HelpFolderItemClick() {
+  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
+  platform_qt::OpenLocalFolder(SettingsFolder);
+  platform::UiServices().EndWaitCursor(cursor);
+}
+
+void TMainForm::HelpVersionItemClick() {
+  TAboutBox about(startup_.programFolder);
+  about.ShowModal();
 }
 
 TForm* TMainForm::ActiveChild() const { return GetActiveMDIChild(); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/CMangaSystem.h"
+#include "app/EditMenuRules.h"
 #include "app/RefreshOrder.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSeams.h"
@@ -17,6 +18,9 @@
 #include "engine/TMangaToolState.h"
 #include "platform/CFontList.h"
 #include "platform_qt/TForm.h"
+#include "platform_qt/TMainMenu.h"
+#include "platform_qt/TMenuItem.h"
+#include "platform_qt/TStatusBar.h"
 #include "platform_qt/TTimer.h"
 
 #include <array>
@@ -32,6 +36,10 @@ class CMangaControl;
 // The product name, shown as the main window's title and as the default
 // caption of message boxes (UTF-8).
 inline constexpr const char* kProductName = "ケストラウィンドZEL";
+
+// The menu bar's system colour as an opaque ARGB value: the background of the
+// colour window and the toolbar.
+std::uint32_t GetPanelColor();
 
 // Where the program runs from and what it was started with.
 struct TStartupInfo {
@@ -70,6 +78,16 @@ public:
   void FormClose();
   // File > Quit.
   void FileQuitItemClick() { Close(); }
+  // The Edit menu opens: its items enabled by what the active document allows.
+  void EditItemClick();
+  // The document window describes its document for the Edit menu; without
+  // one every document item stays off.
+  std::function<void(TEditMenuInput&)> DescribeActiveDocument;
+  // Help menu.
+  void HelpLocalItemClick();
+  void HelpOnlineItemClick();
+  void HelpFolderItemClick();
+  void HelpVersionItemClick();
 
   const TSettingsPaths& SettingsPaths() const { return settingsPaths_; }
   const TStartupInfo& Startup() const { return startup_; }
@@ -120,6 +138,19 @@ public:
   bool ToolWindowsShown = true;
   std::uint32_t LastShortcutTime = 0;
 
+  // The web address of the online help; the item is off while it is empty.
+  std::string OnlineHelpAddress;
+
+  TStatusBar StatusBar{this};
+  TMainMenu MainMenu{this};
+  TMenuItem FileItem, FileQuitItem;
+  TMenuItem EditItem, EditUndoItem, EditRedoItem, EditLine1, EditCutItem, EditCopyItem, EditCopyCombinedItem,
+      EditPasteItem, EditLine2, EditFillItem, EditFillPatternItem, EditClearItem, EditLine3, EditSelectCutItem,
+      EditResampleItem, EditResizeItem, EditRotateItem, EditRotateRightItem, EditRotateLeftItem,
+      EditRotate180Item, EditRotateMirrorItem, EditRotateUpsideItem, EditLine4, EditLayerCombineItem,
+      EditDraftDeleteItem;
+  TMenuItem HelpItem, HelpLocalItem, HelpOnlineItem, HelpFolderItem, HelpLine1, HelpVersionItem;
+
   TTimer TimerWatch;
   TTimer TimerTablet;
   TTimer TimerAnt;
@@ -127,6 +158,7 @@ public:
 
 private:
   void FormCreate();
+  void BuildMenus();
   bool HasDocument() const;
 
   TStartupInfo startup_;

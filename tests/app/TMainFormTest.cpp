@@ -2,17 +2,24 @@
 // completion and shut-down, with the seams of the later shell parts watched.
 #include "app/TMainForm.h"
 
+#include "app/LibraryVersions.h"
+#include "app/TAboutBox.h"
 #include "app/TFormLast.h"
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
+#include "platform/CClipboard.h"
 #include "platform/MessageBoxCodes.h"
+#include "platform/VirtualKeys.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "platform_qt/SysColors.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
@@ -200,6 +207,102 @@ TEST_F(MainFormTest, TheSavedShortcutsOfTheUserAreKept) {
   form->Close();
   EXPECT_EQ(ReadBytes(SettingsFolder() + "shortcut.xml"),
             "<Shortcuts><Data type=\"1\" vkey=\"65\" shift=\"0\"/></Shortcuts>");
+}
+
+TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
+  auto form = Make();
+  ASSERT_EQ(form->MainMenu.Items().Count(), 3);
+  const struct {
+    TMenuItem* item;
+    const char* caption;
+  } rows[] = {
+      {&form->FileItem, "ファイル(&F)"},        {&form->FileQuitItem, "終了(&Q)"},
+      {&form->EditItem, "編集(&E)"},            {&form->EditUndoItem, "取り消し(&Z)"},
+      {&form->EditPasteItem, "貼り付け(&V)..."}, {&form->EditRotateItem, "画像の回転(&K)"},
+      {&form->EditRotateUpsideItem, "上下反転(&U)"}, {&form->HelpVersionItem, "バージョン情報(&V)..."},
+  };
+  for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
+  EXPECT_EQ(form->EditRotateItem.Count(), 5);
+  EXPECT_EQ(form->FileQuitItem.GetShortCut(), ShortCut('Q', ssCtrl));
+  EXPECT_EQ(form->EditClearItem.GetShortCut(), ShortCut(platform::vk::kDelete, 0));
+  EXPECT_FALSE(form->HelpLocalItem.GetVisible()) << "shown once start-up completes";
+  TFormLast last(*form);
+  EXPECT_TRUE(form->HelpLocalItem.GetVisible() && form->HelpLocalItem.GetEnabled());
+  ASSERT_EQ(form->StatusBar.Panels().Count(), 2);
+  EXPECT_EQ(form->StatusBar.Panels().Items(0)->GetWidth(), 250);
+  EXPECT_EQ(form->StatusBar.Panels().Items(1)->GetWidth(), 200);
+}
+
+TEST_F(MainFormTest, TheEditMenuAsksTheDocumentAndTheClipboardWhenItOpens) {
+  platform::CMemoryClipboard clipboard;
+  platform::CClipboard* const before = platform::SetClipboard(&clipboard);
+  auto form = Make();
+  form->EditItemClick();
+  for (TMenuItem* item : {&form->EditUndoItem, &form->EditCopyItem, &form->EditPasteItem, &form->EditResizeItem}) {
+    EXPECT_FALSE(item->GetEnabled()) << "no document: nothing to edit";
+  }
+
+  bool vector = false;
+  form->HasActiveDocument = [] { return true; };
+  form->DescribeActiveDocument = [&vector](TEditMenuInput& in) {
+    in.layerCount = 1;
+    in.vectorLayer = vector;
+  };
+  form->EditItemClick();
+  EXPECT_TRUE(form->EditCopyItem.GetEnabled());
+  EXPECT_FALSE(form->EditPasteItem.GetEnabled()) << "the clipboard is empty";
+  EXPECT_FALSE(form->EditLayerCombineItem.GetEnabled());
+  EXPECT_TRUE(form->EditRotateItem.GetEnabled());
+
+  const std::vector<std::uint8_t> dib(40 + 4, 0);
+  ASSERT_TRUE(clipboard.Put(platform::TClipboardFormat::kDib, dib, true));
+  form->EditItemClick();
+  EXPECT_TRUE(form->EditPasteItem.GetEnabled()) << "an image on the clipboard";
+
+  vector = true;
+  ASSERT_TRUE(platform::PutClipboardBlock({{'T', 'E', 'S', 'K'}, platform::kBlockObjectsCopied, 0}, {}, true));
+  form->EditItemClick();
+  EXPECT_TRUE(form->EditPasteItem.GetEnabled()) << "copied objects paste into a vector layer";
+  EXPECT_FALSE(form->EditFillItem.GetEnabled());
+  platform::SetClipboard(before);
+}
+
+TEST_F(MainFormTest, TheAboutBoxNamesTheVersionAndTheLibrariesInUse) {
+  TAboutBox about(program_.Path());
+  EXPECT_EQ(platform::SjisToUtf8(about.GetCaption()), "バージョン情報");
+  EXPECT_EQ(platform::SjisToUtf8(about.Label1.GetCaption()), "バージョン 1.0.18");
+  EXPECT_TRUE(about.Label1.Widget()->font().bold());
+  EXPECT_EQ(about.Label1.GetTop(), 254);
+  EXPECT_EQ(about.GetClientWidth(), 320) << "as wide as the picture";
+  const std::string memo = platform::SjisToUtf8(about.Memo.GetText());
+  EXPECT_EQ(memo.rfind("以下のライブラリを使用させて頂いています\r\n\r\n", 0), 0u);
+  for (const TLibraryInfo& library : GetLibraryVersions()) {
+    EXPECT_NE(memo.find(FormatLibraryLine(library)), std::string::npos) << library.name;
+  }
+  EXPECT_TRUE(about.Memo.GetReadOnly());
+  EXPECT_EQ(about.BitBtn.ModalResult, mrOk);
+}
+
+TEST_F(MainFormTest, TheAboutPictureComesFromBesideTheProgram) {
+  QImage picture(400, 140, QImage::Format_RGB32);
+  picture.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(picture.save(QString::fromStdString(program_ / "about.bmp"), "BMP"));
+  TAboutBox about(program_.Path());
+  about.Show();
+  const QImage shot = about.Widget()->grab().toImage();
+  EXPECT_EQ(about.GetClientWidth(), 320) << "a wider picture is clipped, the box keeps its width";
+  EXPECT_EQ(QColor(about.Image.Widget()->grab().toImage().pixel(10, 10)), QColor(0, 0, 255));
+  EXPECT_FALSE(shot.isNull());
+  shot.save("TAboutBox.png");  // beside the test binary, for a look by hand
+}
+
+TEST(GetPanelColor, IsTheMenuBarColourOpaqueWithRedAndBlueExchanged) {
+  const TColorRef system = GetSysColor(COLOR_MENUBAR);
+  const std::uint32_t panel = GetPanelColor();
+  EXPECT_EQ(panel >> 24, 0xFFu);
+  EXPECT_EQ(panel >> 16 & 0xFF, system & 0xFF) << "red";
+  EXPECT_EQ(panel >> 8 & 0xFF, system >> 8 & 0xFF) << "green";
+  EXPECT_EQ(panel & 0xFF, system >> 16 & 0xFF) << "blue";
 }
 
 class StartupCompletionTest : public MainFormTest {};
