@@ -19,11 +19,13 @@ namespace tesk {
 namespace {
 
 std::string FormatNumber(int v, bool thousands) {
-  std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
-  if (thousands) {
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
+  const std::string digits = std::to_string(v < 0 ? -static_cast<long long>(v) : static_cast<long long>(v));
+  std::string out = v < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (thousands && i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
   }
-  return v < 0 ? "-" + digits : digits;
+  return out;
 }
 
 // A whole number, separators and surrounding spaces allowed; false for anything else.
