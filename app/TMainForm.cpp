@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "app/TAboutBox.h"
+#include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
@@ -204,7 +205,57 @@ void TMainForm::HelpVersionItemClick() {
   about.ShowModal();
 }
 
-TForm* TMainForm::ActiveChild() const { return GetActiveMDIChild(); }
+TMDIChild* TMainForm::ActiveChild() const { return dynamic_cast<TMDIChild*>(GetActiveMDIChild()); }
+
+TMDIChild* TMainForm::ActiveReadyChild() const {
+  TMDIChild* child = ActiveChild();
+  return child != nullptr && child->Ready ? child : nullptr;
+}
+
+CMangaViewBCB* TMainForm::ActiveView() const {
+  TMDIChild* child = ActiveChild();
+  return child != nullptr ? &child->View : nullptr;
+}
+
+CMangaUndo* TMainForm::ActiveUndo() const {
+  TMDIChild* child = ActiveChild();
+  return child != nullptr ? &child->Undo : nullptr;
+}
+
+CMangaLayer* TMainForm::ActiveLayer() const {
+  TMDIChild* child = ActiveChild();
+  return child != nullptr && child->Engine ? child->Engine->GetCurrentLayer() : nullptr;
+}
+
+class_array2<CMangaVectorBase, kMaxLayerObjects>* TMainForm::ActiveVectorList() const {
+  TMDIChild* child = ActiveChild();
+  return child != nullptr && child->Engine ? child->Engine->GetCurrentVectors() : nullptr;
+}
+
+CMangaVectorBase* TMainForm::ActiveVector() const {
+  auto* list = ActiveVectorList();
+  return list != nullptr ? list->objects.GetCurrent() : nullptr;
+}
+
+TMDIChild* TMainForm::CreateChildWindow(const std::string& caption) {
+  const int cascade = 25 * GetMDIChildCount();
+  auto child = std::make_unique<TMDIChild>(*this);
+  child->SetCaption(caption);
+  child->SetBounds(ChildLeft + cascade, ChildTop + cascade, ChildWidth, ChildHeight);
+  child->Show();
+  documents_.push_back(std::move(child));
+  return documents_.back().get();
+}
+
+void TMainForm::ResizeDocumentWindows() {
+  if (!HasDocument()) return;
+  for (const TRefreshEffect effect :
+       {TRefreshEffect::DocumentLayout, TRefreshEffect::NaviLayout, TRefreshEffect::LayerLayout,
+        TRefreshEffect::ObjectLayout}) {
+    const std::function<void()> handler = refreshHandlers_[static_cast<std::size_t>(effect)];
+    if (handler) handler();
+  }
+}
 
 bool TMainForm::HasDocument() const { return HasActiveDocument ? HasActiveDocument() : ActiveChild() != nullptr; }
 

@@ -15,7 +15,9 @@
 #include "app/WindowRegistry.h"
 #include "core/CConfigFile.h"
 #include "core/CMRU.h"
+#include "engine/EngineTypes.h"
 #include "engine/TMangaToolState.h"
+#include "image/class_array2.h"
 #include "platform/CFontList.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TMainMenu.h"
@@ -28,10 +30,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tesk {
 
 class CMangaControl;
+class CMangaLayer;
+class CMangaUndo;
+class CMangaVectorBase;
+class CMangaViewBCB;
+class TMDIChild;
 
 // The product name, shown as the main window's title and as the default
 // caption of message boxes (UTF-8).
@@ -54,8 +62,24 @@ public:
   explicit TMainForm(const TStartupInfo& startup, TShellSeams seams = DefaultShellSeams());
   ~TMainForm() override;
 
-  // The active document window, or null.
-  TForm* ActiveChild() const;
+  // The active document window, or null; the ready one only once it has
+  // been shown at its first zoom.
+  TMDIChild* ActiveChild() const;
+  TMDIChild* ActiveReadyChild() const;
+  // The active document's view, history, current layer, and, on a vector
+  // layer, its objects and current object; null where there is none.
+  CMangaViewBCB* ActiveView() const;
+  CMangaUndo* ActiveUndo() const;
+  CMangaLayer* ActiveLayer() const;
+  class_array2<CMangaVectorBase, kMaxLayerObjects>* ActiveVectorList() const;
+  CMangaVectorBase* ActiveVector() const;
+
+  // A new document window with this caption (engine text), placed from
+  // ChildLeft, ChildTop and cascaded 25 pixels for each window already open.
+  TMDIChild* CreateChildWindow(const std::string& caption);
+  // The active document window, the navigator, the layer and the object
+  // window laid out again; nothing without a document.
+  void ResizeDocumentWindows();
 
   // Runs the effects the mask names in the fixed order; 0 does nothing.
   void RefreshAllWindows(std::uint32_t flags);
@@ -166,6 +190,7 @@ private:
   TSettingsPaths settingsPaths_;
   CWindowRegistry windows_;
   std::array<std::function<void()>, kRefreshOrder.size()> refreshHandlers_;
+  std::vector<std::unique_ptr<TMDIChild>> documents_;
   bool closed_ = false;
 };
 

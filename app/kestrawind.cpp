@@ -1,4 +1,9 @@
-// Program entry.
+// Program entry: the subsystems above the shell install themselves, then the
+// program runs.
 #include "app/Program.h"
+#include "vector/CMangaVector.h"
 
-int main(int argc, char* argv[]) { return tesk::RunProgram(argc, argv); }
+int main(int argc, char* argv[]) {
+  tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
+  return tesk::RunProgram(argc, argv);
+}

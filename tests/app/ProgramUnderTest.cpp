@@ -2,12 +2,14 @@
 // report on standard output, so that a test can run two instances of it.
 #include "app/Program.h"
 #include "app/TMainForm.h"
+#include "vector/CMangaVector.h"
 
 #include <QTimer>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+  tesk::InstallVectorObjects();
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.loadConfig = [](tesk::TMainForm&) {
     std::puts("ready");

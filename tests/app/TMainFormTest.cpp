@@ -5,6 +5,7 @@
 #include "app/LibraryVersions.h"
 #include "app/TAboutBox.h"
 #include "app/TFormLast.h"
+#include "app/TMDIChild.h"
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
@@ -15,12 +16,15 @@
 #include "platform/testing/CRecordingUiServices.h"
 #include "platform_qt/SysColors.h"
 #include "tests/core/TestFiles.h"
+#include "vector/CMangaVector.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QWidget>
 
@@ -207,6 +211,51 @@ TEST_F(MainFormTest, TheSavedShortcutsOfTheUserAreKept) {
   form->Close();
   EXPECT_EQ(ReadBytes(SettingsFolder() + "shortcut.xml"),
             "<Shortcuts><Data type=\"1\" vkey=\"65\" shift=\"0\"/></Shortcuts>");
+}
+
+TEST_F(MainFormTest, DocumentWindowsCascadeAndTheAccessorsReachTheActiveDocument) {
+  auto form = Make();
+  form->Show();
+  EXPECT_EQ(form->ActiveChild(), nullptr);
+  EXPECT_EQ(form->ActiveView(), nullptr);
+  EXPECT_EQ(form->ActiveUndo(), nullptr);
+  EXPECT_EQ(form->ActiveLayer(), nullptr);
+  EXPECT_EQ(form->ActiveVectorList(), nullptr);
+  EXPECT_EQ(form->ActiveVector(), nullptr);
+
+  form->ChildLeft = 10;
+  form->ChildTop = 20;
+  std::vector<TMDIChild*> windows;
+  for (int k = 0; k < 4; ++k) windows.push_back(form->CreateChildWindow("page"));
+  EXPECT_EQ(windows[3]->GetLeft() - windows[0]->GetLeft(), 75) << "the fourth opens 75 pixels right of the first";
+  EXPECT_EQ(windows[3]->GetTop() - windows[0]->GetTop(), 75);
+  EXPECT_EQ(windows[0]->GetLeft(), 10);
+  EXPECT_EQ(windows[0]->GetWidth(), 550);
+
+  form->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(windows[1]->Widget()));
+  TMDIChild* active = form->ActiveChild();
+  ASSERT_EQ(active, windows[1]);
+  EXPECT_EQ(form->ActiveReadyChild(), nullptr) << "not shown at its first zoom yet";
+  active->Ready = true;
+  EXPECT_EQ(form->ActiveReadyChild(), active);
+  EXPECT_EQ(form->ActiveView(), &active->View);
+  EXPECT_EQ(form->ActiveView()->GetEngine(), active->Engine.get());
+  EXPECT_EQ(form->ActiveUndo(), &active->Undo);
+  EXPECT_EQ(active->Engine->GetSystem(), &form->MangaSystem) << "every document reads the same settings";
+
+  ASSERT_TRUE(active->Engine->Reset(64, 64));
+  EXPECT_EQ(form->ActiveLayer(), nullptr) << "a document without layers has no current layer";
+  ASSERT_TRUE(active->Engine->Create(64, 64, kLayerKind32));
+  EXPECT_EQ(form->ActiveLayer(), active->Engine->GetLayer(0));
+  EXPECT_EQ(form->ActiveVectorList(), nullptr) << "objects only on a vector layer";
+
+  InstallVectorObjects();
+  ASSERT_TRUE(active->Engine->Create(64, 64, kLayerKindVector));
+  ASSERT_NE(form->ActiveVectorList(), nullptr);
+  EXPECT_EQ(form->ActiveVector(), nullptr) << "an empty object list has no current object";
+  CMangaVectorBase* made = InsertNewVector(active->Engine.get(), form->ActiveLayer(), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(form->ActiveVector(), made);
 }
 
 TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
