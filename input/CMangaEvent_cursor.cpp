@@ -89,8 +89,8 @@ std::uint8_t CMangaEvent::GetCursorId() const {
   const bool ctrlDown = keys.IsHeld(vk::kControl);
   const double w = engine->GetWidth();
   const double h = engine->GetHeight();
-  // The edges count as inside.
-  const bool outsideCanvas = cursorPos.x < 0 || cursorPos.x > w || cursorPos.y < 0 || cursorPos.y > h;
+  // The edges count as inside; a position that is not a number is outside.
+  const bool outsideCanvas = !(cursorPos.x >= 0 && cursorPos.x <= w && cursorPos.y >= 0 && cursorPos.y <= h);
   const int px = TruncateToInt32(cursorPos.x);
   const int py = TruncateToInt32(cursorPos.y);
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace tesk {
@@ -88,6 +89,9 @@ const TRow kRows[] = {
      32},
     {"brush, pointer outside the selection", k32, [](TInputDoc& t) { t.Select(0, 0, 10, 10); }, 27},
     {"brush, pointer inside the selection", k32, [](TInputDoc& t) { t.Select(40, 30, 20, 20); }, 1},
+    {"brush in a document without a selection", k32, [](TInputDoc& t) { t.engine.selections.objects.Clear(); }, 1},
+    {"move in a document without a selection", k32,
+     [](TInputDoc& t) { t.UseTool(5, 0), t.engine.selections.objects.Clear(); }, 2},
     {"selection pen outside the selection", k32, [](TInputDoc& t) { t.UseSelectionPen(false), t.Select(0, 0, 1, 1); },
      1},
     {"protect alpha over a transparent pixel", k32, [](TInputDoc& t) { t.Layer().prop.protectAlpha = true; }, 27},
@@ -117,6 +121,10 @@ const TRow kRows[] = {
     {"eyedropper on the right edge", k32, [](TInputDoc& t) { t.UseTool(6, 2), PlacePointer(t, 200.0, 100.0); }, 19},
     {"eyedropper past the right edge", k32, [](TInputDoc& t) { t.UseTool(6, 2), PlacePointer(t, 201.0, 50.0); }, 21},
     {"eyedropper left of the canvas", k32, [](TInputDoc& t) { t.UseTool(6, 2), PlacePointer(t, -0.5, 50.0); }, 21},
+    {"eyedropper at a position that is not a number", k32,
+     [](TInputDoc& t) { t.UseTool(6, 2), PlacePointer(t, std::nan(""), 50.0); }, 21},
+    {"protect alpha, pointer far off the layer", k32,
+     [](TInputDoc& t) { t.Layer().prop.protectAlpha = true, PlacePointer(t, -1e300, 1e300); }, 27},
     // 11: move and rotate.
     {"move", k32, [](TInputDoc& t) { t.UseTool(5, 0); }, 2},
     {"move a linked layer", k32, [](TInputDoc& t) { t.UseTool(5, 0), t.Layer().group = 0; }, 64},
