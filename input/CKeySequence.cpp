@@ -10,12 +10,12 @@ namespace {
 
 namespace vk = platform::vk;
 
-// The keys whose being held keeps the history: letters, digits and the keys
-// the tools and shortcuts use.
+// Besides letters, digits and F1 to F10, the keys whose being held keeps the
+// history: those the tools and shortcuts react to.
 constexpr std::uint16_t kWatchedKeys[] = {
-    vk::kBack,  vk::kTab,   vk::kClear,  vk::kReturn, vk::kShift,  vk::kControl,    vk::kMenu,
-    vk::kEscape, vk::kSpace, vk::kLeft,  vk::kUp,     vk::kRight,  vk::kDown,       vk::kInsert,
-    vk::kDelete, vk::kAdd,  vk::kSubtract, vk::kNonConvert, vk::kPrior, vk::kNext,
+    vk::kBack,  vk::kTab,   vk::kClear, vk::kReturn, vk::kShift, vk::kControl,    vk::kMenu,  vk::kEscape,
+    vk::kSpace, vk::kLeft,  vk::kUp,    vk::kRight,  vk::kDown,  vk::kInsert,     vk::kDelete, vk::kAdd,
+    vk::kSubtract, vk::kNonConvert, vk::kPrior, vk::kNext,
 };
 
 const CKeySequence::TSnapshot kNoKeys{};

@@ -188,11 +188,11 @@ TEST(CKeySequence, QueriesOutsideTheRingReadAsNothing) {
 }
 
 TEST(CKeySequence, KeyboardIdleAsksTheTrackedKeyState) {
-  const std::uint16_t watched[] = {vk::kA,     vk::kZ,     vk::k0,      vk::k9,    vk::kBack,   vk::kTab,
-                                   vk::kClear, vk::kReturn, vk::kShift, vk::kControl, vk::kMenu, vk::kEscape,
-                                   vk::kSpace, vk::kLeft,  vk::kDown,   vk::kInsert, vk::kDelete, vk::kAdd,
-                                   vk::kSubtract, vk::kNonConvert, vk::kPrior, vk::kNext, vk::kF1,
-                                   static_cast<std::uint16_t>(vk::kF1 + 9)};
+  const std::uint16_t watched[] = {
+      vk::kA,    vk::kZ,      vk::k0,    vk::k9,       vk::kBack,     vk::kTab,        vk::kClear, vk::kReturn,
+      vk::kShift, vk::kControl, vk::kMenu, vk::kEscape, vk::kSpace,    vk::kLeft,       vk::kDown,  vk::kInsert,
+      vk::kDelete, vk::kAdd,  vk::kSubtract, vk::kNonConvert, vk::kPrior, vk::kNext, vk::kF1, vk::kF1 + 9,
+  };
   const std::uint16_t ignored[] = {static_cast<std::uint16_t>(vk::kF1 + 10), vk::kCapital, vk::kLWin,
                                    vk::kMultiply, vk::kOemPlus, vk::kHome};
   platform::testing::CRecordingUiServices ui;
