@@ -2,6 +2,7 @@
 // the handlers share.
 #include "input/CMangaEvent.h"
 
+#include "engine/CMangaUndo.h"
 #include "image/CDither.h"
 #include "platform/VirtualKeys.h"
 
@@ -31,6 +32,20 @@ TEST(CMangaEvent, ConstructionBuildsTheNoiseTextureAndTheKeyStateOverItsHistory)
   EXPECT_FALSE(event.IsCtrlOnly());
   EXPECT_FALSE(event.IsPlainModifierState());
   EXPECT_EQ(event.GetView(), nullptr);
+}
+
+TEST(CMangaEvent, TheEditStepsReachWhatTheWindowAttached) {
+  TInputDoc t;
+  CMangaUndo undo;
+  t.event.Attach(&t.view, &t.tool, &undo, &t.control, nullptr, nullptr);
+  const CMangaEventBase& base = t.event;
+  EXPECT_EQ(base.GetView(), &t.view);
+  EXPECT_EQ(base.GetToolState(), &t.tool);
+  EXPECT_EQ(base.GetUndo(), &undo);
+  EXPECT_EQ(t.event.tablet, nullptr);
+  EXPECT_EQ(t.event.GetCursorId(), 1) << "no tablet: the brush";
+  t.event.SetDataFolder("/home/u/.config/KestrawindZEL/");
+  EXPECT_EQ(t.event.dataFolder, "/home/u/.config/KestrawindZEL/");
 }
 
 TEST(CMangaEvent, ResetStateForgetsKeysOnlyWhenAsked) {
