@@ -86,6 +86,7 @@ std::uint8_t CMangaEvent::GetCursorId() const {
   const bool placingGuide = snap && snap->settingGuide;
   const bool vectorLayer = layer->kind == kLayerKindVector;
   const bool stamp = tool.group == 0 && tool.sub0 == 2;
+  // Ctrl as this window received it, like every other held key here.
   const bool ctrlDown = keys.IsHeld(vk::kControl);
   const double w = engine->GetWidth();
   const double h = engine->GetHeight();
@@ -97,7 +98,7 @@ std::uint8_t CMangaEvent::GetCursorId() const {
   std::uint8_t id = kCursorArrow;
   bool brushLike = false;
 
-  // 1 - 4: the painting tools and the selection pen.
+  // The painting tools and the selection pen.
   if (tool.group == 0 && (tool.sub0 == 0 || tool.sub0 == 1)) {
     id = kCursorBrush;
     brushLike = true;
@@ -117,12 +118,12 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     id = system->selectPenMode == 1 ? kCursorEraser : kCursorBrush;
     brushLike = true;
   }
-  // 5: Z erases; vector layers take no free-hand strokes.
+  // Z erases; vector layers take no free-hand strokes.
   if (tool.group == 0 || selectPen) {
     if (ks.IsOnlyZDown()) id = kCursorBrushStraight;
     if (vectorLayer && !selectPen) id = kCursorNo;
   }
-  // 6: what a brush press would do here.
+  // What a brush press would do here.
   if (brushLike && !placingGuide) {
     if (stroking && button == 1) id = kCursorEraser;
     if (snap && snap->brushSnap != kBrushSnapOff) id = kCursorBrushSnap;
@@ -137,21 +138,21 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     }
     if (!CanBrushDrawOnLayer()) id = kCursorNo;
   }
-  // 7 - 10: the view tools.
+  // The view tools.
   if (tool.IsToolHandMove() || handScroll) id = kCursorHand;
   if (tool.IsToolHandRot() || handRotate) id = kCursorHandRotate;
   if (tool.IsToolZoomIn()) id = kCursorZoomIn;
   if (tool.IsToolZoomOut()) id = kCursorZoomOut;
   if (tool.IsToolRuler()) id = kCursorRuler;
   if (tool.IsToolSpoit()) id = outsideCanvas ? kCursorNo : kCursorSpoit;
-  // 11: move and rotate.
+  // Move and rotate.
   if (tool.IsToolMove()) {
     id = kCursorNo;
     if (layer->CanEdit()) id = layer->group != -1 ? kCursorMoveLink : kCursorMove;
     if (!vectorLayer && IsPointerInSelection()) id = ctrlDown ? kCursorMoveSelectCopy : kCursorMoveSelect;
   }
   if (tool.IsToolRotate()) id = layer->CanEditPoints() ? kCursorRotate : kCursorNo;
-  // 12: shapes and the bucket.
+  // Shapes and the bucket.
   if (tool.group == 1) {
     if (tool.IsToolBucket()) {
       id = kCursorBucket;
@@ -165,14 +166,14 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     }
     if (!CanDrawShapeInView()) id = kCursorNo;
   }
-  // 13 - 14: gradation and text.
+  // Gradation and text.
   if (tool.IsToolGrad()) id = vectorLayer ? kCursorNo : kCursorGradation;
   if (tool.IsToolText()) {
     id = kCursorText;
     if (!IsFreeTextPlace(px, py)) id = IsViewTurned() ? kCursorNo : kCursorMove;
     if (!vectorLayer) id = kCursorNo;
   }
-  // 15 - 16: the object tool over the current object.
+  // The object tool over the current object.
   if (tool.group == 3 && vectorLayer) {
     id = kCursorPath;
     bool plain = true;
@@ -210,7 +211,7 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     }
   }
   if (tool.group == 3 && !vectorLayer) id = kCursorNo;
-  // 17 - 18: the selection tools, plain, adding (Shift) and subtracting (Ctrl).
+  // The selection tools, plain, adding (Shift) and subtracting (Ctrl).
   auto selectionCursor = [&](std::uint8_t plainId, bool refuseOutside) {
     id = plainId;
     if (ks.IsOnlyShiftDown()) id = plainId + 1;
@@ -226,10 +227,10 @@ std::uint8_t CMangaEvent::GetCursorId() const {
   if (tool.group == 4 && !selectPen && ks.IsNotShiftCtrlCombination() && IsPointerInSelection()) {
     id = kCursorSelectMove;
   }
-  // 19 - 20: a hidden or locked layer cannot be edited.
+  // A hidden or locked layer cannot be edited.
   if (tool.IsDocumentTool() && (!layer->prop.visible || layer->prop.locked)) id = kCursorNo;
   if (tool.IsToolGrad2()) id = kCursorNo;
-  // 21: the frame of a pending transform.
+  // The frame of a pending transform.
   if (view->moveActive || view->transformActive) {
     switch (transformHit.mode) {
       case TTransformHit::kModeScale:
@@ -247,11 +248,11 @@ std::uint8_t CMangaEvent::GetCursorId() const {
         id = kCursorNo;
     }
   }
-  // 22 - 24: held keys that change what a press does.
+  // Held keys that change what a press does.
   if (tool.group != 3 && ks.IsOnlyCtrlAltDown()) id = kCursorCross;
   if (ks.IsOnlyADown()) id = kCursorLayerPick;
   if (!stamp && ks.IsOnlyAltDown()) id = kCursorSpoit;
-  // 25: the curve guide and its panel.
+  // The curve guide and its panel.
   if (snap && !placingGuide && snap->brushSnap == kBrushSnapCurve) {
     double wx = 0.0, wy = 0.0;
     CurveCanvasToWindow(snap->pointer.x, snap->pointer.y, &wx, &wy);
@@ -269,7 +270,7 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     }
     if (FindCurveHandleUnderCtrl() >= 0) id = kCursorPathMove2;
   }
-  // 26 - 29: the temporary hands and zooms, then the busy engine.
+  // The temporary hands and zooms, then the busy engine.
   if (ks.IsOnlySpaceDown()) id = kCursorHand;
   if (ks.IsHandRotateKeyDown()) id = kCursorHandRotate;
   if (ks.IsOnlySpaceCtrlDown()) id = kCursorZoomIn;

@@ -62,7 +62,7 @@ void CurvePanel(TInputDoc& t, double dx) {
 }
 
 const TRow kRows[] = {
-    // 1 - 4: painting tools and the selection pen.
+    // Painting tools and the selection pen.
     {"brush", k32, Nothing, 1},
     {"dot brush", k32, [](TInputDoc& t) { t.UseTool(0, 1); }, 1},
     {"brush, pen tail on the tablet", k32, [](TInputDoc& t) { t.tablet.open = true, t.tablet.altitude = -0.3; }, 10},
@@ -75,12 +75,12 @@ const TRow kRows[] = {
     {"selection pen", k32, [](TInputDoc& t) { t.UseSelectionPen(false); }, 1},
     {"selection eraser", k32, [](TInputDoc& t) { t.UseSelectionPen(true); }, 10},
     {"selection pen on a vector layer", kVec, [](TInputDoc& t) { t.UseSelectionPen(false); }, 1},
-    // 5: Z and vector layers.
+    // Z and vector layers.
     {"brush, Z alone", k32, [](TInputDoc& t) { t.Hold({vk::kZ}); }, 32},
     {"selection pen, Z alone", k32, [](TInputDoc& t) { t.UseSelectionPen(false), t.Hold({vk::kZ}); }, 32},
     {"brush on a vector layer", kVec, Nothing, 21},
     {"brush on a vector layer, Z alone", kVec, [](TInputDoc& t) { t.Hold({vk::kZ}); }, 21},
-    // 6: what a brush press would do.
+    // What a brush press would do.
     {"brush, a brush snap on", k32, [](TInputDoc& t) { t.snap.brushSnap = kBrushSnapParallel; }, 29},
     {"brush, a snap on while guide points are placed", k32,
      [](TInputDoc& t) { t.snap.brushSnap = kBrushSnapParallel, t.snap.settingGuide = 1; }, 1},
@@ -110,7 +110,7 @@ const TRow kRows[] = {
      21},
     {"blur with the dot brush on 1 bit", kLayerKind1,
      [](TInputDoc& t) { t.UseTool(0, 1), t.control.brushSlot.kind = kBrushBlur; }, 1},
-    // 7 - 10: view tools.
+    // View tools.
     {"hand", k32, [](TInputDoc& t) { t.UseTool(6, 0); }, 3},
     {"brush during a hand drag", k32, [](TInputDoc& t) { t.event.handScroll = 1; }, 3},
     {"hand rotate", k32, [](TInputDoc& t) { t.UseTool(6, 1); }, 59},
@@ -125,7 +125,7 @@ const TRow kRows[] = {
      [](TInputDoc& t) { t.UseTool(6, 2), PlacePointer(t, std::nan(""), 50.0); }, 21},
     {"protect alpha, pointer far off the layer", k32,
      [](TInputDoc& t) { t.Layer().prop.protectAlpha = true, PlacePointer(t, -1e300, 1e300); }, 27},
-    // 11: move and rotate.
+    // Move and rotate.
     {"move", k32, [](TInputDoc& t) { t.UseTool(5, 0); }, 2},
     {"move a linked layer", k32, [](TInputDoc& t) { t.UseTool(5, 0), t.Layer().group = 0; }, 64},
     {"move a locked layer", k32, [](TInputDoc& t) { t.UseTool(5, 0), t.Layer().prop.locked = true; }, 21},
@@ -139,7 +139,7 @@ const TRow kRows[] = {
     {"rotate a raster layer", k32, [](TInputDoc& t) { t.UseTool(5, 1); }, 21},
     {"rotate a polygon", kVec, [](TInputDoc& t) { t.UseTool(5, 1), t.AddObject(2); }, 4},
     {"rotate a rectangle", kVec, [](TInputDoc& t) { t.UseTool(5, 1), t.AddObject(1); }, 21},
-    // 12: shapes and the bucket.
+    // Shapes and the bucket.
     {"bucket", k32, [](TInputDoc& t) { t.UseTool(1, 5); }, 18},
     {"bucket over protected black", k32, [](TInputDoc& t) { t.UseTool(1, 5), BlackUnderPointer(t); }, 21},
     {"bucket over black with Ctrl", k32,
@@ -152,7 +152,7 @@ const TRow kRows[] = {
      [](TInputDoc& t) { t.UseTool(1, 0), t.view.GetInfo().flip.x = -1.0; }, 21},
     {"polygon on a mirrored vector layer", kVec, [](TInputDoc& t) { t.UseTool(1, 2), t.view.GetInfo().flip.x = -1.0; },
      8},
-    // 13 - 14: gradation and text.
+    // Gradation and text.
     {"gradation", k32, [](TInputDoc& t) { t.UseTool(2, 0); }, 30},
     {"gradation on a vector layer", kVec, [](TInputDoc& t) { t.UseTool(2, 0); }, 21},
     {"text on a vector layer", kVec, [](TInputDoc& t) { t.UseTool(2, 2); }, 57},
@@ -167,7 +167,7 @@ const TRow kRows[] = {
      21},
     {"text with Shift held", kVec, [](TInputDoc& t) { t.UseTool(2, 2), t.Hold({vk::kShift}); }, 2},
     {"text on a raster layer", k32, [](TInputDoc& t) { t.UseTool(2, 2); }, 21},
-    // 15 - 16: the object tool.
+    // The object tool.
     {"object tool without an object", kVec, [](TInputDoc& t) { t.UseTool(3, 0); }, 46},
     {"object tool over nothing", kVec, [](TInputDoc& t) { t.UseTool(3, 0), t.AddObject(2); }, 46},
     {"object tool, Shift: add", kVec, [](TInputDoc& t) { t.UseTool(3, 0), t.AddObject(2), t.Hold({vk::kShift}); }, 48},
@@ -198,7 +198,7 @@ const TRow kRows[] = {
      [](TInputDoc& t) { t.UseTool(3, 0), t.AddObject(2), t.view.GetInfo().flip.x = -1.0; }, 21},
     {"panel division", kVec, [](TInputDoc& t) { OnVertex(t, 5, 2); }, 46},
     {"object tool on a raster layer", k32, [](TInputDoc& t) { t.UseTool(3, 0); }, 21},
-    // 17 - 18: selection tools.
+    // Selection tools.
     {"rectangle selection", k32, [](TInputDoc& t) { t.UseTool(4, 0); }, 12},
     {"rectangle selection, Shift", k32, [](TInputDoc& t) { t.UseTool(4, 0), t.Hold({vk::kShift}); }, 13},
     {"rectangle selection, Ctrl", k32, [](TInputDoc& t) { t.UseTool(4, 0), t.Hold({vk::kControl}); }, 14},
@@ -215,12 +215,12 @@ const TRow kRows[] = {
      [](TInputDoc& t) { t.UseTool(4, 0), t.Select(40, 30, 20, 20), t.Hold({vk::kShift}); }, 13},
     {"selection tool inside the selection, Shift and Ctrl", k32,
      [](TInputDoc& t) { t.UseTool(4, 0), t.Select(40, 30, 20, 20), t.Hold({vk::kShift, vk::kControl}); }, 12},
-    // 19 - 20: layers that cannot be edited.
+    // Layers that cannot be edited.
     {"brush on a hidden layer", k32, [](TInputDoc& t) { t.Layer().prop.visible = false; }, 21},
     {"rectangle on a locked layer", k32, [](TInputDoc& t) { t.UseTool(1, 0), t.Layer().prop.locked = true; }, 21},
     {"hand on a hidden layer", k32, [](TInputDoc& t) { t.UseTool(6, 0), t.Layer().prop.visible = false; }, 3},
     {"group 2's second tool", k32, [](TInputDoc& t) { t.UseTool(2, 1); }, 21},
-    // 21: a pending transform.
+    // A pending transform.
     {"transform, nothing hit", k32, [](TInputDoc& t) { Transforming(t, TTransformHit::kModeNone, -1); }, 21},
     {"transform, corner handle", k32, [](TInputDoc& t) { Transforming(t, TTransformHit::kModeScale, 0); }, 47},
     {"transform, bottom handle", k32, [](TInputDoc& t) { Transforming(t, TTransformHit::kModeScale, 5); }, 56},
@@ -228,13 +228,13 @@ const TRow kRows[] = {
     {"transform, inside", k32, [](TInputDoc& t) { Transforming(t, TTransformHit::kModeMove, -1); }, 2},
     {"transform, outside", k32, [](TInputDoc& t) { Transforming(t, TTransformHit::kModeRotate, -1); }, 4},
     {"floating move, nothing hit", k32, [](TInputDoc& t) { t.view.moveActive = true; }, 21},
-    // 22 - 24: keys that change the press.
+    // Keys that change the press.
     {"brush, Ctrl and Alt: brush size", k32, [](TInputDoc& t) { t.Hold({vk::kControl, vk::kMenu}); }, 8},
     {"object tool, Ctrl and Alt", kVec, [](TInputDoc& t) { t.UseTool(3, 0), t.Hold({vk::kControl, vk::kMenu}); }, 46},
     {"A alone: layer pick", k32, [](TInputDoc& t) { t.UseTool(4, 0), t.Hold({vk::kA}); }, 35},
     {"A with Shift", k32, [](TInputDoc& t) { t.Hold({vk::kA, vk::kShift}); }, 1},
     {"Alt alone: eyedropper", k32, [](TInputDoc& t) { t.UseTool(0, 3), t.Hold({vk::kMenu}); }, 19},
-    // 25: the curve snap.
+    // The curve snap.
     {"brush far from the curve", k32, [](TInputDoc& t) { t.snap.brushSnap = kBrushSnapCurve; }, 27},
     {"brush near the curve", k32,
      [](TInputDoc& t) {
@@ -261,7 +261,7 @@ const TRow kRows[] = {
        t.ui.SetKeyDown(vk::kControl, true);
      },
      52},
-    // 26 - 29: temporary hands and zooms over any tool, then the busy engine.
+    // Temporary hands and zooms over any tool, then the busy engine.
     {"Space alone", k32, [](TInputDoc& t) { t.UseTool(1, 5), t.Hold({vk::kSpace}); }, 3},
     {"Space with the stamp", k32, [](TInputDoc& t) { t.UseTool(0, 2), t.Hold({vk::kSpace}); }, 3},
     {"Space and Ctrl", k32, [](TInputDoc& t) { t.UseTool(4, 0), t.Hold({vk::kSpace, vk::kControl}); }, 6},
