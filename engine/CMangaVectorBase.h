@@ -9,6 +9,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/TMangaVectorProp.h"
 #include "image/CMipmapTile.h"
+#include "image/NRECT.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,9 @@ public:
   virtual TSceneProjection* GetSceneProjection() { return nullptr; }
   // Centre of the bounding rectangle (x + w / 2, y + h / 2, halves toward zero).
   virtual void GetCenter(double& x, double& y) const = 0;
+  // The object's integer bounding rectangle on the canvas, which the text
+  // tool's hit tests use; empty (containing no point) by default.
+  virtual NRECT GetBoundingFrame() const { return NRECT(); }
   virtual void Offset(int dx, int dy) = 0;
   virtual void Scale(double sx, double sy, bool keepPosition) = 0;
   // Turns point lists and stroke points about (cx, cy); other kinds stay.

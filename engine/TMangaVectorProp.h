@@ -19,6 +19,9 @@ struct TMangaVectorProp {
   // Polygons, polygonal panel frames, brush strokes and lines.
   bool HasPointList() const { return kind == 2 || kind == 5 || kind == 20 || kind == 21; }
   bool IsEditable() const { return kind != 30; }
+  // Objects placed by a rectangle: rectangle, ellipse, rectangular panel
+  // frame, image, text and 3D scene.
+  bool IsBoxKind() const { return kind == 1 || kind == 3 || kind == 6 || kind == 11 || kind == 12 || kind == 31; }
 };
 
 }  // namespace tesk

@@ -1,29 +1,194 @@
-// CMangaEvent: one document window's input controller. So far what the
-// engine's edit steps reach through it (the view, the current-tool record and
-// the undo history, none of them owned here) and the navigator's drags.
+// CMangaEvent: one document window's input controller. Every pointer press,
+// move and release on the canvas, every key that reaches the document, every
+// tablet packet and the navigator's scroll and zoom requests arrive here and
+// become tool actions; the handlers answer with refresh flags
+// (engine/RefreshFlags.h) for the main window. This holds the controller's
+// state, its attachment, the resets, the small queries and geometric helpers
+// the handlers share, and the cursor choice. The pointers are borrowed from
+// the document window and the main window and never deleted here.
+// Window-message thread only.
 #pragma once
 
+#include "brush/CMangaBrush.h"
+#include "core/CVector2.h"
 #include "engine/EngineSeams.h"
+#include "input/CKeySequence.h"
+#include "input/CMangaKeyState.h"
+#include "input/InputTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tesk {
 
-class CMangaEvent : public CMangaEventBase {
+class CMangaControl;
+class CMangaLayer;
+class CMangaSystem;
+class CMangaView;
+class CStrokeAnalyzer;
+class CTabletBase;
+
+class CMangaEvent final : public CMangaEventBase {
 public:
-  CMangaEvent(CMangaViewBase* view, TMangaToolState* tool, CMangaUndo* undo);
+  // Unattached and reset; refills the brushes' noise texture from the clock.
+  CMangaEvent();
+  ~CMangaEvent() override;
+  CMangaEvent(const CMangaEvent&) = delete;
+  CMangaEvent& operator=(const CMangaEvent&) = delete;
 
-  CMangaViewBase* GetView() const override { return view_; }
-  TMangaToolState* GetToolState() const override { return tool_; }
-  CMangaUndo* GetUndo() const override { return undo_; }
+  // The document window calls this right after making its document and view;
+  // tablet may be null (no tablet).
+  void Attach(CMangaView* view, TMangaToolState* toolState, CMangaUndo* undo, CMangaControl* control,
+              CTabletBase* tablet, CStrokeAnalyzer* strokeAnalyzer);
+  // Where the scripted brushes' debug text is written.
+  void SetDataFolder(std::string folder) { dataFolder = std::move(folder); }
 
-  // The navigator's drags; nothing unless the view is a canvas view.
-  void NaviScrollTo(platform::TWindowHandle docWindow, int x, int y, bool full) override;
-  void NaviZoomDrag(platform::TWindowHandle docWindow, int anchorX, int anchorY, int dy) override;
-  void NaviDragEnd(platform::TWindowHandle docWindow) override;
+  // What the engine's edit steps reach.
+  CMangaViewBase* GetView() const override;
+  TMangaToolState* GetToolState() const override { return toolState; }
+  CMangaUndo* GetUndo() const override { return undo; }
+
+  // Press, stroke and stamp state and the clicked points gone; then
+  // ResetDragState. clearKeys also forgets the key mode and the key history
+  // (another window became active, the application was restored, the view
+  // state was refreshed); the release without a tracked press keeps them.
+  void ResetState(bool clearKeys);
+  // The hand, move, rotate and brush-size drags ended; clearKeys as above.
+  void ResetDragState(bool clearKeys);
+
+  bool IsCtrlOnly() const;
+  bool NoKeyDown() const;
+  bool IsPlainModifierState() const;
+  const CMangaKeyState& GetKeyState() const { return *keyState; }
+
+  // The current stroke's brush can paint the current layer: the blur and the
+  // watercolours cannot paint 1-bit pixels with the brush tool. False without
+  // a brush, and for the brush tool without a current layer.
+  bool CanBrushDrawOnLayer() const;
+  // False without a current layer, and on a vector layer for the rectangle,
+  // ellipse and rectangle-frame tools while the view is turned or mirrored.
+  bool CanDrawShapeInView() const;
+  // The curve guide becomes the 33-point ellipse spanned from the press to
+  // the pointer. With requireSize a drag whose half extents multiply to 9 or
+  // less leaves the guide empty and gives false.
+  bool FitEllipseGuide(bool requireSize);
+  // The curve guide's control point within 8 window pixels of the pointer
+  // while Ctrl is held over a free curve, else -1.
+  int FindCurveHandleUnderCtrl() const;
+  // The point of the drawn curve nearest the pointer if nearer than 100
+  // window pixels (its distance in distance), else -1.
+  int FindNearestCurvePoint(double& distance) const;
+
+  // The cursor number for the canvas now (0 the arrow); changes nothing.
+  std::uint8_t GetCursorId() const;
+
+  // Mask value of the current selection under the pointer: 255 when there
+  // is no selection or it has no tile.
+  std::uint8_t GetSelectionMaskAtPointer() const;
+  // The pointer lies on a selected pixel of a selection that has tiles.
+  bool IsPointerInSelection() const;
+  // A click at the canvas point would start a new text object: the text tool,
+  // no key held, an unlocked layer and no visible text object's frame there.
+  bool IsFreeTextPlace(int x, int y) const;
+
+  // Navigator requests for the document window `window`.
+  void ScrollViewTo(platform::TWindowHandle window, int x, int y, bool redraw);
+  // The zoom times (1 - 0.01 steps), held to the zoom table, then the point
+  // to the window centre.
+  void ZoomViewAt(platform::TWindowHandle window, int x, int y, int steps);
+  void FinishViewScroll(platform::TWindowHandle window);
+  void NaviScrollTo(platform::TWindowHandle docWindow, int x, int y, bool full) override {
+    ScrollViewTo(docWindow, x, y, full);
+  }
+  void NaviZoomDrag(platform::TWindowHandle docWindow, int anchorX, int anchorY, int dy) override {
+    ZoomViewAt(docWindow, anchorX, anchorY, dy);
+  }
+  void NaviDragEnd(platform::TWindowHandle docWindow) override { FinishViewScroll(docWindow); }
+
+  // --- State; the handlers read and write it directly. ---
+  CMangaView* view = nullptr;
+  TMangaToolState* toolState = nullptr;
+  CMangaUndo* undo = nullptr;
+  CMangaControl* control = nullptr;
+  CStrokeAnalyzer* strokeAnalyzer = nullptr;
+  CTabletBase* tablet = nullptr;
+  CMangaBrush brush;
+  std::string posText;      // position and size
+  std::string keyWarnText;  // the held keys that blocked a stroke point; cleared at key release
+  std::string hintText;     // the operation hint
+  CKeySequence keys;
+  std::unique_ptr<CMangaKeyState> keyState;  // made on keys
+  std::uint8_t keyMode = kKeyModeNone;
+  std::uint8_t adjustActive = 0;  // brush-size drag running
+  std::uint8_t adjustMoved = 0;
+  std::int32_t adjustLastX = 0;
+  std::uint8_t movingSelection = 0;  // a selection-tool press inside the selection moves it
+  std::uint8_t pressed = 0;          // a button is down on the canvas
+  std::uint8_t stroking = 0;         // a press is being tracked
+  std::uint8_t button = 0;           // 0 left, 1 right, 2 middle
+  std::uint32_t pressTick = 0;
+  std::uint8_t wideSegment = 0;  // a segment of the stroke changed more than 255 pixels across
+  std::uint8_t strokeStarted = 0;
+  std::uint8_t brushKind = 0;
+  std::uint8_t edgeContinue = 0;  // the edge pen's work images are kept for the next stroke
+  std::uint8_t handScroll = 0;
+  std::uint8_t handRotate = 0;
+  std::int32_t handAnchorX = 0;
+  std::int32_t handAnchorY = 0;
+  std::uint8_t handRedrawn = 0;
+  std::uint8_t keyDuringStroke = 0;
+  std::uint8_t basePointPreview = 0;
+  std::int32_t lastX = 0;  // window position of the latest press or move
+  std::int32_t lastY = 0;
+  std::uint8_t zoomDragStepped = 0;
+  CVector2<double> pivot{0.0, 0.0};  // centre of the selected objects at a move or rotate press
+  std::uint8_t moveLayerDrag = 0;
+  std::uint8_t rotateLayerDrag = 0;
+  std::uint8_t moveSelectedDrag = 0;
+  CVector2<double> dragPrevWin{0.0, 0.0};
+  CVector2<double> cursorPos{0.0, 0.0};  // pointer, canvas coordinates
+  CVector2<double> pressWinPos{0.0, 0.0};
+  CVector2<double> pressPos{0.0, 0.0};  // the fixed point of the brush snaps
+  CVector2<double> strokeDir{0.0, 0.0};
+  CVector2<double> moveSnapWinPos{0.0, 0.0};
+  CVector2<double> moveSnapPos{0.0, 0.0};
+  CVector2<double> snapWinPos{0.0, 0.0};
+  CVector2<double> snapPos{0.0, 0.0};
+  std::uint32_t rotateRedrawTick = 0;
+  std::uint8_t skipNextMove = 0;
+  double tabletHistory[4] = {0.0, 0.0, 0.0, 0.0};  // two earlier samples, x and y each
+  CVector2<double> lastPointPos{0.0, 0.0};
+  CAnchorInfo anchor;
+  TTransformHit transformHit;
+  std::vector<CVector2<double>> points1;  // clicked points of a click-by-click shape
+  std::vector<CVector2<double>> points2;
+  std::uint8_t snapLocked = 0;
+  std::uint8_t stampOriginSet = 0;
+  std::int32_t stampOrigin[2] = {0, 0};
+  std::int32_t stampTarget[2] = {0, 0};
+  std::uint8_t stampOffsetPending = 0;
+  std::string dataFolder;
+  std::uint8_t swallowNextPress = 0;  // set by a double click that closed a click-by-click shape
 
 private:
-  CMangaViewBase* view_;
-  TMangaToolState* tool_;
-  CMangaUndo* undo_;
+  // The document, its current layer and the settings object, or null.
+  CMangaEngine* Engine() const;
+  CMangaLayer* CurrentLayer() const;
+  const CMangaSystem* System() const;
+  bool IsSelectPenMode() const;
+  bool IsViewTurned() const;
+  // A canvas point in window coordinates as the curve guide is drawn.
+  void CurveCanvasToWindow(double cx, double cy, double* wx, double* wy) const;
+  const TMangaToolState& Tool() const;
 };
+
+// The Shift constraint of squares and circles: the smaller of the two
+// magnitudes takes the larger one, keeping its own sign (0 counts as negative).
+void MatchLargerMagnitude(double& a, double& b);
+// The Shift constraint of lines (only while Shift is held): the moving point
+// keeps to the axis of its larger distance from the fixed point.
+void ConstrainToAxis(int fixedX, int fixedY, int& x, int& y);
 
 }  // namespace tesk

@@ -18,9 +18,11 @@ public:
   TViewSettings view;
 };
 
-// withMipmaps: the reduced levels the canvas view draws below zoom 1.
-inline std::unique_ptr<CMangaEngine> SparseDocument(CBenchSystem& system, int layers, bool withMipmaps = false) {
-  auto engine = std::make_unique<CMangaEngine>(nullptr, &system);
+// withMipmaps: the reduced levels the canvas view draws below zoom 1; snap:
+// the snap state the document points at (none by default).
+inline std::unique_ptr<CMangaEngine> SparseDocument(CBenchSystem& system, int layers, bool withMipmaps = false,
+                                                    CMangaAlign* snap = nullptr) {
+  auto engine = std::make_unique<CMangaEngine>(snap, &system);
   engine->Reset(kPageWidth, kPageHeight);
   for (int l = 0; l < layers; ++l) {
     int index = 0;

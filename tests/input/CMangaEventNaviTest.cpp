@@ -34,8 +34,9 @@ public:
 struct TDocumentWindow {
   testing_qt::CSurfaceWindow window{400, 300};
   testing_view::TViewOf<CLoggingView> doc{2000, 1000, true};
-  CMangaEvent event{&doc.view, nullptr, nullptr};
+  CMangaEvent event;
   TDocumentWindow() {
+    event.Attach(&doc.view, nullptr, nullptr, nullptr, nullptr, nullptr);
     doc.view.SetClientSize(400, 300);
     doc.view.log.clear();
   }
@@ -94,8 +95,9 @@ TEST(CMangaEventNavi, DragEndRedrawsInFull) {
 
 TEST(CMangaEventNavi, WithoutACanvasViewNothingHappens) {
   CLoggingView detached;  // no document
-  for (CMangaViewBase* view : {static_cast<CMangaViewBase*>(nullptr), static_cast<CMangaViewBase*>(&detached)}) {
-    CMangaEvent event(view, nullptr, nullptr);
+  for (CMangaView* view : {static_cast<CMangaView*>(nullptr), static_cast<CMangaView*>(&detached)}) {
+    CMangaEvent event;
+    event.Attach(view, nullptr, nullptr, nullptr, nullptr, nullptr);
     event.NaviScrollTo(nullptr, 10, 10, true);
     event.NaviZoomDrag(nullptr, 10, 10, 5);
     event.NaviDragEnd(nullptr);

@@ -1,0 +1,94 @@
+// A document window's input controller attached to a real document, view,
+// drawing state and settings object, with a tablet whose answers the test
+// sets and recording UI services for the live key state.
+#pragma once
+
+#include "app/CMangaSystem.h"
+#include "brush/CMangaControl.h"
+#include "engine/CMangaAlign.h"
+#include "engine/CMangaEngine.h"
+#include "engine/TMangaToolState.h"
+#include "input/CMangaEvent.h"
+#include "input/CTabletBase.h"
+#include "platform/testing/CRecordingUiServices.h"
+#include "view/CMangaView.h"
+
+#include "tests/engine/FakeVector.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+namespace tesk::testing_input {
+
+class CFakeTablet final : public CTabletBase {
+public:
+  bool IsContextOpen() const override { return open; }
+  double GetAltitude() const override { return altitude; }
+  bool open = false;
+  double altitude = 0.5;
+};
+
+// An object with the bounding frame the test gives it.
+class CFramedVector final : public testing::CFakeVector {
+public:
+  using CFakeVector::CFakeVector;
+  NRECT GetBoundingFrame() const override { return frame; }
+  NRECT frame;
+};
+
+struct TInputDoc {
+  static constexpr int kWidth = 200;
+  static constexpr int kHeight = 100;
+
+  platform::testing::CRecordingUiServices ui;
+  CMangaSystem system;
+  CMangaAlign snap;
+  CMangaEngine engine{&snap, &system};
+  CMangaView view;
+  TMangaToolState tool;
+  CMangaControl control;
+  CFakeTablet tablet;
+  CMangaEvent event;
+
+  explicit TInputDoc(std::int8_t kind = kLayerKind32) {
+    EXPECT_TRUE(engine.Create(kWidth, kHeight, kind));
+    view.AttachEngine(&engine);
+    view.SetClientSize(400, 300);
+    event.Attach(&view, &tool, nullptr, &control, &tablet, nullptr);
+    event.cursorPos = {50.5, 40.5};
+  }
+
+  CMangaLayer& Layer() { return *engine.GetCurrentLayer(); }
+  void UseTool(std::uint8_t group, std::uint8_t sub) {
+    tool.group = group;
+    tool.SetSubTool(sub);
+  }
+  void Hold(std::initializer_list<std::uint16_t> keys) {
+    for (std::uint16_t k : keys) event.keys.KeyDown(k);
+  }
+  // The selection pen (or, erasing, the selection eraser) as the toolbar sets it.
+  void UseSelectionPen(bool erase) {
+    UseTool(4, erase ? 7 : 6);
+    system.view.quickMask = true;
+    system.selectPenMode = erase ? 1 : 0;
+  }
+  // Canvas pixels x .. x + w - 1, y .. y + h - 1 selected.
+  void Select(int x, int y, int w, int h) {
+    for (int j = y; j < y + h; ++j) {
+      for (int i = x; i < x + w; ++i) engine.GetSelection()->mask.SetPixel(i, j, 255);
+    }
+  }
+  // A new current, selected object on the current (vector) layer.
+  CFramedVector& AddObject(std::uint8_t kind) {
+    auto object = std::make_unique<CFramedVector>(kind, true);
+    CFramedVector& ref = *object;
+    int index = 0;
+    EXPECT_NE(Layer().AppendObject(std::move(object), index), nullptr);
+    return ref;
+  }
+};
+
+}  // namespace tesk::testing_input
