@@ -22,6 +22,8 @@
 
 #include <QLayout>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -253,6 +255,7 @@ TMDIChild* TMainForm::CreateChildWindow(const std::string& caption) {
   auto child = std::make_unique<TMDIChild>(*this);
   child->SetCaption(caption);
   child->Show();
+  MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
   // The client takes its size from the layouts at once, so that a first
   // zoom right after the open sees the canvas area the user will see.
   for (QWidget* widget : {child->Widget(), static_cast<QWidget*>(child->MainWindow())}) {

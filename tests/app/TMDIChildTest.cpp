@@ -23,11 +23,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -464,6 +466,51 @@ TEST_F(DocumentWindowTest, StatusLineAndCaption) {
   EXPECT_EQ(platform::SjisToUtf8(child->StatusBar.Panels().Items(0)->GetText()), "50% (反転)");
 }
 
+TEST_F(DocumentWindowTest, AnUnchangedTextIsNotWrittenAgain) {
+  TMDIChild* child = Open();
+  child->UpdateStatus();
+  // Behind the panels' backs: a rewrite would replace these.
+  QLabel* zoom = child->StatusBar.Panels().Items(0)->Label();
+  QLabel* hint = form_->StatusBar.Panels().Items(1)->Label();
+  zoom->setText("unchanged");
+  hint->setText("unchanged");
+  child->UpdateStatus();
+  EXPECT_EQ(zoom->text(), "unchanged");
+  EXPECT_EQ(hint->text(), "unchanged");
+  child->View.GetInfo().SetZoom(2.0);
+  child->UpdateStatus();
+  EXPECT_EQ(zoom->text().toStdString(), "200% B");
+  EXPECT_EQ(hint->text(), "unchanged");
+}
+
+TEST_F(DocumentWindowTest, WheelAndKeysOverTheTransformPanelReachTheDocument) {
+  std::vector<std::uint16_t> keys;
+  form_->DocumentSeams.keyDown = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t key) {
+    keys.push_back(key);
+    return 0u;
+  };
+  TMDIChild* child = Open();
+  child->PanelTransform.SetVisible(true);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+  QApplication::sendEvent(child->CheckBoxFilter.Widget(), &press);
+  EXPECT_EQ(keys, std::vector<std::uint16_t>{'B'}) << "the check box never swallows a tool's key";
+
+  const double before = child->View.GetInfo().zoom;
+  QWheelEvent down(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+  QApplication::sendEvent(child->Client(), &down);
+  EXPECT_GT(child->View.GetInfo().zoom, before) << "turning the wheel towards the user zooms in";
+  QWheelEvent up(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(child->CheckBoxFilter.Widget(), &up);
+  EXPECT_EQ(child->View.GetInfo().zoom, before) << "and over the check box as well";
+  {
+    const CEngineBusyGuard busy;
+    QApplication::sendEvent(child->Client(), &down);
+  }
+  EXPECT_EQ(child->View.GetInfo().zoom, before) << "not while the engine is busy";
+}
+
 TEST_F(DocumentWindowTest, TheTransformPanelTurnsByRightAngles) {
   TMDIChild* child = Open();
   child->View.BeginTransform();
@@ -575,6 +622,39 @@ TEST_F(DocumentWindowTest, UndoIsOfferedOnlyBetweenStrokes) {
   EXPECT_TRUE(in.canRedo);
   EXPECT_FALSE(in.canUndo);
   EXPECT_EQ(in.layerCount, 1);
+}
+
+TEST_F(DocumentWindowTest, APlainImageOpensAsADocumentUntilTheReaderLands) {
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(0xFF2040C0);
+  picture.setPixel(3, 4, 0x80FF0000);
+  const std::string path = home_.Path() + "/pic.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+  const TShellSeams seams = DefaultShellSeams();
+  ASSERT_TRUE(seams.openDocument(*form_, path, true, false));
+  TMDIChild* child = form_->ActiveChild();
+  ASSERT_NE(child, nullptr) << "the new document is the active one";
+  EXPECT_TRUE(child->Ready);
+  EXPECT_EQ(child->Engine->GetWidth(), 40);
+  EXPECT_EQ(child->Engine->GetName(), path);
+  const CMangaLayer* layer = child->Engine->GetCurrentLayer();
+  EXPECT_EQ(layer->pixels32.GetPixel(0, 0), 0xFF2040C0u);
+  EXPECT_EQ(layer->pixels32.GetPixel(3, 4), 0x80FF0000u) << "straight alpha, as the layers hold it";
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+
+  // Sides beyond the canvas limit are refused before decoding.
+  const std::string wide = home_.Path() + "/wide.png";
+  ASSERT_TRUE(QImage(32761, 1, QImage::Format_RGB32).save(QString::fromStdString(wide)));
+  const std::string broken = home_.Path() + "/broken.png";
+  testing::WriteBytes(broken, "\x89PNG\r\n\x1a\nnot really");
+  for (const std::string& bad : {wide, broken}) {
+    SCOPED_TRACE(bad);
+    ui_.messageBoxes.clear();
+    EXPECT_FALSE(seams.openDocument(*form_, bad, true, false));
+    ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(87));
+  }
+  EXPECT_EQ(form_->GetMDIChildCount(), 1);
 }
 
 class ExportOptionsTest : public DocumentWindowTest {
