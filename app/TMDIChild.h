@@ -131,6 +131,8 @@ public:
   void RotateTransform90(bool right);
   void DivideFrame(bool rows);
   void DivideFrameDialog();
+  // The radial snap, as its menu item sets it (for the shortcut handler).
+  void ItemSnapRadSetClick() { SetBrushSnap(4, false); }
 
   // Caption and status line.
   void UpdateStatus();

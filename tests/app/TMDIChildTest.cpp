@@ -59,7 +59,7 @@ protected:
   TMDIChild* Open(int width = 64, int height = 48) {
     TMDIChild* child = form_->CreateChildWindow("page");
     EXPECT_TRUE(child->Engine->Create(width, height, kLayerKind32));
-    child->Engine->name = kUntitledName;
+    EXPECT_EQ(child->Engine->GetName(), kUntitledName);
     Activate(child);
     return child;
   }
