@@ -76,8 +76,9 @@ TShellSeams DefaultShellSeams() {
     const std::string ext = GetLowerFileExt(path);
     if (IsPlainImage(ext) && OpenPlainImage(form, path, addToRecent)) return true;
     const bool known = form.MangaSystem.IsOpenableExt(ext);
+    namespace mb = platform::msgbox;
     MessageDialog(platform_qt::ToWindowHandle(form.Widget()), GetUiMessage(known ? kReadFailed : kUnsupportedExtension),
-                  known ? platform::msgbox::kIconWarning : platform::msgbox::kIconInformation, platform::msgbox::kButtonsOk);
+                  known ? mb::kIconWarning : mb::kIconInformation, mb::kButtonsOk);
     return false;
   };
   return seams;

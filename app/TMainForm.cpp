@@ -216,7 +216,8 @@ void TMainForm::HelpVersionItemClick() {
 
 TMDIChild* TMainForm::ActiveChild() const {
   auto* child = dynamic_cast<TMDIChild*>(GetActiveMDIChild());
-  const bool closed = std::any_of(closing_.begin(), closing_.end(), [child](const auto& c) { return c.get() == child; });
+  const bool closed =
+      std::any_of(closing_.begin(), closing_.end(), [child](const auto& c) { return c.get() == child; });
   return closed ? nullptr : child;
 }
 
@@ -267,7 +268,8 @@ TMDIChild* TMainForm::CreateChildWindow(const std::string& caption) {
 }
 
 void TMainForm::ReleaseChildWindow(TMDIChild* child) {
-  const auto it = std::find_if(documents_.begin(), documents_.end(), [child](const auto& c) { return c.get() == child; });
+  const auto it =
+      std::find_if(documents_.begin(), documents_.end(), [child](const auto& c) { return c.get() == child; });
   if (it == documents_.end()) return;
   closing_.push_back(std::move(*it));
   documents_.erase(it);
