@@ -14,6 +14,8 @@
 #include "engine/RefreshFlags.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "platform/VirtualKeys.h"
+#include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "platform_qt/CCursors.h"
 #include "tests/core/TestFiles.h"
@@ -28,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -290,7 +293,7 @@ TEST_F(DocumentWindowTest, TheWindowShowsTheDocumentThroughTheView) {
     child->View.CenterCanvas();
     child->FormResize();
     const QImage shot = child->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (zoom == 1.0) shot.save("TMDIChild.png");  // beside the test binary, for a look by hand
+    if (zoom == 1.0) child->Widget()->grab().save("TMDIChild.png");  // beside the test binary, for a look by hand
     int probes = 0;
     for (int by = 0; by < 8; ++by) {
       for (int bx = 0; bx < 12; ++bx) {
@@ -370,6 +373,51 @@ TEST_F(DocumentWindowTest, InputReachesTheControllerAndItsFlagsRefresh) {
   child->View.previewActive = true;
   child->FormMouseDown(TMouseButton::mbLeft, 0, 1, 1);
   EXPECT_EQ(calls.size(), 1u) << "nor while a filter preview runs";
+}
+
+TEST_F(DocumentWindowTest, KeyTimesAndTheMiddleClockFollowTheMillisecondClock) {
+  platform::testing::CManualClock clock(5000);
+  TMDIChild* child = Open();
+  std::uint16_t alt = platform::vk::kMenu;
+  child->FormKeyDown(alt, 0);
+  EXPECT_EQ(child->LastKeyTime, 5000u) << "an Alt press is a key time for the Alt rule";
+  clock.Advance(10);
+  std::uint16_t key = 'B';
+  child->FormKeyDown(key, 0);
+  EXPECT_EQ(child->LastKeyTime, 5000u) << "another press is not";
+  child->Event.keyMode = kKeyModeHandScroll;
+  child->FormKeyDown(alt, 0);
+  EXPECT_EQ(child->LastKeyTime, 5000u) << "nor Alt while a key mode runs";
+  clock.Advance(10);
+  child->FormKeyUp(key, 0);
+  EXPECT_EQ(child->LastKeyTime, 5020u) << "every release is";
+  clock.Advance(5);
+  child->FormMouseDown(TMouseButton::mbMiddle, 0, 1, 1);
+  EXPECT_EQ(child->MiddleDownTime, 5025u);
+}
+
+TEST_F(DocumentWindowTest, TheMainWindowsRefreshReachesTheActiveDocument) {
+  int navi = 0;
+  form_->SetRefreshHandler(TRefreshEffect::Navi, [&] { ++navi; });
+  TMDIChild* child = Open(1000, 1000);
+  child->UpdateStatus();
+  child->View.GetInfo().SetZoom(0.25);
+  form_->RefreshAllWindows(kRefreshCanvas);
+  EXPECT_EQ(child->GetCaption(), "Untitled ( 25% )") << "the canvas redraw rewrites the status";
+
+  form_->RefreshAllWindows(kRefreshScrollBars);
+  ASSERT_GT(child->ScrollBarX.GetMax(), 0);
+  const double origin = child->View.GetInfo().originX;
+  navi = 0;
+  child->ScrollBarX.Widget()->setValue(child->ScrollBarX.GetPosition() + 40);  // as the user drags the bar
+  EXPECT_NE(child->View.GetInfo().originX, origin) << "the view takes its origin from the bars";
+  EXPECT_EQ(navi, 1) << "and the navigator follows";
+
+  TEditMenuInput in;
+  in.hasDocument = true;
+  child->View.BeginTransform();
+  form_->DescribeActiveDocument(in);
+  EXPECT_TRUE(in.pendingTransform);
 }
 
 TEST_F(DocumentWindowTest, TheCursorFollowsTheControllersNumber) {
