@@ -191,9 +191,7 @@ void TMDIChild::FormCloseQuery(bool& canClose) {
   const std::uint8_t answer = MessageDialog(platform_qt::ToWindowHandle(Widget()),
                                             GetUiMessage(kSaveBeforeClosing) + "\n\n" + name, mb::kIconQuestion,
                                             mb::kButtonsYesNoCancel);
-  if (answer == mb::kAnswerCancel) {
-    canClose = false;
-  } else if (answer == mb::kAnswerNo) {
+  if (answer == mb::kAnswerNo) {
     canClose = true;
     agreed();
   } else if (answer == mb::kAnswerYes) {
@@ -206,6 +204,10 @@ void TMDIChild::FormCloseQuery(bool& canClose) {
       saved = Seams().save && Seams().save(*this, name, !IsProjectPage());
     }
     if (saved) canClose = true;
+  } else {
+    // Cancel, and a box that could not be shown or was closed without an
+    // answer: unsaved work is never dropped without a No.
+    canClose = false;
   }
 }
 

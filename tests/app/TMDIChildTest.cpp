@@ -166,6 +166,8 @@ TEST_F(DocumentWindowTest, TheCloseQuestionAsksOnlyForUnsavedChanges) {
   EXPECT_EQ(ui_.messageBoxes[0].buttons, mb::kButtonsYesNoCancel);
   EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].caption), kProductName);
 
+  ui_.QueueAnswer(mb::kAnswerOk);  // not a button of the box: as if it were closed without an answer
+  EXPECT_FALSE(query()) << "only No drops the changes";
   ui_.QueueAnswer(mb::kAnswerNo);
   EXPECT_TRUE(query()) << "No closes without saving";
   ui_.QueueAnswer(mb::kAnswerYes);
