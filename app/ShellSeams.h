@@ -31,8 +31,9 @@ struct TShellSeams {
 };
 
 // The shell's own forms of the seams that no later part has taken over:
-// shortcut.xml written as an empty list (the built-in shortcuts stand), and
-// a document that cannot be opened yet reported as such.
+// shortcut.xml written as an empty list (the built-in shortcuts stand), a
+// PNG, JPEG or BMP file opened as a document of one 32-bit layer, and any
+// other document reported as one that cannot be opened yet.
 TShellSeams DefaultShellSeams();
 
 }  // namespace tesk

@@ -1,31 +1,177 @@
 // TMDIChild: the MDI window of one open document. It owns the document, its
-// undo history and its canvas view; the main window reaches the active one
-// through its accessors. Input routing, the status line, the scroll bars and
-// the close question join it with the document window's own work.
+// undo history, its input controller, the stroke recorder and the canvas
+// view with its scroll bars; it routes the canvas's pointer, wheel and key
+// events to the controller and hands the flags it answers to the main
+// window's refresh, sets the cursor the controller chooses, writes its
+// caption and status line, offers the snap and panel-division popups and
+// the transform panel, and asks to save a modified document before it
+// closes. The main window creates it (CreateChildWindow) and owns it.
+// User-interface thread only.
 #pragma once
 
+#include "brush/CStrokeAnalyzer.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
+#include "input/CMangaEvent.h"
+#include "platform_qt/CHookMessage.h"
+#include "platform_qt/TButton.h"
+#include "platform_qt/TCheckBox.h"
 #include "platform_qt/TForm.h"
+#include "platform_qt/TLabel.h"
+#include "platform_qt/TPanel.h"
+#include "platform_qt/TPopupMenu.h"
+#include "platform_qt/TScrollBar.h"
+#include "platform_qt/TStatusBar.h"
 #include "view/CMangaViewBCB.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+
+class QObject;
 
 namespace tesk {
 
+class CMangaAlign;
 class TMainForm;
+struct TDocumentSeams;
+struct TEditMenuInput;
 
 class TMDIChild : public TForm {
 public:
   explicit TMDIChild(TMainForm& mainForm);
   ~TMDIChild() override;
 
+  // Components.
+  TStatusBar StatusBar{this};
+  TScrollBar ScrollBarX;
+  TScrollBar ScrollBarY;
+  TPopupMenu PopupMenuBrush;
+  TMenuItem ItemSnapCenter, ItemSnapPara, ItemSnapNone, N2, ItemSnap3D, ItemSnapXY, ItemSnapRad, ItemSnapCircle,
+      ItemSnapWay;
+  TPopupMenu PopupMenuShape;
+  TMenuItem ItemShapeNone, ItemShapeGrid, ItemShapeRuler, ItemShapeRuler2;
+  TPanel PanelTransform{this};
+  TButton BitBtnOk{&PanelTransform};
+  TButton BitBtnCancel{&PanelTransform};
+  TCheckBox CheckBoxFilter{&PanelTransform};
+  TLabel LabelTransform{&PanelTransform};
+  TButton SpeedButtonLeft{&PanelTransform};
+  TButton SpeedButtonRight{&PanelTransform};
+  TMenuItem ItemSnapCurve, N3, ItemCurveSnapCenter, ItemCurveSnapFixed, ItemCurveSnapCenterEnd, N4;
+  TMenuItem RowDivItem, ColumnDivItem, N5, RowDivItem2, ColumnDivItem2;
+  TPopupMenu PopupMenuDiv;
+  TMenuItem RowDivItem3, ColumnDivItem3, KomaDivItem3;
+  TMenuItem KomaDivItem, KomaDivItem2;
+
+  // Owned objects, in the order they are made.
   std::unique_ptr<CMangaEngine> Engine;
   CMangaUndo Undo;
+  CMangaEvent Event;
+  CStrokeAnalyzer StrokeAnalyzer;
   CMangaViewBCB View;
+  CHookMessage HookMessage;
   // Set once the new document has been shown at its first zoom; until then
   // the main window's timers and its ready accessor pass the window by.
   bool Ready = false;
+  std::uint32_t LastWatchTime = 0;
+  std::uint8_t MouseButton = 0;  // of the last press: 0 left, 1 right, 2 middle
+  std::uint32_t MiddleDownTime = 0;
+  std::uint32_t LastKeyTime = 0;  // last key release, and an Alt press
+  std::int32_t MouseDownX = 0;
+  std::int32_t MouseDownY = 0;
+  bool PointerInCanvas = false;
+
+  // The window the view draws into, as the engine knows windows.
+  platform::TWindowHandle CanvasHandle() const;
+
+  // Lifecycle.
+  void FormCloseQuery(bool& canClose);
+  void FormClose(TCloseAction& action);
+  void FormDestroy();
+  // Takes a document that replaces the whole one (a command rebuilt it).
+  void SetEngine(std::unique_ptr<CMangaEngine> engine);
+  void RedrawCanvas();
+  void PaintCanvas();
+  void FormResize();
+  bool IsProjectPage() const;
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // The document differs from what was last saved (or opened).
+  bool IsModified() const;
+  // The save path reports a successful save: this state is the saved one.
+  void MarkSaved();
+  // Export options before writing an image: false when the user cancelled.
+  bool AskExportOptions(int& width, int& height, bool alphaAllowed, bool& alpha, int& quality);
+
+  // Input.
+  void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseMove(TShiftState shift, int x, int y);
+  void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  void FormMouseWheelDown();
+  void FormMouseWheelUp();
+  void FormKeyDown(std::uint16_t& key, TShiftState shift);
+  void FormKeyUp(std::uint16_t& key, TShiftState shift);
+  void FormDblClick();
+  void ScrollBarXScroll();
+  void ScrollBarYScroll();
+  void SetToolCursor(std::uint8_t cursorId);
+  void TrackPointer();
+
+  // Commands of this window and of the View menu.
+  void ZoomIn(bool aboutCentre);
+  void ZoomOut(bool aboutCentre);
+  void ZoomTo(double zoom);
+  void FitToWindow();
+  void BeginSnapDirection();
+  void BeginSnapDirectionAt(int x, int y);
+  void EndSnapDirection();
+  void ApplyTransform();
+  void CancelTransform();
+  void RotateTransform90(bool right);
+  void DivideFrame(bool rows);
+  void DivideFrameDialog();
+  // The radial snap, as its menu item sets it (for the shortcut handler).
+  void ItemSnapRadSetClick() { SetBrushSnap(4, false); }
+
+  // Caption and status line.
+  void UpdateStatus();
+  std::string GetPosText() const { return Event.posText; }
+  std::string GetKeyWarnText() const { return Event.keyWarnText; }
+  std::string GetHintText() const { return Event.hintText; }
+
+  TMainForm& MainForm() const { return mainForm_; }
+  // What the Edit menu needs to know of this document.
+  void DescribeForEditMenu(TEditMenuInput& in) const;
+
+private:
+  void FormCreate();
+  void BuildMenus();
+  void LayOut();
+  bool InputAllowed() const;
+  void CursorUpdate() { SetToolCursor(Event.GetCursorId()); }
+  // The brush and shape menus' captions, checks and states for this popup.
+  void PrepareBrushMenu();
+  void PrepareShapeMenu();
+  void SetDivisionItems(bool enabled);
+  void PopupAt(TPopupMenu& menu, int x, int y);
+  // direction +1 in, -1 out, 0 to factor.
+  void Zoom(int direction, bool aboutCentre, double factor);
+  void RelayAfterDivision();
+  void SetBrushSnap(std::uint8_t mode, bool buttonsOnly);
+  void SetShapeSnap(std::uint8_t mode);
+  CMangaAlign* Snap() const;
+  const TDocumentSeams& Seams() const;
+  void Refresh(std::uint32_t flags);
+
+  TMainForm& mainForm_;
+  std::unique_ptr<QObject> wheel_;     // turns the canvas's wheel events into the wheel handlers
+  std::uint64_t savedState_ = 0;       // the history's state at the last save or open
+  bool framePresented_ = false;        // the view's frame is in the window since the last draw
 };
+
+// The main window's refresh effects that act on the active document (its
+// canvas, layout and scroll bars) and the Edit menu's view of it.
+void InstallDocumentWindowHandlers(TMainForm& mainForm);
 
 }  // namespace tesk

@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "app/TAboutBox.h"
+#include "app/TFormExport.h"
 #include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
 #include "core/CpuFeatures.h"
@@ -19,8 +20,14 @@
 #include "platform_qt/CDesktopServices.h"
 #include "platform_qt/SysColors.h"
 
+#include <QLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tesk {
@@ -55,6 +62,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   // open document window may still refuse the close first.
   OnClose = [this](TCloseAction&) { FormClose(); };
   OnShow = [this] { FormActivate(); };
+  InstallDocumentWindowHandlers(*this);
+  windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   FormCreate();
 }
 
@@ -205,7 +214,12 @@ void TMainForm::HelpVersionItemClick() {
   about.ShowModal();
 }
 
-TMDIChild* TMainForm::ActiveChild() const { return dynamic_cast<TMDIChild*>(GetActiveMDIChild()); }
+TMDIChild* TMainForm::ActiveChild() const {
+  auto* child = dynamic_cast<TMDIChild*>(GetActiveMDIChild());
+  const bool closed =
+      std::any_of(closing_.begin(), closing_.end(), [child](const auto& c) { return c.get() == child; });
+  return closed ? nullptr : child;
+}
 
 TMDIChild* TMainForm::ActiveReadyChild() const {
   TMDIChild* child = ActiveChild();
@@ -238,13 +252,88 @@ CMangaVectorBase* TMainForm::ActiveVector() const {
 }
 
 TMDIChild* TMainForm::CreateChildWindow(const std::string& caption) {
-  const int cascade = 25 * GetMDIChildCount();
+  // The window places itself, cascaded by the windows already open.
   auto child = std::make_unique<TMDIChild>(*this);
   child->SetCaption(caption);
-  child->SetBounds(ChildLeft + cascade, ChildTop + cascade, ChildWidth, ChildHeight);
   child->Show();
+  MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+  // The client takes its size from the layouts at once, so that a first
+  // zoom right after the open sees the canvas area the user will see.
+  for (QWidget* widget : {child->Widget(), static_cast<QWidget*>(child->MainWindow())}) {
+    if (QLayout* layout = widget->layout()) layout->activate();
+  }
+  child->FormResize();
   documents_.push_back(std::move(child));
   return documents_.back().get();
+}
+
+void TMainForm::ReleaseChildWindow(TMDIChild* child) {
+  const auto it =
+      std::find_if(documents_.begin(), documents_.end(), [child](const auto& c) { return c.get() == child; });
+  if (it == documents_.end()) return;
+  closing_.push_back(std::move(*it));
+  documents_.erase(it);
+  // The window's own close is still on the stack.
+  QMetaObject::invokeMethod(Widget(), [this] { closing_.clear(); }, Qt::QueuedConnection);
+}
+
+void TMainForm::ForgetHeldKeys() {
+  if (TMDIChild* child = ActiveChild()) {
+    if (DocumentSeams.forgetKeys) {
+      DocumentSeams.forgetKeys(child->Event);
+    } else {
+      child->Event.keys.Clear();
+      child->Event.keyMode = kKeyModeNone;
+    }
+    child->RedrawCanvas();
+  }
+  if (DocumentSeams.naviButtons) DocumentSeams.naviButtons();
+}
+
+void TMainForm::FitZoomOnOpen(TMDIChild& window) {
+  CMangaViewInfo& info = window.View.GetInfo();
+  if (MangaSystem.fitZoom && window.Engine) {
+    const double r = std::min(static_cast<double>(window.View.GetClientWidth()) / window.Engine->GetWidth(),
+                              static_cast<double>(window.View.GetClientHeight()) / window.Engine->GetHeight());
+    if (r < 1.0) {
+      info.SetZoom(r);
+      int step = 0;
+      bool exact = false;
+      info.FindZoomStep(info.zoom, &step, &exact);  // the step at or below: the canvas still fits
+      info.SetZoom(info.GetZoomStep(step));
+    }
+  }
+  window.View.CenterCanvas();
+  window.Ready = true;
+}
+
+void TMainForm::FinishDocumentOpen(TMDIChild* window, const std::string& path, bool addToRecent) {
+  if (window == nullptr) return;
+  FitZoomOnOpen(*window);
+  ResizeDocumentWindows();
+  if (addToRecent) {
+    MRUFiles.Add(path);
+    MRUFolders.Add(GetFolderOf(path));
+  }
+  // A path that has no Shift_JIS form keeps the document untitled, so that
+  // saving asks for a name rather than writing a mangled one.
+  if (window->Engine) {
+    if (const std::optional<std::string> name = platform::PathToSjis(path)) window->Engine->name = *name;
+  }
+}
+
+TFormExport& TMainForm::FormExport() {
+  if (!formExport_) {
+    formExport_ = std::make_unique<TFormExport>();
+    formExport_->DocumentSize = [this](int& width, int& height) {
+      const TMDIChild* child = ActiveChild();
+      if (child == nullptr || !child->Engine) return false;
+      width = child->Engine->GetWidth();
+      height = child->Engine->GetHeight();
+      return true;
+    };
+  }
+  return *formExport_;
 }
 
 void TMainForm::ResizeDocumentWindows() {

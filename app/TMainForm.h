@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/CMangaSystem.h"
+#include "app/DocumentSeams.h"
 #include "app/EditMenuRules.h"
 #include "app/RefreshOrder.h"
 #include "app/SettingsFolder.h"
@@ -15,6 +16,7 @@
 #include "app/WindowRegistry.h"
 #include "core/CConfigFile.h"
 #include "core/CMRU.h"
+#include "engine/CMangaAlign.h"
 #include "engine/EngineTypes.h"
 #include "engine/TMangaToolState.h"
 #include "image/class_array2.h"
@@ -39,6 +41,8 @@ class CMangaLayer;
 class CMangaUndo;
 class CMangaVectorBase;
 class CMangaViewBCB;
+class CTabletBase;
+class TFormExport;
 class TMDIChild;
 
 // The product name, shown as the main window's title and as the default
@@ -77,6 +81,21 @@ public:
   // A new document window with this caption (engine text), placed from
   // ChildLeft, ChildTop and cascaded 25 pixels for each window already open.
   TMDIChild* CreateChildWindow(const std::string& caption);
+  // A document window that closed for good: it is deleted once the events
+  // that led to its closing have run, and no accessor returns it meanwhile.
+  void ReleaseChildWindow(TMDIChild* child);
+  // The end of a menu command or dialog: the active document forgets the
+  // keys held meanwhile and is redrawn; the navigator's buttons follow.
+  void ForgetHeldKeys();
+  // The end of opening a document into a new window: its first zoom, the
+  // layout, the recent lists (when asked) and the document's name (the path).
+  void FinishDocumentOpen(TMDIChild* window, const std::string& path, bool addToRecent);
+  // The first zoom of a newly shown document: with FitZoom on a canvas larger
+  // than its view is zoomed down to a step of the zoom table; then centred,
+  // and the window is ready from here on.
+  void FitZoomOnOpen(TMDIChild& window);
+  // The export options dialog, made on first use.
+  TFormExport& FormExport();
   // The active document window, the navigator, the layer and the object
   // window laid out again; nothing without a document.
   void ResizeDocumentWindows();
@@ -120,6 +139,12 @@ public:
   // Owned objects and settings, with the names the other windows use.
   CMangaSystem MangaSystem;
   TMangaToolState ToolState;
+  // The snap settings every document points at; held here until the snap
+  // window takes them over.
+  CMangaAlign Align;
+  CTabletBase* Tablet = nullptr;  // null without a tablet
+  // What the document windows ask of the later parts.
+  TDocumentSeams DocumentSeams;
   std::unique_ptr<CMangaControl> MangaControl;
   CMRU MRUFiles;
   CMRU MRUFolders;
@@ -191,6 +216,8 @@ private:
   CWindowRegistry windows_;
   std::array<std::function<void()>, kRefreshOrder.size()> refreshHandlers_;
   std::vector<std::unique_ptr<TMDIChild>> documents_;
+  std::vector<std::unique_ptr<TMDIChild>> closing_;  // closed, deleted from the event loop
+  std::unique_ptr<TFormExport> formExport_;
   bool closed_ = false;
 };
 

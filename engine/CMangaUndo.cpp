@@ -85,6 +85,7 @@ void CMangaUndo::Clear() {
   head_ = 0;
   redoOffset_ = 0;
   editLevel_ = 0;
+  baseSerial_ = ++lastSerial_;  // a cleared history stands at a state of its own
 }
 
 int CMangaUndo::Wrap(int slot) {
@@ -99,12 +100,15 @@ TUndoData* CMangaUndo::NewRecord() {
     count_ += redoOffset_;
     redoOffset_ = 0;
   }
+  // A full ring overwrites its oldest step: the state before it is gone.
+  if (count_ == kUndoSteps) baseSerial_ = serials_[static_cast<std::size_t>(head_)];
   FreeRecord(undoRing_[static_cast<std::size_t>(head_)]);
   FreeRecord(redoRing_[static_cast<std::size_t>(head_)]);
   return &undoRing_[static_cast<std::size_t>(head_)];
 }
 
 void CMangaUndo::Commit() {
+  serials_[static_cast<std::size_t>(head_)] = ++lastSerial_;
   if (count_ < kUndoSteps) ++count_;
   head_ = Wrap(head_ + 1);
   Trim();
@@ -118,7 +122,9 @@ void CMangaUndo::Trim() {
     const auto slot = static_cast<std::size_t>(Wrap(head_ - 1 - k));
     total += GetRecordSize(undoRing_[slot]) + GetRecordSize(redoRing_[slot]);
     if (total > budget_) {
-      count_ = k < 1 ? 1 : k;
+      const int kept = k < 1 ? 1 : k;
+      if (kept < count_) baseSerial_ = serials_[static_cast<std::size_t>(Wrap(head_ - 1 - kept))];
+      count_ = kept;
       // Every slot that is not one of the count newest steps.
       for (int i = 0; i < kUndoSteps - count_; ++i) {
         const auto freed = static_cast<std::size_t>(Wrap(head_ + i));
@@ -133,6 +139,11 @@ void CMangaUndo::Trim() {
 bool CMangaUndo::CanUndo() const { return count_ != 0 && count_ + redoOffset_ != 0; }
 
 bool CMangaUndo::CanRedo() const { return redoOffset_ != 0; }
+
+std::uint64_t CMangaUndo::GetStateId() const {
+  if (!CanUndo()) return baseSerial_;
+  return serials_[static_cast<std::size_t>(Wrap(head_ + redoOffset_ - 1))];
+}
 
 const TUndoData* CMangaUndo::PeekUndo() const {
   if (!CanUndo()) return nullptr;

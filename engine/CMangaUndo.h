@@ -133,6 +133,12 @@ public:
   // Net changes since the last save; the window sets it to 0 after saving.
   int GetEditLevel() const { return editLevel_; }
   void SetEditLevel(int level) { editLevel_ = level; }
+  // Names the document state the history stands at: the step that an undo
+  // would take back, or, with nothing to undo, the newest step dropped from
+  // the old end. A new step never reuses a name, so a state reached again by
+  // undo and redo has its old name while a new edit after an undo has a new
+  // one, which the edit level cannot tell apart.
+  std::uint64_t GetStateId() const;
 
   // Writers: each records one step before (or, where noted, after) the edit.
   void PushImage32(const CImageTile32& image, const NRECT& rect, int layerIndex, std::string label);
@@ -189,6 +195,9 @@ private:
   int head_ = 0;
   int redoOffset_ = 0;
   int editLevel_ = 0;
+  std::array<std::uint64_t, kUndoSteps> serials_{};  // the name of each slot's step
+  std::uint64_t lastSerial_ = 0;
+  std::uint64_t baseSerial_ = 0;  // the state with nothing left to undo
 };
 
 }  // namespace tesk

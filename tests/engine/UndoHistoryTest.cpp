@@ -194,6 +194,41 @@ TEST_F(UndoHistoryTest, EditLevelAcrossASave) {
   EXPECT_EQ(history.GetEditLevel(), 1);
 }
 
+TEST_F(UndoHistoryTest, StateIdTellsANewEditAfterAnUndoFromTheSavedState) {
+  CommitStep("a");
+  const std::uint64_t saved = history.GetStateId();
+  history.TakeUndo(document);
+  EXPECT_NE(history.GetStateId(), saved);
+  history.TakeRedo();
+  EXPECT_EQ(history.GetStateId(), saved) << "redo comes back to the saved state";
+  history.TakeUndo(document);
+  CommitStep("b");  // the edit level is back where it was at the save
+  EXPECT_NE(history.GetStateId(), saved) << "a new edit in place of the undone one is another state";
+  history.TakeUndo(document);
+  const std::uint64_t empty = history.GetStateId();
+  EXPECT_NE(empty, saved);
+  history.Clear();
+  EXPECT_NE(history.GetStateId(), empty) << "a cleared history names a state of its own";
+}
+
+TEST_F(UndoHistoryTest, StateIdWithNothingToUndoAfterTheRingDroppedTheOldest) {
+  const std::uint64_t start = history.GetStateId();
+  for (int i = 0; i < 129; ++i) CommitStep("step " + std::to_string(i));
+  while (history.CanUndo()) history.TakeUndo(document);
+  EXPECT_NE(history.GetStateId(), start) << "step 0 is gone: the oldest state left is after it";
+}
+
+TEST_F(UndoHistoryTest, StateIdWithNothingToUndoAfterTheBudgetDroppedAStep) {
+  const std::uint64_t start = history.GetStateId();
+  CommitStep("40", 40);
+  const std::uint64_t afterFirst = history.GetStateId();
+  CommitStep("30", 30);  // drops "40"
+  history.TakeUndo(document);
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_NE(history.GetStateId(), start);
+  EXPECT_EQ(history.GetStateId(), afterFirst) << "the state the dropped step left";
+}
+
 TEST_F(UndoHistoryTest, ClearEmptiesEverySlotAndPosition) {
   CommitStep("a", 2);
   CommitStep("b", 1);

@@ -1,0 +1,69 @@
+// What a document window asks of the work that lands after it: the input
+// controller's event handlers, saving, the project and lock files, the
+// progress window, the transform and panel-division commands, the shortcut
+// key names and the other windows' small updates. Each is a plain function
+// the later code (or a test) fills; an empty one does nothing and answers
+// "nothing to refresh", "no" or "".
+#pragma once
+
+#include "platform/CUiServices.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tesk {
+
+class CMangaEvent;
+class TMDIChild;
+
+struct TDocumentSeams {
+  // The controller's handlers; each answers the refresh flags of what it changed.
+  using TPointerHandler =
+      std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window, std::uint8_t button, int x, int y)>;
+  using TKeyHandler = std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window, std::uint16_t key)>;
+  TPointerHandler mouseDown;
+  TPointerHandler mouseMove;
+  TPointerHandler mouseUp;
+  TKeyHandler keyDown;
+  TKeyHandler keyUp;
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window)> doubleClick;
+  // Keys pressed or released while a menu or dialog had the focus are
+  // forgotten; the empty form clears the history and the key mode.
+  std::function<void(CMangaEvent&)> forgetKeys;
+  // The main window's shortcut keys, after the document saw the key.
+  std::function<void(std::uint16_t key)> shortcutKey;
+
+  // Saving the document: to its own path (true when written), and under a
+  // new name chosen in the save dialog (false when cancelled or failed).
+  std::function<bool(TMDIChild&, const std::string& name, bool addToRecent)> save;
+  std::function<bool(TMDIChild&)> saveAs;
+  // The layer window shows a project that has a page of this file name.
+  std::function<bool(const std::string& name)> isProjectPage;
+  // The document's lock file and its lock-list entry removed.
+  std::function<void(const std::string& name)> removeLockFile;
+  // The progress window of a long operation is shown.
+  std::function<bool()> progressShown;
+
+  // The pending transform applied (filtered or not); answers refresh flags.
+  std::function<std::uint32_t(TMDIChild&, bool filter)> applyPendingTransform;
+  // A panel frame of the current vector layer contains the canvas point.
+  std::function<bool(TMDIChild&, int x, int y)> findFrameAt;
+  // The panel there divided into two rows (or columns), or as the division dialog asks.
+  std::function<void(TMDIChild&, int x, int y, bool rows)> divideFrameAt;
+  std::function<void(TMDIChild&)> divideFrameDialog;
+  // The display name (Shift_JIS) of the key assigned to a shortcut action.
+  std::function<std::string(int action)> shortcutKeyName;
+
+  // The other windows.
+  std::function<void(int x, int y)> addTextAt;      // the object window starts a text object there
+  std::function<bool()> layerEmphasised;            // the layer window emphasises a layer
+  std::function<bool()> endLayerEmphasis;           // ends it; true when one was shown
+  std::function<void()> naviButtons;                // navigator buttons and undo/redo labels
+  std::function<void()> naviRestoreStatus;          // navigator status panels after a drag
+  std::function<void(std::uint32_t ms)> naviFrameTime;  // a hand drag's frame time
+  std::function<void()> snapButtons;                // the snap window repaints its snap buttons
+  std::function<void()> keyLists;                   // layer and object lists that show held keys
+};
+
+}  // namespace tesk
