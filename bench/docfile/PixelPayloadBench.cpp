@@ -3,6 +3,7 @@
 // stored as it is) and the row form, alone and with the whole-block deflate
 // and inflate that its block mode 1 adds. Bytes are the raw bytes of the
 // allocated tiles (16,384 each), so the MB/s of all rows compare.
+#include "bench/engine/SparseLayers.h"
 #include "core/CBitStream.h"
 #include "core/Compression.h"
 #include "docfile/PixelPayload.h"
@@ -18,8 +19,8 @@ namespace {
 
 using namespace tesk;
 
-constexpr int kWidth = 4960;
-constexpr int kHeight = 7016;
+constexpr int kWidth = bench::kPageWidth;
+constexpr int kHeight = bench::kPageHeight;
 
 // Seeded straight strokes, 4 pixels wide with a soft edge: ink on about half
 // of the tiles, the rest of the page paper.
