@@ -214,6 +214,20 @@ TEST(PixelPayload, RowFormWritesOnlyTheRowsOfTileRowsWithTiles) {
   EXPECT_EQ(bytes[4 * kRecord + 4 + 3], 9) << "row 260, column 3";
 }
 
+// A row payload past what a block can hold is refused whole, before any of
+// it is written: 54 tile rows of the widest grid make 2.19 GB of rows from
+// 54 tiles.
+TEST(PixelPayload, RowWriterRefusesAPayloadPastTheStreamLimit) {
+  CImageTile32 wide;
+  ASSERT_TRUE(wide.Resize(kMaxTiledSide, 54 * 128));
+  for (int ty = 0; ty < 54; ++ty) wide.SetPixel(0, ty * 128, 0xFF000000u);
+  ASSERT_GT((RowPayloadPixelBytes32(kMaxTiledSide) + 4) * 54 * 128, std::int64_t{INT32_MAX});
+  CBitStream stream(1 << 20);
+  EXPECT_FALSE(WriteRowPayload32(wide, stream));
+  EXPECT_EQ(stream.GetSize(), 0);
+  EXPECT_TRUE(WriteTilePayload32(wide, stream)) << "the tile form of the same layer is small";
+}
+
 // The tile form read by an independent walk: count, 128, records in row-major
 // tile order, each one zlib stream of exactly the raw tile, zero padding to a
 // multiple of 4, and nothing after the last record.
