@@ -37,28 +37,40 @@ bool IsDecimalReal(const std::string& text) {
 
 }  // namespace
 
-std::int32_t StrToInt(const std::string& text) {
+bool TryStrToInt(const std::string& text, std::int32_t& value) {
   // from_chars takes no "+" and no white space; the digits must run to the end.
   const char* first = text.data();
   const char* last = first + text.size();
   if (first != last && *first == '+') {
     ++first;
-    if (first == last || !IsDigit(*first)) return 0;
+    if (first == last || !IsDigit(*first)) return false;
   }
+  std::int32_t parsed = 0;
+  const auto result = std::from_chars(first, last, parsed);
+  if (result.ec != std::errc() || result.ptr != last) return false;
+  value = parsed;
+  return true;
+}
+
+bool TryStrToDouble(const std::string& text, double& value) {
+  if (!IsDecimalReal(text)) return false;
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  double parsed = 0.0;
+  const auto result = std::from_chars(first, text.data() + text.size(), parsed);
+  if (result.ec != std::errc() || !std::isfinite(parsed)) return false;  // underflow too
+  value = parsed;
+  return true;
+}
+
+std::int32_t StrToInt(const std::string& text) {
   std::int32_t value = 0;
-  const auto result = std::from_chars(first, last, value);
-  if (result.ec != std::errc() || result.ptr != last) return 0;
-  return value;
+  return TryStrToInt(text, value) ? value : 0;
 }
 
 double StrToDouble(const std::string& text) {
-  if (!IsDecimalReal(text)) return 0.0;
-  const char* first = text.data();
-  if (*first == '+') ++first;
   double value = 0.0;
-  const auto result = std::from_chars(first, text.data() + text.size(), value);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;  // underflow reads as 0.0 too
-  return value;
+  return TryStrToDouble(text, value) ? value : 0.0;
 }
 
 int XmlCountChildren(const tinyxml2::XMLElement* parent, const char* name) {

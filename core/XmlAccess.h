@@ -18,6 +18,10 @@ std::int32_t StrToInt(const std::string& text);
 // The whole text must be a decimal real ("." always; an optional exponent).
 // Anything else gives 0.0, and so does a value beyond the double range.
 double StrToDouble(const std::string& text);
+// The same readings for readers that must tell a number from other text:
+// false, value untouched, where the forms above give their 0.
+bool TryStrToInt(const std::string& text, std::int32_t& value);
+bool TryStrToDouble(const std::string& text, double& value);
 
 // The parent's child elements of that name: how many, and the one at an index
 // counted among them (null when there is none, or for a null parent).

@@ -43,6 +43,31 @@ TEST(XmlAccess, StrToDoubleIsStrict) {
   }
 }
 
+// The readers that must keep a default apart from a conversion failure see
+// a written zero as a number and every refused text as none.
+TEST(XmlAccess, TryFormsTellZeroFromOtherText) {
+  struct TNumberText {
+    const char* text;
+    bool isNumber;
+  };
+  const TNumberText rows[] = {{"0", true},  {"-0", true},  {"+0", true},    {"000", true},
+                              {"", false},  {"0a", false}, {"0.0", false}, {"+", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    std::int32_t value = 77;
+    EXPECT_EQ(TryStrToInt(row.text, value), row.isNumber);
+    EXPECT_EQ(value, row.isNumber ? 0 : 77) << "a refused text leaves the value as it was";
+  }
+  const TNumberText reals[] = {{"0", true}, {"-0.0", true}, {".0", true}, {"0e5", true}, {"", false},
+                               {"0,0", false}, {"1e-999", false}, {"1e999", false}};
+  for (const auto& row : reals) {
+    SCOPED_TRACE(row.text);
+    double value = 7.5;
+    EXPECT_EQ(TryStrToDouble(row.text, value), row.isNumber);
+    EXPECT_EQ(value, row.isNumber ? 0.0 : 7.5);
+  }
+}
+
 class XmlAccessDoc : public ::testing::Test {
 protected:
   void SetUp() override {

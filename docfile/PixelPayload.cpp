@@ -1,0 +1,226 @@
+// The tile, row and thumbnail payloads, written once as templates over the
+// tiled image of each depth.
+#include "docfile/PixelPayload.h"
+
+#include "core/ByteAllocation.h"
+#include "core/CBitStream.h"
+#include "core/Compression.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/NRECT.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+namespace tesk {
+namespace {
+
+constexpr std::uint32_t kTileSizeWord = 128;
+constexpr std::size_t kRecordHeadBytes = 16;
+
+// An image's pixels (a tile's or the thumbnail's) as the bytes the payloads carry.
+std::span<std::uint8_t> PixelBytes(CImage32& tile) {
+  const auto pixels = tile.Pixels();
+  return {reinterpret_cast<std::uint8_t*>(pixels.data()), pixels.size_bytes()};
+}
+std::span<const std::uint8_t> PixelBytes(const CImage32& tile) {
+  const auto pixels = tile.Pixels();
+  return {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size_bytes()};
+}
+std::span<std::uint8_t> PixelBytes(CImage8& tile) { return tile.Pixels(); }
+std::span<const std::uint8_t> PixelBytes(const CImage8& tile) { return tile.Pixels(); }
+std::span<std::uint8_t> PixelBytes(CImage1& tile) { return tile.Bits(); }
+std::span<const std::uint8_t> PixelBytes(const CImage1& tile) { return tile.Bits(); }
+
+template <class TTiles>
+constexpr int kBitsPerPixel = TTiles::kSegmentBytes * 8 / TTiles::kEdge;
+// 65,536, 16,384 or 2,048 bytes.
+template <class TTiles>
+constexpr std::size_t kRawPixelBytes = std::size_t{TTiles::kSegmentBytes} * TTiles::kEdge;
+
+template <class TTiles>
+std::int64_t RowPixelBytes(int width) {
+  const std::int64_t w64 = (std::int64_t{std::max(width, 0)} + 63) / 64 * 64;
+  return w64 * kBitsPerPixel<TTiles> / 8;
+}
+
+std::uint32_t WordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
+         std::uint32_t{bytes[at + 3]} << 24;
+}
+
+// Zeros every pixel of the row buffer from column width on: the payload's
+// columns past the width carry no meaning, and the buffer's tail past the
+// record holds whatever the last row operation left there.
+template <class TTiles>
+void ClearFromColumn(std::span<std::uint8_t> row, int width) {
+  const std::int64_t bit = std::int64_t{width} * kBitsPerPixel<TTiles>;
+  auto from = static_cast<std::size_t>(bit / 8);
+  if (bit % 8 != 0) {
+    row[from] = static_cast<std::uint8_t>(row[from] & ((1u << (bit % 8)) - 1u));
+    ++from;
+  }
+  if (from < row.size()) std::memset(row.data() + from, 0, row.size() - from);
+}
+
+template <class TTiles>
+bool WriteRows(const TTiles& image, CBitStream& stream) {
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  const std::int64_t pixelBytes = RowPixelBytes<TTiles>(width);
+  std::int64_t rows = 0;
+  for (int y = 0; y < height; y += TTiles::kEdge) {
+    if (image.HasTileInRow(y)) rows += std::min(TTiles::kEdge, height - y);
+  }
+  if (rows == 0) return true;
+  // Sized in 64 bits and reserved whole, so a payload past the stream's
+  // limit is refused before a byte of it is written.
+  const std::int64_t total = rows * (4 + pixelBytes);
+  if (total > std::numeric_limits<std::int32_t>::max() || !stream.Reserve(static_cast<std::int32_t>(total))) {
+    return false;
+  }
+  const std::span<std::uint8_t> row = image.GetRowBuffer();
+  if (static_cast<std::int64_t>(row.size()) < pixelBytes) return false;
+  const auto record = row.first(static_cast<std::size_t>(pixelBytes));
+  for (int y = 0; y < height; ++y) {
+    if (!image.HasTileInSpan(0, y, width)) continue;
+    image.GetRow(row, 0, y, width);
+    if (!stream.WriteU32(static_cast<std::uint32_t>(y)) || !stream.WriteBytes(record)) return false;
+  }
+  return true;
+}
+
+template <class TTiles>
+bool ReadRows(TTiles& image, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return true;
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  const std::span<std::uint8_t> row = image.GetRowBuffer();
+  const std::int64_t pixelBytes = RowPixelBytes<TTiles>(width);
+  if (width < 1 || static_cast<std::int64_t>(row.size()) < pixelBytes) return false;
+  const auto recordBytes = static_cast<std::size_t>(4 + pixelBytes);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (bytes.size() - at < recordBytes) return false;
+    const auto y = static_cast<std::int32_t>(WordAt(bytes, at));
+    if (y >= 0 && y < height) {
+      std::memcpy(row.data(), bytes.data() + at + 4, static_cast<std::size_t>(pixelBytes));
+      ClearFromColumn<TTiles>(row, width);
+      image.SetRow(row, 0, y, width);
+    }
+    at += recordBytes;
+  }
+  image.FreeEmptyTiles();
+  return true;
+}
+
+template <class TTiles>
+bool WriteTiles(const TTiles& image, CBitStream& stream) {
+  const std::int64_t start = stream.GetBytePos();
+  const int count = image.CountTiles();
+  if (!stream.WriteU32(static_cast<std::uint32_t>(count))) return false;
+  if (count == 0) return true;
+  if (!stream.WriteU32(kTileSizeWord)) return false;
+  // Twice the raw tile: more than deflate can ever need for one tile.
+  constexpr std::size_t kScratchBytes = 2 * kRawPixelBytes<TTiles>;
+  const TByteBlock scratch = AllocateBytes(kScratchBytes, false);
+  bool compressed = scratch != nullptr;
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      const auto* tile = image.GetTile(tx, ty);
+      if (!tile) continue;
+      std::size_t n = 0;
+      if (!scratch || !ZlibCompress(PixelBytes(*tile), {scratch.get(), kScratchBytes}, n)) {
+        n = 0;
+        compressed = false;
+      }
+      const std::array<std::uint32_t, 4> head{static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty), 0,
+                                              static_cast<std::uint32_t>(n)};
+      for (const std::uint32_t word : head) {
+        if (!stream.WriteU32(word)) return false;
+      }
+      if (!stream.WriteBytes({scratch.get(), n})) return false;
+      static constexpr std::array<std::uint8_t, 3> kPad{};
+      const auto pad = static_cast<std::size_t>((4 - (stream.GetBytePos() - start) % 4) % 4);
+      if (!stream.WriteBytes(std::span(kPad).first(pad))) return false;
+    }
+  }
+  return compressed;
+}
+
+template <class TTiles>
+bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return true;
+  if (bytes.size() < 4) return false;
+  const std::uint32_t count = WordAt(bytes, 0);
+  if (count == 0) return true;
+  if (bytes.size() < 8 || WordAt(bytes, 4) != kTileSizeWord) return false;
+  const auto across = static_cast<std::uint32_t>(image.GetTilesAcross());
+  const auto down = static_cast<std::uint32_t>(image.GetTilesDown());
+  std::size_t at = 8;
+  // Every record takes at least 16 bytes, so the loop ends with the bytes
+  // whatever count claims.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (bytes.size() - at < kRecordHeadBytes) return false;
+    const std::uint32_t tx = WordAt(bytes, at);
+    const std::uint32_t ty = WordAt(bytes, at + 4);
+    const std::uint32_t reserved = WordAt(bytes, at + 8);
+    const std::uint32_t n = WordAt(bytes, at + 12);
+    // In 64 bits: n of 0xFFFFFFFD and up would round to 0 in 32.
+    const std::uint64_t padded = (std::uint64_t{n} + 3) & ~std::uint64_t{3};
+    if (padded > bytes.size() - at - kRecordHeadBytes) return false;
+    if (tx >= across || ty >= down) return false;
+    auto* tile = image.GetOrCreateTile(static_cast<int>(tx), static_cast<int>(ty));
+    if (!tile) return false;
+    if (reserved == 0 && n != 0) {
+      std::size_t produced = 0;
+      if (!ZlibDecompress(bytes.subspan(at + kRecordHeadBytes, n), PixelBytes(*tile), produced)) return false;
+    }
+    at += kRecordHeadBytes + static_cast<std::size_t>(padded);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::int64_t RowPayloadPixelBytes32(int width) { return RowPixelBytes<CImageTile32>(width); }
+std::int64_t RowPayloadPixelBytes8(int width) { return RowPixelBytes<CImageTile8>(width); }
+std::int64_t RowPayloadPixelBytes1(int width) { return RowPixelBytes<CImageTile1>(width); }
+
+bool WriteRowPayload32(const CImageTile32& image, CBitStream& stream) { return WriteRows(image, stream); }
+bool WriteRowPayload8(const CImageTile8& image, CBitStream& stream) { return WriteRows(image, stream); }
+bool WriteRowPayload1(const CImageTile1& image, CBitStream& stream) { return WriteRows(image, stream); }
+
+bool WriteTilePayload32(const CImageTile32& image, CBitStream& stream) { return WriteTiles(image, stream); }
+bool WriteTilePayload8(const CImageTile8& image, CBitStream& stream) { return WriteTiles(image, stream); }
+bool WriteTilePayload1(const CImageTile1& image, CBitStream& stream) { return WriteTiles(image, stream); }
+
+bool ReadRowPayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) { return ReadRows(image, bytes); }
+bool ReadRowPayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) { return ReadRows(image, bytes); }
+bool ReadRowPayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) { return ReadRows(image, bytes); }
+
+bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
+bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
+bool ReadTilePayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
+
+TImageSize ThumbnailSize(int canvasWidth, int canvasHeight) {
+  NRECT fit;
+  FitAspectRect(kThumbnailSide, kThumbnailSide, canvasWidth, canvasHeight, fit);
+  return TImageSize{std::clamp(fit.width, 1, kThumbnailSide), std::clamp(fit.height, 1, kThumbnailSide)};
+}
+
+bool WriteThumbnailPayload(const CImage32& thumbnail, CBitStream& stream) {
+  return stream.WriteBytes(PixelBytes(thumbnail));
+}
+
+bool ReadThumbnailPayload(CImage32& thumbnail, int width, int height, std::span<const std::uint8_t> bytes) {
+  if (width < 1 || width > kThumbnailSide || height < 1 || height > kThumbnailSide) return false;
+  const auto need = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+  if (bytes.size() < need || !thumbnail.Resize(width, height)) return false;
+  std::memcpy(PixelBytes(thumbnail).data(), bytes.data(), need);
+  return true;
+}
+
+}  // namespace tesk
