@@ -8,6 +8,7 @@
 #include "image/CImage32.h"
 #include "imageio/internal/BmpDecode.h"
 #include "imageio/internal/ImageLimits.h"
+#include "imageio/internal/LittleEndian.h"
 
 #include <array>
 #include <bit>
@@ -22,11 +23,6 @@ constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitfields = 3;
 constexpr std::uint32_t kBlack = 0xFF000000u;
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(U16(p)) | (static_cast<std::uint32_t>(U16(p + 2)) << 16);
-}
 
 // A channel of a bit-field mask, scaled to 8 bits with rounding.
 struct TChannel {
@@ -97,20 +93,20 @@ TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& w
   const std::size_t size = file.size();
   const std::uint8_t* f = file.data();
   if (size < 18 || f[0] != 'B' || f[1] != 'M') return TBmpResult::kRefused;
-  const std::uint32_t pixelOffset = U32(f + 10);
-  const std::uint32_t headerSize = U32(f + 14);
+  const std::uint32_t pixelOffset = LoadU32(f + 10);
+  const std::uint32_t headerSize = LoadU32(f + 14);
   const bool core = headerSize == 12;
   const bool known = core || headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
                      headerSize == 124;
   if (!known || size < 14 + std::size_t{headerSize}) return TBmpResult::kRefused;
 
   const std::uint8_t* ih = f + 14;
-  const std::int64_t w = core ? U16(ih + 4) : static_cast<std::int32_t>(U32(ih + 4));
-  const std::int64_t rawHeight = core ? U16(ih + 6) : static_cast<std::int32_t>(U32(ih + 8));
-  const int planes = core ? U16(ih + 8) : U16(ih + 12);
-  const int bits = core ? U16(ih + 10) : U16(ih + 14);
-  const std::uint32_t compression = core ? kRgb : U32(ih + 16);
-  const std::uint32_t colorsUsed = core ? 0 : U32(ih + 32);
+  const std::int64_t w = core ? LoadU16(ih + 4) : static_cast<std::int32_t>(LoadU32(ih + 4));
+  const std::int64_t rawHeight = core ? LoadU16(ih + 6) : static_cast<std::int32_t>(LoadU32(ih + 8));
+  const int planes = core ? LoadU16(ih + 8) : LoadU16(ih + 12);
+  const int bits = core ? LoadU16(ih + 10) : LoadU16(ih + 14);
+  const std::uint32_t compression = core ? kRgb : LoadU32(ih + 16);
+  const std::uint32_t colorsUsed = core ? 0 : LoadU32(ih + 32);
   const bool topDown = rawHeight < 0;
   const std::int64_t h = topDown ? -rawHeight : rawHeight;
 
@@ -137,7 +133,7 @@ TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& w
       if (size < tableAt + 12) return TBmpResult::kRefused;
       tableAt += 12;
     }
-    for (int i = 0; i < 3; ++i) masks[i] = U32(m + 4 * i);
+    for (int i = 0; i < 3; ++i) masks[i] = LoadU32(m + 4 * i);
   }
 
   // The palette: colours used (0 or too many: all 2^bits), black beyond it.
@@ -195,7 +191,7 @@ TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& w
         break;
       default:  // 16 and 32 bits through the masks
         for (int x = 0; x < width; ++x) {
-          const std::uint32_t v = bits == 16 ? U16(row + 2 * x) : U32(row + 4 * x);
+          const std::uint32_t v = bits == 16 ? LoadU16(row + 2 * x) : LoadU32(row + 4 * x);
           out[x] = kBlack | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
         }
         break;
@@ -222,17 +218,17 @@ bool ProbeBmpFile(const std::string& path, int& bitCount, bool& compressed, bool
   if (!file.OpenRead(path)) return false;
   std::uint8_t headers[54];
   if (!file.Read(headers, sizeof headers)) return false;
-  if (imageio::U16(headers) != 0x4D42) return false;
-  const std::uint32_t headerSize = imageio::U32(headers + 14);
+  if (imageio::LoadU16(headers) != 0x4D42) return false;
+  const std::uint32_t headerSize = imageio::LoadU32(headers + 14);
   const bool core = headerSize == 12;
-  bitCount = core ? imageio::U16(headers + 24) : imageio::U16(headers + 28);
-  compressed = !core && imageio::U32(headers + 30) != 0;
+  bitCount = core ? imageio::LoadU16(headers + 24) : imageio::LoadU16(headers + 28);
+  compressed = !core && imageio::LoadU32(headers + 30) != 0;
   if ((bitCount != 1 && bitCount != 8 && bitCount != 24) || compressed) return false;
   hasColor = false;
   if (bitCount != 8) return true;
 
   // The palette follows the info header, whatever its length.
-  const std::uint32_t colorsUsed = core ? 0 : imageio::U32(headers + 46);
+  const std::uint32_t colorsUsed = core ? 0 : imageio::LoadU32(headers + 46);
   const std::uint32_t entries = colorsUsed == 0 || colorsUsed > 256 ? 256 : colorsUsed;
   const int entryBytes = core ? 3 : 4;
   if (headerSize < 12 || headerSize > 0xFFFF || !file.Skip(static_cast<std::int32_t>(headerSize) - 40)) return false;

@@ -9,6 +9,7 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "imageio/internal/ImageLimits.h"
+#include "imageio/internal/LittleEndian.h"
 #include "imageio/internal/TiffDecode.h"
 
 #include <vector>
@@ -47,12 +48,8 @@ class CReader {
 public:
   explicit CReader(std::span<const std::uint8_t> file) : file_(file) {}
   bool Has(std::uint64_t at, std::uint64_t bytes) const { return at <= file_.size() && bytes <= file_.size() - at; }
-  std::uint16_t U16(std::uint64_t at) const {
-    return static_cast<std::uint16_t>(file_[at] | (file_[at + 1] << 8));
-  }
-  std::uint32_t U32(std::uint64_t at) const {
-    return static_cast<std::uint32_t>(U16(at)) | (static_cast<std::uint32_t>(U16(at + 2)) << 16);
-  }
+  std::uint16_t U16(std::uint64_t at) const { return LoadU16(file_.data() + at); }
+  std::uint32_t U32(std::uint64_t at) const { return LoadU32(file_.data() + at); }
   const std::uint8_t* At(std::uint64_t at) const { return file_.data() + at; }
 
 private:

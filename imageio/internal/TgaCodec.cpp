@@ -5,6 +5,7 @@
 
 #include "image/CImage32.h"
 #include "imageio/internal/ImageLimits.h"
+#include "imageio/internal/LittleEndian.h"
 
 #include <array>
 #include <cstddef>
@@ -17,7 +18,6 @@ constexpr std::size_t kHeaderSize = 18;
 constexpr std::array<std::uint8_t, 26> kFooter = {0,   0,   0,   0,   0,   0,   0,   0,   'T', 'R', 'U', 'E', 'V',
                                                   'I', 'S', 'I', 'O', 'N', '-', 'X', 'F', 'I', 'L', 'E', '.', 0};
 
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 constexpr std::uint32_t Opaque(std::uint32_t b, std::uint32_t g, std::uint32_t r) {
   return 0xFF000000u | (r << 16) | (g << 8) | b;
@@ -29,7 +29,7 @@ std::uint32_t Unpack(const std::uint8_t* p, int bits) {
     case 8:
       return Opaque(p[0], p[0], p[0]);
     case 16: {
-      const std::uint32_t w = U16(p);  // the attribute bit (15) is ignored
+      const std::uint32_t w = LoadU16(p);  // the attribute bit (15) is ignored
       return Opaque((w & 31) * 8, ((w >> 5) & 31) * 8, ((w >> 10) & 31) * 8);
     }
     case 24:
@@ -88,11 +88,11 @@ TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image) {
   const int idLength = h[0];
   const int mapType = h[1];
   const int type = h[2];
-  const int mapFirst = U16(h + 3);
-  const int mapLength = U16(h + 5);
+  const int mapFirst = LoadU16(h + 3);
+  const int mapLength = LoadU16(h + 5);
   int mapBits = h[7];
-  const int width = U16(h + 12);
-  const int height = U16(h + 14);
+  const int width = LoadU16(h + 12);
+  const int height = LoadU16(h + 14);
   int depth = h[16];
   const std::uint8_t descriptor = h[17];
 
