@@ -48,6 +48,15 @@ protected:
     std::vector<testing::TTiffEntry> entries = testing::BaselineTiffEntries(2, 1, 24, 2);
     entries.push_back(testing::TiffRational(282, 350, 1));
     Write("a.tif", testing::MakeTiff(entries, {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF}));
+    // A PNG cut inside its image data: the header opens, the rows do not decode.
+    testing::TPngSpec noise{.width = 64, .height = 64, .colorType = 2, .bitDepth = 8};
+    for (int y = 0; y < 64; ++y) {
+      TBytes row(64 * 3);
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + y * 11 + i * i);
+      noise.rows.push_back(row);
+    }
+    const TBytes full = testing::MakePng(noise);
+    Write("cut.png", TBytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(full.size() / 2)));
     Write("plain.tif", testing::MakeTiff(testing::BaselineTiffEntries(2, 1, 24, 2), {0x10, 0x20, 0x30, 0, 0, 0}));
   }
   testing::CTempFolder folder_;
@@ -67,7 +76,7 @@ TEST_F(ImportImageFileTest, ExtensionChoosesTheReaderExactly) {
       {"a.tif", ".tiff", true, 350},  {"plain.tif", ".tif", true, 600}, {"a.bmp", ".BMP", false, 600},
       {"a.jpg", ".Jpg", false, 600},  {"a.bmp", "", false, 600},        {"a.png", ".gif", false, 600},
       {"a.png", ".psd", false, 600},  {"a.png", ".jpg", false, 600},    {"a.bmp", ".png", false, 600},
-      {"a.tga", ".tif", false, 600},
+      {"a.tga", ".tif", false, 600},   {"cut.png", ".png", false, 600},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " as '" + c.extension + "'");

@@ -186,6 +186,15 @@ TEST(JpegFile, DamagedBytesAndBadPathsGiveFalseAndTheProcessGoesOn) {
   const CImage32 source(8, 8);
   EXPECT_FALSE(WriteJpegImage(&source, folder / "no-such-folder/out.jpg", 90));
   EXPECT_FALSE(WriteJpegImage(nullptr, folder / "out.jpg", 90));
+  // A write that fails part way (as on a full disk) leaves the old file whole.
+  const std::string old = folder / "old.jpg";
+  testing::WriteFile(old, {9, 8, 7});
+  const CImage32 page = HalfTransparent();
+  {
+    testing::CFileSizeLimit limit(1024);
+    EXPECT_FALSE(WriteJpegImage(&page, old, 100));
+  }
+  EXPECT_EQ(testing::ReadFile(old), (TBytes{9, 8, 7}));
   std::uint8_t* bytes = nullptr;
   std::uint32_t size = 0;
   EXPECT_FALSE(EncodeJpegToMemory(nullptr, 90, &bytes, &size));

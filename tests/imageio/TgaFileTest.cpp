@@ -209,6 +209,18 @@ TEST_F(TgaFileTest, DamagedOrUnsupportedFilesAreRefused) {
 }
 
 TEST_F(TgaFileTest, FailedWriteLeavesTheOldFile) {
+  // A write that fails part way (as on a full disk) must not truncate the old file.
+  CImage32 noisy(64, 64);
+  std::mt19937 random(11);
+  for (std::uint32_t& p : noisy.Pixels()) p = random();
+  const std::string old = folder_ / "old.tga";
+  testing::WriteFile(old, {9, 8, 7});
+  {
+    testing::CFileSizeLimit limit(4096);
+    EXPECT_FALSE(SaveTgaImage(&noisy, old));
+  }
+  EXPECT_EQ(testing::ReadFile(old), (TBytes{9, 8, 7}));
+
   CImage32 image(2, 2);
   EXPECT_FALSE(SaveTgaImage(&image, folder_ / "no-such-folder/out.tga"));
   EXPECT_FALSE(SaveTgaImage(nullptr, folder_ / "out.tga"));
