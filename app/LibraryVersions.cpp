@@ -5,8 +5,12 @@
 #include <gnu/libc-version.h>
 #include <lua.h>
 #include <lz4.h>
+#include <png.h>
 #include <tinyxml2.h>
 #include <zlib.h>
+
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jpeglib.h>
 
 #include <QtGlobal>
 
@@ -17,6 +21,13 @@ std::string FontconfigVersion() {
   const int v = FcGetVersion();  // major * 10000 + minor * 100 + revision
   return std::to_string(v / 10000) + "." + std::to_string(v / 100 % 100) + "." + std::to_string(v % 100);
 }
+
+// libjpeg-turbo reports no version at run time; this is the one it was built as.
+#define KW_STRINGIFY_VALUE(x) #x
+#define KW_STRINGIFY(x) KW_STRINGIFY_VALUE(x)
+constexpr const char* kJpegTurboVersion = KW_STRINGIFY(LIBJPEG_TURBO_VERSION);
+#undef KW_STRINGIFY
+#undef KW_STRINGIFY_VALUE
 
 std::string LuaVersion() {
   std::string release = LUA_RELEASE;  // "Lua 5.1.5"
@@ -31,6 +42,8 @@ std::vector<TLibraryInfo> GetLibraryVersions() {
       {"Qt", qVersion(), "https://www.qt.io/", "LGPL 3"},
       {"zlib", zlibVersion(), "https://zlib.net/", "zlib License"},
       {"LZ4", LZ4_versionString(), "https://lz4.org/", "BSD 2-Clause"},
+      {"libpng", png_get_libpng_ver(nullptr), "https://www.libpng.org/pub/png/libpng.html", "libpng License"},
+      {"libjpeg-turbo", kJpegTurboVersion, "https://libjpeg-turbo.org/", "IJG and BSD 3-Clause"},
       {"TinyXML-2",
        std::to_string(TINYXML2_MAJOR_VERSION) + "." + std::to_string(TINYXML2_MINOR_VERSION) + "." +
            std::to_string(TINYXML2_PATCH_VERSION),

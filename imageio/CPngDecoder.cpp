@@ -1,0 +1,170 @@
+// CPngDecoder over libpng 1.6. Every libpng call runs inside a function that
+// set the recovery point and holds nothing with a destructor; the library's
+// allocations go through the program's allocator, and the side limit is
+// given to the library, so an oversized header is refused before rows exist.
+#include "imageio/CPngDecoder.h"
+
+#include "core/ByteAllocation.h"
+#include "core/CFileSeek.h"
+#include "core/MessageBox.h"
+#include "image/CImage32.h"
+#include "imageio/internal/ImageLimits.h"
+
+#include <array>
+#include <csetjmp>
+
+#include <png.h>
+
+namespace tesk {
+namespace {
+
+// Ancillary chunks are skipped, so no chunk needs much memory.
+constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
+
+[[noreturn]] void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarning(png_structp, png_const_charp) {}
+png_voidp PngAllocate(png_structp, png_alloc_size_t bytes) { return AllocateBlock(bytes, 1, false); }
+void PngFree(png_structp, png_voidp p) { std::free(p); }
+
+bool ReadInfo(png_structp png, png_infop info, std::FILE* file) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, static_cast<png_uint_32>(imageio::kMaxImageSide),
+                      static_cast<png_uint_32>(imageio::kMaxImageSide));
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_check_for_invalid_index(png, 0);  // out-of-range indices are mapped to black, not refused
+  png_init_io(png, file);
+  png_read_info(png, info);
+  return true;
+}
+
+// Rows straight into the image: B, G, R, A for the colour types with 24 or 32
+// bits, one byte per pixel (at the row's start) for 8 bits.
+bool ReadRows(png_structp png, png_bytepp rows, int bitsPerPixel, int colorType) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  if (bitsPerPixel != 8) {
+    png_set_bgr(png);
+    if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  }
+  png_read_image(png, rows);
+  return true;
+}
+
+void FinishRead(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return;
+  png_read_end(png, info);
+}
+
+}  // namespace
+
+CPngDecoder::~CPngDecoder() {
+  if (readRecord && decoded_) FinishRead(readRecord, infoRecord);
+  Release();
+}
+
+void CPngDecoder::Release() {
+  if (readRecord) png_destroy_read_struct(&readRecord, infoRecord ? &infoRecord : nullptr, nullptr);
+  readRecord = nullptr;
+  infoRecord = nullptr;
+  if (file) std::fclose(file);
+  file = nullptr;
+  decoded_ = false;
+}
+
+bool CPngDecoder::Open(const std::string& path) {
+  Release();
+  {
+    CFileSeek probe;
+    png_byte signature[8];
+    if (!probe.OpenRead(path) || !probe.Read(signature, sizeof signature) ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+      return false;
+    }
+  }
+  file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  readRecord = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, nullptr, PngAllocate,
+                                        PngFree);
+  if (readRecord) infoRecord = png_create_info_struct(readRecord);
+  if (!infoRecord || !ReadInfo(readRecord, infoRecord, file) || !ReadHeader()) {
+    Release();
+    width = height = 0;
+    bitsPerPixel = colorType = 0;
+    return false;
+  }
+  return true;
+}
+
+bool CPngDecoder::ReadHeader() {
+  png_uint_32 w = 0;
+  png_uint_32 h = 0;
+  int bitDepth = 0;
+  int type = 0;
+  int interlace = 0;
+  if (png_get_IHDR(readRecord, infoRecord, &w, &h, &bitDepth, &type, &interlace, nullptr, nullptr) == 0) return false;
+  if (!imageio::IsImageSizeAccepted(w, h)) return false;
+  width = w;
+  height = h;
+  colorType = type;
+  // These only set flags; they cannot raise a library error.
+  png_set_strip_16(readRecord);
+  png_set_packing(readRecord);
+  switch (type) {
+    case PNG_COLOR_TYPE_GRAY:
+      png_set_expand_gray_1_2_4_to_8(readRecord);
+      bitsPerPixel = 8;
+      break;
+    case PNG_COLOR_TYPE_PALETTE:
+      bitsPerPixel = 8;
+      break;
+    case PNG_COLOR_TYPE_RGB:
+      bitsPerPixel = 24;
+      break;
+    default:
+      bitsPerPixel = 32;
+      break;
+  }
+  return true;
+}
+
+bool CPngDecoder::ReadImage(CImage32* image, ProgressCallback progress) {
+  if (!readRecord || !infoRecord || !image || decoded_) return false;
+  const int w = static_cast<int>(width);
+  const int h = static_cast<int>(height);
+  if (!image->Resize(w, h)) return false;
+  TBlock<png_bytep> rows = AllocateArray<png_bytep>(static_cast<std::size_t>(h), false);
+  if (!rows) return false;
+  for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image->GetPtr(0, y));
+  if (!ReadRows(readRecord, rows.get(), bitsPerPixel, colorType)) return false;
+  decoded_ = true;
+
+  if (bitsPerPixel == 8) {
+    std::array<std::uint32_t, 256> table;
+    table.fill(0xFF000000u);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) {
+      png_colorp palette = nullptr;
+      int entries = 0;
+      if (png_get_PLTE(readRecord, infoRecord, &palette, &entries) != 0 && palette) {
+        for (int i = 0; i < entries && i < 256; ++i) {
+          table[static_cast<std::size_t>(i)] = 0xFF000000u | (std::uint32_t{palette[i].red} << 16) |
+                                               (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
+        }
+      }
+    } else {
+      for (std::uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | i * 0x010101u;
+    }
+    // Index x sits at byte x of the row; pixel x takes bytes 4x .. 4x + 3,
+    // so going from the right end reads every index before it is overwritten.
+    for (int y = 0; y < h; ++y) {
+      std::uint32_t* row = image->GetPtr(0, y);
+      const auto* index = reinterpret_cast<const std::uint8_t*>(row);
+      for (int x = w - 1; x >= 0; --x) row[x] = table[index[x]];
+      ReportProgress(progress, y, h);
+    }
+  } else {
+    for (int y = 0; y < h; ++y) ReportProgress(progress, y, h);
+  }
+  return true;
+}
+
+}  // namespace tesk

@@ -1,0 +1,58 @@
+// CPngDecoder: PNG files through libpng. Open reads the signature and every
+// chunk before the image data and decides the decoded rows' bits per pixel;
+// ReadImage decodes the whole image into a 32-bit image. The document open
+// takes the public fields after Open and reads the rows itself.
+//
+// libpng reports damaged files through its error handler, which jumps back
+// to the call that was running: that call then gives false (the destructor
+// finishes quietly), and the decoder stays safe to destroy. User-interface
+// thread only.
+#pragma once
+
+#include "platform/ProgressInfo.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct png_struct_def;
+struct png_info_def;
+
+namespace tesk {
+
+class CImage32;
+
+class CPngDecoder {
+public:
+  CPngDecoder() = default;
+  // Finishes the read of a decoded image, destroys the records, closes the file.
+  ~CPngDecoder();
+  CPngDecoder(const CPngDecoder&) = delete;
+  CPngDecoder& operator=(const CPngDecoder&) = delete;
+
+  // True with the file open and the header read. Sides above 32760 are refused.
+  bool Open(const std::string& path);
+  // False when not open, without an image, when the image cannot be
+  // allocated or when the data is damaged. The transparency chunk is not
+  // applied: only colour types 4 and 6 carry alpha; palette indices beyond
+  // the palette give opaque black.
+  bool ReadImage(CImage32* image, ProgressCallback progress);
+
+  std::FILE* file = nullptr;
+  png_struct_def* readRecord = nullptr;
+  png_info_def* infoRecord = nullptr;
+  // 8 (grey or palette index per byte), 24 (RGB) or 32 (with alpha; colour
+  // type 4 rows still hold two bytes per pixel, grey and alpha).
+  int bitsPerPixel = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int colorType = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey with alpha, 6 RGB with alpha
+
+private:
+  bool ReadHeader();
+  void Release();
+
+  bool decoded_ = false;
+};
+
+}  // namespace tesk

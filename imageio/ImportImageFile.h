@@ -1,0 +1,19 @@
+// The one entry through which the program loads a picture file into a plain
+// 32-bit image, choosing the reader by the file's extension.
+#pragma once
+
+#include <string>
+
+namespace tesk {
+
+class CImage32;
+
+// extension: the file name's extension with its dot, already lower-cased by
+// the caller (compared exactly: ".BMP" matches nothing). ".bmp", ".jpg",
+// ".jpeg", ".png", ".tga", ".tif" and ".tiff" have readers; ".psd" and
+// anything else give false. resolution becomes 600, or the file's own for a
+// TIFF that records one. 1-bit and 8-bit TIFF ink comes in as opaque grey
+// (ink 255 black, 0 white). On false the image is undefined.
+bool ImportImageFile(CImage32& image, const std::string& path, const std::string& extension, int& resolution);
+
+}  // namespace tesk

@@ -1,0 +1,177 @@
+// JPEG decoding and encoding with libjpeg-turbo. Library errors longjmp back
+// to the function that started the work; those functions hold nothing that
+// needs a destructor, so the jump skips no clean-up. Pixels go straight
+// between the image rows and the library as B, G, R, X.
+#include "imageio/internal/JpegCodec.h"
+
+#include "image/CImage32.h"
+#include "imageio/internal/ImageLimits.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+namespace tesk::imageio {
+namespace {
+
+// libjpeg's default error_exit calls exit(); this one jumps back instead.
+struct TErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<TErrorManager*>(info->err)->jump, 1);
+}
+void SilentMessage(j_common_ptr) {}
+// Warnings are damaged data (a cut scan, bytes where a marker belongs) that
+// the library would paper over with grey: they end the decode like errors.
+void EmitMessage(j_common_ptr info, int level) {
+  if (level < 0) ErrorExit(info);
+}
+
+void InstallErrors(TErrorManager& errors) {
+  jpeg_std_error(&errors.pub);
+  errors.pub.error_exit = ErrorExit;
+  errors.pub.emit_message = EmitMessage;
+  errors.pub.output_message = SilentMessage;
+}
+
+// Working memory the library may use beyond the output image: enough for a
+// progressive file of the largest accepted size in 4:2:0, refused above.
+constexpr long kMaxWorkingMemory = 1L << 30;
+
+// A destination that grows a malloc block and remembers when it could not.
+struct TGrowingDestination {
+  jpeg_destination_mgr pub;
+  std::uint8_t* data;
+  std::size_t capacity;
+  std::size_t used;
+  bool outOfMemory;
+};
+
+void InitDestination(j_compress_ptr info) {
+  auto* d = reinterpret_cast<TGrowingDestination*>(info->dest);
+  d->pub.next_output_byte = d->data;
+  d->pub.free_in_buffer = d->capacity;
+}
+
+boolean GrowDestination(j_compress_ptr info) {
+  auto* d = reinterpret_cast<TGrowingDestination*>(info->dest);
+  const std::size_t grown = d->capacity * 2;
+  auto* bigger = static_cast<std::uint8_t*>(std::realloc(d->data, grown));
+  if (!bigger) {
+    d->outOfMemory = true;
+    info->err->error_exit(reinterpret_cast<j_common_ptr>(info));
+  }
+  d->data = bigger;
+  d->pub.next_output_byte = bigger + d->capacity;
+  d->pub.free_in_buffer = grown - d->capacity;
+  d->capacity = grown;
+  return TRUE;
+}
+
+void TermDestination(j_compress_ptr info) {
+  auto* d = reinterpret_cast<TGrowingDestination*>(info->dest);
+  d->used = d->capacity - d->pub.free_in_buffer;
+}
+
+}  // namespace
+
+TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& image, int& width, int& height) {
+  if (!data || size == 0) return TJpegResult::kFailed;
+  jpeg_decompress_struct info;
+  std::memset(&info, 0, sizeof info);
+  TErrorManager errors;
+  InstallErrors(errors);
+  info.err = &errors.pub;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return TJpegResult::kFailed;
+  }
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxWorkingMemory;
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  if (!IsImageSizeAccepted(info.image_width, info.image_height)) {
+    jpeg_destroy_decompress(&info);
+    return TJpegResult::kFailed;
+  }
+  width = static_cast<int>(info.image_width);
+  height = static_cast<int>(info.image_height);
+  if (!image.Resize(width, height)) {
+    jpeg_destroy_decompress(&info);
+    return TJpegResult::kOutOfMemory;
+  }
+  info.out_color_space = JCS_EXT_BGRX;  // the filler byte is 0xFF: opaque
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&info);
+  if (info.output_width != info.image_width || info.output_height != info.image_height ||
+      info.output_components != 4) {
+    jpeg_destroy_decompress(&info);
+    return TJpegResult::kFailed;
+  }
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(image.GetPtr(0, static_cast<int>(info.output_scanline)));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return TJpegResult::kOk;
+}
+
+TJpegResult EncodeJpeg(const CImage32& image, int quality, std::uint8_t** out, std::size_t* outSize) {
+  *out = nullptr;
+  *outSize = 0;
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  if (width < 1 || height < 1 || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION ||
+      image.Pixels().empty()) {
+    return TJpegResult::kFailed;
+  }
+  TGrowingDestination destination;
+  std::memset(&destination, 0, sizeof destination);
+  destination.capacity = 64 * 1024;
+  destination.data = static_cast<std::uint8_t*>(std::malloc(destination.capacity));
+  if (!destination.data) return TJpegResult::kOutOfMemory;
+  destination.pub.init_destination = InitDestination;
+  destination.pub.empty_output_buffer = GrowDestination;
+  destination.pub.term_destination = TermDestination;
+
+  jpeg_compress_struct info;
+  std::memset(&info, 0, sizeof info);
+  TErrorManager errors;
+  InstallErrors(errors);
+  info.err = &errors.pub;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(destination.data);
+    return destination.outOfMemory ? TJpegResult::kOutOfMemory : TJpegResult::kFailed;
+  }
+  jpeg_create_compress(&info);
+  info.dest = &destination.pub;
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRX;  // alpha is passed over
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality < 1 ? 1 : quality > 100 ? 100 : quality, TRUE);
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    // The library only reads the rows it is given.
+    const std::uint32_t* pixels = image.GetPtr(0, static_cast<int>(info.next_scanline));
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(pixels));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  *out = destination.data;
+  *outSize = destination.used;
+  return TJpegResult::kOk;
+}
+
+}  // namespace tesk::imageio

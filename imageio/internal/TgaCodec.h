@@ -1,0 +1,38 @@
+// The Targa codec behind ReadTgaImage and SaveTgaImage, on bytes in memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tesk {
+class CImage32;
+}
+
+namespace tesk::imageio {
+
+// Outcomes of the codec; the callers only tell 0 from the rest.
+enum class TTgaResult : int {
+  kOk = 0,
+  kEndOfFile,
+  kBadColorMapType,
+  kBadImageType,
+  kNoImageData,
+  kColorMapMismatch,
+  kEmptyColorMap,
+  kBadEntrySize,
+  kBadSize,
+  kBadPixelDepth,
+  kOutOfMemory,
+  kCorruptRunLength,
+  kIndexOutOfRange,
+};
+
+// The whole file decoded into the image (resized to the file's size) with
+// pixel (0, 0) at the top left whatever the origin bits say.
+TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image);
+// The file SaveTgaImage writes: header, rows top to bottom each run-length
+// coded by itself, the 26-byte footer. Empty when memory is short.
+std::vector<std::uint8_t> EncodeTga(const CImage32& image);
+
+}  // namespace tesk::imageio

@@ -1,0 +1,121 @@
+// Writes the seed corpora of the picture-reader fuzz targets with the test
+// fixtures' writers and the program's own Targa and JPEG writers:
+//   imageio_fuzz_seeds <fuzz/corpus folder>
+#include "core/ByteAllocation.h"
+#include "image/CImage32.h"
+#include "imageio/JpegFile.h"
+#include "imageio/internal/TgaCodec.h"
+#include "tests/imageio/ImageFixtures.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using tesk::testing::TBytes;
+
+void Seed(const std::string& folder, const char* target, const char* name, const TBytes& bytes) {
+  const std::filesystem::path dir = std::filesystem::path(folder) / target;
+  std::filesystem::create_directories(dir);
+  tesk::testing::WriteFile((dir / name).string(), bytes);
+}
+
+tesk::CImage32 Picture(int w, int h, bool alpha) {
+  tesk::CImage32 image(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const auto v = static_cast<std::uint32_t>((x / 3) * 40) << 16 | static_cast<std::uint32_t>(y * 30) << 8 | 0x50u;
+      image.SetPixel(x, y, v | (alpha ? static_cast<std::uint32_t>(x * 20) << 24 : 0xFF000000u));
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: imageio_fuzz_seeds <fuzz/corpus folder>\n");
+    return 2;
+  }
+  const std::string out = argv[1];
+  using namespace tesk::testing;
+
+  // BMP: palette, true colour, bit fields and both run-length forms.
+  Seed(out, "BmpDecode", "8bit", MakeBmp({.width = 3, .height = 2, .bits = 8,
+                                           .palette = {0x102030, 0xFFFFFF}, .colorsUsed = 2,
+                                           .pixels = {0, 1, 0, 0, 1, 1, 0, 0}}));
+  Seed(out, "BmpDecode", "24bit-topdown",
+       MakeBmp({.width = 2, .height = -2, .bits = 24, .pixels = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}}));
+  Seed(out, "BmpDecode", "16bit-fields",
+       MakeBmp({.width = 2, .height = 1, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F},
+                .pixels = {0x1F, 0xF8, 0xE0, 0x07}}));
+  Seed(out, "BmpDecode", "rle8", MakeBmp({.width = 6, .height = 3, .bits = 8, .compression = 1,
+                                          .palette = {0, 0xFF0000, 0x00FF00, 0x0000FF}, .colorsUsed = 4,
+                                          .pixels = {3, 1, 0, 3, 2, 3, 2, 0, 0, 0, 0, 2, 2, 1, 2, 3, 0, 1}}));
+  Seed(out, "BmpDecode", "rle4", MakeBmp({.width = 6, .height = 2, .bits = 4, .compression = 2,
+                                          .palette = {0, 0xFF0000, 0x00FF00, 0x0000FF}, .colorsUsed = 4,
+                                          .pixels = {3, 0x12, 0, 3, 0x23, 0x10, 0, 0, 4, 0x33, 0, 1}}));
+  Seed(out, "BmpDecode", "core-4bit", MakeBmp({.width = 3, .height = 1, .bits = 4, .headerSize = 12,
+                                               .palette = std::vector<std::uint32_t>(16, 0x222222),
+                                               .pixels = {0x01, 0x10, 0, 0}}));
+
+  // Targa: the program's own writer, and the other kinds by hand.
+  const TBytes written = tesk::imageio::EncodeTga(Picture(20, 6, true));
+  Seed(out, "TgaDecode", "written", written);
+  Seed(out, "TgaDecode", "mapped", MakeTga({.type = 1, .width = 2, .height = 2, .depth = 8, .descriptor = 0,
+                                            .mapFirst = 1, .mapLength = 2, .mapBits = 24,
+                                            .map = {1, 2, 3, 4, 5, 6}, .pixels = {1, 2, 2, 1}}));
+  Seed(out, "TgaDecode", "grey-rle", MakeTga({.type = 11, .width = 4, .height = 2, .depth = 8, .descriptor = 0x10,
+                                              .pixels = {0x83, 9, 0x03, 1, 2, 3, 4}}));
+  Seed(out, "TgaDecode", "16bit", MakeTga({.type = 2, .width = 2, .height = 1, .depth = 16,
+                                           .pixels = {0xFF, 0x7F, 0x21, 0x84}}));
+
+  // TIFF at each depth, with resolution and several strips.
+  std::vector<TTiffEntry> rgb = BaselineTiffEntries(3, 2, 24, 2);
+  rgb.push_back(TiffRational(282, 600, 1));
+  rgb.push_back(TiffShort(296, 3));
+  Seed(out, "TiffDecode", "rgb", MakeTiff(rgb, TBytes(18, 0x40)));
+  Seed(out, "TiffDecode", "grey", MakeTiff(BaselineTiffEntries(4, 2, 8, 1), {0, 1, 2, 3, 4, 5, 6, 7}));
+  Seed(out, "TiffDecode", "bilevel", MakeTiff(BaselineTiffEntries(9, 2, 1, 0), {0xA5, 0x80, 0x5A, 0x00}));
+  std::vector<TTiffEntry> strips = BaselineTiffEntries(2, 3, 8, 0);
+  for (TTiffEntry& e : strips) {
+    if (e.tag == 278) e = TiffLong(278, 1);
+    if (e.tag == 273) e = TTiffEntry{273, 3, 3, {28, 0, 0, 0, 0, 0}, false};
+  }
+  TBytes stripFile = MakeTiff(strips, {1, 2, 3, 4, 5, 6});
+  const auto pixelAt = static_cast<std::uint16_t>(stripFile.size() - 6);
+  const std::size_t arrayAt = pixelAt - 6;
+  for (int i = 0; i < 3; ++i) {
+    const auto at = static_cast<std::uint16_t>(pixelAt + 2 * (2 - i));
+    stripFile[arrayAt + 2 * static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(at);
+    stripFile[arrayAt + 2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(at >> 8);
+  }
+  Seed(out, "TiffDecode", "strips", stripFile);
+
+  // PNG: each colour type, a low bit depth, 16 bits, interlacing, tRNS.
+  Seed(out, "PngDecode", "rgb", MakePng({.width = 3, .height = 2, .colorType = 2, .bitDepth = 8,
+                                         .rows = {TBytes(9, 0x20), TBytes(9, 0xE0)}}));
+  Seed(out, "PngDecode", "grey2", MakePng({.width = 5, .height = 1, .colorType = 0, .bitDepth = 2,
+                                           .rows = {{0x1B, 0xC0}}}));
+  Seed(out, "PngDecode", "palette4", MakePng({.width = 3, .height = 1, .colorType = 3, .bitDepth = 4,
+                                              .rows = {{0x01, 0x50}}, .palette = {0x102030, 0x405060}, .trns = {7}}));
+  Seed(out, "PngDecode", "grey-alpha16", MakePng({.width = 1, .height = 2, .colorType = 4, .bitDepth = 16,
+                                                  .rows = {{1, 2, 3, 4}, {5, 6, 7, 8}}}));
+  Seed(out, "PngDecode", "rgba-interlaced", MakePng({.width = 9, .height = 9, .colorType = 6, .bitDepth = 8,
+                                                     .interlaced = true,
+                                                     .rows = std::vector<TBytes>(9, TBytes(36, 0x99))}));
+
+  // JPEG: the program's own encoder, colour and grey content.
+  for (const auto& [name, quality, w, h] : {std::tuple{"q90", 90, 24, 16}, std::tuple{"q30", 30, 9, 17}}) {
+    const tesk::CImage32 image = Picture(w, h, false);
+    std::uint8_t* bytes = nullptr;
+    std::uint32_t size = 0;
+    if (!tesk::EncodeJpegToMemory(&image, static_cast<std::uint8_t>(quality), &bytes, &size)) return 1;
+    Seed(out, "JpegDecode", name, TBytes(bytes, bytes + size));
+    std::free(bytes);
+  }
+  return 0;
+}

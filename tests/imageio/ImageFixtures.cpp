@@ -1,0 +1,219 @@
+// Writers of small picture files for the codec tests and the fuzz seeds.
+#include "tests/imageio/ImageFixtures.h"
+
+#include <csetjmp>
+#include <fstream>
+#include <iterator>
+
+#include <png.h>
+#include <zlib.h>
+
+namespace tesk::testing {
+
+void Put16(TBytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(TBytes& out, std::uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+void Set32(TBytes& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void WriteFile(const std::string& path, const TBytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TBytes ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TBytes MakeBmp(const TBmpSpec& spec) {
+  const bool core = spec.headerSize == 12;
+  const std::size_t entryBytes = core ? 3 : 4;
+  const std::size_t maskBytes = spec.headerSize == 40 ? spec.masks.size() * 4 : 0;
+  const std::size_t offset = 14 + spec.headerSize + maskBytes + spec.palette.size() * entryBytes;
+  TBytes out;
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, static_cast<std::uint32_t>(offset + spec.pixels.size()));
+  Put32(out, 0);
+  Put32(out, static_cast<std::uint32_t>(offset));
+  Put32(out, spec.headerSize);
+  if (core) {
+    Put16(out, static_cast<std::uint32_t>(spec.width));
+    Put16(out, static_cast<std::uint32_t>(spec.height));
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint32_t>(spec.bits));
+  } else {
+    Put32(out, static_cast<std::uint32_t>(spec.width));
+    Put32(out, static_cast<std::uint32_t>(spec.height));
+    Put16(out, 1);
+    Put16(out, static_cast<std::uint32_t>(spec.bits));
+    Put32(out, spec.compression);
+    Put32(out, static_cast<std::uint32_t>(spec.pixels.size()));
+    Put32(out, 2835);
+    Put32(out, 2835);
+    Put32(out, spec.colorsUsed);
+    Put32(out, 0);
+    if (spec.headerSize > 40) {
+      for (std::size_t i = 0; i < 4; ++i) Put32(out, i < spec.masks.size() ? spec.masks[i] : 0);
+      out.resize(14 + spec.headerSize, 0);
+    } else {
+      for (std::uint32_t m : spec.masks) Put32(out, m);
+    }
+  }
+  for (std::uint32_t c : spec.palette) {
+    out.push_back(static_cast<std::uint8_t>(c));
+    out.push_back(static_cast<std::uint8_t>(c >> 8));
+    out.push_back(static_cast<std::uint8_t>(c >> 16));
+    if (!core) out.push_back(0);
+  }
+  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+  return out;
+}
+
+TBytes MakeTga(const TTgaSpec& spec) {
+  TBytes out;
+  out.push_back(static_cast<std::uint8_t>(spec.id.size()));
+  out.push_back(spec.mapLength > 0 || spec.mapBits > 0 ? 1 : 0);
+  out.push_back(static_cast<std::uint8_t>(spec.type));
+  Put16(out, static_cast<std::uint32_t>(spec.mapFirst));
+  Put16(out, static_cast<std::uint32_t>(spec.mapLength));
+  out.push_back(static_cast<std::uint8_t>(spec.mapBits));
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, static_cast<std::uint32_t>(spec.width));
+  Put16(out, static_cast<std::uint32_t>(spec.height));
+  out.push_back(static_cast<std::uint8_t>(spec.depth));
+  out.push_back(spec.descriptor);
+  out.insert(out.end(), spec.id.begin(), spec.id.end());
+  out.insert(out.end(), spec.map.begin(), spec.map.end());
+  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+  return out;
+}
+
+TTiffEntry TiffShort(std::uint16_t tag, std::uint16_t value) {
+  TTiffEntry e{tag, 3, 1, {}, false};
+  Put16(e.data, value);
+  return e;
+}
+TTiffEntry TiffLong(std::uint16_t tag, std::uint32_t value) {
+  TTiffEntry e{tag, 4, 1, {}, false};
+  Put32(e.data, value);
+  return e;
+}
+TTiffEntry TiffRational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator) {
+  TTiffEntry e{tag, 5, 1, {}, false};
+  Put32(e.data, numerator);
+  Put32(e.data, denominator);
+  return e;
+}
+
+TBytes MakeTiff(const std::vector<TTiffEntry>& entries, const TBytes& pixels) {
+  TBytes out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  const std::size_t directoryEnd = 8 + 2 + 12 * entries.size() + 4;
+  std::size_t extraAt = directoryEnd;
+  for (const TTiffEntry& e : entries) extraAt += e.data.size() > 4 ? e.data.size() : 0;
+  const std::size_t pixelAt = extraAt;
+  TBytes extra;
+  Put16(out, static_cast<std::uint32_t>(entries.size()));
+  for (const TTiffEntry& e : entries) {
+    Put16(out, e.tag);
+    Put16(out, e.type);
+    Put32(out, e.count);
+    if (e.pixelOffset) {
+      Put32(out, static_cast<std::uint32_t>(pixelAt));
+    } else if (e.data.size() > 4) {
+      Put32(out, static_cast<std::uint32_t>(directoryEnd + extra.size()));
+      extra.insert(extra.end(), e.data.begin(), e.data.end());
+    } else {
+      TBytes field = e.data;
+      field.resize(4, 0);
+      out.insert(out.end(), field.begin(), field.end());
+    }
+  }
+  Put32(out, 0);
+  out.insert(out.end(), extra.begin(), extra.end());
+  out.insert(out.end(), pixels.begin(), pixels.end());
+  return out;
+}
+
+std::vector<TTiffEntry> BaselineTiffEntries(int width, int height, int depth, int photometric) {
+  std::vector<TTiffEntry> entries = {TiffLong(256, static_cast<std::uint32_t>(width)),
+                                     TiffLong(257, static_cast<std::uint32_t>(height))};
+  if (depth == 24) {
+    TTiffEntry bits{258, 3, 3, {}, false};
+    for (int i = 0; i < 3; ++i) Put16(bits.data, 8);
+    entries.push_back(bits);
+  } else {
+    entries.push_back(TiffShort(258, static_cast<std::uint16_t>(depth)));
+  }
+  entries.push_back(TiffShort(259, 1));
+  entries.push_back(TiffShort(262, static_cast<std::uint16_t>(photometric)));
+  TTiffEntry strip = TiffLong(273, 0);
+  strip.pixelOffset = true;
+  entries.push_back(strip);
+  entries.push_back(TiffShort(277, depth == 24 ? 3 : 1));
+  entries.push_back(TiffLong(278, static_cast<std::uint32_t>(height)));
+  return entries;
+}
+
+namespace {
+
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<TBytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+}  // namespace
+
+TBytes MakePng(const TPngSpec& spec) {
+  TBytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendToBytes, NoFlush);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
+               spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  for (std::uint32_t c : spec.palette) {
+    palette.push_back(
+        png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
+  }
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!spec.trns.empty()) {
+    png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+  }
+  png_write_info(png, info);
+  std::vector<png_bytep> rows;
+  for (const TBytes& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+  TBytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
+  TBytes chunk = {'I', 'H', 'D', 'R'};
+  for (std::uint32_t v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(v >> shift));
+  }
+  chunk.insert(chunk.end(), {8, 2, 0, 0, 0});
+  const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size())));
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
+  return out;
+}
+
+}  // namespace tesk::testing

@@ -1,0 +1,86 @@
+// Writers of small picture files for the codec tests and the fuzz seeds:
+// BMP, Targa and TIFF laid out byte by byte, PNG through libpng, and a
+// crafted PNG header for sizes libpng would not write.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tesk::testing {
+
+using TBytes = std::vector<std::uint8_t>;
+
+void Put16(TBytes& out, std::uint32_t v);
+void Put32(TBytes& out, std::uint32_t v);
+void Set32(TBytes& out, std::size_t at, std::uint32_t v);
+void WriteFile(const std::string& path, const TBytes& bytes);
+TBytes ReadFile(const std::string& path);
+
+// A BMP: the headers, a palette of 0x00RRGGBB entries, optional bit-field
+// masks after a 40-byte header, and the pixel rows as given (file order).
+struct TBmpSpec {
+  int width = 1;
+  int height = 1;  // negative: top-down
+  int bits = 24;
+  std::uint32_t compression = 0;
+  std::uint32_t headerSize = 40;
+  std::vector<std::uint32_t> palette{};
+  std::uint32_t colorsUsed = 0;
+  std::vector<std::uint32_t> masks{};  // three masks (or four in a long header)
+  TBytes pixels{};
+};
+TBytes MakeBmp(const TBmpSpec& spec);
+
+// A Targa: header, image ID, colour map (entries already in file bytes) and
+// pixel data as given.
+struct TTgaSpec {
+  int type = 2;
+  int width = 1;
+  int height = 1;
+  int depth = 24;
+  std::uint8_t descriptor = 0x20;
+  int mapFirst = 0;
+  int mapLength = 0;
+  int mapBits = 0;
+  TBytes map{};
+  TBytes id{};
+  TBytes pixels{};
+};
+TBytes MakeTga(const TTgaSpec& spec);
+
+// A little-endian TIFF with its directory at 8: the entries in the order
+// given (values of up to 4 bytes in the field, longer ones after the
+// directory), then the pixel data. An entry marked pixelOffset gets the
+// offset of the pixel data as its value.
+struct TTiffEntry {
+  std::uint16_t tag = 0;
+  std::uint16_t type = 3;
+  std::uint32_t count = 1;
+  TBytes data{};  // the value's bytes
+  bool pixelOffset = false;
+};
+TTiffEntry TiffShort(std::uint16_t tag, std::uint16_t value);
+TTiffEntry TiffLong(std::uint16_t tag, std::uint32_t value);
+TTiffEntry TiffRational(std::uint16_t tag, std::uint32_t numerator, std::uint32_t denominator);
+TBytes MakeTiff(const std::vector<TTiffEntry>& entries, const TBytes& pixels);
+// The usual tags of an uncompressed single-strip file of 1, 8 or 24 bits.
+std::vector<TTiffEntry> BaselineTiffEntries(int width, int height, int depth, int photometric);
+
+// A PNG written by libpng: rows of packed samples as the colour type and bit
+// depth lay them out; palette entries 0x00RRGGBB; trns the tRNS bytes.
+struct TPngSpec {
+  int width = 1;
+  int height = 1;
+  int colorType = 2;
+  int bitDepth = 8;
+  bool interlaced = false;
+  std::vector<TBytes> rows{};
+  std::vector<std::uint32_t> palette{};
+  TBytes trns{};
+};
+TBytes MakePng(const TPngSpec& spec);
+// Signature and an IHDR of any size (8-bit RGB), with its CRC, and nothing else.
+TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height);
+
+}  // namespace tesk::testing
