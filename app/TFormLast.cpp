@@ -30,8 +30,9 @@ TFormLast::TFormLast(TMainForm& mainForm) : mainForm_(mainForm) {
 
 void TFormLast::FormCreate() {
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(mainForm_.Widget());
+  namespace mb = platform::msgbox;
   auto ask = [owner](const std::string& text) {
-    return MessageDialog(owner, text, platform::msgbox::kIconInformation, platform::msgbox::kButtonsYesNo) == platform::msgbox::kAnswerYes;
+    return MessageDialog(owner, text, mb::kIconInformation, mb::kButtonsYesNo) == mb::kAnswerYes;
   };
 
   // A stored position whose centre lies on no monitor is offered a reset;
@@ -57,12 +58,12 @@ void TFormLast::FormCreate() {
     if (InstallToneData(mainForm_.Startup().programFolder, paths.folder) &&
         WriteInstalledMarker(paths.installedPath)) {
       MessageDialog(owner, platform::Utf8ToSjis("インストールに成功しました\n\nアプリケーションを一旦終了します"),
-                    platform::msgbox::kIconInformation, platform::msgbox::kButtonsOk);
+                    mb::kIconInformation, mb::kButtonsOk);
       mainForm_.Close();
       return;  // the program ends: no background work starts
     }
-    MessageDialog(owner, platform::Utf8ToSjis("インストールに失敗しました"), platform::msgbox::kIconWarning,
-                  platform::msgbox::kButtonsOk);
+    MessageDialog(owner, platform::Utf8ToSjis("インストールに失敗しました"), mb::kIconWarning,
+                  mb::kButtonsOk);
   }
 
   mainForm_.TimerWatch.SetEnabled(true);

@@ -25,7 +25,8 @@ TEST(LibraryVersions, EachLibraryTellsTheVersionItRunsWith) {
     EXPECT_FALSE(library.licence.empty()) << library.name;
   }
   EXPECT_EQ(libraries.front().version, qVersion());
-  EXPECT_EQ(FormatLibraryLine(libraries[1]), std::string("zlib ") + zlibVersion() + " - https://zlib.net/ (zlib License)");
+  EXPECT_EQ(FormatLibraryLine(libraries[1]),
+            std::string("zlib ") + zlibVersion() + " - https://zlib.net/ (zlib License)");
 }
 
 TEST(LibraryVersions, PictureCodecsAreListed) {

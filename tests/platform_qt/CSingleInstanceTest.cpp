@@ -186,7 +186,8 @@ TEST(CSingleInstance, AFrameArrivingInPiecesIsDeliveredOnceAndAnswered) {
   QLocalSocket raw;
   raw.connectToServer(QString::fromStdString(first.Instance.SocketPath()));
   ASSERT_TRUE(raw.waitForConnected(10000));
-  for (const auto& [from, count] : {std::pair<std::size_t, std::size_t>{0, 2}, {2, 5}, {7, 3}, {10, std::string::npos}}) {
+  using TPiece = std::pair<std::size_t, std::size_t>;
+  for (const auto& [from, count] : {TPiece{0, 2}, {2, 5}, {7, 3}, {10, std::string::npos}}) {
     const std::string piece = frame.substr(from, count);
     raw.write(piece.data(), static_cast<qint64>(piece.size()));
     raw.flush();
