@@ -125,7 +125,7 @@ TEST(TurnTransformAngle90, StepsToTheNextRightAngle) {
                          {90, true, 180}, {90, false, 0},  {270, true, 360}, {359.5, true, 360},
                          {180, false, 90}, {90 - 1e-9, true, 180}};
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.degrees << (c.right ? " right" : " left"));
+    SCOPED_TRACE(::testing::Message() << c.degrees << (c.right ? " right" : " left"));
     EXPECT_EQ(TurnTransformAngle90(c.degrees * std::numbers::pi / 180.0, c.right), c.result);
   }
 }

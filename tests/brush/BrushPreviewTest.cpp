@@ -74,7 +74,7 @@ TEST(BrushPreview, SameBrushAndSeedGiveSamePixels) {
                             &CBrushInfo::SetWatercolourPreset, &CBrushInfo::SetBlurPreset};
   for (const Preset preset : presets) {
     CBrushInfo brush = Brush(preset, 12.0);
-    SCOPED_TRACE(testing::Message() << "kind " << int(brush.kind));
+    SCOPED_TRACE(::testing::Message() << "kind " << int(brush.kind));
     const CImage32 first = Preview(&brush, 90, 30, 42, true);
     EXPECT_FALSE(IsBareCheckerboard(first)) << "the stroke shows";
     // Another preview in between must leave nothing behind that the next one sees.

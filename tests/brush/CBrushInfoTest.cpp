@@ -182,7 +182,7 @@ TEST(CBrushInfo, SizeAndRatioClamps) {
       {true, 800.0, 500.0, 1.5, 1.0}, {false, 37.5, 37.5, 0.25, 0.25},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.round ? "round " : "pen ") << c.size << " " << c.ratio);
+    SCOPED_TRACE(::testing::Message() << (c.round ? "round " : "pen ") << c.size << " " << c.ratio);
     CBrushInfo brush;
     if (c.round) brush.SetRoundPreset();
     brush.SetSize(c.size);
@@ -323,7 +323,7 @@ TEST(BrushColour, InkBitAndUsableKinds) {
       {0xFFFF8001u, 127, false},  // mean (255 + 128 + 1) / 3 = 128
   };
   for (const TColour& c : colours) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.argb);
+    SCOPED_TRACE(::testing::Message() << std::hex << c.argb);
     EXPECT_EQ(GetInkValue(c.argb), c.ink);
     EXPECT_EQ(IsDarkColour(c.argb), c.dark);
   }

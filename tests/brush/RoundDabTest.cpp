@@ -178,7 +178,7 @@ TEST(DrawDab32, EveryPixelFollowsTheCoverageRules) {
   const std::vector<TDabSpec> dabs = RandomDabs(11, 60);
   ASSERT_FALSE(dabs.empty());
   for (const TDabSpec& d : dabs) {
-    SCOPED_TRACE(testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << " op " << d.opacity
+    SCOPED_TRACE(::testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << " op " << d.opacity
                                     << (d.soft ? " soft" : " hard") << " grid " << d.sampling.grid << "/"
                                     << d.sampling.stepX << "/" << d.sampling.stepY << " aa " << d.antiAlias);
     TTiled32 t;
@@ -407,7 +407,7 @@ TEST(DrawDab8, EveryPixelFollowsTheCoverageRules) {
   // Value 255 onto 0 in normal mode stores a itself.
   const std::vector<TDabSpec> dabs = RandomDabs(23, 30);
   for (const TDabSpec& d : dabs) {
-    SCOPED_TRACE(testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << (d.soft ? " soft" : ""));
+    SCOPED_TRACE(::testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << (d.soft ? " soft" : ""));
     CImageTile8 t;
     ASSERT_TRUE(t.Resize(140, 140));
     ASSERT_TRUE(DrawDab8(t, nullptr, 0, 0, d.x, d.y, d.r, Params8(d, 255)));
@@ -482,7 +482,7 @@ bool ReferenceBit(const TDabSpec& d, int px, int py) {
 TEST(DrawDab1, EveryPixelFollowsTheCoverageRules) {
   const std::vector<TDabSpec> dabs = RandomDabs(37, 40);
   for (const TDabSpec& d : dabs) {
-    SCOPED_TRACE(testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << (d.soft ? " soft" : ""));
+    SCOPED_TRACE(::testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << (d.soft ? " soft" : ""));
     CImageTile1 t;
     ASSERT_TRUE(t.Resize(140, 140));
     ASSERT_TRUE(DrawDab1(t, nullptr, 0, 0, d.x, d.y, d.r, Params8(d, 1)));
@@ -533,7 +533,7 @@ TEST(DrawDiscFast1, ExactSpansMatchThePerPixelTest) {
   std::uniform_real_distribution<double> pos(-30.0, 230.0), rad(10.0, 80.0);
   for (int i = 0; i < 40; ++i) {
     const double x = pos(rng), y = pos(rng), r = rad(rng);
-    SCOPED_TRACE(testing::Message() << x << " " << y << " " << r);
+    SCOPED_TRACE(::testing::Message() << x << " " << y << " " << r);
     CImageTile1 t;
     ASSERT_TRUE(t.Resize(200, 180));
     TBltParam8 p;

@@ -122,7 +122,7 @@ TEST(StrokeRenderer, ReportedRectanglesHoldEveryChange) {
   for (const int depth : {32, 8, 1}) {
     for (const std::uint8_t kind : kinds) {
       for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(testing::Message() << "depth " << depth << " kind " << int(kind) << " round " << round);
+        SCOPED_TRACE(::testing::Message() << "depth " << depth << " kind " << int(kind) << " round " << round);
         TWorkspace ws(140, 100, round == 1 ? -9 : 6, round == 2 ? 13 : -4);
         ws.Fill(rng, round == 2);
         CBrushInfo brush;

@@ -106,7 +106,7 @@ TEST(CVector2, SetLength) {
       {V(3, 4), 1, V(0.6, 0.8)}, {V(-6, 8), 5, V(-3, 4)},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.v.x << "," << row.v.y << " to " << row.length);
+    SCOPED_TRACE(::testing::Message() << row.v.x << "," << row.v.y << " to " << row.length);
     V v = row.v;
     V::SetLength(v, row.length);
     EXPECT_DOUBLE_EQ(v.x, row.result.x);

@@ -57,7 +57,7 @@ TEST(CpuFeatures, GreyValues) {
       {Bgra(0, 0, 0, 255), 0, 0, 0},      {Bgra(10, 200, 30, 0), 123, 80, 105},  // alpha not read
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << int(row.p[2]) << "," << int(row.p[1]) << "," << int(row.p[0]));
+    SCOPED_TRACE(::testing::Message() << int(row.p[2]) << "," << int(row.p[1]) << "," << int(row.p[0]));
     EXPECT_EQ(GetLuminance(row.p.data()), row.luminance);
     EXPECT_EQ(GetGray(row.p.data()), row.luminance);
     EXPECT_EQ(GetAverageGray(row.p.data()), row.average);

@@ -90,7 +90,7 @@ TEST(MathUtil, ModuloAndPowersOfTwo) {
   } rows[] = {{7, 4, 3}, {-1, 4, 3}, {-4, 4, 0}, {-5, 4, 3}, {0, 4, 0},
               {-2147483647 - 1, 3, 1}, {5, 0, 0}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.a << " mod " << row.b);
+    SCOPED_TRACE(::testing::Message() << row.a << " mod " << row.b);
     EXPECT_EQ(PositiveModulo(row.a, row.b), row.r);
   }
   for (int v : {0, 1, 2, 128, 1024, 1 << 30}) EXPECT_TRUE(IsPowerOfTwo(v)) << v;
@@ -148,7 +148,7 @@ TEST(MathUtil, AnglesAndRoots) {
   } rows[] = {{0, 0, 0.0}, {1, 0, kHalfPi}, {-1, 0, -kHalfPi}, {0, -1, kPi}, {1, 1, kPi / 4},
               {-1, -1, -3 * kPi / 4}};
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << "(" << row.x << ", " << row.y << ")");
+    SCOPED_TRACE(::testing::Message() << "(" << row.x << ", " << row.y << ")");
     EXPECT_DOUBLE_EQ(SafeAtan2(row.y, row.x), row.angle);
   }
   EXPECT_EQ(SafeSqrt(-4.0), 0.0);

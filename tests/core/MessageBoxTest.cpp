@@ -87,7 +87,7 @@ TEST(MessageBox, OnlyAnswersOfTheButtonSetCount) {
       {kButtonsRetryCancel, 9, kAnswerNone},       {kButtonsYesNoCancel, kAnswerNone, kAnswerNone},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << int(row.buttons) << " answered " << int(row.answer));
+    SCOPED_TRACE(::testing::Message() << int(row.buttons) << " answered " << int(row.answer));
     ui.answer = row.answer;
     EXPECT_EQ(MessageDialog(nullptr, "t", kIconNone, row.buttons), row.result);
   }

@@ -97,7 +97,7 @@ TEST(StringConvert, FormatDecimalRows) {
       {1e12, 2, "1000000000000"}, {-3e9 - 0.00001, 1, "-3000000000"},  // whole beyond 32 bits
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.x << ", " << row.n);
+    SCOPED_TRACE(::testing::Message() << row.x << ", " << row.n);
     EXPECT_EQ(FormatDecimal(row.x, row.n), row.text);
   }
 }

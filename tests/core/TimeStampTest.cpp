@@ -20,7 +20,7 @@ TEST(TimeStamp, ZeroPad) {
       {7, 1, "7"}, {7, 6, "0007"}, {-5, 2, "0-5"}, {0, 3, "000"}, {999, 4, "0999"}, {10, 2, "10"},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.value << ", " << row.width);
+    SCOPED_TRACE(::testing::Message() << row.value << ", " << row.width);
     EXPECT_EQ(ZeroPad(row.value, row.width), row.text);
   }
   EXPECT_EQ(FormatDate(2012, 3, 4, "/"), "2012/03/04");

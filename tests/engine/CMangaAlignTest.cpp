@@ -43,7 +43,7 @@ TEST(CMangaAlign, RoundToStep) {
       {1e9, 100, 1e9},    {3000.0, 6e6 / 2.54, 0},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.value << " by " << c.step);
+    SCOPED_TRACE(::testing::Message() << c.value << " by " << c.step);
     EXPECT_EQ(RoundToStep(c.value, c.step), c.expect);
   }
 }

@@ -22,7 +22,7 @@ namespace {
 using testing::CFakeVector;
 using testing::CFakeVectorFactory;
 
-class CTestSystem final : public CMangaSystemBase {
+class CLayerTestSystem final : public CMangaSystemBase {
 public:
   int GetLayerThumbSize() const override { return edge; }
   int edge = 50;
@@ -277,7 +277,7 @@ TEST(CMangaLayer, MemorySizeOfManyObjectsDoesNotWrap) {
 }
 
 TEST(CMangaLayer, ThumbnailSizeFitsTheAspect) {
-  CTestSystem system;
+  CLayerTestSystem system;
   CMangaEngine engine(nullptr, &system);
   struct Row {
     int w, h, tw, th;

@@ -3,6 +3,7 @@
 #include "geometry/CShape.h"
 
 #include "core/MathUtil.h"
+#include "tests/geometry/PathFixtures.h"
 #include "tests/geometry/PointLists.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@ namespace {
 using testing_geometry::Points;
 using testing_geometry::SamePoints;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing_geometry::kInf;
+using testing_geometry::kNaN;
 
 // A shape that already holds points and bounds, so a builder that appends or
 // touches bounds shows.

@@ -3,6 +3,7 @@
 #include "geometry/CShape.h"
 #include "geometry/CShape2.h"
 
+#include "tests/geometry/PathFixtures.h"
 #include "tests/geometry/PointLists.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,8 @@ using testing_geometry::Points;
 using testing_geometry::SamePoints;
 using Rings = std::vector<Points>;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing_geometry::kInf;
+using testing_geometry::kNaN;
 
 const Points kStale = {{-7, -7}, {-8, -8}, {-9, -9}};
 

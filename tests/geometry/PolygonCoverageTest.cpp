@@ -145,7 +145,7 @@ TEST(PolygonCoverage, NonZeroAntialiasedFillFollowsAnIndependentRasteriser) {
   for (const TCoverageCase& c : cases) {
     for (const TFillCase fill : {TFillCase{true, 255}, TFillCase{true, 128}, TFillCase{false, 255},
                                  TFillCase{false, 128}}) {
-      SCOPED_TRACE(testing::Message() << c.shape << ", sub-rows " << fill.subScanlines << ", opacity "
+      SCOPED_TRACE(::testing::Message() << c.shape << ", sub-rows " << fill.subScanlines << ", opacity "
                                       << int(fill.opacity));
       // The single-scanline fill samples each row at its centre only.
       const std::vector<double> reference = ReferenceCoverage(c.outline, fill.subScanlines ? 64 : 1);
@@ -190,7 +190,7 @@ TEST(PolygonCoverage, SpansMeetingInsideAPixelCoverOnlyTheirArea) {
   const CShape twoSquares = Outline(Loops({Closed(Square(10.5, 10, 20.5, 20)), Closed(Square(10.8, 10, 20.8, 20))}));
   for (bool subRows : {false, true}) {
     for (std::uint8_t opacity : {std::uint8_t{255}, std::uint8_t{128}}) {
-      SCOPED_TRACE(testing::Message() << "sub-rows " << subRows << ", opacity " << int(opacity));
+      SCOPED_TRACE(::testing::Message() << "sub-rows " << subRows << ", opacity " << int(opacity));
       CImage32 img(30, 30);
       TShapeFillInfo info;
       info.antialias = true;
@@ -214,7 +214,7 @@ TEST(PolygonCoverage, MeetingSpansPaintTheWholePixelsOfTheirUnionOnce) {
     const bool subRows = (o & 1) != 0, withFill = (o & 2) != 0;
     const std::uint8_t opacity = (o & 4) != 0 ? 255 : 128;
     for (std::uint32_t color : {kRed, 0x80FF0000u}) {
-      SCOPED_TRACE(testing::Message() << "sub-rows " << subRows << ", fill " << withFill << ", opacity "
+      SCOPED_TRACE(::testing::Message() << "sub-rows " << subRows << ", fill " << withFill << ", opacity "
                                       << int(opacity) << ", colour " << std::hex << color);
       CImage32 got(30, 30), want(30, 30);
       CGradientFill gotFill, wantFill;

@@ -63,7 +63,7 @@ CShape Pentagram(double cx, double cy, double r) {
 TEST(PolygonFill, StarCentreDependsOnTheRule) {
   const CShape star = Pentagram(50, 50, 40);
   for (const TShapeFillInfo& options : AllOptions()) {
-    SCOPED_TRACE(testing::Message() << "antialias " << options.antialias << ", sub-rows " << options.subScanlines);
+    SCOPED_TRACE(::testing::Message() << "antialias " << options.antialias << ", sub-rows " << options.subScanlines);
     CImage32 evenOdd(100, 100), nonZero(100, 100);
     TShapeFillInfo a = options, b = options;
     ASSERT_TRUE(FillPolygon32(evenOdd, star, kRed, 255, a));
@@ -79,7 +79,7 @@ TEST(PolygonFill, NestedSquaresMakeARingWhicheverWayTheyRun) {
   const std::vector<V> outer = {{0, 0}, {40, 0}, {40, 40}, {0, 40}};
   const std::vector<V> inner = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
   for (int dirs = 0; dirs < 4; ++dirs) {
-    SCOPED_TRACE(testing::Message() << "outer reversed " << (dirs & 1) << ", inner reversed " << (dirs >> 1));
+    SCOPED_TRACE(::testing::Message() << "outer reversed " << (dirs & 1) << ", inner reversed " << (dirs >> 1));
     CShape2 rings;
     rings.outlines = {outer, inner};
     if (dirs & 1) std::reverse(rings.outlines[0].begin(), rings.outlines[0].end());
@@ -150,7 +150,7 @@ TEST(PolygonFill, CombOf300TeethPaintsEveryTooth) {
   comb.points.push_back({0, 24});
   for (const TRule& rule : BothRules()) {
     for (const TShapeFillInfo& options : AllOptions()) {
-      SCOPED_TRACE(testing::Message() << rule.name << ", antialias " << options.antialias << ", sub-rows "
+      SCOPED_TRACE(::testing::Message() << rule.name << ", antialias " << options.antialias << ", sub-rows "
                                       << options.subScanlines);
       CImage32 img(2 * kTeeth + 8, 30);
       TShapeFillInfo info = options;
@@ -191,7 +191,7 @@ TEST(PolygonFill, RowThroughVerticesIsPainted) {
 TEST(PolygonFill, SkipOddRowsPaintsEvenRowsOnly) {
   for (const TRule& rule : BothRules()) {
     for (bool subRows : {false, true}) {
-      SCOPED_TRACE(testing::Message() << rule.name << ", sub-rows " << subRows);
+      SCOPED_TRACE(::testing::Message() << rule.name << ", sub-rows " << subRows);
       CImage32 img(10, 50);
       TShapeFillInfo info;
       info.skipOddRows = true;
@@ -220,7 +220,7 @@ TEST(PolygonFill, OutlinesBeyondTheImageAreClipped) {
   for (const TRule& rule : BothRules()) {
     for (const TShapeFillInfo& options : AllOptions()) {
       for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << rule.name << ", " << row.fault << ", antialias " << options.antialias
+        SCOPED_TRACE(::testing::Message() << rule.name << ", " << row.fault << ", antialias " << options.antialias
                                         << ", sub-rows " << options.subScanlines);
         CImage32 img(20, 20);
         TShapeFillInfo info = options;

@@ -31,7 +31,7 @@ using testing_geometry::RuleName;
 TEST(PolygonRows, SquareFillsExactlyItsPixels) {
   for (bool nonZero : {false, true}) {
     for (bool subRows : {false, true}) {
-      SCOPED_TRACE(testing::Message() << RuleName(nonZero) << ", sub-rows " << subRows);
+      SCOPED_TRACE(::testing::Message() << RuleName(nonZero) << ", sub-rows " << subRows);
       CImage32 img(30, 30);
       TShapeFillInfo info;
       info.subScanlines = subRows;
@@ -63,7 +63,7 @@ TEST(PolygonRows, FractionalEndsGetPartialCoverage) {
   };
   for (const auto& row : rows) {
     for (bool nonZero : {false, true}) {
-      SCOPED_TRACE(testing::Message() << row.fault << ", " << RuleName(nonZero));
+      SCOPED_TRACE(::testing::Message() << row.fault << ", " << RuleName(nonZero));
       CImage32 img(row.width, 5);
       TShapeFillInfo info;
       info.antialias = true;
@@ -79,7 +79,7 @@ TEST(PolygonRows, OpacityEntersTheCoverage) {
   for (bool nonZero : {false, true}) {
     for (const auto& [antialias, subRows] : {std::pair{false, true}, std::pair{true, true}, std::pair{false, false},
                                              std::pair{true, false}}) {
-      SCOPED_TRACE(testing::Message() << RuleName(nonZero) << ", antialias " << antialias
+      SCOPED_TRACE(::testing::Message() << RuleName(nonZero) << ", antialias " << antialias
                                       << ", sub-rows " << subRows);
       CImage32 img(30, 30);
       TShapeFillInfo info;
@@ -110,7 +110,7 @@ TEST(PolygonRows, HalfCoveredRowAveragesItsSubRows) {
 TEST(PolygonRows, DoubledOutlineCancelsOnlyUnderEvenOdd) {
   const CShape twice = Outline({{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {20, 10}, {20, 20}, {10, 20}});
   for (bool subRows : {false, true}) {
-    SCOPED_TRACE(testing::Message() << "sub-rows " << subRows);
+    SCOPED_TRACE(::testing::Message() << "sub-rows " << subRows);
     CImage32 evenOdd(30, 30), nonZero(30, 30);
     TShapeFillInfo a, b;
     a.subScanlines = b.subScanlines = subRows;
@@ -159,7 +159,7 @@ TEST(PolygonRows, UncoveredPixelsInTheRowExtentAreLeftAlone) {
   const CShape twoBoxes = Outline({{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}, {20, 2}, {20, 8}, {14, 8}, {14, 2}, {2, 2}});
   for (bool nonZero : {false, true}) {
     for (bool antialias : {false, true}) {
-      SCOPED_TRACE(testing::Message() << RuleName(nonZero) << ", antialias " << antialias);
+      SCOPED_TRACE(::testing::Message() << RuleName(nonZero) << ", antialias " << antialias);
       CImage32 img(30, 10);
       TShapeFillInfo info;
       info.subScanlines = true;
@@ -182,7 +182,7 @@ TEST(PolygonRows, FillColoursComeFromTheFillAtEachPixel) {
     for (int o = 0; o < 8; ++o) {
       const bool antialias = (o & 1) != 0, subRows = (o & 2) != 0;
       const std::uint8_t opacity = (o & 4) != 0 ? 255 : 128;
-      SCOPED_TRACE(testing::Message() << RuleName(nonZero) << ", antialias " << antialias
+      SCOPED_TRACE(::testing::Message() << RuleName(nonZero) << ", antialias " << antialias
                                       << ", sub-rows " << subRows << ", opacity " << int(opacity));
       CImage32 img(40, 40);
       TShapeFillInfo info;
@@ -233,7 +233,7 @@ TEST(PolygonRows, TouchedHoldsEveryChangedPixel) {
   for (const CShape& shape : shapes) {
     for (bool nonZero : {false, true}) {
       for (int o = 0; o < 8; ++o) {
-        SCOPED_TRACE(testing::Message() << "outline " << (&shape - shapes) << ", " << RuleName(nonZero)
+        SCOPED_TRACE(::testing::Message() << "outline " << (&shape - shapes) << ", " << RuleName(nonZero)
                                         << ", options " << o);
         TShapeFillInfo info;
         info.antialias = (o & 1) != 0;

@@ -125,7 +125,7 @@ TEST(CDIB, OneBitFileOfAnIndependentWriter) {
   const char* rows[] = {"#..#.##..#", ".#.#.#.#.#", "##########"};  // # black ink, top row first
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 10; ++x) {
-      SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+      SCOPED_TRACE(::testing::Message() << "pixel " << x << ", " << y);
       EXPECT_EQ(out.GetPixel(x, y), rows[y][x] == '#');
     }
     EXPECT_EQ(out.GetRowPtr(y)[1] & 0xFC, 0) << "the spare bits keep the 0 they held";
@@ -142,7 +142,7 @@ TEST(CDIB, EightBitFileOfAnIndependentWriter) {
   ASSERT_TRUE(dib.ToImage8(out));
   // The source: pixel i = (14 i, 255 - 13 i, 37 i mod 256), except white at 0 and black at 1.
   for (int i = 0; i < 18; ++i) {
-    SCOPED_TRACE(testing::Message() << "pixel " << i);
+    SCOPED_TRACE(::testing::Message() << "pixel " << i);
     const int r = i == 0 ? 255 : i == 1 ? 0 : 14 * i;
     const int g = i == 0 ? 255 : i == 1 ? 0 : 255 - 13 * i;
     const int b = i == 0 ? 255 : i == 1 ? 0 : 37 * i % 256;
@@ -173,7 +173,7 @@ TEST(CDIB, ColourFilesOfAnIndependentWriter) {
     ASSERT_TRUE(dib.ToImage32(out));
     for (int y = 0; y < 3; ++y) {
       for (int x = 0; x < 5; ++x) {
-        SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+        SCOPED_TRACE(::testing::Message() << "pixel " << x << ", " << y);
         const int* c = kColour[y][x];
         EXPECT_EQ(out.GetPixel(x, y), Argb(f.alpha ? c[3] : 255, c[0], c[1], c[2]));
       }

@@ -17,7 +17,7 @@ TEST(ImageSample, BilinearWeightsSumTo255) {
   };
   const Case cases[] = {{0, 0, 255, 0, 0, 0}, {128, 128, 63, 63, 64, 65}, {255, 0, 0, 255, 0, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.fx << ", " << c.fy);
+    SCOPED_TRACE(::testing::Message() << c.fx << ", " << c.fy);
     const TBilinearWeights w = BilinearWeights(c.fx, c.fy);
     EXPECT_EQ(w.w00, c.w00);
     EXPECT_EQ(w.w10, c.w10);

@@ -19,18 +19,18 @@ using testing::TBytes;
 using testing::TTgaSpec;
 
 // A 4 x 3 picture and its pixels in the file order the descriptor bits ask for.
-constexpr int kW = 4;
-constexpr int kH = 3;
+constexpr int kTgaW = 4;
+constexpr int kTgaH = 3;
 std::uint32_t PictureAt(int x, int y) {
   return 0xFF000000u | static_cast<std::uint32_t>(x * 60) << 16 | static_cast<std::uint32_t>(y * 100) << 8 |
          static_cast<std::uint32_t>(x * 10 + y);
 }
 TBytes Bgr24Pixels(std::uint8_t descriptor) {
   TBytes out;
-  for (int r = 0; r < kH; ++r) {
-    const int y = descriptor & 0x20 ? r : kH - 1 - r;
-    for (int c = 0; c < kW; ++c) {
-      const int x = descriptor & 0x10 ? kW - 1 - c : c;
+  for (int r = 0; r < kTgaH; ++r) {
+    const int y = descriptor & 0x20 ? r : kTgaH - 1 - r;
+    for (int c = 0; c < kTgaW; ++c) {
+      const int x = descriptor & 0x10 ? kTgaW - 1 - c : c;
       const std::uint32_t v = PictureAt(x, y);
       out.insert(out.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                              static_cast<std::uint8_t>(v >> 16)});
@@ -47,10 +47,10 @@ protected:
     return ReadTgaImage(&image, path);
   }
   void ExpectPicture(const CImage32& image) {
-    ASSERT_EQ(image.GetWidth(), kW);
-    ASSERT_EQ(image.GetHeight(), kH);
-    for (int y = 0; y < kH; ++y) {
-      for (int x = 0; x < kW; ++x) EXPECT_EQ(image.GetPixel(x, y), PictureAt(x, y)) << x << "," << y;
+    ASSERT_EQ(image.GetWidth(), kTgaW);
+    ASSERT_EQ(image.GetHeight(), kTgaH);
+    for (int y = 0; y < kTgaH; ++y) {
+      for (int x = 0; x < kTgaW; ++x) EXPECT_EQ(image.GetPixel(x, y), PictureAt(x, y)) << x << "," << y;
     }
   }
   testing::CTempFolder folder_;
@@ -109,7 +109,7 @@ TEST_F(TgaFileTest, WrittenFileReadsBackByteForByteWithItsLayout) {
 TEST_F(TgaFileTest, EveryOriginReadsAsTheSamePicture) {
   for (std::uint8_t descriptor : {0x00, 0x20, 0x10, 0x30}) {
     SCOPED_TRACE(static_cast<int>(descriptor));
-    TTgaSpec spec{.type = 2, .width = kW, .height = kH, .depth = 24, .descriptor = descriptor};
+    TTgaSpec spec{.type = 2, .width = kTgaW, .height = kTgaH, .depth = 24, .descriptor = descriptor};
     spec.pixels = Bgr24Pixels(descriptor);
     CImage32 image;
     ASSERT_TRUE(Read(MakeTga(spec), image));

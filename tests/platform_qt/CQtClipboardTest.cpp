@@ -112,7 +112,7 @@ TEST_F(QtClipboardTest, OwnImageKeepsItsAlphaAndIsReadableByOthers) {
   ASSERT_EQ(seen.size(), QSize(3, 2));
   for (int y = 0; y < 2; ++y) {
     for (int x = 0; x < 3; ++x) {
-      SCOPED_TRACE(testing::Message() << x << "," << y);
+      SCOPED_TRACE(::testing::Message() << x << "," << y);
       const std::uint32_t expected = kAlphaPixels[std::size_t(y * 3 + x)];
       if ((expected >> 24) == 0) {
         EXPECT_EQ(qAlpha(seen.pixel(x, y)), 0);

@@ -41,7 +41,7 @@ TInk InkOf(const CImage32& image, std::uint32_t before, std::uint32_t colour) {
 
 TEST(CTextRender, GlyphsInkOnlyTheTextColourInsideTheirCells) {
   for (const std::uint32_t paper : {kPaper, 0x00000000u}) {
-    SCOPED_TRACE(testing::Message() << std::hex << paper << " under the text");
+    SCOPED_TRACE(::testing::Message() << std::hex << paper << " under the text");
     CImage32 image(80, 24);
     image.Fill(paper);
     CTextRender text;

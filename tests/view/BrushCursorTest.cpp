@@ -30,8 +30,8 @@ namespace {
 using testing_view::TView;
 
 constexpr std::uint32_t kKey = 0xFF0000FF;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kBlack = 0xFF000000;
+using testing_view::kWhite;
+using testing_view::kBlack;
 constexpr std::uint32_t kFrameGrey = 0xFF808080;
 constexpr QRgb kSentinel = 0xFF13579Bu;
 

@@ -24,10 +24,10 @@
 namespace tesk {
 namespace {
 
-constexpr std::uint32_t kGrey = CMangaNaviView::kGround;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kNaviGround = CMangaNaviView::kGround;
+using testing_view::kRed;
+using testing_view::kBlue;
+using testing_view::kBlack;
 constexpr int kToolBar = 20;
 
 // The navigator window: black where nothing was drawn, unlike the navigator's grey.
@@ -98,7 +98,7 @@ TEST(CMangaNaviView, WithoutADocumentOnlyGrey) {
     ASSERT_EQ(shown.width(), 200);
     int grey = 0;
     for (int y = 0; y < shown.height(); ++y) {
-      for (int x = 0; x < shown.width(); ++x) grey += shown.pixel(x, y) == kGrey;
+      for (int x = 0; x < shown.width(); ++x) grey += shown.pixel(x, y) == kNaviGround;
     }
     EXPECT_EQ(grey, 200 * 150);
     int x = -1, y = -1;
@@ -115,7 +115,7 @@ TEST(CMangaNaviView, ThumbnailFittedAndCentred) {
     int ox, oy;                 // its place
   };
   for (const TCase c : {TCase{2000, 1000, 200, 100, 0, 25}, TCase{1000, 2000, 75, 150, 63, 0}}) {
-    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
     TNaviSetup t(c.w, c.h, true);
     t.navi.RenderThumbnail(&t.doc.view, 200, 150 + kToolBar, false);
     EXPECT_EQ(t.navi.GetImage().GetWidth(), 200);
@@ -132,7 +132,7 @@ TEST(CMangaNaviView, ThumbnailFittedAndCentred) {
 TEST(CMangaNaviView, FrameOfTheShownPart) {
   for (const bool centred : {true, false}) {
     for (const bool mirrored : {false, true}) {
-      SCOPED_TRACE(testing::Message() << (centred ? "centred" : "un-centred") << (mirrored ? " mirrored" : ""));
+      SCOPED_TRACE(::testing::Message() << (centred ? "centred" : "un-centred") << (mirrored ? " mirrored" : ""));
       TNaviSetup t(2000, 1000, centred);
       if (mirrored) {
         t.doc.view.GetInfo().flip.x = -1.0;
@@ -161,12 +161,12 @@ TEST(CMangaNaviView, FrameOfTheShownPart) {
       for (const auto& [x, y] : {std::pair{9, 35}, {50, 64}, {13, 38}, {30, 50}, {0, 25}, {199, 124}}) {
         EXPECT_EQ(image.GetPixel(x, y), kBlue) << "thumbnail at " << x << "," << y;
       }
-      EXPECT_EQ(image.GetPixel(0, 24), kGrey);
-      EXPECT_EQ(image.GetPixel(199, 125), kGrey);
+      EXPECT_EQ(image.GetPixel(0, 24), kNaviGround);
+      EXPECT_EQ(image.GetPixel(199, 125), kNaviGround);
       // The image is shown below the tool bar.
       const QImage shown = window.Grab();
       EXPECT_EQ(shown.pixel(10, 35 + kToolBar), kRed);
-      EXPECT_EQ(shown.pixel(0, 24 + kToolBar), kGrey);
+      EXPECT_EQ(shown.pixel(0, 24 + kToolBar), kNaviGround);
       EXPECT_EQ(shown.pixel(100, kToolBar - 1), kBlack);
 
       // While the document is busy the window keeps what it shows.
@@ -215,7 +215,7 @@ TEST(CMangaNaviView, ReductionAveragesUpTo102400Pixels) {
     bool averaged;
   };
   for (const TCase c : {TCase{320, 320, false, true}, TCase{321, 320, false, false}, TCase{321, 320, true, true}}) {
-    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.highQuality ? " NaviHQ" : ""));
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << (c.highQuality ? " NaviHQ" : ""));
     // One-pixel black and white stripes at twice the size: averaging gives
     // grey, sampling one of the two.
     CImage32 source(2 * c.w, 2 * c.h);
@@ -285,7 +285,7 @@ TEST(CMangaNaviView, ZoomAnchorIsTheCanvasPointAtTheWindowCentre) {
   };
   for (const TCase c : {TCase{true, 0, false}, TCase{true, 30, true}, TCase{false, 0, false},
                         TCase{false, 30, false}, TCase{false, 0, true}}) {
-    SCOPED_TRACE(testing::Message() << (c.centred ? "centred " : "un-centred ") << c.degrees
+    SCOPED_TRACE(::testing::Message() << (c.centred ? "centred " : "un-centred ") << c.degrees
                                     << (c.mirrored ? " mirrored" : ""));
     TNaviSetup t(2000, 1000, c.centred);
     t.doc.view.GetInfo().SetAngle(c.degrees * std::numbers::pi / 180);
@@ -316,8 +316,8 @@ TEST(CMangaNaviView, ThumbnailWithoutAreaTakesNoPanAndShowsNoFrame) {
   EXPECT_EQ(cx, 0.0);
   EXPECT_EQ(cy, 0.0);
   t.navi.Draw(window.Handle(), &t.doc.view);
-  EXPECT_TRUE(t.navi.GetImage().IsAll(kGrey)) << "neither thumbnail nor frame";
-  EXPECT_EQ(window.Grab().pixel(100, kToolBar + 75), kGrey);
+  EXPECT_TRUE(t.navi.GetImage().IsAll(kNaviGround)) << "neither thumbnail nor frame";
+  EXPECT_EQ(window.Grab().pixel(100, kToolBar + 75), kNaviGround);
 }
 
 }  // namespace

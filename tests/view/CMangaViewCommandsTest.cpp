@@ -78,7 +78,7 @@ TEST(CMangaViewCommands, ZoomAboutTheWindowCentre) {
   };
   for (const bool centred : {true, false}) {
     for (const TCase& c : cases) {
-      SCOPED_TRACE(testing::Message() << (centred ? "centred: " : "un-centred: ") << c.what);
+      SCOPED_TRACE(::testing::Message() << (centred ? "centred: " : "un-centred: ") << c.what);
       TCountingView t(1000, 700, centred);
       t.view.SetClientSize(640, 480);
       t.view.GetInfo().zoom = c.zoom;
@@ -111,7 +111,7 @@ TEST(CMangaViewCommands, ZoomAtThePointerKeepsThePointUnderIt) {
     for (const double degrees : {0.0, 30.0, 90.0, 200.0}) {
       for (const bool mirrored : {false, true}) {
         for (const bool in : {true, false}) {
-          SCOPED_TRACE(testing::Message() << (centred ? "centred " : "un-centred ") << degrees << " degrees"
+          SCOPED_TRACE(::testing::Message() << (centred ? "centred " : "un-centred ") << degrees << " degrees"
                                           << (mirrored ? " mirrored" : "") << (in ? " in" : " out"));
           TCountingView t(1000, 700, centred);
           t.view.SetClientSize(640, 480);
@@ -158,7 +158,7 @@ TEST(CMangaViewCommands, ZoomAtAPointerBesideTheCanvasPinsTheEdge) {
 TEST(CMangaViewCommands, ZoomCenterSettingZoomsAboutTheWindowCentre) {
   for (const bool centred : {true, false}) {
     for (const bool in : {true, false}) {
-      SCOPED_TRACE(testing::Message() << (centred ? "centred" : "un-centred") << (in ? " in" : " out"));
+      SCOPED_TRACE(::testing::Message() << (centred ? "centred" : "un-centred") << (in ? " in" : " out"));
       TView atPointer(1000, 700, centred), atCentre(1000, 700, centred);
       atPointer.system.view.zoomCenter = true;
       for (TView* t : {&atPointer, &atCentre}) {
@@ -185,7 +185,7 @@ TEST(CMangaViewCommands, RotateByWrapsAroundOneTurn) {
     double from, by, to;  // degrees
   };
   for (const TCase c : {TCase{350, 20, 10}, TCase{10, -20, 350}, TCase{100, 30, 130}}) {
-    SCOPED_TRACE(testing::Message() << c.from << " + " << c.by);
+    SCOPED_TRACE(::testing::Message() << c.from << " + " << c.by);
     TView t(400, 300, true);
     t.view.SetClientSize(200, 150);
     t.view.GetInfo().SetAngle(c.from * kDegree);
@@ -310,7 +310,7 @@ TEST(RenderDocumentThumbnail, RendersAtAPowerOfTwoAndKeepsTheNavigatorThumbnail)
       {100, 80, 256, 256, 1.0, 100, 80},           // never enlarged
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " into " << c.dw << " x " << c.dh);
+    SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " into " << c.dw << " x " << c.dh);
     TView t(c.w, c.h, false);
     CImage32& thumbnail = *t.engine.previewImage;
     ASSERT_TRUE(thumbnail.Resize(200, 150));

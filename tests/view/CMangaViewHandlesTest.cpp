@@ -26,9 +26,9 @@ using testing_view::TView;
 using TPoints = std::vector<CVector2<double>>;
 using TObjectList = class_array2<CMangaVectorBase, kMaxLayerObjects>;
 
-constexpr std::uint32_t kGrey = 0xFF707070;  // the desk grey the renderer fills with
-constexpr std::uint32_t kBlack = 0xFF000000;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+using testing_view::kDeskGrey;
+using testing_view::kBlack;
+using testing_view::kWhite;
 constexpr std::uint32_t kStartColour = 0xFF3080C0;
 constexpr std::uint32_t kEndColour = 0xFFC04020;
 
@@ -64,20 +64,15 @@ private:
   mutable TMangaVectorProp withRound_;
 };
 
-std::uint32_t Blended(std::uint32_t under, std::uint32_t colour, std::uint8_t opacity) {
-  CImage32 pixel(1, 1);
-  pixel.Fill(under);
-  pixel.BlendPixel(0, 0, TPaintColor{colour, opacity});
-  return pixel.GetPixel(0, 0);
-}
+using testing_view::Blended;
 
 // The pixels of a rectangle, a row a line: 'B' black, 'W' white, '.' grey,
 // 'b' and 'w' black and white at half opacity over grey, '0' and '1' the
 // gradation colours, '?' anything else.
 std::string Art(const CImage32& image, int x0, int y0, int w, int h) {
   const std::pair<std::uint32_t, char> legend[] = {
-      {kBlack, 'B'}, {kWhite, 'W'}, {kGrey, '.'}, {Blended(kGrey, kBlack, 128), 'b'},
-      {Blended(kGrey, kWhite, 128), 'w'}, {kStartColour, '0'}, {kEndColour, '1'},
+      {kBlack, 'B'}, {kWhite, 'W'}, {kDeskGrey, '.'}, {Blended(kDeskGrey, kBlack, 128), 'b'},
+      {Blended(kDeskGrey, kWhite, 128), 'w'}, {kStartColour, '0'}, {kEndColour, '1'},
   };
   std::string art;
   for (int y = y0; y < y0 + h; ++y) {
@@ -113,7 +108,7 @@ std::string Box(const CImage32& image, std::uint32_t colour) {
 struct THandleView : TView {
   explicit THandleView(bool centred) : TView(100, 80, centred) {
     view.SetClientSize(240, 160);
-    view.backBuffer->Fill(kGrey);
+    view.backBuffer->Fill(kDeskGrey);
   }
   CImage32& Back() { return *view.backBuffer; }
 };
@@ -164,10 +159,10 @@ TEST(ObjectHandles, SquareWithThePointAtTheUpperLeftOfItsCentre) {
     SCOPED_TRACE(c.why);
     THandleView t(false);
     CImage32 image(16, 16);
-    image.Fill(kGrey);
+    image.Fill(kDeskGrey);
     t.view.DrawPointHandle(image, 10.0, 10.0, c.inverted);
     EXPECT_EQ(Art(image, 7, 7, 8, 8), c.art);
-    EXPECT_TRUE(t.Back().IsAll(kGrey)) << "the image given is drawn into, not the back buffer";
+    EXPECT_TRUE(t.Back().IsAll(kDeskGrey)) << "the image given is drawn into, not the back buffer";
   }
 }
 
@@ -230,7 +225,7 @@ TEST(ObjectHandles, HandlesFollowZoomScrollTurnAndMirrorOfEachMode) {
     info.SetAngle(c.angle);
     info.flip.x = c.flipX;
     t.view.SetClientSize(240, 160);  // a turned un-centred view has a square back buffer
-    t.Back().Fill(kGrey);
+    t.Back().Fill(kDeskGrey);
     const CHandleVector rectangle(kVectorKindRectangle, {{10.25, 20.75}});
     t.view.DrawObjectHandles(&rectangle, false);
     EXPECT_EQ(Box(t.Back(), kBlack), BoxText(c.left, c.top, 6, 6));
@@ -242,10 +237,10 @@ TEST(ObjectHandles, HandleLineIsHalfTransparentWithACompanionBelowOrRight) {
   THandleView t(false);
   t.view.DrawHandleLine(t.Back(), 10.0, 10.0, 30.0, 14.0);  // mostly across: y 12 at x 20
   EXPECT_EQ(Art(t.Back(), 20, 10, 1, 5), ".\n.\nb\nw\n.\n") << "companion one pixel below";
-  t.Back().Fill(kGrey);
+  t.Back().Fill(kDeskGrey);
   t.view.DrawHandleLine(t.Back(), 10.0, 10.0, 14.0, 30.0);  // mostly down: x 12 at y 20
   EXPECT_EQ(Art(t.Back(), 10, 20, 5, 1), "..bw.\n") << "companion one pixel right";
-  t.Back().Fill(kGrey);
+  t.Back().Fill(kDeskGrey);
   t.view.DrawHandleLine(t.Back(), 10.0, 10.0, 20.0, 20.0);
   EXPECT_EQ(Art(t.Back(), 14, 15, 4, 1), ".bw.\n") << "a diagonal is not \"mostly across\"";
 
@@ -293,7 +288,7 @@ TEST(ObjectHandles, WhichKindsJoinTheirPointsWithOpenControlLines) {
   const CHandleVector none(kVectorKindLine, {});
   t.view.DrawObjectHandles(&none, false);
   t.view.DrawObjectHandles(nullptr, false);
-  EXPECT_TRUE(t.Back().IsAll(kGrey)) << "no points, or no object, draw nothing";
+  EXPECT_TRUE(t.Back().IsAll(kDeskGrey)) << "no points, or no object, draw nothing";
 }
 
 TEST(ObjectHandles, SelectedObjectsAndTheInvertedHandlesOfAMultipleSelection) {
@@ -305,9 +300,9 @@ TEST(ObjectHandles, SelectedObjectsAndTheInvertedHandlesOfAMultipleSelection) {
     const char* why;
   };
   const TCase cases[] = {
-      {{false, true, false}, {kGrey, kBlack, kGrey}, {kGrey, kWhite, kGrey}, "one selected: black frame, white inside"},
-      {{true, false, true}, {kWhite, kGrey, kWhite}, {kBlack, kGrey, kBlack}, "two selected: every handle inverted"},
-      {{false, false, false}, {kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}, "none selected"},
+      {{false, true, false}, {kDeskGrey, kBlack, kDeskGrey}, {kDeskGrey, kWhite, kDeskGrey}, "one selected: black frame, white inside"},
+      {{true, false, true}, {kWhite, kDeskGrey, kWhite}, {kBlack, kDeskGrey, kBlack}, "two selected: every handle inverted"},
+      {{false, false, false}, {kDeskGrey, kDeskGrey, kDeskGrey}, {kDeskGrey, kDeskGrey, kDeskGrey}, "none selected"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.why);
@@ -329,7 +324,7 @@ TEST(ObjectHandles, SelectedObjectsAndTheInvertedHandlesOfAMultipleSelection) {
   ASSERT_EQ(l.list.objects.GetCurrentIndex(), -1);
   t.view.DrawSelectedObjectHandles(&l.list);
   t.view.DrawSelectedObjectHandles(nullptr);
-  EXPECT_TRUE(t.Back().IsAll(kGrey));
+  EXPECT_TRUE(t.Back().IsAll(kDeskGrey));
 }
 
 // A gradation for a test object: start, end and fill mode.
@@ -446,14 +441,14 @@ TEST(GradationHandles, OnlyForACurrentGradationEntry) {
     t.view.DrawGradationHandles(object.get());
     EXPECT_EQ(Box(t.Back(), kStartColour), c.drawn ? "17,47 6x6" : "none");
     if (!c.drawn) {
-      EXPECT_TRUE(t.Back().IsAll(kGrey)) << "no line either";
+      EXPECT_TRUE(t.Back().IsAll(kDeskGrey)) << "no line either";
     }
   }
   THandleView t(false);
   const CHandleVector noFills(kVectorKindPolygon, {});
   t.view.DrawGradationHandles(&noFills);
   t.view.DrawGradationHandles(nullptr);
-  EXPECT_TRUE(t.Back().IsAll(kGrey)) << "no fill list, or no object";
+  EXPECT_TRUE(t.Back().IsAll(kDeskGrey)) << "no fill list, or no object";
 }
 
 // Through the un-centred renderer of a turned view: the overlays go into the

@@ -184,7 +184,7 @@ TEST(CMangaView, RightAnglesAndMemory) {
 TEST(CMangaView, PresentedFrameShowsTheCanvasWhereTheGeometrySays) {
   for (const double degrees : {0.0, 90.0, 30.0}) {
     for (const bool mirrored : {false, true}) {
-      SCOPED_TRACE(testing::Message() << degrees << (mirrored ? " mirrored" : ""));
+      SCOPED_TRACE(::testing::Message() << degrees << (mirrored ? " mirrored" : ""));
       TView t(120, 80, false);
       testing_qt::CSurfaceWindow window(200, 150);
       CMangaViewInfo& info = t.view.GetInfo();

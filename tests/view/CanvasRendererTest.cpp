@@ -24,8 +24,6 @@ namespace {
 using testing_view::TView;
 using namespace testing_view;
 
-constexpr std::uint32_t kDeskGrey = 0xFF707070;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 
 // An un-centred view of a w x h document with no layers in a 400 x 300 window.
 struct TRenderView : TView {

@@ -23,7 +23,6 @@ namespace {
 
 using namespace testing_view;
 
-constexpr std::uint32_t kDeskGrey = 0xFF707070;
 constexpr int kWindowW = 400;
 constexpr int kWindowH = 300;
 

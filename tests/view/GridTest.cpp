@@ -19,13 +19,13 @@ namespace {
 
 using testing_view::TView;
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-constexpr std::uint32_t kGrey = 0xFF808080;
-constexpr std::uint32_t kBlue = 0xFF0000FF;
-constexpr std::uint32_t kBlack = 0xFF000000;
+using testing_view::kWhite;
+using testing_view::kMidGrey;
+using testing_view::kBlue;
+using testing_view::kBlack;
 
 // base with one grid line of colour blended over it.
-std::uint32_t Blended(std::uint32_t base, std::uint32_t colour, std::uint8_t opacity) {
+std::uint32_t LineBlended(std::uint32_t base, std::uint32_t colour, std::uint8_t opacity) {
   return testing_view::Painted(base, [&](CImage32& px) { px.BlendVLine(0, 0, 0, TPaintColor{colour, opacity}); });
 }
 
@@ -40,7 +40,7 @@ TLines LinesAcross(const CImage32& image, bool vertical, int at, std::uint32_t b
     if (v == base) continue;
     int opacity = -1;
     for (const int a : {0x20, 0x30, 0x40})
-      if (v == Blended(base, kBlue, static_cast<std::uint8_t>(a))) opacity = a;
+      if (v == LineBlended(base, kBlue, static_cast<std::uint8_t>(a))) opacity = a;
     lines.emplace_back(p, opacity);
   }
   return lines;
@@ -123,7 +123,7 @@ TEST(Grid, PixelStepsAtEachZoomInBothModesRotatedOrNot) {
 TEST(Grid, BothRenderersShowTheLinesAtTheirCanvasPositions) {
   for (const bool centred : {false, true}) {
     for (const double angle : {0.0, 0.3}) {
-      SCOPED_TRACE(testing::Message() << (centred ? "centred" : "un-centred") << " angle " << angle);
+      SCOPED_TRACE(::testing::Message() << (centred ? "centred" : "un-centred") << " angle " << angle);
       TGridView t(200, 160, centred);
       t.system.grid.SetPixel(20, 20);
       t.view.GetInfo().SetAngle(angle);
@@ -173,33 +173,33 @@ TEST(Grid, ThePixelLevelGridFromZoomSix) {
   t.system.grid.show = false;
   t.system.grid.zoomEmphasis = 8;
   t.view.GetInfo().zoom = 8.0;
-  const CImage32 image = t.Grid(640, 160, kGrey);
+  const CImage32 image = t.Grid(640, 160, kMidGrey);
   // Black after every canvas pixel with a white line beside; every 8th and every 64th stronger.
   const std::pair<int, std::uint8_t> lines[] = {{1, 0x20}, {5, 0x20}, {8, 0x40}, {16, 0x40}, {63, 0x20}, {64, 0x70}};
   for (const auto& [i, opacity] : lines) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(image.GetPixel(8 * i, 3), Blended(kGrey, kBlack, opacity));
-    EXPECT_EQ(image.GetPixel(8 * i + 1, 3), Blended(kGrey, kWhite, opacity));
-    EXPECT_EQ(image.GetPixel(8 * i + 2, 3), kGrey);
+    EXPECT_EQ(image.GetPixel(8 * i, 3), LineBlended(kMidGrey, kBlack, opacity));
+    EXPECT_EQ(image.GetPixel(8 * i + 1, 3), LineBlended(kMidGrey, kWhite, opacity));
+    EXPECT_EQ(image.GetPixel(8 * i + 2, 3), kMidGrey);
   }
-  EXPECT_EQ(image.GetPixel(3, 8), Blended(kGrey, kBlack, 0x20));
-  EXPECT_EQ(image.GetPixel(3, 9), Blended(kGrey, kWhite, 0x20));
-  EXPECT_EQ(image.GetPixel(0, 3), kGrey) << "no line at the canvas edge";
+  EXPECT_EQ(image.GetPixel(3, 8), LineBlended(kMidGrey, kBlack, 0x20));
+  EXPECT_EQ(image.GetPixel(3, 9), LineBlended(kMidGrey, kWhite, 0x20));
+  EXPECT_EQ(image.GetPixel(0, 3), kMidGrey) << "no line at the canvas edge";
 
   // Centimetre steps give way to the pixel-level grid; no blue line is drawn.
   t.system.grid.show = true;
   t.system.grid.unit = TGridSetting::kUnitCm;
   t.view.GetInfo().zoom = 6.0;
-  const CImage32 six = t.Grid(480, 120, kGrey);
-  EXPECT_EQ(six.GetPixel(6, 3), Blended(kGrey, kBlack, 0x20));
+  const CImage32 six = t.Grid(480, 120, kMidGrey);
+  EXPECT_EQ(six.GetPixel(6, 3), LineBlended(kMidGrey, kBlack, 0x20));
   for (const std::uint32_t v : six.Pixels()) ASSERT_FALSE((v & 0xFF) > ((v >> 16) & 0xFF)) << std::hex << v;
 
   t.system.grid.show = false;
   t.view.GetInfo().zoom = 4.0;
-  EXPECT_TRUE(t.Grid(320, 80, kGrey).IsAll(kGrey)) << "neither the grid nor the pixel level";
+  EXPECT_TRUE(t.Grid(320, 80, kMidGrey).IsAll(kMidGrey)) << "neither the grid nor the pixel level";
   t.view.GetInfo().zoom = 8.0;
   t.system.grid.zoomGrid = false;
-  EXPECT_TRUE(t.Grid(640, 160, kGrey).IsAll(kGrey));
+  EXPECT_TRUE(t.Grid(640, 160, kMidGrey).IsAll(kMidGrey));
 }
 
 TEST(Grid, CentimetreStepsWithMillimetresOnceACentimetreIsWideEnough) {
@@ -209,11 +209,11 @@ TEST(Grid, CentimetreStepsWithMillimetresOnceACentimetreIsWideEnough) {
   // 236.2 canvas pixels a centimetre: 118.1 window pixels at zoom 0.5.
   t.view.GetInfo().zoom = 0.5;
   const CImage32 half = t.Grid(700, 150, kWhite);
-  EXPECT_EQ(half.GetPixel(11, 2), Blended(kWhite, kBlue, 0x20)) << "millimetre 1";
-  EXPECT_EQ(half.GetPixel(59, 2), Blended(kWhite, kBlue, 0x30)) << "millimetre 5";
-  EXPECT_EQ(half.GetPixel(118, 2), Blended(Blended(kWhite, kBlue, 0x20), kBlue, 0x40))
+  EXPECT_EQ(half.GetPixel(11, 2), LineBlended(kWhite, kBlue, 0x20)) << "millimetre 1";
+  EXPECT_EQ(half.GetPixel(59, 2), LineBlended(kWhite, kBlue, 0x30)) << "millimetre 5";
+  EXPECT_EQ(half.GetPixel(118, 2), LineBlended(LineBlended(kWhite, kBlue, 0x20), kBlue, 0x40))
       << "centimetre 1 over millimetre 10";
-  EXPECT_EQ(half.GetPixel(2, 11), Blended(kWhite, kBlue, 0x20)) << "rows as well";
+  EXPECT_EQ(half.GetPixel(2, 11), LineBlended(kWhite, kBlue, 0x20)) << "rows as well";
   // Four whole centimetres; the millimetre lines run one more, to 590 (the
   // centimetre lines fall on every tenth of them).
   const TLines columns = LinesAcross(half, true, 2, kWhite);

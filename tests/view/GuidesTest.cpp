@@ -24,9 +24,9 @@ namespace {
 using testing_view::TView;
 using TPoint = CVector2<double>;
 
-constexpr std::uint32_t kGrey = 0xFF808080;  // white companions show on it
-constexpr std::uint32_t kRed = 0xFFFF0000;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+using testing_view::kMidGrey;  // white companions show on it
+using testing_view::kRed;
+using testing_view::kWhite;
 constexpr std::uint16_t kControl = 0x11;
 
 // base with a guide line's pixel, or a blended square's, of colour over it.
@@ -37,11 +37,11 @@ std::uint32_t Fill(std::uint32_t base, std::uint32_t colour, std::uint8_t opacit
   return testing_view::Painted(base, [&](CImage32& px) { px.FillRectBlend(0, 0, 1, 1, colour, opacity); });
 }
 // A handle: white square, then red, both strong.
-std::uint32_t Handle() { return Fill(Fill(kGrey, kWhite, 0xC4), kRed, 0xC4); }
+std::uint32_t Handle() { return Fill(Fill(kMidGrey, kWhite, 0xC4), kRed, 0xC4); }
 
 CImage32 GreyImage(int w, int h) {
   CImage32 image(w, h);
-  image.Fill(kGrey);
+  image.Fill(kMidGrey);
   return image;
 }
 
@@ -49,13 +49,13 @@ CImage32 GreyImage(int w, int h) {
 std::vector<int> ChangedRows(const CImage32& image, int x) {
   std::vector<int> rows;
   for (int y = 0; y < image.GetHeight(); ++y)
-    if (image.GetPixel(x, y) != kGrey) rows.push_back(y);
+    if (image.GetPixel(x, y) != kMidGrey) rows.push_back(y);
   return rows;
 }
 std::vector<int> ChangedColumns(const CImage32& image, int y) {
   std::vector<int> columns;
   for (int x = 0; x < image.GetWidth(); ++x)
-    if (image.GetPixel(x, y) != kGrey) columns.push_back(x);
+    if (image.GetPixel(x, y) != kMidGrey) columns.push_back(x);
   return columns;
 }
 
@@ -84,9 +84,9 @@ TEST(GuideLine, TheCompanionLiesBelowAMostlyHorizontalLineAndRightOfTheOthers) {
     SCOPED_TRACE(c.x1);
     CImage32 image = GreyImage(20, 20);
     DrawGuideLine(image, c.x0, c.y0, c.x1, c.y1, kRed, kWhite, 0x80);
-    EXPECT_EQ(image.GetPixel(static_cast<int>(c.x0), static_cast<int>(c.y0)), Line(kGrey, kRed, 0x80));
+    EXPECT_EQ(image.GetPixel(static_cast<int>(c.x0), static_cast<int>(c.y0)), Line(kMidGrey, kRed, 0x80));
     EXPECT_EQ(image.GetPixel(static_cast<int>(c.x0) + c.companionDx, static_cast<int>(c.y0) + c.companionDy),
-              Line(kGrey, kWhite, 0x80));
+              Line(kMidGrey, kWhite, 0x80));
   }
 }
 
@@ -97,7 +97,7 @@ TEST(SnapGuides, AHandToolDragDrawsNothingNotEvenTheBasePoint) {
   t.view.basePointShown = true;
   CImage32 image = GreyImage(250, 120);
   t.view.DrawSnapGuides(image, NRECT(0, 0, 250, 120), true);
-  EXPECT_TRUE(image.IsAll(kGrey));
+  EXPECT_TRUE(image.IsAll(kMidGrey));
 }
 
 TEST(SnapGuides, TheBasePointCrossShowsWithTheSnapOff) {
@@ -106,27 +106,27 @@ TEST(SnapGuides, TheBasePointCrossShowsWithTheSnapOff) {
   t.snap.basePoint = {50, 40};
   CImage32 image = GreyImage(100, 80);
   t.Guides(image);
-  EXPECT_EQ(image.GetPixel(70, 40), Line(kGrey, kRed, 0x80));
-  EXPECT_EQ(image.GetPixel(70, 41), Line(kGrey, kWhite, 0x80));
-  EXPECT_EQ(image.GetPixel(50, 15), Line(kGrey, kRed, 0x80));
-  EXPECT_EQ(image.GetPixel(51, 15), Line(kGrey, kWhite, 0x80));
-  EXPECT_EQ(image.GetPixel(47, 37), Fill(kGrey, kWhite, 0x80)) << "7 x 7 white square";
-  EXPECT_EQ(image.GetPixel(48, 38), Fill(Fill(kGrey, kWhite, 0x80), kRed, 0x80)) << "5 x 5 red square on it";
-  EXPECT_EQ(image.GetPixel(46, 36), kGrey);
+  EXPECT_EQ(image.GetPixel(70, 40), Line(kMidGrey, kRed, 0x80));
+  EXPECT_EQ(image.GetPixel(70, 41), Line(kMidGrey, kWhite, 0x80));
+  EXPECT_EQ(image.GetPixel(50, 15), Line(kMidGrey, kRed, 0x80));
+  EXPECT_EQ(image.GetPixel(51, 15), Line(kMidGrey, kWhite, 0x80));
+  EXPECT_EQ(image.GetPixel(47, 37), Fill(kMidGrey, kWhite, 0x80)) << "7 x 7 white square";
+  EXPECT_EQ(image.GetPixel(48, 38), Fill(Fill(kMidGrey, kWhite, 0x80), kRed, 0x80)) << "5 x 5 red square on it";
+  EXPECT_EQ(image.GetPixel(46, 36), kMidGrey);
 
   // No base point yet: the cross sits at canvas point (-1, -1).
   t.snap.basePoint = {-1, -1};
   CImage32 corner = GreyImage(100, 80);
   t.Guides(corner);
-  EXPECT_NE(corner.GetPixel(2, 2), kGrey);
-  EXPECT_EQ(corner.GetPixel(3, 3), kGrey);
-  EXPECT_EQ(corner.GetPixel(0, 20), Line(kGrey, kWhite, 0x80)) << "the companion of the vertical arm";
-  EXPECT_EQ(corner.GetPixel(20, 0), Line(kGrey, kWhite, 0x80));
+  EXPECT_NE(corner.GetPixel(2, 2), kMidGrey);
+  EXPECT_EQ(corner.GetPixel(3, 3), kMidGrey);
+  EXPECT_EQ(corner.GetPixel(0, 20), Line(kMidGrey, kWhite, 0x80)) << "the companion of the vertical arm";
+  EXPECT_EQ(corner.GetPixel(20, 0), Line(kMidGrey, kWhite, 0x80));
 
   t.view.basePointShown = false;
   CImage32 none = GreyImage(100, 80);
   t.Guides(none);
-  EXPECT_TRUE(none.IsAll(kGrey));
+  EXPECT_TRUE(none.IsAll(kMidGrey));
 }
 
 TEST(SnapGuides, VerticalHorizontalGridIsFixedToTheImage) {
@@ -153,12 +153,12 @@ TEST(SnapGuides, VerticalHorizontalGridIsFixedToTheImage) {
     t.view.DrawSnapGuides(image, c.clip, false);
     EXPECT_EQ(ChangedRows(image, 55), c.rows);
     EXPECT_EQ(ChangedColumns(image, 55), c.columns);
-    EXPECT_EQ(image.GetPixel(55, c.rows[0]), Line(kGrey, kRed, 0x40));
-    EXPECT_EQ(image.GetPixel(55, c.rows[1]), Line(kGrey, kWhite, 0x40));
+    EXPECT_EQ(image.GetPixel(55, c.rows[0]), Line(kMidGrey, kRed, 0x40));
+    EXPECT_EQ(image.GetPixel(55, c.rows[1]), Line(kMidGrey, kWhite, 0x40));
     // Clipped lines reach the clip's far edge, their companions one pixel past it.
     for (int y = 0; y < 120; ++y) {
       for (int x = 0; x < 250; ++x) {
-        if (image.GetPixel(x, y) == kGrey) continue;
+        if (image.GetPixel(x, y) == kMidGrey) continue;
         ASSERT_TRUE(x <= c.clip.Right() + 1 && y <= c.clip.Bottom() + 1) << x << ", " << y;
       }
     }
@@ -190,9 +190,9 @@ TEST(SnapGuides, ParallelLinesRunThroughTheWindowCentre) {
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(columns, c.columns);
     const std::uint8_t opacity = c.editing ? 0xC4 : 0x40;
-    EXPECT_EQ(image.GetPixel(c.editing ? 50 : 13, c.editing ? 13 : 50), Line(kGrey, kRed, opacity));
+    EXPECT_EQ(image.GetPixel(c.editing ? 50 : 13, c.editing ? 13 : 50), Line(kMidGrey, kRed, opacity));
     // The pivot's square only while the snap is edited.
-    EXPECT_EQ(image.GetPixel(28, 18) == Fill(kGrey, kRed, opacity), c.editing);
+    EXPECT_EQ(image.GetPixel(28, 18) == Fill(kMidGrey, kRed, opacity), c.editing);
   }
 }
 
@@ -204,9 +204,9 @@ TEST(SnapGuides, RadialRaysAndTheConstructionWhileItIsPlaced) {
   t.snap.centerY = 100;
   CImage32 rays = GreyImage(300, 300);
   t.Guides(rays);
-  EXPECT_EQ(rays.GetPixel(130, 100), Line(kGrey, kRed, 0x60)) << "ray 0 starts 25 pixels out";
-  EXPECT_EQ(rays.GetPixel(120, 100), kGrey);
-  EXPECT_EQ(rays.GetPixel(103, 100), Line(kGrey, kRed, 0x60)) << "the small cross";
+  EXPECT_EQ(rays.GetPixel(130, 100), Line(kMidGrey, kRed, 0x60)) << "ray 0 starts 25 pixels out";
+  EXPECT_EQ(rays.GetPixel(120, 100), kMidGrey);
+  EXPECT_EQ(rays.GetPixel(103, 100), Line(kMidGrey, kRed, 0x60)) << "the small cross";
 
   // Edited with Ctrl held: the construction replaces the rays.
   t.snap.settingGuide = 1;
@@ -214,15 +214,15 @@ TEST(SnapGuides, RadialRaysAndTheConstructionWhileItIsPlaced) {
   ui.SetKeyDown(kControl, true);
   CImage32 first = GreyImage(300, 300);
   t.Guides(first);
-  EXPECT_EQ(first.GetPixel(220, 200), Line(kGrey, kRed, 0xC4)) << "a cross at the pointer";
-  EXPECT_EQ(first.GetPixel(130, 100), kGrey);
+  EXPECT_EQ(first.GetPixel(220, 200), Line(kMidGrey, kRed, 0xC4)) << "a cross at the pointer";
+  EXPECT_EQ(first.GetPixel(130, 100), kMidGrey);
 
   t.snap.vanishPoints[0] = {10, 10};
   t.snap.vanishPointCount = 1;
   CImage32 placing = GreyImage(300, 300);
   t.Guides(placing);
-  EXPECT_EQ(placing.GetPixel(100, 100), Line(kGrey, kRed, 0xC4)) << "the line being placed";
-  EXPECT_EQ(placing.GetPixel(220, 200), kGrey) << "no cross with one point placed";
+  EXPECT_EQ(placing.GetPixel(100, 100), Line(kMidGrey, kRed, 0xC4)) << "the line being placed";
+  EXPECT_EQ(placing.GetPixel(220, 200), kMidGrey) << "no cross with one point placed";
 }
 
 TEST(SnapGuides, TheVanishingPointBecomesTheCentreAndTheFanFollowsBothLines) {
@@ -236,15 +236,15 @@ TEST(SnapGuides, TheVanishingPointBecomesTheCentreAndTheFanFollowsBothLines) {
   EXPECT_EQ(t.snap.centerX, 50);
   EXPECT_EQ(t.snap.centerY, 50);
   EXPECT_EQ(t.snap.vanishPointCount, 4);
-  EXPECT_EQ(image.GetPixel(30, 30), Line(kGrey, kRed, 0x80)) << "ray 6 along the first line";
-  EXPECT_EQ(image.GetPixel(30, 70), Line(kGrey, kRed, 0x80)) << "ray 2 along the second line";
-  EXPECT_EQ(image.GetPixel(20, 50), Line(kGrey, kRed, 0x40)) << "ray 4 between them";
+  EXPECT_EQ(image.GetPixel(30, 30), Line(kMidGrey, kRed, 0x80)) << "ray 6 along the first line";
+  EXPECT_EQ(image.GetPixel(30, 70), Line(kMidGrey, kRed, 0x80)) << "ray 2 along the second line";
+  EXPECT_EQ(image.GetPixel(20, 50), Line(kMidGrey, kRed, 0x40)) << "ray 4 between them";
   // Here the midpoints' angles straddle the -pi/pi seam; every ray of the
   // fan still points toward the lines, none back past the vanishing point.
   int drawn = 0;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 200; ++x) {
-      if (image.GetPixel(x, y) == kGrey) continue;
+      if (image.GetPixel(x, y) == kMidGrey) continue;
       ++drawn;
       ASSERT_LE(x, 51) << y;
     }
@@ -257,7 +257,7 @@ TEST(SnapGuides, TheVanishingPointBecomesTheCentreAndTheFanFollowsBothLines) {
   t.Guides(parallel);
   EXPECT_EQ(t.snap.vanishPointCount, 0);
   EXPECT_EQ(t.snap.radialKind, 0);
-  EXPECT_TRUE(parallel.IsAll(kGrey));
+  EXPECT_TRUE(parallel.IsAll(kMidGrey));
 }
 
 TEST(SnapGuides, ConcentricRingsOfDashes) {
@@ -288,8 +288,8 @@ TEST(SnapGuides, ConcentricRingsOfDashes) {
     t.snap.centerY = c.centre;
     CImage32 image = GreyImage(400, 400);
     t.Guides(image);
-    for (const auto& [x, y] : c.drawn) EXPECT_NE(image.GetPixel(x, y), kGrey) << x << ", " << y;
-    for (const auto& [x, y] : c.untouched) EXPECT_EQ(image.GetPixel(x, y), kGrey) << x << ", " << y;
+    for (const auto& [x, y] : c.drawn) EXPECT_NE(image.GetPixel(x, y), kMidGrey) << x << ", " << y;
+    for (const auto& [x, y] : c.untouched) EXPECT_EQ(image.GetPixel(x, y), kMidGrey) << x << ", " << y;
   }
 }
 
@@ -319,14 +319,14 @@ TEST(CurveGuide, NothingWhileScrollingOrInAnotherMode) {
   t.view.DrawCurveSnapGuide(image, NRECT(0, 0, 400, 300), true);
   t.snap.SetBrushSnap(kBrushSnapConcentric);
   t.Curve(image);
-  EXPECT_TRUE(image.IsAll(kGrey));
+  EXPECT_TRUE(image.IsAll(kMidGrey));
   EXPECT_EQ(t.snap.curvePath, (std::vector<TPoint>{{1, 1}}));
 
   // Mode 6 without control points: nothing drawn, the polyline emptied.
   t.snap.SetBrushSnap(kBrushSnapCurve);
   t.snap.curvePoints.clear();
   t.Curve(image);
-  EXPECT_TRUE(image.IsAll(kGrey));
+  EXPECT_TRUE(image.IsAll(kMidGrey));
   EXPECT_TRUE(t.snap.curvePath.empty());
 }
 
@@ -356,10 +356,10 @@ TEST(CurveGuide, TheFrameIsAtLeastAboutAHundredAndFiftyWideWithFourButtonsOnItsB
       EXPECT_EQ(image.GetPixel(c.buttons[i], c.bar.y + 2), faces[i]) << "copied, not blended";
       EXPECT_EQ(image.GetPixel(c.buttons[i] + 19, c.bar.y + 21), faces[i]);
     }
-    EXPECT_EQ(image.GetPixel(175, c.bar.y + 12), Fill(kGrey, kRed, 0xC4)) << "the title bar between the buttons";
+    EXPECT_EQ(image.GetPixel(175, c.bar.y + 12), Fill(kMidGrey, kRed, 0xC4)) << "the title bar between the buttons";
     const int frameBottom = c.bar.y + 24 + 61 - 1;  // 31 high, inflated by 15 each way
-    EXPECT_EQ(image.GetPixel(175, frameBottom), Line(kGrey, kRed, 0xC4));
-    EXPECT_EQ(image.GetPixel(175, frameBottom - 1), Line(kGrey, kWhite, 0xC4));
+    EXPECT_EQ(image.GetPixel(175, frameBottom), Line(kMidGrey, kRed, 0xC4));
+    EXPECT_EQ(image.GetPixel(175, frameBottom - 1), Line(kMidGrey, kWhite, 0xC4));
     // The published curve: a straight segment between the two handles.
     ASSERT_GE(t.snap.curvePath.size(), 2u);
     EXPECT_EQ(t.snap.curvePath.front(), (TPoint{145, 100}));
@@ -417,7 +417,7 @@ TEST(CurveGuide, WhileEditingThePendingPointJoinsTheCurveUnlessCtrlIsHeld) {
   EXPECT_TRUE(t.snap.curvePath.empty()) << "one control point makes no curve";
   EXPECT_EQ(one.GetPixel(48, 48), Handle());
   EXPECT_EQ(one.GetPixel(298, 198), Handle());
-  EXPECT_EQ(one.GetPixel(320, 200), Line(kGrey, kRed, 0xC4)) << "the cross at the pointer";
+  EXPECT_EQ(one.GetPixel(320, 200), Line(kMidGrey, kRed, 0xC4)) << "the cross at the pointer";
 
   t.snap.curvePoints = {{50, 50}, {100, 150}, {200, 100}};
   CImage32 three = GreyImage(400, 300);
@@ -425,7 +425,7 @@ TEST(CurveGuide, WhileEditingThePendingPointJoinsTheCurveUnlessCtrlIsHeld) {
   ASSERT_FALSE(t.snap.curvePath.empty());
   EXPECT_EQ(t.snap.curvePath.back(), (TPoint{300, 200}));
   EXPECT_EQ(three.GetPixel(298, 198), Handle());
-  EXPECT_EQ(three.GetPixel(320, 200), kGrey) << "the cross only for at most one control point";
+  EXPECT_EQ(three.GetPixel(320, 200), kMidGrey) << "the cross only for at most one control point";
   EXPECT_EQ(t.snap.curvePanelRect, NRECT()) << "no frame while editing";
 
   ui.SetKeyDown(kControl, true);
@@ -433,7 +433,7 @@ TEST(CurveGuide, WhileEditingThePendingPointJoinsTheCurveUnlessCtrlIsHeld) {
   t.Curve(held);
   ASSERT_FALSE(t.snap.curvePath.empty());
   EXPECT_EQ(t.snap.curvePath.back(), (TPoint{200, 100}));
-  EXPECT_EQ(held.GetPixel(298, 198), kGrey);
+  EXPECT_EQ(held.GetPixel(298, 198), kMidGrey);
 }
 
 TEST(CurveGuide, ControlPointsOnOneWindowPositionMakeOnePointAndNoCurve) {
@@ -470,8 +470,8 @@ TEST(CurveGuide, TheRotationCentreShowsWhileTheCurveTurns) {
     t.snap.useRotateCenter = c.centreSet;
     CImage32 image = GreyImage(400, 300);
     t.Curve(image);
-    EXPECT_EQ(image.GetPixel(170, 100) == Line(kGrey, kRed, 0xC4), c.cross.first == 170);
-    EXPECT_EQ(image.GetPixel(320, 50) == Line(kGrey, kRed, 0xC4), c.cross.first == 320);
+    EXPECT_EQ(image.GetPixel(170, 100) == Line(kMidGrey, kRed, 0xC4), c.cross.first == 170);
+    EXPECT_EQ(image.GetPixel(320, 50) == Line(kMidGrey, kRed, 0xC4), c.cross.first == 320);
   }
 }
 

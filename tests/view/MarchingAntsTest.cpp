@@ -30,8 +30,8 @@ namespace {
 using testing_view::TView;
 
 constexpr std::uint32_t kFrameGrey = 0xFF808080;
-constexpr QRgb kWhite = 0xFFFFFFFFu;
-constexpr QRgb kBlack = 0xFF000000u;
+using testing_view::kWhite;
+using testing_view::kBlack;
 
 bool IsAnt(QRgb p) { return p == kWhite || p == kBlack; }
 
@@ -119,7 +119,7 @@ TEST(MarchingAnts, DashesOfFourMoveOnePixelTowardSmallerCoordinatesPerTick) {
     ASSERT_EQ(alongY, row.degrees != 0.0);
     t.PresentGrey();
     for (int phase = 0; phase <= 8; ++phase) {
-      SCOPED_TRACE(testing::Message() << "phase " << phase);
+      SCOPED_TRACE(::testing::Message() << "phase " << phase);
       const QImage shown = t.Tick(phase);
       int checked = 0;
       for (const QPoint& p : AntPixels(shown)) {
@@ -158,7 +158,7 @@ TEST(MarchingAnts, AntsLieOnTheOutlineEdgesInEveryView) {
       {true, 1.0, 300.0, false, 3.0},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << (row.centred ? "centred" : "un-centred") << " zoom " << row.zoom << " at "
+    SCOPED_TRACE(::testing::Message() << (row.centred ? "centred" : "un-centred") << " zoom " << row.zoom << " at "
                                     << row.degrees << (row.mirrored ? " mirrored" : ""));
     TAntsView t(40, 30, row.centred);
     t.Look(row.zoom, row.degrees, row.mirrored);
@@ -371,7 +371,7 @@ TEST(MarchingAnts, TheFrameBuffersAreNeverWritten) {
   };
   const Row rows[] = {{0.0, false, 0}, {30.0, true, 0}, {0.0, false, 110}, {90.0, false, 110}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.degrees << (row.mirrored ? " mirrored" : "")
+    SCOPED_TRACE(::testing::Message() << row.degrees << (row.mirrored ? " mirrored" : "")
                                     << (row.side ? " long outline" : " short outline"));
     TAntsView t(110, 110, false, 180, 150);
     CMangaLayer& layer = *t.engine.GetLayer(0);

@@ -167,7 +167,7 @@ TEST(RotateBlt32, MatchesTheStepByStepDefinition) {
     const double* flip = round % 4 < 2 ? mirror : nullptr;
     const int cx = pick(rng) - 15, cy = pick(rng) - 25;
     const int x = pick(rng) % 20 - 5, y = pick(rng) % 20 - 5, w = 30 + pick(rng) % 40, h = 20 + pick(rng) % 30;
-    SCOPED_TRACE(testing::Message() << "round " << round << " angle " << angle << " scale " << scale);
+    SCOPED_TRACE(::testing::Message() << "round " << round << " angle " << angle << " scale " << scale);
     CImage32 got(64, 48), expect(64, 48);
     got.Fill(0x5A5A5A5Au);
     expect.Fill(0x5A5A5A5Au);

@@ -27,10 +27,10 @@ namespace {
 
 using testing_view::TView;
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
+using testing_view::kWhite;
+using testing_view::kBlack;
+using testing_view::kRed;
+using testing_view::kBlue;
 
 // A pixel of the ruler at a position along it and a depth from its outer edge.
 std::uint32_t At(const CImage32& ruler, bool horizontal, int along, int depth) {
@@ -104,12 +104,7 @@ void ExpectLabels(const CImage32& top, std::uint32_t ink, const std::vector<TLab
 }
 
 // What a pixel becomes when a colour is blended over it at an opacity.
-std::uint32_t Blended(std::uint32_t under, std::uint32_t color, std::uint8_t opacity) {
-  CImage32 probe(1, 1);
-  probe.Fill(under);
-  probe.BlendPixel(0, 0, TPaintColor{color, opacity});
-  return probe.GetPixel(0, 0);
-}
+using testing_view::Blended;
 
 // A view of a w x h canvas at a resolution, rulers on, window area cw x ch.
 void ShowRulers(TView& t, int dpi, int cw, int ch) {
@@ -356,7 +351,7 @@ TEST(Rulers, TheyFollowScrollZoomAndRotationInBothModes) {
   };
   for (const bool centred : {true, false}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << (centred ? "centred" : "un-centred") << " zoom " << c.zoom << " at "
+      SCOPED_TRACE(::testing::Message() << (centred ? "centred" : "un-centred") << " zoom " << c.zoom << " at "
                                       << c.degrees << " degrees");
       TView t(600, 600, centred);
       CMangaViewInfo& info = t.view.GetInfo();
@@ -433,7 +428,7 @@ TEST(Rulers, EveryFullPresentationLaysThemOverTheFrame) {
   const std::uint32_t outline = Blended(kWhite, kBlack, 127);
   for (const auto& c : cases) {
     for (const bool shown : {true, false}) {
-      SCOPED_TRACE(testing::Message() << c.what << (shown ? "" : ", rulers off"));
+      SCOPED_TRACE(::testing::Message() << c.what << (shown ? "" : ", rulers off"));
       TView t(600, 400, c.centred);
       t.view.GetInfo().SetAngle(c.degrees * std::numbers::pi / 180.0);
       ShowRulers(t, 600, 300, 200);

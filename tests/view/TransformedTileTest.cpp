@@ -36,7 +36,7 @@ using testing_view::TView;
 constexpr double kPi = std::numbers::pi;
 constexpr std::uint32_t kBackground = 0xFF406080;
 constexpr std::uint32_t kInk = 0xFF2030C0;
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+using testing_view::kWhite;
 
 std::uint32_t Pattern32(int i, int j) {
   return 0xFF000000u | ((static_cast<std::uint32_t>(i) * 73856093u ^ static_cast<std::uint32_t>(j) * 19349663u) &

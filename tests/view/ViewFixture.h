@@ -48,6 +48,14 @@ struct TViewOf {
 };
 using TView = TViewOf<CMangaView>;
 
+// Colours the view tests paint and probe with (ARGB).
+inline constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+inline constexpr std::uint32_t kBlack = 0xFF000000;
+inline constexpr std::uint32_t kRed = 0xFFFF0000;
+inline constexpr std::uint32_t kBlue = 0xFF0000FF;
+inline constexpr std::uint32_t kMidGrey = 0xFF808080;
+inline constexpr std::uint32_t kDeskGrey = 0xFF707070;  // what the renderers fill around the canvas
+
 // The pixel that paint(image) leaves on a 1 x 1 image of colour base: what
 // an overlay's painter makes of one pixel.
 template <class TPaint>
@@ -56,6 +64,11 @@ std::uint32_t Painted(std::uint32_t base, TPaint&& paint) {
   pixel.Fill(base);
   paint(pixel);
   return pixel.GetPixel(0, 0);
+}
+
+// under with colour blended over it at opacity, as one pixel's blend gives it.
+inline std::uint32_t Blended(std::uint32_t under, std::uint32_t colour, std::uint8_t opacity) {
+  return Painted(under, [&](CImage32& px) { px.BlendPixel(0, 0, TPaintColor{colour, opacity}); });
 }
 
 }  // namespace tesk::testing_view
