@@ -14,7 +14,7 @@ namespace {
 using testing::MakeBmp;
 using testing::Put16;
 using testing::Put32;
-using testing::TBmpSpec;
+using testing::TBmpLayout;
 using testing::TBytes;
 
 // A 5 x 3 picture of palette indices; its colours have channels of 0, 132
@@ -117,18 +117,18 @@ TEST_F(BmpFileTest, EveryVariantComesInOpaqueWithItsPixels) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TBmpSpec spec{.width = kW, .height = c.topDown ? -kH : kH, .bits = c.bits, .compression = c.compression,
+    TBmpLayout layout{.width = kW, .height = c.topDown ? -kH : kH, .bits = c.bits, .compression = c.compression,
                   .headerSize = c.headerSize};
     if (c.bits <= 8) {
-      spec.palette.assign(kColours.begin(), kColours.begin() + c.colours);
+      layout.palette.assign(kColours.begin(), kColours.begin() + c.colours);
       // A core header has no colours-used field: its palette is always full.
-      if (c.headerSize == 12) spec.palette.resize(std::size_t{1} << c.bits, 0);
-      else spec.colorsUsed = static_cast<std::uint32_t>(c.colours);
+      if (c.headerSize == 12) layout.palette.resize(std::size_t{1} << c.bits, 0);
+      else layout.colorsUsed = static_cast<std::uint32_t>(c.colours);
     }
-    if (c.compression == 3) spec.masks = c.masks;
-    spec.pixels = Rows(c.bits, c.topDown, c.colours, c.masks);
+    if (c.compression == 3) layout.masks = c.masks;
+    layout.pixels = Rows(c.bits, c.topDown, c.colours, c.masks);
     CImage32 image;
-    ASSERT_TRUE(Read(MakeBmp(spec), image));
+    ASSERT_TRUE(Read(MakeBmp(layout), image));
     ASSERT_EQ(image.GetWidth(), kW);
     ASSERT_EQ(image.GetHeight(), kH);
     for (int y = 0; y < kH; ++y) {
@@ -142,11 +142,11 @@ TEST_F(BmpFileTest, EveryVariantComesInOpaqueWithItsPixels) {
 
 TEST_F(BmpFileTest, NarrowFieldsAreScaledToFullRange) {
   // 5-5-5 value 16 is 132; 6-bit green 32 is 130; 31 and 63 are 255.
-  TBmpSpec spec{.width = 2, .height = 1, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}};
-  Put16(spec.pixels, 16u << 11 | 32u << 5 | 31u);
-  Put16(spec.pixels, 63u << 5);
+  TBmpLayout layout{.width = 2, .height = 1, .bits = 16, .compression = 3, .masks = {0xF800, 0x07E0, 0x001F}};
+  Put16(layout.pixels, 16u << 11 | 32u << 5 | 31u);
+  Put16(layout.pixels, 63u << 5);
   CImage32 image;
-  ASSERT_TRUE(Read(MakeBmp(spec), image));
+  ASSERT_TRUE(Read(MakeBmp(layout), image));
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF8482FFu);
   EXPECT_EQ(image.GetPixel(1, 0), 0xFF00FF00u);
 }
@@ -154,18 +154,18 @@ TEST_F(BmpFileTest, NarrowFieldsAreScaledToFullRange) {
 TEST_F(BmpFileTest, RunLengthCodesDrawRunsLiteralsAndSkips) {
   // 6 x 3, bottom row first. Palette: 0 black, 1 red, 2 green, 3 blue.
   const std::vector<std::uint32_t> palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-  TBmpSpec rle8{.width = 6, .height = 3, .bits = 8, .compression = 1, .palette = palette, .colorsUsed = 4};
+  TBmpLayout rle8{.width = 6, .height = 3, .bits = 8, .compression = 1, .palette = palette, .colorsUsed = 4};
   rle8.pixels = {3, 1, 0, 3, 2, 3, 2, 0, 0, 0,  // row 0: run of 3 red, literal green blue green (padded), end of line
                  0, 2, 2, 1,                 // delta: 2 right, 1 up (to row 2, x 2)
                  2, 3, 0, 1};                // run of 2 blue, end of bitmap
-  TBmpSpec rle4{.width = 6, .height = 3, .bits = 4, .compression = 2, .palette = palette, .colorsUsed = 4};
+  TBmpLayout rle4{.width = 6, .height = 3, .bits = 4, .compression = 2, .palette = palette, .colorsUsed = 4};
   rle4.pixels = {3, 0x11, 0, 3, 0x23, 0x20, 0, 0,  // row 0: 3 red, literal green blue green, end of line
                  0, 2, 2, 1,                       // delta
                  2, 0x33, 0, 1};                   // 2 blue, end of bitmap
-  for (const TBmpSpec* spec : {&rle8, &rle4}) {
-    SCOPED_TRACE(spec->bits);
+  for (const TBmpLayout* layout : {&rle8, &rle4}) {
+    SCOPED_TRACE(layout->bits);
     CImage32 image;
-    ASSERT_TRUE(Read(MakeBmp(*spec), image));
+    ASSERT_TRUE(Read(MakeBmp(*layout), image));
     const std::uint32_t bottom[6] = {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF00FF00u};
     for (int x = 0; x < 6; ++x) EXPECT_EQ(image.GetPixel(x, 2), bottom[x]) << x;
     for (int x = 0; x < 6; ++x) EXPECT_EQ(image.GetPixel(x, 1), 0xFF000000u) << "skipped row " << x;
@@ -177,11 +177,11 @@ TEST_F(BmpFileTest, RunLengthCodesDrawRunsLiteralsAndSkips) {
 }
 
 TEST_F(BmpFileTest, DamagedOrUnsupportedFilesAreRefused) {
-  const TBmpSpec good{.width = 2, .height = 2, .bits = 24, .pixels = TBytes(16, 7)};
+  const TBmpLayout good{.width = 2, .height = 2, .bits = 24, .pixels = TBytes(16, 7)};
   auto changed = [&](auto change) {
-    TBmpSpec spec = good;
-    change(spec);
-    return MakeBmp(spec);
+    TBmpLayout layout = good;
+    change(layout);
+    return MakeBmp(layout);
   };
   TBytes badMagic = MakeBmp(good);
   badMagic[1] = 'A';
@@ -197,14 +197,14 @@ TEST_F(BmpFileTest, DamagedOrUnsupportedFilesAreRefused) {
   };
   const TCase cases[] = {
       {"magic", badMagic},
-      {"rows cut short", changed([](TBmpSpec& s) { s.pixels.resize(10); })},
-      {"100000 x 100000", changed([](TBmpSpec& s) { s.width = s.height = 100000; })},
-      {"width 0", changed([](TBmpSpec& s) { s.width = 0; })},
-      {"negative width", changed([](TBmpSpec& s) { s.width = -2; })},
-      {"bit count 2", changed([](TBmpSpec& s) { s.bits = 2; })},
-      {"JPEG compression", changed([](TBmpSpec& s) { s.compression = 4; })},
-      {"RLE8 at 24 bits", changed([](TBmpSpec& s) { s.compression = 1; })},
-      {"top-down RLE", changed([](TBmpSpec& s) {
+      {"rows cut short", changed([](TBmpLayout& s) { s.pixels.resize(10); })},
+      {"100000 x 100000", changed([](TBmpLayout& s) { s.width = s.height = 100000; })},
+      {"width 0", changed([](TBmpLayout& s) { s.width = 0; })},
+      {"negative width", changed([](TBmpLayout& s) { s.width = -2; })},
+      {"bit count 2", changed([](TBmpLayout& s) { s.bits = 2; })},
+      {"JPEG compression", changed([](TBmpLayout& s) { s.compression = 4; })},
+      {"RLE8 at 24 bits", changed([](TBmpLayout& s) { s.compression = 1; })},
+      {"top-down RLE", changed([](TBmpLayout& s) {
          s.bits = 8;
          s.compression = 1;
          s.height = -2;
@@ -212,22 +212,22 @@ TEST_F(BmpFileTest, DamagedOrUnsupportedFilesAreRefused) {
          s.colorsUsed = 1;
          s.pixels = {0, 1};
        })},
-      {"RLE codes end early", changed([](TBmpSpec& s) {
+      {"RLE codes end early", changed([](TBmpLayout& s) {
          s.bits = 8;
          s.compression = 1;
          s.palette = {0};
          s.colorsUsed = 1;
          s.pixels = {2, 0, 0, 0, 2};
        })},
-      {"RLE literal cut", changed([](TBmpSpec& s) {
+      {"RLE literal cut", changed([](TBmpLayout& s) {
          s.bits = 8;
          s.compression = 1;
          s.palette = {0};
          s.colorsUsed = 1;
          s.pixels = {0, 9, 1, 2};
        })},
-      {"header size 20", changed([](TBmpSpec& s) { s.headerSize = 20; })},
-      {"palette cut", changed([](TBmpSpec& s) {
+      {"header size 20", changed([](TBmpLayout& s) { s.headerSize = 20; })},
+      {"palette cut", changed([](TBmpLayout& s) {
          s.bits = 8;
          s.colorsUsed = 200;
          s.pixels.clear();
@@ -259,7 +259,7 @@ TEST_F(BmpFileTest, ProbeTellsDepthCompressionAndColour) {
   colourUnused[20] = 0xFF0000;  // beyond colours used (16)
   struct TCase {
     const char* what;
-    TBmpSpec spec;
+    TBmpLayout layout;
     bool result;
     int bits;
     bool compressed;
@@ -284,7 +284,7 @@ TEST_F(BmpFileTest, ProbeTellsDepthCompressionAndColour) {
     int bits = -1;
     bool compressed = !c.compressed;
     bool hasColor = true;  // left as it was when the probe says false
-    EXPECT_EQ(ProbeBmpFile(Write(MakeBmp(c.spec)), bits, compressed, hasColor), c.result);
+    EXPECT_EQ(ProbeBmpFile(Write(MakeBmp(c.layout)), bits, compressed, hasColor), c.result);
     EXPECT_EQ(bits, c.bits);
     EXPECT_EQ(compressed, c.compressed);
     EXPECT_EQ(hasColor, c.hasColor);

@@ -17,7 +17,7 @@ namespace {
 
 using testing::MakePng;
 using testing::TBytes;
-using testing::TPngSpec;
+using testing::TPngLayout;
 
 class CPngDecoderTest : public ::testing::Test {
 protected:
@@ -27,15 +27,15 @@ protected:
     return path;
   }
   // Opens and decodes; bitsPerPixel_ holds what Open decided.
-  bool Decode(const TPngSpec& spec, CImage32& image) {
-    const TBytes file = MakePng(spec);
+  bool Decode(const TPngLayout& layout, CImage32& image) {
+    const TBytes file = MakePng(layout);
     EXPECT_FALSE(file.empty());
     CPngDecoder decoder;
     if (!decoder.Open(Write(file))) return false;
     bitsPerPixel_ = decoder.bitsPerPixel;
-    EXPECT_EQ(decoder.width, static_cast<std::uint32_t>(spec.width));
-    EXPECT_EQ(decoder.height, static_cast<std::uint32_t>(spec.height));
-    EXPECT_EQ(decoder.colorType, spec.colorType);
+    EXPECT_EQ(decoder.width, static_cast<std::uint32_t>(layout.width));
+    EXPECT_EQ(decoder.height, static_cast<std::uint32_t>(layout.height));
+    EXPECT_EQ(decoder.colorType, layout.colorType);
     return decoder.ReadImage(&image, nullptr);
   }
   testing::CTempFolder folder_;
@@ -81,17 +81,17 @@ TEST_F(CPngDecoderTest, SixteenBitColourIsStrippedToEightBits) {
 
 TEST_F(CPngDecoderTest, PaletteColoursComeFromThePaletteAndAreOpaque) {
   // 4-bit indices 0, 1, 2 and 5 over a palette of three entries.
-  const TPngSpec spec{.width = 4, .colorType = 3, .bitDepth = 4, .rows = {{0x01, 0x25}},
+  const TPngLayout layout{.width = 4, .colorType = 3, .bitDepth = 4, .rows = {{0x01, 0x25}},
                       .palette = {0x102030, 0x405060, 0x708090}};
   CImage32 image;
-  ASSERT_TRUE(Decode(spec, image));
+  ASSERT_TRUE(Decode(layout, image));
   EXPECT_EQ(bitsPerPixel_, 8);
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF102030u);
   EXPECT_EQ(image.GetPixel(1, 0), 0xFF405060u);
   EXPECT_EQ(image.GetPixel(2, 0), 0xFF708090u);
   EXPECT_EQ(image.GetPixel(3, 0), 0xFF000000u) << "an index beyond the palette";
 
-  TPngSpec withTrns = spec;
+  TPngLayout withTrns = layout;
   withTrns.trns = {0, 128, 255};
   ASSERT_TRUE(Decode(withTrns, image));
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF102030u) << "tRNS is not applied";
@@ -111,22 +111,22 @@ TEST_F(CPngDecoderTest, AlphaTypesKeepTheirAlphaAndOthersAreOpaque) {
 
 TEST_F(CPngDecoderTest, InterlacedFileEqualsItsTwin) {
   std::mt19937 random(3);
-  TPngSpec spec{.width = 33, .height = 17, .colorType = 6, .bitDepth = 8};
-  for (int y = 0; y < spec.height; ++y) {
-    TBytes row(static_cast<std::size_t>(spec.width) * 4);
+  TPngLayout layout{.width = 33, .height = 17, .colorType = 6, .bitDepth = 8};
+  for (int y = 0; y < layout.height; ++y) {
+    TBytes row(static_cast<std::size_t>(layout.width) * 4);
     for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
-    spec.rows.push_back(row);
+    layout.rows.push_back(row);
   }
   CImage32 plain;
-  ASSERT_TRUE(Decode(spec, plain));
-  spec.interlaced = true;
+  ASSERT_TRUE(Decode(layout, plain));
+  layout.interlaced = true;
   CImage32 interlaced;
-  ASSERT_TRUE(Decode(spec, interlaced));
+  ASSERT_TRUE(Decode(layout, interlaced));
   EXPECT_TRUE(std::equal(plain.Pixels().begin(), plain.Pixels().end(), interlaced.Pixels().begin(),
                          interlaced.Pixels().end()));
   for (int colorType : {0, 3}) {  // the one-byte-per-pixel path too
     SCOPED_TRACE(colorType);
-    TPngSpec indexed{.width = 9, .height = 9, .colorType = colorType, .bitDepth = 8};
+    TPngLayout indexed{.width = 9, .height = 9, .colorType = colorType, .bitDepth = 8};
     for (int y = 0; y < 9; ++y) {
       TBytes row;
       for (int x = 0; x < 9; ++x) row.push_back(static_cast<std::uint8_t>((x * 7 + y) % 4));
@@ -142,14 +142,14 @@ TEST_F(CPngDecoderTest, InterlacedFileEqualsItsTwin) {
 }
 
 TEST_F(CPngDecoderTest, DamagedFilesGiveFalseAndTheProcessGoesOn) {
-  TPngSpec spec{.width = 64, .height = 64, .colorType = 2, .bitDepth = 8};
+  TPngLayout layout{.width = 64, .height = 64, .colorType = 2, .bitDepth = 8};
   std::mt19937 random(5);
   for (int y = 0; y < 64; ++y) {
     TBytes row(64 * 3);
     for (std::uint8_t& b : row) b = static_cast<std::uint8_t>(random());
-    spec.rows.push_back(row);
+    layout.rows.push_back(row);
   }
-  const TBytes good = MakePng(spec);
+  const TBytes good = MakePng(layout);
   ASSERT_GT(good.size(), 1000u);
   TBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));  // inside IDAT
   TBytes badCrc = good;
@@ -180,7 +180,7 @@ TEST_F(CPngDecoderTest, DamagedFilesGiveFalseAndTheProcessGoesOn) {
   ASSERT_TRUE(decoder.Open(Write(good)));
   EXPECT_FALSE(decoder.ReadImage(nullptr, nullptr));
   ASSERT_TRUE(decoder.ReadImage(&image, nullptr));
-  EXPECT_EQ(image.GetPixel(0, 0), 0xFF000000u | spec.rows[0][0] << 16 | spec.rows[0][1] << 8 | spec.rows[0][2]);
+  EXPECT_EQ(image.GetPixel(0, 0), 0xFF000000u | layout.rows[0][0] << 16 | layout.rows[0][1] << 8 | layout.rows[0][2]);
 }
 
 TEST(CPngDecoderVersion, TheLibraryRunsTheVersionItWasBuiltWith) {

@@ -32,68 +32,68 @@ TBytes ReadFile(const std::string& path) {
   return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TBytes MakeBmp(const TBmpSpec& spec) {
-  const bool core = spec.headerSize == 12;
+TBytes MakeBmp(const TBmpLayout& layout) {
+  const bool core = layout.headerSize == 12;
   const std::size_t entryBytes = core ? 3 : 4;
-  const std::size_t maskBytes = spec.headerSize == 40 ? spec.masks.size() * 4 : 0;
-  const std::size_t offset = 14 + spec.headerSize + maskBytes + spec.palette.size() * entryBytes;
+  const std::size_t maskBytes = layout.headerSize == 40 ? layout.masks.size() * 4 : 0;
+  const std::size_t offset = 14 + layout.headerSize + maskBytes + layout.palette.size() * entryBytes;
   TBytes out;
   out.push_back('B');
   out.push_back('M');
-  Put32(out, static_cast<std::uint32_t>(offset + spec.pixels.size()));
+  Put32(out, static_cast<std::uint32_t>(offset + layout.pixels.size()));
   Put32(out, 0);
   Put32(out, static_cast<std::uint32_t>(offset));
-  Put32(out, spec.headerSize);
+  Put32(out, layout.headerSize);
   if (core) {
-    Put16(out, static_cast<std::uint32_t>(spec.width));
-    Put16(out, static_cast<std::uint32_t>(spec.height));
+    Put16(out, static_cast<std::uint32_t>(layout.width));
+    Put16(out, static_cast<std::uint32_t>(layout.height));
     Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(spec.bits));
+    Put16(out, static_cast<std::uint32_t>(layout.bits));
   } else {
-    Put32(out, static_cast<std::uint32_t>(spec.width));
-    Put32(out, static_cast<std::uint32_t>(spec.height));
+    Put32(out, static_cast<std::uint32_t>(layout.width));
+    Put32(out, static_cast<std::uint32_t>(layout.height));
     Put16(out, 1);
-    Put16(out, static_cast<std::uint32_t>(spec.bits));
-    Put32(out, spec.compression);
-    Put32(out, static_cast<std::uint32_t>(spec.pixels.size()));
+    Put16(out, static_cast<std::uint32_t>(layout.bits));
+    Put32(out, layout.compression);
+    Put32(out, static_cast<std::uint32_t>(layout.pixels.size()));
     Put32(out, 2835);
     Put32(out, 2835);
-    Put32(out, spec.colorsUsed);
+    Put32(out, layout.colorsUsed);
     Put32(out, 0);
-    if (spec.headerSize > 40) {
-      for (std::size_t i = 0; i < 4; ++i) Put32(out, i < spec.masks.size() ? spec.masks[i] : 0);
-      out.resize(14 + spec.headerSize, 0);
+    if (layout.headerSize > 40) {
+      for (std::size_t i = 0; i < 4; ++i) Put32(out, i < layout.masks.size() ? layout.masks[i] : 0);
+      out.resize(14 + layout.headerSize, 0);
     } else {
-      for (std::uint32_t m : spec.masks) Put32(out, m);
+      for (std::uint32_t m : layout.masks) Put32(out, m);
     }
   }
-  for (std::uint32_t c : spec.palette) {
+  for (std::uint32_t c : layout.palette) {
     out.push_back(static_cast<std::uint8_t>(c));
     out.push_back(static_cast<std::uint8_t>(c >> 8));
     out.push_back(static_cast<std::uint8_t>(c >> 16));
     if (!core) out.push_back(0);
   }
-  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+  out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
   return out;
 }
 
-TBytes MakeTga(const TTgaSpec& spec) {
+TBytes MakeTga(const TTgaLayout& layout) {
   TBytes out;
-  out.push_back(static_cast<std::uint8_t>(spec.id.size()));
-  out.push_back(spec.mapLength > 0 || spec.mapBits > 0 ? 1 : 0);
-  out.push_back(static_cast<std::uint8_t>(spec.type));
-  Put16(out, static_cast<std::uint32_t>(spec.mapFirst));
-  Put16(out, static_cast<std::uint32_t>(spec.mapLength));
-  out.push_back(static_cast<std::uint8_t>(spec.mapBits));
+  out.push_back(static_cast<std::uint8_t>(layout.id.size()));
+  out.push_back(layout.mapLength > 0 || layout.mapBits > 0 ? 1 : 0);
+  out.push_back(static_cast<std::uint8_t>(layout.type));
+  Put16(out, static_cast<std::uint32_t>(layout.mapFirst));
+  Put16(out, static_cast<std::uint32_t>(layout.mapLength));
+  out.push_back(static_cast<std::uint8_t>(layout.mapBits));
   Put16(out, 0);
   Put16(out, 0);
-  Put16(out, static_cast<std::uint32_t>(spec.width));
-  Put16(out, static_cast<std::uint32_t>(spec.height));
-  out.push_back(static_cast<std::uint8_t>(spec.depth));
-  out.push_back(spec.descriptor);
-  out.insert(out.end(), spec.id.begin(), spec.id.end());
-  out.insert(out.end(), spec.map.begin(), spec.map.end());
-  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+  Put16(out, static_cast<std::uint32_t>(layout.width));
+  Put16(out, static_cast<std::uint32_t>(layout.height));
+  out.push_back(static_cast<std::uint8_t>(layout.depth));
+  out.push_back(layout.descriptor);
+  out.insert(out.end(), layout.id.begin(), layout.id.end());
+  out.insert(out.end(), layout.map.begin(), layout.map.end());
+  out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
   return out;
 }
 
@@ -173,7 +173,7 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-TBytes MakePng(const TPngSpec& spec) {
+TBytes MakePng(const TPngLayout& layout) {
   TBytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -182,21 +182,21 @@ TBytes MakePng(const TPngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, AppendToBytes, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height), layout.bitDepth,
+               layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (std::uint32_t c : spec.palette) {
+  for (std::uint32_t c : layout.palette) {
     palette.push_back(
         png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
   }
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.trns.empty()) {
-    png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+  if (!layout.trns.empty()) {
+    png_set_tRNS(png, info, layout.trns.data(), static_cast<int>(layout.trns.size()), nullptr);
   }
   png_write_info(png, info);
   std::vector<png_bytep> rows;
-  for (const TBytes& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  for (const TBytes& row : layout.rows) rows.push_back(const_cast<png_bytep>(row.data()));
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);

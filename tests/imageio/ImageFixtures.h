@@ -19,7 +19,7 @@ TBytes ReadFile(const std::string& path);
 
 // A BMP: the headers, a palette of 0x00RRGGBB entries, optional bit-field
 // masks after a 40-byte header, and the pixel rows as given (file order).
-struct TBmpSpec {
+struct TBmpLayout {
   int width = 1;
   int height = 1;  // negative: top-down
   int bits = 24;
@@ -30,11 +30,11 @@ struct TBmpSpec {
   std::vector<std::uint32_t> masks{};  // three masks (or four in a long header)
   TBytes pixels{};
 };
-TBytes MakeBmp(const TBmpSpec& spec);
+TBytes MakeBmp(const TBmpLayout& layout);
 
 // A Targa: header, image ID, colour map (entries already in file bytes) and
 // pixel data as given.
-struct TTgaSpec {
+struct TTgaLayout {
   int type = 2;
   int width = 1;
   int height = 1;
@@ -47,7 +47,7 @@ struct TTgaSpec {
   TBytes id{};
   TBytes pixels{};
 };
-TBytes MakeTga(const TTgaSpec& spec);
+TBytes MakeTga(const TTgaLayout& layout);
 
 // A little-endian TIFF with its directory at 8: the entries in the order
 // given (values of up to 4 bytes in the field, longer ones after the
@@ -69,7 +69,7 @@ std::vector<TTiffEntry> BaselineTiffEntries(int width, int height, int depth, in
 
 // A PNG written by libpng: rows of packed samples as the colour type and bit
 // depth lay them out; palette entries 0x00RRGGBB; trns the tRNS bytes.
-struct TPngSpec {
+struct TPngLayout {
   int width = 1;
   int height = 1;
   int colorType = 2;
@@ -79,7 +79,7 @@ struct TPngSpec {
   std::vector<std::uint32_t> palette{};
   TBytes trns{};
 };
-TBytes MakePng(const TPngSpec& spec);
+TBytes MakePng(const TPngLayout& layout);
 // Signature and an IHDR of any size (8-bit RGB), with its CRC, and nothing else.
 TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height);
 

@@ -49,7 +49,7 @@ protected:
     entries.push_back(testing::TiffRational(282, 350, 1));
     Write("a.tif", testing::MakeTiff(entries, {0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF}));
     // A PNG cut inside its image data: the header opens, the rows do not decode.
-    testing::TPngSpec noise{.width = 64, .height = 64, .colorType = 2, .bitDepth = 8};
+    testing::TPngLayout noise{.width = 64, .height = 64, .colorType = 2, .bitDepth = 8};
     for (int y = 0; y < 64; ++y) {
       TBytes row(64 * 3);
       for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 37 + y * 11 + i * i);

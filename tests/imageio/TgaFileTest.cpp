@@ -16,7 +16,7 @@ namespace {
 
 using testing::MakeTga;
 using testing::TBytes;
-using testing::TTgaSpec;
+using testing::TTgaLayout;
 
 // A 4 x 3 picture and its pixels in the file order the descriptor bits ask for.
 constexpr int kTgaW = 4;
@@ -109,10 +109,10 @@ TEST_F(TgaFileTest, WrittenFileReadsBackByteForByteWithItsLayout) {
 TEST_F(TgaFileTest, EveryOriginReadsAsTheSamePicture) {
   for (std::uint8_t descriptor : {0x00, 0x20, 0x10, 0x30}) {
     SCOPED_TRACE(static_cast<int>(descriptor));
-    TTgaSpec spec{.type = 2, .width = kTgaW, .height = kTgaH, .depth = 24, .descriptor = descriptor};
-    spec.pixels = Bgr24Pixels(descriptor);
+    TTgaLayout layout{.type = 2, .width = kTgaW, .height = kTgaH, .depth = 24, .descriptor = descriptor};
+    layout.pixels = Bgr24Pixels(descriptor);
     CImage32 image;
-    ASSERT_TRUE(Read(MakeTga(spec), image));
+    ASSERT_TRUE(Read(MakeTga(layout), image));
     ExpectPicture(image);
   }
 }
@@ -120,10 +120,10 @@ TEST_F(TgaFileTest, EveryOriginReadsAsTheSamePicture) {
 TEST_F(TgaFileTest, RunLengthPacketsMayCrossRowEnds) {
   // Type 10 at 24 bits: one repeated packet of 6 pixels over two rows of 4,
   // then a literal of 6, bottom row first.
-  TTgaSpec spec{.type = 10, .width = 4, .height = 3, .depth = 24, .descriptor = 0};
-  spec.pixels = {0x85, 1, 2, 3, 0x05, 10, 0, 0, 11, 0, 0, 12, 0, 0, 13, 0, 0, 14, 0, 0, 15, 0, 0};
+  TTgaLayout layout{.type = 10, .width = 4, .height = 3, .depth = 24, .descriptor = 0};
+  layout.pixels = {0x85, 1, 2, 3, 0x05, 10, 0, 0, 11, 0, 0, 12, 0, 0, 13, 0, 0, 14, 0, 0, 15, 0, 0};
   CImage32 image;
-  ASSERT_TRUE(Read(MakeTga(spec), image));
+  ASSERT_TRUE(Read(MakeTga(layout), image));
   EXPECT_EQ(image.GetPixel(0, 2), 0xFF030201u);
   EXPECT_EQ(image.GetPixel(1, 1), 0xFF030201u);
   EXPECT_EQ(image.GetPixel(2, 1), 0xFF00000Au);
@@ -133,7 +133,7 @@ TEST_F(TgaFileTest, RunLengthPacketsMayCrossRowEnds) {
 TEST_F(TgaFileTest, PixelKindsUnpackAsTheFormatSays) {
   struct TCase {
     const char* what;
-    TTgaSpec spec;
+    TTgaLayout layout;
     std::uint32_t first;   // pixel (0, 0)
     std::uint32_t second;  // pixel (1, 0)
   };
@@ -162,7 +162,7 @@ TEST_F(TgaFileTest, PixelKindsUnpackAsTheFormatSays) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     CImage32 image;
-    ASSERT_TRUE(Read(MakeTga(c.spec), image));
+    ASSERT_TRUE(Read(MakeTga(c.layout), image));
     EXPECT_EQ(image.GetPixel(0, 0), c.first);
     EXPECT_EQ(image.GetPixel(1, 0), c.second);
   }
@@ -171,7 +171,7 @@ TEST_F(TgaFileTest, PixelKindsUnpackAsTheFormatSays) {
 TEST_F(TgaFileTest, DamagedOrUnsupportedFilesAreRefused) {
   struct TCase {
     const char* what;
-    TTgaSpec spec;
+    TTgaLayout layout;
   };
   const TCase cases[] = {
       {"run past the last pixel", {.type = 10, .width = 2, .depth = 24, .pixels = {0x82, 1, 2, 3}}},
@@ -200,7 +200,7 @@ TEST_F(TgaFileTest, DamagedOrUnsupportedFilesAreRefused) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     CImage32 image;
-    EXPECT_FALSE(Read(MakeTga(c.spec), image));
+    EXPECT_FALSE(Read(MakeTga(c.layout), image));
   }
   CImage32 image;
   EXPECT_FALSE(Read(TBytes(17, 0), image)) << "header cut";
