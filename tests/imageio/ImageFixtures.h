@@ -3,17 +3,14 @@
 // crafted PNG header for sizes libpng would not write.
 #pragma once
 
+#include "tests/support/LittleEndianBytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tesk::testing {
 
-using TBytes = std::vector<std::uint8_t>;
-
-void Put16(TBytes& out, std::uint32_t v);
-void Put32(TBytes& out, std::uint32_t v);
-void Set32(TBytes& out, std::size_t at, std::uint32_t v);
 void WriteFile(const std::string& path, const TBytes& bytes);
 TBytes ReadFile(const std::string& path);
 
