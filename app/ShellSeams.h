@@ -5,6 +5,8 @@
 // empty one does nothing (the keys keep their defaults).
 #pragma once
 
+#include "app/DocumentReaders.h"
+
 #include <functional>
 #include <string>
 
@@ -26,14 +28,17 @@ struct TShellSeams {
   std::function<void(TMainForm&)> applyShortcutCaptions;
   // Opens a document in a new window; false when it was not opened.
   std::function<bool(TMainForm&, const std::string& path, bool addToRecent, bool asTemplate)> openDocument;
-  // Deletes the lock files this instance made, and lock.xml.
+  // Deletes the lock files this instance made, and lock.xml; at start-up
+  // right after the settings loaded, and at shut-down.
   std::function<void(TMainForm&)> removeLockFiles;
+  // The file readers of the folders above the shell.
+  TDocumentReaders readers;
 };
 
 // The shell's own forms of the seams that no later part has taken over:
-// shortcut.xml written as an empty list (the built-in shortcuts stand), a
-// PNG, JPEG or BMP file opened as a document of one 32-bit layer, and any
-// other document reported as one that cannot be opened yet.
+// shortcut.xml written as an empty list (the built-in shortcuts stand), and
+// documents opened and lock files removed by the main window itself (with
+// no readers installed every file ends in the read-failure message).
 TShellSeams DefaultShellSeams();
 
 }  // namespace tesk

@@ -63,6 +63,11 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   OnClose = [this](TCloseAction&) { FormClose(); };
   OnShow = [this] { FormActivate(); };
   InstallDocumentWindowHandlers(*this);
+  InstallFileDrop(*this);
+  // A closing document window gives up its lock; its name is engine text.
+  DocumentSeams.removeLockFile = [this](const std::string& name) {
+    if (const std::optional<std::string> path = platform::SjisToPath(name)) RemoveLockFile(*path);
+  };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   FormCreate();
 }
@@ -96,6 +101,8 @@ void TMainForm::FormCreate() {
   platform_qt::ScreenCursors();  // the tool cursors are in their slots from here on
 
   if (seams_.loadConfig) seams_.loadConfig(*this);
+  // Right after FileLock and FileLockUser: what an earlier run left behind.
+  if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
   if (seams_.loadCollections) seams_.loadCollections(*this);
   if (seams_.loadShortcuts) seams_.loadShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.applyShortcutCaptions) seams_.applyShortcutCaptions(*this);
@@ -109,7 +116,9 @@ void TMainForm::BuildMenus() {
     }
   };
   build(MainMenu.Items(), {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&HelpItem, "ヘルプ(&H)"}});
-  build(FileItem, {{&FileQuitItem, "終了(&Q)"}});
+  build(FileItem, {{&FileOpenItem, "開く(&O)..."}, {&FileLine1, "-"}, {&FileQuitItem, "終了(&Q)"}});
+  FileOpenItem.SetShortCut(ShortCut('O', ssCtrl));
+  FileOpenItem.OnClick = [this] { FileOpenItemClick(); };
   FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
   FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
 

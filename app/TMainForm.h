@@ -8,6 +8,7 @@
 #pragma once
 
 #include "app/CMangaSystem.h"
+#include "app/DocumentReaders.h"
 #include "app/DocumentSeams.h"
 #include "app/EditMenuRules.h"
 #include "app/RefreshOrder.h"
@@ -37,6 +38,7 @@
 namespace tesk {
 
 class CMangaControl;
+class CMangaEngine;
 class CMangaLayer;
 class CMangaUndo;
 class CMangaVectorBase;
@@ -111,6 +113,46 @@ public:
   // The other windows register their factories and settings writers here.
   CWindowRegistry& Windows() { return windows_; }
 
+  // --- Opening documents (TMainForm_open.cpp) ---
+  // Every way of opening a file ends here: the reader chosen by the
+  // lower-cased extension, the lock and already-open questions first, then a
+  // new document window. True when a document (or a project) was filled.
+  bool OpenDocument(const std::string& path, bool addToRecent, bool asTemplate);
+  // A document window's document bears this path (a ".vklbin" stands for its ".vkl").
+  bool IsDocumentOpen(const std::string& path) const;
+  // One warning listing the fonts of the document's text objects that are not installed.
+  void ReportMissingFonts(const CMangaEngine& document);
+  bool HasMissingFonts(const CMangaEngine& document) const;
+  // The open dialog starting in folder (empty: the dialog's own choice);
+  // opens each chosen file in turn and answers the last open's result.
+  bool ShowOpenDialog(const std::string& folder);
+  void FileOpenItemClick();
+  // A file of the recent list: message 6 for an extension that is not opened.
+  bool OpenRecentFile(const std::string& path);
+  // Files dropped on the main window, opened in order.
+  void OpenDroppedFiles(const std::vector<std::string>& paths);
+
+  // --- New documents (TMainForm_new.cpp) ---
+  // A blank document; template index 0 to 3 puts a comic page template on a
+  // background vector layer at the bottom. No name, recent entry or lock.
+  void NewDocument(int width, int height, int dpi, int kind, int templateIndex);
+  // A one-layer document of the first image given, in a new window; null
+  // when no image is given or none can be taken.
+  TMDIChild* NewDocumentFromTiles(const CImageTile32* t32, const CImageTile8* t8, const CImageTile1* t1, int dpi);
+  TMDIChild* NewDocumentFromImage(const CImage32* i32, const CImage8* i8, const CImage1* i1, int dpi);
+
+  // --- Lock files (TMainForm_new.cpp) ---
+  // With FileLock on, "<path>.lock" holding FileLockUser, listed in lock.xml.
+  void CreateLockFile(const std::string& path);
+  void RemoveLockFile(const std::string& path);
+  // Deletes the listed lock files that are this program's, then lock.xml;
+  // runs whatever FileLock says.
+  void RemoveLockFiles();
+  std::string LockListPath() const { return settingsPaths_.folder + "lock.xml"; }
+
+  // The file readers the program entry installed.
+  TDocumentReaders& Readers() { return seams_.readers; }
+
   // Opens the command-line document at the first activation only.
   void FormActivate();
   // A path another start of the program handed over: opened as a recent
@@ -165,7 +207,7 @@ public:
   std::string AutoBackupFolderName;
   bool NaviHQ = false;
   bool FileLock = false;
-  std::string FileLockUser;
+  std::string FileLockUser = "UserName";
   int TabletMode = 0;
   int TailMode = 1;
   bool TailActive = false;
@@ -192,7 +234,7 @@ public:
 
   TStatusBar StatusBar{this};
   TMainMenu MainMenu{this};
-  TMenuItem FileItem, FileQuitItem;
+  TMenuItem FileItem, FileOpenItem, FileLine1, FileQuitItem;
   TMenuItem EditItem, EditUndoItem, EditRedoItem, EditLine1, EditCutItem, EditCopyItem, EditCopyCombinedItem,
       EditPasteItem, EditLine2, EditFillItem, EditFillPatternItem, EditClearItem, EditLine3, EditSelectCutItem,
       EditResampleItem, EditResizeItem, EditRotateItem, EditRotateRightItem, EditRotateLeftItem,
@@ -220,5 +262,8 @@ private:
   std::unique_ptr<TFormExport> formExport_;
   bool closed_ = false;
 };
+
+// Files dropped on the main window go to OpenDroppedFiles.
+void InstallFileDrop(TMainForm& mainForm);
 
 }  // namespace tesk

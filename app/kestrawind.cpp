@@ -1,9 +1,12 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
 #include "app/Program.h"
+#include "app/ProgramReaders.h"
 #include "vector/CMangaVector.h"
 
 int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
-  return tesk::RunProgram(argc, argv);
+  tesk::TShellSeams seams = tesk::DefaultShellSeams();
+  seams.readers = tesk::ProgramReaders();
+  return tesk::RunProgram(argc, argv, std::move(seams));
 }

@@ -6,6 +6,7 @@
 
 #include "app/DocumentStatus.h"
 #include "app/EditMenuRules.h"
+#include "app/ProgramReaders.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
 #include "core/MessageTable.h"
@@ -674,11 +675,12 @@ TEST_F(DocumentWindowTest, UndoIsOfferedOnlyBetweenStrokes) {
   EXPECT_EQ(in.layerCount, 1);
 }
 
-TEST_F(DocumentWindowTest, APlainImageOpensAsADocumentUntilTheReaderLands) {
+TEST_F(DocumentWindowTest, APictureOpensAsADocumentThroughTheProgramReaders) {
+  form_->Readers() = ProgramReaders();
   QImage picture(40, 30, QImage::Format_ARGB32);
   picture.fill(0xFF2040C0);
   picture.setPixel(3, 4, 0x80FF0000);
-  const std::string path = home_.Path() + "/pic.png";
+  const std::string path = home_.Path() + "pic.png";
   ASSERT_TRUE(picture.save(QString::fromStdString(path)));
   const TShellSeams seams = DefaultShellSeams();
   ASSERT_TRUE(seams.openDocument(*form_, path, true, false));
@@ -693,16 +695,16 @@ TEST_F(DocumentWindowTest, APlainImageOpensAsADocumentUntilTheReaderLands) {
   EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
 
   // Sides beyond the canvas limit are refused before decoding.
-  const std::string wide = home_.Path() + "/wide.png";
+  const std::string wide = home_.Path() + "wide.png";
   ASSERT_TRUE(QImage(32761, 1, QImage::Format_RGB32).save(QString::fromStdString(wide)));
-  const std::string broken = home_.Path() + "/broken.png";
+  const std::string broken = home_.Path() + "broken.png";
   testing::WriteBytes(broken, "\x89PNG\r\n\x1a\nnot really");
   for (const std::string& bad : {wide, broken}) {
     SCOPED_TRACE(bad);
     ui_.messageBoxes.clear();
     EXPECT_FALSE(seams.openDocument(*form_, bad, true, false));
     ASSERT_EQ(ui_.messageBoxes.size(), 1u);
-    EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(87));
+    EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(87) + "\n\n" + bad);
   }
   EXPECT_EQ(form_->GetMDIChildCount(), 1);
 }

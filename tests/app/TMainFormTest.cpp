@@ -116,7 +116,7 @@ TEST_F(MainFormTest, LoadsTheStoresFromTheSettingsFolderThenTheLaterParts) {
   ASSERT_EQ(form->MRUFiles.GetCount(), 1);
   EXPECT_EQ(form->MRUFiles.GetEntry(0), "/docs/page.vkp");
   EXPECT_EQ(form->MRUFolders.GetEntry(0), "/docs/");
-  EXPECT_EQ(calls_, (std::vector<std::string>{"loadConfig", "loadCollections",
+  EXPECT_EQ(calls_, (std::vector<std::string>{"loadConfig", "removeLockFiles", "loadCollections",
                                               "loadShortcuts " + SettingsFolder() + "shortcut.xml",
                                               "applyShortcutCaptions"}));
 }

@@ -1,0 +1,99 @@
+// The open dialog's preview panel.
+#include "app/TFormOpenPreviewGFX.h"
+
+#include "app/CMangaSystem.h"
+#include "app/TMainForm.h"
+#include "core/FileUtil.h"
+#include "image/CImage32.h"
+#include "platform_qt/CQtFileDialog.h"
+#include "platform_qt/CQtUiServices.h"
+#include "platform_qt/WindowHandle.h"
+
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <utility>
+
+namespace tesk {
+namespace {
+
+// Pictures beyond this are not decoded only to be looked at.
+constexpr std::uint64_t kMaxPreviewFileBytes = 64u << 20;
+
+QImage ToQImage(const CImage32& image) {
+  QImage copy(image.GetWidth(), image.GetHeight(), QImage::Format_ARGB32);  // 0xAARRGGBB, as the images hold
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    const std::uint32_t* row = image.GetPtr(0, y);
+    if (row != nullptr) std::copy(row, row + image.GetWidth(), reinterpret_cast<std::uint32_t*>(copy.scanLine(y)));
+  }
+  return copy;
+}
+
+}  // namespace
+
+TFormOpenPreviewGFX::TFormOpenPreviewGFX(TMainForm& mainForm, platform::TFileDialogOptions options)
+    : mainForm_(mainForm), options_(std::move(options)) {}
+
+QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& sizeText) const {
+  sizeText.clear();
+  const std::string ext = GetLowerFileExt(path);
+  TDocumentReaders& readers = mainForm_.Readers();
+  CImage32 image;
+  int width = 0;
+  int height = 0;
+  bool ok = false;
+  try {
+    if (ext == ".vkp") {
+      ok = readers.LoadPackedDocumentThumbnail && readers.LoadPackedDocumentThumbnail(image, path, width, height);
+    } else if (readers.ImportImageFile && FileSizeOf(path) > 0 && FileSizeOf(path) <= kMaxPreviewFileBytes) {
+      int resolution = 600;
+      ok = readers.ImportImageFile(image, path, ext, resolution);
+      width = image.GetWidth();
+      height = image.GetHeight();
+    }
+  } catch (...) {
+    ok = false;  // a file that cannot be previewed is only not previewed
+  }
+  if (!ok || image.GetWidth() < 1 || image.GetHeight() < 1) return QImage();
+  sizeText = std::to_string(width) + " x " + std::to_string(height);
+  return ToQImage(image).scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
+  // Services other than Qt's (a test's recording ones) answer the dialog
+  // themselves; the preview is only for a dialog that is shown.
+  if (dynamic_cast<platform_qt::CQtUiServices*>(&platform::UiServices()) == nullptr) {
+    return platform::ShowFileDialog(platform_qt::ToWindowHandle(mainForm_.Widget()), options_, result);
+  }
+  auto* dialog = new platform_qt::CQtFileDialog(mainForm_.Widget(), options_);
+  auto* panel = new QWidget;
+  panel->setObjectName("OpenPreview");
+  auto* layout = new QVBoxLayout(panel);
+  auto* picture = new QLabel;
+  picture->setObjectName("OpenPreviewImage");
+  picture->setFixedSize(kPreviewSide, kPreviewSide);
+  picture->setAlignment(Qt::AlignCenter);
+  auto* size = new QLabel;
+  size->setObjectName("OpenPreviewSize");
+  size->setAlignment(Qt::AlignCenter);
+  layout->addWidget(picture);
+  layout->addWidget(size);
+  layout->addStretch();
+  dialog->AddSideWidget(panel);
+  QObject::connect(dialog, &QFileDialog::currentChanged, panel, [this, picture, size](const QString& file) {
+    std::string text;
+    const QImage preview = MakePreview(QFile::encodeName(file).toStdString(), text);
+    picture->setPixmap(preview.isNull() ? QPixmap() : QPixmap::fromImage(preview));
+    size->setText(QString::fromStdString(text));
+  });
+  const bool chosen = platform_qt::ExecModalDialog(*dialog) == QDialog::Accepted;
+  if (chosen) result = dialog->Result();
+  delete dialog;
+  return chosen && !result.files.empty();
+}
+
+}  // namespace tesk

@@ -1,0 +1,37 @@
+// TFormOpenPreviewGFX: the open dialog with a picture of the selected file
+// beside the file list: a native document's stored thumbnail, or the image
+// itself scaled down, and the size in pixels. Qt's file dialog through the
+// platform layer, run modally with the main window as parent (tests answer
+// it through the UI services' answer hook). User-interface thread only.
+#pragma once
+
+#include "platform/CommonDialogs.h"
+
+#include <string>
+
+class QImage;
+
+namespace tesk {
+
+class CImage32;
+class TMainForm;
+
+class TFormOpenPreviewGFX {
+public:
+  TFormOpenPreviewGFX(TMainForm& mainForm, platform::TFileDialogOptions options);
+
+  // True with the chosen files (in the dialog's order) and the filter in
+  // force; false when cancelled.
+  bool Execute(platform::TFileDialogResult& result);
+
+  // The preview of one file, at most kPreviewSide pixels a side; null for a
+  // file that has none. sizeText: "width x height", or empty.
+  static constexpr int kPreviewSide = 192;
+  QImage MakePreview(const std::string& path, std::string& sizeText) const;
+
+private:
+  TMainForm& mainForm_;
+  platform::TFileDialogOptions options_;
+};
+
+}  // namespace tesk

@@ -1,0 +1,759 @@
+// Opening documents: the reader chosen by extension and its fallbacks, the
+// lock and already-open questions, templates and the font check, new
+// documents with the paper templates, lock files and lock.xml, the open
+// dialog with its preview, and a picture given on the command line.
+#include "app/LockFiles.h"
+#include "app/ProgramReaders.h"
+#include "app/TFormOpenPreviewGFX.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "core/MessageTable.h"
+#include "engine/CMangaLayer.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "imageio/CPngDecoder.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
+#include "platform/testing/CRecordingUiServices.h"
+#include "platform_qt/CQtFileDialog.h"
+#include "platform_qt/CQtUiServices.h"
+#include "tests/core/TestFiles.h"
+#include "vector/CMangaVector.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+using platform::testing::CRecordingUiServices;
+using testing::CTempFolder;
+using testing::ReadBytes;
+using testing::WriteBytes;
+namespace mb = platform::msgbox;
+
+std::string U8(const std::string& sjis) { return platform::SjisToUtf8(sjis); }
+
+// A main window whose readers are fakes that write down what ran and fail
+// unless a test says otherwise.
+class OpenDocumentTest : public ::testing::Test {
+protected:
+  OpenDocumentTest() {
+    InstallVectorObjects();
+    startup_.programFolder = program_.Path();
+    startup_.home = home_.Path().c_str();
+    MakeForm();
+  }
+
+  void MakeForm() {
+    form_.reset();
+    form_ = std::make_unique<TMainForm>(startup_);
+    form_->MangaSystem.view.rulerShow = false;
+    form_->Show();
+    InstallFakes();
+  }
+
+  std::string File(const std::string& name, const std::string& bytes = "x") const {
+    const std::string path = docs_.Path() + name;
+    WriteBytes(path, bytes);
+    return path;
+  }
+
+  void InstallFakes() {
+    TDocumentReaders& r = form_->Readers();
+    r.LoadPackedDocument = [this](CMangaEngine& document, const std::string&, const CFontList&, ProgressCallback) {
+      calls_.push_back("vkp");
+      if (packedThrows_) throw std::runtime_error("12a is not a number");
+      if (!packedOk_) return false;
+      document.Create(20, 10, fontsInDocument_.empty() ? kLayerKind32 : kLayerKindVector);
+      for (const std::string& font : fontsInDocument_) {
+        auto* text = static_cast<CMangaVector*>(
+            InsertNewVector(&document, document.GetCurrentLayer(), document.GetCurrentLayer()->GetObjectCount()));
+        text->prop.kind = kVectorKindText;
+        text->fontName = font;
+      }
+      document.createTime = 123;
+      document.revision = 5;
+      return true;
+    };
+    r.ReadTiff = [this](CImageTile32* t32, CImageTile8* t8, CImageTile1* t1, int& resolution, int& depth,
+                        const std::string&, ProgressCallback) {
+      calls_.push_back("tiff");
+      if (tiffDepth_ == 0) return false;
+      depth = tiffDepth_;
+      resolution = 300;
+      if (depth == 24) return t32->Resize(tiffWidth_, 10);
+      if (depth == 8) return t8->Resize(tiffWidth_, 10);
+      return t1->Resize(tiffWidth_, 10);
+    };
+    r.OpenPng = [this](const std::string&, int& bitsPerPixel, int& colorType) {
+      calls_.push_back("png");
+      bitsPerPixel = pngBits_;
+      colorType = pngType_;
+      return std::make_shared<CPngDecoder>();
+    };
+    r.PngToTiles8 = [this](CPngDecoder&, CImageTile8* image, ProgressCallback) {
+      calls_.push_back("png8");
+      return pngOk_ && image->Resize(12, 7);
+    };
+    r.PngToTiles32 = [this](CPngDecoder&, CImageTile32* image, ProgressCallback) {
+      calls_.push_back("png32");
+      return pngOk_ && image->Resize(12, 7);
+    };
+    r.ProbeBmpFile = [this](const std::string&, int& bitCount, bool& compressed, bool& hasColor) {
+      calls_.push_back("probe");
+      bitCount = bmpBits_;
+      compressed = false;
+      hasColor = bmpColor_;
+      return bmpBits_ != 0;
+    };
+    r.BmpToTiles32 = [this](CImageTile32* image, const std::string&, int& resolution, ProgressCallback) {
+      calls_.push_back("bmp24");
+      resolution = 150;
+      return image->Resize(9, 5);
+    };
+    r.BmpPaletteToTiles32 = [this](CImageTile32* image, const std::string&, int& resolution, ProgressCallback) {
+      calls_.push_back("bmp8c");
+      resolution = 150;
+      return image->Resize(9, 5);
+    };
+    r.BmpGrayToTiles8 = [this](CImageTile8* image, const std::string&, int& resolution, ProgressCallback) {
+      calls_.push_back("bmp8g");
+      resolution = 150;
+      return image->Resize(9, 5);
+    };
+    r.Bmp1ToTiles1 = [this](CImageTile1* image, const std::string&, int& resolution, ProgressCallback) {
+      calls_.push_back("bmp1");
+      resolution = 150;
+      return image->Resize(9, 5);
+    };
+    r.ImportImageFile = [this](CImage32& image, const std::string&, const std::string& extension, int& resolution) {
+      calls_.push_back("import " + extension);
+      if (!importOk_) return false;
+      resolution = 72;
+      return image.Resize(importWidth_, 6);
+    };
+    r.IsGrayscalePsd = [this](const std::string&) {
+      calls_.push_back("grey?");
+      return psdGrey_;
+    };
+    r.ReadPsdLayered = [this](const std::string&, CMangaEngine&, bool ignoreColor, ProgressCallback) {
+      calls_.push_back(ignoreColor ? "psd ignoring colour" : "psd");
+      return false;
+    };
+    r.ImportBrushScript = [this](const std::string& path) {
+      calls_.push_back("install " + path);
+      return true;
+    };
+  }
+
+  // The text of the only message box shown since the last call, as UTF-8.
+  std::string OnlyMessage() {
+    EXPECT_EQ(ui_.messageBoxes.size(), 1u);
+    const std::string text = ui_.messageBoxes.empty() ? std::string() : U8(ui_.messageBoxes.back().text);
+    ui_.messageBoxes.clear();
+    return text;
+  }
+
+  std::string ReadFailed(const std::string& path) const { return U8(GetUiMessage(87)) + "\n\n" + path; }
+
+  CRecordingUiServices ui_;
+  CTempFolder program_;
+  CTempFolder home_;
+  CTempFolder docs_;
+  TStartupInfo startup_;
+  std::unique_ptr<TMainForm> form_;
+  std::vector<std::string> calls_;
+  bool packedOk_ = false;
+  bool packedThrows_ = false;
+  std::vector<std::string> fontsInDocument_;
+  int tiffDepth_ = 0;
+  int tiffWidth_ = 11;
+  int pngBits_ = 32;
+  int pngType_ = 6;
+  bool pngOk_ = false;
+  int bmpBits_ = 0;
+  bool bmpColor_ = false;
+  bool importOk_ = false;
+  int importWidth_ = 8;
+  bool psdGrey_ = false;
+};
+
+TEST_F(OpenDocumentTest, TheExtensionChoosesTheReaderAndFailuresFallBackToTheImport) {
+  struct TRow {
+    const char* name;
+    bool pngOk;
+    std::vector<std::string> calls;
+    bool opened;
+    const char* catches;
+  };
+  const std::vector<TRow> rows = {
+      {"capitals.PNG", true, {"png", "png32"}, true, "the extension is lower-cased"},
+      {"noext", false, {"import "}, false, "no extension reaches the import, which refuses it"},
+      {"doc.vkp", false, {"vkp", "import .vkp"}, false, "a native document that fails falls back"},
+      {"layers.psd", false, {"grey?", "psd"}, false, "a failing PSD has no fallback"},
+      {"scan.tif", false, {"tiff", "import .tif"}, false, "a TIFF the own reader refuses goes to the import"},
+      {"bad.png", false, {"png", "png32", "import .png"}, false, "a PNG that fails to read is a failure"},
+      {"odd.bmp", false, {"probe", "import .bmp"}, false, "a BMP the probe refuses goes to the import"},
+      {"desc.vkl", false, {"import .vkl"}, false, "no branch of its own"},
+      {"blocks.vklbin", false, {"import .vklbin"}, false, "no branch of its own"},
+      {"objects.qvl", false, {"import .qvl"}, false, "no branch of its own"},
+      {"light.hdr", false, {"import .hdr"}, false, "no branch of its own"},
+  };
+  ASSERT_FALSE(rows.empty());
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + ": " + row.catches);
+    calls_.clear();
+    ui_.messageBoxes.clear();
+    pngOk_ = row.pngOk;
+    const int windows = form_->GetMDIChildCount();
+    const std::string path = File(row.name);
+    EXPECT_EQ(form_->OpenDocument(path, true, false), row.opened);
+    EXPECT_EQ(calls_, row.calls);
+    EXPECT_EQ(form_->GetMDIChildCount(), windows + (row.opened ? 1 : 0));
+    if (row.opened) {
+      EXPECT_TRUE(ui_.messageBoxes.empty());
+    } else {
+      EXPECT_EQ(OnlyMessage(), ReadFailed(path));
+      EXPECT_EQ(ui_.messageBoxes.size(), 0u);
+    }
+    EXPECT_EQ(ui_.progressBegins.size(), static_cast<std::size_t>(ui_.progressEnds)) << "every progress window ends";
+  }
+}
+
+TEST_F(OpenDocumentTest, EachReaderMakesAOneLayerDocumentOfItsDepthNamedByThePath) {
+  struct TRow {
+    const char* name;
+    int tiffDepth, pngBits, pngType, bmpBits;
+    bool bmpColor, importOk;
+    std::int8_t kind;
+    int width, dpi;
+  };
+  const std::vector<TRow> rows = {
+      {"rgb.tif", 24, 0, 0, 0, false, false, kLayerKind32, 11, 300},
+      {"grey.tif", 8, 0, 0, 0, false, false, kLayerKind8, 11, 300},
+      {"mono.tiff", 1, 0, 0, 0, false, false, kLayerKind1, 11, 300},
+      {"grey.png", 0, 8, 0, 0, false, false, kLayerKind8, 12, 600},
+      {"palette.png", 0, 8, 3, 0, false, false, kLayerKind32, 12, 600},
+      {"rgba.png", 0, 32, 6, 0, false, false, kLayerKind32, 12, 600},
+      {"rgb.bmp", 0, 0, 0, 24, false, false, kLayerKind32, 9, 150},
+      {"colours.bmp", 0, 0, 0, 8, true, false, kLayerKind32, 9, 150},
+      {"greys.bmp", 0, 0, 0, 8, false, false, kLayerKind8, 9, 150},
+      {"mono.bmp", 0, 0, 0, 1, false, false, kLayerKind1, 9, 150},
+      {"photo.jpg", 0, 0, 0, 0, false, true, kLayerKind32, 8, 72},
+  };
+  pngOk_ = true;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    tiffDepth_ = row.tiffDepth;
+    pngBits_ = row.pngBits;
+    pngType_ = row.pngType;
+    bmpBits_ = row.bmpBits;
+    bmpColor_ = row.bmpColor;
+    importOk_ = row.importOk;
+    const std::string path = File(row.name);
+    ASSERT_TRUE(form_->OpenDocument(path, true, false));
+    TMDIChild* child = form_->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->Ready);
+    ASSERT_EQ(child->Engine->GetLayerCount(), 1);
+    EXPECT_EQ(child->Engine->GetLayer(0)->kind, row.kind);
+    EXPECT_EQ(child->Engine->GetWidth(), row.width);
+    EXPECT_EQ(child->Engine->GetDpi(), row.dpi);
+    EXPECT_EQ(child->Engine->GetName(), path);
+    EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+    EXPECT_EQ(form_->MRUFolders.GetEntry(0), docs_.Path());
+    EXPECT_EQ(form_->LastOpenFile, path);
+  }
+  EXPECT_TRUE(ui_.messageBoxes.empty());
+
+  // Template and project opens leave the recent lists alone.
+  importOk_ = true;
+  const std::string quiet = File("quiet.jpg");
+  ASSERT_TRUE(form_->OpenDocument(quiet, false, false));
+  EXPECT_NE(form_->MRUFiles.GetEntry(0), quiet);
+  EXPECT_NE(form_->LastOpenFile, quiet);
+}
+
+TEST_F(OpenDocumentTest, FilesThatCannotBeReadSafelyEndInTheFailureMessage) {
+  // Sides past the canvas limit are refused, whichever reader let them through.
+  tiffDepth_ = 24;
+  tiffWidth_ = 32761;
+  importWidth_ = 32761;
+  importOk_ = true;
+  const std::string wide = File("wide.tif");
+  EXPECT_FALSE(form_->OpenDocument(wide, true, false));
+  EXPECT_EQ(OnlyMessage(), ReadFailed(wide));
+
+  // A reader that throws (a damaged number in a description) is a failed read.
+  importOk_ = false;
+  packedThrows_ = true;
+  const std::string damaged = File("damaged.vkp");
+  EXPECT_FALSE(form_->OpenDocument(damaged, true, false));
+  EXPECT_EQ(OnlyMessage(), ReadFailed(damaged));
+  EXPECT_EQ(ui_.progressBegins.size(), static_cast<std::size_t>(ui_.progressEnds));
+  EXPECT_EQ(form_->GetMDIChildCount(), 0);
+
+  const std::string missing = docs_.Path() + "gone.png";
+  EXPECT_FALSE(form_->OpenDocument(missing, true, false));
+  EXPECT_EQ(OnlyMessage(), missing + "\n\n" + U8(GetUiMessage(89)));
+  EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
+}
+
+TEST_F(OpenDocumentTest, AGreyPsdAsksWhetherToIgnoreColour) {
+  psdGrey_ = true;
+  ui_.QueueAnswer(mb::kAnswerYes);
+  EXPECT_FALSE(form_->OpenDocument(File("grey.psd"), true, false));
+  ASSERT_EQ(ui_.messageBoxes.size(), 2u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(13));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"grey?", "psd ignoring colour"}));
+}
+
+TEST_F(OpenDocumentTest, ABrushScriptIsInstalledOnlyWhenTheUserSaysSo) {
+  form_->FileLock = true;
+  const std::string script = File("pen.bs", "function main() end");
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  EXPECT_FALSE(form_->OpenDocument(script, true, false));
+  EXPECT_TRUE(calls_.empty()) << "nothing runs without a yes";
+  const std::string question = OnlyMessage();
+  EXPECT_NE(question.find(script), std::string::npos) << "the question names the file";
+
+  ui_.QueueAnswer(mb::kAnswerOk);
+  EXPECT_FALSE(form_->OpenDocument(script, true, false)) << "no document, whatever the installer gave";
+  EXPECT_EQ(calls_, (std::vector<std::string>{"install " + script}));
+  EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
+  EXPECT_TRUE(form_->LastOpenFile.empty());
+  EXPECT_FALSE(std::filesystem::exists(script + ".lock"));
+  EXPECT_FALSE(std::filesystem::exists(form_->LockListPath()));
+}
+
+TEST_F(OpenDocumentTest, ANativeTemplateSavesAsNewAndMissingFontsAreReportedOnce) {
+  packedOk_ = true;
+  const std::string path = File("page.vkp");
+  ASSERT_TRUE(form_->OpenDocument(path, true, false));
+  EXPECT_EQ(form_->ActiveChild()->Engine->createTime, 123u);
+  EXPECT_EQ(form_->ActiveChild()->Engine->revision, 5);
+  ASSERT_TRUE(form_->OpenDocument(File("template.vkp"), false, true));
+  EXPECT_EQ(form_->ActiveChild()->Engine->createTime, 0u) << "the next save stamps a new creation time";
+  EXPECT_EQ(form_->ActiveChild()->Engine->revision, 0) << "and counts revisions from 1";
+  EXPECT_EQ(form_->ActiveChild()->Engine->GetWidth(), 20) << "the pixels are kept";
+  EXPECT_TRUE(ui_.messageBoxes.empty());
+  EXPECT_FALSE(form_->HasMissingFonts(*form_->ActiveChild()->Engine));
+
+  fontsInDocument_ = {"NoSuchFontB", "NoSuchFontA", "NoSuchFontB"};
+  ASSERT_TRUE(form_->OpenDocument(File("text.vkp"), true, false));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].owner, nullptr);
+  EXPECT_EQ(ui_.messageBoxes[0].icon, mb::kIconWarning);
+  EXPECT_EQ(U8(ui_.messageBoxes[0].text), U8(GetUiMessage(14)) + "\n\nNoSuchFontB\nNoSuchFontA\n");
+  EXPECT_TRUE(form_->HasMissingFonts(*form_->ActiveChild()->Engine));
+}
+
+class OpenLockTest : public OpenDocumentTest {
+protected:
+  OpenLockTest() { importOk_ = true; }
+  std::vector<std::string> Listed() const { return ReadLockList(form_->LockListPath()); }
+};
+
+TEST_F(OpenLockTest, AForeignLockAsksAndNamesItsHolder) {
+  form_->FileLock = true;
+  struct TRow {
+    std::string lockBytes;
+    std::string shown;
+    const char* catches;
+  };
+  const std::vector<TRow> rows = {
+      {"Taro", "Taro", "the holder's name"},
+      {"", "", "an empty lock file names no one"},
+      {std::string(300, 'A') + "\nOK to overwrite everything", std::string(kLockHolderShownChars, 'A'),
+       "a long or multi-line lock cannot forge the question"},
+      {platform::Utf8ToSjis("山田\x01") + "\x81", platform::Utf8ToSjis("山田"), "control bytes and half characters go"},
+  };
+  int n = 0;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.catches);
+    const std::string path = File("locked" + std::to_string(n++) + ".jpg");
+    WriteBytes(path + ".lock", row.lockBytes);
+    ui_.QueueAnswer(mb::kAnswerCancel);
+    EXPECT_FALSE(form_->OpenDocument(path, true, false));
+    const std::string expected = "ファイルは他のユーザーにロックされています。\n作業を続けますか？\n\n" +
+                                 U8(row.shown) + " が編集中";
+    EXPECT_EQ(OnlyMessage(), expected);
+    EXPECT_EQ(ReadBytes(path + ".lock"), row.lockBytes) << "a refused open leaves the lock as it was";
+  }
+  EXPECT_EQ(form_->GetMDIChildCount(), 0);
+
+  // Going on takes the lock over; closing then gives it up.
+  const std::string path = docs_.Path() + "locked0.jpg";
+  ui_.QueueAnswer(mb::kAnswerOk);
+  ASSERT_TRUE(form_->OpenDocument(path, true, false));
+  ui_.messageBoxes.clear();
+  EXPECT_EQ(ReadBytes(path + ".lock"), "UserName");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{path + ".lock"}));
+
+  // Already open with locks on: nothing at all, also through a link.
+  std::filesystem::create_symlink(path, docs_.Path() + "link.jpg");
+  EXPECT_FALSE(form_->OpenDocument(path, true, false));
+  EXPECT_FALSE(form_->OpenDocument(docs_.Path() + "link.jpg", true, false));
+  EXPECT_FALSE(form_->OpenDocument(docs_.Path() + "./locked0.jpg", true, false));
+  EXPECT_TRUE(ui_.messageBoxes.empty()) << "not even the own lock is reported as someone else's";
+  EXPECT_EQ(form_->GetMDIChildCount(), 1);
+
+  form_->ActiveChild()->Close();
+  QApplication::processEvents();
+  EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+  EXPECT_TRUE(Listed().empty());
+}
+
+TEST_F(OpenLockTest, WithoutLocksAnOpenDocumentAsksBeforeASecondWindow) {
+  const std::string path = File("twice.jpg");
+  WriteBytes(path + ".lock", "Taro");  // not looked at with locks off
+  ASSERT_TRUE(form_->OpenDocument(path, true, false));
+  EXPECT_TRUE(ui_.messageBoxes.empty());
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  EXPECT_FALSE(form_->OpenDocument(path, true, false));
+  EXPECT_EQ(OnlyMessage(), path + "\n\n" + U8(GetUiMessage(88)));
+  EXPECT_EQ(form_->GetMDIChildCount(), 1);
+  ui_.QueueAnswer(mb::kAnswerOk);
+  EXPECT_TRUE(form_->OpenDocument(path, true, false));
+  ui_.messageBoxes.clear();
+  EXPECT_EQ(form_->GetMDIChildCount(), 2);
+  EXPECT_EQ(ReadBytes(path + ".lock"), "Taro");
+  EXPECT_FALSE(std::filesystem::exists(form_->LockListPath()));
+
+  // A block file counts as open when its description is.
+  TMDIChild* described = form_->CreateChildWindow("");
+  described->Engine->name = docs_.Path() + "pair.vkl";
+  EXPECT_TRUE(form_->IsDocumentOpen(docs_.Path() + "pair.vklbin"));
+  EXPECT_TRUE(form_->IsDocumentOpen(docs_.Path() + "pair.VKLBIN"));
+  EXPECT_FALSE(form_->IsDocumentOpen(docs_.Path() + "other.vklbin"));
+  EXPECT_FALSE(form_->IsDocumentOpen(docs_.Path() + "Twice.jpg")) << "case matters";
+}
+
+TEST_F(OpenLockTest, LocksFollowOpenAndCloseAndTheListKeepsOneEntryEach) {
+  form_->FileLock = true;
+  form_->FileLockUser = platform::Utf8ToSjis("花子");
+  const std::string first = File("first.jpg");
+  const std::string second = File("second.jpg");
+  ASSERT_TRUE(form_->OpenDocument(first, true, false));
+  TMDIChild* firstWindow = form_->ActiveChild();
+  ASSERT_TRUE(form_->OpenDocument(second, true, false));
+  EXPECT_EQ(ReadBytes(first + ".lock"), platform::Utf8ToSjis("花子")) << "the lock user's bytes, no line end";
+  EXPECT_EQ(Listed(), (std::vector<std::string>{first + ".lock", second + ".lock"}));
+  form_->CreateLockFile(first);
+  EXPECT_EQ(Listed().size(), 2u) << "listed once";
+  form_->CreateLockFile(kUntitledName);
+  EXPECT_EQ(Listed().size(), 2u);
+
+  firstWindow->Close();
+  QApplication::processEvents();
+  EXPECT_FALSE(std::filesystem::exists(first + ".lock"));
+  EXPECT_TRUE(std::filesystem::exists(second + ".lock"));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{second + ".lock"}));
+
+  // With locks off nothing is made at open.
+  form_->FileLock = false;
+  ASSERT_TRUE(form_->OpenDocument(File("third.jpg"), true, false));
+  EXPECT_FALSE(std::filesystem::exists(docs_.Path() + "third.jpg.lock"));
+}
+
+TEST_F(OpenLockTest, OnlyThisUsersOwnLockFilesAreEverDeleted) {
+  const std::string own = File("own.vkp") + ".lock";
+  WriteBytes(own, "UserName");
+  const std::string foreign = File("foreign.vkp") + ".lock";
+  WriteBytes(foreign, "Taro");
+  const std::string notALock = File("thesis.lockdown.odt", "UserName");
+  const std::string lockFolder = docs_.Path() + "data.lock";
+  std::filesystem::create_directory(lockFolder);
+  const std::string target = File("precious.txt", "UserName");
+  const std::string link = File("linked.vkp") + ".lock";
+  std::filesystem::create_symlink(target, link);
+  const std::string orphan = docs_.Path() + "gone.vkp.lock";
+  WriteBytes(orphan, "UserName");
+  const std::string longer = File("longer.vkp") + ".lock";
+  WriteBytes(longer, "UserNameAndMore");
+  const std::vector<std::string> listed = {own, foreign, notALock, lockFolder, link, orphan, longer};
+  ASSERT_TRUE(WriteLockList(form_->LockListPath(), listed));
+  ASSERT_EQ(Listed(), listed);
+
+  form_->FileLock = false;  // not consulted
+  form_->RemoveLockFiles();
+  EXPECT_FALSE(std::filesystem::exists(own));
+  for (const std::string& kept : {foreign, notALock, lockFolder, target, orphan, longer}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(form_->LockListPath()));
+
+  // RemoveLockFile deletes only its own entry's file, and only when it is ours.
+  form_->FileLock = true;
+  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {foreign}));
+  form_->RemoveLockFile(docs_.Path() + "foreign.vkp");
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+  EXPECT_TRUE(Listed().empty());
+
+  // At start-up, right after the settings: what an earlier run left behind.
+  WriteBytes(own, "UserName");
+  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {own, foreign}));
+  MakeForm();
+  EXPECT_FALSE(std::filesystem::exists(own));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+  EXPECT_FALSE(std::filesystem::exists(form_->LockListPath()));
+}
+
+TEST_F(OpenLockTest, AnUnreadableListCountsAsEmptyAndIsReplaced) {
+  WriteBytes(form_->LockListPath(), "<Files><File name=");
+  EXPECT_TRUE(Listed().empty());
+  WriteBytes(form_->LockListPath(), "<Other><File name=\"/x.lock\"/></Other>");
+  EXPECT_TRUE(Listed().empty());
+  form_->FileLock = true;
+  const std::string path = File("doc.jpg");
+  ASSERT_TRUE(form_->OpenDocument(path, true, false));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{path + ".lock"}));
+  EXPECT_EQ(ReadBytes(form_->LockListPath()).rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {}));
+  EXPECT_NE(ReadBytes(form_->LockListPath()).find("<Files/>"), std::string::npos);
+}
+
+class NewDocumentTest : public OpenDocumentTest {};
+
+TEST_F(NewDocumentTest, ThePaperTemplatesLieOnABackgroundLayerAtTheBottom) {
+  struct TRow {
+    int index;
+    const char* name;
+    bool smallSizes, spread;
+  };
+  const std::vector<TRow> rows = {
+      {0, "投稿用", false, false},
+      {1, "同人誌用", true, false},
+      {2, "投稿用 (見開き)", false, true},
+      {3, "同人誌用 (見開き)", true, true},
+  };
+  std::vector<std::string> made;
+  form_->Readers().MakeComicTemplate = [&made](CMangaVectorBase& object, const std::string& name, bool smallSizes,
+                                                bool spread) {
+    TMangaVectorProp prop = object.GetProp();
+    prop.kind = kVectorKindComicTemplate;
+    prop.name = name;
+    object.SetProp(prop);
+    made.push_back(U8(name) + (smallSizes ? " small" : " default") + (spread ? " spread" : ""));
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    made.clear();
+    form_->NewDocument(300, 200, 0, kLayerKind8, row.index);
+    TMDIChild* child = form_->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    CMangaEngine& document = *child->Engine;
+    ASSERT_EQ(document.GetLayerCount(), 2);
+    const CMangaLayer* background = document.GetLayer(0);
+    EXPECT_EQ(background->kind, kLayerKindVector);
+    EXPECT_EQ(background->GetName(), GetUiMessage(31));
+    ASSERT_EQ(background->GetObjectCount(), 1);
+    EXPECT_EQ(background->GetObjectAt(0)->GetKind(), kVectorKindComicTemplate);
+    EXPECT_EQ(U8(background->GetObjectAt(0)->GetProp().name), row.name);
+    EXPECT_EQ(background->GetObjectAt(0)->GetEngine(), &document);
+    EXPECT_EQ(made, (std::vector<std::string>{std::string(row.name) + (row.smallSizes ? " small" : " default") +
+                                              (row.spread ? " spread" : "")}));
+    EXPECT_EQ(document.GetLayer(1)->kind, kLayerKind8);
+    EXPECT_EQ(document.GetCurrentLayerIndex(), 1) << "the first layer is drawn on";
+    EXPECT_FALSE(child->CanUndo()) << "the set-up cannot be undone";
+    EXPECT_EQ(document.GetDpi(), 600);
+    EXPECT_EQ(document.GetName(), kUntitledName);
+    EXPECT_TRUE(child->Ready);
+  }
+  EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
+
+  // Without the template maker the object still is the named template.
+  form_->Readers().MakeComicTemplate = nullptr;
+  form_->NewDocument(100, 100, 350, kLayerKindVector, 1);
+  CMangaEngine& vector = *form_->ActiveChild()->Engine;
+  ASSERT_EQ(vector.GetLayerCount(), 2);
+  EXPECT_EQ(vector.GetLayer(0)->GetObjectAt(0)->GetKind(), kVectorKindComicTemplate);
+  EXPECT_EQ(U8(vector.GetLayer(0)->GetObjectAt(0)->GetProp().name), "同人誌用");
+  EXPECT_EQ(vector.GetLayer(1)->kind, kLayerKindVector);
+  EXPECT_EQ(vector.GetLayer(1)->GetObjectCount(), 0);
+  EXPECT_EQ(vector.GetDpi(), 350);
+
+  for (const int index : {4, 9, -1}) {
+    SCOPED_TRACE(index);
+    form_->NewDocument(100, 80, 600, kLayerKind32, index);
+    EXPECT_EQ(form_->ActiveChild()->Engine->GetLayerCount(), 1);
+    EXPECT_EQ(form_->ActiveChild()->Engine->GetWidth(), 100);
+  }
+}
+
+TEST_F(NewDocumentTest, ATiledImageGivesOneLayerOfItsDepthAndSize) {
+  CImageTile8 grey;
+  ASSERT_TRUE(grey.Resize(33, 22));
+  TMDIChild* window = form_->NewDocumentFromTiles(nullptr, &grey, nullptr, 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window, form_->ActiveChild());
+  ASSERT_EQ(window->Engine->GetLayerCount(), 1);
+  EXPECT_EQ(window->Engine->GetLayer(0)->kind, kLayerKind8);
+  EXPECT_EQ(window->Engine->GetWidth(), 33);
+  EXPECT_EQ(window->Engine->GetHeight(), 22);
+  EXPECT_EQ(window->Engine->GetDpi(), 600);
+  EXPECT_EQ(window->Engine->GetName(), kUntitledName);
+  EXPECT_EQ(form_->NewDocumentFromTiles(nullptr, nullptr, nullptr, 600), nullptr);
+
+  CImage32 plain;
+  ASSERT_TRUE(plain.Resize(5, 4));
+  window = form_->NewDocumentFromImage(&plain, nullptr, nullptr, 200);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Engine->GetLayer(0)->kind, kLayerKind32);
+  EXPECT_EQ(window->Engine->GetDpi(), 200);
+}
+
+class OpenDialogTest : public OpenDocumentTest {
+protected:
+  OpenDialogTest() { importOk_ = true; }
+};
+
+TEST_F(OpenDialogTest, OpensEveryChosenFileInOrderAndKeepsTheFilterOfASuccess) {
+  const std::string a = File("a.jpg");
+  const std::string b = File("b.jpg");
+  form_->LastOpenIndex = 3;
+  ui_.QueueFiles({{a, b}, 7});
+  EXPECT_TRUE(form_->ShowOpenDialog(docs_.Path()));
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  const platform::TFileDialogOptions& options = ui_.fileDialogs[0];
+  EXPECT_TRUE(options.multiSelect);
+  EXPECT_FALSE(options.save);
+  EXPECT_EQ(options.filterIndex, 3);
+  EXPECT_EQ(options.initialDir, docs_.Path());
+  EXPECT_EQ(options.filter, form_->MangaSystem.GetOpenFilter());
+  EXPECT_EQ(form_->GetMDIChildCount(), 2);
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), b) << "opened in the dialog's order";
+  EXPECT_EQ(form_->MRUFiles.GetEntry(1), a);
+  EXPECT_EQ(form_->LastOpenIndex, 7);
+
+  // The last file fails: the index stays, the others still open.
+  ui_.QueueFiles({{File("c.jpg"), File("d.bs")}, 2});
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  EXPECT_FALSE(form_->ShowOpenDialog(""));
+  EXPECT_EQ(form_->GetMDIChildCount(), 3);
+  EXPECT_EQ(form_->LastOpenIndex, 7);
+
+  // Cancelled: nothing opens, the index stays.
+  EXPECT_FALSE(form_->ShowOpenDialog(""));
+  EXPECT_EQ(form_->GetMDIChildCount(), 3);
+  EXPECT_EQ(form_->LastOpenIndex, 7);
+
+  // File > Open starts in the folder of the last file opened, or the dialog's own.
+  form_->LastOpenFile.clear();
+  form_->FileOpenItemClick();
+  form_->LastOpenFile = docs_.Path() + "a.jpg";
+  form_->FileOpenItemClick();
+  ASSERT_EQ(ui_.fileDialogs.size(), 5u);
+  EXPECT_EQ(ui_.fileDialogs[3].initialDir, "");
+  EXPECT_EQ(ui_.fileDialogs[4].initialDir, docs_.Path());
+}
+
+TEST_F(OpenDialogTest, TheRecentListRefusesWhatCannotBeOpenedAndDropsOpenInOrder) {
+  EXPECT_FALSE(form_->OpenRecentFile(File("notes.txt")));
+  EXPECT_EQ(OnlyMessage(), U8(GetUiMessage(6)));
+  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(form_->OpenRecentFile(File("recent.jpg")));
+  const std::string x = File("x.jpg");
+  const std::string y = File("y.jpg");
+  form_->OpenDroppedFiles({x, y});
+  EXPECT_EQ(form_->GetMDIChildCount(), 3);
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), y);
+}
+
+TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
+  form_->Readers() = ProgramReaders();
+  QImage picture(40, 30, QImage::Format_ARGB32);
+  picture.fill(0xFF20C040);
+  const std::string path = docs_.Path() + "shown.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+
+  const auto services = platform_qt::InstallQtUiServices();
+  services->SetDialogHook([](QDialog& box) { box.reject(); });  // a box would only mean a failed open
+  QPixmap previewed;
+  QString sizeText;
+  services->SetAnswerHook([&](QDialog& dialog) {
+    auto* panel = dialog.findChild<QWidget*>("OpenPreview");
+    ASSERT_NE(panel, nullptr) << "the preview sits beside the file list";
+    auto& files = dynamic_cast<platform_qt::CQtFileDialog&>(dialog);
+    emit files.currentChanged(QString::fromStdString(path));
+    previewed = dialog.findChild<QLabel*>("OpenPreviewImage")->pixmap();
+    sizeText = dialog.findChild<QLabel*>("OpenPreviewSize")->text();
+    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+    dialog.accept();
+  });
+  EXPECT_TRUE(form_->ShowOpenDialog(docs_.Path()));
+  ASSERT_FALSE(previewed.isNull());
+  EXPECT_EQ(previewed.width(), TFormOpenPreviewGFX::kPreviewSide);
+  EXPECT_EQ(previewed.toImage().pixel(previewed.width() / 2, previewed.height() / 2), 0xFF20C040u);
+  EXPECT_EQ(sizeText, "40 x 30");
+  ASSERT_NE(form_->ActiveChild(), nullptr);
+  EXPECT_EQ(form_->ActiveChild()->Engine->GetName(), path);
+
+  // A native document shows the thumbnail it stores; a file with none shows nothing.
+  TFormOpenPreviewGFX preview(*form_, {});
+  form_->Readers().LoadPackedDocumentThumbnail = [](CImage32& thumbnail, const std::string&, int& width,
+                                                    int& height) {
+    width = 2000;
+    height = 1000;
+    return thumbnail.Resize(64, 32);
+  };
+  std::string text;
+  EXPECT_EQ(preview.MakePreview(File("doc.vkp"), text).width(), TFormOpenPreviewGFX::kPreviewSide);
+  EXPECT_EQ(text, "2000 x 1000");
+  EXPECT_TRUE(preview.MakePreview(File("junk.png", "not a picture"), text).isNull());
+  EXPECT_TRUE(text.empty());
+}
+
+// What `scripts/run picture.png` does: the program's windows are made, the
+// first activation opens the argument, and the picture is on screen.
+TEST(ProgramStart, APictureOnTheCommandLineIsShownInADocumentWindow) {
+  InstallVectorObjects();
+  CRecordingUiServices ui;
+  CTempFolder program;
+  CTempFolder home;
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(0xFFE03010);
+  const std::string path = home.Path() + "picture.png";
+  ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+
+  TStartupInfo startup;
+  startup.programFolder = program.Path();
+  startup.home = home.Path().c_str();
+  startup.argument = path;
+  TShellSeams seams = DefaultShellSeams();
+  seams.readers = ProgramReaders();
+  TMainForm form(startup, std::move(seams));
+  form.Windows().CreateWindows();
+  form.Show();
+  QApplication::processEvents();
+  TMDIChild* child = form.ActiveChild();
+  ASSERT_NE(child, nullptr) << "the argument opened";
+  EXPECT_EQ(child->Engine->GetName(), path);
+  child->RedrawCanvas();
+  const QImage shot = child->Widget()->grab().toImage();
+  shot.save("ProgramStartPicture.png");  // beside the test binary, for a look by hand
+  int matching = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) matching += shot.pixel(x, y) == 0xFFE03010u ? 1 : 0;
+  }
+  EXPECT_GE(matching, 64 * 48 * 9 / 10) << "the picture's pixels are in the window";
+  EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+}  // namespace
+}  // namespace tesk
