@@ -26,7 +26,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDropEvent>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <QPixmap>
 #include <QWidget>
 
@@ -322,6 +325,30 @@ TEST_F(OpenDocumentTest, AGreyPsdAsksWhetherToIgnoreColour) {
   EXPECT_EQ(calls_, (std::vector<std::string>{"grey?", "psd ignoring colour"}));
 }
 
+TEST_F(OpenDocumentTest, AProjectWithMissingPagesAsksAndCancelResetsIt) {
+  bool missing = true;
+  form_->Readers().LoadProjectXml = [&](const std::string&, bool& pagesMissing) {
+    calls_.push_back("project");
+    pagesMissing = missing;
+    return true;
+  };
+  form_->Readers().ResetProject = [this] { calls_.push_back("reset"); };
+  form_->Readers().ShowProjectTabs = [this] { calls_.push_back("tabs"); };
+  const std::string path = File("book.vkps");
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  EXPECT_FALSE(form_->OpenDocument(path, true, false));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"project", "reset"}));
+  EXPECT_EQ(OnlyMessage(), "見つからないページがありますが、続行しますか？\n\n続行するとページのリンクが外されます")
+      << "and no failure message after it";
+
+  calls_.clear();
+  missing = false;
+  EXPECT_TRUE(form_->OpenDocument(path, true, false));
+  EXPECT_EQ(calls_, (std::vector<std::string>{"project", "tabs"}));
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+  EXPECT_EQ(form_->GetMDIChildCount(), 0) << "a project makes no document window";
+}
+
 TEST_F(OpenDocumentTest, ABrushScriptIsInstalledOnlyWhenTheUserSaysSo) {
   form_->FileLock = true;
   const std::string script = File("pen.bs", "function main() end");
@@ -463,6 +490,13 @@ TEST_F(OpenLockTest, LocksFollowOpenAndCloseAndTheListKeepsOneEntryEach) {
   EXPECT_FALSE(std::filesystem::exists(first + ".lock"));
   EXPECT_TRUE(std::filesystem::exists(second + ".lock"));
   EXPECT_EQ(Listed(), (std::vector<std::string>{second + ".lock"}));
+
+  // A lock path that is a link is never written through.
+  const std::string victim = File("victim.txt", "keep");
+  const std::string third = File("linked.jpg");
+  std::filesystem::create_symlink(victim, third + ".lock");
+  form_->CreateLockFile(third);
+  EXPECT_EQ(ReadBytes(victim), "keep");
 
   // With locks off nothing is made at open.
   form_->FileLock = false;
@@ -670,9 +704,17 @@ TEST_F(OpenDialogTest, TheRecentListRefusesWhatCannotBeOpenedAndDropsOpenInOrder
   EXPECT_TRUE(form_->OpenRecentFile(File("recent.jpg")));
   const std::string x = File("x.jpg");
   const std::string y = File("y.jpg");
-  form_->OpenDroppedFiles({x, y});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(x)), QUrl::fromLocalFile(QString::fromStdString(y))});
+  EXPECT_TRUE(form_->Widget()->acceptDrops());
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_->Widget(), &enter);
+  EXPECT_TRUE(enter.isAccepted()) << "local files are taken";
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(form_->Widget(), &drop);
   EXPECT_EQ(form_->GetMDIChildCount(), 3);
   EXPECT_EQ(form_->MRUFiles.GetEntry(0), y);
+  EXPECT_EQ(form_->MRUFiles.GetEntry(1), x);
 }
 
 TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
