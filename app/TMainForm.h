@@ -251,6 +251,8 @@ private:
   void FormCreate();
   void BuildMenus();
   bool HasDocument() const;
+  // A new window of a new document that fill made from an image, at dpi.
+  TMDIChild* NewDocumentWindow(int dpi, const std::function<void(CMangaEngine&)>& fill);
 
   TStartupInfo startup_;
   TShellSeams seams_;

@@ -83,25 +83,26 @@ void TMainForm::NewDocument(int width, int height, int dpi, int kind, int templa
 TMDIChild* TMainForm::NewDocumentFromTiles(const CImageTile32* t32, const CImageTile8* t8, const CImageTile1* t1,
                                            int dpi) {
   if (t32 == nullptr && t8 == nullptr && t1 == nullptr) return nullptr;
-  const CWaitCursor wait;
-  auto document = std::make_unique<CMangaEngine>(&Align, &MangaSystem);
-  if (t32 != nullptr) document->NewFromImage32(*t32);
-  if (t8 != nullptr) document->NewFromImage8(*t8);
-  if (t1 != nullptr) document->NewFromImage1(*t1);
-  document->SetDpi(dpi);
-  TMDIChild* window = CreateChildWindow("");
-  window->SetEngine(std::move(document));
-  FitZoomOnOpen(*window);
-  return window;
+  return NewDocumentWindow(dpi, [&](CMangaEngine& document) {
+    if (t32 != nullptr) document.NewFromImage32(*t32);
+    if (t8 != nullptr) document.NewFromImage8(*t8);
+    if (t1 != nullptr) document.NewFromImage1(*t1);
+  });
 }
 
 TMDIChild* TMainForm::NewDocumentFromImage(const CImage32* i32, const CImage8* i8, const CImage1* i1, int dpi) {
   if (i32 == nullptr && i8 == nullptr && i1 == nullptr) return nullptr;
+  return NewDocumentWindow(dpi, [&](CMangaEngine& document) {
+    if (i32 != nullptr) document.NewFromPlainImage32(*i32);
+    if (i8 != nullptr) document.NewFromPlainImage8(*i8);
+    if (i1 != nullptr) document.NewFromPlainImage1(*i1);
+  });
+}
+
+TMDIChild* TMainForm::NewDocumentWindow(int dpi, const std::function<void(CMangaEngine&)>& fill) {
   const CWaitCursor wait;
   auto document = std::make_unique<CMangaEngine>(&Align, &MangaSystem);
-  if (i32 != nullptr) document->NewFromPlainImage32(*i32);
-  if (i8 != nullptr) document->NewFromPlainImage8(*i8);
-  if (i1 != nullptr) document->NewFromPlainImage1(*i1);
+  fill(*document);  // a later image replaces an earlier one
   document->SetDpi(dpi);
   TMDIChild* window = CreateChildWindow("");
   window->SetEngine(std::move(document));

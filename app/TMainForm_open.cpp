@@ -186,6 +186,15 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
     if (window != nullptr) FinishDocumentOpen(window, path, addToRecent);
     return window != nullptr;
   };
+  // The image of the depth a reader reported (24 and 32 are colour), within the canvas limits.
+  auto showDepth = [&](int depth, const CImageTile32& t32, const CImageTile8& t8, const CImageTile1& t1, int dpi) {
+    if ((depth == 24 || depth == 32) && SidesFit(t32.GetWidth(), t32.GetHeight())) {
+      return showTiles(&t32, nullptr, nullptr, dpi);
+    }
+    if (depth == 8 && SidesFit(t8.GetWidth(), t8.GetHeight())) return showTiles(nullptr, &t8, nullptr, dpi);
+    if (depth == 1 && SidesFit(t1.GetWidth(), t1.GetHeight())) return showTiles(nullptr, nullptr, &t1, dpi);
+    return false;
+  };
 
   bool ok = false;
   // Readers are outside code reading outside files: whatever escapes one is
@@ -239,15 +248,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
         CProgressScope progress;
         ok = readers.ReadTiff && readers.ReadTiff(&t32, &t8, &t1, resolution, depth, path, GetProgressCallback());
       }
-      if (ok && depth == 24 && SidesFit(t32.GetWidth(), t32.GetHeight())) {
-        ok = showTiles(&t32, nullptr, nullptr, resolution);
-      } else if (ok && depth == 8 && SidesFit(t8.GetWidth(), t8.GetHeight())) {
-        ok = showTiles(nullptr, &t8, nullptr, resolution);
-      } else if (ok && depth == 1 && SidesFit(t1.GetWidth(), t1.GetHeight())) {
-        ok = showTiles(nullptr, nullptr, &t1, resolution);
-      } else {
-        ok = false;
-      }
+      ok = ok && depth != 32 && showDepth(depth, t32, t8, t1, resolution);
     } else if (ext == ".png") {
       int bitsPerPixel = 0;
       int colorType = 0;
@@ -321,15 +322,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
             depth = 1;
           }
         }
-        if (ok && depth == 32 && SidesFit(t32.GetWidth(), t32.GetHeight())) {
-          ok = showTiles(&t32, nullptr, nullptr, resolution);
-        } else if (ok && depth == 8 && SidesFit(t8.GetWidth(), t8.GetHeight())) {
-          ok = showTiles(nullptr, &t8, nullptr, resolution);
-        } else if (ok && depth == 1 && SidesFit(t1.GetWidth(), t1.GetHeight())) {
-          ok = showTiles(nullptr, nullptr, &t1, resolution);
-        } else {
-          ok = false;
-        }
+        ok = ok && showDepth(depth, t32, t8, t1, resolution);
       }
     }
     // Other images, and every branch but PSD that read nothing.
