@@ -5,6 +5,7 @@
 // No Qt. User-interface thread only.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 

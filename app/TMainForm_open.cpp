@@ -116,26 +116,33 @@ bool TMainForm::IsDocumentOpen(const std::string& path) const {
   return false;
 }
 
-bool TMainForm::HasMissingFonts(const CMangaEngine& document) const {
+namespace {
+
+// The fonts of the document's text objects that the list does not hold, in
+// the order first met.
+std::vector<std::string> MissingFonts(const CMangaEngine& document, const CFontList& installed) {
   std::vector<std::string> fonts;
   document.CollectFontNames(fonts);
+  std::vector<std::string> missing;
   int index = 0;
   for (const std::string& font : fonts) {
-    if (!FontList.FindIndex(font, index)) return true;
+    if (!installed.FindIndex(font, index)) missing.push_back(font);
   }
-  return false;
+  return missing;
+}
+
+}  // namespace
+
+bool TMainForm::HasMissingFonts(const CMangaEngine& document) const {
+  return !MissingFonts(document, FontList).empty();
 }
 
 void TMainForm::ReportMissingFonts(const CMangaEngine& document) {
-  std::vector<std::string> fonts;
-  document.CollectFontNames(fonts);
-  std::string missing;
-  int index = 0;
-  for (const std::string& font : fonts) {
-    if (!FontList.FindIndex(font, index)) missing += font + "\n";
-  }
+  const std::vector<std::string> missing = MissingFonts(document, FontList);
   if (missing.empty()) return;
-  MessageDialog(nullptr, GetUiMessage(kMsgMissingFonts) + "\n\n" + missing, mb::kIconWarning, mb::kButtonsOk);
+  std::string text = GetUiMessage(kMsgMissingFonts) + "\n\n";
+  for (const std::string& font : missing) text += font + "\n";
+  MessageDialog(nullptr, text, mb::kIconWarning, mb::kButtonsOk);
 }
 
 bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, bool asTemplate) {
