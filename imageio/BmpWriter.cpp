@@ -22,14 +22,7 @@ void ConvertBmpRow(const TTiles& image, int y, std::uint8_t* out) {
   const int w = image.GetWidth();
   const std::uint8_t* row = imageio::FetchTileRow(image, y);
   if constexpr (TTiles::kIs32) {
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-    for (int x = 0; x < w; ++x, out += 3) {
-      std::uint32_t white = 0xFFFFFFFFu;
-      BlendPixelOverOpaque(&white, &pixels[x], 255);
-      out[0] = static_cast<std::uint8_t>(white);
-      out[1] = static_cast<std::uint8_t>(white >> 8);
-      out[2] = static_cast<std::uint8_t>(white >> 16);
-    }
+    imageio::BlendRowOverWhite<BlendPixelOverOpaque, true>(reinterpret_cast<const std::uint32_t*>(row), w, out);
   } else if constexpr (TTiles::kIs8) {
     for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(255 - row[x]);
   } else {

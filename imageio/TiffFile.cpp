@@ -74,14 +74,26 @@ bool ReadU16(CByteSource& in, std::uint64_t at, std::uint32_t& value) {
   return true;
 }
 
-// Decoded rows into the plain images.
-class CPlainTargets {
+// The three targets, any of which may be null; PutRow is the subclass's.
+template <class T32, class T8, class T1>
+class CTiffTargets {
 public:
-  CPlainTargets(CImage32* image32, CImage8* image8, CImage1* image1) : i32_(image32), i8_(image8), i1_(image1) {}
+  CTiffTargets(T32* image32, T8* image8, T1* image1) : i32_(image32), i8_(image8), i1_(image1) {}
   bool Has(int depth) const { return depth == 1 ? i1_ != nullptr : depth == 8 ? i8_ != nullptr : i32_ != nullptr; }
   bool Resize(int depth, int w, int h) {
     return depth == 1 ? i1_->Resize(w, h) : depth == 8 ? i8_->Resize(w, h) : i32_->Resize(w, h);
   }
+
+protected:
+  T32* i32_;
+  T8* i8_;
+  T1* i1_;
+};
+
+// Decoded rows into the plain images.
+class CPlainTargets : public CTiffTargets<CImage32, CImage8, CImage1> {
+public:
+  using CTiffTargets::CTiffTargets;
   void PutRow(int depth, int y, const std::uint8_t* row, bool invert) {
     if (depth == 1) {
       const int w = i1_->GetWidth();
@@ -100,23 +112,13 @@ public:
       }
     }
   }
-
-private:
-  CImage32* i32_;
-  CImage8* i8_;
-  CImage1* i1_;
 };
 
 // Decoded rows into the tiled images, through their row buffers, so that
 // paper-white segments of 1-bit and 8-bit rows allocate no tile.
-class CTiledTargets {
+class CTiledTargets : public CTiffTargets<CImageTile32, CImageTile8, CImageTile1> {
 public:
-  CTiledTargets(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1)
-      : i32_(image32), i8_(image8), i1_(image1) {}
-  bool Has(int depth) const { return depth == 1 ? i1_ != nullptr : depth == 8 ? i8_ != nullptr : i32_ != nullptr; }
-  bool Resize(int depth, int w, int h) {
-    return depth == 1 ? i1_->Resize(w, h) : depth == 8 ? i8_->Resize(w, h) : i32_->Resize(w, h);
-  }
+  using CTiffTargets::CTiffTargets;
   void PutRow(int depth, int y, const std::uint8_t* row, bool invert) {
     if (depth == 1) {
       const int w = i1_->GetWidth();
@@ -140,11 +142,6 @@ public:
       StoreTileRow(*i32_, y);
     }
   }
-
-private:
-  CImageTile32* i32_;
-  CImageTile8* i8_;
-  CImageTile1* i1_;
 };
 
 template <class TTargets>

@@ -23,14 +23,8 @@ void ConvertTiffRow(const TTiles& image, int y, std::uint8_t* out) {
   const int w = image.GetWidth();
   const std::uint8_t* row = imageio::FetchTileRow(image, y);
   if constexpr (TTiles::kIs32) {
-    const auto* pixels = reinterpret_cast<const std::uint32_t*>(row);
-    for (int x = 0; x < w; ++x, out += 3) {
-      std::uint32_t white = 0xFFFFFFFFu;
-      BlendPixelOverOpaqueRounded(&white, &pixels[x], 255);
-      out[0] = static_cast<std::uint8_t>(white >> 16);
-      out[1] = static_cast<std::uint8_t>(white >> 8);
-      out[2] = static_cast<std::uint8_t>(white);
-    }
+    imageio::BlendRowOverWhite<BlendPixelOverOpaqueRounded, false>(reinterpret_cast<const std::uint32_t*>(row), w,
+                                                                    out);
   } else if constexpr (TTiles::kIs8) {
     for (int x = 0; x < w; ++x) out[x] = row[x];
   } else {

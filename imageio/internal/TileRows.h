@@ -1,6 +1,7 @@
 // Whole rows of a tiled image through its own row buffer: the writers read
 // a row there (zeros for absent tiles) and the readers build one there and
-// store it, so that segments left all zero allocate no tile.
+// store it, so that segments left all zero allocate no tile. Also the
+// writers' blend of a row over white.
 #pragma once
 
 #include "image/CImageTile.h"
@@ -31,6 +32,19 @@ std::uint8_t* ClearedTileRow(TTiles& image) {
 template <class TTiles>
 void StoreTileRow(TTiles& image, int y) {
   image.SetRow(image.GetRowBuffer(), 0, y, image.GetWidth());
+}
+
+// 32-bit pixels blended by Blend over opaque white at full opacity, three
+// bytes each: blue, green, red when kBgr, else red, green, blue.
+template <void (*Blend)(std::uint32_t*, const std::uint32_t*, std::uint8_t), bool kBgr>
+void BlendRowOverWhite(const std::uint32_t* pixels, int width, std::uint8_t* out) {
+  for (int x = 0; x < width; ++x, out += 3) {
+    std::uint32_t white = 0xFFFFFFFFu;
+    Blend(&white, &pixels[x], 255);
+    out[kBgr ? 0 : 2] = static_cast<std::uint8_t>(white);
+    out[1] = static_cast<std::uint8_t>(white >> 8);
+    out[kBgr ? 2 : 0] = static_cast<std::uint8_t>(white >> 16);
+  }
 }
 
 }  // namespace tesk::imageio

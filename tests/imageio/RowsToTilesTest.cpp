@@ -90,7 +90,9 @@ TEST_F(RowsToTilesTest, PngReadersRefuseWhatTheyCannotRead) {
   TPngLayout big{.width = 64, .height = 64, .colorType = 2};
   for (int y = 0; y < 64; ++y) {
     TBytes row(64 * 3);
-    for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(y) * 7);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      row[i] = static_cast<std::uint8_t>(i * 31 + static_cast<std::size_t>(y) * 7);
+    }
     big.rows.push_back(row);
   }
   TBytes cut = MakePng(big);
