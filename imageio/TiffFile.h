@@ -1,6 +1,7 @@
-// The baseline TIFF reader: little-endian files (first directory only),
-// uncompressed strips of 1-bit bilevel, 8-bit grey or 24-bit RGB
-// pixels, and the file's resolution. Written against the TIFF 6.0 layout.
+// The baseline TIFF readers: little-endian files (first directory only),
+// uncompressed strips of 1-bit bilevel, 8-bit grey or 24-bit RGB pixels,
+// and the file's resolution; the import's into plain images, the open
+// command's into tiled layers. Written against the TIFF 6.0 layout.
 // User-interface thread only.
 #pragma once
 
