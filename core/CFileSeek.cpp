@@ -17,7 +17,39 @@ void CFileSeek::Close() {
     if (std::fclose(file_) != 0 && writing_) writeFailed_ = true;
     file_ = nullptr;
   }
+  if (replacingFd_ >= 0) EndReplacingWrite(replacingFd_, replacing_, false);
+  replacingFd_ = -1;
   position_ = 0;
+}
+
+bool CFileSeek::OpenReplacing(std::string path) {
+  Close();
+  const int fd = BeginReplacingWrite(path, replacing_);
+  if (fd < 0) return false;
+  // The stream writes through a duplicate, so that the new file's own
+  // descriptor stays open for the sync and the rename after the stream closes.
+  const int stream = dup(fd);
+  file_ = stream < 0 ? nullptr : fdopen(stream, "wb");
+  if (file_ == nullptr) {
+    if (stream >= 0) close(stream);
+    EndReplacingWrite(fd, replacing_, false);
+    return false;
+  }
+  replacingFd_ = fd;
+  writing_ = true;
+  writeFailed_ = false;
+  return true;
+}
+
+bool CFileSeek::Commit() {
+  if (replacingFd_ < 0 || file_ == nullptr) return false;
+  if (std::fclose(file_) != 0) writeFailed_ = true;
+  file_ = nullptr;
+  const bool ok = EndReplacingWrite(replacingFd_, replacing_, !writeFailed_);
+  replacingFd_ = -1;
+  position_ = 0;
+  if (!ok) writeFailed_ = true;
+  return ok;
 }
 
 bool CFileSeek::Open(const std::string& path, bool forWriting) {

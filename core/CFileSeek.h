@@ -3,6 +3,8 @@
 // end of a run. Only regular files open. User-interface thread only.
 #pragma once
 
+#include "core/FileUtil.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -26,6 +28,13 @@ public:
   // The same for writing: the file is created, or truncated when it exists;
   // success clears the write flag.
   bool OpenWrite(std::string path);
+  // Opens for writing too, but the bytes go to a new file beside path
+  // (WriteFileReplacing's way), which only Commit puts in its place: a Close
+  // without Commit deletes it, so a failed writer leaves the old file as it was.
+  bool OpenReplacing(std::string path);
+  // Closes the file; true when it was opened by OpenReplacing, no write came
+  // up short and the new file replaced the old one.
+  bool Commit();
 
   // Each needs an open file and returns false without one. The position
   // advances by the requested count whether or not the stream could follow.
@@ -58,6 +67,9 @@ private:
   bool readFailed_ = true;
   bool writeFailed_ = true;
   bool writing_ = false;
+  // The new file of OpenReplacing (its descriptor; -1 otherwise) until Close or Commit.
+  TReplacingWrite replacing_;
+  int replacingFd_ = -1;
 };
 
 }  // namespace tesk

@@ -102,31 +102,39 @@ std::string GetTempFolder() {
   return AddTrailingBackslash(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
 }
 
-bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-  if (path.empty()) return false;
-  std::string target = path;
+int BeginReplacingWrite(const std::string& path, TReplacingWrite& write) {
+  if (path.empty()) return -1;
+  write = TReplacingWrite{path, {}, false, 0};
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
     char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) != nullptr) target = resolved;
+    if (realpath(path.c_str(), resolved) != nullptr) write.target = resolved;
   }
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) return false;
+  write.exists = stat(write.target.c_str(), &st) == 0;
+  if (write.exists && !S_ISREG(st.st_mode)) return -1;
+  write.mode = static_cast<unsigned>(st.st_mode & 07777);
+  return CreateTemporaryBeside(write.target, write.temporary);
+}
 
-  std::string temporary;
-  const int fd = CreateTemporaryBeside(target, temporary);
+bool EndReplacingWrite(int fd, const TReplacingWrite& write, bool ok) {
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  if (ok && exists) fchmod(fd, st.st_mode & 07777);  // keeps the old file's permissions
+  if (ok && write.exists) fchmod(fd, write.mode);  // keeps the old file's permissions
   ok = ok && fsync(fd) == 0;
   ok = (close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+  ok = ok && std::rename(write.temporary.c_str(), write.target.c_str()) == 0;
   if (!ok) {
-    unlink(temporary.c_str());
+    unlink(write.temporary.c_str());
     return false;
   }
-  SyncFolderOf(target);
+  SyncFolderOf(write.target);
   return true;
+}
+
+bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
+  TReplacingWrite write;
+  const int fd = BeginReplacingWrite(path, write);
+  if (fd < 0) return false;
+  return EndReplacingWrite(fd, write, WriteAll(fd, bytes));
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {

@@ -31,6 +31,21 @@ std::string GetTempFolder();
 // the old file untouched and no temporary left, when any step fails.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
+// The same replacing write for writers that stream their bytes: Begin
+// creates the new file beside the target and gives its descriptor (-1 when
+// the target is not a regular file or nothing can be created); End, with
+// that descriptor still open, flushes it to disk, closes it and renames it
+// over the target when ok is true, and otherwise, or when a step fails,
+// deletes it and leaves the target untouched.
+struct TReplacingWrite {
+  std::string target;
+  std::string temporary;
+  bool exists = false;
+  unsigned mode = 0;
+};
+int BeginReplacingWrite(const std::string& path, TReplacingWrite& write);
+bool EndReplacingWrite(int fd, const TReplacingWrite& write, bool ok);
+
 // Copies a file of at most 2 GiB - 1 bytes the same way. False when the source
 // cannot be read in full or the copy cannot be written.
 bool CopyFileReplacing(const std::string& from, const std::string& to);

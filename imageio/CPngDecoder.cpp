@@ -37,16 +37,38 @@ bool ReadInfo(png_structp png, png_infop info, std::FILE* file) {
   return true;
 }
 
-// Rows straight into the image: B, G, R, A for the colour types with 24 or 32
-// bits, one byte per pixel (at the row's start) for 8 bits.
-bool ReadRows(png_structp png, png_bytepp rows, int bitsPerPixel, int colorType) {
-  if (setjmp(png_jmpbuf(png))) return false;
+// The decoded row layout: one byte per pixel for 8 bits per pixel; B, G, R,
+// A for the colour types with 24 or 32 bits. False when libpng would give
+// rows longer than rowBytes.
+bool SetRowLayout(png_structp png, png_infop info, int bitsPerPixel, int colorType, std::size_t rowBytes) {
   if (bitsPerPixel != 8) {
     png_set_bgr(png);
     if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  return png_get_rowbytes(png, info) <= rowBytes;
+}
+
+// Rows straight into the caller's row pointers.
+bool ReadRows(png_structp png, png_infop info, png_bytepp rows, int bitsPerPixel, int colorType,
+              std::size_t rowBytes) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  if (!SetRowLayout(png, info, bitsPerPixel, colorType, rowBytes)) return false;
   png_read_image(png, rows);
+  return true;
+}
+
+// A non-interlaced image row by row through one buffer.
+bool ReadRowByRow(png_structp png, png_infop info, png_bytep row, int height, int bitsPerPixel, int colorType,
+                  std::size_t rowBytes, CPngDecoder::TRowSink put, void* context) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  if (!SetRowLayout(png, info, bitsPerPixel, colorType, rowBytes)) return false;
+  for (int y = 0; y < height; ++y) {
+    png_read_row(png, row, nullptr);
+    put(context, y, row);
+  }
   return true;
 }
 
@@ -135,7 +157,7 @@ bool CPngDecoder::ReadImage(CImage32* image, ProgressCallback progress) {
   TBlock<png_bytep> rows = AllocateArray<png_bytep>(static_cast<std::size_t>(h), false);
   if (!rows) return false;
   for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image->GetPtr(0, y));
-  if (!ReadRows(readRecord, rows.get(), bitsPerPixel, colorType)) return false;
+  if (!ReadRows(readRecord, infoRecord, rows.get(), bitsPerPixel, colorType, std::size_t{4} * width)) return false;
   decoded_ = true;
 
   if (bitsPerPixel == 8) {
@@ -164,6 +186,28 @@ bool CPngDecoder::ReadImage(CImage32* image, ProgressCallback progress) {
   } else {
     for (int y = 0; y < h; ++y) ReportProgress(progress, y, h);
   }
+  return true;
+}
+
+bool CPngDecoder::ReadRowsTo(TRowSink put, void* context) {
+  if (!readRecord || !infoRecord || !put || decoded_) return false;
+  const int h = static_cast<int>(height);
+  const std::size_t rowBytes = bitsPerPixel == 8 ? std::size_t{width} : std::size_t{4} * width;
+  if (png_get_interlace_type(readRecord, infoRecord) == PNG_INTERLACE_NONE) {
+    TByteBlock row = AllocateBytes(rowBytes, false);
+    if (!row || !ReadRowByRow(readRecord, infoRecord, row.get(), h, bitsPerPixel, colorType, rowBytes, put, context)) {
+      return false;
+    }
+    decoded_ = true;
+    return true;
+  }
+  TByteBlock pixels = AllocateBytes(rowBytes * static_cast<std::size_t>(h), false);
+  TBlock<png_bytep> rows = AllocateArray<png_bytep>(static_cast<std::size_t>(h), false);
+  if (!pixels || !rows) return false;
+  for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = pixels.get() + rowBytes * static_cast<std::size_t>(y);
+  if (!ReadRows(readRecord, infoRecord, rows.get(), bitsPerPixel, colorType, rowBytes)) return false;
+  decoded_ = true;
+  for (int y = 0; y < h; ++y) put(context, y, rows[static_cast<std::size_t>(y)]);
   return true;
 }
 

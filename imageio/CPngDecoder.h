@@ -37,6 +37,15 @@ public:
   // applied: only colour types 4 and 6 carry alpha; palette indices beyond
   // the palette give opaque black.
   bool ReadImage(CImage32* image, ProgressCallback progress);
+  // Decodes the rows, top row first, and hands each to put: at 8 bits per
+  // pixel one byte a pixel (grey, or the palette index), otherwise B, G, R,
+  // A (opaque for colour type 2; grey with alpha spread to the three
+  // colours). A non-interlaced image is read one row at a time; an
+  // interlaced one needs the whole image in memory first. False when not
+  // open, already decoded, short of memory or when the data is damaged
+  // (rows already handed over stay with the caller).
+  using TRowSink = void (*)(void* context, int y, const std::uint8_t* row);
+  bool ReadRowsTo(TRowSink put, void* context);
 
   std::FILE* file = nullptr;
   png_struct_def* readRecord = nullptr;

@@ -1,17 +1,27 @@
-// The baseline TIFF reader. Every offset and count of the file is checked
-// against its size before it is followed; the targets are sized only after
-// all the pixel rows are known to lie inside the file.
+// The baseline TIFF readers. Every offset and count of the file is checked
+// against its size before it is followed, and the targets are sized only
+// after all the pixel rows are known to lie inside the file. One walk of the
+// directory serves both: the import's plain images and the open command's
+// tiled layers, which read the subset the program writes.
 #include "imageio/TiffFile.h"
 
+#include "core/ByteAllocation.h"
 #include "core/CFileRead.h"
+#include "core/CFileSeek.h"
 #include "core/MessageBox.h"
+#include "image/BitRow.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "imageio/internal/ByteSource.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
 #include "imageio/internal/TiffDecode.h"
+#include "imageio/internal/TileRows.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace tesk {
@@ -44,16 +54,12 @@ struct TRemembered {
   std::uint64_t fieldAt;  // where the value field itself lies
 };
 
-class CReader {
-public:
-  explicit CReader(std::span<const std::uint8_t> file) : file_(file) {}
-  bool Has(std::uint64_t at, std::uint64_t bytes) const { return at <= file_.size() && bytes <= file_.size() - at; }
-  std::uint16_t U16(std::uint64_t at) const { return LoadU16(file_.data() + at); }
-  std::uint32_t U32(std::uint64_t at) const { return LoadU32(file_.data() + at); }
-  const std::uint8_t* At(std::uint64_t at) const { return file_.data() + at; }
-
-private:
-  std::span<const std::uint8_t> file_;
+// The import reads any baseline file of the three depths; the open command
+// reads the program's own subset as it always has: the directory at 8, the
+// resolution taken as per inch whatever the unit, photometric consulted only
+// for inverting 1-bit and 8-bit samples.
+struct TTiffRules {
+  bool ownSubset = false;
 };
 
 // A value that fits in the field: a SHORT sits in its first two bytes.
@@ -61,24 +67,96 @@ std::uint32_t ScalarValue(std::uint16_t type, std::uint32_t value) {
   return type == kShort ? (value & 0xFFFF) : value;
 }
 
-std::uint8_t ReverseBits(std::uint8_t b) {
-  b = static_cast<std::uint8_t>((b & 0xF0) >> 4 | (b & 0x0F) << 4);
-  b = static_cast<std::uint8_t>((b & 0xCC) >> 2 | (b & 0x33) << 2);
-  return static_cast<std::uint8_t>((b & 0xAA) >> 1 | (b & 0x55) << 1);
+bool ReadU16(CByteSource& in, std::uint64_t at, std::uint32_t& value) {
+  std::uint8_t b[2];
+  if (!in.Read(at, b, 2)) return false;
+  value = LoadU16(b);
+  return true;
 }
 
-}  // namespace
+// The three targets, any of which may be null; PutRow is the subclass's.
+template <class T32, class T8, class T1>
+class CTiffTargets {
+public:
+  CTiffTargets(T32* image32, T8* image8, T1* image1) : i32_(image32), i8_(image8), i1_(image1) {}
+  bool Has(int depth) const { return depth == 1 ? i1_ != nullptr : depth == 8 ? i8_ != nullptr : i32_ != nullptr; }
+  bool Resize(int depth, int w, int h) {
+    return depth == 1 ? i1_->Resize(w, h) : depth == 8 ? i8_->Resize(w, h) : i32_->Resize(w, h);
+  }
 
-bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* image8, CImage1* image1,
-                int& resolution, int& depth, ProgressCallback progress) {
-  const CReader in(file);
-  // The first directory may lie anywhere after the header: libtiff writes it
-  // after the pixel data.
-  if (!in.Has(0, 8) || file[0] != 'I' || file[1] != 'I' || in.U16(2) != 42) return false;
-  const std::uint64_t directoryAt = in.U32(4);
-  if (directoryAt < 8 || !in.Has(directoryAt, 2)) return false;
-  const std::uint32_t entries = in.U16(directoryAt);
-  if (!in.Has(directoryAt + 2, std::uint64_t{12} * entries)) return false;
+protected:
+  T32* i32_;
+  T8* i8_;
+  T1* i1_;
+};
+
+// Decoded rows into the plain images.
+class CPlainTargets : public CTiffTargets<CImage32, CImage8, CImage1> {
+public:
+  using CTiffTargets::CTiffTargets;
+  void PutRow(int depth, int y, const std::uint8_t* row, bool invert) {
+    if (depth == 1) {
+      const int w = i1_->GetWidth();
+      for (int i = 0; i < (w + 7) / 8; ++i) {
+        auto b = static_cast<std::uint8_t>(invert ? ~row[i] : row[i]);
+        ReverseBits(&b);
+        i1_->SetByte(i * 8, y, b);
+      }
+    } else if (depth == 8) {
+      std::uint8_t* out = i8_->GetPtr(0, y);
+      for (int x = 0; x < i8_->GetWidth(); ++x) out[x] = static_cast<std::uint8_t>(invert ? 255 - row[x] : row[x]);
+    } else {
+      std::uint32_t* out = i32_->GetPtr(0, y);
+      for (int x = 0; x < i32_->GetWidth(); ++x, row += 3) {
+        out[x] = 0xFF000000u | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[1]} << 8) | row[2];
+      }
+    }
+  }
+};
+
+// Decoded rows into the tiled images, through their row buffers, so that
+// paper-white segments of 1-bit and 8-bit rows allocate no tile.
+class CTiledTargets : public CTiffTargets<CImageTile32, CImageTile8, CImageTile1> {
+public:
+  using CTiffTargets::CTiffTargets;
+  void PutRow(int depth, int y, const std::uint8_t* row, bool invert) {
+    if (depth == 1) {
+      const int w = i1_->GetWidth();
+      std::uint8_t* out = ClearedTileRow(*i1_);
+      for (int i = 0; i < (w + 7) / 8; ++i) {
+        out[i] = static_cast<std::uint8_t>(invert ? ~row[i] : row[i]);
+        ReverseBits(&out[i]);
+      }
+      // The bits past the last pixel belong to no pixel: they stay clear.
+      if (w % 8 != 0) out[w / 8] &= static_cast<std::uint8_t>((1u << (w % 8)) - 1);
+      StoreTileRow(*i1_, y);
+    } else if (depth == 8) {
+      std::uint8_t* out = ClearedTileRow(*i8_);
+      for (int x = 0; x < i8_->GetWidth(); ++x) out[x] = static_cast<std::uint8_t>(invert ? 255 - row[x] : row[x]);
+      StoreTileRow(*i8_, y);
+    } else {
+      auto* out = reinterpret_cast<std::uint32_t*>(ClearedTileRow(*i32_));
+      for (int x = 0; x < i32_->GetWidth(); ++x, row += 3) {
+        out[x] = 0xFF000000u | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[1]} << 8) | row[2];
+      }
+      StoreTileRow(*i32_, y);
+    }
+  }
+};
+
+template <class TTargets>
+bool WalkTiff(CByteSource& in, const TTiffRules& rules, TTargets& targets, int& resolution, int& depth,
+              ProgressCallback progress) {
+  std::array<std::uint8_t, 8> header;
+  if (!in.Read(0, header.data(), header.size())) return false;
+  if (header[0] != 'I' || header[1] != 'I' || LoadU16(&header[2]) != 42) return false;
+  // Other writers (libtiff among them) may put the directory after the pixels.
+  const std::uint64_t directoryAt = LoadU32(&header[4]);
+  if (directoryAt < 8 || (rules.ownSubset && directoryAt != 8)) return false;
+  std::uint32_t entries = 0;
+  if (!ReadU16(in, directoryAt, entries) || !in.Has(directoryAt + 2, std::uint64_t{12} * entries)) return false;
+  std::vector<std::uint8_t> directory(std::size_t{12} * entries);
+  if (!in.Read(directoryAt + 2, directory.data(), directory.size())) return false;
 
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -91,8 +169,9 @@ bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* 
   std::uint32_t unit = 2;
   std::vector<TRemembered> remembered;
   for (std::uint32_t i = 0; i < entries; ++i) {
-    const std::uint64_t at = directoryAt + 2 + std::uint64_t{12} * i;
-    const TRemembered e{in.U16(at), in.U16(at + 2), in.U32(at + 4), in.U32(at + 8), at + 8};
+    const std::uint8_t* at = directory.data() + std::size_t{12} * i;
+    const TRemembered e{LoadU16(at), LoadU16(at + 2), LoadU32(at + 4), LoadU32(at + 8),
+                        directoryAt + 2 + std::uint64_t{12} * i + 8};
     const std::uint32_t v = ScalarValue(e.type, e.value);
     switch (e.tag) {
       case kWidth: width = v; break;
@@ -122,26 +201,31 @@ bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* 
   bool decoded = false;
   for (const TRemembered& e : remembered) {
     if (e.tag == kBitsPerSample) {
-      if (!in.Has(e.value, 6)) return false;
-      if (in.U16(e.value) == 8 && in.U16(e.value + 2) == 8 && in.U16(e.value + 4) == 8) depth = 24;
+      std::array<std::uint8_t, 6> bits;
+      if (!in.Read(e.value, bits.data(), bits.size())) return false;
+      if (LoadU16(&bits[0]) == 8 && LoadU16(&bits[2]) == 8 && LoadU16(&bits[4]) == 8) depth = 24;
       continue;
     }
     if (e.tag == kXResolution || e.tag == kYResolution) {
-      if (!in.Has(e.value, 8)) return false;
-      const std::uint64_t numerator = in.U32(e.value);
-      const std::uint64_t denominator = in.U32(e.value + 4);
+      std::array<std::uint8_t, 8> rational;
+      if (!in.Read(e.value, rational.data(), rational.size())) return false;
+      const std::uint64_t numerator = LoadU32(&rational[0]);
+      const std::uint64_t denominator = LoadU32(&rational[4]);
       if (denominator == 0) continue;
       // Per centimetre (unit 3) times 2.54; kept only when it is a sane dpi.
-      const std::uint64_t dpi = unit == 3 ? numerator * 254 / (denominator * 100) : numerator / denominator;
+      const bool perCm = unit == 3 && !rules.ownSubset;
+      const std::uint64_t dpi = perCm ? numerator * 254 / (denominator * 100) : numerator / denominator;
       if (dpi >= 1 && dpi <= 65535) resolution = static_cast<int>(dpi);
       continue;
     }
 
     // StripOffsets: decoded by the depth known at this point.
-    if (depth != 1 && depth != 8 && depth != 24) continue;
-    const bool photometricFits = depth == 24 ? photometric == 2 && planar != 2 : photometric <= 1;
-    if (!photometricFits) return false;
-    if ((depth == 1 && !image1) || (depth == 8 && !image8) || (depth == 24 && !image32)) return false;
+    if (depth != 1 && depth != 8 && depth != 24) {
+      if (rules.ownSubset) return false;
+      continue;
+    }
+    const bool photometricFits = rules.ownSubset || (depth == 24 ? photometric == 2 && planar != 2 : photometric <= 1);
+    if (!photometricFits || !targets.Has(depth)) return false;
     if (!IsImageSizeAccepted(width, height)) return false;
     const std::uint64_t rowBytes = depth == 1 ? (std::uint64_t{width} + 7) / 8 : std::uint64_t{width} * depth / 8;
 
@@ -153,14 +237,14 @@ bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* 
     const std::uint64_t offsetBytes = e.type == kShort ? 2 : 4;
     // An array of up to 4 bytes sits in the value field itself.
     const std::uint64_t arrayAt = offsetBytes * e.count <= 4 ? e.fieldAt : e.value;
-    if (e.count > 1 && !in.Has(arrayAt, offsetBytes * e.count)) return false;
     std::vector<std::uint64_t> stripAt(strips);
     for (std::uint32_t s = 0; s < strips; ++s) {
       if (e.count == 1) {
         stripAt[s] = std::uint64_t{e.value} + std::uint64_t{s} * perStrip * rowBytes;
       } else {
-        const std::uint64_t at = arrayAt + offsetBytes * s;
-        stripAt[s] = offsetBytes == 2 ? in.U16(at) : in.U32(at);
+        std::array<std::uint8_t, 4> offset{};
+        if (!in.Read(arrayAt + offsetBytes * s, offset.data(), offsetBytes)) return false;
+        stripAt[s] = offsetBytes == 2 ? LoadU16(offset.data()) : LoadU32(offset.data());
       }
       const std::uint32_t rows = std::min(perStrip, height - s * perStrip);
       if (!in.Has(stripAt[s], rowBytes * rows)) return false;
@@ -168,31 +252,36 @@ bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* 
 
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
-    const bool resized = depth == 1 ? image1->Resize(w, h) : depth == 8 ? image8->Resize(w, h) : image32->Resize(w, h);
-    if (!resized) return false;
-    const bool invert = photometric == 1;
+    TByteBlock row = AllocateBytes(static_cast<std::size_t>(rowBytes), false);
+    if (!row || !targets.Resize(depth, w, h)) return false;
+    const bool invert = photometric == 1 && depth != 24;
     for (int y = 0; y < h; ++y) {
       const std::uint32_t s = static_cast<std::uint32_t>(y) / perStrip;
-      const std::uint8_t* row = in.At(stripAt[s] + (static_cast<std::uint32_t>(y) - s * perStrip) * rowBytes);
-      if (depth == 1) {
-        for (std::uint64_t i = 0; i < rowBytes; ++i) {
-          const auto b = static_cast<std::uint8_t>(invert ? ~row[i] : row[i]);
-          image1->SetByte(static_cast<int>(i * 8), y, ReverseBits(b));
-        }
-      } else if (depth == 8) {
-        std::uint8_t* out = image8->GetPtr(0, y);
-        for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>(invert ? 255 - row[x] : row[x]);
-      } else {
-        std::uint32_t* out = image32->GetPtr(0, y);
-        for (int x = 0; x < w; ++x, row += 3) {
-          out[x] = 0xFF000000u | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[1]} << 8) | row[2];
-        }
-      }
+      const std::uint64_t at = stripAt[s] + (static_cast<std::uint32_t>(y) - s * perStrip) * rowBytes;
+      // The file may have changed since its size was taken.
+      if (!in.Read(at, row.get(), static_cast<std::size_t>(rowBytes))) return false;
+      targets.PutRow(depth, y, row.get(), invert);
       ReportProgress(progress, y, h);
     }
     decoded = true;
   }
   return decoded;
+}
+
+}  // namespace
+
+bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* image8, CImage1* image1,
+                int& resolution, int& depth, ProgressCallback progress) {
+  CMemorySource in(file);
+  CPlainTargets targets(image32, image8, image1);
+  return WalkTiff(in, TTiffRules{}, targets, resolution, depth, progress);
+}
+
+bool DecodeTiffToTiles(std::span<const std::uint8_t> file, CImageTile32* image32, CImageTile8* image8,
+                       CImageTile1* image1, int& resolution, int& depth, ProgressCallback progress) {
+  CMemorySource in(file);
+  CTiledTargets targets(image32, image8, image1);
+  return WalkTiff(in, TTiffRules{true}, targets, resolution, depth, progress);
 }
 
 }  // namespace imageio
@@ -202,6 +291,15 @@ bool ReadTiffImage(CImage32* image32, CImage8* image8, CImage1* image1, int& res
   CFileRead file;
   if (!file.Load(path)) return false;
   return imageio::DecodeTiff(file.GetBytes(), image32, image8, image1, resolution, depth, progress);
+}
+
+bool ReadTiff(CImageTile32* image32, CImageTile8* image8, CImageTile1* image1, int& resolution, int& depth,
+              const std::string& path, ProgressCallback progress) {
+  CFileSeek file;
+  if (!file.OpenRead(path)) return false;
+  imageio::CStreamSource in(file.GetFile());
+  imageio::CTiledTargets targets(image32, image8, image1);
+  return imageio::WalkTiff(in, imageio::TTiffRules{true}, targets, resolution, depth, progress);
 }
 
 }  // namespace tesk

@@ -1,7 +1,10 @@
-// Any bytes as a PNG file through libpng: libpng's errors must come back as
-// false (never an abort or exit), and a decoded image has the header's size.
+// Any bytes as a PNG file through libpng, decoded into a plain image and
+// into tiled layers: libpng's errors must come back as false (never an
+// abort or exit), and a decoded image has the header's size.
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "imageio/CPngDecoder.h"
+#include "imageio/RowsToTiles.h"
 #include "fuzz/imageio/FuzzLimits.h"
 #include "fuzz/support/ScratchFolder.h"
 
@@ -15,10 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tesk::CPngDecoder decoder;
   if (!decoder.Open(path)) return 0;
   if (decoder.width < 1 || decoder.width > 32760 || decoder.height < 1 || decoder.height > 32760) std::abort();
+  const int w = static_cast<int>(decoder.width);
+  const int h = static_cast<int>(decoder.height);
   tesk::CImage32 image;
-  if (!decoder.ReadImage(&image, nullptr)) return 0;
-  if (image.GetWidth() != static_cast<int>(decoder.width) || image.GetHeight() != static_cast<int>(decoder.height)) {
-    std::abort();
+  if (decoder.ReadImage(&image, nullptr) && (image.GetWidth() != w || image.GetHeight() != h)) std::abort();
+
+  // The open command's readers, each on a decoder of its own.
+  tesk::CPngDecoder rows;
+  if (!rows.Open(path)) std::abort();
+  if (rows.bitsPerPixel == 8 && rows.colorType != 3) {
+    tesk::CImageTile8 tiles;
+    if (tesk::PngToTiles8(rows, &tiles, nullptr) && (tiles.GetWidth() != w || tiles.GetHeight() != h)) std::abort();
+  } else {
+    tesk::CImageTile32 tiles;
+    if (tesk::PngToTiles32(rows, &tiles, nullptr) && (tiles.GetWidth() != w || tiles.GetHeight() != h)) std::abort();
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 namespace tesk {
 namespace {
@@ -112,6 +113,38 @@ TEST(CFileSeek, ABufferedWriteThatFailsAtCloseIsReported) {
     file.Close();
   }
   EXPECT_TRUE(file.WriteFailed()) << "the lost bytes were reported as written";
+}
+
+TEST(CFileSeek, AReplacingWriteTakesThePlaceOfTheOldFileOnlyAtCommit) {
+  CTempFolder dir;
+  const std::string path = dir / "out";
+  WriteBytes(path, "old");
+  chmod(path.c_str(), 0640);
+  CFileSeek file;
+  EXPECT_FALSE(file.Commit()) << "nothing was opened for replacing";
+  ASSERT_TRUE(file.OpenReplacing(path));
+  EXPECT_TRUE(file.Write("new bytes", 9));
+  file.Close();  // abandoned
+  EXPECT_EQ(ReadBytes(path), "old");
+  ASSERT_TRUE(file.OpenReplacing(path));
+  {
+    testing::CFileSizeLimit limit(4);
+    file.Write("new bytes", 9);
+    EXPECT_FALSE(file.Commit()) << "a short write must not replace the file";
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  ASSERT_TRUE(file.OpenReplacing(path));
+  EXPECT_TRUE(file.Write("new bytes", 9));
+  EXPECT_TRUE(file.Commit());
+  EXPECT_FALSE(file.IsOpen());
+  EXPECT_EQ(ReadBytes(path), "new bytes");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the old file's permissions";
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
+  EXPECT_EQ(entries, 1) << "no temporary is left";
+  EXPECT_FALSE(file.OpenReplacing(dir / "missing/out"));
 }
 
 TEST(CFileSeek, OnlyRegularFilesOpen) {

@@ -3,6 +3,8 @@
 //   imageio_fuzz_seeds <fuzz/corpus folder>
 #include "core/ByteAllocation.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "imageio/ImageFileWriters.h"
 #include "imageio/JpegFile.h"
 #include "imageio/internal/TgaCodec.h"
 #include "tests/imageio/ImageFixtures.h"
@@ -62,6 +64,13 @@ int main(int argc, char** argv) {
                                                .palette = std::vector<std::uint32_t>(16, 0x222222),
                                                .pixels = {0x01, 0x10, 0, 0}}));
 
+  // The kinds the open command's row readers take: two-colour and grey.
+  Seed(out, "BmpDecode", "1bit", MakeBmp({.width = 10, .height = 2, .bits = 1, .palette = {0, 0xFFFFFF},
+                                          .colorsUsed = 2, .pixels = {0x80, 0x40, 0, 0, 0xFF, 0xC0, 0, 0}}));
+  Seed(out, "BmpDecode", "8bit-grey", MakeBmp({.width = 2, .height = 1, .bits = 8,
+                                               .palette = {0xFFFFFF, 0x808080, 0}, .colorsUsed = 3,
+                                               .pixels = {2, 1, 0, 0}}));
+
   // Targa: the program's own writer, and the other kinds by hand.
   const TBytes written = tesk::imageio::EncodeTga(Picture(20, 6, true));
   Seed(out, "TgaDecode", "written", written);
@@ -94,6 +103,27 @@ int main(int argc, char** argv) {
     stripFile[arrayAt + 2 * static_cast<std::size_t>(i) + 1] = static_cast<std::uint8_t>(at >> 8);
   }
   Seed(out, "TiffDecode", "strips", stripFile);
+  // The program's own TIFF files, which the open command reads into tiles.
+  {
+    const std::string scratch = out + "/written.tif.tmp";
+    auto seedWritten = [&](const char* name, bool written) {
+      if (!written) return false;
+      Seed(out, "TiffDecode", name, ReadFile(scratch));
+      return std::remove(scratch.c_str()) == 0;
+    };
+    tesk::CImageTile32 colour;
+    tesk::CImageTile8 ink;
+    tesk::CImageTile1 bits;
+    if (!colour.Resize(3, 2) || !ink.Resize(5, 2) || !bits.Resize(11, 2)) return 1;
+    colour.SetPixel(1, 1, 0x80FF8000u);
+    ink.SetPixel(4, 0, 200);
+    bits.SetPixel(10, 1, true);
+    if (!seedWritten("written-rgb", tesk::WriteTiff32(colour, 300, scratch, nullptr)) ||
+        !seedWritten("written-grey", tesk::WriteTiff8(ink, 350, scratch, nullptr)) ||
+        !seedWritten("written-bilevel", tesk::WriteTiff1(bits, 1200, scratch, nullptr))) {
+      return 1;
+    }
+  }
 
   // PNG: each colour type, a low bit depth, 16 bits, interlacing, tRNS.
   Seed(out, "PngDecode", "rgb", MakePng({.width = 3, .height = 2, .colorType = 2, .bitDepth = 8,

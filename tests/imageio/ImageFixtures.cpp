@@ -1,7 +1,10 @@
 // Writers of small picture files for the codec tests and the fuzz seeds.
 #include "tests/imageio/ImageFixtures.h"
 
+#include <sys/wait.h>
+
 #include <csetjmp>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -18,6 +21,33 @@ void WriteFile(const std::string& path, const TBytes& bytes) {
 TBytes ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t Get16(const TBytes& bytes, std::size_t at) {
+  return at + 2 <= bytes.size() ? static_cast<std::uint32_t>(bytes[at] | bytes[at + 1] << 8) : 0;
+}
+
+std::uint32_t Get32(const TBytes& bytes, std::size_t at) {
+  return at + 4 <= bytes.size() ? Get16(bytes, at) | Get16(bytes, at + 2) << 16 : 0;
+}
+
+bool HasTool(const std::string& name) {
+  int status = 0;
+  RunTool("command -v " + name, status);
+  return status == 0;
+}
+
+std::string RunTool(const std::string& commandLine, int& exitStatus) {
+  std::string output;
+  exitStatus = -1;
+  std::FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
+  if (!pipe) return output;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  const int status = pclose(pipe);
+  exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return output;
 }
 
 TBytes MakeBmp(const TBmpLayout& layout) {

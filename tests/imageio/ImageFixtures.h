@@ -13,6 +13,15 @@ namespace tesk::testing {
 
 void WriteFile(const std::string& path, const TBytes& bytes);
 TBytes ReadFile(const std::string& path);
+// Little-endian fields of a file's bytes; 0 past the end.
+std::uint32_t Get16(const TBytes& bytes, std::size_t at);
+std::uint32_t Get32(const TBytes& bytes, std::size_t at);
+
+// The independent checkers of written pictures (pngcheck, tiffinfo,
+// tiffdump, identify), which scripts/setup installs: whether the tool is
+// on the path, and a command's standard output and error with its exit status.
+bool HasTool(const std::string& name);
+std::string RunTool(const std::string& commandLine, int& exitStatus);
 
 // A BMP: the headers, a palette of 0x00RRGGBB entries, optional bit-field
 // masks after a 40-byte header, and the pixel rows as given (file order).
