@@ -5,6 +5,8 @@
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
 #include "imageio/ImportImageFile.h"
+#include "imageio/RowsToTiles.h"
+#include "imageio/TiffFile.h"
 
 #include <memory>
 
@@ -24,6 +26,13 @@ TDocumentReaders ProgramReaders() {
   readers.ProbeBmpFile = [](const std::string& path, int& bitCount, bool& compressed, bool& hasColor) {
     return ProbeBmpFile(path, bitCount, compressed, hasColor);
   };
+  readers.ReadTiff = ReadTiff;
+  readers.PngToTiles8 = PngToTiles8;
+  readers.PngToTiles32 = PngToTiles32;
+  readers.BmpToTiles32 = BmpToTiles32;
+  readers.BmpPaletteToTiles32 = BmpPaletteToTiles32;
+  readers.BmpGrayToTiles8 = BmpGrayToTiles8;
+  readers.Bmp1ToTiles1 = Bmp1ToTiles1;
   return readers;
 }
 
