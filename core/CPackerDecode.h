@@ -33,8 +33,13 @@ public:
   // usable for other names.
   bool ReadBlock(std::string_view name, TPackerHeader& header, TByteBlock& data,
                  std::uint32_t maxUnpacked) const;
+  // True when the chain holds a block of that name and a known mode, whole
+  // or not: tells a block that is missing from one that does not decode.
+  bool HasBlock(std::string_view name) const;
 
 private:
+  // The offset of the named block's header, or -1 (missing, or the chain breaks first).
+  std::int64_t FindBlock(std::string_view name, TPackerHeader& header) const;
   CFileRead file_;
 };
 
