@@ -30,14 +30,14 @@ std::int64_t CPackerDecode::FindBlock(std::string_view name, TPackerHeader& head
     const std::uint64_t remaining = file.size() - at;
     const TPackerHeader found =
         internal::DecodePackerHeader(file.subspan(at).first<kPackerHeaderSize>());
-    if (found.tag != internal::kPackerTag) return -1;
-    if (found.total < kPackerHeaderSize || found.total > remaining) return -1;
+    if (found.tag != internal::kPackerTag || found.total < kPackerHeaderSize) return -1;
     const bool knownMode = found.mode == static_cast<std::uint32_t>(kPackerModeStored) ||
                            found.mode == static_cast<std::uint32_t>(kPackerModeZlib);
     if (knownMode && NameOf(found) == name) {
       header = found;
       return static_cast<std::int64_t>(at);
     }
+    if (found.total > remaining) return -1;
     at += found.total;
   }
   return -1;
@@ -55,6 +55,7 @@ bool CPackerDecode::ReadBlock(std::string_view name, TPackerHeader& header, TByt
   const std::int64_t at = FindBlock(name, found);
   if (at < 0) return false;
   header = found;
+  if (found.total > file_.GetSize() - static_cast<std::uint64_t>(at)) return false;  // cut short
   if (found.unpacked == 0) return true;
   const std::uint64_t room = found.total - kPackerHeaderSize;
   const std::span<const std::uint8_t> payload =

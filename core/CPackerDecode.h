@@ -38,7 +38,8 @@ public:
   bool HasBlock(std::string_view name) const;
 
 private:
-  // The offset of the named block's header, or -1 (missing, or the chain breaks first).
+  // The offset of the named block's header, its block whole or cut short by
+  // the end of the file; -1 when it is missing or the chain breaks first.
   std::int64_t FindBlock(std::string_view name, TPackerHeader& header) const;
   CFileRead file_;
 };

@@ -126,12 +126,22 @@ CMangaLayer* AddLayerOfKind(CMangaEngine& document, std::int8_t kind) {
   }
 }
 
-// The largest payload a layer of that size can need: every row record once.
+// The largest payload a layer of that size can need: every row record once,
+// or every tile stored with what deflate adds to bytes it cannot shrink.
 std::uint32_t MaxLayerPayload(const CMangaLayer& layer, int width, int height) {
   std::int64_t rowBytes = RowPayloadPixelBytes32(width);
-  if (layer.kind == kLayerKind8) rowBytes = RowPayloadPixelBytes8(width);
-  if (layer.kind == kLayerKind1) rowBytes = RowPayloadPixelBytes1(width);
-  const long double most = static_cast<long double>(rowBytes + 4) * height;
+  std::int64_t tileBytes = 65536;
+  if (layer.kind == kLayerKind8) {
+    rowBytes = RowPayloadPixelBytes8(width);
+    tileBytes = 16384;
+  } else if (layer.kind == kLayerKind1) {
+    rowBytes = RowPayloadPixelBytes1(width);
+    tileBytes = 2048;
+  }
+  const std::int64_t tiles = (std::int64_t{width} + 127) / 128 * ((std::int64_t{height} + 127) / 128);
+  const std::int64_t rows = (rowBytes + 4) * height;
+  const std::int64_t tileRecords = tiles * (tileBytes + tileBytes / 100 + 64) + 8;
+  const std::int64_t most = std::max(rows, tileRecords);
   return most >= std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
                                                             : static_cast<std::uint32_t>(most);
 }

@@ -205,6 +205,8 @@ TEST(DocumentReader, EndsTheLoadWithAReasonForDamage) {
     const char* why;
     std::string xml;
     std::vector<TTestBlock> blocks;
+    int flipAt = -1;  // a byte of the block file turned over
+    int cutBy = 0;    // bytes cut from the block file's end
   } rows[] = {
       {"root width 12a", std::string(kHead) + R"(<Vorkel width="12a" height="5"/>)", {}},
       {"root height with a space", std::string(kHead) + R"(<Vorkel width="12" height="5 "/>)", {}},
@@ -221,7 +223,9 @@ TEST(DocumentReader, EndsTheLoadWithAReasonForDamage) {
       {"a tile whose zlib stream is damaged", Description("<Layers>" + raster + "</Layers>"),
        {{"layer0img", brokenTile}}},
       {"a block whose deflated bytes are damaged", Description("<Layers>" + raster + "</Layers>"),
-       {{"layer0img", deflated, kPackerModeZlib}}},
+       {{"layer0img", deflated, kPackerModeZlib}}, 132 + 6},
+      {"a block cut short by the end of the file", Description("<Layers>" + raster + "</Layers>"),
+       {{"layer0img", deflated}}, -1, 10},
       {"a description that is not XML", "<Vorkel width=", {}},
   };
   for (const auto& row : rows) {
@@ -229,12 +233,10 @@ TEST(DocumentReader, EndsTheLoadWithAReasonForDamage) {
     CTempFolder folder;
     testing::WriteBytes(folder / "d.vkl", row.xml);
     testing::WriteBlockFile(folder / "d.vklbin", row.blocks);
-    if (std::string(row.why) == "a block whose deflated bytes are damaged") {
-      // The stored stream of the only block, a few bytes into its deflate data.
-      std::string bytes = testing::ReadBytes(folder / "d.vklbin");
-      bytes[132 + 6] = static_cast<char>(bytes[132 + 6] ^ 0x55);
-      testing::WriteBytes(folder / "d.vklbin", bytes);
-    }
+    std::string bytes = testing::ReadBytes(folder / "d.vklbin");
+    if (row.flipAt >= 0) bytes[static_cast<std::size_t>(row.flipAt)] ^= 0x55;
+    bytes.resize(bytes.size() - static_cast<std::size_t>(row.cutBy));
+    testing::WriteBytes(folder / "d.vklbin", bytes);
     TTestDocument doc;
     TDocumentLoadInfo info;
     EXPECT_FALSE(LoadDocumentXml(doc.engine, folder / "d.vkl", nullptr, info, nullptr));
