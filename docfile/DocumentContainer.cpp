@@ -61,8 +61,9 @@ bool BuildContainer(std::span<const std::uint8_t> description, std::span<const s
   PutU32(out.data() + 8, 0);
   PutU32(out.data() + 12, static_cast<std::uint32_t>(description.size()));
   PutU32(out.data() + 16, static_cast<std::uint32_t>(blocks.size()));
-  std::copy(description.begin(), description.end(), out.begin() + kContainerHeadSize);
-  std::copy(blocks.begin(), blocks.end(), out.begin() + static_cast<std::ptrdiff_t>(kContainerHeadSize + description.size()));
+  const auto parts = out.begin() + kContainerHeadSize;
+  std::copy(description.begin(), description.end(), parts);
+  std::copy(blocks.begin(), blocks.end(), parts + static_cast<std::ptrdiff_t>(description.size()));
   return true;
 }
 

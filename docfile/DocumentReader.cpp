@@ -148,7 +148,8 @@ std::uint32_t MaxLayerPayload(const CMangaLayer& layer, int width, int height) {
 
 bool DecodePayload(CMangaLayer& layer, bool tiles, std::span<const std::uint8_t> bytes) {
   switch (layer.kind) {
-    case kLayerKind32: return tiles ? ReadTilePayload32(layer.pixels32, bytes) : ReadRowPayload32(layer.pixels32, bytes);
+    case kLayerKind32:
+      return tiles ? ReadTilePayload32(layer.pixels32, bytes) : ReadRowPayload32(layer.pixels32, bytes);
     case kLayerKind8: return tiles ? ReadTilePayload8(layer.pixels8, bytes) : ReadRowPayload8(layer.pixels8, bytes);
     case kLayerKind1: return tiles ? ReadTilePayload1(layer.pixels1, bytes) : ReadRowPayload1(layer.pixels1, bytes);
     default: return false;
@@ -318,8 +319,8 @@ bool LoadDocumentXml(CMangaEngine& document, const std::string& path, const CFon
                      TDocumentLoadInfo& info, ProgressCallback progress) {
   const std::string blockPath = ReplaceFileExt(path, ".vklbin");
   if (!IsFileExists(blockPath)) {
-    MessageDialog(nullptr, "BINARY part not found! \n\n" + platform::Utf8ToSjis(blockPath), platform::msgbox::kIconWarning,
-                  platform::msgbox::kButtonsOk);
+    MessageDialog(nullptr, "BINARY part not found! \n\n" + platform::Utf8ToSjis(blockPath),
+                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
     return false;
   }
   CPackerDecode blocks;

@@ -111,6 +111,31 @@ TEST(DocumentContainer, RefusesDamagedHeadsAndLeavesNoTemporaryFile) {
   }
 }
 
+TEST(DocumentContainer, ANumberThatIsNotOneFailsTheLoadAndLeavesNoTemporaryFile) {
+  CTempFolder folder;
+  testing::CPrivateTmpDir tmp;
+  const std::string xml = R"(<?xml version="1.0"?><Vorkel width="12a" height="5"/>)";
+  const std::vector<std::uint8_t> description(xml.begin(), xml.end());
+  testing::WriteBlockFile(folder / "b.vklbin", {});
+  const std::string blockText = testing::ReadBytes(folder / "b.vklbin");
+  const std::vector<std::uint8_t> blocks(blockText.begin(), blockText.end());
+  std::vector<std::uint8_t> container;
+  ASSERT_TRUE(BuildContainer(description, blocks, container));
+  testing::WriteBytes(folder / "n.vkp", std::string(container.begin(), container.end()));
+  TTestDocument doc;
+  TDocumentLoadInfo info;
+  EXPECT_FALSE(LoadPackedDocument(doc.engine, folder / "n.vkp", nullptr, info, nullptr));
+  EXPECT_NE(info.error.find("width"), std::string::npos) << info.error;
+  CImage32 thumb;
+  int w = 0;
+  int h = 0;
+  EXPECT_FALSE(LoadPackedDocumentThumbnail(thumb, folder / "n.vkp", w, h));
+  TComicFrameInfo frame;
+  EXPECT_FALSE(LoadPackedDocumentComicFrame(folder / "n.vkp", frame));
+  EXPECT_EQ(frame.width, 1) << "the reset values";
+  EXPECT_TRUE(tmp.Entries().empty());
+}
+
 TEST(DocumentContainer, AFailedSaveLeavesThePreviousFileByteForByte) {
   CTempFolder folder;
   testing::CPrivateTmpDir tmp;

@@ -97,17 +97,6 @@ public:
 
 inline std::unique_ptr<CMangaVectorBase> MakeXmlFakeVector() { return std::make_unique<CXmlFakeVector>(); }
 
-class CXmlFakeVectorFactory {
-public:
-  CXmlFakeVectorFactory() : previous_(SetVectorFactory(&MakeXmlFakeVector)) {}
-  ~CXmlFakeVectorFactory() { SetVectorFactory(previous_); }
-  CXmlFakeVectorFactory(const CXmlFakeVectorFactory&) = delete;
-  CXmlFakeVectorFactory& operator=(const CXmlFakeVectorFactory&) = delete;
-
-private:
-  TMangaVectorFactory previous_;
-};
-
 inline CXmlFakeVector* AddFakeObject(CMangaLayer& layer, std::uint8_t kind, int tag, const std::string& name) {
   auto object = std::make_unique<CXmlFakeVector>();
   object->kind = kind;

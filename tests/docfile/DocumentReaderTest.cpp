@@ -108,6 +108,16 @@ TEST(DocumentReader, AbsorbsWhatTheDescriptionLeavesOutOrGetsWrong) {
          ASSERT_EQ(e.GetLayerCount(), 1);
          EXPECT_EQ(e.GetLayer(0)->kind, kLayerKind1);
        }},
+      {"an offset no grid can have ends the properties there",
+       Description("<Layers>" + LayerElement(R"(ofsx="99999999" name="n" width="5" height="5" type="8bpp")") +
+                   "</Layers>"),
+       {},
+       [](const CMangaEngine& e) {
+         EXPECT_EQ(e.GetLayer(0)->prop.ofsx, 0);
+         EXPECT_NE(e.GetLayer(0)->GetName(), "n");
+       }},
+      {"a resolution past the engine's limit", std::string(kHead) + R"(<Vorkel width="3" height="3" dpi="99999"/>)", {},
+       [](const CMangaEngine& e) { EXPECT_EQ(e.GetDpi(), kMaxDpi); }},
       {"an unknown type skips its element",
        Description("<Layers>" + LayerElement(R"(width="5" height="5" type="16bpp")") + "</Layers>"), {},
        [](const CMangaEngine& e) { ASSERT_EQ(e.GetLayerCount(), 1); }},

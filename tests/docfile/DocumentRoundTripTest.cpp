@@ -22,7 +22,7 @@ using testing::CTempFolder;
 using testing::TTestDocument;
 
 TEST(DocumentRoundTrip, EveryFieldOfEveryLayerKindComesBackFromAContainer) {
-  testing::CXmlFakeVectorFactory factory;
+  testing::CFakeVectorFactory factory(&testing::MakeXmlFakeVector);
   CTempFolder folder;
   testing::CPrivateTmpDir tmp;
   TTestDocument saved;

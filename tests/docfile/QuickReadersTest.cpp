@@ -60,6 +60,20 @@ TEST(QuickReaders, TheThumbnailIsTheOneTheWriterRendered) {
   EXPECT_TRUE(tmp.Entries().empty());
 }
 
+TEST(QuickReaders, AThumbnailOfAThinCanvasStatesTheSizeItHolds) {
+  CTempFolder folder;
+  TTestDocument doc;
+  doc.engine.Create(32760, 1, kLayerKind1);
+  ASSERT_TRUE(PackDocumentFile(doc.engine, folder / "thin.vkp", nullptr));
+  CImage32 thumb;
+  int width = 0;
+  int height = 0;
+  ASSERT_TRUE(LoadPackedDocumentThumbnail(thumb, folder / "thin.vkp", width, height))
+      << "256 x 0 by the aspect alone would not match the one row stored";
+  EXPECT_EQ(thumb.GetWidth(), 256);
+  EXPECT_EQ(thumb.GetHeight(), 1);
+}
+
 std::vector<std::uint8_t> ThumbBytes(int pixels) { return std::vector<std::uint8_t>(4u * pixels, 0x7F); }
 
 TEST(QuickReaders, TheThumbnailReaderTrustsNoSizeOrLength) {
@@ -160,7 +174,7 @@ TEST(QuickReaders, CountsComicObjectsOfVectorLayersOnly) {
 }
 
 TEST(QuickReaders, TheComicFrameOfAContainer) {
-  testing::CXmlFakeVectorFactory factory;
+  testing::CFakeVectorFactory factory(&testing::MakeXmlFakeVector);
   CTempFolder folder;
   testing::CPrivateTmpDir tmp;
   TTestDocument doc;
