@@ -69,7 +69,7 @@ TEST(DocumentContainer, BuildAndSplitAreInverse) {
   EXPECT_TRUE(y.empty()) << "an empty part is a whole part";
 }
 
-TEST(DocumentContainer, RefusesDamagedHeadsAndLeavesNoTemporaryFile) {
+TEST(DocumentContainer, RefusesDamageAndLeavesNoTemporaryFile) {
   CTempFolder folder;
   TTestDocument doc;
   doc.engine.Create(20, 20, kLayerKind32);
@@ -82,6 +82,12 @@ TEST(DocumentContainer, RefusesDamagedHeadsAndLeavesNoTemporaryFile) {
   };
   std::string magic = good;
   magic[7] = 'X';
+  // Sound framing around a description whose root width is not a number.
+  const std::string xml = R"(<?xml version="1.0"?><Vorkel width="12a" height="5"/>)";
+  const std::string goodBlocks = good.substr(20 + U32At(good, 12));
+  std::vector<std::uint8_t> notANumber;
+  ASSERT_TRUE(BuildContainer(std::vector<std::uint8_t>(xml.begin(), xml.end()),
+                             std::vector<std::uint8_t>(goodBlocks.begin(), goodBlocks.end()), notANumber));
   const struct {
     const char* why;
     std::string bytes;
@@ -92,6 +98,7 @@ TEST(DocumentContainer, RefusesDamagedHeadsAndLeavesNoTemporaryFile) {
       {"an empty file", ""},
       {"L1 + L2 one byte past the end", withU32(16, U32At(good, 16) + 1)},
       {"L1 + L2 wrapping 32 bits", withU32(16, 0x20).replace(12, 4, std::string("\xF0\xFF\xFF\xFF", 4))},
+      {"a root width that is not a number", std::string(notANumber.begin(), notANumber.end())},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -107,33 +114,9 @@ TEST(DocumentContainer, RefusesDamagedHeadsAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(LoadPackedDocumentThumbnail(thumb, folder / "bad.vkp", w, h));
     TComicFrameInfo frame;
     EXPECT_FALSE(LoadPackedDocumentComicFrame(folder / "bad.vkp", frame));
+    EXPECT_EQ(frame.width, 1) << "the reset values";
     EXPECT_TRUE(tmp.Entries().empty());
   }
-}
-
-TEST(DocumentContainer, ANumberThatIsNotOneFailsTheLoadAndLeavesNoTemporaryFile) {
-  CTempFolder folder;
-  testing::CPrivateTmpDir tmp;
-  const std::string xml = R"(<?xml version="1.0"?><Vorkel width="12a" height="5"/>)";
-  const std::vector<std::uint8_t> description(xml.begin(), xml.end());
-  testing::WriteBlockFile(folder / "b.vklbin", {});
-  const std::string blockText = testing::ReadBytes(folder / "b.vklbin");
-  const std::vector<std::uint8_t> blocks(blockText.begin(), blockText.end());
-  std::vector<std::uint8_t> container;
-  ASSERT_TRUE(BuildContainer(description, blocks, container));
-  testing::WriteBytes(folder / "n.vkp", std::string(container.begin(), container.end()));
-  TTestDocument doc;
-  TDocumentLoadInfo info;
-  EXPECT_FALSE(LoadPackedDocument(doc.engine, folder / "n.vkp", nullptr, info, nullptr));
-  EXPECT_NE(info.error.find("width"), std::string::npos) << info.error;
-  CImage32 thumb;
-  int w = 0;
-  int h = 0;
-  EXPECT_FALSE(LoadPackedDocumentThumbnail(thumb, folder / "n.vkp", w, h));
-  TComicFrameInfo frame;
-  EXPECT_FALSE(LoadPackedDocumentComicFrame(folder / "n.vkp", frame));
-  EXPECT_EQ(frame.width, 1) << "the reset values";
-  EXPECT_TRUE(tmp.Entries().empty());
 }
 
 TEST(DocumentContainer, AFailedSaveLeavesThePreviousFileByteForByte) {
