@@ -1,9 +1,12 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
 #include "app/Program.h"
+#include "docfile/DocumentWriter.h"
 #include "vector/CMangaVector.h"
+#include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
+  tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   return tesk::RunProgram(argc, argv);
 }

@@ -4,6 +4,7 @@
 #include "core/PathText.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
+#include "docfile/DocumentWriter.h"
 #include "docfile/QuickReaders.h"
 #include "tests/docfile/DocumentFixtures.h"
 #include "tests/docfile/PayloadFixtures.h"
@@ -142,9 +143,10 @@ TEST(DocumentContainer, AFailedSaveLeavesThePreviousFileByteForByte) {
     ASSERT_TRUE(PackDocumentFile(second.engine, probe / "size.vkp", nullptr));
     const auto size = FileSizeOf(probe / "size.vkp");
     testing::CFileSizeLimit limit(static_cast<rlim_t>(size - 300));
+    ASSERT_TRUE(SaveDocumentXml(second.engine, probe / "parts.vkl", nullptr)) << "the parts still fit";
     EXPECT_FALSE(PackDocumentFile(second.engine, target, nullptr));
   }
-  EXPECT_EQ(testing::ReadBytes(target), before);
+  EXPECT_TRUE(testing::ReadBytes(target) == before) << "the previous file changed";
   EXPECT_EQ(testing::NamesIn(folder.Path()), std::vector<std::string>{"keep.vkp"}) << "no temporary beside it";
   EXPECT_TRUE(tmp.Entries().empty());
 }
