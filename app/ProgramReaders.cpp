@@ -1,6 +1,8 @@
 // The readers of the folders above the shell, put together for the program.
 #include "app/ProgramReaders.h"
 
+#include "docfile/DocumentContainer.h"
+#include "docfile/DocumentReader.h"
 #include "image/CImage32.h"
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
@@ -14,6 +16,12 @@ namespace tesk {
 
 TDocumentReaders ProgramReaders() {
   TDocumentReaders readers;
+  readers.LoadPackedDocument = [](CMangaEngine& document, const std::string& path, const CFontList& fonts,
+                                  ProgressCallback progress) {
+    TDocumentLoadInfo info;
+    return LoadPackedDocument(document, path, &fonts, info, std::move(progress));
+  };
+  readers.LoadPackedDocumentThumbnail = LoadPackedDocumentThumbnail;
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
   readers.OpenPng = [](const std::string& path, int& bitsPerPixel, int& colorType) -> std::shared_ptr<CPngDecoder> {

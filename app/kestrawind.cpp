@@ -2,10 +2,13 @@
 // program runs.
 #include "app/Program.h"
 #include "app/ProgramReaders.h"
+#include "docfile/DocumentWriter.h"
 #include "vector/CMangaVector.h"
+#include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
+  tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.readers = tesk::ProgramReaders();
   return tesk::RunProgram(argc, argv, std::move(seams));

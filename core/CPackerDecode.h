@@ -33,8 +33,14 @@ public:
   // usable for other names.
   bool ReadBlock(std::string_view name, TPackerHeader& header, TByteBlock& data,
                  std::uint32_t maxUnpacked) const;
+  // True when the chain holds a block of that name and a known mode, whole
+  // or not: tells a block that is missing from one that does not decode.
+  bool HasBlock(std::string_view name) const;
 
 private:
+  // The offset of the named block's header, its block whole or cut short by
+  // the end of the file; -1 when it is missing or the chain breaks first.
+  std::int64_t FindBlock(std::string_view name, TPackerHeader& header) const;
   CFileRead file_;
 };
 

@@ -16,10 +16,17 @@
 #include <string>
 #include <vector>
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace tesk {
 
+class CFontList;
 class CImage32;
 class CMangaEngine;
+class CPackerDecode;
+class CPackerEncode;
 
 // The object's own tiled images and their mipmaps, as the memory figures
 // count them; an image the object does not have is null.
@@ -138,6 +145,18 @@ public:
   // All properties, the name included, as undo records copy them whole.
   virtual const TMangaVectorProp& GetProp() const = 0;
   virtual void SetProp(const TMangaVectorProp& prop) = 0;
+
+  // The object in the native description: its attributes and children on
+  // its element (an "S" of the layer), the pixels of an image object as the
+  // block blockName of the block file. Reading fills a new empty object
+  // owned by its document; fonts (may be null) gives text objects their
+  // character sets. False when the object could not be written or read
+  // whole: the writer then fails the save, the reader drops the object.
+  // Objects without a vocabulary write and read nothing.
+  virtual bool WriteXml(tinyxml2::XMLElement&, CPackerEncode&, const std::string&) const { return false; }
+  virtual bool ReadXml(const tinyxml2::XMLElement&, const CPackerDecode&, const std::string&, const CFontList*) {
+    return false;
+  }
 };
 
 // Makes an empty object (properties at their defaults, no owner).

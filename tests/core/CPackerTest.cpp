@@ -162,6 +162,7 @@ TEST_F(PackerFile, BlocksAreFoundByExactName) {
     TPackerHeader header;
     TByteBlock data = AllocateBytes(1, true);
     EXPECT_EQ(in.ReadBlock(row.name, header, data, 1u << 20), row.found);
+    EXPECT_EQ(in.HasBlock(row.name), row.found);
     if (!row.found) {
       EXPECT_EQ(data, nullptr) << "the data pointer is cleared";
       continue;
@@ -187,6 +188,7 @@ TEST_F(PackerFile, APayloadLargerThanTheCallerExpectsIsRefused) {
   TByteBlock data;
   EXPECT_FALSE(in.ReadBlock("layer1vector0", header, data, 4999));
   EXPECT_FALSE(in.ReadBlock("layer0img", header, data, 999));
+  EXPECT_TRUE(in.HasBlock("layer0img")) << "a block refused is still there, unlike a missing one";
   EXPECT_TRUE(in.ReadBlock("layer0img", header, data, 1000));
 }
 
@@ -199,6 +201,7 @@ TEST_F(PackerFile, ATruncatedLastBlockLeavesTheEarlierOnes) {
   TPackerHeader header;
   TByteBlock data;
   EXPECT_FALSE(in.ReadBlock(std::string(63, 'n'), header, data, 1u << 20));
+  EXPECT_TRUE(in.HasBlock(std::string(63, 'n'))) << "a block cut short is there, damaged";
   EXPECT_TRUE(in.ReadBlock("thumb", header, data, 1u << 20));
   EXPECT_TRUE(in.ReadBlock("empty1", header, data, 0));
   WriteBytes(cut, file.substr(0, file.size() - 1000 - 100));  // into the last header

@@ -148,10 +148,10 @@ private:
 
 inline std::unique_ptr<CMangaVectorBase> MakeFakeVector() { return std::make_unique<CFakeVector>(); }
 
-// Installs the fake factory for the lifetime of the object.
+// Installs the fake factory (or another) for the lifetime of the object.
 class CFakeVectorFactory {
 public:
-  CFakeVectorFactory() : previous_(SetVectorFactory(&MakeFakeVector)) {}
+  explicit CFakeVectorFactory(TMangaVectorFactory factory = &MakeFakeVector) : previous_(SetVectorFactory(factory)) {}
   ~CFakeVectorFactory() { SetVectorFactory(previous_); }
   CFakeVectorFactory(const CFakeVectorFactory&) = delete;
   CFakeVectorFactory& operator=(const CFakeVectorFactory&) = delete;

@@ -1,0 +1,167 @@
+// The .vkp container: its head and parts, the containers it refuses, and
+// that no save or load leaves a file behind or, failing, harms the old file.
+#include "core/FileUtil.h"
+#include "core/PathText.h"
+#include "docfile/DocumentContainer.h"
+#include "docfile/DocumentReader.h"
+#include "docfile/DocumentWriter.h"
+#include "docfile/QuickReaders.h"
+#include "tests/docfile/DocumentFixtures.h"
+#include "tests/docfile/PayloadFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace tesk {
+namespace {
+
+using testing::CTempFolder;
+using testing::TTestDocument;
+
+std::uint32_t U32At(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+  return v;
+}
+
+TEST(DocumentContainer, HoldsTheHeadThenTheTwoPartsUnchanged) {
+  CTempFolder folder;
+  testing::CPrivateTmpDir tmp;
+  TTestDocument doc;
+  doc.engine.Create(120, 80, kLayerKind8);
+  ASSERT_TRUE(PackDocumentFile(doc.engine, folder / "c.vkp", nullptr));
+  const std::string bytes = testing::ReadBytes(folder / "c.vkp");
+  ASSERT_GE(bytes.size(), kContainerHeadSize);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("vklpack\0", 8));
+  EXPECT_EQ(U32At(bytes, 8), 0u);
+  const std::uint32_t l1 = U32At(bytes, 12);
+  const std::uint32_t l2 = U32At(bytes, 16);
+  EXPECT_EQ(kContainerHeadSize + l1 + l2, bytes.size());
+  EXPECT_EQ(bytes.substr(20, 5), "<?xml");
+  EXPECT_EQ(bytes.substr(20 + l1, 4), "PAC ");
+
+  ASSERT_EQ(mkdir((folder / "parts").c_str(), 0700), 0);
+  std::string description;
+  std::string blocks;
+  ASSERT_TRUE(UnpackDocumentFile(folder / "c.vkp", folder / "parts/", description, blocks));
+  EXPECT_EQ(testing::ReadBytes(description), bytes.substr(20, l1));
+  EXPECT_EQ(testing::ReadBytes(blocks), bytes.substr(20 + l1, l2));
+  EXPECT_EQ(blocks, ReplaceFileExt(description, ".vklbin")) << "the reader finds the block file beside";
+
+  testing::WriteBytes(folder / "tail.vkp", bytes + "trailing bytes of another program");
+  TTestDocument loaded;
+  TDocumentLoadInfo info;
+  EXPECT_TRUE(LoadPackedDocument(loaded.engine, folder / "tail.vkp", nullptr, info, nullptr)) << info.error;
+  EXPECT_EQ(loaded.engine.GetLayer(0)->kind, kLayerKind8);
+  EXPECT_TRUE(tmp.Entries().empty());
+}
+
+TEST(DocumentContainer, BuildAndSplitAreInverse) {
+  const std::vector<std::uint8_t> a{1, 2, 3};
+  const std::vector<std::uint8_t> b{};
+  std::vector<std::uint8_t> container;
+  ASSERT_TRUE(BuildContainer(a, b, container));
+  ASSERT_EQ(container.size(), 23u);
+  std::span<const std::uint8_t> x;
+  std::span<const std::uint8_t> y;
+  ASSERT_TRUE(SplitContainer(container, x, y));
+  EXPECT_TRUE(std::equal(x.begin(), x.end(), a.begin(), a.end()));
+  EXPECT_TRUE(y.empty()) << "an empty part is a whole part";
+}
+
+TEST(DocumentContainer, RefusesDamageAndLeavesNoTemporaryFile) {
+  CTempFolder folder;
+  TTestDocument doc;
+  doc.engine.Create(20, 20, kLayerKind32);
+  ASSERT_TRUE(PackDocumentFile(doc.engine, folder / "good.vkp", nullptr));
+  const std::string good = testing::ReadBytes(folder / "good.vkp");
+  const auto withU32 = [&](std::size_t at, std::uint32_t value) {
+    std::string bytes = good;
+    for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    return bytes;
+  };
+  std::string magic = good;
+  magic[7] = 'X';
+  // Sound framing around a description whose root width is not a number.
+  const std::string xml = R"(<?xml version="1.0"?><Vorkel width="12a" height="5"/>)";
+  const std::string goodBlocks = good.substr(20 + U32At(good, 12));
+  std::vector<std::uint8_t> notANumber;
+  ASSERT_TRUE(BuildContainer(std::vector<std::uint8_t>(xml.begin(), xml.end()),
+                             std::vector<std::uint8_t>(goodBlocks.begin(), goodBlocks.end()), notANumber));
+  const struct {
+    const char* why;
+    std::string bytes;
+  } rows[] = {
+      {"magic byte 7 not NUL", magic},
+      {"reserved word 1", withU32(8, 1)},
+      {"19 bytes", good.substr(0, 19)},
+      {"an empty file", ""},
+      {"L1 + L2 one byte past the end", withU32(16, U32At(good, 16) + 1)},
+      {"L1 + L2 wrapping 32 bits", withU32(16, 0x20).replace(12, 4, std::string("\xF0\xFF\xFF\xFF", 4))},
+      {"a root width that is not a number", std::string(notANumber.begin(), notANumber.end())},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    testing::CPrivateTmpDir tmp;
+    testing::WriteBytes(folder / "bad.vkp", row.bytes);
+    TTestDocument loaded;
+    TDocumentLoadInfo info;
+    EXPECT_FALSE(LoadPackedDocument(loaded.engine, folder / "bad.vkp", nullptr, info, nullptr));
+    EXPECT_FALSE(info.error.empty());
+    CImage32 thumb;
+    int w = 0;
+    int h = 0;
+    EXPECT_FALSE(LoadPackedDocumentThumbnail(thumb, folder / "bad.vkp", w, h));
+    TComicFrameInfo frame;
+    EXPECT_FALSE(LoadPackedDocumentComicFrame(folder / "bad.vkp", frame));
+    EXPECT_EQ(frame.width, 1) << "the reset values";
+    EXPECT_TRUE(tmp.Entries().empty());
+  }
+}
+
+TEST(DocumentContainer, AFailedSaveLeavesThePreviousFileByteForByte) {
+  CTempFolder folder;
+  testing::CPrivateTmpDir tmp;
+  const std::string target = folder / "keep.vkp";
+  TTestDocument first;
+  first.engine.Create(64, 64, kLayerKind32);
+  ASSERT_TRUE(PackDocumentFile(first.engine, target, nullptr));
+  const std::string before = testing::ReadBytes(target);
+
+  // A larger document whose parts fit under the limit but whose container does
+  // not: the disk fills up while the container itself is written.
+  TTestDocument second;
+  second.engine.Create(1000, 1000, kLayerKind32);
+  test::TSeededPixels seeded(7);
+  for (int i = 0; i < 4000; ++i) {
+    second.engine.GetLayer(0)->pixels32.SetPixel(static_cast<int>(seeded.Next() % 1000),
+                                                 static_cast<int>(seeded.Next() % 1000), seeded.Next() | 0xFF000000u);
+  }
+  {
+    CTempFolder probe;
+    ASSERT_TRUE(PackDocumentFile(second.engine, probe / "size.vkp", nullptr));
+    const auto size = FileSizeOf(probe / "size.vkp");
+    testing::CFileSizeLimit limit(static_cast<rlim_t>(size - 300));
+    ASSERT_TRUE(SaveDocumentXml(second.engine, probe / "parts.vkl", nullptr)) << "the parts still fit";
+    EXPECT_FALSE(PackDocumentFile(second.engine, target, nullptr));
+  }
+  EXPECT_TRUE(testing::ReadBytes(target) == before) << "the previous file changed";
+  EXPECT_EQ(testing::NamesIn(folder.Path()), std::vector<std::string>{"keep.vkp"}) << "no temporary beside it";
+  EXPECT_TRUE(tmp.Entries().empty());
+}
+
+TEST(DocumentContainer, ATargetThatCannotBeWrittenFailsWithoutLeftovers) {
+  CTempFolder folder;
+  testing::CPrivateTmpDir tmp;
+  TTestDocument doc;
+  doc.engine.Create(20, 20, kLayerKind1);
+  ASSERT_EQ(mkdir((folder / "dir.vkp").c_str(), 0700), 0);
+  EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "missing/x.vkp", nullptr));
+  EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "dir.vkp", nullptr));
+  EXPECT_TRUE(tmp.Entries().empty());
+  EXPECT_EQ(testing::NamesIn(folder.Path()), std::vector<std::string>{"dir.vkp"});
+}
+
+}  // namespace
+}  // namespace tesk

@@ -1,0 +1,43 @@
+// Comic page template sizes and their attributes.
+#include "vector/TComicTemplateSize.h"
+
+#include "core/StringConvert.h"
+#include "core/XmlAccess.h"
+
+#include <string>
+
+namespace tesk {
+namespace {
+
+// Empty text is 0; other text must be a whole real.
+bool ReadSize(const tinyxml2::XMLElement& element, const char* name, double& value) {
+  const std::string text = XmlGetAttr(&element, name);
+  if (text.empty()) {
+    value = 0.0;
+    return true;
+  }
+  return TryStrToDouble(text, value);
+}
+
+}  // namespace
+
+void TComicTemplateSize::ResetSmall() {
+  innerWidth = 15.0;
+  innerHeight = 22.0;
+  outerWidth = 18.2;
+  outerHeight = 25.7;
+  cutSize = 0.3;
+  open = false;
+}
+
+bool ReadComicTemplateXml(const tinyxml2::XMLElement& element, TComicTemplateSize& size) {
+  if (!ReadSize(element, "innerWidth", size.innerWidth) || !ReadSize(element, "innerHeight", size.innerHeight) ||
+      !ReadSize(element, "outerWidth", size.outerWidth) || !ReadSize(element, "outerHeight", size.outerHeight) ||
+      !ReadSize(element, "cutSize", size.cutSize)) {
+    return false;
+  }
+  size.open = StringToBoolOr(XmlGetAttr(&element, "open"), false);
+  return ReadSize(element, "openOffset", size.openOffset);
+}
+
+}  // namespace tesk
