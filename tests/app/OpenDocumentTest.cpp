@@ -8,6 +8,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageTable.h"
+#include "docfile/DocumentContainer.h"
 #include "engine/CMangaLayer.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -794,6 +795,19 @@ TEST(ProgramStart, APictureOnTheCommandLineIsShownInADocumentWindow) {
     for (int x = 0; x < shot.width(); ++x) matching += shot.pixel(x, y) == 0xFFE03010u ? 1 : 0;
   }
   EXPECT_GE(matching, 64 * 48 * 9 / 10) << "the picture's pixels are in the window";
+
+  // The same document in the native single file opens back with its pixels.
+  const std::string native = home.Path() + "picture.vkp";
+  ASSERT_TRUE(PackDocumentFile(*child->Engine, native, nullptr));
+  ASSERT_TRUE(form.OpenDocument(native, false, false));
+  TMDIChild* reopened = form.ActiveChild();
+  ASSERT_NE(reopened, child);
+  EXPECT_EQ(reopened->Engine->GetName(), native);
+  const CImageTile32& before = child->Engine->GetCurrentLayer()->pixels32;
+  const CImageTile32& after = reopened->Engine->GetCurrentLayer()->pixels32;
+  for (int y = 0; y < 48; y += 7) {
+    for (int x = 0; x < 64; x += 9) EXPECT_EQ(after.GetPixel(x, y), before.GetPixel(x, y)) << x << "," << y;
+  }
   EXPECT_TRUE(ui.messageBoxes.empty());
 }
 
