@@ -134,6 +134,10 @@ public:
   void ReprojectStroke(CBrushStroke& stroke, TReprojection form) const;
   // A mouse sample at the window point as a stroke point.
   void MakeStrokePoint(platform::TWindowHandle window, std::uint8_t pressButton, double x, double y, bool fromTablet);
+  // A pen packet at the window point (the tablet object holds its values):
+  // a stroke point while the pen presses, the stroke's end when the
+  // pressure falls to 0. Answers refresh flags.
+  std::uint32_t AddTabletSample(platform::TWindowHandle window, double x, double y);
   // A canvas point into the stroke: checked, snapped, filtered and drawn.
   void AddStrokePoint(platform::TWindowHandle window, TStrokePoint point, bool force);
   // Fixes a direction-dependent snap from the stroke so far and draws the

@@ -29,6 +29,12 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
   pressTick = platform::TickMs();
   if (CMangaAlign* snap = engine->GetSnap()) {
     snap->circleRadius = TruncateToInt32(std::hypot(pressPos.x - snap->centerX, pressPos.y - snap->centerY));
+    // The curve snap draws only from a press near the curve.
+    if (snap->GetBrushSnap() == kBrushSnapCurve && snap->settingGuide == 0) {
+      snap->pointer = pressPos;
+      double distance = 0.0;
+      snap->curvePressed = FindNearestCurvePoint(distance) >= 0 ? 1 : 0;
+    }
   }
   // A free-hand stroke of the brush tools, or of the selection pen.
   if (Tool().group == 0 || IsSelectPenMode()) {

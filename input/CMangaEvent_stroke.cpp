@@ -366,6 +366,39 @@ void CMangaEvent::MakeStrokePoint(platform::TWindowHandle window, std::uint8_t p
   AddStrokePoint(window, point, false);
 }
 
+std::uint32_t CMangaEvent::AddTabletSample(platform::TWindowHandle window, double x, double y) {
+  if (tablet == nullptr || view == nullptr || control == nullptr) return 0;
+  // A device may report past its maximum: the pressure is held to 0 .. 1.
+  const double raw = std::clamp(tablet->GetPressure(), 0.0, 1.0);
+  const int drawn = control->stroke.GetPointCount();
+  TStrokePoint point;
+  point.pressure = control->brushPress ? (drawn == 0 ? 0.0 : raw) : 1.0;
+  // Small moves at low zoom are averaged with the two samples before them.
+  if (drawn > 1 && std::hypot(x - tabletHistory[0], y - tabletHistory[1]) <= 3.0 && view->GetInfo().zoom < 2.0) {
+    const double sx = (x + tabletHistory[0] + tabletHistory[2]) / 3.0;
+    const double sy = (y + tabletHistory[1] + tabletHistory[3]) / 3.0;
+    tabletHistory[2] = tabletHistory[0];
+    tabletHistory[3] = tabletHistory[1];
+    tabletHistory[0] = x;
+    tabletHistory[1] = y;
+    x = sx;
+    y = sy;
+  } else {
+    tabletHistory[2] = tabletHistory[0] = x;
+    tabletHistory[3] = tabletHistory[1] = y;
+  }
+  view->WindowToCanvas(x, y, &point.x, &point.y);
+  point.altitude = tablet->GetAltitude();
+  point.azimuth = tablet->GetAzimuth();
+  point.twist = tablet->GetTwist();
+  point.time = platform::TickMs();
+  if (raw > 0.0) {
+    AddStrokePoint(window, point, false);
+    return 0;
+  }
+  return strokeStarted ? EndStroke(window, point) : 0;
+}
+
 void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint point, bool force) {
   CMangaEngine* engine = Engine();
   if (engine == nullptr || control == nullptr) return;
@@ -374,7 +407,7 @@ void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint po
   if (!force && stroking == 0) return;
   if (button == 2) return;
   if (!selectPen && Tool().group != 0) return;
-  if (view->IsTransformed()) return;
+  if (view->transformActive) return;
 
   CMangaAlign* snap = engine->GetSnap();
   const std::uint8_t snapMode = snap ? snap->GetBrushSnap() : kBrushSnapOff;

@@ -287,5 +287,31 @@ TEST(StrokePoints, AHiddenOrLockedLayerTakesPointsOnlyWithTheSelectionPen) {
   }
 }
 
+TEST(StrokePoints, PenSamplesDrawWhilePressingAndEndTheStrokeAtZeroPressure) {
+  TStrokeDoc t(256, 256, kLayerKind32);
+  t.tablet.open = t.tablet.proximity = true;
+  t.tablet.pressure = 7.5;  // past the device's maximum
+  t.event.stroking = 1;
+  const auto window = [&](double cx, double cy) {
+    double wx = 0.0, wy = 0.0;
+    t.view.CanvasToWindow(cx, cy, &wx, &wy);
+    return CVector2<double>{wx, wy};
+  };
+  for (int i = 0; i < 20; ++i) {
+    const CVector2<double> w = window(40.0 + 8.0 * i, 60.0 + 4.0 * i);
+    t.event.AddTabletSample(nullptr, w.x, w.y);
+  }
+  const CBrushStroke& s = t.control.stroke;
+  ASSERT_EQ(s.GetPointCount(), 20);
+  EXPECT_EQ(s.GetPoint(0).pressure, 0.0) << "a pen stroke starts at pressure 0";
+  EXPECT_EQ(s.GetPoint(19).pressure, 1.0) << "held to 1 (the newest point, not yet smoothed)";
+  t.tablet.pressure = 0.0;
+  const CVector2<double> w = window(200.0, 140.0);
+  t.event.AddTabletSample(nullptr, w.x, w.y);
+  EXPECT_EQ(t.undo.GetCount(), 1) << "the lifted pen ends the stroke";
+  EXPECT_EQ(s.GetPointCount(), 0);
+  EXPECT_EQ(t.recorder.history[0].size(), 23u) << "with three trailing points";
+}
+
 }  // namespace
 }  // namespace tesk
