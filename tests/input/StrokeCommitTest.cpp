@@ -154,6 +154,7 @@ TEST(StrokeCommit, StrokesThatCommitNothingLeaveLayerAndHistoryAndDoNotJoinTheNe
       {"locked before the end", nullptr, [](TStrokeDoc& t) { t.Layer().prop.locked = true; }, 30},
       {"hidden before the end", nullptr, [](TStrokeDoc& t) { t.Layer().prop.visible = false; }, 30},
       {"tool changed before the end", nullptr, [](TStrokeDoc& t) { t.UseTool(1, 0); }, 30},
+      {"controller reset mid-stroke", nullptr, [](TStrokeDoc& t) { t.event.ResetState(true); }, 30},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -186,6 +186,13 @@ TEST(StrokePoints, ParallelSnapLocksAtTwentyWindowPixelsAndRedrawsOnTheGuide) {
   ASSERT_GT(s.GetPointCount(), 10);
   for (int i = 0; i < s.GetPointCount(); ++i) EXPECT_LT(OffLine(s.GetPoint(i).Position(), press, 0.0), 1e-9) << i;
   EXPECT_EQ(t.Layer().pixels32.GetPixel(46, 119), 0u) << "the free part went back to the shadow";
+  // Everything drawn before the lock (its bounds and 8 pixels) that the
+  // guide stroke does not cover is the shadow's again.
+  int probed = 0;
+  for (int y = 100; y < 124; ++y) {
+    for (int x = 30; x < 70; ++x, ++probed) ASSERT_EQ(t.Layer().pixels32.GetPixel(x, y), 0u) << x << ", " << y;
+  }
+  ASSERT_GT(probed, 0);
   EXPECT_NE(t.Layer().pixels32.GetPixel(60, 128), 0u) << "drawn on the guide";
   t.End(more.back());
   EXPECT_EQ(t.undo.GetCount(), 1);
@@ -311,6 +318,35 @@ TEST(StrokePoints, PenSamplesDrawWhilePressingAndEndTheStrokeAtZeroPressure) {
   EXPECT_EQ(t.undo.GetCount(), 1) << "the lifted pen ends the stroke";
   EXPECT_EQ(s.GetPointCount(), 0);
   EXPECT_EQ(t.recorder.history[0].size(), 23u) << "with three trailing points";
+}
+
+TEST(StrokePoints, BelowZoomOneTheReducedCopiesFollowEachSegment) {
+  TStrokeDoc t(512, 512, kLayerKind32, 8.0);
+  t.view.GetInfo().SetZoom(0.5);
+  t.Layer().UpdateRect(0, 0, 512, 512);
+  t.Begin(StrokeLine({100, 100}, {400, 400}, 80));
+  const CImageTile32* reduced = t.Layer().mipmap32.GetLevel(1);
+  ASSERT_NE(reduced, nullptr);
+  EXPECT_NE(reduced->GetPixel(100, 100), 0u) << "the half-size copy shows the stroke before it ends";
+  t.End({400, 400});
+}
+
+TEST(StrokePoints, AnEdgePenStrokeWithCtrlHeldKeepsItsEdgeForTheNext) {
+  for (const bool ctrlAtEnd : {true, false}) {
+    SCOPED_TRACE(ctrlAtEnd);
+    TStrokeDoc t(256, 256, kLayerKind32, 8.0);
+    t.Brush().kind = kBrushEdgePen;
+    t.Brush().pressTrans = false;
+    t.Brush().alpha = 1.0;
+    t.ui.SetKeyDown(vkeys::kControl, true);
+    t.Begin(StrokeLine({40, 40}, {200, 120}, 40));
+    EXPECT_EQ(t.event.edgeContinue, 1);
+    ASSERT_TRUE(t.engine.canvasMaskA.HasAnyTile());
+    t.ui.SetKeyDown(vkeys::kControl, ctrlAtEnd);
+    t.End({200, 120});
+    EXPECT_EQ(t.event.edgeContinue, ctrlAtEnd ? 1 : 0);
+    EXPECT_EQ(t.engine.canvasMaskA.HasAnyTile(), ctrlAtEnd) << "the edge's coverage stays only while Ctrl is held";
+  }
 }
 
 }  // namespace
