@@ -29,7 +29,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -613,7 +615,8 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
       if (scene) {
         double best = 0.0;
         for (std::size_t i = 0; i < scene->vertices.size(); ++i) {
-          const CVector2<double> u = Normalised({lastCanvas.x - scene->vertices[i].x, lastCanvas.y - scene->vertices[i].y});
+          const CVector2<double>& p = scene->vertices[i];
+          const CVector2<double> u = Normalised({lastCanvas.x - p.x, lastCanvas.y - p.y});
           const double s = std::fabs(u.x * strokeDir.x + u.y * strokeDir.y);
           if (s > best) {
             best = s;
@@ -663,7 +666,7 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
   }
   if (!BindStrokeTarget(layer, selectPen, selectPen ? nullptr : DrawingMask())) return;
   NRECT r;
-  const bool drew = brush.DrawStroke(&stroke, &r, &info, 0, stroke.GetPointCount());
+  brush.DrawStroke(&stroke, &r, &info, 0, stroke.GetPointCount());
   // The rectangle restored is shown even when the guide stroke drew nothing.
   r.Union(r0);
   const CMangaSystem* system = System();
@@ -675,7 +678,6 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
   if (system && !system->view.newView) WidenForRedraw(r);
   const int ofsx = !selectPen ? layer->prop.ofsx : 0;
   const int ofsy = !selectPen ? layer->prop.ofsy : 0;
-  (void)drew;
   engine->InvalidateRect(r.x + ofsx, r.y + ofsy, r.width, r.height);
   view->DrawRect(window, r.x + ofsx, r.y + ofsy, r.width, r.height);
 }
@@ -820,12 +822,11 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
       engine->canvasWork.Clear();
       const TStrokeDrawInfo info = StrokeDrawInfo(false);
       NRECT drawn;
-      bool drew = false;
       const int index = engine->GetCurrentLayerIndex();
       const auto redraw = [&](auto& pixels, auto& shadow, auto push) {
         RestoreFromShadow(pixels, shadow, r);
         if (!BindStrokeTarget(layer, false, mask)) return;
-        drew = brush.DrawStroke(&stroke, &drawn, &info, 0, stroke.GetPointCount());
+        brush.DrawStroke(&stroke, &drawn, &info, 0, stroke.GetPointCount());
         // The live rendering was undone over r: record and sync what either touched.
         drawn.Union(r);
         push(shadow, drawn);
@@ -848,7 +849,6 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
           break;
         default: break;
       }
-      (void)drew;
       r = drawn;
       r.Union(r0);
       layer->UpdateRect(r.x, r.y, r.width, r.height);

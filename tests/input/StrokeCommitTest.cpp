@@ -199,6 +199,14 @@ TEST(StrokeCommit, NoCurrentLayerOrSelectionMeansNoDrawing) {
   EXPECT_EQ(t.Stroke(StrokeLine({20, 20}, {100, 90}, 30)), 0u);
   EXPECT_EQ(t.undo.GetCount(), 0);
   EXPECT_EQ(t.control.stroke.GetPointCount(), 0);
+
+  TStrokeDoc pen(128, 128, kLayerKind32);
+  pen.UseSelectionPen(false);
+  while (pen.engine.GetSelectionCount() > 0) ASSERT_TRUE(pen.engine.selections.objects.Remove(0));
+  ASSERT_EQ(pen.engine.GetSelection(), nullptr);
+  EXPECT_EQ(pen.Stroke(StrokeLine({20, 20}, {100, 90}, 30)), 0u) << "the selection pen without a selection";
+  EXPECT_EQ(pen.undo.GetCount(), 0);
+  EXPECT_FALSE(pen.Layer().pixels32.HasAnyTile());
 }
 
 TEST(StrokeCommit, TheRecorderTakesTheStrokeAndTheFlagsSaySo) {
