@@ -13,6 +13,7 @@
 #include "engine/TMangaToolState.h"
 #include "input/CMangaEvent.h"
 #include "platform/Clock.h"
+#include "platform_qt/CImageView.h"
 #include "view/CMangaView.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -89,6 +91,14 @@ void BM_StrokeSampleLatency(benchmark::State& state) {
     t.event.EndStroke(nullptr, SampleAt(kSamples - 1));
     commitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(total / 1000.0);
+  }
+  // The figures count only if the window's frame shows the stroke.
+  double wx = 0.0, wy = 0.0;
+  const TStrokePoint p = SampleAt(kSamples / 4);
+  t.view.CanvasToWindow(p.x, p.y, &wx, &wy);
+  const std::uint32_t shown = t.view.PresentedFrame().GetPixel(static_cast<int>(wx), static_cast<int>(wy));
+  if ((shown & 0xFF) > 0x40 || (shown >> 8 & 0xFF) > 0x40 || (shown >> 16 & 0xFF) > 0x40) {
+    state.SkipWithError("the stroke did not reach the window's frame");
   }
   std::sort(latency.begin(), latency.end());
   state.counters["p50_ms"] = latency[latency.size() / 2];
