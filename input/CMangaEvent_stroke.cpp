@@ -760,7 +760,7 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
   const CBrushInfo* brushInfo = stroke.GetBrushInfo();
   bool correction = tool.group == 0 && tool.sub0 == 0 && control->brushRedraw > 0 && edgeContinue == 0 &&
                     brushInfo->IsPenKind() && snapMode == kBrushSnapOff;
-  std::string label = "Brush (" + layer->GetName() + ")";
+  std::string label = layer ? "Brush (" + layer->GetName() + ")" : std::string();
   if (selectPen) {
     const CMangaSystem* system = System();
     label = system && system->selectPenMode == 1 ? "SelectErase" : "SelectPen";

@@ -200,6 +200,13 @@ TEST(StrokeCommit, NoCurrentLayerOrSelectionMeansNoDrawing) {
   EXPECT_EQ(t.undo.GetCount(), 0);
   EXPECT_EQ(t.control.stroke.GetPointCount(), 0);
 
+  TStrokeDoc noLayer(128, 128, kLayerKind32);
+  noLayer.UseSelectionPen(false);
+  ASSERT_TRUE(noLayer.engine.RemoveLayerSlot(noLayer.engine.GetCurrentLayerIndex()));
+  noLayer.Stroke(StrokeLine({20, 20}, {100, 90}, 30));
+  EXPECT_EQ(noLayer.undo.GetCount(), 1) << "the selection pen needs no layer";
+  EXPECT_EQ(noLayer.engine.GetSelection()->mask.GetPixel(50, 46), 255);
+
   TStrokeDoc pen(128, 128, kLayerKind32);
   pen.UseSelectionPen(false);
   while (pen.engine.GetSelectionCount() > 0) ASSERT_TRUE(pen.engine.selections.objects.Remove(0));
