@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -346,6 +347,46 @@ TEST(StrokePoints, AnEdgePenStrokeWithCtrlHeldKeepsItsEdgeForTheNext) {
     t.End({200, 120});
     EXPECT_EQ(t.event.edgeContinue, ctrlAtEnd ? 1 : 0);
     EXPECT_EQ(t.engine.canvasMaskA.HasAnyTile(), ctrlAtEnd) << "the edge's coverage stays only while Ctrl is held";
+  }
+}
+
+TEST(StrokePoints, CurveSnapTakesTheNearestCurvePointAndWaitsForAPressNearTheCurve) {
+  struct TCase {
+    const char* name;
+    bool pressedNear;
+    bool ctrl;
+    bool justChanged;
+    bool drawn;
+  };
+  const TCase cases[] = {{"press near the curve", true, false, false, true},
+                         {"press far from it", false, false, false, false},
+                         {"Ctrl held", true, true, false, false},
+                         {"the curve changed just now", true, false, true, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStrokeDoc t(256, 256, kLayerKind32);
+    t.snap.SetBrushSnap(kBrushSnapCurve);
+    // The curve along y = 100; the view keeps its drawn points (window
+    // coordinates) up to date from the control points as it redraws.
+    t.snap.curvePoints = {{20.0, 100.0}, {120.0, 100.0}, {220.0, 100.0}};
+    for (int x = 20; x <= 220; x += 10) {
+      double wx = 0.0, wy = 0.0;
+      t.view.CanvasToWindow(x, 100.0, &wx, &wy);
+      t.snap.curvePath.push_back({wx, wy});
+    }
+    t.snap.curvePressed = c.pressedNear ? 1 : 0;
+    t.snap.curveTime = c.justChanged ? platform::TickMs() : platform::TickMs() - 1000;
+    t.ui.SetKeyDown(vkeys::kControl, c.ctrl);
+    t.Begin(StrokeLine({40, 90}, {200, 112}, 20));
+    const CBrushStroke& s = t.control.stroke;
+    ASSERT_EQ(s.GetPointCount() > 0, c.drawn);
+    for (int i = 0; i < s.GetPointCount(); ++i) {
+      const CVector2<double> p = s.GetPoint(i).Position();
+      EXPECT_NEAR(p.y, 100.0, 1e-6) << "point " << i << " on the curve";
+      EXPECT_GE(p.x, 20.0 - 1e-6);
+      EXPECT_LE(p.x, 220.0 + 1e-6);
+    }
+    t.End({200, 112});
   }
 }
 
