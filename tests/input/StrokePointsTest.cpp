@@ -390,5 +390,14 @@ TEST(StrokePoints, CurveSnapTakesTheNearestCurvePointAndWaitsForAPressNearTheCur
   }
 }
 
+TEST(StrokePoints, AHalftoneLayerIsScreenedAgainUnderEachSegment) {
+  TStrokeDoc t(256, 256, kLayerKind8, 30.0);
+  t.Layer().SetHalftone(1, 60, true);
+  t.Begin(StrokeLine({40, 128}, {220, 128}, 40));
+  EXPECT_TRUE(t.Layer().pixels1.HasAnyTile()) << "the screen's dots follow the stroke before it ends";
+  EXPECT_NE(t.Layer().pixels1.GetPixel(128, 128), 0) << "full ink under the stroke's middle";
+  t.End({220, 128});
+}
+
 }  // namespace
 }  // namespace tesk
