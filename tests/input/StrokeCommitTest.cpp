@@ -150,7 +150,7 @@ TEST(StrokeCommit, StrokesThatCommitNothingLeaveLayerAndHistoryAndDoNotJoinTheNe
       {"locked layer", [](TStrokeDoc& t) { t.Layer().prop.locked = true; }, nullptr, 30},
       {"no brush", [](TStrokeDoc& t) { t.control.stroke.SetBrushInfo(nullptr); }, nullptr, 30},
       {"empty rectangle: one point", nullptr, nullptr, 1},
-      // Drawn live, then the layer is locked: the live pixels go back (F8).
+      // Drawn live, then the layer is locked: the live pixels go back.
       {"locked before the end", nullptr, [](TStrokeDoc& t) { t.Layer().prop.locked = true; }, 30},
       {"hidden before the end", nullptr, [](TStrokeDoc& t) { t.Layer().prop.visible = false; }, 30},
       {"tool changed before the end", nullptr, [](TStrokeDoc& t) { t.UseTool(1, 0); }, 30},
@@ -192,7 +192,7 @@ TEST(StrokeCommit, AVectorLayerTakesNothingAndTheRecorderIsNotFed) {
 }
 
 TEST(StrokeCommit, NoCurrentLayerOrSelectionMeansNoDrawing) {
-  // F9: nothing to draw on is "cannot draw", not a crash.
+  // Nothing to draw on is "cannot draw", not a crash.
   TStrokeDoc t(128, 128, kLayerKind32);
   ASSERT_TRUE(t.engine.RemoveLayerSlot(t.engine.GetCurrentLayerIndex()));
   ASSERT_EQ(t.engine.GetCurrentLayer(), nullptr);
@@ -255,7 +255,7 @@ TEST(StrokeCommit, TrailingPointsOnlyForAPenStrokeThatLeftItsFirstPoint) {
       {"pen, latency 0", true, 0, false, 3},
       {"pen, latency 2", true, 2, false, 5},
       {"mouse", false, 2, false, 0},
-      // F11: the end sample is canvas, the stroke layer-local; on an offset
+      // The end sample is canvas, the stroke layer-local; on an offset
       // layer the two meet only when compared in one space.
       {"pen, ending on its first point of an offset layer", true, 0, true, 0},
   };
