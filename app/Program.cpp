@@ -1,6 +1,7 @@
 // Program entry.
 #include "app/Program.h"
 
+#include "app/InputSeams.h"
 #include "app/SettingsFolder.h"
 #include "app/TFormLast.h"
 #include "app/TMainForm.h"
@@ -58,6 +59,7 @@ int RunProgram(int& argc, char** argv, TShellSeams seams) {
   startup.home = std::getenv("HOME");
 
   auto mainForm = std::make_unique<TMainForm>(startup, std::move(seams));
+  InstallInputHandlers(mainForm->DocumentSeams);
   application.SetMainForm(mainForm.get());
   mainForm->Windows().CreateWindows();
   const TFormLast last(*mainForm);

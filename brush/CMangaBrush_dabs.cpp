@@ -324,10 +324,11 @@ bool WalkDotLine(const TTile& target, double x0, double y0, double x1, double y1
     stepX = dy == 0.0 ? 0.0 : kStep * (x1 - x0) / dy;
     count = TruncateToInt32(std::abs(y1 - y0) / kStep);
   }
+  const bool alongX = dx > dy;
   double x = x0, y = y0;
   for (int n = 0; n <= count; ++n, x += stepX, y += stepY) {
     const int px = TruncateToInt32(x), py = TruncateToInt32(y);
-    if (first || px != tracker->lastX || py != tracker->lastY) {
+    if (alongX ? tracker->StepAlongX(x, y, first) : tracker->StepAlongY(x, y, first)) {
       for (int j = 0; j < size; ++j) {
         for (int i = 0; i < size; ++i) {
           int o = opacity;
@@ -336,8 +337,6 @@ bool WalkDotLine(const TTile& target, double x0, double y0, double x1, double y1
         }
       }
       first = false;
-      tracker->lastX = px;
-      tracker->lastY = py;
     }
   }
   return true;

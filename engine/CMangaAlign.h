@@ -31,6 +31,14 @@ inline constexpr std::uint8_t kBrushSnapRadial = 4;
 inline constexpr std::uint8_t kBrushSnapConcentric = 5;
 inline constexpr std::uint8_t kBrushSnapCurve = 6;
 
+// Entries of CMangaAlign::strokeSnapState.
+inline constexpr int kSnap3DState = 0;
+inline constexpr int kSnap3DLayer = 1;
+inline constexpr int kSnap3DObject = 2;
+inline constexpr int kSnap3DPoint = 3;
+inline constexpr int kSnap3DDirection = 4;
+inline constexpr int kSnap3DLine = 5;
+
 class CMangaAlign {
 public:
   // A button of the curve guide's panel: its face and its window rectangle.
@@ -87,7 +95,14 @@ public:
   double rotateAngle = 0.0;
   CVector2<double> basePoint{-1.0, -1.0};   // (-1, -1): none
   CVector2<double> baseCursor{-1.0, -1.0};
+  // The guide of the 3D perspective snap that a stroke chose (kSnap3D... entries); -1 not set.
   std::array<std::int32_t, 6> strokeSnapState{-1, -1, -1, -1, -1, -1};
+  // Chosen by a stroke from its own direction: the parallel snap along its
+  // angle (0) or across it (1), the vertical/horizontal snap's axis (0
+  // horizontal, 1 vertical).
+  std::uint8_t parallelOrientation = 0;
+  std::uint8_t axisOrientation = 0;
+  std::int32_t circleRadius = 0;  // of the concentric snap: the press's distance from the centre
   std::uint8_t settingGuide = 0;  // pointer input edits the guide of the brush-snap mode
 };
 

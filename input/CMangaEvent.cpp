@@ -56,9 +56,9 @@ void CMangaEvent::ResetState(bool clearKeys) {
   stroking = 0;
   button = 0;
   stampOriginSet = 0;
-  strokeStarted = 0;
+  // A stroke cut short leaves no unrecorded pixels behind.
+  AbortStroke(nullptr);
   edgeContinue = 0;
-  if (control) control->stroke.Clear();
   std::vector<CVector2<double>>().swap(points1);
   std::vector<CVector2<double>>().swap(points2);
   swallowNextPress = 0;

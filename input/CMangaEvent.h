@@ -12,6 +12,9 @@
 #include "brush/CMangaBrush.h"
 #include "core/CVector2.h"
 #include "engine/EngineSeams.h"
+#include "geometry/TStrokePoint.h"
+#include "image/ImageTypes.h"
+#include "image/NRECT.h"
 #include "input/CKeySequence.h"
 #include "input/CMangaKeyState.h"
 #include "input/InputTypes.h"
@@ -24,7 +27,9 @@
 namespace tesk {
 
 class CMangaControl;
+class CBrushStroke;
 class CMangaLayer;
+class CMangaSelect;
 class CMangaSystem;
 class CMangaView;
 class CStrokeAnalyzer;
@@ -107,6 +112,50 @@ public:
   }
   void NaviDragEnd(platform::TWindowHandle docWindow) override { FinishViewScroll(docWindow); }
 
+  // --- Pointer handlers of the canvas (CMangaEvent_press.cpp) ---
+  // Window position in pixels of the canvas area; button 0 left, 1 right,
+  // 2 middle. Each answers the refresh flags of what it changed.
+  std::uint32_t OnMouseDown(platform::TWindowHandle window, std::uint8_t button, int x, int y);
+  std::uint32_t OnMouseMove(platform::TWindowHandle window, std::uint8_t button, int x, int y);
+  std::uint32_t OnMouseUp(platform::TWindowHandle window, std::uint8_t button, int x, int y);
+
+  // --- The free-hand stroke (CMangaEvent_stroke.cpp) ---
+  // The point filter of the current stroke for this tool and snap mode.
+  void ConfigureStroke(double zoom, const CMangaLayer* layer);
+  // The brush kind of the stroke that begins with `first`, into the brush
+  // and brushKind; true when a drawing tool chose it.
+  bool SelectBrushKind(const TStrokePoint& first);
+  // The brush-snap projections of one canvas point about pressPos.
+  void SnapToParallel(double x, double y, double* ox, double* oy) const;
+  void SnapToAxis(double x, double y, double* ox, double* oy) const;
+  void SnapToObjectGuide(double x, double y, double* ox, double* oy) const;
+  enum class TReprojection { kObjectGuide, kAxis, kParallel };
+  // Every drawn point of the stroke through one projection.
+  void ReprojectStroke(CBrushStroke& stroke, TReprojection form) const;
+  // A mouse sample at the window point as a stroke point.
+  void MakeStrokePoint(platform::TWindowHandle window, std::uint8_t pressButton, double x, double y, bool fromTablet);
+  // A pen packet at the window point (the tablet object holds its values):
+  // a stroke point while the pen presses, the stroke's end when the
+  // pressure falls to 0. Answers refresh flags.
+  std::uint32_t AddTabletSample(platform::TWindowHandle window, double x, double y);
+  // A canvas point into the stroke: checked, snapped, filtered and drawn.
+  void AddStrokePoint(platform::TWindowHandle window, TStrokePoint point, bool force);
+  // Fixes a direction-dependent snap from the stroke so far and draws the
+  // stroke again along the guide.
+  void RestartSnappedStroke(platform::TWindowHandle window);
+  // Finishes the stroke: one undo step from the shadow, the shadow brought
+  // up to date. `end` is in canvas coordinates. Answers refresh flags.
+  std::uint32_t EndStroke(platform::TWindowHandle window, TStrokePoint end);
+  // A stroke cut short: the pixels it drew go back to the shadow's and the
+  // stroke is emptied, so nothing stays unrecorded and the next stroke starts fresh.
+  void AbortStroke(platform::TWindowHandle window);
+  // 1 only Shift, 2 only Ctrl, else 0: how a new selection combines.
+  int GetSelectCombineMode() const;
+  // Mouse samples feed the stroke even while the pen draws (heavy brushes).
+  bool UseMousePoints() const;
+  // The tablet's context is open and the pen is in proximity.
+  bool IsPenActive() const;
+
   // --- State; the handlers read and write it directly. ---
   CMangaView* view = nullptr;
   TMangaToolState* toolState = nullptr;
@@ -182,7 +231,28 @@ private:
   // A canvas point in window coordinates as the curve guide is drawn.
   void CurveCanvasToWindow(double cx, double cy, double* wx, double* wy) const;
   const TMangaToolState& Tool() const;
+
+  // Stroke helpers (CMangaEvent_stroke.cpp).
+  CMangaSelect* CurrentSelection() const;
+  // The current selection's mask when it has a tile, else none.
+  CImageTile8* DrawingMask() const;
+  // Binds the brush to the stroke's target: the selection mask in
+  // selection-pen mode, else the layer's pixels of its depth; false when
+  // there is none (a vector layer, no selection).
+  bool BindStrokeTarget(CMangaLayer* layer, bool selectPen, CImageTile8* mask);
+  TStrokeDrawInfo StrokeDrawInfo(bool selectPen) const;
+  // The selection pen paints white: its erase sub-mode or only Z held.
+  bool SelectPenErases() const;
+  // Brings the derived data up to date for the layer-local rectangle drawn
+  // live and shows it in the window.
+  void ShowStrokeRect(platform::TWindowHandle window, NRECT rect, CMangaLayer* layer, bool selectPen);
+  // The stroke's points, bounds and started mark gone.
+  void ClearStroke();
 };
+
+// Turns angle by pi when its unit vector points along the offset (dx, dy):
+// afterwards it points away from the offset's side.
+void PointAngleAwayFrom(double dx, double dy, double& angle);
 
 // The Shift constraint of squares and circles: the smaller of the two
 // magnitudes takes the larger one, keeping its own sign (0 counts as negative).

@@ -340,6 +340,16 @@ TEST_F(BrushScript, DebugFile) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), "a\r\na\r\n");
 }
 
+TEST_F(BrushScript, DebugTextStopsAtItsCap) {
+  // 64 KiB lines, 40 per dab: past the 1 MiB cap within the first dab.
+  Write("loud.bs", "local s = string.rep('x', 65536) function main() for i = 1, 40 do bs_debug(s) end end");
+  CBrushInfo info = Script("loud.bs");
+  CMangaBrush brush;
+  Stroke(brush, info, {{10, 10}, {30, 10}}, true);
+  EXPECT_EQ(brush.debugText.GetSize(), 15u * 65538u) << "whole lines up to the cap (16 would pass it)";
+  EXPECT_LE(brush.debugText.GetSize(), 1u << 20) << "and nothing beyond it";
+}
+
 TEST_F(BrushScript, Sandbox) {
   struct TCase {
     const char* what;

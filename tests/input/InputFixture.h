@@ -27,8 +27,16 @@ class CFakeTablet final : public CTabletBase {
 public:
   bool IsContextOpen() const override { return open; }
   double GetAltitude() const override { return altitude; }
+  bool IsPenInProximity() const override { return proximity; }
+  double GetPressure() const override { return pressure; }
+  double GetAzimuth() const override { return azimuth; }
+  double GetTwist() const override { return twist; }
   bool open = false;
   double altitude = 0.5;
+  bool proximity = false;
+  double pressure = 1.0;
+  double azimuth = 0.0;
+  double twist = 0.0;
 };
 
 // An object with the bounding frame the test gives it.

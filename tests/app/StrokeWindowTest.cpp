@@ -1,0 +1,140 @@
+// A stroke drawn with the mouse on a document window, through the handlers
+// the program installs: the layer holds what the brush renderer draws for
+// the same points, the window shows it and the history gains one step.
+#include "app/InputSeams.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "brush/CBrushInfo.h"
+#include "brush/CMangaBrush.h"
+#include "brush/CMangaControl.h"
+#include "engine/CMangaLayer.h"
+#include "platform/Clock.h"
+#include "platform/testing/CRecordingUiServices.h"
+#include "tests/core/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+class StrokeWindowTest : public ::testing::Test {
+protected:
+  StrokeWindowTest() {
+    startup_.programFolder = program_.Path();
+    startup_.home = home_.Path().c_str();
+    form_ = std::make_unique<TMainForm>(startup_);
+    form_->MangaSystem.view.rulerShow = false;
+    InstallInputHandlers(form_->DocumentSeams);
+    form_->Show();
+  }
+
+  void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+
+  platform::testing::CRecordingUiServices ui_;
+  testing::CTempFolder program_;
+  testing::CTempFolder home_;
+  TStartupInfo startup_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep) {
+  form_->ChildWidth = 420;
+  form_->ChildHeight = 320;
+  TMDIChild* child = form_->CreateChildWindow("page");
+  ASSERT_TRUE(child->Engine->Create(160, 120, kLayerKind32));
+  form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+  child->View.GetInfo().SetZoom(1.0);
+  child->View.CenterCanvas();
+  child->FormResize();
+  CMangaControl& control = *form_->MangaControl;
+  CBrushInfo* brushInfo = control.stroke.GetBrushInfo();
+  ASSERT_NE(brushInfo, nullptr);
+  brushInfo->SetSize(6.0);
+  const int undoBefore = child->Undo.GetCount();
+
+  // Window points of a curve over the canvas, and the canvas points they stand for.
+  std::vector<QPoint> window;
+  std::vector<CVector2<double>> canvas;
+  for (int i = 0; i < 40; ++i) {
+    double wx = 0.0, wy = 0.0;
+    child->View.CanvasToWindow(20.0 + i * 3.0, 60.0 + 30.0 * std::sin(i * 0.2), &wx, &wy);
+    window.emplace_back(static_cast<int>(wx), static_cast<int>(wy));
+    CVector2<double> c;
+    child->View.WindowToCanvas(window.back().x(), window.back().y(), &c.x, &c.y);
+    canvas.push_back(c);
+  }
+  QWidget* client = child->Client();
+  Send(client, QEvent::MouseButtonPress, window.front(), Qt::LeftButton, Qt::LeftButton);
+  for (std::size_t i = 1; i < window.size(); ++i) {
+    Send(client, QEvent::MouseMove, window[i], Qt::NoButton, Qt::LeftButton);
+  }
+  Send(client, QEvent::MouseButtonRelease, window.back(), Qt::LeftButton, Qt::NoButton);
+
+  ASSERT_EQ(child->Undo.GetCount(), undoBefore + 1) << "one undo step";
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Brush (" + child->Engine->GetCurrentLayer()->GetName() + ")");
+
+  // The renderer on its own, fed the same points with the stroke's settings.
+  CBrushStroke stroke;
+  stroke.SetBrushInfo(brushInfo);
+  stroke.smoothWindow = control.brushBuffer;
+  stroke.minInterval = 25;
+  stroke.minSpacing = 1.0;
+  stroke.keepDuplicates = 1;
+  stroke.curveInterpolation = static_cast<std::uint8_t>(control.brushBezier);
+  stroke.smoothEmitted = 1;
+  CImageTile32 target, backup, colour, blur;
+  CImageTile8 coverageA, coverageB;
+  for (auto* image : {&target, &backup, &colour, &blur}) ASSERT_TRUE(image->Resize(160, 120));
+  for (auto* image : {&coverageA, &coverageB}) ASSERT_TRUE(image->Resize(160, 120));
+  CMangaBrush brush;
+  brush.SetKind(brushInfo->kind);
+  brush.SetTarget32(&stroke, &target, &backup, &coverageA, &coverageB, &colour, nullptr, &blur);
+  TStrokeDrawInfo info;
+  info.width = brushInfo->WidthAtPressure(1.0);
+  info.foreColour = control.GetForeColor();
+  info.backColour = control.GetBackColor();
+  info.antialias = control.brushAA;
+  info.noise = control.brushDither;
+  for (const CVector2<double>& c : canvas) {
+    TStrokePoint p;
+    p.x = c.x;
+    p.y = c.y;
+    p.pressure = 1.0;
+    p.time = platform::TickMs();
+    NRECT r;
+    if (stroke.AddInputPoint(p, 1.0, false, false)) brush.DrawNewSegment(&stroke, &r, &info, true);
+  }
+
+  const CImageTile32& layer = child->Engine->GetCurrentLayer()->pixels32;
+  int inked = 0;
+  for (int y = 0; y < 120; ++y) {
+    for (int x = 0; x < 160; ++x) {
+      ASSERT_EQ(layer.GetPixel(x, y), target.GetPixel(x, y)) << x << ", " << y;
+      if (target.GetPixel(x, y) >> 24 == 0xFF) ++inked;
+    }
+  }
+  EXPECT_GT(inked, 200) << "the stroke is there";
+
+  // What the user sees: the window shows ink on the stroke's middle.
+  const QImage shot = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint middle = window[20];
+  ASSERT_TRUE(shot.rect().contains(middle));
+  EXPECT_LT(qGray(shot.pixel(middle)), 64) << "dark ink under the stroke";
+}
+
+}  // namespace
+}  // namespace tesk
