@@ -48,7 +48,6 @@ TFormProgress::TFormProgress() {
   ProgressBar.SetMax(100);
   BitBtnCancel.SetBounds(240, 4, 73, 25);
   BitBtnCancel.SetCaption(platform::Utf8ToSjis("中断"));
-  BitBtnCancel.ModalResult = mrCancel;
   BitBtnCancel.OnClick = [this] { BitBtnCancelClick(); };
   StatusBar.SetSimplePanel(true);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
