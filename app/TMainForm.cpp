@@ -413,9 +413,7 @@ void TMainForm::FormActivate() {
   if (seams_.openDocument) seams_.openDocument(*this, path, true, false);
 }
 
-void TMainForm::OpenHandedOver(const std::string& path) {
-  if (!path.empty() && seams_.openDocument) seams_.openDocument(*this, path, true, false);
-}
+void TMainForm::OpenHandedOver(const std::string& path) { OpenOrQueue(path); }
 
 void TMainForm::FormClose() {
   if (closed_) return;
