@@ -315,8 +315,12 @@ void TMainForm::ReleaseChildWindow(TMDIChild* child) {
   if (it == documents_.end()) return;
   closing_.push_back(std::move(*it));
   documents_.erase(it);
-  // A window made later at the same address must still count as a change.
-  if (LastActiveChild == child) LastActiveChild = nullptr;
+  // The next watch tick sees a change even when a window made later takes
+  // the same address.
+  if (LastActiveChild == child) {
+    LastActiveChild = nullptr;
+    activeChildGone_ = true;
+  }
   // The window's own close is still on the stack.
   QMetaObject::invokeMethod(Widget(), [this] { closing_.clear(); }, Qt::QueuedConnection);
 }

@@ -289,6 +289,7 @@ private:
   std::unique_ptr<QObject> hook_;  // the application's event filter
   TMangaToolState tailSaved_;      // the tool before the pen-tail eraser, when no toolbar keeps it
   std::vector<std::string> pendingOpens_;
+  bool activeChildGone_ = false;  // the window LastActiveChild named was released
 };
 
 }  // namespace tesk

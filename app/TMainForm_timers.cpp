@@ -69,7 +69,8 @@ void TMainForm::TimerWatchTimer() {
   if (IsAppWindowActive() && IsKeyDown(vk::kTab) && !IsKeyDown(vk::kControl)) ToggleToolWindows();
 
   const std::uint32_t now = platform::TickMs();
-  if (document != LastActiveChild) {
+  if (document != LastActiveChild || activeChildGone_) {
+    activeChildGone_ = false;
     const CWaitCursor wait;
     if (document != nullptr) {
       document->LastWatchTime = now;
