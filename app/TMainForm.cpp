@@ -73,6 +73,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   if (auto* services = dynamic_cast<platform_qt::CQtUiServices*>(&platform::UiServices())) {
     services->SetProgressWindow(FormProgress.get());
   }
+  // The document window's key-down ends with the shortcut actions.
+  if (!DocumentSeams.shortcutKey) DocumentSeams.shortcutKey = [this](std::uint16_t) { HandleGlobalShortcuts(); };
   if (!DocumentSeams.progressShown) DocumentSeams.progressShown = [this] { return FormProgress->GetVisible(); };
   // Quitting under a running operation would delete what it works on.
   OnCloseQuery = [this](bool& canClose) {

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -319,6 +320,106 @@ TEST_F(HookTest, DropsDuringALongOperationWaitAndQuitIsRefused) {
   form_->TimerWatchTimer();
   EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/b.png", "/tmp/c.png"}));
   EXPECT_EQ(form_->PendingOpenCount(), 0u);
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+using HookTest = testing::MainWindowFixture;
+
+TEST_F(HookTest, WithoutAPenDeviceTheReaderStaysClosedAndTheStatusSaysSo) {
+  ASSERT_NE(form_->Tablet, nullptr);
+  EXPECT_FALSE(form_->Tablet->IsContextOpen());
+  EXPECT_EQ(platform::SjisToUtf8(form_->StatusBar.Panels().Items(0)->GetText()), "タブレットは接続されていません");
+  EXPECT_FALSE(Pen(500, -900));
+  EXPECT_FALSE(form_->TailActive);
+  form_->Close();
+  EXPECT_EQ(form_->Tablet, nullptr) << "deleted at shut-down";
+  EXPECT_FALSE(Message(kMessageSysKeyUp, platform::vk::kMenu)) << "messages after shut-down pass untouched";
+}
+
+TEST_F(HookTest, AnAltReleaseFromTheToolkitIsTakenBeforeAnyWidgetSeesIt) {
+  TMDIChild* child = Open();
+  int releases = 0;
+  form_->DocumentSeams.keyUp = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t) {
+    ++releases;
+    return 0u;
+  };
+  child->LastKeyTime = clock_.Now();
+  clock_.Advance(500);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QWindow* window = form_->Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(QCoreApplication::sendEvent(window, &release)) << "filtered out";
+  EXPECT_EQ(releases, 1) << "once, by the hook; the document's own key handler never saw it";
+}
+
+TEST_F(HookTest, ForwardedKeysReachTheDocumentAndRunTheShortcuts) {
+  std::vector<std::string> calls;
+  form_->DocumentSeams.keyDown = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t key) {
+    calls.push_back("down " + std::to_string(key));
+    return 0u;
+  };
+  form_->DocumentSeams.keyUp = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t key) {
+    calls.push_back("up " + std::to_string(key));
+    return 0u;
+  };
+  form_->MainSeams.isShortcutDown = [&](int action) {
+    calls.push_back("shortcut " + std::to_string(action));
+    return false;
+  };
+  form_->ForwardKeyDown('B');
+  EXPECT_TRUE(calls.empty()) << "nothing without a document";
+  Open();
+  form_->ForwardKeyDown('B');
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "down 66");
+  EXPECT_EQ(calls[1].rfind("shortcut ", 0), 0u) << "then the shortcut actions";
+  calls.clear();
+  form_->ForwardKeyUp('B');
+  EXPECT_EQ(calls, std::vector<std::string>{"up 66"});
+  calls.clear();
+  form_->DocumentSeams.layerEmphasised = [] { return true; };
+  form_->ForwardKeyDown('B');
+  form_->ForwardKeyUp('B');
+  EXPECT_TRUE(calls.empty()) << "the layer window's emphasis keeps the keys";
+}
+
+TEST_F(HookTest, ShortcutsWithoutADocumentRunFromTheWatchTimerAtMostEvery150Ms) {
+  int toolChoices = 0;
+  form_->MainSeams.isShortcutDown = [](int action) { return action == 5; };
+  form_->MainSeams.selectToolSlot = [&](int) { ++toolChoices; };
+  form_->LastShortcutTime = clock_.Now();
+  clock_.Advance(149);
+  form_->TimerWatchTimer();
+  EXPECT_EQ(toolChoices, 0);
+  clock_.Advance(1);
+  form_->TimerWatchTimer();
+  EXPECT_EQ(toolChoices, 1);
+  form_->MainSeams.isAppWindowActive = [] { return false; };
+  clock_.Advance(1000);
+  form_->TimerWatchTimer();
+  EXPECT_EQ(toolChoices, 1) << "another program has the focus";
+}
+
+TEST_F(HookTest, RestoringTheApplicationReopensTheTabletAndResetsTheDocument) {
+  OpenTablet();
+  TMDIChild* child = Open();
+  Pen(300, 900);
+  ASSERT_TRUE(form_->Tablet->inProximity);
+  child->Event.keyMode = kKeyModeHandScroll;
+  form_->TabletMode = 1;
+  form_->ApplicationRestore();
+  EXPECT_FALSE(form_->Tablet->inProximity);
+  EXPECT_EQ(form_->Tablet->mapping, CTablet::kMapPrimaryScreen);
+  EXPECT_EQ(child->Event.keyMode, kKeyModeNone);
+  form_->Tablet->QueuePacket({});
+  child->PointerInCanvas = !child->PointerInCanvas;
+  child->TrackPointer();
+  EXPECT_EQ(form_->Tablet->QueuedPackets(), 0u) << "the pen crossing the canvas edge drops stale packets";
 }
 
 }  // namespace
