@@ -57,6 +57,9 @@ inline constexpr std::uint32_t kMessageKeyUp = 0x101;
 inline constexpr std::uint32_t kMessageSysKeyDown = 0x104;  // a key pressed while Alt is held, and Alt itself
 inline constexpr std::uint32_t kMessageSysKeyUp = 0x105;
 
+// Throttled shortcut actions run at most this often.
+inline constexpr std::uint32_t kShortcutRepeatMs = 150;
+
 // One message the application hook sees.
 struct TAppMessage {
   std::uint32_t message = 0;

@@ -39,7 +39,6 @@ namespace vk = platform::vk;
 
 constexpr std::uint32_t kAltReleaseMs = 400;
 constexpr std::uint32_t kTabToggleMs = 300;
-constexpr std::uint32_t kShortcutRepeatMs = 150;
 constexpr std::uint8_t kMessagePenInfo = 29;  // "タブレット情報"
 constexpr std::uint8_t kMessageNoPen = 30;    // "ペンが認識されていません"
 

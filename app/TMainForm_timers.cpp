@@ -27,7 +27,6 @@ namespace {
 
 namespace vk = platform::vk;
 
-constexpr std::uint32_t kShortcutRepeatMs = 150;
 constexpr std::uint32_t kHistogramDelayMs = 5000;
 constexpr std::uint32_t kStatusClearMs = 10000;
 constexpr std::uint32_t kNaviDelayMs = 1000;
