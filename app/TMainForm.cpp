@@ -427,6 +427,7 @@ void TMainForm::FormClose() {
   TimerWatch.SetEnabled(false);
   TimerAnt.SetEnabled(false);
   TimerTablet.SetEnabled(false);
+  TimerCapture.SetEnabled(false);  // a capture due now would find the owned objects gone
 
   windows_.WriteSettings(Config);
   if (seams_.saveConfig) seams_.saveConfig(*this);

@@ -174,7 +174,10 @@ bool TMainForm::ApplicationMessage(const TAppMessage& m) {
       document->SetToolCursor(event.GetCursorId());
       handled = true;
     };
-    if (m.message == kMessageSysKeyDown && IsKeyDown(vk::kMenu) && IsKeyDown(vk::kSpace) &&
+    // The key of this very press counts as held, as the system's key state
+    // already says when its message is looked at.
+    const auto held = [&](std::uint16_t k) { return IsKeyDown(k) || (m.message == kMessageSysKeyDown && m.key == k); };
+    if (m.message == kMessageSysKeyDown && held(vk::kMenu) && held(vk::kSpace) &&
         (m.key == vk::kMenu || m.key == vk::kSpace)) {
       key(DocumentSeams.keyDown);
     } else if (m.message == kMessageSysKeyUp && m.key == vk::kMenu &&

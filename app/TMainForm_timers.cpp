@@ -154,9 +154,10 @@ void TMainForm::TimerAntTimer() {
   double deltaY = 0.0;
   if (MainSeams.dragDelta) MainSeams.dragDelta(*document, deltaX, deltaY);
   const bool emphasis = DocumentSeams.layerEmphasised && DocumentSeams.layerEmphasised();
-  document->View.DrawMarchingAnts(document->CanvasHandle(), static_cast<int>(AntPhase++),
-                                  static_cast<int>(std::floor(deltaX + 0.5)), static_cast<int>(std::floor(deltaY + 0.5)),
-                                  event.pressed != 0, emphasis);
+  const int dx = static_cast<int>(std::floor(deltaX + 0.5));
+  const int dy = static_cast<int>(std::floor(deltaY + 0.5));
+  document->View.DrawMarchingAnts(document->CanvasHandle(), static_cast<int>(AntPhase++), dx, dy, event.pressed != 0,
+                                  emphasis);
   const int interval = NextAntsInterval(platform::TickMs() - t0);
   if (TimerAnt.GetInterval() != interval) TimerAnt.SetInterval(interval);
 }

@@ -61,11 +61,12 @@ TEST_F(HookTest, AltAndSpaceTogetherReachTheControllerAndNotTheMenu) {
   };
   EXPECT_FALSE(Message(kMessageSysKeyDown, vk::kSpace)) << "Space without Alt held";
   ui_.SetKeyDown(vk::kMenu, true);
+  EXPECT_TRUE(Message(kMessageSysKeyDown, vk::kSpace)) << "the press of Space itself, Alt held";
   ui_.SetKeyDown(vk::kSpace, true);
   EXPECT_TRUE(Message(kMessageSysKeyDown, vk::kSpace));
   EXPECT_TRUE(Message(kMessageSysKeyDown, vk::kMenu));
   EXPECT_FALSE(Message(kMessageSysKeyDown, 'A')) << "other keys go on";
-  EXPECT_EQ(pressed, (std::vector<std::uint16_t>{vk::kSpace, vk::kMenu}));
+  EXPECT_EQ(pressed, (std::vector<std::uint16_t>{vk::kSpace, vk::kSpace, vk::kMenu}));
 }
 
 TEST_F(HookTest, ThePenTailSwitchesTheLiveToolToTheEraserAndBack) {
