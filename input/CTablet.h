@@ -45,6 +45,13 @@ public:
   bool IsContextOpen() const override { return contextOpen; }
   double GetAltitude() const override { return altitude; }
   std::size_t QueuedPackets() const { return queue_.size(); }
+  // The latest sample, for the controller's pen samples.
+  bool IsInProximity() const { return inProximity; }
+  double GetPressure() const { return pressure; }
+  double GetAzimuth() const { return azimuth; }
+  double GetTwist() const { return twist; }
+  double GetX() const { return x; }
+  double GetY() const { return y; }
 
   double scaleX = 1.0;
   double scaleY = 1.0;

@@ -257,6 +257,20 @@ TEST_F(HookTest, TabToggleAndEditActionsAreThrottled) {
   EXPECT_EQ(shown.size(), 10u) << "shows all ten as each was left";
   EXPECT_TRUE(form_->ToolWindowsShown);
 
+  // Held Tab toggles from the watch timer, every 300 ms; not with Ctrl.
+  ui_.SetKeyDown(platform::vk::kTab, true);
+  form_->TimerWatchTimer();
+  EXPECT_TRUE(form_->ToolWindowsShown);
+  clock_.Advance(300);
+  form_->TimerWatchTimer();
+  EXPECT_FALSE(form_->ToolWindowsShown);
+  clock_.Advance(300);
+  ui_.SetKeyDown(platform::vk::kControl, true);
+  form_->TimerWatchTimer();
+  EXPECT_FALSE(form_->ToolWindowsShown);
+  ui_.SetKeyDown(platform::vk::kControl, false);
+  ui_.SetKeyDown(platform::vk::kTab, false);
+
   int fills = 0;
   form_->MainSeams.fillSelected = [&](TMDIChild&) {
     ++fills;
