@@ -9,6 +9,7 @@
 #include "core/MessageTable.h"
 #include "core/PathText.h"
 #include "engine/CMangaLayer.h"
+#include "image/CImage32.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
@@ -17,6 +18,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include <algorithm>
 #include <string_view>
 
 namespace tesk {
@@ -28,6 +30,7 @@ constexpr std::uint8_t kReadFailed = 87;           // "ファイルの読み込�
 constexpr std::string_view kEmptyShortcuts = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shortcuts/>\n";
 
 constexpr int kMaxSide = 32760;
+constexpr int kDefaultDpi = 600;
 constexpr int kAllocationLimitMiB = 1024;  // the decoder refuses anything bigger
 
 // The image files the stand-in reader takes.
@@ -46,19 +49,16 @@ bool OpenPlainImage(TMainForm& form, const std::string& path, bool addToRecent) 
       size.height() > kMaxSide) {
     return false;
   }
-  const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32);  // 0xAARRGGBB, as the layers hold
-  if (image.isNull()) return false;
-  TMDIChild* window = form.CreateChildWindow(platform::PathToSjis(GetFileNameOf(path)).value_or(kUntitledName));
-  if (!window->Engine->Create(image.width(), image.height(), kLayerKind32)) {
-    window->Close();
-    return false;
+  const QImage decoded = reader.read().convertToFormat(QImage::Format_ARGB32);  // 0xAARRGGBB, as the layers hold
+  CImage32 image;
+  if (decoded.isNull() || !image.Resize(decoded.width(), decoded.height())) return false;
+  for (int y = 0; y < decoded.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(decoded.constScanLine(y));
+    std::copy(row, row + decoded.width(), image.GetPtr(0, y));
   }
-  CMangaLayer* layer = window->Engine->GetCurrentLayer();
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) layer->pixels32.SetPixel(x, y, row[x]);
-  }
-  layer->UpdateRect(0, 0, image.width(), image.height());
+  TMDIChild* window = form.NewDocumentFromImage(
+      image, kDefaultDpi, platform::PathToSjis(GetFileNameOf(path)).value_or(kUntitledName));
+  if (window == nullptr) return false;
   form.FinishDocumentOpen(window, path, addToRecent);
   return true;
 }

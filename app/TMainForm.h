@@ -183,8 +183,10 @@ public:
   void TimerCaptureTimer();
   void PollShortcutsWithoutDocument();
   void FileCaptureDesktopItemClick();
-  // A new document window of one 32-bit layer holding the image.
-  TMDIChild* NewDocumentFromImage(const CImage32& image, int dpi);
+  // A new document window (caption: engine text) of one 32-bit layer
+  // holding the image, at dpi (600 when not positive); null when the image
+  // is empty or the document cannot be made. Not yet shown at its first zoom.
+  TMDIChild* NewDocumentFromImage(const CImage32& image, int dpi, const std::string& caption);
   TMDIChild* LastActiveChild = nullptr;
   std::uint32_t AntPhase = 0;
   // Whether a long operation runs now: the engine is busy or the progress

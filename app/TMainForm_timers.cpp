@@ -176,24 +176,23 @@ void TMainForm::TimerCaptureTimer() {
   CImage32 image;
   if (!GrabDesktop(image)) return;
   image.MaskPixels(1, 0xFF000000u);
-  NewDocumentFromImage(image, kCaptureDpi);
+  if (TMDIChild* window = NewDocumentFromImage(image, kCaptureDpi, kUntitledName)) FitZoomOnOpen(*window);
   ResizeDocumentWindows();
 }
 
-TMDIChild* TMainForm::NewDocumentFromImage(const CImage32& image, int dpi) {
+TMDIChild* TMainForm::NewDocumentFromImage(const CImage32& image, int dpi, const std::string& caption) {
   if (image.GetWidth() < 1 || image.GetHeight() < 1) return nullptr;
-  TMDIChild* window = CreateChildWindow(kUntitledName);
+  TMDIChild* window = CreateChildWindow(caption);
   if (!window->Engine->Create(image.GetWidth(), image.GetHeight(), kLayerKind32)) {
     window->Close();
     return nullptr;
   }
-  window->Engine->SetDpi(dpi > 0 ? dpi : kCaptureDpi);
+  window->Engine->SetDpi(dpi);  // 600 for a resolution that is not positive
   CMangaLayer* layer = window->Engine->GetCurrentLayer();
   for (int y = 0; y < image.GetHeight(); ++y) {
     for (int x = 0; x < image.GetWidth(); ++x) layer->pixels32.SetPixel(x, y, image.GetPixel(x, y));
   }
   layer->UpdateRect(0, 0, image.GetWidth(), image.GetHeight());
-  FitZoomOnOpen(*window);
   return window;
 }
 
