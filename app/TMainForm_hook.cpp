@@ -169,9 +169,15 @@ bool TMainForm::ApplicationMessage(const TAppMessage& m) {
     packetHandled = Tablet->HandleMessage(m.message);
   } else {
     CMangaEvent& event = document->Event;
+    // While a long operation pumps events the controller gets nothing: its
+    // handlers would edit the document under the operation. The keys are
+    // still kept from the menus.
+    const bool busy = IsEngineBusy();
     const auto key = [&](const TDocumentSeams::TKeyHandler& handler) {
-      RefreshAllWindows(handler ? handler(event, document->CanvasHandle(), m.key) : 0);
-      document->SetToolCursor(event.GetCursorId());
+      if (!busy) {
+        RefreshAllWindows(handler ? handler(event, document->CanvasHandle(), m.key) : 0);
+        document->SetToolCursor(event.GetCursorId());
+      }
       handled = true;
     };
     // The key of this very press counts as held, as the system's key state
@@ -185,7 +191,7 @@ bool TMainForm::ApplicationMessage(const TAppMessage& m) {
       key(DocumentSeams.keyUp);
     }
     packetHandled = Tablet->HandleMessage(m.message);
-    if (packetHandled && DocumentSeams.tabletSample) {
+    if (packetHandled && !busy && DocumentSeams.tabletSample) {
       // The toolkit maps the screen point into the canvas window, whatever
       // frame, caption or maximised state the document window has.
       int x = static_cast<int>(Tablet->x);
@@ -249,9 +255,19 @@ void TMainForm::ReopenTablet() {
   Tablet->Reopen(TabletMode);
 }
 
+namespace {
+
+// Keys of the other windows reach the document only when it takes input.
+bool TakesKeys(const TMainForm& form, const TMDIChild* document) {
+  return document != nullptr && !IsEngineBusy() &&
+         !(form.DocumentSeams.layerEmphasised && form.DocumentSeams.layerEmphasised());
+}
+
+}  // namespace
+
 void TMainForm::ForwardKeyDown(std::uint16_t key) {
   TMDIChild* document = ActiveChild();
-  if (document == nullptr || (DocumentSeams.layerEmphasised && DocumentSeams.layerEmphasised())) return;
+  if (!TakesKeys(*this, document)) return;
   RefreshAllWindows(DocumentSeams.keyDown ? DocumentSeams.keyDown(document->Event, document->CanvasHandle(), key) : 0);
   document->SetToolCursor(document->Event.GetCursorId());
   document->UpdateStatus();
@@ -260,7 +276,7 @@ void TMainForm::ForwardKeyDown(std::uint16_t key) {
 
 void TMainForm::ForwardKeyUp(std::uint16_t key) {
   TMDIChild* document = ActiveChild();
-  if (document == nullptr || (DocumentSeams.layerEmphasised && DocumentSeams.layerEmphasised())) return;
+  if (!TakesKeys(*this, document)) return;
   RefreshAllWindows(DocumentSeams.keyUp ? DocumentSeams.keyUp(document->Event, document->CanvasHandle(), key) : 0);
   document->SetToolCursor(document->Event.GetCursorId());
   document->UpdateStatus();

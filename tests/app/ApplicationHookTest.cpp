@@ -437,5 +437,30 @@ TEST_F(HookTest, RestoringTheApplicationReopensTheTabletAndResetsTheDocument) {
   EXPECT_EQ(form_->Tablet->QueuedPackets(), 0u) << "the pen crossing the canvas edge drops stale packets";
 }
 
+TEST_F(HookTest, WhileALongOperationRunsTheControllerGetsNoKeysOrSamples) {
+  OpenTablet();
+  TMDIChild* child = Open();
+  int calls = 0;
+  const auto count = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t) {
+    ++calls;
+    return 0u;
+  };
+  form_->DocumentSeams.keyDown = count;
+  form_->DocumentSeams.keyUp = count;
+  form_->DocumentSeams.tabletSample = [&](CMangaEvent&, platform::TWindowHandle, double, double) {
+    ++calls;
+    return 0u;
+  };
+  const CEngineBusyGuard busy;
+  child->LastKeyTime = clock_.Now();
+  clock_.Advance(500);
+  EXPECT_TRUE(Message(kMessageSysKeyUp, vk::kMenu)) << "still kept from the menus";
+  EXPECT_FALSE(Pen(400, 900)) << "packets are never marked handled: they go on to the window";
+  EXPECT_DOUBLE_EQ(form_->Tablet->pressure, 400.0 / 1024) << "the pen state still follows";
+  form_->ForwardKeyDown('B');
+  form_->ForwardKeyUp('B');
+  EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 }  // namespace tesk
