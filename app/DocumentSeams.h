@@ -64,6 +64,10 @@ struct TDocumentSeams {
   std::function<void(std::uint32_t ms)> naviFrameTime;  // a hand drag's frame time
   std::function<void()> snapButtons;                // the snap window repaints its snap buttons
   std::function<void()> keyLists;                   // layer and object lists that show held keys
+
+  // A pen sample the tablet has just read (its position mapped to the
+  // canvas window's point x, y); answers the refresh flags.
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window, double x, double y)> tabletSample;
 };
 
 }  // namespace tesk

@@ -16,6 +16,9 @@ void InstallInputHandlers(TDocumentSeams& seams) {
   seams.mouseUp = [](CMangaEvent& event, platform::TWindowHandle window, std::uint8_t button, int x, int y) {
     return event.OnMouseUp(window, button, x, y);
   };
+  seams.tabletSample = [](CMangaEvent& event, platform::TWindowHandle window, double x, double y) {
+    return event.AddTabletSample(window, x, y);
+  };
 }
 
 }  // namespace tesk

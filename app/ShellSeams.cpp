@@ -4,6 +4,7 @@
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tesk {

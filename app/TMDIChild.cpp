@@ -17,6 +17,7 @@
 #include "engine/CMangaSelect.h"
 #include "engine/RefreshFlags.h"
 #include "image/NRECT.h"
+#include "input/CTablet.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/MouseCapture.h"

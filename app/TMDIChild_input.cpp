@@ -10,6 +10,7 @@
 #include "core/MessageTable.h"
 #include "engine/CMangaAlign.h"
 #include "engine/RefreshFlags.h"
+#include "input/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
@@ -272,6 +273,8 @@ void TMDIChild::TrackPointer() {
       x >= 2 && y >= 2 && x < 2 + View.GetClientWidth() - 4 && y < 2 + View.GetClientHeight() - 4;
   if (inside != PointerInCanvas) {
     View.cursorInside = inside;
+    // Packets queued while the pen crossed the edge belong to no stroke.
+    if (Event.pressed == 0 && mainForm_.Tablet != nullptr) mainForm_.Tablet->FlushQueue();
     if (inside && Seams().layerEmphasised && Seams().layerEmphasised() && Seams().endLayerEmphasis &&
         Seams().endLayerEmphasis()) {
       RedrawCanvas();

@@ -4,13 +4,17 @@
 
 #include "app/TAboutBox.h"
 #include "app/TFormExport.h"
+#include "app/TFormProgress.h"
 #include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
+#include "core/MessageTable.h"
 #include "core/PathText.h"
 #include "core/TimingRecord.h"
+#include "engine/BusyFlag.h"
+#include "input/CTablet.h"
 #include "platform/CClipboard.h"
 #include "platform/CUiServices.h"
 #include "platform/Clock.h"
@@ -18,7 +22,9 @@
 #include "platform/VirtualKeys.h"
 #include "platform_qt/CCursors.h"
 #include "platform_qt/CDesktopServices.h"
+#include "platform_qt/CQtUiServices.h"
 #include "platform_qt/SysColors.h"
+#include "platform_qt/TabletPackets.h"
 
 #include <QLayout>
 #include <QMainWindow>
@@ -58,6 +64,22 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   ArmTimer(TimerTablet, 100);
   ArmTimer(TimerAnt, 200);
   ArmTimer(TimerCapture, 5000);
+  TimerWatch.OnTimer = [this] { TimerWatchTimer(); };
+  TimerTablet.OnTimer = [this] { TimerTabletTimer(); };
+  TimerAnt.OnTimer = [this] { TimerAntTimer(); };
+  TimerCapture.OnTimer = [this] { TimerCaptureTimer(); };
+  // Second of the windows: long operations report through it from here on.
+  FormProgress = std::make_unique<TFormProgress>();
+  if (auto* services = dynamic_cast<platform_qt::CQtUiServices*>(&platform::UiServices())) {
+    services->SetProgressWindow(FormProgress.get());
+  }
+  // The document window's key-down ends with the shortcut actions.
+  if (!DocumentSeams.shortcutKey) DocumentSeams.shortcutKey = [this](std::uint16_t) { HandleGlobalShortcuts(); };
+  if (!DocumentSeams.progressShown) DocumentSeams.progressShown = [this] { return FormProgress->GetVisible(); };
+  // Quitting under a running operation would delete what it works on.
+  OnCloseQuery = [this](bool& canClose) {
+    if (IsBusy()) canClose = false;
+  };
   // The close box and File > Quit end the program through FormClose; an
   // open document window may still refuse the close first.
   OnClose = [this](TCloseAction&) { FormClose(); };
@@ -70,9 +92,28 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   FormCreate();
+  InstallApplicationHook();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  hook_.reset();
+  if (auto* services = dynamic_cast<platform_qt::CQtUiServices*>(&platform::UiServices())) {
+    if (services->GetProgressWindow() == FormProgress.get()) services->SetProgressWindow(nullptr);
+  }
+}
+
+bool TMainForm::IsBusy() const { return IsEngineBusy() || (FormProgress && FormProgress->GetVisible()); }
+
+void TMainForm::CreateTablet() {
+  tablet_ = std::make_unique<CTablet>();
+  Tablet = tablet_.get();
+  platform::TTabletDevice device;
+  const bool found = platform_qt::FindPenDevice(device);
+  if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen)) {
+    constexpr std::uint8_t kNoTablet = 28;  // "タブレットは接続されていません"
+    StatusBar.Panels().Items(0)->SetText(GetUiMessage(kNoTablet));
+  }
+}
 
 void TMainForm::FormCreate() {
   // Before the first blend: the kernels take the vector path from here on.
@@ -99,10 +140,13 @@ void TMainForm::FormCreate() {
 
   MangaControl = std::make_unique<CMangaControl>();
   platform_qt::ScreenCursors();  // the tool cursors are in their slots from here on
+  CreateTablet();
 
   if (seams_.loadConfig) seams_.loadConfig(*this);
   // Right after FileLock and FileLockUser: what an earlier run left behind.
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
+  TabletMode = std::clamp(TabletMode, 0, 1);
+  Tablet->Reopen(TabletMode);
   if (seams_.loadCollections) seams_.loadCollections(*this);
   if (seams_.loadShortcuts) seams_.loadShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.applyShortcutCaptions) seams_.applyShortcutCaptions(*this);
@@ -282,6 +326,12 @@ void TMainForm::ReleaseChildWindow(TMDIChild* child) {
   if (it == documents_.end()) return;
   closing_.push_back(std::move(*it));
   documents_.erase(it);
+  // The next watch tick sees a change even when a window made later takes
+  // the same address.
+  if (LastActiveChild == child) {
+    LastActiveChild = nullptr;
+    activeChildGone_ = true;
+  }
   // The window's own close is still on the stack.
   QMetaObject::invokeMethod(Widget(), [this] { closing_.clear(); }, Qt::QueuedConnection);
 }
@@ -378,9 +428,7 @@ void TMainForm::FormActivate() {
   if (seams_.openDocument) seams_.openDocument(*this, path, true, false);
 }
 
-void TMainForm::OpenHandedOver(const std::string& path) {
-  if (!path.empty() && seams_.openDocument) seams_.openDocument(*this, path, true, false);
-}
+void TMainForm::OpenHandedOver(const std::string& path) { OpenOrQueue(path); }
 
 void TMainForm::FormClose() {
   if (closed_) return;
@@ -388,6 +436,7 @@ void TMainForm::FormClose() {
   TimerWatch.SetEnabled(false);
   TimerAnt.SetEnabled(false);
   TimerTablet.SetEnabled(false);
+  TimerCapture.SetEnabled(false);  // a capture due now would find the owned objects gone
 
   windows_.WriteSettings(Config);
   if (seams_.saveConfig) seams_.saveConfig(*this);
@@ -402,6 +451,8 @@ void TMainForm::FormClose() {
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
 
   MangaControl.reset();
+  Tablet = nullptr;
+  tablet_.reset();
   if (TForm* child = ActiveChild(); child != nullptr && child->Widget()->isMaximized()) {
     child->Widget()->showNormal();
   }

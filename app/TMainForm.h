@@ -11,6 +11,7 @@
 #include "app/DocumentReaders.h"
 #include "app/DocumentSeams.h"
 #include "app/EditMenuRules.h"
+#include "app/MainWindowSeams.h"
 #include "app/RefreshOrder.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSeams.h"
@@ -35,17 +36,37 @@
 #include <string>
 #include <vector>
 
+class QObject;
+
 namespace tesk {
 
+class CImage32;
 class CMangaControl;
 class CMangaEngine;
 class CMangaLayer;
 class CMangaUndo;
 class CMangaVectorBase;
 class CMangaViewBCB;
-class CTabletBase;
+class CTablet;
 class TFormExport;
+class TFormProgress;
 class TMDIChild;
+
+// Message numbers of the application hook, as the platform's key and pen
+// events are told apart (the tablet's packet message is kTabletPacketMessage).
+inline constexpr std::uint32_t kMessageKeyDown = 0x100;
+inline constexpr std::uint32_t kMessageKeyUp = 0x101;
+inline constexpr std::uint32_t kMessageSysKeyDown = 0x104;  // a key pressed while Alt is held, and Alt itself
+inline constexpr std::uint32_t kMessageSysKeyUp = 0x105;
+
+// Throttled shortcut actions run at most this often.
+inline constexpr std::uint32_t kShortcutRepeatMs = 150;
+
+// One message the application hook sees.
+struct TAppMessage {
+  std::uint32_t message = 0;
+  std::uint16_t key = 0;  // the virtual-key code of a key message
+};
 
 // The product name, shown as the main window's title and as the default
 // caption of message boxes (UTF-8).
@@ -174,6 +195,42 @@ public:
   void HelpFolderItemClick();
   void HelpVersionItemClick();
 
+  // --- Message hook, keys, drops and hand-over (TMainForm_hook.cpp) ---
+  // Every key and pen message of the application passes here before it is
+  // dispatched; true: it was handled and goes no further.
+  bool ApplicationMessage(const TAppMessage& message);
+  // The application came back from minimised.
+  void ApplicationRestore();
+  // A fresh tablet context with TabletMode, unless a stroke runs.
+  void ReopenTablet();
+  // Keys of the main window and the tool windows, for the active document.
+  void ForwardKeyDown(std::uint16_t key);
+  void ForwardKeyUp(std::uint16_t key);
+  void HandleGlobalShortcuts();
+  void ToggleToolWindows();
+  bool IsAppWindowActive() const;
+  void DoEditFill();
+  void DoEditFillPattern();
+  void DoEditClear();
+  // Files dropped on the window, opened in their order.
+  void WMDropFiles(const std::vector<std::string>& paths);
+  // Paths dropped or handed over while a long operation or a modal dialog
+  // ran, opened by the watch timer once it is over.
+  std::size_t PendingOpenCount() const { return pendingOpens_.size(); }
+
+  // --- Timers (TMainForm_timers.cpp) ---
+  void TimerWatchTimer();
+  void TimerTabletTimer();
+  void TimerAntTimer();
+  void TimerCaptureTimer();
+  void PollShortcutsWithoutDocument();
+  void FileCaptureDesktopItemClick();
+  TMDIChild* LastActiveChild = nullptr;
+  std::uint32_t AntPhase = 0;
+  // Whether a long operation runs now: the engine is busy or the progress
+  // window is shown.
+  bool IsBusy() const;
+
   const TSettingsPaths& SettingsPaths() const { return settingsPaths_; }
   const TStartupInfo& Startup() const { return startup_; }
   bool IsClosed() const { return closed_; }
@@ -184,7 +241,11 @@ public:
   // The snap settings every document points at; held here until the snap
   // window takes them over.
   CMangaAlign Align;
-  CTabletBase* Tablet = nullptr;  // null without a tablet
+  // The pen reader: made at start-up (closed without a pen device),
+  // deleted at shut-down; null before and after.
+  CTablet* Tablet = nullptr;
+  // What the hook, the shortcut keys and the timers ask of the tool windows.
+  TMainWindowSeams MainSeams;
   // What the document windows ask of the later parts.
   TDocumentSeams DocumentSeams;
   std::unique_ptr<CMangaControl> MangaControl;
@@ -246,6 +307,7 @@ public:
   TTimer TimerTablet;
   TTimer TimerAnt;
   TTimer TimerCapture;
+  std::unique_ptr<TFormProgress> FormProgress;
 
 private:
   void FormCreate();
@@ -253,6 +315,11 @@ private:
   bool HasDocument() const;
   // A new window of a new document that fill made from an image, at dpi.
   TMDIChild* NewDocumentWindow(int dpi, const std::function<void(CMangaEngine&)>& fill);
+  void CreateTablet();
+  void InstallApplicationHook();
+  void OpenOrQueue(const std::string& path);
+  void OpenPending();
+  void PenTail(TMDIChild* document);
 
   TStartupInfo startup_;
   TShellSeams seams_;
@@ -263,6 +330,11 @@ private:
   std::vector<std::unique_ptr<TMDIChild>> closing_;  // closed, deleted from the event loop
   std::unique_ptr<TFormExport> formExport_;
   bool closed_ = false;
+  std::unique_ptr<CTablet> tablet_;
+  std::unique_ptr<QObject> hook_;  // the application's event filter
+  TMangaToolState tailSaved_;      // the tool before the pen-tail eraser, when no toolbar keeps it
+  std::vector<std::string> pendingOpens_;
+  bool activeChildGone_ = false;  // the window LastActiveChild named was released
 };
 
 // Files dropped on the main window go to OpenDroppedFiles.

@@ -51,6 +51,10 @@ void BeginProgress(bool allowCancel) { platform::UiServices().BeginProgress(allo
 
 void EndProgress() { platform::UiServices().EndProgress(); }
 
+void LockProgressCancel() { platform::UiServices().LockProgressCancel(); }
+
+bool IsProgressHidden() { return platform::UiServices().IsProgressHidden(); }
+
 ProgressCallback GetProgressCallback() {
   return [](ProgressInfo info) { return platform::UiServices().UpdateProgress(info); };
 }

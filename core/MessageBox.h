@@ -45,6 +45,10 @@ private:
 // The shell's progress window around a long operation; EndProgress on every path.
 void BeginProgress(bool allowCancel);
 void EndProgress();
+// The operation has passed the point from which it could be cancelled.
+void LockProgressCancel();
+// The progress window stays hidden for the running operation.
+bool IsProgressHidden();
 // The callback that moves the progress window and lets the message loop
 // paint; false when the user cancelled.
 ProgressCallback GetProgressCallback();

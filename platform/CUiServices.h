@@ -70,6 +70,11 @@ public:
   virtual void BeginProgress(bool cancellable) = 0;
   virtual bool UpdateProgress(const ProgressInfo& info) = 0;
   virtual void EndProgress() = 0;
+  // The operation can no longer be cancelled: the Cancel button is greyed.
+  virtual void LockProgressCancel() {}
+  // The progress window stays hidden for the running operation (Shift or
+  // Ctrl was held when it began).
+  virtual bool IsProgressHidden() { return false; }
 };
 
 // The services in force: the installed ones, else the headless ones.

@@ -254,6 +254,10 @@ bool CQtUiServices::RunFileDialog(platform::TWindowHandle owner, const platform:
 }
 
 void CQtUiServices::BeginProgress(bool cancellable) {
+  if (progressWindow_) {
+    progressWindow_->BeginProgress(cancellable);
+    return;
+  }
   progressCancellable_ = cancellable;
   progressCancelled_ = false;
   progress_.reset();
@@ -273,6 +277,7 @@ void CQtUiServices::BeginProgress(bool cancellable) {
 }
 
 bool CQtUiServices::UpdateProgress(const ProgressInfo& info) {
+  if (progressWindow_) return progressWindow_->UpdateProgress(info);
   if (progress_) {
     if (info.kind == 2) {
       progress_->setRange(0, 0);  // no known end: a busy bar and the count
@@ -299,8 +304,18 @@ bool CQtUiServices::UpdateProgress(const ProgressInfo& info) {
 }
 
 void CQtUiServices::EndProgress() {
+  if (progressWindow_) {
+    progressWindow_->EndProgress();
+    return;
+  }
   progress_.reset();
   progressCancellable_ = false;
 }
+
+void CQtUiServices::LockProgressCancel() {
+  if (progressWindow_) progressWindow_->LockProgressCancel();
+}
+
+bool CQtUiServices::IsProgressHidden() { return progressWindow_ != nullptr && progressWindow_->IsProgressHidden(); }
 
 }  // namespace tesk::platform_qt

@@ -28,6 +28,18 @@ using TDialogHook = std::function<void(QDialog&)>;
 // (chooses, then accepts or rejects), and the dialog's result is the answer.
 using TAnswerHook = std::function<void(QDialog&)>;
 
+// A progress window of the program's own, which takes the progress calls
+// over from the services' plain one while it is set.
+class CProgressWindow {
+public:
+  virtual ~CProgressWindow() = default;
+  virtual void BeginProgress(bool cancellable) = 0;
+  virtual bool UpdateProgress(const ProgressInfo& info) = 0;
+  virtual void EndProgress() = 0;
+  virtual void LockProgressCancel() = 0;
+  virtual bool IsProgressHidden() const = 0;
+};
+
 class CQtUiServices final : public platform::CUiServices {
 public:
   CQtUiServices();
@@ -38,6 +50,9 @@ public:
 
   void SetDialogHook(TDialogHook hook) { hook_ = std::move(hook); }
   void SetAnswerHook(TAnswerHook hook) { answerHook_ = std::move(hook); }
+  // Not owned; null gives the progress calls back to the plain window.
+  void SetProgressWindow(CProgressWindow* window) { progressWindow_ = window; }
+  CProgressWindow* GetProgressWindow() const { return progressWindow_; }
 
   // Runs a modal dialog: through the answer hook when one is set, else shown
   // (with the dialog hook) until closed. The dialog's result code.
@@ -57,6 +72,8 @@ public:
   void BeginProgress(bool cancellable) override;
   bool UpdateProgress(const ProgressInfo& info) override;
   void EndProgress() override;
+  void LockProgressCancel() override;
+  bool IsProgressHidden() override;
 
 private:
   friend std::unique_ptr<CQtUiServices> InstallQtUiServices();
@@ -68,6 +85,7 @@ private:
   std::unique_ptr<QProgressDialog> progress_;
   bool progressCancellable_ = false;
   bool progressCancelled_ = false;
+  CProgressWindow* progressWindow_ = nullptr;
   TDialogHook hook_;
   TAnswerHook answerHook_;
   bool installed_ = false;

@@ -733,7 +733,7 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
     auto* panel = dialog.findChild<QWidget*>("OpenPreview");
     ASSERT_NE(panel, nullptr) << "the preview sits beside the file list";
     auto& files = dynamic_cast<platform_qt::CQtFileDialog&>(dialog);
-    emit files.currentChanged(QString::fromStdString(path));
+    Q_EMIT files.currentChanged(QString::fromStdString(path));
     previewed = dialog.findChild<QLabel*>("OpenPreviewImage")->pixmap();
     sizeText = dialog.findChild<QLabel*>("OpenPreviewSize")->text();
     dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));

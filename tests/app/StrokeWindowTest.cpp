@@ -8,6 +8,7 @@
 #include "brush/CMangaBrush.h"
 #include "brush/CMangaControl.h"
 #include "engine/CMangaLayer.h"
+#include "input/CTablet.h"
 #include "platform/Clock.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "tests/core/TestFiles.h"
@@ -19,6 +20,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include <cmath>
@@ -134,6 +138,53 @@ TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep
   const QPoint middle = window[20];
   ASSERT_TRUE(shot.rect().contains(middle));
   EXPECT_LT(qGray(shot.pixel(middle)), 64) << "dark ink under the stroke";
+}
+
+// A pen stroke: the press comes as a mouse press, the points as tablet
+// packets with their pressure, through the application's hook; the pen
+// lifted ends the stroke, whatever mouse release follows.
+TEST_F(StrokeWindowTest, APenStrokeDrawsFromTabletPackets) {
+  const platform::TTabletDevice device{1024, 3600, 900, 3600};
+  ASSERT_TRUE(form_->Tablet->Init(&device, CTablet::kMapVirtualScreen));
+  form_->ChildWidth = 420;
+  form_->ChildHeight = 320;
+  TMDIChild* child = form_->CreateChildWindow("page");
+  ASSERT_TRUE(child->Engine->Create(160, 120, kLayerKind32));
+  form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+  child->View.GetInfo().SetZoom(1.0);
+  child->View.CenterCanvas();
+  child->FormResize();
+  form_->MangaControl->stroke.GetBrushInfo()->SetSize(6.0);
+  const int undoBefore = child->Undo.GetCount();
+
+  std::vector<QPoint> window;
+  for (int i = 0; i < 30; ++i) {
+    double wx = 0.0, wy = 0.0;
+    child->View.CanvasToWindow(20.0 + i * 4.0, 60.0, &wx, &wy);
+    window.emplace_back(static_cast<int>(wx), static_cast<int>(wy));
+  }
+  QWidget* client = child->Client();
+  QWindow* top = form_->Widget()->windowHandle();
+  ASSERT_NE(top, nullptr);
+  QPointingDevice pen("pen", 7, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+                      QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+  const auto packet = [&](QEvent::Type type, QPoint at, double pressure) {
+    const QPointF global = client->mapToGlobal(QPointF(at));
+    QTabletEvent event(type, &pen, QPointF(at), global, pressure, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::LeftButton,
+                       pressure > 0.0 ? Qt::LeftButton : Qt::NoButton);
+    QCoreApplication::sendEvent(top, &event);
+  };
+  packet(QEvent::TabletMove, window.front(), 0.0);  // the pen comes near
+  Send(client, QEvent::MouseButtonPress, window.front(), Qt::LeftButton, Qt::LeftButton);
+  for (const QPoint& at : window) packet(QEvent::TabletMove, at, 0.8);
+  packet(QEvent::TabletRelease, window.back(), 0.0);  // the lifted pen ends the stroke
+  Send(client, QEvent::MouseButtonRelease, window.back(), Qt::LeftButton, Qt::NoButton);
+
+  EXPECT_EQ(child->Undo.GetCount(), undoBefore + 1) << "one undo step";
+  const CImageTile32& layer = child->Engine->GetCurrentLayer()->pixels32;
+  int inked = 0;
+  for (int x = 30; x < 130; ++x) inked += layer.GetPixel(x, 60) >> 24 != 0 ? 1 : 0;
+  EXPECT_GT(inked, 90) << "the pen's path is inked";
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+// What the main window's message hook, shortcut keys and timers ask of the
+// tool windows and commands that land after them: the shortcut table, the
+// toolbar, the brush, snap, option, layer, object and navigator windows and
+// the fill and clear commands. Each is a plain function the later code (or
+// a test) fills; an empty one does nothing and answers "no", 0 or "".
+#pragma once
+
+#include "engine/TMangaToolState.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tesk {
+
+class TMDIChild;
+
+// Positions of the ten tool windows that the Tab key hides and shows, in the
+// order of TMainForm::TabWindows.
+enum class TTabWindow : std::uint8_t {
+  kNavi, kLayer, kObject, kBrush, kBrushControl, kColor, kPalette, kToolbar, kToolOption, kAlign
+};
+inline constexpr int kTabWindowCount = 10;
+
+struct TMainWindowSeams {
+  // The key of a shortcut action (an index of the shortcut table) is down
+  // with its Shift state.
+  std::function<bool(int action)> isShortcutDown;
+  // One of the program's windows is active (main window, documents and the
+  // tool windows other than the option window); empty: the main window is.
+  std::function<bool()> isAppWindowActive;
+  // The 3D-object window is shown: shortcuts wait until it closes.
+  std::function<bool()> scene3DWindowShown;
+
+  // Toolbar: a slot chosen as the user's choice; the user's saved choice
+  // (empty: the one the pen-tail switch kept); the current tool selected
+  // again, as the user's choice or only for now (the pen-tail eraser).
+  std::function<void(int slot)> selectToolSlot;
+  std::function<TMangaToolState()> savedToolChoice;
+  std::function<void()> reselectCurrentTool;
+  std::function<void()> reselectCurrentToolTemporary;
+
+  // Brush window: panes repainted, the previous (-1) or next (+1) brush chosen.
+  std::function<void()> brushPanes;
+  std::function<void(int step)> selectBrush;
+  // Tool-option window: the brush redraw bar one position on (3 wraps to 0).
+  std::function<void()> stepBrushRedraw;
+  // Snap window: its settings applied and status rewritten; guide placement begun.
+  std::function<void()> updateSnapStatus;
+  std::function<void()> beginSnapPlacement;
+  // A tool window hidden, or shown again as the user left it.
+  std::function<void(TTabWindow window, bool show)> showToolWindow;
+
+  // Edit commands on the active document; each answers refresh flags.
+  std::function<std::uint32_t(TMDIChild&)> fillSelected;
+  std::function<std::uint32_t(TMDIChild&)> clearSelected;
+  std::function<void()> pastePattern;
+  std::function<void()> deleteSelectedObjects;
+
+  // Timers.
+  std::function<void()> pollPointerLeave;  // tool windows drop hover highlights
+  // The active document changed (null: none is active): the tool windows
+  // follow it.
+  std::function<void(TMDIChild* document)> activeDocumentChanged;
+  std::function<void(TMDIChild&)> updateDitherSetup;
+  std::function<void()> layerMemoryText;        // layer window's undo-memory status
+  std::function<void()> repaintLists;           // layer and object lists
+  std::function<std::string()> objectStatus;    // object window's status text (engine text)
+  std::function<void(const std::string&)> setObjectStatus;
+  std::function<void()> naviRefreshThumbnail;   // navigator's deferred image update
+  std::function<void()> naviRepaint;
+  // The controller's drag offset (canvas pixels) for the ants, and whether
+  // a hand scroll or rotate applies to the pointer; empty: no offset, and
+  // only a running hand drag counts.
+  std::function<void(TMDIChild&, double& dx, double& dy)> dragDelta;
+  std::function<bool(TMDIChild&)> handModeActive;
+  // Gradation or ruler drag running (the edge scroll follows it).
+  std::function<bool(TMDIChild&)> lineDragRunning;
+};
+
+}  // namespace tesk
