@@ -94,15 +94,6 @@ private:
 
 bool SidesFit(int width, int height) { return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide; }
 
-// The progress window of one read, ended on every way out.
-class CProgressScope {
-public:
-  CProgressScope() { BeginProgress(false); }
-  ~CProgressScope() { EndProgress(); }
-  CProgressScope(const CProgressScope&) = delete;
-  CProgressScope& operator=(const CProgressScope&) = delete;
-};
-
 }  // namespace
 
 bool TMainForm::IsDocumentOpen(const std::string& path) const {

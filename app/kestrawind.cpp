@@ -2,11 +2,13 @@
 // program runs.
 #include "app/Program.h"
 #include "app/ProgramReaders.h"
+#include "app/ProgramWriters.h"
 #include "vector/CMangaVector.h"
 
 int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.readers = tesk::ProgramReaders();
+  seams.writers = tesk::ProgramWriters();
   return tesk::RunProgram(argc, argv, std::move(seams));
 }
