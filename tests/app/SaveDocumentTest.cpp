@@ -4,6 +4,7 @@
 // messages, the save dialog, the write probe and the program's own writers.
 #include "app/DocumentStatus.h"
 #include "app/LockFiles.h"
+#include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
 #include "app/SaveFiles.h"
 #include "app/TFormExport.h"
@@ -18,6 +19,8 @@
 #include "platform/TextConvert.h"
 #include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "platform_qt/CQtFileDialog.h"
+#include "platform_qt/CQtUiServices.h"
 #include "tests/core/TestFiles.h"
 #include "vector/CMangaVector.h"
 
@@ -32,6 +35,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <map>
 #include <memory>
 #include <string>
@@ -555,6 +559,42 @@ TEST_F(SaveDocumentTest, FileSaveUsesTheOwnNameOrTheDialog) {
   EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
 }
 
+TEST_F(SaveDocumentTest, TheUserSeesTheSevenFormatsWithTheDocumentsOwnPreselected) {
+  TMDIChild* child = Window(20, 10, kLayerKind32);
+  child->Engine->name = platform::Utf8ToSjis(docs_.Path() + "page.jpeg");
+  const auto services = platform_qt::InstallQtUiServices();
+  QStringList filters;
+  QString selected;
+  services->SetAnswerHook([&](QDialog& dialog) {
+    auto& files = dynamic_cast<platform_qt::CQtFileDialog&>(dialog);
+    filters = files.nameFilters();
+    selected = files.selectedNameFilter();
+    dialog.reject();
+  });
+  EXPECT_FALSE(child->SaveAs());
+  ASSERT_EQ(filters.size(), 7);
+  EXPECT_EQ(filters[0].toStdString(), "ケストラウィンドZEL (*.vkp) (*.vkp)");
+  EXPECT_TRUE(selected.startsWith("JPEG")) << selected.toStdString();
+}
+
+TEST_F(SaveDocumentTest, TheClosePromptKeepsTheWindowUntilTheSaveSucceeds) {
+  TMDIChild* child = Window(20, 10, kLayerKind32);
+  child->Engine->SetModified();
+  TUndoData* record = child->Undo.NewRecord();
+  record->type = kUndoResolution;
+  child->Undo.Commit();
+  ui_.QueueAnswer(mb::kAnswerYes);
+  bool canClose = true;
+  child->FormCloseQuery(canClose);
+  EXPECT_FALSE(canClose) << "the save dialog was cancelled";
+  EXPECT_EQ(ui_.fileDialogs.size(), 1u);
+  ui_.QueueAnswer(mb::kAnswerYes);
+  ui_.QueueFiles({{docs_.Path() + "closed.vkp"}, 1});
+  child->FormCloseQuery(canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_TRUE(std::filesystem::exists(docs_.Path() + "closed.vkp"));
+}
+
 // --- The write probe ---
 
 TEST_F(SaveDocumentTest, TheWriteProbeOfANetworkFolderNeverTouchesAnExistingFile) {
@@ -636,6 +676,45 @@ TEST_F(SaveDocumentTest, SaveReopenSaveGivesTheSameFileButForTimesAndRevision) {
   EXPECT_EQ(stable(a), stable(b));
   EXPECT_NE(a, b) << "the save counter rose";
   EXPECT_NE(b.find("create 1000\n"), std::string::npos) << "the creation time is kept";
+}
+
+// The same with the program's own native writer and reader, once they are
+// installed: the container's head, the description but for the time stamp of
+// the save and its counter, and the block part byte for byte.
+TEST_F(SaveDocumentTest, TheNativeFileRoundTripsButForTheSaveStamp) {
+  const TDocumentWriters writers = ProgramWriters();
+  const TDocumentReaders readers = ProgramReaders();
+  if (!writers.PackDocumentFile || !readers.LoadPackedDocument) GTEST_SKIP() << "no native writer and reader yet";
+  form_->Writers() = writers;
+  form_->Readers() = readers;
+  TMDIChild* child = Window(300, 200, kLayerKind32);
+  ASSERT_TRUE(child->Engine->GetCurrentLayer()->pixels32.FillAll(0xFF123456));
+  int index = 0;
+  ASSERT_NE(child->Engine->AddLayer8(index), nullptr);
+  const std::string first = docs_.Path() + "first.vkp";
+  const std::string second = docs_.Path() + "second.vkp";
+  ASSERT_TRUE(child->Save(first, true));
+  ui_.QueueAnswer(mb::kAnswerOk);
+  ASSERT_TRUE(form_->OpenDocument(first, true, false));
+  ASSERT_NE(form_->ActiveChild(), child);
+  ASSERT_TRUE(form_->ActiveChild()->Save(second, true));
+
+  const auto parts = [](const std::string& file) {
+    EXPECT_GE(file.size(), 20u);
+    const auto u32 = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(file[at])) |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 1])) << 8 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 2])) << 16 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(file[at + 3])) << 24;
+    };
+    const std::size_t l1 = file.size() >= 20 ? u32(12) : 0;
+    const std::string description = file.substr(std::min<std::size_t>(20, file.size()), l1);
+    const std::string blocks = file.size() >= 20 + l1 ? file.substr(20 + l1) : std::string();
+    const std::string masked = std::regex_replace(description, std::regex("<UpdateTime[^>]*>"), "<UpdateTime/>");
+    return std::vector<std::string>{file.substr(0, 12), masked, blocks};
+  };
+  EXPECT_EQ(parts(ReadBytes(first)), parts(ReadBytes(second)));
+  EXPECT_EQ(form_->ActiveChild()->Engine->revision, 2);
 }
 
 // --- The program's own writers ---
