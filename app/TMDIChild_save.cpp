@@ -327,9 +327,11 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   }
   if (!ok) return false;
 
-  // The written file is the document's file from here on.
+  // The written file is the document's file from here on, under its real
+  // path as opening names it, so that it is never opened a second time.
+  const std::string saved = GetCanonicalPath(path);
   const std::string oldName = Engine->GetName();
-  Engine->name = *name;
+  Engine->name = platform::PathToSjis(saved).value_or(*name);
   // An export holds a flattened or reduced copy: the document stays unsaved,
   // so closing still asks before its layers and objects are lost.
   if (IsNativeExt(ext)) {
@@ -339,17 +341,17 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   // The old lock goes only now that the new file is in place: a failed or
   // cancelled save leaves the document locked.
   if (mainForm_.FileLock) {
-    mainForm_.CreateLockFile(path);
+    mainForm_.CreateLockFile(saved);
     const std::optional<std::string> oldPath = platform::SjisToPath(oldName);
-    if (oldPath && *oldPath != path) mainForm_.RemoveLockFile(*oldPath);
+    if (oldPath && *oldPath != saved) mainForm_.RemoveLockFile(*oldPath);
   }
   if (addToRecent) {
-    mainForm_.MRUFiles.Add(path);
-    mainForm_.MRUFolders.Add(GetFolderOf(path));
+    mainForm_.MRUFiles.Add(saved);
+    mainForm_.MRUFolders.Add(GetFolderOf(saved));
   }
   mainForm_.ResizeDocumentWindows();
   mainForm_.Widget()->activateWindow();
-  if (Seams().refreshProjectPageOfFile) Seams().refreshProjectPageOfFile(path);
+  if (Seams().refreshProjectPageOfFile) Seams().refreshProjectPageOfFile(saved);
   return true;
 }
 

@@ -403,6 +403,19 @@ TEST_F(SaveDocumentTest, ASavedDocumentTakesThePathAndMovesItsLock) {
   EXPECT_EQ(form_->MRUFiles.GetEntry(0), target);
 }
 
+TEST_F(SaveDocumentTest, ADocumentSavedThroughALinkIsNamedByItsRealPath) {
+  form_->FileLock = true;
+  const std::string real = docs_.Path() + "real";
+  std::filesystem::create_directory(real);
+  std::filesystem::create_directory_symlink(real, docs_.Path() + "link");
+  TMDIChild* child = Window(20, 10, kLayerKind32);
+  EXPECT_TRUE(child->Save(docs_.Path() + "link/./p.vkp", true));
+  EXPECT_EQ(ToUtf8(child->Engine->GetName()), real + "/p.vkp");
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), real + "/p.vkp");
+  EXPECT_TRUE(std::filesystem::exists(real + "/p.vkp.lock"));
+  EXPECT_TRUE(form_->IsDocumentOpen(docs_.Path() + "link/p.vkp")) << "one file, one document";
+}
+
 TEST_F(SaveDocumentTest, AnExportTakesTheNameButLeavesTheDocumentUnsaved) {
   TMDIChild* child = Window(20, 10, kLayerKind32);
   child->Engine->SetModified();
