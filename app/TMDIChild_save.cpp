@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace tesk {
@@ -197,26 +198,22 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     const bool tiff = ext == ".tif" || ext == ".tiff";
     const CProgressScope progress;
     const ProgressCallback callback = GetProgressCallback();
+    // The layer's image itself, or a canvas-sized copy of it at its offset.
+    const auto write = [&](const auto& pixels, const auto& bmp, const auto& tif, const auto& png) {
+      std::remove_cvref_t<decltype(pixels)> copy;
+      const auto* image = &pixels;
+      if (!plain) image = CopyLayerOntoCanvas(copy, pixels, *layer, width, height) ? &copy : nullptr;
+      if (image == nullptr) return false;
+      if (tiff) return tif && tif(*image, dpi, path, callback);
+      if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);
+      return png && png(path, *image, callback);
+    };
     if (layer->kind == kLayerKind32) {
-      CImageTile32 copy;
-      const CImageTile32* image = &layer->pixels32;
-      if (!plain) image = CopyLayerOntoCanvas(copy, layer->pixels32, *layer, width, height) ? &copy : nullptr;
-      if (image != nullptr && tiff) ok = writers.WriteTiff32 && writers.WriteTiff32(*image, dpi, path, callback);
-      if (image != nullptr && !tiff) ok = writers.WriteBmp32 && writers.WriteBmp32(*image, path, dpi, callback);
+      ok = write(layer->pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);  // a PNG flattens instead
     } else if (layer->kind == kLayerKind8) {
-      CImageTile8 copy;
-      const CImageTile8* image = &layer->pixels8;
-      if (!plain) image = CopyLayerOntoCanvas(copy, layer->pixels8, *layer, width, height) ? &copy : nullptr;
-      if (image != nullptr && tiff) ok = writers.WriteTiff8 && writers.WriteTiff8(*image, dpi, path, callback);
-      if (image != nullptr && ext == ".bmp") ok = writers.WriteBmp8 && writers.WriteBmp8(*image, path, dpi, callback);
-      if (image != nullptr && ext == ".png") ok = writers.WritePngGray8 && writers.WritePngGray8(path, *image, callback);
+      ok = write(layer->pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
     } else {
-      CImageTile1 copy;
-      const CImageTile1* image = &layer->pixels1;
-      if (!plain) image = CopyLayerOntoCanvas(copy, layer->pixels1, *layer, width, height) ? &copy : nullptr;
-      if (image != nullptr && tiff) ok = writers.WriteTiff1 && writers.WriteTiff1(*image, dpi, path, callback);
-      if (image != nullptr && ext == ".bmp") ok = writers.WriteBmp1 && writers.WriteBmp1(*image, path, dpi, callback);
-      if (image != nullptr && ext == ".png") ok = writers.WritePngMono && writers.WritePngMono(path, *image, callback);
+      ok = write(layer->pixels1, writers.WriteBmp1, writers.WriteTiff1, writers.WritePngMono);
     }
     written = true;
   } else if (ext == ".vkp") {

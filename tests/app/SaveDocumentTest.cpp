@@ -92,6 +92,14 @@ protected:
     return child;
   }
 
+  // A step the history can take back, as an edit records it.
+  static void Edit(TMDIChild& child) {
+    child.Engine->SetModified();
+    TUndoData* record = child.Undo.NewRecord();
+    record->type = kUndoResolution;
+    child.Undo.Commit();
+  }
+
   // A text object on the vector layer whose lines the fake line reader answers.
   CMangaVectorBase* AddText(CMangaEngine& document, CMangaLayer& layer, std::vector<std::string> lines) {
     auto* text = static_cast<CMangaVector*>(InsertNewVector(&document, &layer, layer.GetObjectCount()));
@@ -367,10 +375,7 @@ TEST_F(SaveDocumentTest, ASavedDocumentTakesThePathAndMovesItsLock) {
   child->Engine->name = platform::Utf8ToSjis(old);
   form_->CreateLockFile(old);
   ASSERT_TRUE(std::filesystem::exists(old + ".lock"));
-  child->Engine->SetModified();
-  TUndoData* record = child->Undo.NewRecord();
-  record->type = kUndoResolution;
-  child->Undo.Commit();
+  Edit(*child);
   ASSERT_TRUE(child->IsModified());
 
   // A failed save changes nothing and keeps the document locked.
@@ -418,10 +423,7 @@ TEST_F(SaveDocumentTest, ADocumentSavedThroughALinkIsNamedByItsRealPath) {
 
 TEST_F(SaveDocumentTest, AnExportTakesTheNameButLeavesTheDocumentUnsaved) {
   TMDIChild* child = Window(20, 10, kLayerKind32);
-  child->Engine->SetModified();
-  TUndoData* record = child->Undo.NewRecord();
-  record->type = kUndoResolution;
-  child->Undo.Commit();
+  Edit(*child);
   AnswerExport(true);
   const std::string path = docs_.Path() + "flat.jpg";
   EXPECT_TRUE(child->Save(path, true));
@@ -592,10 +594,7 @@ TEST_F(SaveDocumentTest, TheUserSeesTheSevenFormatsWithTheDocumentsOwnPreselecte
 
 TEST_F(SaveDocumentTest, TheClosePromptKeepsTheWindowUntilTheSaveSucceeds) {
   TMDIChild* child = Window(20, 10, kLayerKind32);
-  child->Engine->SetModified();
-  TUndoData* record = child->Undo.NewRecord();
-  record->type = kUndoResolution;
-  child->Undo.Commit();
+  Edit(*child);
   ui_.QueueAnswer(mb::kAnswerYes);
   bool canClose = true;
   child->FormCloseQuery(canClose);
