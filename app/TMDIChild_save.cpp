@@ -209,7 +209,8 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
       return png && png(path, *image, callback);
     };
     if (layer->kind == kLayerKind32) {
-      ok = write(layer->pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);  // a PNG flattens instead
+      // (a 32-bit PNG flattens instead, so the PNG writer goes unused)
+      ok = write(layer->pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);
     } else if (layer->kind == kLayerKind8) {
       ok = write(layer->pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
     } else {
@@ -217,12 +218,10 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     }
     written = true;
   } else if (ext == ".vkp") {
-    {
-      const CProgressScope progress;
-      BackupBeforeSave(path, mainForm_.AutoBackup, mainForm_.AutoBackupFolderName, owner);
-      ok = writers.PackDocumentFile && writers.PackDocumentFile(*Engine, path, GetProgressCallback());
-    }
-    if (ok) {
+    const CProgressScope progress;
+    BackupBeforeSave(path, mainForm_.AutoBackup, mainForm_.AutoBackupFolderName, owner);
+    ok = writers.PackDocumentFile && writers.PackDocumentFile(*Engine, path, GetProgressCallback());
+    if (ok) {  // neither side file can make the save fail
       WriteThumbnailSideFile(path);
       WriteTextSideFile(path);
     }
@@ -245,7 +244,9 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     NRECT fit;
     FitAspectRect(kPsdThumbnailSide, kPsdThumbnailSide, width, height, fit);
     CImage32 thumbnail;
-    if (thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height))) RenderDocumentThumbnail(Engine.get(), &thumbnail);
+    if (thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height))) {
+      RenderDocumentThumbnail(Engine.get(), &thumbnail);
+    }
     TPsdSaveOption options;
     options.compress = choice.compress;
     const TThumbnailEncoder encoder = writers.EncodeThumbnailJpeg;
@@ -255,13 +256,14 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
       composite.grayHalftone = choice.halftone;
       CMangaEngine flat(&mainForm_.Align, &mainForm_.MangaSystem);
       bool made = false;
+      const ProgressCallback callback = GetProgressCallback();
       if (choice.bppIndex == 0) {
         CImageTile32 image;
-        made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, nullptr) &&
+        made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, callback) &&
                flat.NewFromImage32(image);
       } else {
         CImageTile8 image;
-        made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, nullptr) &&
+        made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, callback) &&
                flat.NewFromImage8(image);
       }
       if (made) {
