@@ -454,6 +454,12 @@ TEST_F(SaveDocumentTest, ANativeSaveKeepsTheOverwrittenFileUnderAStampedName) {
   EXPECT_EQ(ReadBytes(backup), second);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
 
+  // A name with a wildcard character is only itself: its first save keeps nothing.
+  WriteBytes(docs_.Path() + "q1.vkp", "another document");
+  EXPECT_TRUE(child->Save(docs_.Path() + "q?.vkp", true));
+  EXPECT_FALSE(std::filesystem::exists(folder + "/q?_20240105-0907-03.vkp"));
+  EXPECT_TRUE(Messages().empty());
+
   form_->AutoBackup = false;
   g_now.second = 4;
   EXPECT_TRUE(child->Save(path, true));
