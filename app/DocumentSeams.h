@@ -38,6 +38,8 @@ struct TDocumentSeams {
   // new name chosen in the save dialog (false when cancelled or failed).
   std::function<bool(TMDIChild&, const std::string& name, bool addToRecent)> save;
   std::function<bool(TMDIChild&)> saveAs;
+  // The project's page stored in this file (UTF-8 path) is read again after a save.
+  std::function<void(const std::string& path)> refreshProjectPageOfFile;
   // The layer window shows a project that has a page of this file name.
   std::function<bool(const std::string& name)> isProjectPage;
   // The document's lock file and its lock-list entry removed.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/DocumentReaders.h"
+#include "app/DocumentWriters.h"
 
 #include <functional>
 #include <string>
@@ -31,8 +32,9 @@ struct TShellSeams {
   // Deletes the lock files this instance made, and lock.xml; at start-up
   // right after the settings loaded, and at shut-down.
   std::function<void(TMainForm&)> removeLockFiles;
-  // The file readers of the folders above the shell.
+  // The file readers and writers of the folders above the shell.
   TDocumentReaders readers;
+  TDocumentWriters writers;
 };
 
 // The shell's own forms of the seams that no later part has taken over:

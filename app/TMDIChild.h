@@ -13,6 +13,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
 #include "input/CMangaEvent.h"
+#include "platform/CommonDialogs.h"
 #include "platform_qt/CHookMessage.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/TCheckBox.h"
@@ -103,6 +104,27 @@ public:
   void MarkSaved();
   // Export options before writing an image: false when the user cancelled.
   bool AskExportOptions(int& width, int& height, bool alphaAllowed, bool& alpha, int& quality);
+
+  // Saving (TMDIChild_save.cpp). Paths are UTF-8; ext is the lower-cased
+  // extension with its dot. True when the file was written; messageShown
+  // tells whether the user was already told why not (or cancelled a dialog).
+  bool SaveDocument(const std::string& path, const std::string& ext, bool* messageShown, bool addToRecent);
+  // To path, after the format check (message 4); message 12 for a failure
+  // that was not reported.
+  bool Save(const std::string& path, bool addToRecent);
+  // The save dialog in folder (empty: that of LastSaveFile), then the save.
+  bool SaveAsDialog(const std::string& folder);
+  // The save dialog in the folder of the document's own file.
+  bool SaveAs();
+  platform::TFileDialogOptions SaveDialogOptions(const std::string& folder) const;
+  // The document flattened to the export options' size after the dialog;
+  // false when the user cancelled (or the plain image's memory is short).
+  bool RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keepAlpha, int& quality);
+  bool RasterizeTile32(CImageTile32& target, bool canKeepAlpha, bool& keepAlpha, int& quality);
+  // The side files of a native save; false when the setting is off (or, for
+  // the text, when the document holds no text line).
+  bool WriteThumbnailSideFile(const std::string& path);
+  bool WriteTextSideFile(const std::string& path);
 
   // Input.
   void FormMouseDown(TMouseButton button, TShiftState shift, int x, int y);

@@ -2,6 +2,7 @@
 // shut-down.
 #include "app/TMainForm.h"
 
+#include "app/DocumentStatus.h"
 #include "app/TAboutBox.h"
 #include "app/TFormExport.h"
 #include "app/TFormProgress.h"
@@ -90,9 +91,31 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   DocumentSeams.removeLockFile = [this](const std::string& name) {
     if (const std::optional<std::string> path = platform::SjisToPath(name)) RemoveLockFile(*path);
   };
+  // Saving is the document window's own; a document's name is engine text.
+  DocumentSeams.save = [](TMDIChild& child, const std::string& name, bool addToRecent) {
+    const std::optional<std::string> path = platform::SjisToPath(name);
+    return path && child.Save(*path, addToRecent);
+  };
+  DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   FormCreate();
   InstallApplicationHook();
+}
+
+void TMainForm::FileSaveItemClick() {
+  TMDIChild* child = ActiveReadyChild();
+  if (child == nullptr || !child->Engine) return;
+  const std::string name = child->Engine->GetName();
+  if (name == kUntitledName) {
+    if (DocumentSeams.saveAs) DocumentSeams.saveAs(*child);
+  } else if (DocumentSeams.save) {
+    DocumentSeams.save(*child, name, !child->IsProjectPage());
+  }
+}
+
+void TMainForm::FileSaveAsItemClick() {
+  TMDIChild* child = ActiveReadyChild();
+  if (child != nullptr && child->Engine && DocumentSeams.saveAs) DocumentSeams.saveAs(*child);
 }
 
 TMainForm::~TMainForm() {
@@ -160,9 +183,16 @@ void TMainForm::BuildMenus() {
     }
   };
   build(MainMenu.Items(), {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&HelpItem, "ヘルプ(&H)"}});
-  build(FileItem, {{&FileOpenItem, "開く(&O)..."}, {&FileLine1, "-"}, {&FileQuitItem, "終了(&Q)"}});
+  build(FileItem, {{&FileOpenItem, "開く(&O)..."},
+                   {&FileSaveItem, "上書き保存(&S)"},
+                   {&FileSaveAsItem, "名前を付けて保存(&A)..."},
+                   {&FileLine1, "-"},
+                   {&FileQuitItem, "終了(&Q)"}});
   FileOpenItem.SetShortCut(ShortCut('O', ssCtrl));
   FileOpenItem.OnClick = [this] { FileOpenItemClick(); };
+  FileSaveItem.SetShortCut(ShortCut('S', ssCtrl));
+  FileSaveItem.OnClick = [this] { FileSaveItemClick(); };
+  FileSaveAsItem.OnClick = [this] { FileSaveAsItemClick(); };
   FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
   FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
 

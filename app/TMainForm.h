@@ -148,6 +148,10 @@ public:
   // opens each chosen file in turn and answers the last open's result.
   bool ShowOpenDialog(const std::string& folder);
   void FileOpenItemClick();
+  // File > Save: the active document under its own name (the save dialog for
+  // an untitled one); File > Save As: the save dialog.
+  void FileSaveItemClick();
+  void FileSaveAsItemClick();
   // A file of the recent list: message 6 for an extension that is not opened.
   bool OpenRecentFile(const std::string& path);
   // Files dropped on the main window, opened in order.
@@ -173,6 +177,8 @@ public:
 
   // The file readers the program entry installed.
   TDocumentReaders& Readers() { return seams_.readers; }
+  // The file writers the program entry installed.
+  TDocumentWriters& Writers() { return seams_.writers; }
 
   // Opens the command-line document at the first activation only.
   void FormActivate();
@@ -260,12 +266,12 @@ public:
   int LastOpenIndex = 1;
   int JpegQuality = 80;
   bool ThumbSave = false;
-  bool ThumbFolder = false;
-  std::string ThumbFolderName;
-  int ThumbWidth = 128;
+  bool ThumbFolder = true;
+  std::string ThumbFolderName = "_thumb_";
+  int ThumbWidth = 256;
   bool TextSave = false;
   bool AutoBackup = false;
-  std::string AutoBackupFolderName;
+  std::string AutoBackupFolderName = "_backup_";
   bool NaviHQ = false;
   bool FileLock = false;
   std::string FileLockUser = "UserName";
@@ -295,7 +301,7 @@ public:
 
   TStatusBar StatusBar{this};
   TMainMenu MainMenu{this};
-  TMenuItem FileItem, FileOpenItem, FileLine1, FileQuitItem;
+  TMenuItem FileItem, FileOpenItem, FileSaveItem, FileSaveAsItem, FileLine1, FileQuitItem;
   TMenuItem EditItem, EditUndoItem, EditRedoItem, EditLine1, EditCutItem, EditCopyItem, EditCopyCombinedItem,
       EditPasteItem, EditLine2, EditFillItem, EditFillPatternItem, EditClearItem, EditLine3, EditSelectCutItem,
       EditResampleItem, EditResizeItem, EditRotateItem, EditRotateRightItem, EditRotateLeftItem,

@@ -6,6 +6,7 @@
 #include "app/LockFiles.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TMDIChild.h"
+#include "core/FileUtil.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
@@ -51,13 +52,6 @@ bool PathExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-// The file's real path, so that a document reached through a link or a
-// "./" part is one document, with one lock; the path as given when it has none.
-std::string CanonicalPath(const std::string& path) {
-  char resolved[PATH_MAX];
-  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
-}
-
 // Local files dropped on the main window: each opened as a recent file would be.
 class CFileDropFilter final : public QObject {
 public:
@@ -94,19 +88,10 @@ private:
 
 bool SidesFit(int width, int height) { return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide; }
 
-// The progress window of one read, ended on every way out.
-class CProgressScope {
-public:
-  CProgressScope() { BeginProgress(false); }
-  ~CProgressScope() { EndProgress(); }
-  CProgressScope(const CProgressScope&) = delete;
-  CProgressScope& operator=(const CProgressScope&) = delete;
-};
-
 }  // namespace
 
 bool TMainForm::IsDocumentOpen(const std::string& path) const {
-  std::string target = CanonicalPath(path);
+  std::string target = GetCanonicalPath(path);
   if (GetLowerFileExt(target) == ".vklbin") target = ReplaceFileExt(target, ".vkl");
   const std::optional<std::string> name = platform::PathToSjis(target);
   if (!name) return false;  // no document can bear a name that has no engine form
@@ -151,7 +136,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
     MessageDialog(owner, Shown(givenPath) + "\n\n" + GetUiMessage(kMsgFileMissing), mb::kIconWarning, mb::kButtonsOk);
     return false;
   }
-  const std::string path = CanonicalPath(givenPath);
+  const std::string path = GetCanonicalPath(givenPath);
   const std::string ext = GetLowerFileExt(path);
   TDocumentReaders& readers = Readers();
 

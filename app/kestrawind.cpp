@@ -2,6 +2,7 @@
 // program runs.
 #include "app/Program.h"
 #include "app/ProgramReaders.h"
+#include "app/ProgramWriters.h"
 #include "docfile/DocumentWriter.h"
 #include "vector/CMangaVector.h"
 #include "view/CMangaView.h"
@@ -11,5 +12,6 @@ int main(int argc, char* argv[]) {
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.readers = tesk::ProgramReaders();
+  seams.writers = tesk::ProgramWriters();
   return tesk::RunProgram(argc, argv, std::move(seams));
 }

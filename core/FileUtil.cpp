@@ -137,6 +137,11 @@ bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> b
   return EndReplacingWrite(fd, write, WriteAll(fd, bytes));
 }
 
+std::string GetCanonicalPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
   struct stat st {};
   if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -22,6 +22,11 @@ bool IsFileExists(const std::string& path);
 // matching entry in name order.
 bool IsFolderExists(const std::string& path);
 
+// The entry's real path (links and "." or ".." parts resolved), so that one
+// file reached two ways is one document with one lock; the path as given
+// when it names nothing.
+std::string GetCanonicalPath(const std::string& path);
+
 // $TMPDIR when set, else /tmp, ending in "/".
 std::string GetTempFolder();
 

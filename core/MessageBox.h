@@ -53,6 +53,15 @@ bool IsProgressHidden();
 // paint; false when the user cancelled.
 ProgressCallback GetProgressCallback();
 
+// The progress window without Cancel for a scope, ended on every way out.
+class CProgressScope {
+public:
+  CProgressScope() { BeginProgress(false); }
+  ~CProgressScope() { EndProgress(); }
+  CProgressScope(const CProgressScope&) = delete;
+  CProgressScope& operator=(const CProgressScope&) = delete;
+};
+
 // Stores the clock in now; true, and the stamp moved to now, once 100 ms
 // (unsigned difference, so a wrap does not stop reports) passed since the last report.
 bool ProgressIntervalElapsed(std::uint32_t& now);

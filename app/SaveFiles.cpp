@@ -1,0 +1,182 @@
+// Backups, side-file names and bytes, the write probe and the save filter.
+#include "app/SaveFiles.h"
+
+#include "core/FileUtil.h"
+#include "core/MessageBox.h"
+#include "core/MessageTable.h"
+#include "core/PathText.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+namespace tesk {
+namespace {
+
+constexpr std::uint8_t kMsgBackupFailed = 11;  // "バックアップに失敗しました …"
+constexpr int kProbeAttempts = 100;
+
+TLocalTimeSource g_localTimeSource = nullptr;
+
+std::string TwoDigits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+
+}  // namespace
+
+TLocalTime GetLocalTimeNow() {
+  if (g_localTimeSource != nullptr) return g_localTimeSource();
+  const std::time_t now = std::time(nullptr);
+  std::tm parts {};
+  localtime_r(&now, &parts);
+  return TLocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+                    parts.tm_sec};
+}
+
+TLocalTimeSource SetLocalTimeSource(TLocalTimeSource source) {
+  const TLocalTimeSource previous = g_localTimeSource;
+  g_localTimeSource = source;
+  return previous;
+}
+
+std::string MakeBackupStamp(const TLocalTime& t) {
+  return std::to_string(t.year) + TwoDigits(t.month) + TwoDigits(t.day) + "-" + TwoDigits(t.hour) +
+         TwoDigits(t.minute) + "-" + TwoDigits(t.second);
+}
+
+std::string MakeBackupStamp() { return MakeBackupStamp(GetLocalTimeNow()); }
+
+bool IsBareFolderName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+std::string GetBaseNameOf(const std::string& path) {
+  const std::string name = GetFileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string BackupPathOf(const std::string& path, const std::string& backupFolder, const std::string& stamp) {
+  return GetFolderOf(path) + backupFolder + "/" + GetBaseNameOf(path) + "_" + stamp + ".vkp";
+}
+
+bool BackupBeforeSave(const std::string& path, bool autoBackup, const std::string& backupFolder,
+                      platform::TWindowHandle owner) {
+  // The path itself, never a wildcard match: "?" and "*" are plain name characters here.
+  struct stat st {};
+  if (!autoBackup || stat(path.c_str(), &st) != 0) return false;
+  bool ok = false;
+  if (IsBareFolderName(backupFolder)) {
+    // An existing folder is simply used; anything else in the way makes the copy fail.
+    mkdir((GetFolderOf(path) + backupFolder).c_str(), 0777);
+    ok = CopyFileReplacing(path, BackupPathOf(path, backupFolder, MakeBackupStamp()));
+  }
+  if (!ok) {
+    MessageDialog(owner, GetUiMessage(kMsgBackupFailed), platform::msgbox::kIconWarning,
+                  platform::msgbox::kButtonsOk);
+  }
+  return ok;
+}
+
+std::string ThumbnailSidePathOf(const std::string& path, bool inFolder, const std::string& folderName) {
+  const std::string folder = GetFolderOf(path);
+  const std::string name = GetBaseNameOf(path);
+  if (!inFolder) return folder + name + "_t.png";
+  if (!IsBareFolderName(folderName)) return std::string();
+  return folder + folderName + "/" + name + ".png";
+}
+
+std::string TextSidePathOf(const std::string& path) { return GetFolderOf(path) + GetBaseNameOf(path) + "_t.txt"; }
+
+std::string MakeTextSideFile(const std::vector<std::vector<std::string>>& objects, bool& found) {
+  found = false;
+  std::string text;
+  for (const auto& lines : objects) {
+    for (const std::string& line : lines) {
+      if (line.empty()) continue;
+      text += line;
+      text += '\n';
+      found = true;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+int ThumbnailSquareSide(int thumbWidth, int canvasWidth, int canvasHeight) {
+  return std::max(1, std::min(thumbWidth, std::max(canvasWidth, canvasHeight)));
+}
+
+bool IsNetworkPath(const std::string& path) { return path.size() >= 2 && path[0] == '/' && path[1] == '/'; }
+
+bool CheckWriteAccess(const std::string& path) {
+  if (!IsNetworkPath(path)) return true;
+  const CWaitCursor wait;
+  std::uint32_t stamp = platform::TickMs();
+  // Created exclusively: a file of another user that bears the name is never
+  // truncated or deleted; the next number is tried instead.
+  for (int attempt = 0; attempt < kProbeAttempts; ++attempt, ++stamp) {
+    const std::string probe = GetFolderOf(path) + std::to_string(stamp) + ".tmp";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
+      unlink(probe.c_str());
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+std::string FolderShownOf(const std::string& path) {
+  std::string folder = GetFolderOf(path);
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string GetSaveFilter() {
+  return platform::Utf8ToSjis(
+      "ケストラウィンドZEL (*.vkp)|*.vkp|PSD (*.psd)|*.psd|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp|"
+      "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif");
+}
+
+int SaveFilterIndexOf(const std::string& ext) {
+  if (ext == ".psd") return 2;
+  if (ext == ".png") return 3;
+  if (ext == ".bmp") return 4;
+  if (ext == ".tga") return 5;
+  if (ext == ".jpg" || ext == ".jpeg") return 6;
+  if (ext == ".tif" || ext == ".tiff") return 7;
+  return 1;
+}
+
+bool HasTransparentPixel(const CImageTile32& image) {
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      const CImage32* tile = image.GetTile(tx, ty);
+      if (tile == nullptr) return true;
+      const int w = std::min(128, width - tx * 128);
+      const int h = std::min(128, height - ty * 128);
+      for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = tile->GetPtr(0, y);
+        if (row == nullptr) return true;
+        for (int x = 0; x < w; ++x) {
+          if ((row[x] >> 24) != 0xFF) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace tesk

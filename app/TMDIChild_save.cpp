@@ -1,0 +1,406 @@
+// The document window's saving: the writer chosen by the lower-cased
+// extension, a single raster layer at its own depth, the native file with its
+// backup and side files, PSD with its options, flattening for the other image
+// formats, the state after a save, and the save commands with their dialog.
+// Paths are UTF-8; the document's name is their Shift_JIS form.
+#include "app/TMDIChild.h"
+
+#include "app/CMangaSystem.h"
+#include "app/DocumentSeams.h"
+#include "app/DocumentStatus.h"
+#include "app/SaveFiles.h"
+#include "app/TMainForm.h"
+#include "core/FileUtil.h"
+#include "core/MessageBox.h"
+#include "core/MessageTable.h"
+#include "core/PathText.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaVectorBase.h"
+#include "image/CImage32.h"
+#include "image/NRECT.h"
+#include "platform/CommonDialogs.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/WindowHandle.h"
+#include "view/CMangaView.h"
+
+#include <QWidget>
+
+#include <sys/stat.h>
+
+#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+namespace mb = platform::msgbox;
+
+constexpr std::uint8_t kMsgNotOverwritable = 4;  // "このファイル形式は上書き保存できません"
+constexpr std::uint8_t kMsgFlatten = 8;          // "レイヤー統合状態で保存されますがよろしいですか？"
+constexpr std::uint8_t kMsgSaveFailed = 12;      // "保存に失敗しました …"
+constexpr int kPsdThumbnailSide = 112;
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr int kMaskOverColour = 4;  // CImage32::MaskPixels: composite over the colour
+
+// Every extension a branch of the save writes.
+constexpr std::array<const char*, 10> kWrittenExts{".vkp", ".vkl", ".psd", ".png", ".bmp",
+                                                  ".tif", ".tiff", ".jpg", ".jpeg", ".tga"};
+
+bool IsWrittenExt(const std::string& ext) {
+  return std::any_of(kWrittenExts.begin(), kWrittenExts.end(), [&](const char* e) { return ext == e; });
+}
+
+// The formats that hold the document as it is; every other save is an export.
+bool IsNativeExt(const std::string& ext) { return ext == ".vkp" || ext == ".vkl"; }
+
+// A layer's pixels on a canvas-sized image of its depth, at its offset.
+template <class TTile>
+bool CopyLayerOntoCanvas(TTile& target, const TTile& source, const CMangaLayer& layer, int width, int height) {
+  if (!target.Resize(width, height)) return false;
+  const typename TTile::BltInfo copy{};
+  target.Blt(copy, layer.prop.ofsx, layer.prop.ofsy, source, 0, 0, source.GetWidth(), source.GetHeight());
+  return true;
+}
+
+// Whether the layer's image covers the canvas exactly, so the writer may read it directly.
+bool IsPlainLayer(const CMangaLayer& layer, int width, int height) {
+  const TImageSize size = layer.kind == kLayerKind32  ? layer.pixels32.GetSize()
+                          : layer.kind == kLayerKind8 ? layer.pixels8.GetSize()
+                                                      : layer.pixels1.GetSize();
+  return layer.prop.ofsx == 0 && layer.prop.ofsy == 0 && size.width == width && size.height == height;
+}
+
+TCompositeOption CompositeOver(bool keepAlpha) {
+  TCompositeOption options;
+  options.background = keepAlpha ? 0 : kOpaqueWhite;
+  return options;
+}
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+}  // namespace
+
+// --- Flattening ---
+
+bool TMDIChild::RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keepAlpha, int& quality) {
+  int width = 0;
+  int height = 0;
+  if (!AskExportOptions(width, height, canKeepAlpha, keepAlpha, quality)) return false;
+  bool sized = false;
+  {
+    const CWaitCursor wait;
+    sized = target.Resize(width, height);
+  }
+  if (!sized) {
+    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
+    MessageDialog(platform_qt::ToWindowHandle(Widget()),
+                  Sjis("ラスタライズ用のメモリが足りません\n\n") + std::to_string(bytes / 1024 / 1024) + " MB",
+                  mb::kIconWarning, mb::kButtonsOk);
+    return false;
+  }
+  const CProgressScope progress;
+  Engine->CompositeToPlainImage32(target, CompositeOver(keepAlpha), GetProgressCallback());
+  return true;
+}
+
+bool TMDIChild::RasterizeTile32(CImageTile32& target, bool canKeepAlpha, bool& keepAlpha, int& quality) {
+  int width = 0;
+  int height = 0;
+  if (!AskExportOptions(width, height, canKeepAlpha, keepAlpha, quality)) return false;
+  const CProgressScope progress;
+  if (!target.Resize(width, height)) return false;
+  Engine->CompositeToImage32(target, CompositeOver(keepAlpha), 0, height, GetProgressCallback());
+  return true;
+}
+
+// --- Side files ---
+
+bool TMDIChild::WriteThumbnailSideFile(const std::string& path) {
+  if (!mainForm_.ThumbSave || !Engine) return false;
+  const int side = ThumbnailSquareSide(mainForm_.ThumbWidth, Engine->GetWidth(), Engine->GetHeight());
+  NRECT fit;
+  FitAspectRect(side, side, Engine->GetWidth(), Engine->GetHeight(), fit);
+  CImage32 thumbnail;
+  if (!thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height))) return true;
+  RenderDocumentThumbnail(Engine.get(), &thumbnail);
+  const std::string target = ThumbnailSidePathOf(path, mainForm_.ThumbFolder, mainForm_.ThumbFolderName);
+  if (target.empty()) return true;  // a folder name that is not a bare name writes nothing
+  if (mainForm_.ThumbFolder) mkdir(GetFolderOf(target).c_str(), 0777);  // an existing folder is used
+  const auto& write = mainForm_.Writers().WritePngRgbImage;
+  if (write) write(target, thumbnail, ProgressCallback());
+  return true;
+}
+
+bool TMDIChild::WriteTextSideFile(const std::string& path) {
+  if (!mainForm_.TextSave || !Engine) return false;
+  const auto& linesOf = mainForm_.Writers().TextObjectLines;
+  std::vector<std::vector<std::string>> objects;
+  for (int i = 0; i < Engine->GetLayerCount(); ++i) {
+    const CMangaLayer* layer = Engine->GetLayer(i);
+    if (layer == nullptr || layer->kind != kLayerKindVector) continue;
+    for (int k = 0; k < layer->GetObjectCount(); ++k) {
+      const CMangaVectorBase* object = layer->GetObjectAt(k);
+      if (object == nullptr || object->GetKind() != kVectorKindText) continue;
+      std::vector<std::string> lines;
+      if (linesOf) linesOf(*object, lines);
+      objects.push_back(std::move(lines));
+    }
+  }
+  bool found = false;
+  const std::string text = MakeTextSideFile(objects, found);
+  if (!found) return false;
+  WriteFileReplacing(TextSidePathOf(path),
+                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return true;
+}
+
+// --- Saving by extension ---
+
+bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bool* messageShown, bool addToRecent) {
+  bool shownHere = false;
+  bool& shown = messageShown != nullptr ? *messageShown : shownHere;
+  shown = false;
+  if (!Engine) return false;
+  const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
+  // The document takes the path as its name: one without an engine form is not saved under it.
+  const std::optional<std::string> name = platform::PathToSjis(path);
+  if (!name) return false;
+
+  if (!CheckWriteAccess(path)) {
+    MessageDialog(owner, "Access Failed\n\n" + platform::Utf8ToSjis(FolderShownOf(path)), mb::kIconWarning,
+                  mb::kButtonsOk);
+    shown = true;
+    return false;
+  }
+  // Nothing is flattened or asked for a format no branch writes.
+  if (!IsWrittenExt(ext)) return false;
+
+  const TDocumentWriters& writers = mainForm_.Writers();
+  const int dpi = Engine->GetDpi();
+  const int width = Engine->GetWidth();
+  const int height = Engine->GetHeight();
+  CMangaLayer* layer = Engine->GetCurrentLayer();
+  bool ok = false;
+  bool written = false;
+
+  // One raster layer: its own pixels at its own depth, nothing composited.
+  const bool singleRaster = Engine->GetLayerCount() == 1 && layer != nullptr && layer->IsRaster();
+  const bool ownDepth = ext == ".bmp" || ext == ".tif" || ext == ".tiff" || (ext == ".png" && layer != nullptr &&
+                                                                            layer->kind != kLayerKind32);
+  if (singleRaster && ownDepth) {
+    const bool plain = IsPlainLayer(*layer, width, height);
+    const bool tiff = ext == ".tif" || ext == ".tiff";
+    const CProgressScope progress;
+    const ProgressCallback callback = GetProgressCallback();
+    // The layer's image itself, or a canvas-sized copy of it at its offset.
+    const auto write = [&](const auto& pixels, const auto& bmp, const auto& tif, const auto& png) {
+      std::remove_cvref_t<decltype(pixels)> copy;
+      const auto* image = &pixels;
+      if (!plain) image = CopyLayerOntoCanvas(copy, pixels, *layer, width, height) ? &copy : nullptr;
+      if (image == nullptr) return false;
+      if (tiff) return tif && tif(*image, dpi, path, callback);
+      if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);
+      return png && png(path, *image, callback);
+    };
+    if (layer->kind == kLayerKind32) {
+      // (a 32-bit PNG flattens instead, so the PNG writer goes unused)
+      ok = write(layer->pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);
+    } else if (layer->kind == kLayerKind8) {
+      ok = write(layer->pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
+    } else {
+      ok = write(layer->pixels1, writers.WriteBmp1, writers.WriteTiff1, writers.WritePngMono);
+    }
+    written = true;
+  } else if (ext == ".vkp") {
+    const CProgressScope progress;
+    BackupBeforeSave(path, mainForm_.AutoBackup, mainForm_.AutoBackupFolderName, owner);
+    ok = writers.PackDocumentFile && writers.PackDocumentFile(*Engine, path, GetProgressCallback());
+    if (ok) {  // neither side file can make the save fail
+      WriteThumbnailSideFile(path);
+      WriteTextSideFile(path);
+    }
+    written = true;
+  } else if (ext == ".vkl") {
+    const CProgressScope progress;
+    ok = writers.SaveDocumentXml && writers.SaveDocumentXml(*Engine, path, GetProgressCallback());
+    written = true;
+  } else if (ext == ".psd") {
+    // Without the PSD writer and its dialog there is nothing to ask: the save fails plainly.
+    if (!writers.ShowPsdOptions || !writers.WritePsdFile) return false;
+    TPsdDialogChoice choice;
+    choice.colorEnabled = Engine->HasColoredLayer();
+    choice.combineEnabled = Engine->GetLayerCount() > 1;
+    if (!writers.ShowPsdOptions(choice)) {
+      shown = true;
+      return false;
+    }
+    const CProgressScope progress;
+    NRECT fit;
+    FitAspectRect(kPsdThumbnailSide, kPsdThumbnailSide, width, height, fit);
+    CImage32 thumbnail;
+    if (thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height))) {
+      RenderDocumentThumbnail(Engine.get(), &thumbnail);
+    }
+    TPsdSaveOption options;
+    options.compress = choice.compress;
+    const TThumbnailEncoder encoder = writers.EncodeThumbnailJpeg;
+    if (choice.combine) {
+      TCompositeOption composite = CompositeOver(true);
+      composite.forceMono = choice.color;
+      composite.grayHalftone = choice.halftone;
+      CMangaEngine flat(&mainForm_.Align, &mainForm_.MangaSystem);
+      bool made = false;
+      const ProgressCallback callback = GetProgressCallback();
+      if (choice.bppIndex == 0) {
+        CImageTile32 image;
+        made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, callback) &&
+               flat.NewFromImage32(image);
+      } else {
+        CImageTile8 image;
+        made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, callback) &&
+               flat.NewFromImage8(image);
+      }
+      if (made) {
+        flat.SetDpi(dpi);
+        ok = writers.WritePsdFile(path, flat, options, thumbnail, encoder, GetProgressCallback());
+      }
+    } else {
+      options.forceLayerColour = choice.color;
+      options.ignoreHalftone = choice.halftone;
+      ok = writers.WritePsdFile(path, *Engine, options, thumbnail, encoder, GetProgressCallback());
+    }
+    written = true;
+  }
+
+  if (!written) {
+    // Every other written format flattens the document.
+    bool canKeepAlpha = ext == ".png" || ext == ".tga";
+    bool keepAlpha = canKeepAlpha;
+    int quality = ext == ".jpg" || ext == ".jpeg" ? mainForm_.JpegQuality : 0;
+    if (Engine->GetLayerCount() == 1) {
+      if (layer != nullptr && layer->kind == kLayerKind32 && !HasTransparentPixel(layer->pixels32)) {
+        canKeepAlpha = false;
+        keepAlpha = false;
+      } else if (layer == nullptr || layer->kind != kLayerKind32) {
+        keepAlpha = false;
+      }
+    } else if (MessageDialog(owner, GetUiMessage(kMsgFlatten), mb::kIconInformation, mb::kButtonsOkCancel) !=
+               mb::kAnswerOk) {
+      shown = true;
+      return false;
+    }
+    if (ext == ".jpg" || ext == ".jpeg" || ext == ".tga") {
+      CImage32 image;
+      if (!RasterizeImage32(image, canKeepAlpha, keepAlpha, quality)) {
+        shown = true;
+        return false;
+      }
+      const CWaitCursor wait;
+      if (ext == ".tga") {
+        if (!keepAlpha) image.MaskPixels(kMaskOverColour, kOpaqueWhite);
+        ok = writers.WriteTgaFile && writers.WriteTgaFile(image, path);
+      } else {
+        image.MaskPixels(kMaskOverColour, kOpaqueWhite);
+        ok = writers.WriteJpegFile && writers.WriteJpegFile(image, path, quality);
+        if (ok) mainForm_.JpegQuality = quality;
+      }
+    } else {
+      CImageTile32 image;
+      if (!RasterizeTile32(image, canKeepAlpha, keepAlpha, quality)) {
+        shown = true;
+        return false;
+      }
+      const CProgressScope progress;
+      const ProgressCallback callback = GetProgressCallback();
+      if (ext == ".bmp") ok = writers.WriteBmp32 && writers.WriteBmp32(image, path, dpi, callback);
+      if (ext == ".tif" || ext == ".tiff") ok = writers.WriteTiff32 && writers.WriteTiff32(image, dpi, path, callback);
+      if (ext == ".png" && keepAlpha) ok = writers.WritePngRgba && writers.WritePngRgba(path, image, callback);
+      if (ext == ".png" && !keepAlpha) ok = writers.WritePngRgb && writers.WritePngRgb(path, image, callback);
+    }
+  }
+  if (!ok) return false;
+
+  // The written file is the document's file from here on, under its real
+  // path as opening names it, so that it is never opened a second time.
+  const std::string saved = GetCanonicalPath(path);
+  const std::string oldName = Engine->GetName();
+  Engine->name = platform::PathToSjis(saved).value_or(*name);
+  // An export holds a flattened or reduced copy: the document stays unsaved,
+  // so closing still asks before its layers and objects are lost.
+  if (IsNativeExt(ext)) {
+    MarkSaved();
+    Engine->modified = false;
+  }
+  // The old lock goes only now that the new file is in place: a failed or
+  // cancelled save leaves the document locked.
+  if (mainForm_.FileLock) {
+    mainForm_.CreateLockFile(saved);
+    const std::optional<std::string> oldPath = platform::SjisToPath(oldName);
+    if (oldPath && *oldPath != saved) mainForm_.RemoveLockFile(*oldPath);
+  }
+  if (addToRecent) {
+    mainForm_.MRUFiles.Add(saved);
+    mainForm_.MRUFolders.Add(GetFolderOf(saved));
+  }
+  mainForm_.ResizeDocumentWindows();
+  mainForm_.Widget()->activateWindow();
+  if (Seams().refreshProjectPageOfFile) Seams().refreshProjectPageOfFile(saved);
+  return true;
+}
+
+// --- The save commands ---
+
+bool TMDIChild::Save(const std::string& path, bool addToRecent) {
+  const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
+  const std::string ext = GetLowerFileExt(path);
+  if (!mainForm_.MangaSystem.IsSavableExt(ext)) {
+    MessageDialog(owner, GetUiMessage(kMsgNotOverwritable), mb::kIconWarning, mb::kButtonsOk);
+    return false;
+  }
+  bool shown = false;
+  const bool ok = SaveDocument(path, ext, &shown, addToRecent);
+  if (!ok && !shown) MessageDialog(owner, GetUiMessage(kMsgSaveFailed), mb::kIconWarning, mb::kButtonsOk);
+  return ok;
+}
+
+platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& folder) const {
+  platform::TFileDialogOptions options;
+  options.save = true;
+  options.filter = GetSaveFilter();
+  options.defaultExt = ".vkp";
+  options.overwritePrompt = true;
+  const std::string name = Engine ? Engine->GetName() : std::string(kUntitledName);
+  const std::string path = platform::SjisToPath(name).value_or(kUntitledName);
+  options.fileName = GetBaseNameOf(path);
+  options.filterIndex = name == kUntitledName ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
+  options.initialDir = folder.empty() ? FolderShownOf(mainForm_.LastSaveFile) : folder;
+  return options;
+}
+
+bool TMDIChild::SaveAsDialog(const std::string& folder) {
+  const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
+  platform::TFileDialogResult result;
+  if (!platform::UiServices().RunFileDialog(owner, SaveDialogOptions(folder), result) || result.files.empty()) {
+    return false;
+  }
+  const std::string fileName = result.files.front();
+  bool shown = false;
+  const bool ok = SaveDocument(fileName, GetLowerFileExt(fileName), &shown, true);
+  if (!ok && !shown) MessageDialog(owner, GetUiMessage(kMsgSaveFailed), mb::kIconWarning, mb::kButtonsOk);
+  if (ok) mainForm_.LastSaveFile = fileName;
+  return ok;
+}
+
+bool TMDIChild::SaveAs() {
+  const std::string name = Engine ? Engine->GetName() : std::string(kUntitledName);
+  const std::string path = name == kUntitledName ? std::string() : platform::SjisToPath(name).value_or("");
+  return SaveAsDialog(FolderShownOf(path));
+}
+
+}  // namespace tesk
