@@ -2,14 +2,15 @@
 // three depths differ only in the tile's raw buffer and its uniform value.
 #include "engine/CTilePacker.h"
 
+#include "core/ByteAllocation.h"
 #include "core/Compression.h"
 #include "engine/TileHelpers.h"
 #include "image/NRECT.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 namespace tesk {
@@ -69,45 +70,6 @@ void FillUniform(CImage1& tile, std::span<const std::uint8_t> value) { tile.Fill
 constexpr std::size_t UniformBytes(bool is32) { return is32 ? 4 : 1; }
 constexpr std::size_t Padded4(std::size_t n) { return (n + 3) / 4 * 4; }
 
-// Collects the stream while packing. Its buffer grows geometrically and
-// without zero-filling: the bit stream grows by fixed steps, copying and
-// clearing each time, which over a whole layer is quadratic.
-class CStreamWriter {
-public:
-  bool WriteU32(std::uint32_t value) {
-    const std::array<std::uint8_t, 4> bytes{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                            static_cast<std::uint8_t>(value >> 16),
-                                            static_cast<std::uint8_t>(value >> 24)};
-    return WriteBytes(bytes);
-  }
-  bool WriteBytes(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > kMaxBytes - bytes_.size()) return false;
-    try {
-      bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    return true;
-  }
-  // Zero bytes up to the next multiple of 4.
-  bool Align4() {
-    static constexpr std::array<std::uint8_t, 3> kZeros{};
-    return WriteBytes(std::span<const std::uint8_t>(kZeros).first((4 - bytes_.size() % 4) % 4));
-  }
-  // Address room only: pages not written are never touched.
-  void Reserve(std::uint64_t n) {
-    try {
-      bytes_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(n, kMaxBytes)));
-    } catch (const std::bad_alloc&) {
-    }
-  }
-  std::span<const std::uint8_t> GetBytes() const { return bytes_; }
-
-private:
-  static constexpr std::size_t kMaxBytes = 0x7FFFFFFF;  // what the packer's bit stream can hold
-  std::vector<std::uint8_t> bytes_;
-};
-
 // Reads the stream as it was written; every read checks the end.
 class CStreamReader {
 public:
@@ -138,29 +100,159 @@ std::int64_t TileCeil(std::int64_t v) { return -TileFloor(-v); }
 
 }  // namespace
 
+// The stream's bytes, written in place: each entry is reserved at its largest
+// and the compressor writes straight behind its header. The room grows by
+// doubling and is never cleared (every byte up to the end is written), and
+// it is kept from one Pack to the next.
+class CPackedStream {
+public:
+  // What one stream may hold; an entry may take the room past it before the
+  // check after it.
+  static constexpr std::size_t kMaxBytes = 0x7FFFFFFF;
+
+  // Room for n more bytes behind the data; false when memory is short.
+  bool Reserve(std::size_t n) {
+    if (n <= room_ - size_) return true;
+    const std::size_t room = std::max({size_ + n, 2 * room_, kMinRoom});
+    void* grown = ResizeBlock(block_.get(), room);
+    if (grown == nullptr) return false;
+    static_cast<void>(block_.release());
+    block_.reset(static_cast<std::uint8_t*>(grown));
+    room_ = room;
+    return true;
+  }
+  // Writing behind the data, within what Reserve made room for.
+  std::uint8_t* End() { return block_.get() + size_; }
+  void PutU32(std::uint32_t value) {
+    std::uint8_t* p = End();
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+    p[2] = static_cast<std::uint8_t>(value >> 16);
+    p[3] = static_cast<std::uint8_t>(value >> 24);
+    size_ += 4;
+  }
+  // n bytes already written at End(), then zeros to the next multiple of 4.
+  void Commit(std::size_t n) {
+    std::memset(End() + n, 0, Padded4(n) - n);
+    size_ += Padded4(n);
+  }
+  void Append(std::span<const std::uint8_t> bytes) {
+    if (!bytes.empty()) std::memcpy(End(), bytes.data(), bytes.size());
+    size_ += bytes.size();
+  }
+  // Forgets the data; the room stays for the next stream.
+  void Rewind() { size_ = 0; }
+  void Release() {
+    block_.reset();
+    room_ = 0;
+    size_ = 0;
+  }
+  // Gives back the room above bytes (the tail pages of a large block).
+  void Trim(std::size_t bytes) {
+    if (bytes >= room_ || bytes < size_) return;
+    if (void* kept = std::realloc(block_.get(), bytes)) {
+      static_cast<void>(block_.release());
+      block_.reset(static_cast<std::uint8_t*>(kept));
+      room_ = bytes;
+    }
+  }
+  std::size_t GetSize() const { return size_; }
+  std::span<const std::uint8_t> GetBytes() const { return {block_.get(), size_}; }
+
+private:
+  static constexpr std::size_t kMinRoom = 4096;
+  TByteBlock block_;
+  std::size_t room_ = 0;
+  std::size_t size_ = 0;
+};
+
+namespace {
+
+// The room a stream of n bytes is counted with: what a bit stream growing by
+// 1,024-byte steps would have taken to hold them, written at once.
+std::uint64_t BudgetBytes(std::size_t n) {
+  const std::uint64_t steps = n < static_cast<std::size_t>(kPackerGrowth) ? 1 : n / kPackerGrowth + 1;
+  return std::min<std::uint64_t>(steps * kPackerGrowth, CPackedStream::kMaxBytes);
+}
+
+// The tiles of the rectangle, row-major from (tx0, ty0), nx across.
+struct TTileRange {
+  std::int64_t tx0 = 0;
+  std::int64_t ty0 = 0;
+  std::int64_t nx = 0;
+};
+
+// Writes the entries of tiles first .. last - 1 of the range; false when
+// memory is short or the stream would pass its limit.
 template <class TTile>
-CTilePacker<TTile>::CTilePacker(int packMode)
-    : packMode_(packMode), stream_(std::make_unique<CBitStream>(kPackerGrowth)) {}
+bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& range, std::int64_t first,
+                  std::int64_t last, int packMode) {
+  constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
+  const std::size_t bound = packMode == kPackZlib  ? ZlibCompressBound(kRaw)
+                            : packMode == kPackLz4 ? Lz4CompressBound(kRaw)
+                                                   : kRaw;
+  const std::size_t entryMax = 16 + Padded4(std::max(bound, kRaw));
+  for (std::int64_t i = first; i < last; ++i) {
+    if (!out.Reserve(entryMax)) return false;
+    const std::int64_t tx = range.tx0 + i % range.nx;
+    const std::int64_t ty = range.ty0 + i / range.nx;
+    out.PutU32(static_cast<std::uint32_t>(tx));
+    out.PutU32(static_cast<std::uint32_t>(ty));
+    const auto* tile = source.GetTile(static_cast<int>(tx), static_cast<int>(ty));
+    if (tile == nullptr) {
+      out.PutU32(kMarkerAbsent);
+      continue;
+    }
+    std::array<std::uint8_t, 4> value{};
+    std::size_t valueBytes = 0;
+    if (UniformValue(*tile, value, valueBytes)) {
+      out.PutU32(kMarkerUniform);
+      std::memcpy(out.End(), value.data(), valueBytes);
+      out.Commit(valueBytes);
+      continue;
+    }
+    // Compressed behind the marker and size words, read from the tile in place.
+    const std::span<const std::uint8_t> raw = RawBytes(*tile);
+    const std::span<std::uint8_t> room(out.End() + 8, bound);
+    std::size_t produced = 0;
+    bool compressed = false;
+    if (packMode == kPackZlib) compressed = ZlibCompress(raw, room, produced);
+    if (packMode == kPackLz4) compressed = Lz4Compress(raw, room, produced);
+    // A tile that does not compress (or an unknown mode) goes raw: a size
+    // of 0 would bring back a blank tile.
+    if (!compressed) {
+      produced = raw.size();
+      std::memcpy(room.data(), raw.data(), produced);
+    }
+    out.PutU32(compressed ? static_cast<std::uint32_t>(packMode) : 0u);
+    out.PutU32(static_cast<std::uint32_t>(produced));
+    out.Commit(produced);
+    if (out.GetSize() > CPackedStream::kMaxBytes) return false;
+  }
+  return out.GetSize() <= CPackedStream::kMaxBytes;
+}
+
+}  // namespace
+
+template <class TTile>
+CTilePacker<TTile>::CTilePacker(int packMode) : packMode_(packMode), stream_(std::make_unique<CPackedStream>()) {}
 
 template <class TTile>
 CTilePacker<TTile>::~CTilePacker() = default;
 
 template <class TTile>
 std::uint64_t CTilePacker<TTile>::GetSize() const {
-  return static_cast<std::uint64_t>(stream_->GetCapacity());
+  return packed_ ? BudgetBytes(stream_->GetSize()) : 0;
 }
 
 template <class TTile>
 std::span<const std::uint8_t> CTilePacker<TTile>::GetBytes() const {
-  if (stream_->GetBuffer() == nullptr) return {};
-  return {stream_->GetBuffer(), static_cast<std::size_t>(stream_->GetSize())};
+  if (!packed_) return {};
+  return stream_->GetBytes();
 }
 
 template <class TTile>
 void CTilePacker<TTile>::Pack(const TTile& source, int x, int y, int w, int h) {
-  constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
-  CStreamWriter scratch;
-
   // Whole tiles, cut to the grid: positions outside it are absent and their
   // entries would change nothing on unpacking, so a huge rectangle stays bounded.
   std::int64_t tx0 = 0, ty0 = 0, tx1 = 0, ty1 = 0;
@@ -172,57 +264,21 @@ void CTilePacker<TTile>::Pack(const TTile& source, int x, int y, int w, int h) {
   }
   const std::int64_t nx = std::max<std::int64_t>(tx1 - tx0, 0);
   const std::int64_t ny = std::max<std::int64_t>(ty1 - ty0, 0);
-  // The worst case of the tiles present, so the buffer is never copied.
-  std::uint64_t present = 0;
-  for (std::int64_t ty = ty0; ty < ty0 + ny; ++ty) {
-    for (std::int64_t tx = tx0; tx < tx0 + nx; ++tx) {
-      if (source.GetTile(static_cast<int>(tx), static_cast<int>(ty)) != nullptr) ++present;
-    }
+  const TTileRange range{tx0, ty0, nx};
+
+  packed_ = false;
+  stream_->Rewind();
+  bool ok = stream_->Reserve(4);
+  if (ok) {
+    stream_->PutU32(static_cast<std::uint32_t>(nx * ny));
+    ok = WriteEntries(*stream_, source, range, 0, nx * ny, packMode_);
   }
-  const std::size_t bound = packMode_ == kPackZlib  ? ZlibCompressBound(kRaw)
-                            : packMode_ == kPackLz4 ? Lz4CompressBound(kRaw)
-                                                    : kRaw;
-  scratch.Reserve(4 + 12 * static_cast<std::uint64_t>(nx * ny) + present * (4 + Padded4(std::max(bound, kRaw))));
-
-  bool ok = scratch.WriteU32(static_cast<std::uint32_t>(nx * ny));
-
-  std::vector<std::uint8_t> packed;
-  if (nx * ny > 0 && packMode_ != kPackRaw) packed.resize(2 * kRaw);
-  for (std::int64_t ty = ty0; ok && ty < ty0 + ny; ++ty) {
-    for (std::int64_t tx = tx0; ok && tx < tx0 + nx; ++tx) {
-      ok = scratch.WriteU32(static_cast<std::uint32_t>(tx)) && scratch.WriteU32(static_cast<std::uint32_t>(ty));
-      const auto* tile = source.GetTile(static_cast<int>(tx), static_cast<int>(ty));
-      if (!ok) break;
-      if (tile == nullptr) {
-        ok = scratch.WriteU32(kMarkerAbsent);
-        continue;
-      }
-      std::array<std::uint8_t, 4> value{};
-      std::size_t valueBytes = 0;
-      if (UniformValue(*tile, value, valueBytes)) {
-        ok = scratch.WriteU32(kMarkerUniform) &&
-             scratch.WriteBytes(std::span<const std::uint8_t>(value).first(valueBytes)) && scratch.Align4();
-        continue;
-      }
-      const std::span<const std::uint8_t> raw = RawBytes(*tile);
-      std::size_t produced = 0;
-      bool compressed = false;
-      if (packMode_ == kPackZlib) compressed = ZlibCompress(raw, packed, produced);
-      if (packMode_ == kPackLz4) compressed = Lz4Compress(raw, packed, produced);
-      // A tile that does not compress (or an unknown mode) goes raw: a size
-      // of 0 would bring back a blank tile.
-      const std::uint32_t marker = compressed ? static_cast<std::uint32_t>(packMode_) : 0u;
-      const std::span<const std::uint8_t> data =
-          compressed ? std::span<const std::uint8_t>(packed.data(), produced) : raw;
-      ok = scratch.WriteU32(marker) && scratch.WriteU32(static_cast<std::uint32_t>(data.size())) &&
-           scratch.WriteBytes(data) && scratch.Align4();
-    }
+  if (!ok) {
+    stream_->Release();
+    return;
   }
-
-  stream_->Clear();
-  if (ok) ok = stream_->WriteBytes(scratch.GetBytes());
-  if (!ok) stream_->Clear();
-  packed_ = ok;
+  stream_->Trim(static_cast<std::size_t>(BudgetBytes(stream_->GetSize())));
+  packed_ = true;
 }
 
 template <class TTile>

@@ -11,7 +11,6 @@
 //               (a tile that fails to compress is stored raw, marker 0)
 #pragma once
 
-#include "core/CBitStream.h"
 #include "image/CImageTile.h"
 
 #include <cstdint>
@@ -19,6 +18,8 @@
 #include <span>
 
 namespace tesk {
+
+class CPackedStream;
 
 // Pack modes: how a tile that is not uniform is stored.
 inline constexpr int kPackRaw = 0;
@@ -50,8 +51,9 @@ public:
 
   bool IsPacked() const { return packed_; }
   int GetPackMode() const { return packMode_; }
-  // Capacity of the stream's buffer: a multiple of 1,024 bytes above the
-  // packed bytes (what the undo budget counts).
+  // The packed bytes rounded up to the next multiple of 1,024 (at least one
+  // step above them): what the undo budget counts, and the room the stream
+  // keeps once packed.
   std::uint64_t GetSize() const;
   // The packed bytes.
   std::span<const std::uint8_t> GetBytes() const;
@@ -59,7 +61,7 @@ public:
 private:
   bool packed_ = false;
   int packMode_;
-  std::unique_ptr<CBitStream> stream_;
+  std::unique_ptr<CPackedStream> stream_;
 };
 
 extern template class CTilePacker<CImageTile1>;

@@ -1,0 +1,184 @@
+// The tile packer against the reference stream: the same bytes and the same
+// counted size for seeded layers of every depth and mode, packed one after
+// another through one packer (so its reused room is covered too), and the
+// unpacked tiles equal to what was packed.
+#include "engine/CTilePacker.h"
+
+#include "core/ByteAllocation.h"
+#include "engine/TileHelpers.h"
+#include "tests/engine/PackReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace tesk {
+namespace {
+
+template <class TTile>
+std::span<std::uint8_t> WritableTile(TTile& image, int tx, int ty) {
+  auto* tile = image.GetOrCreateTile(tx, ty);
+  if (tile == nullptr) return {};
+  if constexpr (TTile::kIs32) {
+    return {reinterpret_cast<std::uint8_t*>(tile->Pixels().data()), tile->Pixels().size_bytes()};
+  } else if constexpr (TTile::kIs8) {
+    return tile->Pixels();
+  } else {
+    return tile->Bits();
+  }
+}
+
+template <class TTile>
+std::span<const std::uint8_t> HeldTile(const TTile& image, int tx, int ty) {
+  const auto* tile = image.GetTile(tx, ty);
+  if (tile == nullptr) return {};
+  return testing::reference::Raw(*tile);
+}
+
+// What each present tile holds; a layer draws its tiles from a mix of these.
+enum class ETileFill { kUniform, kUniformOdd, kFewDots, kRuns, kNoise };
+
+template <class TTile>
+void FillTile(TTile& image, int tx, int ty, ETileFill fill, std::mt19937& rng) {
+  const auto bytes = WritableTile(image, tx, ty);
+  ASSERT_FALSE(bytes.empty());
+  switch (fill) {
+    case ETileFill::kUniform: std::memset(bytes.data(), rng() % 2 == 0 ? 0 : 0xFF, bytes.size()); break;
+    case ETileFill::kUniformOdd: {  // neither 0 nor all ones; the 32-bit word's four bytes differ
+      constexpr std::uint8_t kWord[4] = {0x12, 0x34, 0x56, 0x78};
+      const std::uint8_t other = TTile::kIs8 ? 0x5A : 0xFF;
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = TTile::kIs32 ? kWord[i % 4] : other;
+      break;
+    }
+    case ETileFill::kFewDots:
+      std::memset(bytes.data(), 0, bytes.size());
+      for (int k = 0; k < 5; ++k) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng() | 1);
+      break;
+    case ETileFill::kRuns:
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 29 + rng() % 3);
+      break;
+    case ETileFill::kNoise:  // does not compress: LZ4's block is larger than the tile
+      for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+      break;
+  }
+}
+
+// presentPercent of the tiles present, each of a fill drawn from the rng.
+template <class TTile>
+void FillLayer(TTile& image, int presentPercent, std::mt19937& rng) {
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      if (static_cast<int>(rng() % 100) >= presentPercent) continue;
+      FillTile(image, tx, ty, static_cast<ETileFill>(rng() % 5), rng);
+    }
+  }
+}
+
+struct TDiffLayer {
+  const char* what;
+  int width;
+  int height;
+  int presentPercent;
+};
+
+// Each row is a layer shape that once went wrong or could: tiny and odd
+// sizes with edge tiles, sparse layers of mostly absent tiles and dense ones.
+constexpr TDiffLayer kDiffLayers[] = {
+    {"one pixel", 1, 1, 100},          {"odd, dense", 383, 257, 100}, {"odd, sparse", 1031, 645, 15},
+    {"wide strip", 2049, 3, 60},       {"no tiles", 300, 300, 0},     {"dense, large", 1280, 1024, 100},
+    {"tall, half present", 129, 1500, 50},
+};
+
+template <class TTile>
+void ExpectSameAsReference(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (const int mode : {kPackRaw, kPackZlib, kPackLz4, 7}) {
+    CTilePacker<TTile> packer(mode);  // one packer for every case of the mode
+    int cases = 0;
+    for (const TDiffLayer& layer : kDiffLayers) {
+      TTile source;
+      ASSERT_TRUE(source.Resize(layer.width, layer.height));
+      FillLayer(source, layer.presentPercent, rng);
+      const NRECT all = TileSquares(source);
+      const int rects[][4] = {
+          {all.x, all.y, all.width, all.height},
+          {0, 0, layer.width, layer.height},
+          {-70, -5, 200, 140},
+          {static_cast<int>(rng() % 400) - 100, static_cast<int>(rng() % 400) - 100,
+           static_cast<int>(rng() % 700), static_cast<int>(rng() % 700)},
+          {50, 50, 0, 10},
+      };
+      for (const auto& r : rects) {
+        SCOPED_TRACE(std::string(layer.what) + ", mode " + std::to_string(mode) + ", rect " + std::to_string(r[0]) +
+                     "," + std::to_string(r[1]) + " " + std::to_string(r[2]) + "x" + std::to_string(r[3]));
+        packer.Pack(source, r[0], r[1], r[2], r[3]);
+        const testing::TReferencePack want = testing::ReferencePack(source, r[0], r[1], r[2], r[3], mode);
+        ASSERT_EQ(packer.IsPacked(), want.packed);
+        const auto bytes = packer.GetBytes();
+        ASSERT_EQ(bytes.size(), want.bytes.size());
+        ASSERT_TRUE(std::memcmp(bytes.data(), want.bytes.data(), bytes.size()) == 0) << "the packed bytes";
+        EXPECT_EQ(packer.GetSize(), want.size) << "the size the undo budget counts";
+
+        TTile target;
+        ASSERT_TRUE(target.Resize(layer.width, layer.height));
+        FillLayer(target, 50, rng);
+        TTile before;
+        ASSERT_TRUE(before.Assign(target));
+        ASSERT_TRUE(packer.Unpack(target));
+        for (int ty = 0; ty < source.GetTilesDown(); ++ty) {
+          for (int tx = 0; tx < source.GetTilesAcross(); ++tx) {
+            const bool inside = r[2] > 0 && r[3] > 0 && tx * 128 < r[0] + r[2] && (tx + 1) * 128 > r[0] &&
+                                ty * 128 < r[1] + r[3] && (ty + 1) * 128 > r[1];
+            const auto got = HeldTile(target, tx, ty);
+            const auto expected = HeldTile(inside ? source : before, tx, ty);
+            ASSERT_EQ(got.size(), expected.size()) << "presence of tile " << tx << "," << ty;
+            ASSERT_TRUE(got.empty() || std::memcmp(got.data(), expected.data(), got.size()) == 0)
+                << "bytes of tile " << tx << "," << ty;
+          }
+        }
+        ++cases;
+      }
+    }
+    EXPECT_EQ(cases, 35);
+  }
+}
+
+TEST(TilePackerDifferential, OneBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile1>(101); }
+TEST(TilePackerDifferential, EightBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile8>(102); }
+TEST(TilePackerDifferential, ThirtyTwoBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile32>(103); }
+
+// Memory refused while packing leaves nothing packed, counted or unpacked,
+// also in place of an earlier stream; the packer packs again once it comes.
+TEST(TilePackerDifferential, RefusedMemoryLeavesNothingPacked) {
+  CImageTile8 source;
+  ASSERT_TRUE(source.Resize(400, 300));
+  std::mt19937 rng(104);
+  FillLayer(source, 100, rng);
+  CTilePacker8 packer(kPackLz4);
+  packer.Pack(source, 0, 0, 400, 300);
+  ASSERT_TRUE(packer.IsPacked());
+  CImageTile8 larger;
+  ASSERT_TRUE(larger.Resize(4000, 300));
+  FillLayer(larger, 100, rng);
+  const TByteAllocationHook previous = SetByteAllocationHook([](std::size_t) { return false; });
+  packer.Pack(larger, 0, 0, 4000, 300);
+  SetByteAllocationHook(previous);
+  EXPECT_FALSE(packer.IsPacked());
+  EXPECT_EQ(packer.GetSize(), 0u);
+  EXPECT_TRUE(packer.GetBytes().empty());
+  CImageTile8 target;
+  ASSERT_TRUE(target.Resize(4000, 300));
+  EXPECT_TRUE(packer.Unpack(target));
+  EXPECT_EQ(target.CountTiles(), 0) << "nothing to unpack";
+
+  packer.Pack(larger, 0, 0, 4000, 300);
+  const testing::TReferencePack want = testing::ReferencePack(larger, 0, 0, 4000, 300, kPackLz4);
+  ASSERT_TRUE(packer.IsPacked());
+  ASSERT_EQ(packer.GetBytes().size(), want.bytes.size());
+  EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+}
+
+}  // namespace
+}  // namespace tesk
