@@ -11,7 +11,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include <sched.h>
 
 namespace tesk {
 namespace {
@@ -182,16 +186,22 @@ struct TTileRange {
   std::int64_t nx = 0;
 };
 
+// The room a compressor may take for one tile, and the largest entry.
+std::size_t CompressBound(int packMode, std::size_t raw) {
+  return packMode == kPackZlib ? ZlibCompressBound(raw) : packMode == kPackLz4 ? Lz4CompressBound(raw) : raw;
+}
+std::size_t EntryMax(int packMode, std::size_t raw) {
+  return 16 + Padded4(std::max(CompressBound(packMode, raw), raw));
+}
+
 // Writes the entries of tiles first .. last - 1 of the range; false when
 // memory is short or the stream would pass its limit.
 template <class TTile>
 bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& range, std::int64_t first,
                   std::int64_t last, int packMode) {
   constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
-  const std::size_t bound = packMode == kPackZlib  ? ZlibCompressBound(kRaw)
-                            : packMode == kPackLz4 ? Lz4CompressBound(kRaw)
-                                                   : kRaw;
-  const std::size_t entryMax = 16 + Padded4(std::max(bound, kRaw));
+  const std::size_t bound = CompressBound(packMode, kRaw);
+  const std::size_t entryMax = EntryMax(packMode, kRaw);
   for (std::int64_t i = first; i < last; ++i) {
     if (!out.Reserve(entryMax)) return false;
     const std::int64_t tx = range.tx0 + i % range.nx;
@@ -229,6 +239,74 @@ bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& ran
     out.Commit(produced);
     if (out.GetSize() > CPackedStream::kMaxBytes) return false;
   }
+  return out.GetSize() <= CPackedStream::kMaxBytes;
+}
+
+// Cores this process may run on, at most 4: the tiles are compressed on that
+// many threads at once.
+int PackThreads() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return 1;
+  return std::clamp(CPU_COUNT(&cores), 1, 4);
+}
+
+// Writes the entries of the range, tiles 0 .. count - 1, behind what out
+// holds. With tiles to compress for more than one thread the range is cut
+// into runs of about as many present tiles, each written into a stream of
+// its own on its own thread, the first into out; the streams are then joined
+// in order, so the bytes are those of one thread.
+template <class TTile>
+bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& range, std::int64_t count,
+                     int packMode) {
+  constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
+  constexpr std::int64_t kTilesPerThread = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / std::int64_t{kRaw});
+  if (packMode != kPackZlib && packMode != kPackLz4) return WriteEntries(out, source, range, 0, count, packMode);
+  std::vector<std::int64_t> present;  // indices of the present tiles
+  for (std::int64_t i = 0; i < count; ++i) {
+    const auto tx = static_cast<int>(range.tx0 + i % range.nx);
+    const auto ty = static_cast<int>(range.ty0 + i / range.nx);
+    if (source.GetTile(tx, ty) != nullptr) present.push_back(i);
+  }
+  const auto n = static_cast<std::int64_t>(present.size());
+  const int threads = static_cast<int>(std::min<std::int64_t>(PackThreads(), n / kTilesPerThread));
+  if (threads < 2) return WriteEntries(out, source, range, 0, count, packMode);
+
+  // Run k covers tiles cut[k] .. cut[k + 1] - 1, with present tiles
+  // n k / threads .. n (k + 1) / threads - 1.
+  const auto firstPresent = [&](int k) { return static_cast<std::size_t>(n * k / threads); };
+  std::vector<std::int64_t> cut(static_cast<std::size_t>(threads) + 1, count);
+  cut[0] = 0;
+  for (int k = 1; k < threads; ++k) cut[static_cast<std::size_t>(k)] = present[firstPresent(k)];
+  // Every run but the first gets its whole room here, so the threads never
+  // allocate.
+  const std::size_t entryMax = EntryMax(packMode, kRaw);
+  std::vector<CPackedStream> parts(static_cast<std::size_t>(threads));
+  for (int k = 1; k < threads; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const auto entries = static_cast<std::size_t>(cut[at + 1] - cut[at]);
+    const std::size_t tiles = firstPresent(k + 1) - firstPresent(k);
+    if (!parts[at].Reserve(12 * entries + tiles * (entryMax - 12) + entryMax)) return false;
+  }
+  std::vector<char> done(static_cast<std::size_t>(threads), 0);
+  std::vector<std::thread> workers;
+  workers.reserve(static_cast<std::size_t>(threads));
+  for (int k = 1; k < threads; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const auto run = [&, at] { done[at] = WriteEntries(parts[at], source, range, cut[at], cut[at + 1], packMode); };
+    try {
+      workers.emplace_back(run);
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: this run on this one
+    }
+  }
+  done[0] = WriteEntries(out, source, range, 0, cut[1], packMode);
+  for (auto& worker : workers) worker.join();
+  if (std::count(done.begin(), done.end(), 0) != 0) return false;
+  std::size_t joined = 0;
+  for (const auto& part : parts) joined += part.GetSize();
+  if (!out.Reserve(joined)) return false;
+  for (const auto& part : parts) out.Append(part.GetBytes());
   return out.GetSize() <= CPackedStream::kMaxBytes;
 }
 
@@ -271,7 +349,7 @@ void CTilePacker<TTile>::Pack(const TTile& source, int x, int y, int w, int h) {
   bool ok = stream_->Reserve(4);
   if (ok) {
     stream_->PutU32(static_cast<std::uint32_t>(nx * ny));
-    ok = WriteEntries(*stream_, source, range, 0, nx * ny, packMode_);
+    ok = WriteAllEntries(*stream_, source, range, nx * ny, packMode_);
   }
   if (!ok) {
     stream_->Release();

@@ -71,6 +71,19 @@ void BM_TilePackerPack(benchmark::State& state) {
   state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
 }
 
+// A new packer per pack, as each undo record has: its stream is fresh memory.
+void BM_TilePackerPackFresh(benchmark::State& state) {
+  const CImageTile32& layer = Layer();
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    CTilePacker32 packer(static_cast<int>(state.range(0)));
+    packer.Pack(layer, 0, 0, kWidth, kHeight);
+    packed = packer.GetBytes().size();
+  }
+  SetRates(state, packed);
+  state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
+}
+
 void BM_TilePackerUnpack(benchmark::State& state) {
   const CImageTile32& layer = Layer();
   CTilePacker32 packer(static_cast<int>(state.range(0)));
@@ -82,7 +95,12 @@ void BM_TilePackerUnpack(benchmark::State& state) {
   state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
 }
 
-BENCHMARK(BM_TilePackerPack)->Arg(kPackZlib)->Arg(kPackLz4)->Unit(benchmark::kMillisecond);
+// Packing compresses on the cores the process may use: Time is the wall
+// clock and CPU the whole process's time, all threads summed.
+BENCHMARK(BM_TilePackerPack)->Arg(kPackZlib)->Arg(kPackLz4)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_TilePackerPackFresh)->Arg(kPackLz4)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_TilePackerUnpack)->Arg(kPackZlib)->Arg(kPackLz4)->Unit(benchmark::kMillisecond);
 
 // The peer of LZ4 mode: LZ4_compress_default on every tile, read in place,
@@ -141,7 +159,7 @@ void BM_Lz4InProcessDecompress(benchmark::State& state) {
   state.SetLabel("liblz4");
 }
 
-BENCHMARK(BM_Lz4InProcessCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lz4InProcessCompress)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lz4InProcessDecompress)->Unit(benchmark::kMillisecond);
 
 // The raw tile bytes in a file of a fresh temporary folder (removed at exit).

@@ -1,7 +1,7 @@
 // The tile packer against the reference stream: the same bytes and the same
 // counted size for seeded layers of every depth and mode, packed one after
-// another through one packer (so its reused room is covered too), and the
-// unpacked tiles equal to what was packed.
+// another through one packer (so its reused room is covered too), large ones
+// on several threads, and the unpacked tiles equal to what was packed.
 #include "engine/CTilePacker.h"
 
 #include "core/ByteAllocation.h"
@@ -89,6 +89,7 @@ constexpr TDiffLayer kDiffLayers[] = {
     {"one pixel", 1, 1, 100},          {"odd, dense", 383, 257, 100}, {"odd, sparse", 1031, 645, 15},
     {"wide strip", 2049, 3, 60},       {"no tiles", 300, 300, 0},     {"dense, large", 1280, 1024, 100},
     {"tall, half present", 129, 1500, 50},
+    {"dense, compressed on several threads", 0, 0, 95},  // sized below to 3.5 MB of tile bytes
 };
 
 template <class TTile>
@@ -98,13 +99,17 @@ void ExpectSameAsReference(std::uint32_t seed) {
     CTilePacker<TTile> packer(mode);  // one packer for every case of the mode
     int cases = 0;
     for (const TDiffLayer& layer : kDiffLayers) {
+      // 37 tiles across and as many rows as 3.5 MB of tiles take, an edge cut.
+      constexpr int kRawTile = TTile::kSegmentBytes * 128;
+      const int width = layer.width > 0 ? layer.width : 37 * 128 - 5;
+      const int height = layer.width > 0 ? layer.height : ((7 << 19) / kRawTile / 37 + 1) * 128 - 70;
       TTile source;
-      ASSERT_TRUE(source.Resize(layer.width, layer.height));
+      ASSERT_TRUE(source.Resize(width, height));
       FillLayer(source, layer.presentPercent, rng);
       const NRECT all = TileSquares(source);
       const int rects[][4] = {
           {all.x, all.y, all.width, all.height},
-          {0, 0, layer.width, layer.height},
+          {0, 0, width, height},
           {-70, -5, 200, 140},
           {static_cast<int>(rng() % 400) - 100, static_cast<int>(rng() % 400) - 100,
            static_cast<int>(rng() % 700), static_cast<int>(rng() % 700)},
@@ -122,7 +127,7 @@ void ExpectSameAsReference(std::uint32_t seed) {
         EXPECT_EQ(packer.GetSize(), want.size) << "the size the undo budget counts";
 
         TTile target;
-        ASSERT_TRUE(target.Resize(layer.width, layer.height));
+        ASSERT_TRUE(target.Resize(width, height));
         FillLayer(target, 50, rng);
         TTile before;
         ASSERT_TRUE(before.Assign(target));
@@ -141,7 +146,7 @@ void ExpectSameAsReference(std::uint32_t seed) {
         ++cases;
       }
     }
-    EXPECT_EQ(cases, 35);
+    EXPECT_EQ(cases, 40);
   }
 }
 
