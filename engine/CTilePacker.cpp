@@ -194,35 +194,43 @@ std::size_t EntryMax(int packMode, std::size_t raw) {
   return 16 + Padded4(std::max(CompressBound(packMode, raw), raw));
 }
 
+// What the entry of one tile of the range holds, found before any is written.
+struct TEntryKind {
+  std::uint32_t marker = kMarkerAbsent;  // absent, uniform, or 0: to compress
+  std::size_t valueBytes = 0;
+  std::array<std::uint8_t, 4> value{};
+};
+
+template <class TTile>
+auto TileAt(const TTile& source, const TTileRange& range, std::int64_t i) {
+  return source.GetTile(static_cast<int>(range.tx0 + i % range.nx), static_cast<int>(range.ty0 + i / range.nx));
+}
+
 // Writes the entries of tiles first .. last - 1 of the range; false when
 // memory is short or the stream would pass its limit.
 template <class TTile>
-bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& range, std::int64_t first,
-                  std::int64_t last, int packMode) {
+bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& range,
+                  std::span<const TEntryKind> kinds, std::int64_t first, std::int64_t last, int packMode) {
   constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
   const std::size_t bound = CompressBound(packMode, kRaw);
   const std::size_t entryMax = EntryMax(packMode, kRaw);
   for (std::int64_t i = first; i < last; ++i) {
     if (!out.Reserve(entryMax)) return false;
-    const std::int64_t tx = range.tx0 + i % range.nx;
-    const std::int64_t ty = range.ty0 + i / range.nx;
-    out.PutU32(static_cast<std::uint32_t>(tx));
-    out.PutU32(static_cast<std::uint32_t>(ty));
-    const auto* tile = source.GetTile(static_cast<int>(tx), static_cast<int>(ty));
-    if (tile == nullptr) {
+    out.PutU32(static_cast<std::uint32_t>(range.tx0 + i % range.nx));
+    out.PutU32(static_cast<std::uint32_t>(range.ty0 + i / range.nx));
+    const TEntryKind& kind = kinds[static_cast<std::size_t>(i)];
+    if (kind.marker == kMarkerAbsent) {
       out.PutU32(kMarkerAbsent);
       continue;
     }
-    std::array<std::uint8_t, 4> value{};
-    std::size_t valueBytes = 0;
-    if (UniformValue(*tile, value, valueBytes)) {
+    if (kind.marker == kMarkerUniform) {
       out.PutU32(kMarkerUniform);
-      std::memcpy(out.End(), value.data(), valueBytes);
-      out.Commit(valueBytes);
+      std::memcpy(out.End(), kind.value.data(), kind.valueBytes);
+      out.Commit(kind.valueBytes);
       continue;
     }
     // Compressed behind the marker and size words, read from the tile in place.
-    const std::span<const std::uint8_t> raw = RawBytes(*tile);
+    const std::span<const std::uint8_t> raw = RawBytes(*TileAt(source, range, i));
     const std::span<std::uint8_t> room(out.End() + 8, bound);
     std::size_t produced = 0;
     bool compressed = false;
@@ -252,55 +260,61 @@ int PackThreads() {
 }
 
 // Writes the entries of the range, tiles 0 .. count - 1, behind what out
-// holds. With tiles to compress for more than one thread the range is cut
-// into runs of about as many present tiles, each written into a stream of
-// its own on its own thread, the first into out; the streams are then joined
-// in order, so the bytes are those of one thread.
+// holds. With tiles to compress for more than one thread (4 MiB of tile
+// bytes each, so a thread is worth its start) the range is cut into runs of
+// about as many of them, each written into a stream of its own on its own
+// thread, the first into out; the streams are then joined in order, so the
+// bytes are those of one thread.
 template <class TTile>
 bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& range, std::int64_t count,
                      int packMode) {
   constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
-  constexpr std::int64_t kTilesPerThread = std::max<std::int64_t>(1, (std::int64_t{1} << 20) / std::int64_t{kRaw});
-  if (packMode != kPackZlib && packMode != kPackLz4) return WriteEntries(out, source, range, 0, count, packMode);
-  std::vector<std::int64_t> present;  // indices of the present tiles
+  constexpr std::int64_t kTilesPerThread = (std::int64_t{4} << 20) / std::int64_t{kRaw};
+  std::vector<TEntryKind> kinds(static_cast<std::size_t>(count));
+  std::vector<std::int64_t> compress;  // indices of the tiles to compress
   for (std::int64_t i = 0; i < count; ++i) {
-    const auto tx = static_cast<int>(range.tx0 + i % range.nx);
-    const auto ty = static_cast<int>(range.ty0 + i / range.nx);
-    if (source.GetTile(tx, ty) != nullptr) present.push_back(i);
+    const auto* tile = TileAt(source, range, i);
+    if (tile == nullptr) continue;
+    TEntryKind& kind = kinds[static_cast<std::size_t>(i)];
+    kind.marker = UniformValue(*tile, kind.value, kind.valueBytes) ? kMarkerUniform : 0;
+    if (kind.marker == 0) compress.push_back(i);
   }
-  const auto n = static_cast<std::int64_t>(present.size());
-  const int threads = static_cast<int>(std::min<std::int64_t>(PackThreads(), n / kTilesPerThread));
-  if (threads < 2) return WriteEntries(out, source, range, 0, count, packMode);
+  const auto n = static_cast<std::int64_t>(compress.size());
+  const bool compressing = packMode == kPackZlib || packMode == kPackLz4;
+  const int threads = compressing ? static_cast<int>(std::min<std::int64_t>(PackThreads(), n / kTilesPerThread)) : 1;
+  if (threads < 2) return WriteEntries(out, source, range, kinds, 0, count, packMode);
 
-  // Run k covers tiles cut[k] .. cut[k + 1] - 1, with present tiles
+  // Run k covers tiles cut[k] .. cut[k + 1] - 1, with the tiles to compress
   // n k / threads .. n (k + 1) / threads - 1.
-  const auto firstPresent = [&](int k) { return static_cast<std::size_t>(n * k / threads); };
+  const auto firstCompressed = [&](int k) { return static_cast<std::size_t>(n * k / threads); };
   std::vector<std::int64_t> cut(static_cast<std::size_t>(threads) + 1, count);
   cut[0] = 0;
-  for (int k = 1; k < threads; ++k) cut[static_cast<std::size_t>(k)] = present[firstPresent(k)];
+  for (int k = 1; k < threads; ++k) cut[static_cast<std::size_t>(k)] = compress[firstCompressed(k)];
   // Every run but the first gets its whole room here, so the threads never
-  // allocate.
+  // allocate: 16 bytes an entry at most but for the tiles to compress.
   const std::size_t entryMax = EntryMax(packMode, kRaw);
   std::vector<CPackedStream> parts(static_cast<std::size_t>(threads));
   for (int k = 1; k < threads; ++k) {
     const auto at = static_cast<std::size_t>(k);
     const auto entries = static_cast<std::size_t>(cut[at + 1] - cut[at]);
-    const std::size_t tiles = firstPresent(k + 1) - firstPresent(k);
-    if (!parts[at].Reserve(12 * entries + tiles * (entryMax - 12) + entryMax)) return false;
+    const std::size_t tiles = firstCompressed(k + 1) - firstCompressed(k);
+    if (!parts[at].Reserve(16 * entries + tiles * (entryMax - 16) + entryMax)) return false;
   }
   std::vector<char> done(static_cast<std::size_t>(threads), 0);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
   for (int k = 1; k < threads; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    const auto run = [&, at] { done[at] = WriteEntries(parts[at], source, range, cut[at], cut[at + 1], packMode); };
+    const auto run = [&, at] {
+      done[at] = WriteEntries(parts[at], source, range, kinds, cut[at], cut[at + 1], packMode);
+    };
     try {
       workers.emplace_back(run);
     } catch (const std::system_error&) {
       run();  // no thread to be had: this run on this one
     }
   }
-  done[0] = WriteEntries(out, source, range, 0, cut[1], packMode);
+  done[0] = WriteEntries(out, source, range, kinds, 0, cut[1], packMode);
   for (auto& worker : workers) worker.join();
   if (std::count(done.begin(), done.end(), 0) != 0) return false;
   std::size_t joined = 0;

@@ -60,7 +60,10 @@ void FillTile(TTile& image, int tx, int ty, ETileFill fill, std::mt19937& rng) {
       for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 29 + rng() % 3);
       break;
     case ETileFill::kNoise:  // does not compress: LZ4's block is larger than the tile
-      for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
+      for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const std::uint32_t word = rng();
+        std::memcpy(bytes.data() + i, &word, 4);
+      }
       break;
   }
 }
@@ -89,7 +92,7 @@ constexpr TDiffLayer kDiffLayers[] = {
     {"one pixel", 1, 1, 100},          {"odd, dense", 383, 257, 100}, {"odd, sparse", 1031, 645, 15},
     {"wide strip", 2049, 3, 60},       {"no tiles", 300, 300, 0},     {"dense, large", 1280, 1024, 100},
     {"tall, half present", 129, 1500, 50},
-    {"dense, compressed on several threads", 0, 0, 95},  // sized below to 3.5 MB of tile bytes
+    {"dense, compressed on several threads", 0, 0, 100},  // sized below to 16 MiB of tile bytes
 };
 
 template <class TTile>
@@ -99,10 +102,11 @@ void ExpectSameAsReference(std::uint32_t seed) {
     CTilePacker<TTile> packer(mode);  // one packer for every case of the mode
     int cases = 0;
     for (const TDiffLayer& layer : kDiffLayers) {
-      // 37 tiles across and as many rows as 3.5 MB of tiles take, an edge cut.
+      // 37 tiles across and as many rows as 16 MiB of tiles take, an edge cut.
       constexpr int kRawTile = TTile::kSegmentBytes * 128;
-      const int width = layer.width > 0 ? layer.width : 37 * 128 - 5;
-      const int height = layer.width > 0 ? layer.height : ((7 << 19) / kRawTile / 37 + 1) * 128 - 70;
+      const bool large = layer.width == 0;
+      const int width = large ? 37 * 128 - 5 : layer.width;
+      const int height = large ? ((16 << 20) / kRawTile / 37 + 1) * 128 - 70 : layer.height;
       TTile source;
       ASSERT_TRUE(source.Resize(width, height));
       FillLayer(source, layer.presentPercent, rng);
@@ -128,7 +132,7 @@ void ExpectSameAsReference(std::uint32_t seed) {
 
         TTile target;
         ASSERT_TRUE(target.Resize(width, height));
-        FillLayer(target, 50, rng);
+        FillLayer(target, large ? 5 : 50, rng);
         TTile before;
         ASSERT_TRUE(before.Assign(target));
         ASSERT_TRUE(packer.Unpack(target));
