@@ -78,6 +78,7 @@ constexpr std::size_t Padded4(std::size_t n) { return (n + 3) / 4 * 4; }
 class CStreamReader {
 public:
   explicit CStreamReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  bool AtEnd() const { return pos_ == bytes_.size(); }
   bool ReadU32(std::uint32_t& value) {
     if (bytes_.size() - pos_ < 4) return false;
     value = static_cast<std::uint32_t>(bytes_[pos_]) | static_cast<std::uint32_t>(bytes_[pos_ + 1]) << 8 |
@@ -104,11 +105,11 @@ std::int64_t TileCeil(std::int64_t v) { return -TileFloor(-v); }
 
 }  // namespace
 
-// The stream's bytes, written in place: each entry is reserved at its largest
-// and the compressor writes straight behind its header. The room grows by
-// doubling and is never cleared (every byte up to the end is written), and
-// it is kept from one Pack to the next.
-class CPackedStream {
+// A run of the stream's bytes, written in place: each entry is reserved at
+// its largest and the compressor writes straight behind its header. The room
+// grows by doubling and is never cleared (every byte up to the end is
+// written), and it is kept from one Pack to the next.
+class CPackedRun {
 public:
   // What one stream may hold; an entry may take the room past it before the
   // check after it.
@@ -154,6 +155,7 @@ public:
   // Gives back the room above bytes (the tail pages of a large block).
   void Trim(std::size_t bytes) {
     if (bytes >= room_ || bytes < size_) return;
+    if (bytes == 0) return Release();
     if (void* kept = std::realloc(block_.get(), bytes)) {
       static_cast<void>(block_.release());
       block_.reset(static_cast<std::uint8_t*>(kept));
@@ -170,13 +172,63 @@ private:
   std::size_t size_ = 0;
 };
 
+// The packer's stream: one run, or after packing on several threads one run
+// per thread, whose bytes in order are the stream; entries never straddle two.
+// Joined into the first run when the bytes are wanted in one span.
+class CPackedStream {
+public:
+  CPackedRun& Head() { return runs_[0]; }
+  // Runs 1 .. n - 1 for the other threads, empty; rooms of earlier packs stay.
+  std::span<CPackedRun> Tails(std::size_t n) {
+    if (runs_.size() < n) runs_.resize(n);
+    return std::span<CPackedRun>(runs_).subspan(1, n - 1);
+  }
+  std::size_t GetSize() const {
+    std::size_t n = 0;
+    for (const auto& run : runs_) n += run.GetSize();
+    return n;
+  }
+  void Rewind() {
+    for (auto& run : runs_) run.Rewind();
+  }
+  void Release() {
+    runs_.resize(1);
+    runs_[0].Release();
+  }
+  // Gives back what the runs do not hold, and the runs a pack left empty:
+  // one run keeps the room the budget counts, several keep their bytes.
+  void Trim(std::size_t budget) {
+    while (runs_.size() > 1 && runs_.back().GetSize() == 0) runs_.pop_back();
+    if (runs_.size() == 1) return runs_[0].Trim(budget);
+    for (auto& run : runs_) run.Trim(run.GetSize());
+  }
+  void GetRuns(std::vector<std::span<const std::uint8_t>>& runs) const {
+    runs.clear();
+    for (const auto& run : runs_) runs.push_back(run.GetBytes());
+  }
+  // The runs as one; false when memory is short (the runs stay as they are).
+  bool Join(std::size_t budget) {
+    if (runs_.size() == 1) return true;
+    const std::size_t tails = GetSize() - runs_[0].GetSize();
+    if (!runs_[0].Reserve(tails)) return false;
+    for (std::size_t k = 1; k < runs_.size(); ++k) runs_[0].Append(runs_[k].GetBytes());
+    runs_.resize(1);
+    runs_[0].Trim(budget);
+    return true;
+  }
+  std::span<const std::uint8_t> GetBytes() const { return runs_[0].GetBytes(); }
+
+private:
+  std::vector<CPackedRun> runs_ = std::vector<CPackedRun>(1);
+};
+
 namespace {
 
 // The room a stream of n bytes is counted with: what a bit stream growing by
 // 1,024-byte steps would have taken to hold them, written at once.
 std::uint64_t BudgetBytes(std::size_t n) {
   const std::uint64_t steps = n < static_cast<std::size_t>(kPackerGrowth) ? 1 : n / kPackerGrowth + 1;
-  return std::min<std::uint64_t>(steps * kPackerGrowth, CPackedStream::kMaxBytes);
+  return std::min<std::uint64_t>(steps * kPackerGrowth, CPackedRun::kMaxBytes);
 }
 
 // The tiles of the rectangle, row-major from (tx0, ty0), nx across.
@@ -209,7 +261,7 @@ auto TileAt(const TTile& source, const TTileRange& range, std::int64_t i) {
 // Writes the entries of tiles first .. last - 1 of the range; false when
 // memory is short or the stream would pass its limit.
 template <class TTile>
-bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& range,
+bool WriteEntries(CPackedRun& out, const TTile& source, const TTileRange& range,
                   std::span<const TEntryKind> kinds, std::int64_t first, std::int64_t last, int packMode) {
   constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
   const std::size_t bound = CompressBound(packMode, kRaw);
@@ -245,9 +297,9 @@ bool WriteEntries(CPackedStream& out, const TTile& source, const TTileRange& ran
     out.PutU32(compressed ? static_cast<std::uint32_t>(packMode) : 0u);
     out.PutU32(static_cast<std::uint32_t>(produced));
     out.Commit(produced);
-    if (out.GetSize() > CPackedStream::kMaxBytes) return false;
+    if (out.GetSize() > CPackedRun::kMaxBytes) return false;
   }
-  return out.GetSize() <= CPackedStream::kMaxBytes;
+  return out.GetSize() <= CPackedRun::kMaxBytes;
 }
 
 // Cores this process may run on, at most 4: the tiles are compressed on that
@@ -259,14 +311,14 @@ int PackThreads() {
   return std::clamp(CPU_COUNT(&cores), 1, 4);
 }
 
-// Writes the entries of the range, tiles 0 .. count - 1, behind what out
-// holds. With tiles to compress for more than one thread (4 MiB of tile
-// bytes each, so a thread is worth its start) the range is cut into runs of
-// about as many of them, each written into a stream of its own on its own
-// thread, the first into out; the streams are then joined in order, so the
-// bytes are those of one thread.
+// Writes the entries of the range, tiles 0 .. count - 1, behind what the
+// stream's first run holds. With tiles to compress for more than one thread
+// (4 MiB of tile bytes each, so a thread is worth its start) the range is cut
+// into runs of about as many of them, each written into a run of the stream
+// on a thread of its own, the first run on this one: in order the runs hold
+// the bytes one thread writes.
 template <class TTile>
-bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& range, std::int64_t count,
+bool WriteAllEntries(CPackedStream& stream, const TTile& source, const TTileRange& range, std::int64_t count,
                      int packMode) {
   constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
   constexpr std::int64_t kTilesPerThread = (std::int64_t{4} << 20) / std::int64_t{kRaw};
@@ -282,7 +334,7 @@ bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& 
   const auto n = static_cast<std::int64_t>(compress.size());
   const bool compressing = packMode == kPackZlib || packMode == kPackLz4;
   const int threads = compressing ? static_cast<int>(std::min<std::int64_t>(PackThreads(), n / kTilesPerThread)) : 1;
-  if (threads < 2) return WriteEntries(out, source, range, kinds, 0, count, packMode);
+  if (threads < 2) return WriteEntries(stream.Head(), source, range, kinds, 0, count, packMode);
 
   // Run k covers tiles cut[k] .. cut[k + 1] - 1, with the tiles to compress
   // n k / threads .. n (k + 1) / threads - 1.
@@ -293,12 +345,13 @@ bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& 
   // Every run but the first gets its whole room here, so the threads never
   // allocate: 16 bytes an entry at most but for the tiles to compress.
   const std::size_t entryMax = EntryMax(packMode, kRaw);
-  std::vector<CPackedStream> parts(static_cast<std::size_t>(threads));
+  const std::span<CPackedRun> parts = stream.Tails(static_cast<std::size_t>(threads));  // may move the head
+  CPackedRun& out = stream.Head();
   for (int k = 1; k < threads; ++k) {
     const auto at = static_cast<std::size_t>(k);
     const auto entries = static_cast<std::size_t>(cut[at + 1] - cut[at]);
     const std::size_t tiles = firstCompressed(k + 1) - firstCompressed(k);
-    if (!parts[at].Reserve(16 * entries + tiles * (entryMax - 16) + entryMax)) return false;
+    if (!parts[at - 1].Reserve(16 * entries + tiles * (entryMax - 16) + entryMax)) return false;
   }
   std::vector<char> done(static_cast<std::size_t>(threads), 0);
   std::vector<std::thread> workers;
@@ -306,7 +359,7 @@ bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& 
   for (int k = 1; k < threads; ++k) {
     const auto at = static_cast<std::size_t>(k);
     const auto run = [&, at] {
-      done[at] = WriteEntries(parts[at], source, range, kinds, cut[at], cut[at + 1], packMode);
+      done[at] = WriteEntries(parts[at - 1], source, range, kinds, cut[at], cut[at + 1], packMode);
     };
     try {
       workers.emplace_back(run);
@@ -316,12 +369,7 @@ bool WriteAllEntries(CPackedStream& out, const TTile& source, const TTileRange& 
   }
   done[0] = WriteEntries(out, source, range, kinds, 0, cut[1], packMode);
   for (auto& worker : workers) worker.join();
-  if (std::count(done.begin(), done.end(), 0) != 0) return false;
-  std::size_t joined = 0;
-  for (const auto& part : parts) joined += part.GetSize();
-  if (!out.Reserve(joined)) return false;
-  for (const auto& part : parts) out.Append(part.GetBytes());
-  return out.GetSize() <= CPackedStream::kMaxBytes;
+  return std::count(done.begin(), done.end(), 0) == 0 && stream.GetSize() <= CPackedRun::kMaxBytes;
 }
 
 }  // namespace
@@ -337,9 +385,11 @@ std::uint64_t CTilePacker<TTile>::GetSize() const {
   return packed_ ? BudgetBytes(stream_->GetSize()) : 0;
 }
 
+// Runs written on several threads are joined here, once: only a caller that
+// wants the bytes in one span pays for the copy.
 template <class TTile>
 std::span<const std::uint8_t> CTilePacker<TTile>::GetBytes() const {
-  if (!packed_) return {};
+  if (!packed_ || !stream_->Join(static_cast<std::size_t>(GetSize()))) return {};
   return stream_->GetBytes();
 }
 
@@ -360,9 +410,9 @@ void CTilePacker<TTile>::Pack(const TTile& source, int x, int y, int w, int h) {
 
   packed_ = false;
   stream_->Rewind();
-  bool ok = stream_->Reserve(4);
+  bool ok = stream_->Head().Reserve(4);
   if (ok) {
-    stream_->PutU32(static_cast<std::uint32_t>(nx * ny));
+    stream_->Head().PutU32(static_cast<std::uint32_t>(nx * ny));
     ok = WriteAllEntries(*stream_, source, range, nx * ny, packMode_);
   }
   if (!ok) {
@@ -384,11 +434,15 @@ bool CTilePacker<TTile>::Unpack(TTile& target) const {
   constexpr std::size_t kRaw = static_cast<std::size_t>(TTile::kSegmentBytes) * kEdge;
   constexpr std::size_t kRoom = 2 * kRaw;  // what Pack let a compressed tile take
   if (!packed_) return true;
-  CStreamReader in(GetBytes());
+  std::vector<std::span<const std::uint8_t>> runs;
+  stream_->GetRuns(runs);
+  std::size_t at = 0;
+  CStreamReader in(runs[0]);
   std::uint32_t count = 0;
   if (!in.ReadU32(count)) return false;
   std::vector<std::uint8_t> buffer;
   for (std::uint32_t i = 0; i < count; ++i) {
+    while (in.AtEnd() && at + 1 < runs.size()) in = CStreamReader(runs[++at]);
     std::uint32_t tx = 0, ty = 0, marker = 0;
     if (!in.ReadU32(tx) || !in.ReadU32(ty) || !in.ReadU32(marker)) return false;
     const bool inside = tx < static_cast<std::uint32_t>(target.GetTilesAcross()) &&

@@ -72,13 +72,15 @@ void BM_TilePackerPack(benchmark::State& state) {
 }
 
 // A new packer per pack, as each undo record has: its stream is fresh memory.
+// (The ratio is of the counted size: asking for the bytes would join the
+// threads' runs, which an undo record never does.)
 void BM_TilePackerPackFresh(benchmark::State& state) {
   const CImageTile32& layer = Layer();
   std::size_t packed = 0;
   for (auto _ : state) {
     CTilePacker32 packer(static_cast<int>(state.range(0)));
     packer.Pack(layer, 0, 0, kWidth, kHeight);
-    packed = packer.GetBytes().size();
+    packed = static_cast<std::size_t>(packer.GetSize());
   }
   SetRates(state, packed);
   state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");

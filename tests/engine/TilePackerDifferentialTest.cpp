@@ -79,6 +79,30 @@ void FillLayer(TTile& image, int presentPercent, std::mt19937& rng) {
   }
 }
 
+// Unpacks into a target of seeded tiles (presentPercent of them): inside the
+// rectangle's tiles the source's come back, outside the target's stay.
+template <class TTile>
+void ExpectUnpacked(const CTilePacker<TTile>& packer, const TTile& source, int x, int y, int w, int h,
+                    std::mt19937& rng, int presentPercent) {
+  TTile target;
+  ASSERT_TRUE(target.Resize(source.GetWidth(), source.GetHeight()));
+  FillLayer(target, presentPercent, rng);
+  TTile before;
+  ASSERT_TRUE(before.Assign(target));
+  ASSERT_TRUE(packer.Unpack(target));
+  for (int ty = 0; ty < source.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < source.GetTilesAcross(); ++tx) {
+      const bool inside = w > 0 && h > 0 && tx * 128 < x + w && (tx + 1) * 128 > x && ty * 128 < y + h &&
+                          (ty + 1) * 128 > y;
+      const auto got = HeldTile(target, tx, ty);
+      const auto expected = HeldTile(inside ? source : before, tx, ty);
+      ASSERT_EQ(got.size(), expected.size()) << "presence of tile " << tx << "," << ty;
+      ASSERT_TRUE(got.empty() || std::memcmp(got.data(), expected.data(), got.size()) == 0)
+          << "bytes of tile " << tx << "," << ty;
+    }
+  }
+}
+
 struct TDiffLayer {
   const char* what;
   int width;
@@ -125,32 +149,46 @@ void ExpectSameAsReference(std::uint32_t seed) {
         packer.Pack(source, r[0], r[1], r[2], r[3]);
         const testing::TReferencePack want = testing::ReferencePack(source, r[0], r[1], r[2], r[3], mode);
         ASSERT_EQ(packer.IsPacked(), want.packed);
+        EXPECT_EQ(packer.GetSize(), want.size) << "the size the undo budget counts";
+        // Unpacked before the bytes are asked for: from the runs of the threads.
+        ExpectUnpacked(packer, source, r[0], r[1], r[2], r[3], rng, large ? 5 : 50);
         const auto bytes = packer.GetBytes();
         ASSERT_EQ(bytes.size(), want.bytes.size());
         ASSERT_TRUE(std::memcmp(bytes.data(), want.bytes.data(), bytes.size()) == 0) << "the packed bytes";
-        EXPECT_EQ(packer.GetSize(), want.size) << "the size the undo budget counts";
-
-        TTile target;
-        ASSERT_TRUE(target.Resize(width, height));
-        FillLayer(target, large ? 5 : 50, rng);
-        TTile before;
-        ASSERT_TRUE(before.Assign(target));
-        ASSERT_TRUE(packer.Unpack(target));
-        for (int ty = 0; ty < source.GetTilesDown(); ++ty) {
-          for (int tx = 0; tx < source.GetTilesAcross(); ++tx) {
-            const bool inside = r[2] > 0 && r[3] > 0 && tx * 128 < r[0] + r[2] && (tx + 1) * 128 > r[0] &&
-                                ty * 128 < r[1] + r[3] && (ty + 1) * 128 > r[1];
-            const auto got = HeldTile(target, tx, ty);
-            const auto expected = HeldTile(inside ? source : before, tx, ty);
-            ASSERT_EQ(got.size(), expected.size()) << "presence of tile " << tx << "," << ty;
-            ASSERT_TRUE(got.empty() || std::memcmp(got.data(), expected.data(), got.size()) == 0)
-                << "bytes of tile " << tx << "," << ty;
-          }
-        }
         ++cases;
       }
     }
     EXPECT_EQ(cases, 40);
+  }
+}
+
+// A packer used again and again, its bytes not always asked for in between:
+// the runs that threads wrote, and their rooms, are reused or dropped.
+TEST(TilePackerDifferential, RunsOfThreadsOutliveTheNextPack) {
+  std::mt19937 rng(105);
+  CImageTile32 large;
+  ASSERT_TRUE(large.Resize(37 * 128, 7 * 128));  // 259 tiles, 16 MiB
+  FillLayer(large, 100, rng);
+  CImageTile32 small;
+  ASSERT_TRUE(small.Resize(300, 200));
+  FillLayer(small, 100, rng);
+  CTilePacker32 packer(kPackLz4);
+  const struct {
+    const CImageTile32* image;
+    bool askBytes;
+  } steps[] = {{&large, false}, {&small, true}, {&large, false}, {&large, true}, {&small, false}, {&large, true}};
+  for (const auto& step : steps) {
+    const CImageTile32& image = *step.image;
+    SCOPED_TRACE(std::string(&image == &large ? "large" : "small") + (step.askBytes ? ", bytes asked" : ""));
+    packer.Pack(image, 0, 0, image.GetWidth(), image.GetHeight());
+    ExpectUnpacked(packer, image, 0, 0, image.GetWidth(), image.GetHeight(), rng, 5);
+    const testing::TReferencePack want =
+        testing::ReferencePack(image, 0, 0, image.GetWidth(), image.GetHeight(), kPackLz4);
+    EXPECT_EQ(packer.GetSize(), want.size);
+    if (!step.askBytes) continue;
+    ASSERT_EQ(packer.GetBytes().size(), want.bytes.size());
+    EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+    ExpectUnpacked(packer, image, 0, 0, image.GetWidth(), image.GetHeight(), rng, 5);
   }
 }
 
