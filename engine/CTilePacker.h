@@ -1,6 +1,7 @@
 // CTilePacker: a compressed copy of a rectangle of one tiled image, held as a
 // stream of 128 x 128 tiles for the undo history. The stream never leaves the
-// process that wrote it. Window-message thread only.
+// process that wrote it. Window-message thread only; a Pack with many tiles to
+// compress runs them on a few threads of its own, finished before it returns.
 //
 // Stream (little-endian u32 words, entries padded to multiples of 4 bytes):
 //   tile count, then per tile of the rectangle, rows top to bottom:
@@ -55,7 +56,8 @@ public:
   // step above them): what the undo budget counts, and the room the stream
   // keeps once packed.
   std::uint64_t GetSize() const;
-  // The packed bytes.
+  // The packed bytes. The parts that threads packed are joined into one
+  // block here, on the first call after such a Pack (empty if memory is short).
   std::span<const std::uint8_t> GetBytes() const;
 
 private:
