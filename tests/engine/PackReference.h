@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 namespace tesk::testing {
@@ -31,14 +32,15 @@ inline void Pad(std::vector<std::uint8_t>& out) {
 }
 inline std::int64_t Floor128(std::int64_t v) { return v >= 0 ? v / 128 : -((-v + 127) / 128); }
 
+// A tile's pixel buffer as bytes, writable when the tile is.
 template <class TImage>
-std::span<const std::uint8_t> Raw(const TImage& tile) {
+auto Raw(TImage& tile) {
+  using TByte = std::conditional_t<std::is_const_v<TImage>, const std::uint8_t, std::uint8_t>;
   if constexpr (requires { tile.Bits(); }) {
-    return tile.Bits();
-  } else if constexpr (sizeof(tile.Pixels()[0]) == 4) {
-    return {reinterpret_cast<const std::uint8_t*>(tile.Pixels().data()), tile.Pixels().size_bytes()};
+    return std::span<TByte>(tile.Bits());
   } else {
-    return tile.Pixels();
+    const auto pixels = tile.Pixels();
+    return std::span<TByte>(reinterpret_cast<TByte*>(pixels.data()), pixels.size_bytes());
   }
 }
 

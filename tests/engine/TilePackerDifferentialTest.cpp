@@ -20,21 +20,13 @@ namespace {
 template <class TTile>
 std::span<std::uint8_t> WritableTile(TTile& image, int tx, int ty) {
   auto* tile = image.GetOrCreateTile(tx, ty);
-  if (tile == nullptr) return {};
-  if constexpr (TTile::kIs32) {
-    return {reinterpret_cast<std::uint8_t*>(tile->Pixels().data()), tile->Pixels().size_bytes()};
-  } else if constexpr (TTile::kIs8) {
-    return tile->Pixels();
-  } else {
-    return tile->Bits();
-  }
+  return tile != nullptr ? testing::reference::Raw(*tile) : std::span<std::uint8_t>();
 }
 
 template <class TTile>
 std::span<const std::uint8_t> HeldTile(const TTile& image, int tx, int ty) {
   const auto* tile = image.GetTile(tx, ty);
-  if (tile == nullptr) return {};
-  return testing::reference::Raw(*tile);
+  return tile != nullptr ? testing::reference::Raw(*tile) : std::span<const std::uint8_t>();
 }
 
 // What each present tile holds; a layer draws its tiles from a mix of these.
