@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -413,7 +414,11 @@ void CTilePacker<TTile>::Pack(const TTile& source, int x, int y, int w, int h) {
   bool ok = stream_->Head().Reserve(4);
   if (ok) {
     stream_->Head().PutU32(static_cast<std::uint32_t>(nx * ny));
-    ok = WriteAllEntries(*stream_, source, range, nx * ny, packMode_);
+    try {
+      ok = WriteAllEntries(*stream_, source, range, nx * ny, packMode_);
+    } catch (const std::bad_alloc&) {  // the lists of tiles and threads
+      ok = false;
+    }
   }
   if (!ok) {
     stream_->Release();
