@@ -53,8 +53,7 @@ public:
   bool IsPacked() const { return packed_; }
   int GetPackMode() const { return packMode_; }
   // The packed bytes rounded up to the next multiple of 1,024 (at least one
-  // step above them): what the undo budget counts, and the room the stream
-  // keeps once packed.
+  // step above them): what the undo budget counts; the stream holds no more.
   std::uint64_t GetSize() const;
   // The packed bytes. The parts that threads packed are joined into one
   // block here, on the first call after such a Pack (empty if memory is short).
