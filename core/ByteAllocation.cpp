@@ -15,6 +15,12 @@ void* AllocateBlock(std::size_t count, std::size_t elementSize, bool zeroed) {
   return zeroed ? std::calloc(count, elementSize) : std::malloc(bytes);
 }
 
+void* ResizeBlock(void* block, std::size_t bytes) {
+  if (bytes == 0) return nullptr;
+  if (g_hook != nullptr && !g_hook(bytes)) return nullptr;
+  return std::realloc(block, bytes);
+}
+
 TByteAllocationHook SetByteAllocationHook(TByteAllocationHook hook) {
   TByteAllocationHook previous = g_hook;
   g_hook = hook;

@@ -31,6 +31,11 @@ TBlock<T> AllocateArray(std::size_t count, bool zeroed) {
 }
 inline TByteBlock AllocateBytes(std::size_t n, bool zeroed) { return AllocateArray<std::uint8_t>(n, zeroed); }
 
+// block (null, or one of these calls' blocks) moved into one of bytes bytes:
+// its first bytes kept, new ones not cleared. Null, and block still the
+// caller's, for 0 bytes, when the hook refuses or when memory is short.
+void* ResizeBlock(void* block, std::size_t bytes);
+
 // Called with the byte count of every request before it is made; answering
 // false refuses it. Installs a hook (nullptr removes it) and returns the one
 // it replaced. For tests; user-interface thread only.

@@ -1,6 +1,7 @@
 // CTilePacker: a compressed copy of a rectangle of one tiled image, held as a
 // stream of 128 x 128 tiles for the undo history. The stream never leaves the
-// process that wrote it. Window-message thread only.
+// process that wrote it. Window-message thread only; a Pack with many tiles to
+// compress runs them on a few threads of its own, finished before it returns.
 //
 // Stream (little-endian u32 words, entries padded to multiples of 4 bytes):
 //   tile count, then per tile of the rectangle, rows top to bottom:
@@ -11,7 +12,6 @@
 //               (a tile that fails to compress is stored raw, marker 0)
 #pragma once
 
-#include "core/CBitStream.h"
 #include "image/CImageTile.h"
 
 #include <cstdint>
@@ -19,6 +19,8 @@
 #include <span>
 
 namespace tesk {
+
+class CPackedStream;
 
 // Pack modes: how a tile that is not uniform is stored.
 inline constexpr int kPackRaw = 0;
@@ -50,16 +52,17 @@ public:
 
   bool IsPacked() const { return packed_; }
   int GetPackMode() const { return packMode_; }
-  // Capacity of the stream's buffer: a multiple of 1,024 bytes above the
-  // packed bytes (what the undo budget counts).
+  // The packed bytes rounded up to the next multiple of 1,024 (at least one
+  // step above them): what the undo budget counts; the stream holds no more.
   std::uint64_t GetSize() const;
-  // The packed bytes.
+  // The packed bytes. The parts that threads packed are joined into one
+  // block here, on the first call after such a Pack (empty if memory is short).
   std::span<const std::uint8_t> GetBytes() const;
 
 private:
   bool packed_ = false;
   int packMode_;
-  std::unique_ptr<CBitStream> stream_;
+  std::unique_ptr<CPackedStream> stream_;
 };
 
 extern template class CTilePacker<CImageTile1>;

@@ -1,10 +1,13 @@
 // CTilePacker on a fully inked A4 600 dpi 32-bit layer (4960 x 7016): pack
-// and unpack in zlib (1) and LZ4 (2) mode, next to the lz4 -1 and gzip -6
-// command-line tools on the same raw tile bytes. Bytes are raw tile bytes
-// (65,536 per tile), so the MB/s of all rows compare.
+// and unpack in zlib (1) and LZ4 (2) mode, next to liblz4 called in process
+// on the same tiles and the lz4 -1 and gzip -6 command-line tools on the same
+// raw tile bytes. Bytes are raw tile bytes (65,536 per tile), so the MB/s of
+// all rows compare. Run with --benchmark_enable_random_interleaving and
+// repetitions so ours and the peer alternate.
 #include "engine/CTilePacker.h"
 
 #include <benchmark/benchmark.h>
+#include <lz4.h>
 
 #include <chrono>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,6 +71,21 @@ void BM_TilePackerPack(benchmark::State& state) {
   state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
 }
 
+// A new packer per pack, as each undo record has: its stream is fresh memory.
+// (The ratio is of the counted size: asking for the bytes would join the
+// threads' runs, which an undo record never does.)
+void BM_TilePackerPackFresh(benchmark::State& state) {
+  const CImageTile32& layer = Layer();
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    CTilePacker32 packer(static_cast<int>(state.range(0)));
+    packer.Pack(layer, 0, 0, kWidth, kHeight);
+    packed = static_cast<std::size_t>(packer.GetSize());
+  }
+  SetRates(state, packed);
+  state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
+}
+
 void BM_TilePackerUnpack(benchmark::State& state) {
   const CImageTile32& layer = Layer();
   CTilePacker32 packer(static_cast<int>(state.range(0)));
@@ -78,8 +97,72 @@ void BM_TilePackerUnpack(benchmark::State& state) {
   state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
 }
 
-BENCHMARK(BM_TilePackerPack)->Arg(kPackZlib)->Arg(kPackLz4)->Unit(benchmark::kMillisecond);
+// Packing compresses on the cores the process may use: Time is the wall
+// clock and CPU the whole process's time, all threads summed.
+BENCHMARK(BM_TilePackerPack)->Arg(kPackZlib)->Arg(kPackLz4)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_TilePackerPackFresh)->Arg(kPackLz4)->MeasureProcessCPUTime()->UseRealTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_TilePackerUnpack)->Arg(kPackZlib)->Arg(kPackLz4)->Unit(benchmark::kMillisecond);
+
+// The peer of LZ4 mode: LZ4_compress_default on every tile, read in place,
+// into one destination allocated once (the least work an LZ4 packer can do),
+// and LZ4_decompress_safe of those blocks straight into the tiles.
+void BM_Lz4InProcessCompress(benchmark::State& state) {
+  const CImageTile32& layer = Layer();
+  const int bound = LZ4_compressBound(65536);
+  std::vector<char> out(static_cast<std::size_t>(layer.CountTiles()) * static_cast<std::size_t>(bound));
+  std::size_t packed = 0;
+  for (auto _ : state) {
+    packed = 0;
+    for (int ty = 0; ty < layer.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < layer.GetTilesAcross(); ++tx) {
+        const auto pixels = layer.GetTile(tx, ty)->Pixels();
+        packed += static_cast<std::size_t>(LZ4_compress_default(reinterpret_cast<const char*>(pixels.data()),
+                                                                out.data() + packed,
+                                                                static_cast<int>(pixels.size_bytes()), bound));
+      }
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetRates(state, packed);
+  state.SetLabel("liblz4");
+}
+
+void BM_Lz4InProcessDecompress(benchmark::State& state) {
+  const CImageTile32& layer = Layer();
+  const int bound = LZ4_compressBound(65536);
+  std::vector<char> out(static_cast<std::size_t>(layer.CountTiles()) * static_cast<std::size_t>(bound));
+  std::vector<std::pair<std::size_t, int>> blocks;
+  std::size_t packed = 0;
+  for (int ty = 0; ty < layer.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < layer.GetTilesAcross(); ++tx) {
+      const auto pixels = layer.GetTile(tx, ty)->Pixels();
+      const int n = LZ4_compress_default(reinterpret_cast<const char*>(pixels.data()), out.data() + packed,
+                                         static_cast<int>(pixels.size_bytes()), bound);
+      blocks.emplace_back(packed, n);
+      packed += static_cast<std::size_t>(n);
+    }
+  }
+  CImageTile32 target;
+  target.Resize(kWidth, kHeight);
+  for (auto _ : state) {
+    std::size_t i = 0;
+    for (int ty = 0; ty < target.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < target.GetTilesAcross(); ++tx, ++i) {
+        const auto pixels = target.GetOrCreateTile(tx, ty)->Pixels();
+        benchmark::DoNotOptimize(LZ4_decompress_safe(out.data() + blocks[i].first,
+                                                     reinterpret_cast<char*>(pixels.data()), blocks[i].second,
+                                                     static_cast<int>(pixels.size_bytes())));
+      }
+    }
+  }
+  SetRates(state, packed);
+  state.SetLabel("liblz4");
+}
+
+BENCHMARK(BM_Lz4InProcessCompress)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lz4InProcessDecompress)->Unit(benchmark::kMillisecond);
 
 // The raw tile bytes in a file of a fresh temporary folder (removed at exit).
 const std::string& RawFile() {

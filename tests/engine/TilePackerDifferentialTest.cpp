@@ -1,0 +1,223 @@
+// The tile packer against the reference stream: the same bytes and the same
+// counted size for seeded layers of every depth and mode, packed one after
+// another through one packer (so its reused room is covered too), large ones
+// on several threads, and the unpacked tiles equal to what was packed.
+#include "engine/CTilePacker.h"
+
+#include "core/ByteAllocation.h"
+#include "engine/TileHelpers.h"
+#include "tests/engine/PackReference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace tesk {
+namespace {
+
+template <class TTile>
+std::span<std::uint8_t> WritableTile(TTile& image, int tx, int ty) {
+  auto* tile = image.GetOrCreateTile(tx, ty);
+  return tile != nullptr ? testing::reference::Raw(*tile) : std::span<std::uint8_t>();
+}
+
+template <class TTile>
+std::span<const std::uint8_t> HeldTile(const TTile& image, int tx, int ty) {
+  const auto* tile = image.GetTile(tx, ty);
+  return tile != nullptr ? testing::reference::Raw(*tile) : std::span<const std::uint8_t>();
+}
+
+// What each present tile holds; a layer draws its tiles from a mix of these.
+enum class ETileFill { kUniform, kUniformOdd, kFewDots, kRuns, kNoise };
+
+template <class TTile>
+void FillTile(TTile& image, int tx, int ty, ETileFill fill, std::mt19937& rng) {
+  const auto bytes = WritableTile(image, tx, ty);
+  ASSERT_FALSE(bytes.empty());
+  switch (fill) {
+    case ETileFill::kUniform: std::memset(bytes.data(), rng() % 2 == 0 ? 0 : 0xFF, bytes.size()); break;
+    case ETileFill::kUniformOdd: {  // neither 0 nor all ones; the 32-bit word's four bytes differ
+      constexpr std::uint8_t kWord[4] = {0x12, 0x34, 0x56, 0x78};
+      const std::uint8_t other = TTile::kIs8 ? 0x5A : 0xFF;
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = TTile::kIs32 ? kWord[i % 4] : other;
+      break;
+    }
+    case ETileFill::kFewDots:
+      std::memset(bytes.data(), 0, bytes.size());
+      for (int k = 0; k < 5; ++k) bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng() | 1);
+      break;
+    case ETileFill::kRuns:
+      for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i / 29 + rng() % 3);
+      break;
+    case ETileFill::kNoise:  // does not compress: LZ4's block is larger than the tile
+      for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        const std::uint32_t word = rng();
+        std::memcpy(bytes.data() + i, &word, 4);
+      }
+      break;
+  }
+}
+
+// presentPercent of the tiles present, each of a fill drawn from the rng.
+template <class TTile>
+void FillLayer(TTile& image, int presentPercent, std::mt19937& rng) {
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      if (static_cast<int>(rng() % 100) >= presentPercent) continue;
+      FillTile(image, tx, ty, static_cast<ETileFill>(rng() % 5), rng);
+    }
+  }
+}
+
+// Unpacks into a target of seeded tiles (presentPercent of them): inside the
+// rectangle's tiles the source's come back, outside the target's stay.
+template <class TTile>
+void ExpectUnpacked(const CTilePacker<TTile>& packer, const TTile& source, int x, int y, int w, int h,
+                    std::mt19937& rng, int presentPercent) {
+  TTile target;
+  ASSERT_TRUE(target.Resize(source.GetWidth(), source.GetHeight()));
+  FillLayer(target, presentPercent, rng);
+  TTile before;
+  ASSERT_TRUE(before.Assign(target));
+  ASSERT_TRUE(packer.Unpack(target));
+  for (int ty = 0; ty < source.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < source.GetTilesAcross(); ++tx) {
+      const bool inside = w > 0 && h > 0 && tx * 128 < x + w && (tx + 1) * 128 > x && ty * 128 < y + h &&
+                          (ty + 1) * 128 > y;
+      const auto got = HeldTile(target, tx, ty);
+      const auto expected = HeldTile(inside ? source : before, tx, ty);
+      ASSERT_EQ(got.size(), expected.size()) << "presence of tile " << tx << "," << ty;
+      ASSERT_TRUE(got.empty() || std::memcmp(got.data(), expected.data(), got.size()) == 0)
+          << "bytes of tile " << tx << "," << ty;
+    }
+  }
+}
+
+struct TDiffLayer {
+  const char* what;
+  int width;
+  int height;
+  int presentPercent;
+};
+
+// Each row is a layer shape that once went wrong or could: tiny and odd
+// sizes with edge tiles, sparse layers of mostly absent tiles and dense ones.
+constexpr TDiffLayer kDiffLayers[] = {
+    {"one pixel", 1, 1, 100},          {"odd, dense", 383, 257, 100}, {"odd, sparse", 1031, 645, 15},
+    {"wide strip", 2049, 3, 60},       {"no tiles", 300, 300, 0},     {"dense, large", 1280, 1024, 100},
+    {"tall, half present", 129, 1500, 50},
+    {"dense, compressed on several threads", 0, 0, 100},  // sized below to 16 MiB of tile bytes
+};
+
+template <class TTile>
+void ExpectSameAsReference(std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (const int mode : {kPackRaw, kPackZlib, kPackLz4, 7}) {
+    CTilePacker<TTile> packer(mode);  // one packer for every case of the mode
+    int cases = 0;
+    for (const TDiffLayer& layer : kDiffLayers) {
+      // 37 tiles across and as many rows as 16 MiB of tiles take, an edge cut.
+      constexpr int kRawTile = TTile::kSegmentBytes * 128;
+      const bool large = layer.width == 0;
+      const int width = large ? 37 * 128 - 5 : layer.width;
+      const int height = large ? ((16 << 20) / kRawTile / 37 + 1) * 128 - 70 : layer.height;
+      TTile source;
+      ASSERT_TRUE(source.Resize(width, height));
+      FillLayer(source, layer.presentPercent, rng);
+      const NRECT all = TileSquares(source);
+      const int rects[][4] = {
+          {all.x, all.y, all.width, all.height},
+          {0, 0, width, height},
+          {-70, -5, 200, 140},
+          {static_cast<int>(rng() % 400) - 100, static_cast<int>(rng() % 400) - 100,
+           static_cast<int>(rng() % 700), static_cast<int>(rng() % 700)},
+          {50, 50, 0, 10},
+      };
+      for (const auto& r : rects) {
+        SCOPED_TRACE(std::string(layer.what) + ", mode " + std::to_string(mode) + ", rect " + std::to_string(r[0]) +
+                     "," + std::to_string(r[1]) + " " + std::to_string(r[2]) + "x" + std::to_string(r[3]));
+        packer.Pack(source, r[0], r[1], r[2], r[3]);
+        const testing::TReferencePack want = testing::ReferencePack(source, r[0], r[1], r[2], r[3], mode);
+        ASSERT_EQ(packer.IsPacked(), want.packed);
+        EXPECT_EQ(packer.GetSize(), want.size) << "the size the undo budget counts";
+        // Unpacked before the bytes are asked for: from the runs of the threads.
+        ExpectUnpacked(packer, source, r[0], r[1], r[2], r[3], rng, large ? 5 : 50);
+        const auto bytes = packer.GetBytes();
+        ASSERT_EQ(bytes.size(), want.bytes.size());
+        ASSERT_TRUE(std::memcmp(bytes.data(), want.bytes.data(), bytes.size()) == 0) << "the packed bytes";
+        ++cases;
+      }
+    }
+    EXPECT_EQ(cases, 40);
+  }
+}
+
+// A packer used again and again, its bytes not always asked for in between:
+// the runs that threads wrote, and their rooms, are reused or dropped.
+TEST(TilePackerDifferential, RunsOfThreadsOutliveTheNextPack) {
+  std::mt19937 rng(105);
+  CImageTile32 large;
+  ASSERT_TRUE(large.Resize(37 * 128, 7 * 128));  // 259 tiles, 16 MiB
+  FillLayer(large, 100, rng);
+  CImageTile32 small;
+  ASSERT_TRUE(small.Resize(300, 200));
+  FillLayer(small, 100, rng);
+  CTilePacker32 packer(kPackLz4);
+  const struct {
+    const CImageTile32* image;
+    bool askBytes;
+  } steps[] = {{&large, false}, {&small, true}, {&large, false}, {&large, true}, {&small, false}, {&large, true}};
+  for (const auto& step : steps) {
+    const CImageTile32& image = *step.image;
+    SCOPED_TRACE(std::string(&image == &large ? "large" : "small") + (step.askBytes ? ", bytes asked" : ""));
+    packer.Pack(image, 0, 0, image.GetWidth(), image.GetHeight());
+    ExpectUnpacked(packer, image, 0, 0, image.GetWidth(), image.GetHeight(), rng, 5);
+    const testing::TReferencePack want =
+        testing::ReferencePack(image, 0, 0, image.GetWidth(), image.GetHeight(), kPackLz4);
+    EXPECT_EQ(packer.GetSize(), want.size);
+    if (!step.askBytes) continue;
+    ASSERT_EQ(packer.GetBytes().size(), want.bytes.size());
+    EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+    ExpectUnpacked(packer, image, 0, 0, image.GetWidth(), image.GetHeight(), rng, 5);
+  }
+}
+
+TEST(TilePackerDifferential, OneBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile1>(101); }
+TEST(TilePackerDifferential, EightBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile8>(102); }
+TEST(TilePackerDifferential, ThirtyTwoBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile32>(103); }
+
+// Memory refused while packing leaves nothing packed, counted or unpacked,
+// also in place of an earlier stream; the packer packs again once it comes.
+TEST(TilePackerDifferential, RefusedMemoryLeavesNothingPacked) {
+  CImageTile8 source;
+  ASSERT_TRUE(source.Resize(400, 300));
+  std::mt19937 rng(104);
+  FillLayer(source, 100, rng);
+  CTilePacker8 packer(kPackLz4);
+  packer.Pack(source, 0, 0, 400, 300);
+  ASSERT_TRUE(packer.IsPacked());
+  CImageTile8 larger;
+  ASSERT_TRUE(larger.Resize(4000, 300));
+  FillLayer(larger, 100, rng);
+  const TByteAllocationHook previous = SetByteAllocationHook([](std::size_t) { return false; });
+  packer.Pack(larger, 0, 0, 4000, 300);
+  SetByteAllocationHook(previous);
+  EXPECT_FALSE(packer.IsPacked());
+  EXPECT_EQ(packer.GetSize(), 0u);
+  EXPECT_TRUE(packer.GetBytes().empty());
+  CImageTile8 target;
+  ASSERT_TRUE(target.Resize(4000, 300));
+  EXPECT_TRUE(packer.Unpack(target));
+  EXPECT_EQ(target.CountTiles(), 0) << "nothing to unpack";
+
+  packer.Pack(larger, 0, 0, 4000, 300);
+  const testing::TReferencePack want = testing::ReferencePack(larger, 0, 0, 4000, 300, kPackLz4);
+  ASSERT_TRUE(packer.IsPacked());
+  ASSERT_EQ(packer.GetBytes().size(), want.bytes.size());
+  EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+}
+
+}  // namespace
+}  // namespace tesk
