@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -232,7 +233,7 @@ void IntersectRuns(const TRuns& a, const TRuns& b, TRuns& out) {
 // whatever was there, with or without anti-aliasing: those strictly between
 // the pixels of its ends (the whole-pixel run of a span without
 // anti-aliasing holds them too), held to the image.
-TColumnRun FullColumns(double x0, double x1, int width) {
+inline TColumnRun FullColumns(double x0, double x1, int width) {
   const int first = std::max(Trunc(std::max(x0, 0.0)) + 1, 0);
   const int last = std::min(Trunc(x1) - 1, width - 1);
   return TColumnRun{first, last};
@@ -243,7 +244,7 @@ TColumnRun FullColumns(double x0, double x1, int width) {
 // with the ends shifted by a whole number of columns, which is exact, so
 // every other column gets the weight the whole span gives it.
 void PaintFullCoverageSpanAround(CImage8& coverage, int s, double x0, double x1, bool antialias,
-                                 TRowExtent& extent, const TRuns& full) {
+                                 TRowExtent& extent, std::span<const TColumnRun> full) {
   extent.Grow(x0, x1);
   const int width = coverage.GetWidth();
   std::uint8_t* row = coverage.GetPtr(0, s);
@@ -303,12 +304,33 @@ int BlockKind(const std::array<std::uint8_t*, 4>& cov, int x) {
 #endif
 }
 
+// The colour blended into a pixel by the average a (1 .. 255) of four
+// sub-rows' coverage.
+inline void BlendAveraged(std::uint32_t& p, std::uint32_t src, unsigned a) {
+  const unsigned srcAlpha = src >> 24;
+  const unsigned dstAlpha = p >> 24;
+  const auto weight = static_cast<std::uint8_t>(a);
+  if (srcAlpha == 255 && a == 255) {
+    p = src;
+  } else if (dstAlpha == 0) {
+    p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
+  } else if (dstAlpha == 255) {
+    p = internal::OverOpaquePx(p, src, weight);
+  } else {
+    BlendPixelOver(&p, &src, weight);
+  }
+}
+
 // Reads and clears the coverage of `rows` rows over the extent and blends
 // the colour (or the fill's colour) into row y by it. Pixels without
 // coverage are left alone. `full` (4 rows, an opaque colour at opacity 255,
 // no fill) lists columns of full coverage: they take the colour as a run.
+// `fullClear`: the coverage under `full` is known to be 0 (anti-aliased
+// spans never reach into another span's inner columns; a whole-pixel
+// sliver may).
 void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TRowExtent& extent,
-                  std::uint32_t color, CFillColorSource* filler, const TRuns* full = nullptr) {
+                  std::uint32_t color, CFillColorSource* filler, std::span<const TColumnRun> full = {},
+                  bool fullClear = false) {
   const int last = target.GetWidth() - 1;
   const int x0 = std::clamp(extent.minX, 0, last);
   const int x1 = std::clamp(extent.maxX, 0, last);
@@ -326,23 +348,11 @@ void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TR
       const unsigned a = rows == 4 ? sum >> 2 : sum;
       if (a == 0) continue;
       const std::uint32_t src = filler ? filler->GetColor(x, y) : color;
-      std::uint32_t& p = row[x];
-      const auto weight = static_cast<std::uint8_t>(a);
       if (rows != 4) {
-        BlendPixelOver(&p, &src, weight);
+        BlendPixelOver(row + x, &src, static_cast<std::uint8_t>(a));
         continue;
       }
-      const unsigned srcAlpha = src >> 24;
-      const unsigned dstAlpha = p >> 24;
-      if (srcAlpha == 255 && a == 255) {
-        p = src;
-      } else if (dstAlpha == 0) {
-        p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
-      } else if (dstAlpha == 255) {
-        p = internal::OverOpaquePx(p, src, weight);
-      } else {
-        BlendPixelOver(&p, &src, weight);
-      }
+      BlendAveraged(row[x], src, a);
     }
   };
   // Sixteen columns at a time where the four rows are all clear (nothing
@@ -367,22 +377,129 @@ void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TR
     blendPixels(x, to);
   };
   int x = x0;
-  if (full) {
-    for (const TColumnRun& r : *full) {
+  {
+    for (const TColumnRun& r : full) {
       const int first = std::max(r.first, x);
       const int end = std::min(r.last, x1);
       if (end < first) continue;
       composite(x, first - 1);
       const auto n = static_cast<std::size_t>(end - first + 1);
       StoreRun(row, last + 1, first, end, color);
-      for (int s = 0; s < 4; ++s) std::fill_n(cov[static_cast<std::size_t>(s)] + first, n, std::uint8_t{0});
+      if (!fullClear) {
+        for (int s = 0; s < 4; ++s) std::fill_n(cov[static_cast<std::size_t>(s)] + first, n, std::uint8_t{0});
+      }
       x = end + 1;
     }
   }
   composite(x, x1);
 }
 
+// Crossings per sub-row up to which a row looks for runs of full coverage.
+constexpr std::size_t kMaxRunCrossings = 8;
+
 bool HasOddCount(const CScanCrossingList& crossings) { return (crossings.Count() & 1u) != 0; }
+
+// The coverage one span paints into a clear coverage row, by columns:
+// first .. last (none when first > last), the end columns' values and v
+// between them. The same bytes as PaintCoverageSpan.
+struct TSpanCoverage {
+  int first = 1;
+  int last = 0;
+  unsigned firstValue = 0;
+  unsigned lastValue = 0;
+  unsigned v = 0;
+
+  unsigned At(int x) const {
+    if (x < first || x > last) return 0;
+    return x == first ? firstValue : x == last ? lastValue : v;
+  }
+};
+
+// Written in place: a returned record read back whole would stall on its
+// fields' separate stores.
+void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v, bool antialias) {
+  c = TSpanCoverage{};
+  c.v = v;
+  if (!antialias) {
+    const TPixelRun run = WholePixels(x0, x1);
+    if (run.last < 0 || run.first >= width) return;
+    c.first = std::max(run.first, 0);
+    c.last = std::min(run.last, width - 1);
+    c.firstValue = c.lastValue = v;
+    return;
+  }
+  if (!(x1 >= 0.0 && x0 < width)) return;
+  x0 = std::max(x0, 0.0);
+  const int first = Trunc(x0);
+  const int last = Trunc(x1);
+  const double f0 = x0 - first;
+  const double f1 = x1 - last;
+  c.first = first;
+  if (first == last) {
+    const auto a = static_cast<unsigned>(Trunc((f1 - f0) * 255.0));
+    c.last = first;
+    c.firstValue = c.lastValue = internal::Pixel8(0, v, a);
+    return;
+  }
+  c.firstValue = v * (255 - static_cast<unsigned>(Trunc(f0 * 255.0))) / 255;
+  c.last = std::min(last, width - 1);
+  c.lastValue = last < width ? v * static_cast<unsigned>(Trunc(f1 * 255.0)) / 255 : v;
+  return;
+}
+
+// Rows whose four sub-rows have two crossings each (ellipses, rectangles,
+// convex outlines): the averaged coverage is worked out column by column
+// from the four spans, without the coverage buffer, and the columns every
+// sub-row covers fully take an opaque colour as one run, as the general
+// path's interior runs do.
+template <bool kNonZero>
+void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
+               const std::array<CScanCrossingList, 4>& crossings, bool runs) {
+  const int width = target.GetWidth();
+  std::uint32_t* row = target.GetPtr(0, y);
+  TRowExtent extent;
+  CRowTouch touch(width);
+  std::array<TSpanCoverage, 4> cover{};
+  TColumnRun full{};
+  bool anyFull = runs;
+  for (std::size_t s = 0; s < crossings.size(); ++s) {
+    const double x0 = crossings[s][0].x, x1 = crossings[s][1].x;
+    if (x0 == x1) {
+      anyFull = false;
+      continue;
+    }
+    extent.Grow(x0, x1);
+    if (!info.antialias) extent.RaiseTo(WholePixels(x0, x1).last);
+    if constexpr (kNonZero) touch.Add(x0, x1);
+    SpanCoverage(cover[s], x0, x1, width, opacity, info.antialias);
+    const TColumnRun r = FullColumns(x0, x1, width);
+    if (s == 0) full = r;
+    else full = TColumnRun{std::max(full.first, r.first), std::min(full.last, r.last)};
+  }
+  anyFull = anyFull && full.first <= full.last;
+  touch.Flush(info.touched, y);
+  if (!extent.any) return;
+  const int x0 = std::clamp(extent.minX, 0, width - 1);
+  const int x1 = std::clamp(extent.maxX, 0, width - 1);
+  const auto blend = [&](int from, int to) {
+    for (int x = from; x <= to; ++x) {
+      const unsigned a = (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
+      if (a == 0) continue;
+      BlendAveraged(row[x], info.filler ? info.filler->GetColor(x, y) : color, a);
+    }
+  };
+  if (anyFull && full.first <= x1 && full.last >= x0) {
+    const int first = std::max(full.first, x0);
+    const int last = std::min(full.last, x1);
+    blend(x0, first - 1);
+    StoreRun(row, width, first, last, color);
+    blend(last + 1, x1);
+  } else {
+    blend(x0, x1);
+  }
+  info.touched.AddPoint(x0, y);
+  info.touched.AddPoint(x1, y);
+}
 
 template <bool kNonZero>
 void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::uint32_t color,
@@ -397,7 +514,27 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
   // Interior runs only where the per-pixel result is the colour itself:
   // found first, then left out of the coverage rows, which the composite
   // pass does not read there.
-  const bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
+  // Rows of many crossings (hatching, spiky outlines) have short interiors
+  // that do not repay finding the runs.
+  bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
+  bool convex = true;
+  for (std::size_t s = 0; s < crossings.size(); ++s) {
+    runs = runs && crossings[s].Count() <= kMaxRunCrossings;
+    convex = convex && crossings[s].Count() == 2;
+  }
+  TRowExtent extent;
+  CRowTouch touch(width);
+  const auto finish = [&](std::span<const TColumnRun> runsToStore) {
+    touch.Flush(info.touched, y);
+    if (!extent.any) return;
+    CompositeRow(target, coverage, 4, y, extent, color, info.filler, runsToStore, info.antialias);
+    info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
+    info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
+  };
+  if (convex) {
+    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings, runs);
+    return;
+  }
   TRuns& full = state.runs[0];
   full.clear();
   if (runs) {
@@ -414,8 +551,6 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
       if (full.empty()) break;
     }
   }
-  TRowExtent extent;
-  CRowTouch touch(width);
   for (std::size_t s = 0; s < crossings.size(); ++s) {
     const int sub = static_cast<int>(s);
     ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) {
@@ -424,11 +559,7 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
       if constexpr (kNonZero) touch.Add(x0, x1);
     });
   }
-  touch.Flush(info.touched, y);
-  if (!extent.any) return;
-  CompositeRow(target, coverage, 4, y, extent, color, info.filler, runs ? &full : nullptr);
-  info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
-  info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
+  finish(full);
 }
 
 }  // namespace

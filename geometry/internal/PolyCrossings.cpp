@@ -122,6 +122,9 @@ void CScanlineCrossings::Collect(double y, CScanCrossingList& out) {
     std::sort(items.begin(), items.end(), before);
   } else {
     for (std::size_t i = 1; i < items.size(); ++i) {
+      // Most crossings are in place: compare before copying the record,
+      // whose fields were just stored one by one.
+      if (!before(items[i], items[i - 1])) continue;
       const TScanCrossing item = items[i];
       std::size_t j = i;
       while (j > 0 && before(item, items[j - 1])) {
