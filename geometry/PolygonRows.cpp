@@ -1,6 +1,7 @@
 // The polygon row routines: crossings to spans by the even-odd or non-zero
-// rule, spans to pixels directly or through the coverage buffer, and the
-// composite pass that averages the coverage rows into the target.
+// rule, spans to pixels directly or through the coverage buffer, the
+// composite pass that averages the coverage rows into the target, and the
+// convex rows averaged straight from their four spans.
 #include "geometry/PolygonRows.h"
 
 #include "core/MathUtil.h"
@@ -12,7 +13,6 @@
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/kernels/PixelKernels.h"
-#include "image/kernels/RowKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -35,9 +35,6 @@ bool g_interiorRuns = true;
 bool InteriorRunsEnabled() { return g_interiorRuns; }
 void SetInteriorRunsEnabled(bool enabled) { g_interiorRuns = enabled; }
 
-}  // namespace tesk::geometry_internal
-
-namespace tesk::geometry_internal {
 
 namespace {
 

@@ -83,8 +83,8 @@ void CScanlineCrossings::SetEdges(const CPolySides& edges) {
     const CVector2<double>& top = a.y < b.y ? a : b;
     const CVector2<double>& bottom = a.y < b.y ? b : a;
     edges_[i] = TEdge{top.y, bottom.y, top.x, dy == 0.0 ? 0.0 : dx / dy, b.y > a.y};
-    // A horizontal edge never crosses.
-    if (a.y != b.y) byTop_.push_back(static_cast<std::uint32_t>(i));
+    // A horizontal edge never crosses, nor one with a y that is not a number.
+    if (a.y < b.y || a.y > b.y) byTop_.push_back(static_cast<std::uint32_t>(i));
   }
   std::sort(byTop_.begin(), byTop_.end(), [this](std::uint32_t i, std::uint32_t j) {
     return edges_[i].topY < edges_[j].topY || (edges_[i].topY == edges_[j].topY && i < j);

@@ -1,8 +1,8 @@
 // The row routines of PolygonRows.h on the state a fill carries from row to
-// row: the scanline crossings with their band and order, and the buffers of
-// the sorted crossings and the full-coverage runs. The fill drivers select a
-// band every 16 rows and call these; the public row routines make a state
-// for their one row.
+// row: the scanline crossing walk with its order, and the buffers of the
+// sorted crossings and the full-coverage runs. The fill drivers call these
+// row after row, downwards; the public row routines make a state for their
+// one row.
 #pragma once
 
 #include "geometry/TShapeFillInfo.h"

@@ -14,10 +14,9 @@ namespace tesk::geometry_internal {
 // multiple of 16, whose scanlines all lie within y .. y + 16.
 inline constexpr int kBandRows = 16;
 
-// Calls row(y, band) for y = first .. last, skipping odd rows when asked
-// (y % 2 == 1: negative rows are never odd here), with the band of edges
-// collected and prepared on the first row and on every row divisible by 16.
-// The walk itself: newBand(y) on those rows, then row(y).
+// Calls row(y) for y = first .. last, skipping odd rows when asked (y % 2 ==
+// 1: negative rows are never odd here), after newBand(y) on the first row
+// and on every row divisible by 16.
 template <class TNewBand, class TRow>
 void WalkBands(int first, int last, bool skipOddRows, TNewBand&& newBand, TRow&& row) {
   bool collected = false;
@@ -32,6 +31,8 @@ void WalkBands(int first, int last, bool skipOddRows, TNewBand&& newBand, TRow&&
   }
 }
 
+// WalkBands calling row(y, band) with the band of edges collected and
+// prepared on those rows.
 template <class TRow>
 void ScanBands(const CPolySides& edges, int first, int last, bool skipOddRows, TRow&& row) {
   CPolySides band;
