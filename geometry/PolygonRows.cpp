@@ -157,28 +157,50 @@ void PaintRun(CImage32& target, std::uint32_t* row, int y, TPixelRun run, std::u
   }
 }
 
+// The pixels of a span x0 < x1 and the weights of its ends as BlendSpanAA8
+// finds them: first .. last (last may lie past the row), and `single` for a
+// span within one pixel. False when the span misses the row.
+struct TSpanWeights {
+  int first;
+  int last;
+  unsigned firstWeight;
+  unsigned lastWeight;
+  unsigned single;
+};
+
+inline bool SpanWeights(double x0, double x1, int width, TSpanWeights& w) {
+  if (!(x1 >= 0.0 && x0 < width)) return false;
+  x0 = std::max(x0, 0.0);
+  w.first = Trunc(x0);
+  w.last = Trunc(x1);
+  const double f0 = x0 - w.first;
+  const double f1 = x1 - w.last;
+  if (w.first == w.last) {
+    w.single = static_cast<unsigned>(Trunc((f1 - f0) * 255.0));
+    return true;
+  }
+  w.firstWeight = 255 - static_cast<unsigned>(Trunc(f0 * 255.0));
+  w.lastWeight = static_cast<unsigned>(Trunc(f1 * 255.0));
+  return true;
+}
+
 // BlendSpanAA8 of the value v at op opacity 255 for x0 < x1, in line: the
 // end pixels blended by their weights, the inside stored.
 inline void CoverageSpanAA(std::uint8_t* row, int width, double x0, double x1, unsigned v) {
-  if (!(x1 >= 0.0 && x0 < width)) return;
-  x0 = std::max(x0, 0.0);
-  const int first = Trunc(x0);
-  const int last = Trunc(x1);
-  const double f0 = x0 - first;
-  const double f1 = x1 - last;
-  if (first == last) {
-    const auto a = static_cast<unsigned>(Trunc((f1 - f0) * 255.0));
-    row[first] = static_cast<std::uint8_t>(internal::Pixel8(row[first], v, a));
+  TSpanWeights w;
+  if (!SpanWeights(x0, x1, width, w)) return;
+  if (w.first == w.last) {
+    row[w.first] = static_cast<std::uint8_t>(internal::Pixel8(row[w.first], v, w.single));
     return;
   }
   const auto blend = [&](int x, unsigned a) {
     row[x] = static_cast<std::uint8_t>(a == 255 ? v : (row[x] * (255 - a) + v * a) / 255);
   };
-  blend(first, (255 - static_cast<unsigned>(Trunc(f0 * 255.0))) * 255 / 255);
-  const int end = std::min(last, width - 1);
-  const int inner = std::min(last - 1, end);
-  if (inner > first) StoreBytes(row, first + 1, inner, static_cast<std::uint8_t>(v));
-  if (last <= end) blend(last, static_cast<unsigned>(Trunc(f1 * 255.0)) * 255 / 255);
+  blend(w.first, w.firstWeight);
+  const int end = std::min(w.last, width - 1);
+  const int inner = std::min(w.last - 1, end);
+  if (inner > w.first) StoreBytes(row, w.first + 1, inner, static_cast<std::uint8_t>(v));
+  if (w.last <= end) blend(w.last, w.lastWeight);
 }
 
 // CImage8::BlendHLine of the value at weight 255: stores it over the run.
@@ -425,23 +447,18 @@ void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v,
     c.firstValue = c.lastValue = v;
     return;
   }
-  if (!(x1 >= 0.0 && x0 < width)) return;
-  x0 = std::max(x0, 0.0);
-  const int first = Trunc(x0);
-  const int last = Trunc(x1);
-  const double f0 = x0 - first;
-  const double f1 = x1 - last;
-  c.first = first;
-  if (first == last) {
-    const auto a = static_cast<unsigned>(Trunc((f1 - f0) * 255.0));
-    c.last = first;
-    c.firstValue = c.lastValue = internal::Pixel8(0, v, a);
+  TSpanWeights w;
+  if (!SpanWeights(x0, x1, width, w)) return;
+  c.first = w.first;
+  if (w.first == w.last) {
+    c.last = w.first;
+    c.firstValue = c.lastValue = internal::Pixel8(0, v, w.single);
     return;
   }
-  c.firstValue = v * (255 - static_cast<unsigned>(Trunc(f0 * 255.0))) / 255;
-  c.last = std::min(last, width - 1);
-  c.lastValue = last < width ? v * static_cast<unsigned>(Trunc(f1 * 255.0)) / 255 : v;
-  return;
+  // Onto a clear row: a weight a leaves v a / 255 (v itself at 255).
+  c.firstValue = v * w.firstWeight / 255;
+  c.last = std::min(w.last, width - 1);
+  c.lastValue = w.last < width ? v * w.lastWeight / 255 : v;
 }
 
 // Rows whose four sub-rows have two crossings each (ellipses, rectangles,

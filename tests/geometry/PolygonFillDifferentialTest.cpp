@@ -83,13 +83,6 @@ std::vector<CVector2<double>> DiffOutline(EDiffShape shape, int w, int h, std::m
   return s.points;
 }
 
-CImage32 DiffBackground(int w, int h, std::mt19937& rng) {
-  CImage32 img(w, h);
-  constexpr std::array<std::uint32_t, 4> kAlphas = {0x00000000u, 0xFF000000u, 0x80000000u, 0x10000000u};
-  for (auto& p : img.Pixels()) p = kAlphas[rng() % 4] | (rng() & 0x00FFFFFFu);
-  return img;
-}
-
 struct TDiffOptions {
   bool antialias, subScanlines, skipOddRows, filler;
   std::uint8_t opacity;
@@ -119,6 +112,15 @@ std::string DescribeDiff(EDiffShape shape, int seed, int w, int h, const TDiffOp
          " rule " + std::to_string(o.rule);
 }
 
+TShapeFillInfo DiffInfo(const TDiffOptions& o, CGradientFill& fill) {
+  TShapeFillInfo info;
+  info.antialias = o.antialias;
+  info.subScanlines = o.subScanlines;
+  info.skipOddRows = o.skipOddRows;
+  info.filler = o.filler ? &fill : nullptr;
+  return info;
+}
+
 bool SamePixels(const CImage32& a, const CImage32& b) {
   return a.Pixels().size() == b.Pixels().size() && std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
 }
@@ -138,7 +140,7 @@ TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOpti
         CShape2 pair;
         pair.outlines.push_back(outline.points);
         pair.outlines.push_back(DiffOutline(shape, w, h, rng));
-        const CImage32 background = DiffBackground(w, h, rng);
+        const CImage32 background = RandomBackground(w, h, rng);
         for (std::size_t k = 0; k < options.size(); ++k) {
           const TDiffOptions& o = options[k];
           // The big image takes every fourth option: the others run on the small ones.
@@ -146,13 +148,7 @@ TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOpti
           SCOPED_TRACE(DescribeDiff(shape, seed, w, h, o));
           std::array<CImage32, 2> img = {background, background};
           std::array<CGradientFill, 2> fill;
-          std::array<TShapeFillInfo, 2> info;
-          for (int i = 0; i < 2; ++i) {
-            info[i].antialias = o.antialias;
-            info[i].subScanlines = o.subScanlines;
-            info[i].skipOddRows = o.skipOddRows;
-            info[i].filler = o.filler ? &fill[i] : nullptr;
-          }
+          std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
           const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
                             : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
                                           : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
@@ -185,7 +181,7 @@ TEST(PolygonFillDifferentialTest, RowRangesAndSingleRowsMatchTheReference) {
     CPolySides edges;
     for (std::size_t i = 0; i < points.size(); ++i) edges.AddEdge(&points[i], &points[(i + 1) % points.size()]);
     edges.Prepare();
-    const CImage32 background = DiffBackground(w, h, rng);
+    const CImage32 background = RandomBackground(w, h, rng);
     for (const TDiffOptions& o : options) {
       if (o.rule == 2) continue;
       const int first = static_cast<int>(rng() % static_cast<unsigned>(h + 8)) - 4;
@@ -194,13 +190,7 @@ TEST(PolygonFillDifferentialTest, RowRangesAndSingleRowsMatchTheReference) {
                    std::to_string(last));
       std::array<CImage32, 2> img = {background, background};
       std::array<CGradientFill, 2> fill;
-      std::array<TShapeFillInfo, 2> info;
-      for (int i = 0; i < 2; ++i) {
-        info[i].antialias = o.antialias;
-        info[i].subScanlines = o.subScanlines;
-        info[i].skipOddRows = o.skipOddRows;
-        info[i].filler = o.filler ? &fill[i] : nullptr;
-      }
+      std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
       const bool ours = o.rule == 1 ? FillPolygonRowsNonZero32(img[0], edges, o.color, o.opacity, info[0], first, last)
                                     : FillPolygonRows32(img[0], edges, o.color, o.opacity, info[0], first, last);
       const bool theirs = o.rule == 1
