@@ -100,31 +100,39 @@ void CScanlineCrossings::Collect(double y, CScanCrossingList& out) {
   started_ = true;
   last_ = scan;
   std::vector<TScanCrossing>& items = out.items_;
-  items.clear();
-  const auto crossing = [&](std::uint32_t i) {
-    const TEdge& e = edges_[i];
-    return TScanCrossing{ClampCrossing((scan - e.topY) * e.dxdy + e.topX), i, e.down};
-  };
+  // Written by index: the kept edges first, into storage that stays.
+  items.resize(order_.size());
+  std::size_t n = 0;
   // The edges that crossed the last scanline, in its order: each began at
   // or above this one, so it crosses while this lies above its bottom.
   for (const std::uint32_t i : order_) {
-    if (scan < edges_[i].bottomY) items.push_back(crossing(i));
+    const TEdge& e = edges_[i];
+    if (!(scan < e.bottomY)) continue;
+    TScanCrossing& c = items[n++];
+    c.x = ClampCrossing((scan - e.topY) * e.dxdy + e.topX);
+    c.edge = i;
+    c.down = e.down;
   }
-  const std::size_t kept = items.size();
+  bool changed = n != order_.size();
+  items.resize(n);
   for (; next_ < byTop_.size() && edges_[byTop_[next_]].topY <= scan; ++next_) {
     const std::uint32_t i = byTop_[next_];
-    if (scan < edges_[i].bottomY) items.push_back(crossing(i));
+    const TEdge& e = edges_[i];
+    if (scan < e.bottomY) items.push_back(TScanCrossing{ClampCrossing((scan - e.topY) * e.dxdy + e.topX), i, e.down});
   }
+  const std::size_t added = items.size() - n;
+  changed = changed || added > 0;
   const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
     return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
   };
-  if (items.size() - kept > 8) {
+  if (added > 8) {
     std::sort(items.begin(), items.end(), before);
   } else {
     for (std::size_t i = 1; i < items.size(); ++i) {
       // Most crossings are in place: compare before copying the record,
       // whose fields were just stored one by one.
       if (!before(items[i], items[i - 1])) continue;
+      changed = true;
       const TScanCrossing item = items[i];
       std::size_t j = i;
       while (j > 0 && before(item, items[j - 1])) {
@@ -134,6 +142,7 @@ void CScanlineCrossings::Collect(double y, CScanCrossingList& out) {
       items[j] = item;
     }
   }
+  if (!changed) return;
   order_.resize(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) order_[i] = items[i].edge;
 }
