@@ -8,6 +8,7 @@
 #include "geometry/CShape2.h"
 #include "geometry/PolygonRows.h"
 #include "geometry/internal/PolyCrossings.h"
+#include "geometry/internal/PolyRows.h"
 #include "geometry/internal/PolySpans.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
@@ -32,20 +33,21 @@ bool FillRows(CImage32& target, const CPolySides& edges, std::uint32_t color, st
   if (target.Pixels().empty()) return false;
   CImage8 coverage;
   if (!coverage.Resize(width, 4)) return false;
-  geometry_internal::ScanBands(edges, std::max(firstRow, 0), std::min(lastRow, height - 1), info.skipOddRows,
-                               [&](int y, const CPolySides& band) {
-                                 if constexpr (kNonZero) {
-                                   if (info.subScanlines) {
-                                     FillRowNonZeroSubRows32(target, coverage, y, color, opacity, info, band);
-                                   } else {
-                                     FillRowNonZero32(target, coverage, y, color, opacity, info, band);
-                                   }
-                                 } else if (info.subScanlines) {
-                                   FillRowEvenOddSubRows32(target, coverage, y, color, opacity, info, band);
-                                 } else {
-                                   FillRowEvenOdd32(target, y, color, opacity, info, band);
-                                 }
-                               });
+  // One state for all rows: the crossings keep their order from scanline
+  // to scanline, and the buffers their storage.
+  geometry_internal::TRowState state;
+  state.scanner.SetEdges(edges);
+  geometry_internal::WalkBands(
+      std::max(firstRow, 0), std::min(lastRow, height - 1), info.skipOddRows, [](int) {},
+      [&](int y) {
+        if (info.subScanlines) {
+          geometry_internal::FillRowSubRows(state, kNonZero, target, coverage, y, color, opacity, info);
+        } else if constexpr (kNonZero) {
+          geometry_internal::FillRowNonZero(state, target, coverage, y, color, opacity, info);
+        } else {
+          geometry_internal::FillRowEvenOdd(state, target, y, color, opacity, info);
+        }
+      });
   return true;
 }
 

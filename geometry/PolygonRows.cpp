@@ -1,22 +1,31 @@
 // The polygon row routines: crossings to spans by the even-odd or non-zero
-// rule, spans to pixels directly or through the coverage buffer, and the
-// composite pass that averages the coverage rows into the target.
+// rule, spans to pixels directly or through the coverage buffer, the
+// composite pass that averages the coverage rows into the target, and the
+// convex rows averaged straight from their four spans.
 #include "geometry/PolygonRows.h"
 
 #include "core/MathUtil.h"
 #include "geometry/CPolySides.h"
 #include "geometry/internal/InteriorRuns.h"
 #include "geometry/internal/PolyCrossings.h"
+#include "geometry/internal/PolyRows.h"
 #include "geometry/internal/PolySpans.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/kernels/PixelKernels.h"
-#include "image/kernels/RowKernels.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tesk::geometry_internal {
 namespace {
@@ -26,21 +35,15 @@ bool g_interiorRuns = true;
 bool InteriorRunsEnabled() { return g_interiorRuns; }
 void SetInteriorRunsEnabled(bool enabled) { g_interiorRuns = enabled; }
 
-}  // namespace tesk::geometry_internal
-
-namespace tesk {
 
 namespace {
 
-using geometry_internal::CPolyCrossings;
-using geometry_internal::ForEachSpan;
-using geometry_internal::TTouchingSpans;
-
 constexpr std::array<double, 4> kSubRowOffsets = {0.125, 0.375, 0.625, 0.875};
 
-bool RowInside(const CImage32& target, int y) {
-  return target.GetPtr(0, y) != nullptr;
-}
+// Crossings are clamped to +-2^28, so the plain conversion is TruncateToInt32.
+inline int Trunc(double x) { return static_cast<int>(x); }
+
+bool RowInside(const CImage32& target, int y) { return target.GetPtr(0, y) != nullptr; }
 
 // The coverage buffer must cover the target's width and the rows in use.
 bool CoverageFits(const CImage8& coverage, const CImage32& target, int rows) {
@@ -55,8 +58,8 @@ struct TPixelRun {
 };
 
 TPixelRun WholePixels(double x0, double x1) {
-  const int first = TruncateToInt32(x0 + 0.5);
-  int len = TruncateToInt32(x1 + 0.5) - first;
+  const int first = Trunc(x0 + 0.5);
+  int len = Trunc(x1 + 0.5) - first;
   if (len > 0) --len;
   return TPixelRun{first, first + len};
 }
@@ -70,90 +73,188 @@ struct TRowExtent {
   void Grow(double x0, double x1) {
     if (!any) {
       any = true;
-      minX = TruncateToInt32(x0);
-      maxX = TruncateToInt32(x1);
+      minX = Trunc(x0);
+      maxX = Trunc(x1);
       return;
     }
-    if (x0 < minX) minX = TruncateToInt32(x0);
-    if (x1 > maxX) maxX = TruncateToInt32(x1);
+    if (x0 < minX) minX = Trunc(x0);
+    if (x1 > maxX) maxX = Trunc(x1);
   }
   // A whole-pixel sliver in the right half of a pixel ends past trunc(x1).
   void RaiseTo(int last) { maxX = std::max(maxX, last); }
 };
 
-// The span's ends, held to the image's columns 0 .. width, join `touched`.
-void TouchSpan(NRECT& touched, double x0, double x1, int y, int width) {
-  const double w = width;
-  x0 = std::clamp(x0, 0.0, w);
-  x1 = std::clamp(x1, 0.0, w);
-  touched.AddPoint(static_cast<int>(std::floor(x0)), y);
-  touched.AddPoint(static_cast<int>(std::ceil(x1)), y);
+// The columns of `touched` for one row: each span's ends held to 0 .. width,
+// floor of the start and ceiling of the end. Their outermost two points
+// grow the rectangle as every span's would.
+class CRowTouch {
+public:
+  explicit CRowTouch(int width) : width_(width) {}
+  void Add(double x0, double x1) {
+    const double w = width_;
+    x0 = std::clamp(x0, 0.0, w);
+    x1 = std::clamp(x1, 0.0, w);
+    const int lo = Trunc(x0);
+    int hi = Trunc(x1);
+    if (hi < x1) ++hi;
+    if (!any_) {
+      any_ = true;
+      minX_ = lo;
+      maxX_ = hi;
+      return;
+    }
+    minX_ = std::min(minX_, lo);
+    maxX_ = std::max(maxX_, hi);
+  }
+  void Flush(NRECT& touched, int y) const {
+    if (!any_) return;
+    touched.AddPoint(minX_, y);
+    touched.AddPoint(maxX_, y);
+  }
+
+private:
+  int width_;
+  bool any_ = false;
+  int minX_ = 0;
+  int maxX_ = 0;
+};
+
+// Stores the colour into pixels first .. last (first <= last), held to the row.
+void StoreRun(std::uint32_t* row, int width, int first, int last, std::uint32_t color) {
+  if (last < 0 || first >= width) return;
+  first = std::max(first, 0);
+  last = std::min(last, width - 1);
+  std::uint32_t* p = row + first;
+  std::uint32_t* const end = row + last + 1;
+#if defined(__SSE2__)
+  const __m128i c = _mm_set1_epi32(static_cast<int>(color));
+  for (; p + 8 <= end; p += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), c);
+  }
+#endif
+  for (; p < end; ++p) *p = color;
+}
+
+// Stores v into bytes first .. last; short runs (the spans of spiky
+// outlines) do not pay for a call.
+inline void StoreBytes(std::uint8_t* row, int first, int last, std::uint8_t v) {
+  if (last - first >= 32) {
+    std::memset(row + first, v, static_cast<std::size_t>(last - first + 1));
+    return;
+  }
+  for (int x = first; x <= last; ++x) row[x] = v;
+}
+
+// BlendHLine of a whole-pixel run: an opaque colour at opacity 255 replaces
+// every pixel, whatever its alpha, so it is stored.
+void PaintRun(CImage32& target, std::uint32_t* row, int y, TPixelRun run, std::uint32_t color,
+              std::uint8_t opacity) {
+  if ((color >> 24) == 255 && opacity == 255) {
+    StoreRun(row, target.GetWidth(), run.first, run.last, color);
+  } else {
+    target.BlendHLine(run.first, run.last, y, TPaintColor{color, opacity});
+  }
+}
+
+// The pixels of a span x0 < x1 and the weights of its ends as BlendSpanAA8
+// finds them: first .. last (last may lie past the row), and `single` for a
+// span within one pixel. False when the span misses the row.
+struct TSpanWeights {
+  int first;
+  int last;
+  unsigned firstWeight;
+  unsigned lastWeight;
+  unsigned single;
+};
+
+inline bool SpanWeights(double x0, double x1, int width, TSpanWeights& w) {
+  if (!(x1 >= 0.0 && x0 < width)) return false;
+  x0 = std::max(x0, 0.0);
+  w.first = Trunc(x0);
+  w.last = Trunc(x1);
+  const double f0 = x0 - w.first;
+  const double f1 = x1 - w.last;
+  if (w.first == w.last) {
+    w.single = static_cast<unsigned>(Trunc((f1 - f0) * 255.0));
+    return true;
+  }
+  w.firstWeight = 255 - static_cast<unsigned>(Trunc(f0 * 255.0));
+  w.lastWeight = static_cast<unsigned>(Trunc(f1 * 255.0));
+  return true;
+}
+
+// BlendSpanAA8 of the value v at op opacity 255 for x0 < x1, in line: the
+// end pixels blended by their weights, the inside stored.
+inline void CoverageSpanAA(std::uint8_t* row, int width, double x0, double x1, unsigned v) {
+  TSpanWeights w;
+  if (!SpanWeights(x0, x1, width, w)) return;
+  if (w.first == w.last) {
+    row[w.first] = static_cast<std::uint8_t>(internal::Pixel8(row[w.first], v, w.single));
+    return;
+  }
+  const auto blend = [&](int x, unsigned a) {
+    row[x] = static_cast<std::uint8_t>(a == 255 ? v : (row[x] * (255 - a) + v * a) / 255);
+  };
+  blend(w.first, w.firstWeight);
+  const int end = std::min(w.last, width - 1);
+  const int inner = std::min(w.last - 1, end);
+  if (inner > w.first) StoreBytes(row, w.first + 1, inner, static_cast<std::uint8_t>(v));
+  if (w.last <= end) blend(w.last, w.lastWeight);
+}
+
+// CImage8::BlendHLine of the value at weight 255: stores it over the run.
+inline void CoverageRun(std::uint8_t* row, int width, TPixelRun run, std::uint8_t v) {
+  if (run.last < 0 || run.first >= width) return;
+  StoreBytes(row, std::max(run.first, 0), std::min(run.last, width - 1), v);
 }
 
 // Paints one span into coverage row s at the opacity (the coverage value).
 void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1, std::uint8_t opacity, bool antialias,
                        TRowExtent& extent) {
   extent.Grow(x0, x1);
+  std::uint8_t* row = coverage.GetPtr(0, s);
+  const int width = coverage.GetWidth();
   if (antialias) {
-    coverage.BlendSpanAA(x0, x1, s, opacity, 255);
+    CoverageSpanAA(row, width, x0, x1, opacity);
     return;
   }
   const TPixelRun run = WholePixels(x0, x1);
   extent.RaiseTo(run.last);
-  coverage.BlendHLine(run.first, run.last, s, TPaintColor{opacity, 255});
+  CoverageRun(row, width, run, opacity);
 }
 
-// Columns first .. last that every sub-row covers fully, so that their
-// averaged coverage is 255.
-struct TColumnRun {
-  int first = 0;
-  int last = 0;
-};
+// Sorted, disjoint runs of full coverage over the sub-rows.
+using TRuns = std::vector<TColumnRun>;
 
-// Sorted, disjoint runs of full coverage over the sub-rows, kept to a fixed
-// number: a run left out only goes the per-pixel way, with the same result.
-class CFullRuns {
-public:
-  static constexpr std::size_t kMax = 32;
-
-  std::size_t Count() const { return count_; }
-  const TColumnRun& operator[](std::size_t i) const { return runs_[i]; }
-  void Clear() { count_ = 0; }
-  // Adds a run that starts at or after the last one's start, merging overlaps.
-  void Append(TColumnRun r) {
-    if (r.last < r.first) return;
-    if (count_ > 0 && r.first <= runs_[count_ - 1].last + 1) {
-      runs_[count_ - 1].last = std::max(runs_[count_ - 1].last, r.last);
-      return;
-    }
-    if (count_ < kMax) runs_[count_++] = r;
+// Adds a run that starts at or after the last one's start, merging overlaps.
+void AppendRun(TRuns& runs, TColumnRun r) {
+  if (r.last < r.first) return;
+  if (!runs.empty() && r.first <= runs.back().last + 1) {
+    runs.back().last = std::max(runs.back().last, r.last);
+    return;
   }
-  // Keeps only the columns that `other` covers too.
-  void IntersectWith(const CFullRuns& other) {
-    CFullRuns out;
-    std::size_t i = 0, j = 0;
-    while (i < count_ && j < other.count_) {
-      const TColumnRun& a = runs_[i];
-      const TColumnRun& b = other.runs_[j];
-      out.Append(TColumnRun{std::max(a.first, b.first), std::min(a.last, b.last)});
-      if (a.last < b.last) ++i;
-      else ++j;
-    }
-    *this = out;
-  }
+  runs.push_back(r);
+}
 
-private:
-  std::array<TColumnRun, kMax> runs_{};
-  std::size_t count_ = 0;
-};
+// out = the columns both a and b cover.
+void IntersectRuns(const TRuns& a, const TRuns& b, TRuns& out) {
+  out.clear();
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    AppendRun(out, TColumnRun{std::max(a[i].first, b[j].first), std::min(a[i].last, b[j].last)});
+    if (a[i].last < b[j].last) ++i;
+    else ++j;
+  }
+}
 
 // The columns that a coverage span of value 255 at opacity 255 sets to 255
 // whatever was there, with or without anti-aliasing: those strictly between
 // the pixels of its ends (the whole-pixel run of a span without
 // anti-aliasing holds them too), held to the image.
-TColumnRun FullColumns(double x0, double x1, int width) {
-  const int first = std::max(TruncateToInt32(std::max(x0, 0.0)) + 1, 0);
-  const int last = std::min(TruncateToInt32(x1) - 1, width - 1);
+inline TColumnRun FullColumns(double x0, double x1, int width) {
+  const int first = std::max(Trunc(std::max(x0, 0.0)) + 1, 0);
+  const int last = std::min(Trunc(x1) - 1, width - 1);
   return TColumnRun{first, last};
 }
 
@@ -162,42 +263,40 @@ TColumnRun FullColumns(double x0, double x1, int width) {
 // with the ends shifted by a whole number of columns, which is exact, so
 // every other column gets the weight the whole span gives it.
 void PaintFullCoverageSpanAround(CImage8& coverage, int s, double x0, double x1, bool antialias,
-                                 TRowExtent& extent, const CFullRuns& full) {
+                                 TRowExtent& extent, std::span<const TColumnRun> full) {
   extent.Grow(x0, x1);
   const int width = coverage.GetWidth();
   std::uint8_t* row = coverage.GetPtr(0, s);
   const TColumnRun inside = FullColumns(x0, x1, width);
+  if (inside.last < inside.first) {
+    // No full column of its own, so nothing to leave out.
+    PaintCoverageSpan(coverage, s, x0, x1, 255, antialias, extent);
+    return;
+  }
   TPixelRun whole{};
   if (!antialias) {
     whole = WholePixels(x0, x1);
     extent.RaiseTo(whole.last);
   }
-  TRowOp8 op;
-  op.opacity = 255;
-  op.value = 255;
   // Paints columns from .. to-1 (to == width: the rest of the row).
   const auto piece = [&](int from, int to) {
     if (!antialias) {
       const int lo = std::max(whole.first, from);
       const int hi = std::min(whole.last, to - 1);
-      if (lo <= hi) coverage.BlendHLine(lo, hi, s, TPaintColor{255, 255});
+      if (lo <= hi) CoverageRun(row, width, TPixelRun{lo, hi}, 255);
       return;
     }
     if (to <= from) return;
-    BlendSpanAA8(op, row + from, to - from, x0 - from, x1 - from);
+    CoverageSpanAA(row + from, to - from, x0 - from, x1 - from, 255);
   };
   int from = 0;
   // The first run that may reach the span: spans of hundreds of crossings
   // must not each walk every run.
-  std::size_t i = 0;
-  for (std::size_t lo = 0, hi = full.Count(); lo < hi;) {
-    const std::size_t mid = (lo + hi) / 2;
-    if (full[mid].last < inside.first) lo = i = mid + 1;
-    else hi = mid;
-  }
-  for (; i < full.Count() && full[i].first <= inside.last; ++i) {
-    const int a = std::max(full[i].first, inside.first);
-    const int b = std::min(full[i].last, inside.last);
+  const auto firstRun = std::partition_point(full.begin(), full.end(),
+                                             [&](const TColumnRun& r) { return r.last < inside.first; });
+  for (auto it = firstRun; it != full.end() && it->first <= inside.last; ++it) {
+    const int a = std::max(it->first, inside.first);
+    const int b = std::min(it->last, inside.last);
     if (b < a) continue;
     piece(from, a);
     from = b + 1;
@@ -205,12 +304,52 @@ void PaintFullCoverageSpanAround(CImage8& coverage, int s, double x0, double x1,
   piece(from, width);
 }
 
+// Whether the 16 bytes at each of the four rows are all 0 (1) or all 255 (2).
+int BlockKind(const std::array<std::uint8_t*, 4>& cov, int x) {
+#if defined(__SSE2__)
+  const auto load = [&](int s) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov[static_cast<std::size_t>(s)] + x));
+  };
+  const __m128i c0 = load(0), c1 = load(1), c2 = load(2), c3 = load(3);
+  const __m128i any = _mm_or_si128(_mm_or_si128(c0, c1), _mm_or_si128(c2, c3));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) return 1;
+  const __m128i all = _mm_and_si128(_mm_and_si128(c0, c1), _mm_and_si128(c2, c3));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) == 0xFFFF) return 2;
+  return 0;
+#else
+  (void)cov;
+  (void)x;
+  return 0;
+#endif
+}
+
+// The colour blended into a pixel by the average a (1 .. 255) of four
+// sub-rows' coverage.
+inline void BlendAveraged(std::uint32_t& p, std::uint32_t src, unsigned a) {
+  const unsigned srcAlpha = src >> 24;
+  const unsigned dstAlpha = p >> 24;
+  const auto weight = static_cast<std::uint8_t>(a);
+  if (srcAlpha == 255 && a == 255) {
+    p = src;
+  } else if (dstAlpha == 0) {
+    p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
+  } else if (dstAlpha == 255) {
+    p = internal::OverOpaquePx(p, src, weight);
+  } else {
+    BlendPixelOver(&p, &src, weight);
+  }
+}
+
 // Reads and clears the coverage of `rows` rows over the extent and blends
 // the colour (or the fill's colour) into row y by it. Pixels without
 // coverage are left alone. `full` (4 rows, an opaque colour at opacity 255,
 // no fill) lists columns of full coverage: they take the colour as a run.
+// `fullClear`: the coverage under `full` is known to be 0 (anti-aliased
+// spans never reach into another span's inner columns; a whole-pixel
+// sliver may).
 void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TRowExtent& extent,
-                  std::uint32_t color, CFillColorSource* filler, const CFullRuns* full = nullptr) {
+                  std::uint32_t color, CFillColorSource* filler, std::span<const TColumnRun> full = {},
+                  bool fullClear = false) {
   const int last = target.GetWidth() - 1;
   const int x0 = std::clamp(extent.minX, 0, last);
   const int x1 = std::clamp(extent.maxX, 0, last);
@@ -228,52 +367,161 @@ void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TR
       const unsigned a = rows == 4 ? sum >> 2 : sum;
       if (a == 0) continue;
       const std::uint32_t src = filler ? filler->GetColor(x, y) : color;
-      std::uint32_t& p = row[x];
-      const auto weight = static_cast<std::uint8_t>(a);
       if (rows != 4) {
-        BlendPixelOver(&p, &src, weight);
+        BlendPixelOver(row + x, &src, static_cast<std::uint8_t>(a));
         continue;
       }
-      const unsigned srcAlpha = src >> 24;
-      const unsigned dstAlpha = p >> 24;
-      if (srcAlpha == 255 && a == 255) {
-        p = src;
-      } else if (dstAlpha == 0) {
-        p = a == 255 ? src : (src & 0x00FFFFFFu) | (srcAlpha * a / 255) << 24;
-      } else if (dstAlpha == 255) {
-        BlendPixelOverOpaque(&p, &src, weight);
-      } else {
-        BlendPixelOver(&p, &src, weight);
-      }
+      BlendAveraged(row[x], src, a);
     }
   };
+  // Sixteen columns at a time where the four rows are all clear (nothing
+  // to do) or, for an opaque plain colour, all full (the colour itself).
+  const bool blocks = rows == 4 && !filler && (color >> 24) == 255;
+  const auto composite = [&](int from, int to) {
+    if (!blocks) {
+      blendPixels(from, to);
+      return;
+    }
+    int x = from;
+    while (x + 15 <= to) {
+      const int kind = BlockKind(cov, x);
+      if (kind == 0) {
+        blendPixels(x, x + 15);
+      } else if (kind == 2) {
+        std::fill_n(row + x, 16, color);
+        for (std::uint8_t* c : cov) std::fill_n(c + x, 16, std::uint8_t{0});
+      }
+      x += 16;
+    }
+    blendPixels(x, to);
+  };
   int x = x0;
-  const std::size_t runCount = full ? full->Count() : 0;
-  for (std::size_t i = 0; i < runCount; ++i) {
-    const int first = std::max((*full)[i].first, x);
-    const int end = std::min((*full)[i].last, x1);
-    if (end < first) continue;
-    blendPixels(x, first - 1);
-    const auto n = static_cast<std::size_t>(end - first + 1);
-    std::fill_n(row + first, n, color);
-    for (int s = 0; s < 4; ++s) std::fill_n(cov[static_cast<std::size_t>(s)] + first, n, std::uint8_t{0});
-    x = end + 1;
+  {
+    for (const TColumnRun& r : full) {
+      const int first = std::max(r.first, x);
+      const int end = std::min(r.last, x1);
+      if (end < first) continue;
+      composite(x, first - 1);
+      const auto n = static_cast<std::size_t>(end - first + 1);
+      StoreRun(row, last + 1, first, end, color);
+      if (!fullClear) {
+        for (int s = 0; s < 4; ++s) std::fill_n(cov[static_cast<std::size_t>(s)] + first, n, std::uint8_t{0});
+      }
+      x = end + 1;
+    }
   }
-  blendPixels(x, x1);
+  composite(x, x1);
 }
 
 // Crossings per sub-row up to which a row looks for runs of full coverage.
 constexpr std::size_t kMaxRunCrossings = 8;
 
-bool HasOddCount(const CPolyCrossings& crossings) { return (crossings.Count() & 1u) != 0; }
+bool HasOddCount(const CScanCrossingList& crossings) { return (crossings.Count() & 1u) != 0; }
+
+// The coverage one span paints into a clear coverage row, by columns:
+// first .. last (none when first > last), the end columns' values and v
+// between them. The same bytes as PaintCoverageSpan.
+struct TSpanCoverage {
+  int first = 1;
+  int last = 0;
+  unsigned firstValue = 0;
+  unsigned lastValue = 0;
+  unsigned v = 0;
+
+  unsigned At(int x) const {
+    if (x < first || x > last) return 0;
+    return x == first ? firstValue : x == last ? lastValue : v;
+  }
+};
+
+// Written in place: a returned record read back whole would stall on its
+// fields' separate stores.
+void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v, bool antialias) {
+  c = TSpanCoverage{};
+  c.v = v;
+  if (!antialias) {
+    const TPixelRun run = WholePixels(x0, x1);
+    if (run.last < 0 || run.first >= width) return;
+    c.first = std::max(run.first, 0);
+    c.last = std::min(run.last, width - 1);
+    c.firstValue = c.lastValue = v;
+    return;
+  }
+  TSpanWeights w;
+  if (!SpanWeights(x0, x1, width, w)) return;
+  c.first = w.first;
+  if (w.first == w.last) {
+    c.last = w.first;
+    c.firstValue = c.lastValue = internal::Pixel8(0, v, w.single);
+    return;
+  }
+  // Onto a clear row: a weight a leaves v a / 255 (v itself at 255).
+  c.firstValue = v * w.firstWeight / 255;
+  c.last = std::min(w.last, width - 1);
+  c.lastValue = w.last < width ? v * w.lastWeight / 255 : v;
+}
+
+// Rows whose four sub-rows have two crossings each (ellipses, rectangles,
+// convex outlines): the averaged coverage is worked out column by column
+// from the four spans, without the coverage buffer, and the columns every
+// sub-row covers fully take an opaque colour as one run, as the general
+// path's interior runs do.
+template <bool kNonZero>
+void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
+               const std::array<CScanCrossingList, 4>& crossings, bool runs) {
+  const int width = target.GetWidth();
+  std::uint32_t* row = target.GetPtr(0, y);
+  TRowExtent extent;
+  CRowTouch touch(width);
+  std::array<TSpanCoverage, 4> cover{};
+  TColumnRun full{};
+  bool anyFull = runs;
+  for (std::size_t s = 0; s < crossings.size(); ++s) {
+    const double x0 = crossings[s][0].x, x1 = crossings[s][1].x;
+    if (x0 == x1) {
+      anyFull = false;
+      continue;
+    }
+    extent.Grow(x0, x1);
+    if (!info.antialias) extent.RaiseTo(WholePixels(x0, x1).last);
+    if constexpr (kNonZero) touch.Add(x0, x1);
+    SpanCoverage(cover[s], x0, x1, width, opacity, info.antialias);
+    const TColumnRun r = FullColumns(x0, x1, width);
+    if (s == 0) full = r;
+    else full = TColumnRun{std::max(full.first, r.first), std::min(full.last, r.last)};
+  }
+  anyFull = anyFull && full.first <= full.last;
+  touch.Flush(info.touched, y);
+  if (!extent.any) return;
+  const int x0 = std::clamp(extent.minX, 0, width - 1);
+  const int x1 = std::clamp(extent.maxX, 0, width - 1);
+  const auto blend = [&](int from, int to) {
+    for (int x = from; x <= to; ++x) {
+      const unsigned a = (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
+      if (a == 0) continue;
+      BlendAveraged(row[x], info.filler ? info.filler->GetColor(x, y) : color, a);
+    }
+  };
+  if (anyFull && full.first <= x1 && full.last >= x0) {
+    const int first = std::max(full.first, x0);
+    const int last = std::min(full.last, x1);
+    blend(x0, first - 1);
+    StoreRun(row, width, first, last, color);
+    blend(last + 1, x1);
+  } else {
+    blend(x0, x1);
+  }
+  info.touched.AddPoint(x0, y);
+  info.touched.AddPoint(x1, y);
+}
 
 template <bool kNonZero>
-void FillRowSubRows(CImage32& target, CImage8& coverage, int y, std::uint32_t color, std::uint8_t opacity,
-                    TShapeFillInfo& info, const CPolySides& band) {
+void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::uint32_t color,
+             std::uint8_t opacity, TShapeFillInfo& info) {
   if (!RowInside(target, y) || !CoverageFits(coverage, target, 4)) return;
-  std::array<CPolyCrossings, 4> crossings;
+  std::array<CScanCrossingList, 4>& crossings = state.crossings;
   for (std::size_t s = 0; s < crossings.size(); ++s) {
-    crossings[s].Collect(band, y + kSubRowOffsets[s]);
+    state.scanner.Collect(y + kSubRowOffsets[s], crossings[s]);
     if (HasOddCount(crossings[s])) return;
   }
   const int width = target.GetWidth();
@@ -282,41 +530,63 @@ void FillRowSubRows(CImage32& target, CImage8& coverage, int y, std::uint32_t co
   // pass does not read there.
   // Rows of many crossings (hatching, spiky outlines) have short interiors
   // that do not repay finding the runs.
-  bool runs = geometry_internal::InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
-  for (std::size_t s = 0; runs && s < crossings.size(); ++s) runs = crossings[s].Count() <= kMaxRunCrossings;
-  CFullRuns full;
-  if (runs) {
-    CFullRuns subRow;
-    for (std::size_t s = 0; s < crossings.size(); ++s) {
-      subRow.Clear();
-      ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) { subRow.Append(FullColumns(x0, x1, width)); });
-      if (s == 0) full = subRow;
-      else full.IntersectWith(subRow);
-    }
+  bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
+  bool convex = true;
+  for (std::size_t s = 0; s < crossings.size(); ++s) {
+    runs = runs && crossings[s].Count() <= kMaxRunCrossings;
+    convex = convex && crossings[s].Count() == 2;
   }
   TRowExtent extent;
+  CRowTouch touch(width);
+  const auto finish = [&](std::span<const TColumnRun> runsToStore) {
+    touch.Flush(info.touched, y);
+    if (!extent.any) return;
+    CompositeRow(target, coverage, 4, y, extent, color, info.filler, runsToStore, info.antialias);
+    info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
+    info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
+  };
+  if (convex) {
+    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings, runs);
+    return;
+  }
+  TRuns& full = state.runs[0];
+  full.clear();
+  if (runs) {
+    TRuns& subRow = state.runs[1];
+    TRuns& scratch = state.runs[2];
+    for (std::size_t s = 0; s < crossings.size(); ++s) {
+      TRuns& into = s == 0 ? full : subRow;
+      into.clear();
+      ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge,
+                            [&](double x0, double x1) { AppendRun(into, FullColumns(x0, x1, width)); });
+      if (s == 0) continue;
+      IntersectRuns(full, subRow, scratch);
+      std::swap(full, scratch);
+      if (full.empty()) break;
+    }
+  }
   for (std::size_t s = 0; s < crossings.size(); ++s) {
+    const int sub = static_cast<int>(s);
     ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) {
-      if (runs && full.Count() > 0) PaintFullCoverageSpanAround(coverage, static_cast<int>(s), x0, x1, info.antialias, extent, full);
-      else PaintCoverageSpan(coverage, static_cast<int>(s), x0, x1, opacity, info.antialias, extent);
-      if constexpr (kNonZero) TouchSpan(info.touched, x0, x1, y, width);
+      if (!full.empty()) PaintFullCoverageSpanAround(coverage, sub, x0, x1, info.antialias, extent, full);
+      else PaintCoverageSpan(coverage, sub, x0, x1, opacity, info.antialias, extent);
+      if constexpr (kNonZero) touch.Add(x0, x1);
     });
   }
-  if (!extent.any) return;
-  CompositeRow(target, coverage, 4, y, extent, color, info.filler, runs ? &full : nullptr);
-  info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
-  info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
+  finish(full);
 }
 
 }  // namespace
 
-void FillRowEvenOdd32(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
-                      const CPolySides& band) {
-  if (!RowInside(target, y)) return;
-  CPolyCrossings crossings;
-  crossings.Collect(band, y + 0.5);
+void FillRowEvenOdd(TRowState& state, CImage32& target, int y, std::uint32_t color, std::uint8_t opacity,
+                    TShapeFillInfo& info) {
+  std::uint32_t* row = target.GetPtr(0, y);
+  if (!row) return;
+  CScanCrossingList& crossings = state.crossings[0];
+  state.scanner.Collect(y + 0.5, crossings);
   if (HasOddCount(crossings)) return;
   const int width = target.GetWidth();
+  CRowTouch touch(width);
   ForEachSpan<false>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (info.filler) {
       if (info.antialias) {
@@ -328,22 +598,24 @@ void FillRowEvenOdd32(CImage32& target, int y, std::uint32_t color, std::uint8_t
     } else if (info.antialias) {
       target.BlendSpanAA(x0, x1, y, color, opacity);
     } else {
-      const TPixelRun run = WholePixels(x0, x1);
-      target.BlendHLine(run.first, run.last, y, TPaintColor{color, opacity});
+      PaintRun(target, row, y, WholePixels(x0, x1), color, opacity);
     }
-    TouchSpan(info.touched, x0, x1, y, width);
+    touch.Add(x0, x1);
   });
+  touch.Flush(info.touched, y);
 }
 
-void FillRowNonZero32(CImage32& target, CImage8& coverage, int y, std::uint32_t color, std::uint8_t opacity,
-                      TShapeFillInfo& info, const CPolySides& band) {
+void FillRowNonZero(TRowState& state, CImage32& target, CImage8& coverage, int y, std::uint32_t color,
+                    std::uint8_t opacity, TShapeFillInfo& info) {
   const bool direct = opacity == 255;
-  if (!RowInside(target, y) || (!direct && !CoverageFits(coverage, target, 1))) return;
-  CPolyCrossings crossings;
-  crossings.Collect(band, y + 0.5);
+  std::uint32_t* row = target.GetPtr(0, y);
+  if (!row || (!direct && !CoverageFits(coverage, target, 1))) return;
+  CScanCrossingList& crossings = state.crossings[0];
+  state.scanner.Collect(y + 0.5, crossings);
   if (HasOddCount(crossings)) return;
   const int width = target.GetWidth();
   TRowExtent extent;
+  CRowTouch touch(width);
   ForEachSpan<true>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (!direct) {
       PaintCoverageSpan(coverage, 0, x0, x1, opacity, info.antialias, extent);
@@ -352,28 +624,62 @@ void FillRowNonZero32(CImage32& target, CImage8& coverage, int y, std::uint32_t 
       // that the span reaches into, so a span ending exactly on a pixel
       // border stops before that pixel, as the plain colour does.
       const int last = static_cast<int>(std::min<double>(std::ceil(x1) - 1.0, width - 1));
-      for (int x = std::max(TruncateToInt32(x0), 0); x <= last; ++x) {
+      for (int x = std::max(Trunc(x0), 0); x <= last; ++x) {
         target.BlendPixel(x, y, TPaintColor{info.filler->GetColor(x, y), 255});
       }
     } else if (info.antialias) {
       target.BlendSpanAA(x0, x1, y, color, 255);
     } else {
-      const TPixelRun run = WholePixels(x0, x1);
-      target.BlendHLine(run.first, run.last, y, TPaintColor{color, 255});
+      PaintRun(target, row, y, WholePixels(x0, x1), color, 255);
     }
-    TouchSpan(info.touched, x0, x1, y, width);
+    touch.Add(x0, x1);
   });
+  touch.Flush(info.touched, y);
   if (!direct && extent.any) CompositeRow(target, coverage, 1, y, extent, color, info.filler);
+}
+
+void FillRowSubRows(TRowState& state, bool nonZero, CImage32& target, CImage8& coverage, int y,
+                    std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info) {
+  if (nonZero) SubRows<true>(state, target, coverage, y, color, opacity, info);
+  else SubRows<false>(state, target, coverage, y, color, opacity, info);
+}
+
+}  // namespace tesk::geometry_internal
+
+namespace tesk {
+
+namespace {
+
+// A state for one row of a prepared band: every edge of it may cross.
+struct TBandState {
+  explicit TBandState(const CPolySides& band) { state.scanner.SetEdges(band); }
+  geometry_internal::TRowState state;
+};
+
+}  // namespace
+
+void FillRowEvenOdd32(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
+                      const CPolySides& band) {
+  TBandState s(band);
+  geometry_internal::FillRowEvenOdd(s.state, target, y, color, opacity, info);
+}
+
+void FillRowNonZero32(CImage32& target, CImage8& coverage, int y, std::uint32_t color, std::uint8_t opacity,
+                      TShapeFillInfo& info, const CPolySides& band) {
+  TBandState s(band);
+  geometry_internal::FillRowNonZero(s.state, target, coverage, y, color, opacity, info);
 }
 
 void FillRowEvenOddSubRows32(CImage32& target, CImage8& coverage, int y, std::uint32_t color,
                              std::uint8_t opacity, TShapeFillInfo& info, const CPolySides& band) {
-  FillRowSubRows<false>(target, coverage, y, color, opacity, info, band);
+  TBandState s(band);
+  geometry_internal::FillRowSubRows(s.state, false, target, coverage, y, color, opacity, info);
 }
 
 void FillRowNonZeroSubRows32(CImage32& target, CImage8& coverage, int y, std::uint32_t color,
                              std::uint8_t opacity, TShapeFillInfo& info, const CPolySides& band) {
-  FillRowSubRows<true>(target, coverage, y, color, opacity, info, band);
+  TBandState s(band);
+  geometry_internal::FillRowSubRows(s.state, true, target, coverage, y, color, opacity, info);
 }
 
 bool FillSpanFiller32(CImage32& target, int first, int last, int y, CFillColorSource& filler,

@@ -8,6 +8,8 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/Clipping.h"
+#include "image/internal/StretchPaths.h"
+#include "image/kernels/PixelKernels.h"
 #include "image/kernels/RowKernels.h"
 
 #include <algorithm>
@@ -131,10 +133,34 @@ struct TSamples3x2 {
   }
 };
 
-// The family's common walk. read(px, py) -> pixel (0 outside), write(x, y, pixel).
+// The 16.16 step of an exact 2:1 reduction. Its footprints are the 2 x 2
+// blocks at even positions plus a third column and row of weight 0, so the
+// area average is the block mean of AveragePixels2x2 (AverageGray2x2 at 8
+// bits), and every block lies inside a source at least twice the destination.
+constexpr std::int64_t kHalfStep = std::int64_t{2} << 16;
+
+// The block means of destination row dy, columns x .. x + w - 1, by reads.
 template <bool k32, class Read, class Write>
+void HalveRowByReads(int dy, int x, int w, Read read, Write write) {
+  for (int dx = x; dx < x + w; ++dx) {
+    const int px = 2 * dx, py = 2 * dy;
+    if constexpr (k32) {
+      const std::uint32_t block[4] = {read(px, py), read(px + 1, py), read(px, py + 1), read(px + 1, py + 1)};
+      write(dx, dy, AveragePixels2x2(block, 2));
+    } else {
+      const std::uint8_t block[4] = {read(px, py), read(px + 1, py), read(px, py + 1), read(px + 1, py + 1)};
+      write(dx, dy, AverageGray2x2(block, 2));
+    }
+  }
+}
+
+bool g_halfStepPath = true;
+
+// The family's common walk. read(px, py) -> pixel (0 outside), write(x, y, pixel);
+// halveRow(dy, x, w) computes a row of an exact 2:1 area average.
+template <bool k32, class Read, class Write, class HalveRow>
 bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, int h, std::uint8_t mode,
-                 ProgressCallback progress, Read read, Write write) {
+                 ProgressCallback progress, Read read, Write write, HalveRow halveRow) {
   if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1) return true;
   if (!ClipRectToBounds(dstSize, x, y, w, h)) return true;
   const double kx = static_cast<double>(srcSize.width) / dstSize.width;
@@ -143,6 +169,13 @@ bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, in
   const std::int64_t stepX = FixedStep(srcSize.width, dstSize.width);
   const std::int64_t stepY = FixedStep(srcSize.height, dstSize.height);
   const TSamples3x2 samples{static_cast<std::int64_t>(kx / 3.0 * 65536.0), static_cast<std::int64_t>(ky / 2.0 * 65536.0)};
+  if (mode == kStretchAreaAverage && stepX == kHalfStep && stepY == kHalfStep && g_halfStepPath) {
+    for (int dy = y; dy < y + h; ++dy) {
+      halveRow(dy, x, w);
+      ReportProgress(progress, dy - y, h);
+    }
+    return true;
+  }
   TSpan xs, ys;
   for (int dy = y; dy < y + h; ++dy) {
     const std::int64_t y0 = stepY * dy;
@@ -173,13 +206,36 @@ bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, in
   return true;
 }
 
+// Reads and writes of the tiled and plain images, and the rows of an exact
+// 2:1 reduction through them.
+template <bool k32, class Src, class Dst>
+bool StretchPixels(const Src& src, Dst& dst, int x, int y, int w, int h, std::uint8_t mode,
+                   ProgressCallback progress) {
+  const auto read = [&src](int px, int py) { return src.GetPixel(px, py); };
+  const auto write = [&dst](int px, int py, auto v) { dst.SetPixel(px, py, v); };
+  return StretchArea<k32>(src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress, read, write,
+                          [&](int dy, int dx, int n) { HalveRowByReads<k32>(dy, dx, n, read, write); });
+}
+
 }  // namespace
+
+namespace internal {
+void SetHalfStepPathEnabled(bool enabled) { g_halfStepPath = enabled; }
+}  // namespace internal
 
 bool CImage32::StretchRect(const CImage32& src, int x, int y, int w, int h, std::uint8_t mode,
                            ProgressCallback progress) {
+  // Plain rows: the blocks are read in place.
+  const auto halveRow = [&](int dy, int dx, int n) {
+    const std::uint32_t* s = src.GetPtr(0, 2 * dy);
+    std::uint32_t* d = GetPtr(0, dy);
+    if (!s || !d) return;
+    const int stride = src.GetWidth();
+    for (int i = dx; i < dx + n; ++i) d[i] = AveragePixels2x2(s + 2 * i, stride);
+  };
   return StretchArea<true>(
       src.GetSize(), GetSize(), x, y, w, h, mode, progress, [&src](int px, int py) { return src.GetPixel(px, py); },
-      [this](int px, int py, std::uint32_t v) { SetPixel(px, py, v); });
+      [this](int px, int py, std::uint32_t v) { SetPixel(px, py, v); }, halveRow);
 }
 
 bool CImage32::Stretch(const CImage32& src, std::uint8_t mode, ProgressCallback progress) {
@@ -188,9 +244,7 @@ bool CImage32::Stretch(const CImage32& src, std::uint8_t mode, ProgressCallback 
 
 bool CImage8::StretchRect(const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
                           ProgressCallback progress) {
-  return StretchArea<false>(
-      src.GetSize(), GetSize(), x, y, w, h, mode, progress, [&src](int px, int py) { return src.GetPixel(px, py); },
-      [this](int px, int py, std::uint8_t v) { SetPixel(px, py, v); });
+  return StretchPixels<false>(src, *this, x, y, w, h, mode, progress);
 }
 
 bool CImage8::Stretch(const CImageTile8& src, std::uint8_t mode, ProgressCallback progress) {
@@ -204,18 +258,12 @@ bool StretchTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, in
 
 bool StretchTile32(CImageTile32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                    ProgressCallback progress) {
-  return StretchArea<true>(
-      src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress,
-      [&src](int px, int py) { return src.GetPixel(px, py); },
-      [&dst](int px, int py, std::uint32_t v) { dst.SetPixel(px, py, v); });
+  return StretchPixels<true>(src, dst, x, y, w, h, mode, progress);
 }
 
 bool StretchTile8(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
                   ProgressCallback progress) {
-  return StretchArea<false>(
-      src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress,
-      [&src](int px, int py) { return src.GetPixel(px, py); },
-      [&dst](int px, int py, std::uint8_t v) { dst.SetPixel(px, py, v); });
+  return StretchPixels<false>(src, dst, x, y, w, h, mode, progress);
 }
 
 bool CImage32::StretchBltRect(const TBltInfo32& info, double dx, double dy, double dw, double dh,

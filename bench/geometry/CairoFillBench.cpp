@@ -2,6 +2,8 @@
 // image surface of the same size, for comparison with PolygonFillBench.cpp:
 // aliased and anti-aliased, non-zero (winding) rule. Only the speed
 // compares; cairo's coverage model and premultiplied pixels differ from ours.
+// ANTIALIAS_FAST (4 x 4 samples) is the like-for-like peer of our four
+// sub-rows; DEFAULT (the finer grid) is shown beside it.
 #include "bench/geometry/PolyBenchPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -50,10 +52,20 @@ void BM_CairoEllipse400AA(benchmark::State& state) {
 void BM_CairoZigzagStrokeAA(benchmark::State& state) {
   CairoFill(state, bench::ZigzagStroke(), CAIRO_ANTIALIAS_DEFAULT);
 }
+void BM_CairoStar1000AAFast(benchmark::State& state) { CairoFill(state, bench::Star1000(), CAIRO_ANTIALIAS_FAST); }
+void BM_CairoEllipse400AAFast(benchmark::State& state) {
+  CairoFill(state, bench::Ellipse400(), CAIRO_ANTIALIAS_FAST);
+}
+void BM_CairoZigzagStrokeAAFast(benchmark::State& state) {
+  CairoFill(state, bench::ZigzagStroke(), CAIRO_ANTIALIAS_FAST);
+}
 
 BENCHMARK(BM_CairoStar1000);
 BENCHMARK(BM_CairoStar1000AA);
 BENCHMARK(BM_CairoEllipse400AA);
 BENCHMARK(BM_CairoZigzagStrokeAA);
+BENCHMARK(BM_CairoStar1000AAFast);
+BENCHMARK(BM_CairoEllipse400AAFast);
+BENCHMARK(BM_CairoZigzagStrokeAAFast);
 
 }  // namespace

@@ -111,7 +111,8 @@ double RunSeconds(const std::string& command) {
   return rc == 0 ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
 }
 
-// range(0): 0 resize 50 % (box), 1 distort SRT 30; range(1): thread limit (0 default).
+// range(0): 0 resize 50 % (box filter), 1 distort SRT 30, 2 scale 50 % (the
+// plain area average, like for like with ours); range(1): thread limit (0 default).
 void BM_ImageMagick(benchmark::State& state) {
   if (access(kImageMagick, X_OK) != 0 || RawImagePath().empty()) {
     state.SkipWithError("ImageMagick 6 (convert-im6.q16) not installed: scripts/setup bench");
@@ -119,7 +120,9 @@ void BM_ImageMagick(benchmark::State& state) {
   }
   const std::string limit = state.range(1) > 0 ? " -limit thread " + std::to_string(state.range(1)) : "";
   const std::string load = std::string(kImageMagick) + limit + " -size 4096x4096 -depth 8 rgba:" + RawImagePath();
-  const std::string op = state.range(0) == 0 ? " -filter Box -resize 50%" : " -virtual-pixel transparent -distort SRT 30";
+  const char* const ops[] = {" -filter Box -resize 50%", " -virtual-pixel transparent -distort SRT 30", " -scale 50%"};
+  const char* const labels[] = {"resize 50% box", "distort SRT 30", "scale 50%"};
+  const std::string op = ops[state.range(0)];
   for (auto _ : state) {
     const double base = RunSeconds(load + " null:");
     const double full = RunSeconds(load + op + " null:");
@@ -130,13 +133,15 @@ void BM_ImageMagick(benchmark::State& state) {
     state.SetIterationTime(std::max(full - base, 1e-6));
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t{kSide} * kSide);
-  state.SetLabel(state.range(0) == 0 ? "resize 50% box" : "distort SRT 30");
+  state.SetLabel(labels[state.range(0)]);
 }
 BENCHMARK(BM_ImageMagick)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "geometry/internal/PolyCrossings.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tesk::geometry_internal {
 
@@ -64,6 +65,86 @@ void CPolyCrossings::Sort() {
     }
     data_[j] = item;
   }
+}
+
+void CScanlineCrossings::SetEdges(const CPolySides& edges) {
+  const std::size_t n = edges.GetCount();
+  edges_.resize(n);
+  byTop_.clear();
+  order_.clear();
+  started_ = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const CPolySides::TPolySide& side = edges.GetSide(i);
+    const CVector2<double>& a = *side.p0;
+    const CVector2<double>& b = *side.p1;
+    // The slope as CPolySides::Prepare computes it, so every x is the same.
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const CVector2<double>& top = a.y < b.y ? a : b;
+    const CVector2<double>& bottom = a.y < b.y ? b : a;
+    edges_[i] = TEdge{top.y, bottom.y, top.x, dy == 0.0 ? 0.0 : dx / dy, b.y > a.y};
+    // A horizontal edge never crosses, nor one with a y that is not a number.
+    if (a.y < b.y || a.y > b.y) byTop_.push_back(static_cast<std::uint32_t>(i));
+  }
+  std::sort(byTop_.begin(), byTop_.end(), [this](std::uint32_t i, std::uint32_t j) {
+    return edges_[i].topY < edges_[j].topY || (edges_[i].topY == edges_[j].topY && i < j);
+  });
+}
+
+void CScanlineCrossings::Collect(double y, CScanCrossingList& out) {
+  const double scan = y + kScanlineOffset;
+  if (!started_ || scan < last_) {
+    order_.clear();
+    next_ = 0;
+  }
+  started_ = true;
+  last_ = scan;
+  std::vector<TScanCrossing>& items = out.items_;
+  // Written by index: the kept edges first, into storage that stays.
+  items.resize(order_.size());
+  std::size_t n = 0;
+  // The edges that crossed the last scanline, in its order: each began at
+  // or above this one, so it crosses while this lies above its bottom.
+  for (const std::uint32_t i : order_) {
+    const TEdge& e = edges_[i];
+    if (!(scan < e.bottomY)) continue;
+    TScanCrossing& c = items[n++];
+    c.x = ClampCrossing((scan - e.topY) * e.dxdy + e.topX);
+    c.edge = i;
+    c.down = e.down;
+  }
+  bool changed = n != order_.size();
+  items.resize(n);
+  for (; next_ < byTop_.size() && edges_[byTop_[next_]].topY <= scan; ++next_) {
+    const std::uint32_t i = byTop_[next_];
+    const TEdge& e = edges_[i];
+    if (scan < e.bottomY) items.push_back(TScanCrossing{ClampCrossing((scan - e.topY) * e.dxdy + e.topX), i, e.down});
+  }
+  const std::size_t added = items.size() - n;
+  changed = changed || added > 0;
+  const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
+    return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
+  };
+  if (added > 8) {
+    std::sort(items.begin(), items.end(), before);
+  } else {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+      // Most crossings are in place: compare before copying the record,
+      // whose fields were just stored one by one.
+      if (!before(items[i], items[i - 1])) continue;
+      changed = true;
+      const TScanCrossing item = items[i];
+      std::size_t j = i;
+      while (j > 0 && before(item, items[j - 1])) {
+        items[j] = items[j - 1];
+        --j;
+      }
+      items[j] = item;
+    }
+  }
+  if (!changed) return;
+  order_.resize(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) order_[i] = items[i].edge;
 }
 
 }  // namespace tesk::geometry_internal

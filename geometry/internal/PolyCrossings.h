@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace tesk::geometry_internal {
@@ -43,6 +44,57 @@ private:
   std::vector<TPolyCrossing> heap_;
   TPolyCrossing* data_ = inline_.data();
   std::size_t count_ = 0;
+};
+
+// A crossing of CScanlineCrossings: the edge's index in the list breaks ties.
+struct TScanCrossing {
+  double x;
+  std::uint32_t edge;
+  bool down;
+};
+
+// The sorted crossings of one scanline, reused from row to row.
+class CScanCrossingList {
+public:
+  std::size_t Count() const { return items_.size(); }
+  const TScanCrossing& operator[](std::size_t i) const { return items_[i]; }
+
+private:
+  friend class CScanlineCrossings;
+  std::vector<TScanCrossing> items_;
+};
+
+// The crossings CPolyCrossings::Collect gives, for a fill that walks its
+// scanlines downwards: the edges kept once in a compact form and sorted by
+// their tops, the edges crossing the last scanline kept in their order, so
+// that a scanline visits only the edges that cross it and sorting it moves
+// only the few crossings whose edges cross each other or start there. Ties
+// go by edge index, the stable order of Collect. A scanline above the last
+// one starts the walk again. A value on its user's stack; the edge list
+// must outlive it.
+class CScanlineCrossings {
+public:
+  // Takes the edges of the list; their order breaks ties.
+  void SetEdges(const CPolySides& edges);
+  // The crossings of scanline y (the offset added as IntersectScanline adds
+  // it) over every edge of the list, sorted by x, ties in edge order: those
+  // of CPolyCrossings::Collect over a band holding every edge that crosses.
+  void Collect(double y, CScanCrossingList& out);
+
+private:
+  struct TEdge {
+    double topY;
+    double bottomY;
+    double topX;
+    double dxdy;
+    bool down;
+  };
+  std::vector<TEdge> edges_;          // one per edge of the list
+  std::vector<std::uint32_t> byTop_;  // the edges that can cross, by top and index
+  std::vector<std::uint32_t> order_;  // the edges crossing the last scanline, sorted
+  std::size_t next_ = 0;              // the first of byTop_ below the last scanline
+  double last_ = 0.0;                 // the last scanline; only valid with started_
+  bool started_ = false;
 };
 
 }  // namespace tesk::geometry_internal

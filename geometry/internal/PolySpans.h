@@ -14,24 +14,36 @@ namespace tesk::geometry_internal {
 // multiple of 16, whose scanlines all lie within y .. y + 16.
 inline constexpr int kBandRows = 16;
 
-// Calls row(y, band) for y = first .. last, skipping odd rows when asked
-// (y % 2 == 1: negative rows are never odd here), with the band of edges
-// collected and prepared on the first row and on every row divisible by 16.
-template <class TRow>
-void ScanBands(const CPolySides& edges, int first, int last, bool skipOddRows, TRow&& row) {
-  CPolySides band;
+// Calls row(y) for y = first .. last, skipping odd rows when asked (y % 2 ==
+// 1: negative rows are never odd here), after newBand(y) on the first row
+// and on every row divisible by 16.
+template <class TNewBand, class TRow>
+void WalkBands(int first, int last, bool skipOddRows, TNewBand&& newBand, TRow&& row) {
   bool collected = false;
   for (long long y = first; y <= last; ++y) {
     const int yi = static_cast<int>(y);
     if (skipOddRows && yi % 2 == 1) continue;
     if (!collected || yi % kBandRows == 0) {
-      band.Clear();
-      edges.CollectEdgesInBand(band, yi, kBandRows);
-      band.Prepare();
+      newBand(yi);
       collected = true;
     }
-    row(yi, band);
+    row(yi);
   }
+}
+
+// WalkBands calling row(y, band) with the band of edges collected and
+// prepared on those rows.
+template <class TRow>
+void ScanBands(const CPolySides& edges, int first, int last, bool skipOddRows, TRow&& row) {
+  CPolySides band;
+  WalkBands(
+      first, last, skipOddRows,
+      [&](int y) {
+        band.Clear();
+        edges.CollectEdgesInBand(band, y, kBandRows);
+        band.Prepare();
+      },
+      [&](int y) { row(y, band); });
 }
 
 // How the non-zero rule treats two spans of one scanline that meet (one ends
@@ -49,8 +61,9 @@ enum class TTouchingSpans {
 // Even-odd: the pairs (0, 1), (2, 3), ...; an odd last crossing is left.
 // Non-zero: each neighbouring pair whose winding sum (downward edges +1,
 // others -1, over the crossings up to the pair's first) is not zero.
-template <bool kNonZero, class F>
-void ForEachSpan(const CPolyCrossings& crossings, TTouchingSpans touching, F&& paint) {
+// TList: CPolyCrossings or CScanCrossingList.
+template <bool kNonZero, class TList, class F>
+void ForEachSpan(const TList& crossings, TTouchingSpans touching, F&& paint) {
   const std::size_t n = crossings.Count();
   if constexpr (kNonZero) {
     if (touching == TTouchingSpans::kMerge) {

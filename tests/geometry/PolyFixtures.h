@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace tesk::testing_geometry {
@@ -61,6 +63,16 @@ public:
   }
   int calls = 0;
 };
+
+// A background of opaque, clear and translucent pixels, so every blend branch runs.
+inline CImage32 RandomBackground(int width, int height, std::mt19937& rng) {
+  CImage32 img(width, height);
+  constexpr std::array<std::uint32_t, 4> kAlphas = {0x00000000u, 0xFF000000u, 0x80000000u, 0x10000000u};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) img.SetPixel(x, y, kAlphas[rng() % 4] | (rng() & 0x00FFFFFFu));
+  }
+  return img;
+}
 
 // Every pixel that differs between before and after lies inside r.
 inline ::testing::AssertionResult ChangesInside(const CImage32& before, const CImage32& after, const NRECT& r) {

@@ -74,16 +74,6 @@ std::vector<CVector2<double>> RandomOutline(EKind kind, std::mt19937& rng) {
   return {};
 }
 
-// A background of opaque, clear and translucent pixels, so every blend branch runs.
-CImage32 Background(std::mt19937& rng) {
-  CImage32 img(kWidth, kHeight);
-  constexpr std::array<std::uint32_t, 4> kAlphas = {0x00000000u, 0xFF000000u, 0x80000000u, 0x10000000u};
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) img.SetPixel(x, y, kAlphas[rng() % 4] | (rng() & 0x00FFFFFFu));
-  }
-  return img;
-}
-
 struct TOptions {
   bool antialias, subScanlines, skipOddRows, filler;
   std::uint8_t opacity;
@@ -121,7 +111,7 @@ TEST(PolygonFillPropertyTest, RunPathMatchesPerPixelPathForEveryOptionCombinatio
       CShape2 pair;
       pair.outlines.push_back(outline.points);
       pair.outlines.push_back(RandomOutline(kind, rng));
-      const CImage32 background = Background(rng);
+      const CImage32 background = RandomBackground(kWidth, kHeight, rng);
       for (const TOptions& o : options) {
         SCOPED_TRACE(Describe(kind, seed, o));
         std::array<CImage32, 2> img = {background, background};

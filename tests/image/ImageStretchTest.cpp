@@ -3,11 +3,15 @@
 #include "image/ImageStretch.h"
 
 #include "image/CImageTile.h"
+#include "image/internal/StretchPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace tesk {
@@ -249,6 +253,83 @@ TEST(ImageStretch, DestinationsNarrowerThanOnePixelKeepTheirStepsInRange) {
     EXPECT_EQ(dst.GetPixel(1, 0), 0u);
     EXPECT_EQ(dst.GetPixel(0, 1), 0u);
   }
+}
+
+// The exact 2:1 path against the general footprint walk it replaces, over
+// seeded pixels (clear, opaque, translucent), odd and tiny sides, near-2:1
+// ratios that must not take it, rectangles reaching outside, and all four
+// plain and tiled forms. A block read from the wrong row or column, a wrong
+// rounding of the weighted mean or a wrongly chosen path changes bytes.
+TEST(ImageStretch, HalfStepPathMatchesTheFootprintWalk) {
+  struct TCase {
+    int srcW, srcH, dstW, dstH;
+  };
+  constexpr std::array<TCase, 9> kCases = {{{2, 2, 1, 1},
+                                            {6, 2, 3, 1},
+                                            {34, 10, 17, 5},
+                                            {35, 10, 17, 5},   // 2.06 across: the walk
+                                            {34, 11, 17, 5},   // 2.2 down: the walk
+                                            {300, 262, 150, 131},  // across tile borders
+                                            {64, 64, 31, 32},  // 2.06 across
+                                            {4, 8, 2, 4},
+                                            {258, 6, 129, 3}}};
+  std::mt19937 gen(2024);
+  int compared = 0;
+  for (const TCase& c : kCases) {
+    CImage32 src32(c.srcW, c.srcH);
+    for (auto& p : src32.Pixels()) {
+      const std::uint32_t kind = gen() % 4;
+      const std::uint32_t a = kind == 0 ? 0u : kind == 1 ? 255u : gen() & 255u;
+      p = a << 24 | (gen() & 0xFFFFFFu);
+    }
+    CImageTile32 srcT32;
+    CopyImageToTiles32(srcT32, src32);
+    CImageTile8 src8;
+    ASSERT_TRUE(src8.Resize(c.srcW, c.srcH));
+    for (int y = 0; y < c.srcH; ++y) {
+      for (int x = 0; x < c.srcW; ++x) src8.SetPixel(x, y, static_cast<std::uint8_t>(gen() % 3 == 0 ? 0 : gen()));
+    }
+    for (int r = 0; r < 4; ++r) {
+      // The whole image first, then rectangles that may reach past any side.
+      const int rx = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 2)) - 1;
+      const int ry = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 2)) - 1;
+      const int rw = r == 0 ? c.dstW : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 1));
+      const int rh = r == 0 ? c.dstH : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 1));
+      SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " + std::to_string(c.dstW) + "x" +
+                   std::to_string(c.dstH) + " rect " + std::to_string(rx) + "," + std::to_string(ry) + " " +
+                   std::to_string(rw) + "x" + std::to_string(rh));
+      std::array<CImage32, 2> plain32;
+      std::array<CImage8, 2> plain8;
+      std::array<CImageTile32, 2> tiled32;
+      std::array<CImageTile8, 2> tiled8;
+      for (int k = 0; k < 2; ++k) {
+        plain32[k] = CImage32(c.dstW, c.dstH);
+        plain32[k].Fill(0x12345678u);
+        plain8[k] = CImage8(c.dstW, c.dstH);
+        ASSERT_TRUE(tiled32[k].Resize(c.dstW, c.dstH) && tiled8[k].Resize(c.dstW, c.dstH));
+        internal::SetHalfStepPathEnabled(k == 0);
+        EXPECT_TRUE(plain32[k].StretchRect(src32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        EXPECT_TRUE(plain8[k].StretchRect(src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        EXPECT_TRUE(StretchTile32(tiled32[k], srcT32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        EXPECT_TRUE(StretchTile8(tiled8[k], src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        internal::SetHalfStepPathEnabled(true);
+      }
+      EXPECT_TRUE(std::equal(plain32[0].Pixels().begin(), plain32[0].Pixels().end(), plain32[1].Pixels().begin()));
+      EXPECT_TRUE(std::equal(plain8[0].Pixels().begin(), plain8[0].Pixels().end(), plain8[1].Pixels().begin()));
+      int wrong = 0;
+      for (int y = 0; y < c.dstH; ++y) {
+        for (int x = 0; x < c.dstW; ++x) {
+          wrong += tiled32[0].GetPixel(x, y) != tiled32[1].GetPixel(x, y) ? 1 : 0;
+          wrong += tiled8[0].GetPixel(x, y) != tiled8[1].GetPixel(x, y) ? 1 : 0;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(tiled32[0].CountTiles(), tiled32[1].CountTiles());
+      EXPECT_EQ(tiled8[0].CountTiles(), tiled8[1].CountTiles());
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(kCases.size()) * 4);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+// The polygon fills held byte for byte to the reference (the row code before
+// the crossing walk, the row state and the span fast paths) over seeded
+// outlines, colours, opacities, image sizes, backgrounds and row ranges:
+// pixels, result, `touched` and the fill's colour calls must all agree.
+#include "geometry/CPolySides.h"
+#include "geometry/CShape.h"
+#include "geometry/CShape2.h"
+#include "geometry/PolygonFill.h"
+#include "geometry/PolygonRows.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "tests/geometry/PolyFixtures.h"
+#include "tests/geometry/PolyReference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tesk::testing_geometry {
+namespace {
+
+constexpr double kDiffPi = 3.14159265358979323846;
+
+// Outlines that reach every path: few and many crossings per row (the run
+// search and the sorted walk), spikes whose spans share end pixels, ellipses
+// with long interiors, self-overlapping strokes (non-zero merging), vertices
+// on pixel borders and centres, slivers, horizontal edges, and outlines far
+// off the image.
+enum class EDiffShape { kConvex, kStar, kEllipse, kCrossing, kStroke, kGrid, kSliver, kFar, kComb };
+constexpr std::array kDiffShapes = {EDiffShape::kConvex, EDiffShape::kStar,  EDiffShape::kEllipse,
+                                    EDiffShape::kCrossing, EDiffShape::kStroke, EDiffShape::kGrid,
+                                    EDiffShape::kSliver, EDiffShape::kFar,   EDiffShape::kComb};
+
+std::vector<CVector2<double>> DiffOutline(EDiffShape shape, int w, int h, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double cx = unit(rng) * w, cy = unit(rng) * h;
+  const double r = 1.0 + unit(rng) * 0.7 * std::max(w, h);
+  CShape s;
+  switch (shape) {
+    case EDiffShape::kConvex: s.MakeRegularPolygon(cx, cy, r, 1.0, 3 + static_cast<int>(rng() % 9)); break;
+    case EDiffShape::kStar:
+      s.MakeRegularPolygon(cx, cy, r, 0.3 + unit(rng) * 0.6, 20 + static_cast<int>(rng() % 90));
+      break;
+    case EDiffShape::kEllipse: s.MakeEllipse(cx, cy, 2.0 * r, r * (0.3 + unit(rng)), unit(rng) * kDiffPi); break;
+    case EDiffShape::kCrossing:
+      for (int i = 0, n = 4 + static_cast<int>(rng() % 30); i < n; ++i) {
+        s.points.push_back({unit(rng) * (w + 4) - 2, unit(rng) * (h + 4) - 2});
+      }
+      break;
+    case EDiffShape::kStroke: {
+      std::vector<CVector2<double>> line;
+      for (int i = 0, n = 2 + static_cast<int>(rng() % 8); i < n; ++i) line.push_back({unit(rng) * w, unit(rng) * h});
+      s.MakeThickPolyline(line, 0.5 + unit(rng) * 6.0);
+      break;
+    }
+    case EDiffShape::kGrid:
+      for (int i = 0, n = 3 + static_cast<int>(rng() % 10); i < n; ++i) {
+        s.points.push_back({std::round(unit(rng) * w * 2.0) / 2.0 - 1.0, std::round(unit(rng) * h * 2.0) / 2.0 - 1.0});
+      }
+      break;
+    case EDiffShape::kSliver:
+      s.points = {{cx, cy}, {cx + unit(rng) * 0.9, cy + unit(rng) * 3.0}, {cx + unit(rng) * 0.4, cy + 0.2}};
+      break;
+    case EDiffShape::kFar:
+      s.points = {{-1e7, cy}, {cx, -5e6}, {1e7 * unit(rng), cy + 0.5}, {cx, 3e6}};
+      break;
+    case EDiffShape::kComb:
+      // Teeth a fraction of a pixel apart: many spans share their end pixels.
+      for (int i = 0; i < 40; ++i) {
+        const double x = cx - 10.0 + i * 0.45;
+        s.points.push_back({x, i % 2 == 0 ? cy - r : cy + r * 0.5});
+      }
+      s.points.push_back({cx + 9.0, cy + r});
+      s.points.push_back({cx - 10.0, cy + r});
+      break;
+  }
+  return s.points;
+}
+
+struct TDiffOptions {
+  bool antialias, subScanlines, skipOddRows, filler;
+  std::uint8_t opacity;
+  std::uint32_t color;
+  int rule;  // 0 even-odd, 1 non-zero, 2 even-odd over two outlines
+};
+
+std::vector<TDiffOptions> AllDiffOptions() {
+  std::vector<TDiffOptions> options;
+  for (int bits = 0; bits < 16; ++bits) {
+    for (std::uint8_t opacity : {std::uint8_t{255}, std::uint8_t{140}, std::uint8_t{0}}) {
+      for (std::uint32_t color : {0xFF336699u, 0x80336699u, 0x00336699u}) {
+        for (int rule = 0; rule < 3; ++rule) {
+          options.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0, opacity, color, rule});
+        }
+      }
+    }
+  }
+  return options;
+}
+
+std::string DescribeDiff(EDiffShape shape, int seed, int w, int h, const TDiffOptions& o) {
+  return "shape " + std::to_string(static_cast<int>(shape)) + " seed " + std::to_string(seed) + " size " +
+         std::to_string(w) + "x" + std::to_string(h) + " aa " + std::to_string(o.antialias) + " sub " +
+         std::to_string(o.subScanlines) + " skipOdd " + std::to_string(o.skipOddRows) + " filler " +
+         std::to_string(o.filler) + " opacity " + std::to_string(o.opacity) + " color " + std::to_string(o.color) +
+         " rule " + std::to_string(o.rule);
+}
+
+TShapeFillInfo DiffInfo(const TDiffOptions& o, CGradientFill& fill) {
+  TShapeFillInfo info;
+  info.antialias = o.antialias;
+  info.subScanlines = o.subScanlines;
+  info.skipOddRows = o.skipOddRows;
+  info.filler = o.filler ? &fill : nullptr;
+  return info;
+}
+
+bool SamePixels(const CImage32& a, const CImage32& b) {
+  return a.Pixels().size() == b.Pixels().size() && std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
+}
+
+TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOption) {
+  const std::vector<TDiffOptions> options = AllDiffOptions();
+  constexpr std::array<std::array<int, 2>, 5> kSizes = {{{1, 1}, {2, 3}, {7, 5}, {61, 47}, {130, 97}}};
+  ASSERT_FALSE(options.empty());
+  int compared = 0;
+  for (EDiffShape shape : kDiffShapes) {
+    for (int seed = 0; seed < 3; ++seed) {
+      for (const auto& size : kSizes) {
+        const int w = size[0], h = size[1];
+        std::mt19937 rng(static_cast<std::uint32_t>(seed * 104729 + static_cast<int>(shape) * 31 + w));
+        CShape outline;
+        outline.points = DiffOutline(shape, w, h, rng);
+        CShape2 pair;
+        pair.outlines.push_back(outline.points);
+        pair.outlines.push_back(DiffOutline(shape, w, h, rng));
+        const CImage32 background = RandomBackground(w, h, rng);
+        for (std::size_t k = 0; k < options.size(); ++k) {
+          const TDiffOptions& o = options[k];
+          // The big image takes every fourth option: the others run on the small ones.
+          if (w > 100 && k % 4 != static_cast<std::size_t>(seed)) continue;
+          SCOPED_TRACE(DescribeDiff(shape, seed, w, h, o));
+          std::array<CImage32, 2> img = {background, background};
+          std::array<CGradientFill, 2> fill;
+          std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
+          const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
+                            : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
+                                          : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
+          const bool theirs =
+              o.rule == 0   ? reference::FillPolygon32(img[1], outline, o.color, o.opacity, info[1])
+              : o.rule == 1 ? reference::FillPolygonNonZero32(img[1], outline, o.color, o.opacity, info[1])
+                            : reference::FillPolygons32(img[1], pair, o.color, o.opacity, info[1]);
+          ASSERT_EQ(ours, theirs);
+          ASSERT_EQ(info[0].touched, info[1].touched);
+          ASSERT_EQ(fill[0].calls, fill[1].calls);
+          ASSERT_TRUE(SamePixels(img[0], img[1]));
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, static_cast<int>(kDiffShapes.size() * options.size()));
+}
+
+// The row-range entry points (a band of rows, as tiled and clipped fills
+// use them) and the single-row routines on a band edge list, from rows
+// above, inside and below the image, against the reference.
+TEST(PolygonFillDifferentialTest, RowRangesAndSingleRowsMatchTheReference) {
+  const std::vector<TDiffOptions> options = AllDiffOptions();
+  int compared = 0;
+  for (int seed = 0; seed < 12; ++seed) {
+    std::mt19937 rng(static_cast<std::uint32_t>(7001 + seed));
+    const int w = 3 + static_cast<int>(rng() % 60), h = 3 + static_cast<int>(rng() % 50);
+    const auto points = DiffOutline(kDiffShapes[static_cast<std::size_t>(seed) % kDiffShapes.size()], w, h, rng);
+    CPolySides edges;
+    for (std::size_t i = 0; i < points.size(); ++i) edges.AddEdge(&points[i], &points[(i + 1) % points.size()]);
+    edges.Prepare();
+    const CImage32 background = RandomBackground(w, h, rng);
+    for (const TDiffOptions& o : options) {
+      if (o.rule == 2) continue;
+      const int first = static_cast<int>(rng() % static_cast<unsigned>(h + 8)) - 4;
+      const int last = first + static_cast<int>(rng() % static_cast<unsigned>(h + 4)) - 2;
+      SCOPED_TRACE(DescribeDiff(EDiffShape::kConvex, seed, w, h, o) + " rows " + std::to_string(first) + " .. " +
+                   std::to_string(last));
+      std::array<CImage32, 2> img = {background, background};
+      std::array<CGradientFill, 2> fill;
+      std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
+      const bool ours = o.rule == 1 ? FillPolygonRowsNonZero32(img[0], edges, o.color, o.opacity, info[0], first, last)
+                                    : FillPolygonRows32(img[0], edges, o.color, o.opacity, info[0], first, last);
+      const bool theirs = o.rule == 1
+                              ? reference::FillRows<true>(img[1], edges, o.color, o.opacity, info[1], first, last)
+                              : reference::FillRows<false>(img[1], edges, o.color, o.opacity, info[1], first, last);
+      ASSERT_EQ(ours, theirs);
+      // One row of each routine on the whole edge list, through coverage
+      // buffers that start and must stay clear.
+      std::array<CImage8, 2> coverage = {CImage8(w, 4), CImage8(w, 4)};
+      const int y = first;
+      if (o.subScanlines) {
+        if (o.rule == 1) {
+          FillRowNonZeroSubRows32(img[0], coverage[0], y, o.color, o.opacity, info[0], edges);
+          reference::FillRowNonZeroSubRows32(img[1], coverage[1], y, o.color, o.opacity, info[1], edges);
+        } else {
+          FillRowEvenOddSubRows32(img[0], coverage[0], y, o.color, o.opacity, info[0], edges);
+          reference::FillRowEvenOddSubRows32(img[1], coverage[1], y, o.color, o.opacity, info[1], edges);
+        }
+      } else if (o.rule == 1) {
+        FillRowNonZero32(img[0], coverage[0], y, o.color, o.opacity, info[0], edges);
+        reference::FillRowNonZero32(img[1], coverage[1], y, o.color, o.opacity, info[1], edges);
+      } else {
+        FillRowEvenOdd32(img[0], y, o.color, o.opacity, info[0], edges);
+        reference::FillRowEvenOdd32(img[1], y, o.color, o.opacity, info[1], edges);
+      }
+      ASSERT_EQ(info[0].touched, info[1].touched);
+      ASSERT_EQ(fill[0].calls, fill[1].calls);
+      ASSERT_TRUE(SamePixels(img[0], img[1]));
+      ASSERT_TRUE(coverage[0].IsAll(0));
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 12 * static_cast<int>(options.size()) * 2 / 3);
+}
+
+}  // namespace
+}  // namespace tesk::testing_geometry
