@@ -43,6 +43,19 @@ protected:
     form_->Show();
   }
 
+  // A 160 x 120 page of one 32-bit layer, active, at zoom 1 in the middle of its window.
+  TMDIChild* OpenPage() {
+    form_->ChildWidth = 420;
+    form_->ChildHeight = 320;
+    TMDIChild* child = form_->CreateChildWindow("page");
+    if (!child->Engine->Create(160, 120, kLayerKind32)) return nullptr;
+    form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+    child->View.GetInfo().SetZoom(1.0);
+    child->View.CenterCanvas();
+    child->FormResize();
+    return child;
+  }
+
   void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -56,14 +69,8 @@ protected:
 };
 
 TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep) {
-  form_->ChildWidth = 420;
-  form_->ChildHeight = 320;
-  TMDIChild* child = form_->CreateChildWindow("page");
-  ASSERT_TRUE(child->Engine->Create(160, 120, kLayerKind32));
-  form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
-  child->View.GetInfo().SetZoom(1.0);
-  child->View.CenterCanvas();
-  child->FormResize();
+  TMDIChild* child = OpenPage();
+  ASSERT_NE(child, nullptr);
   CMangaControl& control = *form_->MangaControl;
   CBrushInfo* brushInfo = control.stroke.GetBrushInfo();
   ASSERT_NE(brushInfo, nullptr);
@@ -146,14 +153,8 @@ TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep
 TEST_F(StrokeWindowTest, APenStrokeDrawsFromTabletPackets) {
   const platform::TTabletDevice device{1024, 3600, 900, 3600};
   ASSERT_TRUE(form_->Tablet->Init(&device, CTablet::kMapVirtualScreen));
-  form_->ChildWidth = 420;
-  form_->ChildHeight = 320;
-  TMDIChild* child = form_->CreateChildWindow("page");
-  ASSERT_TRUE(child->Engine->Create(160, 120, kLayerKind32));
-  form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
-  child->View.GetInfo().SetZoom(1.0);
-  child->View.CenterCanvas();
-  child->FormResize();
+  TMDIChild* child = OpenPage();
+  ASSERT_NE(child, nullptr);
   form_->MangaControl->stroke.GetBrushInfo()->SetSize(6.0);
   const int undoBefore = child->Undo.GetCount();
 

@@ -6,6 +6,7 @@
 #include "core/CBitStream.h"
 #include "core/Compression.h"
 #include "engine/CTilePacker.h"
+#include "tests/image/TileBytes.h"
 
 #include <algorithm>
 #include <array>
@@ -32,17 +33,7 @@ inline void Pad(std::vector<std::uint8_t>& out) {
 }
 inline std::int64_t Floor128(std::int64_t v) { return v >= 0 ? v / 128 : -((-v + 127) / 128); }
 
-// A tile's pixel buffer as bytes, writable when the tile is.
-template <class TImage>
-auto Raw(TImage& tile) {
-  using TByte = std::conditional_t<std::is_const_v<TImage>, const std::uint8_t, std::uint8_t>;
-  if constexpr (requires { tile.Bits(); }) {
-    return std::span<TByte>(tile.Bits());
-  } else {
-    const auto pixels = tile.Pixels();
-    return std::span<TByte>(reinterpret_cast<TByte*>(pixels.data()), pixels.size_bytes());
-  }
-}
+using testing::TileRawBytes;
 
 }  // namespace reference
 
@@ -95,7 +86,7 @@ TReferencePack ReferencePack(const TTile& source, int x, int y, int w, int h, in
           continue;
         }
       }
-      const std::span<const std::uint8_t> raw = Raw(*tile);
+      const std::span<const std::uint8_t> raw = TileRawBytes(*tile);
       std::size_t produced = 0;
       bool compressed = false;
       if (mode == kPackZlib) compressed = ZlibCompress(raw, packed, produced);

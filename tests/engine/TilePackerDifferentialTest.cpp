@@ -7,6 +7,7 @@
 #include "core/ByteAllocation.h"
 #include "engine/TileHelpers.h"
 #include "tests/engine/PackReference.h"
+#include "tests/image/TileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -17,24 +18,12 @@
 namespace tesk {
 namespace {
 
-template <class TTile>
-std::span<std::uint8_t> WritableTile(TTile& image, int tx, int ty) {
-  auto* tile = image.GetOrCreateTile(tx, ty);
-  return tile != nullptr ? testing::reference::Raw(*tile) : std::span<std::uint8_t>();
-}
-
-template <class TTile>
-std::span<const std::uint8_t> HeldTile(const TTile& image, int tx, int ty) {
-  const auto* tile = image.GetTile(tx, ty);
-  return tile != nullptr ? testing::reference::Raw(*tile) : std::span<const std::uint8_t>();
-}
-
 // What each present tile holds; a layer draws its tiles from a mix of these.
 enum class ETileFill { kUniform, kUniformOdd, kFewDots, kRuns, kNoise };
 
 template <class TTile>
 void FillTile(TTile& image, int tx, int ty, ETileFill fill, std::mt19937& rng) {
-  const auto bytes = WritableTile(image, tx, ty);
+  const auto bytes = testing::MutableTileBytes(image, tx, ty);
   ASSERT_FALSE(bytes.empty());
   switch (fill) {
     case ETileFill::kUniform: std::memset(bytes.data(), rng() % 2 == 0 ? 0 : 0xFF, bytes.size()); break;
@@ -86,8 +75,8 @@ void ExpectUnpacked(const CTilePacker<TTile>& packer, const TTile& source, int x
     for (int tx = 0; tx < source.GetTilesAcross(); ++tx) {
       const bool inside = w > 0 && h > 0 && tx * 128 < x + w && (tx + 1) * 128 > x && ty * 128 < y + h &&
                           (ty + 1) * 128 > y;
-      const auto got = HeldTile(target, tx, ty);
-      const auto expected = HeldTile(inside ? source : before, tx, ty);
+      const auto got = testing::TileBytes(target, tx, ty);
+      const auto expected = testing::TileBytes(inside ? source : before, tx, ty);
       ASSERT_EQ(got.size(), expected.size()) << "presence of tile " << tx << "," << ty;
       ASSERT_TRUE(got.empty() || std::memcmp(got.data(), expected.data(), got.size()) == 0)
           << "bytes of tile " << tx << "," << ty;

@@ -1,6 +1,7 @@
 // Tests of CTilePacker: the stream layout, its packed size, the round trip
 // at every depth and mode, and unpacking of damaged streams.
 #include "engine/CTilePacker.h"
+#include "tests/image/TileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,31 +24,8 @@ std::uint32_t WordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
 // checks of the reading side.
 std::uint8_t* Writable(const CTilePacker8& packer) { return const_cast<std::uint8_t*>(packer.GetBytes().data()); }
 
-template <class TTile>
-std::span<const std::uint8_t> TileBytes(const TTile& image, int tx, int ty) {
-  const auto* tile = image.GetTile(tx, ty);
-  if (tile == nullptr) return {};
-  if constexpr (TTile::kIs32) {
-    return {reinterpret_cast<const std::uint8_t*>(tile->Pixels().data()), tile->Pixels().size_bytes()};
-  } else if constexpr (TTile::kIs8) {
-    return tile->Pixels();
-  } else {
-    return tile->Bits();
-  }
-}
-
-template <class TTile>
-std::span<std::uint8_t> MutableTileBytes(TTile& image, int tx, int ty) {
-  auto* tile = image.GetOrCreateTile(tx, ty);
-  if (tile == nullptr) return {};
-  if constexpr (TTile::kIs32) {
-    return {reinterpret_cast<std::uint8_t*>(tile->Pixels().data()), tile->Pixels().size_bytes()};
-  } else if constexpr (TTile::kIs8) {
-    return tile->Pixels();
-  } else {
-    return tile->Bits();
-  }
-}
+using testing::MutableTileBytes;
+using testing::TileBytes;
 
 bool SameBytes(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
@@ -77,7 +55,7 @@ void FillRandom(TTile& image, std::mt19937& rng) {
 
 // --- Stream layout ---
 
-class TilePackerLayout : public testing::Test {
+class TilePackerLayout : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(image_.Resize(512, 512)); }
   CImageTile8 image_;
@@ -302,7 +280,7 @@ TEST(TilePackerRoundTrip, TileAbsentWhenPackedIsDeleted) {
 
 // --- Damaged streams ---
 
-class TilePackerDamage : public testing::Test {
+class TilePackerDamage : public ::testing::Test {
 protected:
   // Three noisy tiles in a row, each a compressed entry.
   void SetUp() override {

@@ -47,10 +47,8 @@ public:
   NRECT frame;
 };
 
-struct TInputDoc {
-  static constexpr int kWidth = 200;
-  static constexpr int kHeight = 100;
-
+// A document with the parts the input controller works on, at a window of 400 x 300.
+struct TControllerDoc {
   platform::testing::CRecordingUiServices ui;
   CMangaSystem system;
   CMangaAlign snap;
@@ -59,14 +57,11 @@ struct TInputDoc {
   TMangaToolState tool;
   CMangaControl control;
   CFakeTablet tablet;
-  CMangaEvent event;
 
-  explicit TInputDoc(std::int8_t kind = kLayerKind32) {
-    EXPECT_TRUE(engine.Create(kWidth, kHeight, kind));
+  TControllerDoc(int width, int height, std::int8_t kind) {
+    EXPECT_TRUE(engine.Create(width, height, kind));
     view.AttachEngine(&engine);
     view.SetClientSize(400, 300);
-    event.Attach(&view, &tool, nullptr, &control, &tablet, nullptr);
-    event.cursorPos = {50.5, 40.5};
   }
 
   CMangaLayer& Layer() { return *engine.GetCurrentLayer(); }
@@ -74,14 +69,27 @@ struct TInputDoc {
     tool.group = group;
     tool.SetSubTool(sub);
   }
-  void Hold(std::initializer_list<std::uint16_t> keys) {
-    for (std::uint16_t k : keys) event.keys.KeyDown(k);
-  }
   // The selection pen (or, erasing, the selection eraser) as the toolbar sets it.
   void UseSelectionPen(bool erase) {
     UseTool(4, erase ? 7 : 6);
     system.view.quickMask = true;
     system.selectPenMode = erase ? 1 : 0;
+  }
+};
+
+struct TInputDoc : TControllerDoc {
+  static constexpr int kWidth = 200;
+  static constexpr int kHeight = 100;
+
+  CMangaEvent event;
+
+  explicit TInputDoc(std::int8_t kind = kLayerKind32) : TControllerDoc(kWidth, kHeight, kind) {
+    event.Attach(&view, &tool, nullptr, &control, &tablet, nullptr);
+    event.cursorPos = {50.5, 40.5};
+  }
+
+  void Hold(std::initializer_list<std::uint16_t> keys) {
+    for (std::uint16_t k : keys) event.keys.KeyDown(k);
   }
   // Canvas pixels x .. x + w - 1, y .. y + h - 1 selected.
   void Select(int x, int y, int w, int h) {

@@ -18,6 +18,7 @@
 #include "platform/testing/CRecordingUiServices.h"
 #include "view/CMangaView.h"
 
+#include "tests/image/TileBytes.h"
 #include "tests/input/InputFixture.h"
 
 #include <gtest/gtest.h>
@@ -38,24 +39,11 @@ struct TTileSnapshot {
 };
 
 template <class TTile>
-std::span<const std::uint8_t> TileBytesOf(const TTile& image, int tx, int ty) {
-  const auto* tile = image.GetTile(tx, ty);
-  if (tile == nullptr) return {};
-  if constexpr (TTile::kIs32) {
-    return {reinterpret_cast<const std::uint8_t*>(tile->Pixels().data()), tile->Pixels().size_bytes()};
-  } else if constexpr (TTile::kIs8) {
-    return tile->Pixels();
-  } else {
-    return tile->Bits();
-  }
-}
-
-template <class TTile>
 TTileSnapshot SnapshotTiles(const TTile& image) {
   TTileSnapshot s;
   for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
     for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
-      const auto b = TileBytesOf(image, tx, ty);
+      const auto b = testing::TileBytes(image, tx, ty);
       s.allocated.push_back(image.GetTile(tx, ty) != nullptr);
       s.bytes.emplace_back(b.begin(), b.end());
     }
@@ -70,54 +58,25 @@ void FillSeededNoise(TTile& image, std::uint32_t seed) {
   for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
     for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
       if (rng() % 4 == 0) continue;
-      auto* tile = image.GetOrCreateTile(tx, ty);
-      ASSERT_NE(tile, nullptr);
-      std::span<std::uint8_t> bytes;
-      if constexpr (TTile::kIs32) {
-        bytes = {reinterpret_cast<std::uint8_t*>(tile->Pixels().data()), tile->Pixels().size_bytes()};
-      } else if constexpr (TTile::kIs8) {
-        bytes = tile->Pixels();
-      } else {
-        bytes = tile->Bits();
-      }
+      const std::span<std::uint8_t> bytes = testing::MutableTileBytes(image, tx, ty);
+      ASSERT_FALSE(bytes.empty());
       for (auto& b : bytes) b = static_cast<std::uint8_t>(rng());
     }
   }
 }
 
-struct TStrokeDoc {
-  platform::testing::CRecordingUiServices ui;
-  CMangaSystem system;
-  CMangaAlign snap;
-  CMangaEngine engine{&snap, &system};
-  CMangaView view;
-  TMangaToolState tool;
-  CMangaControl control;
-  CFakeTablet tablet;
+struct TStrokeDoc : TControllerDoc {
   CMangaUndo undo;
   CStrokeAnalyzer recorder;
   CMangaEvent event;
 
-  TStrokeDoc(int width, int height, std::int8_t kind, double penSize = 4.0) {
-    EXPECT_TRUE(engine.Create(width, height, kind));
-    view.AttachEngine(&engine);
-    view.SetClientSize(400, 300);
+  TStrokeDoc(int width, int height, std::int8_t kind, double penSize = 4.0) : TControllerDoc(width, height, kind) {
     event.Attach(&view, &tool, &undo, &control, &tablet, &recorder);
     Brush().SetSize(penSize);
     control.brushBezier = 0;
   }
 
-  CMangaLayer& Layer() { return *engine.GetCurrentLayer(); }
   CBrushInfo& Brush() { return *control.stroke.GetBrushInfo(); }
-  void UseTool(std::uint8_t group, std::uint8_t sub) {
-    tool.group = group;
-    tool.SetSubTool(sub);
-  }
-  void UseSelectionPen(bool erase) {
-    UseTool(4, erase ? 7 : 6);
-    system.view.quickMask = true;
-    system.selectPenMode = erase ? 1 : 0;
-  }
   // The shadow copies brought in step after the test changed pixels directly.
   void Sync() {
     engine.SyncLayerCopy();
