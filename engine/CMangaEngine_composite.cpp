@@ -9,6 +9,9 @@
 #include "engine/BusyFlag.h"
 #include "engine/CompositeBlends.h"
 #include "image/BlitImageToTile.h"
+#include "image/CBltTable.h"
+#include "image/Clipping.h"
+#include "image/kernels/RowKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -24,6 +27,49 @@ constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 // (layer grids are at most kMaxTiledSide pixels at offsets within as much).
 constexpr std::int64_t kFarRows = 4 * static_cast<std::int64_t>(kMaxTiledSide);
 
+// The rectangle r of a tiled source blended onto (x + r.x, y + r.y) of a
+// plain image straight from the tile's rows, when after clipping it lies in
+// one present tile: that is what CImage32::BltRectFromTile32 does there,
+// which first copies each row into the source's row buffer (no row is
+// skipped, the tile being present) and grows the blit dirty rectangle by the
+// ends of every row drawn (here by those of the first and the last row, the
+// same rectangle). False, with nothing done, otherwise.
+bool BlendFromOneTile(const TBltInfo32& info, CImage32& dst, int x, int y, const CImageTile32& src, const NRECT& r) {
+  if (dst.GetPtr(0, 0) == nullptr) return false;
+  TCopyRect c{r.x, r.y, r.width, r.height, x + r.x, y + r.y};
+  if (!ClipCopyRect(src.GetSize(), dst.GetSize(), c)) return false;
+  constexpr int kEdge = CImageTile32::kEdge;
+  const int tx = c.sx / kEdge;
+  const int ty = c.sy / kEdge;
+  if ((c.sx + c.w - 1) / kEdge != tx || (c.sy + c.h - 1) / kEdge != ty) return false;
+  const CImage32* tile = src.GetTile(tx, ty);
+  if (tile == nullptr) return false;
+  const int col = c.sx - tx * kEdge;
+  for (int i = 0; i < c.h; ++i) {
+    BlendRow32(info, tile->GetPtr(0, c.sy - ty * kEdge + i), col, dst.GetPtr(0, c.dy + i), c.dx, c.w);
+  }
+  NRECT& dirty = GetBltDirtyRect();
+  dirty.Clear();
+  for (const int row : {c.dy, c.dy + c.h - 1}) {
+    dirty.AddPoint(c.dx, row);
+    dirty.AddPoint(c.dx + c.w + 1, row);
+  }
+  return true;
+}
+
+// Rows top .. top + rows - 1 of a plain image as an image of their own (a
+// plain image's rows follow one another, width words apart), so that a strip
+// is composited straight into the page. It neither resizes nor frees them.
+class CImageRows : public CImage32 {
+public:
+  CImageRows(CImage32& image, int top, int rows) : CImage32(TNoPixels{}) {
+    SetSize(image.GetWidth(), rows, 4.0);
+    AttachPixels(image.GetPtr(0, top));
+  }
+  void Free() override {}
+  bool Resize(int w, int h) override { return w == GetWidth() && h == GetHeight(); }
+};
+
 // The strip target as the compositor draws into it: a plain image or the
 // tiled twin. Both blend through the same row kernels, so both give the same
 // pixels.
@@ -34,6 +80,7 @@ public:
   int Height() const { return image_.GetHeight(); }
   void Fill(std::uint32_t color) { image_.Fill(color); }
   void Blend(const TBltInfo32& info, int x, int y, const CImageTile32& src, const NRECT& r) {
+    if (BlendFromOneTile(info, image_, x, y, src, r)) return;
     CImage32::BltRectFromTile32(info, image_, x + r.x, y + r.y, src, r.x, r.y, r.width, r.height);
   }
   void Blend(const TBltInfo32& info, int x, int y, const CImageTile8& src, const NRECT& r) {
@@ -279,12 +326,20 @@ bool CMangaEngine::CompositeToPlainImage32(CImage32& target, const TCompositeOpt
                                            ProgressCallback progress) {
   if (IsEngineBusy()) return false;
   CEngineBusyGuard busy;
+  // Whole strips are composited in place; the strip image takes a last,
+  // shorter one (and every one when the target has no pixels).
   CImage32 strip;
   if (!strip.Resize(target.GetWidth(), kStripRows)) return false;
   const int last = target.GetHeight() / kStripRows;
   for (int s = 0; s <= last; ++s) {
-    CompositeStrip(strip, options, s, 0);
-    target.BltCopy(0, s * kStripRows, strip);
+    const int top = s * kStripRows;
+    if (top + kStripRows <= target.GetHeight() && target.GetPtr(0, top) != nullptr) {
+      CImageRows rows(target, top, kStripRows);
+      CompositeStrip(rows, options, s, 0);
+    } else {
+      CompositeStrip(strip, options, s, 0);
+      target.BltCopy(0, top, strip);
+    }
     ReportProgressCount(progress, s, last);
   }
   return true;

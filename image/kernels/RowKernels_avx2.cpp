@@ -6,8 +6,8 @@
 // shuffles work within each 128-bit half, so every step acts on the pixels
 // p0..p3 and p4..p7 exactly as the SSE2 cores act on four pixels:
 //   Lo16: [p0 p1 | p4 p5]   Hi16: [p2 p3 | p6 p7]   Pack16(Lo16, Hi16): p0..p7
-// The heads (until the target is 32-byte aligned), the tails and every
-// other op run the SSE2 loops. Compiled for AVX2 by the target pragma below,
+// The heads (until the target is 32-byte aligned) and the tails run the same
+// cores on masked loads and stores; every other op runs the SSE2 loops. Compiled for AVX2 by the target pragma below,
 // after every include, so only this file's own functions use it; the table
 // takes this path only where the processor reports AVX2.
 #include "image/internal/RowKernelImpl.h"
@@ -16,6 +16,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #pragma GCC push_options
@@ -163,54 +164,60 @@ template <bool kFull>
   return Select(zeroS, d, r);
 }
 
-// Eight pixels at a time from an aligned target; blocks whose source is all
-// transparent are not stored (both ops leave the target there).
-template <bool kFull>
-void Paint8Row(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) {
-  for (int i = 0; i + 8 <= n; i += 8) {
-    const V sv = Load(s + i);
-    if (AllAlpha(sv, 0)) continue;
-    const V dv = Load(d + i);
-    if (kFull && AllAlpha(sv, 255)) {
-      Store(d + i, KeepAlpha(dv, sv));
-      continue;
-    }
-    Store(d + i, Paint8(dv, sv, EffectiveAlpha(sv, o)));
+// Eight pixels of op 12 or 25.
+template <int kOp, bool kFull>
+[[gnu::always_inline]] inline V Blend8(V d, V s, unsigned o) {
+  if constexpr (kOp == 12) {
+    if (kFull && AllAlpha(s, 255)) return KeepAlpha(d, s);
+    return Paint8(d, s, EffectiveAlpha(s, o));
+  } else {
+    return SourceOver8<kFull>(d, s, o);
   }
 }
 
-template <bool kFull>
-void SourceOver8Row(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) {
-  for (int i = 0; i + 8 <= n; i += 8) {
+// The first n < 8 pixels at s and d through the eight-pixel core: the masked
+// loads read 0 for the lanes past n and the masked store leaves them alone;
+// every lane's result depends on its own pixels only.
+template <int kOp, bool kFull>
+[[gnu::always_inline]] inline void BlendPart8(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) {
+  const V mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const V sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
+  if (AllAlpha(sv, 0)) return;
+  const V dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, Blend8<kOp, kFull>(dv, sv, o));
+}
+
+// A masked head until the target is 32-byte aligned, eight pixels at a time,
+// a masked tail. Blocks whose source is all transparent are not stored: both
+// ops leave the target there.
+template <int kOp, bool kFull>
+void BlendRow8Wide(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) {
+  const auto misalign = static_cast<int>((reinterpret_cast<std::uintptr_t>(d) & 31u) / 4);
+  int i = misalign == 0 ? 0 : std::min(n, 8 - misalign);
+  if (i > 0) BlendPart8<kOp, kFull>(s, d, i, o);
+  for (; i + 8 <= n; i += 8) {
     const V sv = Load(s + i);
     if (AllAlpha(sv, 0)) continue;
-    Store(d + i, SourceOver8<kFull>(Load(d + i), sv, o));
+    Store(d + i, Blend8<kOp, kFull>(Load(d + i), sv, o));
   }
+  if (i < n) BlendPart8<kOp, kFull>(s + i, d + i, n - i, o);
 }
 
 }  // namespace
 
 void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
   const unsigned o = info.opacity;
-  if ((info.op != 12 && info.op != 25) || o == 0 || n < 16) {
+  if ((info.op != 12 && info.op != 25) || o == 0) {
     BlendRow32Sse2(info, s, d, n);
     return;
   }
-  const auto misalign = static_cast<int>(reinterpret_cast<std::uintptr_t>(d) & 31u);
-  const int head = misalign == 0 ? 0 : (32 - misalign) / 4;
-  if (head > 0) BlendRow32Sse2(info, s, d, head);
-  const int body = (n - head) & ~7;
-  const std::uint32_t* bs = s + head;
-  std::uint32_t* bd = d + head;
   if (info.op == 12) {
-    if (o == 255) Paint8Row<true>(bs, bd, body, o);
-    else Paint8Row<false>(bs, bd, body, o);
+    if (o == 255) BlendRow8Wide<12, true>(s, d, n, o);
+    else BlendRow8Wide<12, false>(s, d, n, o);
   } else {
-    if (o == 255) SourceOver8Row<true>(bs, bd, body, o);
-    else SourceOver8Row<false>(bs, bd, body, o);
+    if (o == 255) BlendRow8Wide<25, true>(s, d, n, o);
+    else BlendRow8Wide<25, false>(s, d, n, o);
   }
-  const int done = head + body;
-  if (done < n) BlendRow32Sse2(info, s + done, d + done, n - done);
 }
 
 }  // namespace tesk::internal
