@@ -36,7 +36,7 @@ constexpr TRowKernels32 kAvx2 = {
 bool ProbeAvx2() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();  // this runs as a static initializer, maybe before libgcc's own
-  return __builtin_cpu_supports("avx2");
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #else
   return false;
 #endif

@@ -44,7 +44,8 @@ const TRowKernels32& GetRowKernels32(TKernelPath path);
 // processor lacks AVX2.
 TKernelPath ActiveKernelPath();
 const TRowKernels32& ActiveRowKernels32();
-// Whether the processor and the system support AVX2 (probed once).
+// Whether the processor and the system support AVX2 and FMA, which the AVX2
+// loops use (probed once).
 bool HasAvx2();
 
 }  // namespace tesk

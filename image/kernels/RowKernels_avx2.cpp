@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #pragma GCC push_options
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,fma")
 
 namespace tesk::internal {
 namespace {
@@ -101,16 +101,25 @@ template <V (*F)(V, V, V)>
   return KeepAlpha(d, r);
 }
 
-// One channel of Over8: floor(n / T) for n = dc W + sc P, shifted up by kShift.
-template <int kShift>
+// Channel kChannel (0 B, 1 G, 2 R) of each pixel in the low byte of its lane.
+template <int kChannel>
+[[gnu::always_inline]] inline __m256 ChannelOf(V px) {
+  constexpr char c = kChannel;
+  constexpr char z = static_cast<char>(0x80);  // a shuffle index that gives 0
+  const V pick = _mm256_setr_epi8(c, z, z, z, c + 4, z, z, z, c + 8, z, z, z, c + 12, z, z, z,  //
+                                  c, z, z, z, c + 4, z, z, z, c + 8, z, z, z, c + 12, z, z, z);
+  return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(px, pick));
+}
+
+// One channel of Over8: floor(n / T) for n = dc W + sc P (the fused
+// multiply-add adds two exact products into an exact sum), shifted up to
+// the channel's byte.
+template <int kChannel>
 [[gnu::always_inline]] inline V OverChannel(V d, V s, __m256 Wf, __m256 Pf, __m256 Tf, __m256 inv) {
-  const V ff = Splat32(0xFF);
-  const __m256 dc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(d, kShift), ff));
-  const __m256 sc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(s, kShift), ff));
-  const __m256 n = _mm256_add_ps(_mm256_mul_ps(dc, Wf), _mm256_mul_ps(sc, Pf));
+  const __m256 n = _mm256_fmadd_ps(ChannelOf<kChannel>(d), Wf, _mm256_mul_ps(ChannelOf<kChannel>(s), Pf));
   const __m256 q = _mm256_round_ps(_mm256_mul_ps(n, inv), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
   const V over = _mm256_castps_si256(_mm256_cmp_ps(_mm256_mul_ps(q, Tf), n, _CMP_GT_OQ));  // -1 where q is one too many
-  return _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(q), over), kShift);
+  return _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(q), over), 8 * kChannel);
 }
 
 // Over4 with one division per pixel in place of one per channel. The
@@ -133,8 +142,8 @@ template <int kShift>
   const __m256 Wf = _mm256_cvtepi32_ps(W);
   const __m256 Pf = _mm256_cvtepi32_ps(P);
   const V c0 = OverChannel<0>(d, s, Wf, Pf, Tf, inv);
-  const V c1 = OverChannel<8>(d, s, Wf, Pf, Tf, inv);
-  const V c2 = OverChannel<16>(d, s, Wf, Pf, Tf, inv);
+  const V c1 = OverChannel<1>(d, s, Wf, Pf, Tf, inv);
+  const V c2 = OverChannel<2>(d, s, Wf, Pf, Tf, inv);
   const V r = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
   return Select(none, d, r);
 }
