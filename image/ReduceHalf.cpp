@@ -164,10 +164,19 @@ bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TRedu
   if (src.IsZero() || src.uniform) return FillQuadrant<std::uint8_t>(dst, qx, qy, cols, rows, src.value);
   const CImage8& tile = *src.tile;
   bool any = false;
+  const std::uint8_t* pixels = tile.Pixels().data();
   for (int r = 0; r < 64; ++r) {
     std::uint8_t* out = Row(dst, qy + r) + qx;
     int c = 0;
     if (r < rows) {
+      // A tile is a few pages of its own, where the hardware's streams stop:
+      // ask for the rows of four outputs ahead.
+      if (r + 4 < rows) {
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128 + 64);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128 + 64);
+      }
       any = ReduceRowPairs8(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
       c = cols;
     }

@@ -28,6 +28,9 @@ inline bool AllMasked(const T* p, std::size_t n, T keep, T value) {
   if (static_cast<T>(value & keep) != value) return n == 0;
   std::size_t i = 0;
   for (; i + kBlock <= n; i += kBlock) {
+    // Eight blocks ahead: the buffers of small images are a few pages each,
+    // where the hardware's streams stop, so the scan would wait on memory.
+    if (i + 9 * kBlock <= n) __builtin_prefetch(p + i + 8 * kBlock);
     std::uint64_t diff = 0;
     for (std::size_t k = 0; k < 8; ++k) {
       std::uint64_t word;
