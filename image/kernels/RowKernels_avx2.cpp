@@ -7,9 +7,10 @@
 // p0..p3 and p4..p7 exactly as the SSE2 cores act on four pixels:
 //   Lo16: [p0 p1 | p4 p5]   Hi16: [p2 p3 | p6 p7]   Pack16(Lo16, Hi16): p0..p7
 // The heads (until the target is 32-byte aligned) and the tails run the same
-// cores on masked loads and stores; every other op runs the SSE2 loops. Compiled for AVX2 by the target pragma below,
-// after every include, so only this file's own functions use it; the table
-// takes this path only where the processor reports AVX2.
+// cores on masked loads and stores; every other op runs the SSE2 loops.
+// Compiled for AVX2 and FMA by the target pragma below, after every include,
+// so only this file's own functions use them; the table takes this path only
+// where the processor reports both (HasAvx2).
 #include "image/internal/RowKernelImpl.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -27,7 +28,9 @@ namespace {
 
 using V = __m256i;
 
-[[gnu::always_inline]] inline V Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+[[gnu::always_inline]] inline V Load(const std::uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
 [[gnu::always_inline]] inline void Store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
 [[gnu::always_inline]] inline V Splat32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 [[gnu::always_inline]] inline V Splat16(unsigned v) { return _mm256_set1_epi16(static_cast<short>(v)); }
@@ -48,7 +51,9 @@ using V = __m256i;
   const V alpha = Splat32(0xFF000000u);
   return _mm256_or_si256(_mm256_and_si256(d, alpha), _mm256_andnot_si256(alpha, v));
 }
-[[gnu::always_inline]] inline V WithAlpha(V v, V a32) { return _mm256_or_si256(ColorBits(v), _mm256_slli_epi32(a32, 24)); }
+[[gnu::always_inline]] inline V WithAlpha(V v, V a32) {
+  return _mm256_or_si256(ColorBits(v), _mm256_slli_epi32(a32, 24));
+}
 [[gnu::always_inline]] inline V SpreadLo(V w32) {
   const V w = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
   return _mm256_unpacklo_epi32(w, w);
@@ -59,7 +64,9 @@ using V = __m256i;
 }
 // floor(x / 255) per 16-bit lane for x <= 65534 (32-bit lanes below 65535 too:
 // their high halves stay 0).
-[[gnu::always_inline]] inline V Div255(V x) { return _mm256_mulhi_epu16(_mm256_add_epi16(x, Splat16(1)), Splat16(257)); }
+[[gnu::always_inline]] inline V Div255(V x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, Splat16(1)), Splat16(257));
+}
 [[gnu::always_inline]] inline V ShiftRoundedSat(V x) {
   return _mm256_min_epi16(_mm256_mulhi_epu16(x, Splat16(257)), Splat16(255));
 }

@@ -335,17 +335,20 @@ TEST_F(CompositeTest, NormalModeAgreesWithPorterDuffOver) {
 }
 
 // The whole-canvas plain compositor (strips in place, tile rows read where
-// they lie) against the tiled strip compositor, which copies every row
+// they lie, stacks of normal 32-bit layers band by band) against the tiled
+// strip compositor, which lays layer after layer and copies every row
 // through the tiled images' row buffers: seeded documents of 32-bit layers
-// of every mode and opacity, sized and placed off the tile grid and past the
-// canvas edges, with transparent pixels that keep colour, clipping layers
-// and an 8-bit layer; canvases of whole and partial last strips.
+// of every mode and opacity (in the first round of each canvas only normal
+// ones, some hidden or drafts), sized and placed off the tile grid and past
+// the canvas edges, with transparent pixels that keep colour, clipping
+// layers and an 8-bit layer; canvases of whole and partial last strips and
+// of several bands.
 TEST(CompositeStrips, PlainWholeCanvasMatchesTheTiledStripsOnRandomDocuments) {
   std::mt19937 random(20261216);
   struct TCanvas {
     int w, h;
   };
-  const std::vector<TCanvas> canvases = {{300, 300}, {260, 512}, {129, 257}, {5, 3}};
+  const std::vector<TCanvas> canvases = {{300, 300}, {260, 512}, {129, 257}, {5, 3}, {700, 300}};
   ASSERT_FALSE(canvases.empty());
   for (const TCanvas& canvas : canvases) {
     for (int round = 0; round < 3; ++round) {
@@ -354,17 +357,21 @@ TEST(CompositeStrips, PlainWholeCanvasMatchesTheTiledStripsOnRandomDocuments) {
       CMangaEngine engine(nullptr, &system);
       engine.Reset(canvas.w, canvas.h);
       const int layers = 3 + static_cast<int>(random() % 6);
+      const bool normalOnly = round == 0;
       for (int l = 0; l < layers; ++l) {
-        const bool eight = random() % 6 == 0;
+        const bool eight = !normalOnly && random() % 6 == 0;
         const int w = 1 + static_cast<int>(random() % 400);
         const int h = 1 + static_cast<int>(random() % 400);
         const int ofsx = static_cast<int>(random() % 300) - 150;
         const int ofsy = static_cast<int>(random() % 300) - 150;
         CMangaLayer* layer = AddTestLayer(engine, eight ? kLayerKind8 : kLayerKind32, w, h, ofsx, ofsy);
         ASSERT_NE(layer, nullptr);
-        layer->prop.mode = static_cast<std::uint8_t>(random() % 3 == 0 ? random() % 4 : kLayerModeNormal);
+        const bool otherMode = !normalOnly && random() % 3 == 0;
+        layer->prop.mode = static_cast<std::uint8_t>(otherMode ? random() % 4 : kLayerModeNormal);
         layer->prop.alpha = static_cast<std::uint8_t>(random() % 2 ? 255 : random() % 256);
-        layer->prop.clipping = l > 0 && random() % 5 == 0;
+        layer->prop.clipping = !normalOnly && l > 0 && random() % 5 == 0;
+        layer->prop.visible = random() % 8 != 0;
+        layer->prop.draft = random() % 8 == 0;
         layer->prop.color = random() | 0xFF000000u;
         for (int boxes = 0; boxes < 4; ++boxes) {
           const int bx = static_cast<int>(random() % static_cast<unsigned>(w));
@@ -388,6 +395,7 @@ TEST(CompositeStrips, PlainWholeCanvasMatchesTheTiledStripsOnRandomDocuments) {
         SCOPED_TRACE(::testing::Message() << "background " << std::hex << background);
         TCompositeOption options;
         options.background = background;
+        options.includeDraft = background == 0;
         CImage32 page(canvas.w, canvas.h);
         page.Fill(0x12345678u);
         ASSERT_TRUE(engine.CompositeToPlainImage32(page, options, nullptr));
