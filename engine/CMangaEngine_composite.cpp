@@ -9,10 +9,14 @@
 #include "engine/BusyFlag.h"
 #include "engine/CompositeBlends.h"
 #include "image/BlitImageToTile.h"
+#include "image/CBltTable.h"
+#include "image/Clipping.h"
+#include "image/kernels/RowKernels.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace tesk {
 namespace {
@@ -24,6 +28,62 @@ constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 // (layer grids are at most kMaxTiledSide pixels at offsets within as much).
 constexpr std::int64_t kFarRows = 4 * static_cast<std::int64_t>(kMaxTiledSide);
 
+// The rectangle r of a tiled source blended onto (x + r.x, y + r.y) of a
+// plain image straight from the tile's rows, when after clipping it lies in
+// one present tile: that is what CImage32::BltRectFromTile32 does there,
+// which first copies each row into the source's row buffer (no row is
+// skipped, the tile being present) and grows the blit dirty rectangle by the
+// ends of every row drawn (here by those of the first and the last row, the
+// same rectangle). False, with nothing done, otherwise.
+bool BlendFromOneTile(const TBltInfo32& info, CImage32& dst, int x, int y, const CImageTile32& src, const NRECT& r) {
+  if (dst.GetPtr(0, 0) == nullptr) return false;
+  TCopyRect c{r.x, r.y, r.width, r.height, x + r.x, y + r.y};
+  if (!ClipCopyRect(src.GetSize(), dst.GetSize(), c)) return false;
+  constexpr int kEdge = CImageTile32::kEdge;
+  constexpr int kAhead = 4;
+  const int tx = c.sx / kEdge;
+  const int ty = c.sy / kEdge;
+  if ((c.sx + c.w - 1) / kEdge != tx || (c.sy + c.h - 1) / kEdge != ty) return false;
+  const CImage32* tile = src.GetTile(tx, ty);
+  if (tile == nullptr) return false;
+  const int col = c.sx - tx * kEdge;
+  const int row0 = c.sy - ty * kEdge;
+  const std::uint32_t* tilePixels = tile->GetPtr(0, 0);
+  for (int i = 0; i < c.h; ++i) {
+    // The rows ahead, which the hardware would fetch only late: a tile is a
+    // few pages of its own and the target rows lie a canvas width apart.
+    if (i + kAhead < c.h) {
+      const std::uint32_t* next = tilePixels + static_cast<std::size_t>(row0 + i + kAhead) * kEdge + col;
+      const std::uint32_t* target = dst.GetPtr(c.dx, c.dy + i + kAhead);
+      for (int k = 0; k < c.w; k += 16) {
+        __builtin_prefetch(next + k);
+        __builtin_prefetch(target + k, 1);
+      }
+    }
+    BlendRow32(info, tilePixels + static_cast<std::size_t>(row0 + i) * kEdge, col, dst.GetPtr(0, c.dy + i), c.dx, c.w);
+  }
+  NRECT& dirty = GetBltDirtyRect();
+  dirty.Clear();
+  for (const int row : {c.dy, c.dy + c.h - 1}) {
+    dirty.AddPoint(c.dx, row);
+    dirty.AddPoint(c.dx + c.w + 1, row);
+  }
+  return true;
+}
+
+// Rows top .. top + rows - 1 of a plain image as an image of their own (a
+// plain image's rows follow one another, width words apart), so that a strip
+// is composited straight into the page. It neither resizes nor frees them.
+class CImageRows : public CImage32 {
+public:
+  CImageRows(CImage32& image, int top, int rows) : CImage32(TNoPixels{}) {
+    SetSize(image.GetWidth(), rows, 4.0);
+    AttachPixels(image.GetPtr(0, top));
+  }
+  void Free() override {}
+  bool Resize(int w, int h) override { return w == GetWidth() && h == GetHeight(); }
+};
+
 // The strip target as the compositor draws into it: a plain image or the
 // tiled twin. Both blend through the same row kernels, so both give the same
 // pixels.
@@ -34,6 +94,7 @@ public:
   int Height() const { return image_.GetHeight(); }
   void Fill(std::uint32_t color) { image_.Fill(color); }
   void Blend(const TBltInfo32& info, int x, int y, const CImageTile32& src, const NRECT& r) {
+    if (BlendFromOneTile(info, image_, x, y, src, r)) return;
     CImage32::BltRectFromTile32(info, image_, x + r.x, y + r.y, src, r.x, r.y, r.width, r.height);
   }
   void Blend(const TBltInfo32& info, int x, int y, const CImageTile8& src, const NRECT& r) {
@@ -96,9 +157,11 @@ constexpr bool LeavesTargetOnEmptySource(std::int8_t op) {
 // A tiled source at (x, y) onto the target. Under the ops above only its
 // present tiles in the target's rows are blended, one tile at a time, so a
 // sparse layer costs its tiles and not whole canvas-wide rows; the others
-// need every source row.
+// need every source row. Those tile-wise blends keep, besides, to the target
+// columns bandFrom .. bandTo - 1.
 template <class TTarget, class TTiles>
-void BlendTiles(TTarget& target, const TBltInfo32& info, int x, int y, const TTiles& src) {
+void BlendTiles(TTarget& target, const TBltInfo32& info, int x, int y, const TTiles& src,
+                std::int64_t bandFrom = INT32_MIN, std::int64_t bandTo = INT32_MAX) {
   if (!LeavesTargetOnEmptySource(info.op)) {
     target.Blend(info, x, y, src, NRECT(0, 0, src.GetWidth(), src.GetHeight()));
     return;
@@ -112,9 +175,11 @@ void BlendTiles(TTarget& target, const TBltInfo32& info, int x, int y, const TTi
     const int bottom = std::min(ty * kEdge + kEdge, row1);
     for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
       if (src.GetTile(tx, ty) == nullptr) continue;
-      const int left = tx * kEdge;
-      const int w = std::min(kEdge, src.GetWidth() - left);
-      target.Blend(info, x, y, src, NRECT(left, top, w, bottom - top));
+      const std::int64_t left = std::max<std::int64_t>(tx * kEdge, bandFrom - x);
+      const std::int64_t right = std::min<std::int64_t>({tx * kEdge + kEdge, src.GetWidth(), bandTo - x});
+      if (left >= right) continue;
+      target.Blend(info, x, y, src,
+                   NRECT(static_cast<int>(left), top, static_cast<int>(right - left), bottom - top));
     }
   }
 }
@@ -153,6 +218,60 @@ void DrawObjects(CMangaLayer& layer, CImage32& objects, int width, int height, i
   }
 }
 
+// Whether every layer drawn is a 32-bit layer blended only where its tiles
+// are, and no layer clips or masks. Each target pixel then takes the blends
+// of the layers' pixels over it in stack order and nothing else, so the
+// layers can be laid column band after column band: the band stays in the
+// cache through the whole stack instead of the strip being walked once per
+// layer.
+bool LayersBlendTileWise(CMangaEngine& engine, const TCompositeOption& options) {
+  for (int i = 0; i < engine.GetLayerCount(); ++i) {
+    const CMangaLayer* layer = engine.GetLayer(i);
+    if (layer == nullptr) continue;
+    const TMangaLayerProp& prop = layer->prop;
+    if (prop.clipping || prop.masking) return false;
+    if (!prop.visible || (prop.draft && !options.includeDraft)) continue;
+    if (layer->kind != kLayerKind32 || !LeavesTargetOnEmptySource(layer->GetCompositeOp())) return false;
+  }
+  return true;
+}
+
+// The layers of CompositeInto when LayersBlendTileWise holds, in bands of
+// kBand target columns (a band of a strip is 256 kB).
+template <class TTarget>
+void CompositeLayersByBands(CMangaEngine& engine, TTarget& target, const TCompositeOption& options,
+                            std::int64_t top, int xShift) {
+  constexpr int kBand = 256;
+  for (int band = 0; band < target.Width(); band += kBand) {
+    for (int i = 0; i < engine.GetLayerCount(); ++i) {
+      const CMangaLayer* layer = engine.GetLayer(i);
+      if (layer == nullptr) continue;
+      const TMangaLayerProp& prop = layer->prop;
+      if (!prop.visible || (prop.draft && !options.includeDraft)) continue;
+      TBltInfo32 info;
+      info.op = layer->GetCompositeOp();
+      info.opacity = prop.alpha;
+      info.paintColor = PaintColorOf(prop, options);
+      info.transparentTarget = 1;
+      BlendTiles(target, info, prop.ofsx + xShift, static_cast<int>(prop.ofsy - top), layer->pixels32, band,
+                 band + kBand);
+    }
+  }
+}
+
+// The overlays, which follow the x shift like the layers, so that a tile
+// composited for the cached lookup gets them where the canvas has them.
+template <class TTarget>
+void BlendOverlays(CMangaEngine& engine, TTarget& target, std::int64_t top, int xShift) {
+  TBltInfo32 overlayInfo;
+  overlayInfo.op = kBltOpSourceOver;
+  for (int i = 0; i < engine.GetOverlayCount(); ++i) {
+    const COverlayImage* overlay = engine.GetOverlay(i);
+    if (overlay == nullptr) continue;
+    BlendTiles(target, overlayInfo, overlay->x + xShift, static_cast<int>(overlay->y - top), overlay->image);
+  }
+}
+
 template <class TTarget>
 void CompositeInto(CMangaEngine& engine, TTarget target, const TCompositeOption& options, int strip, int xShift) {
   const int width = target.Width();
@@ -160,6 +279,13 @@ void CompositeInto(CMangaEngine& engine, TTarget target, const TCompositeOption&
   target.Fill(options.background);
   const std::int64_t top = static_cast<std::int64_t>(strip) * height;
   if (width < 1 || height < 1 || top > kFarRows || top < -kFarRows || xShift > kFarRows || xShift < -kFarRows) return;
+  if constexpr (std::is_same_v<TTarget, CPlainTarget>) {
+    if (LayersBlendTileWise(engine, options)) {
+      CompositeLayersByBands(engine, target, options, top, xShift);
+      BlendOverlays(engine, target, top, xShift);
+      return;
+    }
+  }
 
   // The group image G collects a clipping group (its base, then the clipping
   // and masking layers above); it meets the strip with the base's mode and
@@ -236,15 +362,7 @@ void CompositeInto(CMangaEngine& engine, TTarget target, const TCompositeOption&
     }
   }
 
-  // Overlays follow the x shift like the layers, so that a tile composited
-  // for the cached lookup gets them where the canvas has them.
-  TBltInfo32 overlayInfo;
-  overlayInfo.op = kBltOpSourceOver;
-  for (int i = 0; i < engine.GetOverlayCount(); ++i) {
-    const COverlayImage* overlay = engine.GetOverlay(i);
-    if (overlay == nullptr) continue;
-    BlendTiles(target, overlayInfo, overlay->x + xShift, static_cast<int>(overlay->y - top), overlay->image);
-  }
+  BlendOverlays(engine, target, top, xShift);
 }
 
 // Deletes the tiles of the rows top .. top + rows - 1 (whole tile rows: the
@@ -279,12 +397,20 @@ bool CMangaEngine::CompositeToPlainImage32(CImage32& target, const TCompositeOpt
                                            ProgressCallback progress) {
   if (IsEngineBusy()) return false;
   CEngineBusyGuard busy;
+  // Whole strips are composited in place; the strip image takes a last,
+  // shorter one (and every one when the target has no pixels).
   CImage32 strip;
   if (!strip.Resize(target.GetWidth(), kStripRows)) return false;
   const int last = target.GetHeight() / kStripRows;
   for (int s = 0; s <= last; ++s) {
-    CompositeStrip(strip, options, s, 0);
-    target.BltCopy(0, s * kStripRows, strip);
+    const int top = s * kStripRows;
+    if (top + kStripRows <= target.GetHeight() && target.GetPtr(0, top) != nullptr) {
+      CImageRows rows(target, top, kStripRows);
+      CompositeStrip(rows, options, s, 0);
+    } else {
+      CompositeStrip(strip, options, s, 0);
+      target.BltCopy(0, top, strip);
+    }
     ReportProgressCount(progress, s, last);
   }
   return true;

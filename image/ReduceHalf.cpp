@@ -4,6 +4,7 @@
 
 #include "image/CImageTile.h"
 #include "image/internal/ReduceQuadrant.h"
+#include "image/kernels/ReduceKernels.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -39,13 +40,22 @@ bool WriteQuadrantWith(TDst& dst, int qx, int qy, int cols, int rows, TMake make
   return any != 0;
 }
 
+// The quadrant's rows holding one value: v over cols x rows, the rest 0.
+template <class TOut, class TDst>
+bool FillQuadrant(TDst& dst, int qx, int qy, int cols, int rows, TOut v) {
+  for (int r = 0; r < 64; ++r) {
+    TOut* out = Row(dst, qy + r) + qx;
+    const int c = r < rows ? cols : 0;
+    std::fill(out, out + c, v);
+    std::fill(out + c, out + 64, TOut{0});
+  }
+  return v != 0 && cols > 0 && rows > 0;
+}
+
 template <class TOut, class TDst, class TSource, class TReduce>
 bool WriteQuadrantOf(TDst& dst, int qx, int qy, int cols, int rows, const TSource& src, TReduce reduce) {
   if (src.IsZero()) cols = rows = 0;
-  if (src.tile == nullptr || src.uniform) {
-    const TOut v = src.value;
-    return WriteQuadrantWith<TOut>(dst, qx, qy, cols, rows, [v](int, int) { return v; });
-  }
+  if (src.tile == nullptr || src.uniform) return FillQuadrant<TOut>(dst, qx, qy, cols, rows, src.value);
   const auto& tile = *src.tile;
   return WriteQuadrantWith<TOut>(dst, qx, qy, cols, rows,
                                  [&tile, reduce](int x, int y) { return reduce(tile, x, y); });
@@ -149,9 +159,30 @@ bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TRed
                                         [](const CImage32& t, int x, int y) { return t.Average2x2(x, y); });
 }
 
+// The floor means of CImage8::Average2x2 a row of blocks at a time.
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource8& src) {
-  return WriteQuadrantOf<std::uint8_t>(dst, qx, qy, cols, rows, src,
-                                       [](const CImage8& t, int x, int y) { return t.Average2x2(x, y); });
+  if (src.IsZero() || src.uniform) return FillQuadrant<std::uint8_t>(dst, qx, qy, cols, rows, src.value);
+  const CImage8& tile = *src.tile;
+  bool any = false;
+  const std::uint8_t* pixels = tile.Pixels().data();
+  for (int r = 0; r < 64; ++r) {
+    std::uint8_t* out = Row(dst, qy + r) + qx;
+    int c = 0;
+    if (r < rows) {
+      // A tile is a few pages of its own, where the hardware's streams stop:
+      // ask for the rows of four outputs ahead.
+      if (r + 4 < rows) {
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128 + 64);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128 + 64);
+      }
+      any = ReduceRowPairs8(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      c = cols;
+    }
+    std::memset(out + c, 0, static_cast<std::size_t>(64 - c));
+  }
+  return any;
 }
 
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource1& src) {

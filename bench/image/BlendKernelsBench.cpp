@@ -5,6 +5,7 @@
 #include "bench/image/BenchRows.h"
 #include "core/CpuFeatures.h"
 #include "image/kernels/CrossRowKernels.h"
+#include "image/kernels/KernelDispatch.h"
 #include "image/kernels/RowKernels.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,7 @@ using namespace tesk::bench;
 class TLevelScope {
 public:
   TLevelScope(benchmark::State& state, int level) : previous_(ForceCpuLevel(static_cast<std::uint32_t>(level))) {
-    state.SetLabel(level >= 3 ? "level 3 (SSE2)" : "level 0 (scalar)");
+    state.SetLabel(level < 3 ? "level 0 (scalar)" : HasAvx2() ? "level 3 (AVX2)" : "level 3 (SSE2)");
   }
   ~TLevelScope() { ForceCpuLevel(previous_); }
 
@@ -66,6 +67,33 @@ void BM_BlendRow32OverMixedTarget(benchmark::State& state) {
   Finish(state);
 }
 BENCHMARK(BM_BlendRow32OverMixedTarget)->ArgName("level")->Arg(3)->Arg(0);
+
+// The layer blends through one path's table, so the SSE2 loops and their
+// AVX2 widening compare in one run. Args: path (2 SSE2, 3 AVX2), op,
+// opacity, target (0 opaque, 1 mixed alpha, restored from a copy each time).
+void BM_BlendRow32Path(benchmark::State& state) {
+  const auto path = static_cast<TKernelPath>(state.range(0));
+  const TRowKernels32& kernels = GetRowKernels32(path);
+  state.SetLabel(path == TKernelPath::Avx2 ? (HasAvx2() ? "AVX2" : "AVX2 absent: SSE2") : "SSE2");
+  const std::vector<std::uint32_t> src = PixelRow(TAlphaMix::Mixed, 1);
+  const bool mixed = state.range(3) != 0;
+  const std::vector<std::uint32_t> original = mixed ? PixelRow(TAlphaMix::Mixed, 3) : PixelRow(TAlphaMix::Opaque, 2);
+  std::vector<std::uint32_t> dst = original;
+  TBltInfo32 info;
+  info.op = static_cast<std::int8_t>(state.range(1));
+  info.opacity = static_cast<std::uint8_t>(state.range(2));
+  for (auto _ : state) {
+    if (mixed) std::memcpy(dst.data(), original.data(), kRowPixels * sizeof(std::uint32_t));
+    kernels.blendRow32(info, src.data(), dst.data(), kRowPixels);
+    benchmark::ClobberMemory();
+  }
+  Finish(state);
+}
+BENCHMARK(BM_BlendRow32Path)
+    ->ArgNames({"path", "op", "opacity", "mixed"})
+    ->ArgsProduct({{2, 3}, {12, 25}, {255, 128}, {0}})
+    ->Args({2, 25, 255, 1})
+    ->Args({3, 25, 255, 1});
 
 // Args: level, op (25 over, 12 paint), opacity; coverage in the paint colour.
 void BM_BlendRow8To32(benchmark::State& state) {

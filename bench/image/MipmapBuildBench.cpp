@@ -1,13 +1,16 @@
 // A full mipmap rebuild of a fully inked 8-bit A4 600 dpi layer (4960 x 7016,
 // every pixel non-zero), level by level (Resize + Build) and tile by tile
 // (BuildTiles). Varied ink reduces every 2 x 2 block; solid ink takes the
-// uniform-tile shortcut. Items are level-0 pixels.
+// uniform-tile shortcut. Items are level-0 pixels. Beside them, a memcpy of
+// the layer's bytes: the bound that reading them once sets.
 #include "image/CMipmapTile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -49,5 +52,19 @@ BENCHMARK(BM_MipmapRebuild8)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// The same 4960 x 7016 bytes copied once (both buffers touched before timing).
+void BM_MemcpyLayer8(benchmark::State& state) {
+  const std::size_t bytes = std::size_t{kWidth} * kHeight;
+  std::vector<std::uint8_t> from(bytes, 1);
+  std::vector<std::uint8_t> to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{kWidth} * kHeight);
+}
+BENCHMARK(BM_MemcpyLayer8)->Unit(benchmark::kMillisecond);
 
 }  // namespace

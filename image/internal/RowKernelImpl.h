@@ -63,6 +63,10 @@ void BlendRow1To32Sse2(const TBltInfo32& info, const std::uint8_t* src, int sx, 
 void StretchRow1To32Sse2(const TBltInfo32& info, const std::uint8_t* src, int srcWidth, std::uint32_t* dst,
                          int count, std::int64_t pos, std::int64_t step);
 
+// AVX2 loops of ops 12 and 25 (RowKernels_avx2.cpp); every other op goes
+// through BlendRow32Sse2. Called only where HasAvx2().
+void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* src, std::uint32_t* dst, int count);
+
 // The source column of a stretched sample: pos >> 16, kept inside the row.
 inline int StretchColumn(std::int64_t pos, int srcWidth) {
   const std::int64_t x = pos >> 16;

@@ -1,7 +1,8 @@
 // The choice between the implementations of the 32-bit row kernels. The entry
 // points of RowKernels.h and CrossRowKernels.h look the path up from CpuLevel
 // at every call (one load per row): level 3 and above take the vector
-// rounding with SSE2 loops, below 3 the scalar rounding. ForceCpuLevel
+// rounding with SSE2 loops, widened to AVX2 where the processor has it (the
+// same numbers), below 3 the scalar rounding. ForceCpuLevel
 // (core/CpuFeatures.h) is the hook that lets one test suite run both; the
 // tables below also let tests and benchmarks call a path directly.
 #pragma once
@@ -16,6 +17,7 @@ enum class TKernelPath : std::uint8_t {
   Scalar,        // CpuLevel below 3: the scalar rounding, in plain code
   ScalarVector,  // the vector rounding in plain code: the reference of the SSE2 loops
   Sse2,          // the vector rounding with SSE2 loops (ScalarVector without SSE2)
+  Avx2,          // Sse2 with the layer blends of blendRow32 eight pixels wide (Sse2 without AVX2)
 };
 
 // Rows arrive offset to their first pixel and with count > 0; the stretched
@@ -37,8 +39,13 @@ struct TRowKernels32 {
 };
 
 const TRowKernels32& GetRowKernels32(TKernelPath path);
-// The path that CpuLevel selects now, and its table.
+// The rounding that CpuLevel selects now (Scalar or Sse2), and the table in
+// force for it: at level 3 the Avx2 one, which is the Sse2 one where the
+// processor lacks AVX2.
 TKernelPath ActiveKernelPath();
 const TRowKernels32& ActiveRowKernels32();
+// Whether the processor and the system support AVX2 and FMA, which the AVX2
+// loops use (probed once).
+bool HasAvx2();
 
 }  // namespace tesk

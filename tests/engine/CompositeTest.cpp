@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -330,6 +331,87 @@ TEST_F(CompositeTest, NormalModeAgreesWithPorterDuffOver) {
     // the new alpha): at most one step per layer.
     EXPECT_LE(worstAlpha, kLayers);
     EXPECT_LE(worstColor, kLayers);
+  }
+}
+
+// The whole-canvas plain compositor (strips in place, tile rows read where
+// they lie, stacks of normal 32-bit layers band by band) against the tiled
+// strip compositor, which lays layer after layer and copies every row
+// through the tiled images' row buffers: seeded documents of 32-bit layers
+// of every mode and opacity (in the first round of each canvas only normal
+// ones, some hidden or drafts), sized and placed off the tile grid and past
+// the canvas edges, with transparent pixels that keep colour, clipping
+// layers and an 8-bit layer; canvases of whole and partial last strips and
+// of several bands.
+TEST(CompositeStrips, PlainWholeCanvasMatchesTheTiledStripsOnRandomDocuments) {
+  std::mt19937 random(20261216);
+  struct TCanvas {
+    int w, h;
+  };
+  const std::vector<TCanvas> canvases = {{300, 300}, {260, 512}, {129, 257}, {5, 3}, {700, 300}};
+  ASSERT_FALSE(canvases.empty());
+  for (const TCanvas& canvas : canvases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(::testing::Message() << canvas.w << " x " << canvas.h << " round " << round);
+      testing::CCompositeTestSystem system;
+      CMangaEngine engine(nullptr, &system);
+      engine.Reset(canvas.w, canvas.h);
+      const int layers = 3 + static_cast<int>(random() % 6);
+      const bool normalOnly = round == 0;
+      for (int l = 0; l < layers; ++l) {
+        const bool eight = !normalOnly && random() % 6 == 0;
+        const int w = 1 + static_cast<int>(random() % 400);
+        const int h = 1 + static_cast<int>(random() % 400);
+        const int ofsx = static_cast<int>(random() % 300) - 150;
+        const int ofsy = static_cast<int>(random() % 300) - 150;
+        CMangaLayer* layer = AddTestLayer(engine, eight ? kLayerKind8 : kLayerKind32, w, h, ofsx, ofsy);
+        ASSERT_NE(layer, nullptr);
+        const bool otherMode = !normalOnly && random() % 3 == 0;
+        layer->prop.mode = static_cast<std::uint8_t>(otherMode ? random() % 4 : kLayerModeNormal);
+        layer->prop.alpha = static_cast<std::uint8_t>(random() % 2 ? 255 : random() % 256);
+        layer->prop.clipping = !normalOnly && l > 0 && random() % 5 == 0;
+        layer->prop.visible = random() % 8 != 0;
+        layer->prop.draft = random() % 8 == 0;
+        layer->prop.color = random() | 0xFF000000u;
+        for (int boxes = 0; boxes < 4; ++boxes) {
+          const int bx = static_cast<int>(random() % static_cast<unsigned>(w));
+          const int by = static_cast<int>(random() % static_cast<unsigned>(h));
+          const int bw = 1 + static_cast<int>(random() % 200);
+          const int bh = 1 + static_cast<int>(random() % 200);
+          const unsigned kind = random() % 4;  // 0 transparent with colour, 1 opaque, 2 half, 3 noise
+          const std::uint32_t c = random();
+          for (int y = by; y < std::min(h, by + bh); ++y) {
+            for (int x = bx; x < std::min(w, bx + bw); ++x) {
+              const std::uint32_t n = kind == 3 ? static_cast<std::uint32_t>(random()) : c;
+              const std::uint32_t px = kind == 0 ? n & 0x00FFFFFFu : kind == 1 ? n | 0xFF000000u
+                                       : kind == 2 ? (n & 0x00FFFFFFu) | 0x80000000u : n;
+              if (eight) layer->pixels8.SetPixel(x, y, static_cast<std::uint8_t>(px >> 24));
+              else layer->pixels32.SetPixel(x, y, px);
+            }
+          }
+        }
+      }
+      for (const std::uint32_t background : {0xFFFFFFFFu, 0x00000000u, 0x80402010u}) {
+        SCOPED_TRACE(::testing::Message() << "background " << std::hex << background);
+        TCompositeOption options;
+        options.background = background;
+        options.includeDraft = background == 0;
+        CImage32 page(canvas.w, canvas.h);
+        page.Fill(0x12345678u);
+        ASSERT_TRUE(engine.CompositeToPlainImage32(page, options, nullptr));
+        std::vector<std::uint32_t> reference;
+        CImageTile32 strip;
+        ASSERT_TRUE(strip.Resize(canvas.w, 256));
+        for (int s = 0; s <= canvas.h / 256; ++s) {
+          strip.Clear();
+          engine.CompositeStripToTiles(strip, options, s, 0);
+          for (int y = 0; y < std::min(256, canvas.h - 256 * s); ++y) {
+            for (int x = 0; x < canvas.w; ++x) reference.push_back(strip.GetPixel(x, y));
+          }
+        }
+        ASSERT_EQ(PixelsOf(page), reference);
+      }
+    }
   }
 }
 

@@ -5,6 +5,8 @@
 #include "image/kernels/KernelDispatch.h"
 
 #include "core/CpuFeatures.h"
+#include "image/kernels/RowKernels.h"
+#include "tests/image/KernelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +136,87 @@ TEST(KernelPaths, Sse2MatchesReferenceBitForBit) {
     }
   }
   EXPECT_GT(compared, 10000);
+}
+
+// The AVX2 layer blends (ops 12 and 25, eight pixels wide) against the SSE2
+// loops and the level-3 reference, over the widths around the eight-pixel
+// body and the aligned head (0 .. 17, then longer rows), every start offset
+// within a 32-byte line, and targets opaque, transparent or mixed. Ops the
+// AVX2 path passes on must come out as the SSE2 path gives them.
+TEST(KernelPaths, Avx2MatchesSse2BitForBit) {
+  TRandomRows rnd(20261216);
+  const std::array<int, 8> opacities = {1, 2, 127, 128, 200, 254, 255, -1};
+  const std::array<int, 6> ops = {12, 25, 4, 13, 21, 0};
+  std::vector<int> widths;
+  for (int n = 0; n <= 17; ++n) widths.push_back(n);
+  for (const int n : {23, 24, 31, 32, 33, 63, 64, 65, 130, 257}) widths.push_back(n);
+  int compared = 0;
+  for (int round = 0; round < 4; ++round) {
+    for (const int op : ops) {
+      for (const int opacity : opacities) {
+        for (const int n : widths) {
+          const int off = static_cast<int>(rnd.Next() % 8);
+          const int kind = static_cast<int>(rnd.Next() % 3);  // target: 0 mixed, 1 opaque, 2 transparent
+          SCOPED_TRACE(::testing::Message() << "op " << op << " opacity " << opacity << " n " << n << " offset "
+                                            << off << " target " << kind << " round " << round);
+          TBltInfo32 info;
+          info.op = static_cast<std::int8_t>(op);
+          info.opacity = static_cast<std::uint8_t>(opacity < 0 ? rnd.Next() : static_cast<unsigned>(opacity));
+          info.transparentTarget = static_cast<std::uint8_t>(rnd.Next() % 2);
+          const std::vector<std::uint32_t> src = rnd.Pixels(n + 8);
+          std::vector<std::uint32_t> target = rnd.Pixels(n + 8);
+          for (auto& px : target) {
+            if (kind == 1) px |= 0xFF000000u;
+            if (kind == 2) px &= 0x00FFFFFFu;
+          }
+          std::vector<std::uint32_t> reference = target, sse2 = target, avx2 = target;
+          if (n == 0) {
+            const testing::TLevelGuard level(3);
+            BlendRow32(info, src.data(), off, avx2.data(), off, 0);
+            ASSERT_EQ(avx2, target) << "an empty row changes nothing";
+            continue;
+          }
+          GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data() + off, reference.data() + off, n);
+          GetRowKernels32(TKernelPath::Sse2).blendRow32(info, src.data() + off, sse2.data() + off, n);
+          GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data() + off, avx2.data() + off, n);
+          ASSERT_EQ(sse2, reference) << "SSE2 against the level-3 reference";
+          ASSERT_EQ(avx2, sse2) << "AVX2 against SSE2";
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 1000);
+}
+
+// Source-over between partial alphas takes the eight-pixel division with
+// its correction step: every pair of source and target alpha 1 .. 254, at
+// full and partial opacity, with colours at and between the channel ends,
+// against the reference.
+TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
+  TRandomRows rnd(7016);
+  constexpr int kRow = 254;
+  std::array<std::uint32_t, kRow> src{};
+  std::array<std::uint32_t, kRow> target{};
+  int compared = 0;
+  for (const unsigned opacity : {255u, 254u, 128u, 3u}) {
+    TBltInfo32 info;
+    info.op = kBltOpSourceOver;
+    info.opacity = static_cast<std::uint8_t>(opacity);
+    for (unsigned sA = 1; sA <= 254; ++sA) {
+      for (unsigned i = 0; i < kRow; ++i) {
+        const std::uint32_t sc = rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
+        src[i] = sc | sA << 24;
+        target[i] = (rnd.Next() & 0xFFFFFFu) | (i + 1) << 24;
+      }
+      std::array<std::uint32_t, kRow> reference = target, avx2 = target;
+      GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
+      GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
+      ASSERT_EQ(avx2, reference) << "source alpha " << sA << " opacity " << opacity;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 4 * 254);
 }
 
 // The level switch: the entry points take the SSE2 path at level 3 and the

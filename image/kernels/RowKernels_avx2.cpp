@@ -1,0 +1,251 @@
+// AVX2 loops of the layer blends of BlendRow32 (op 12 paint, op 25
+// source-over): eight pixels per register, the SSE2 loops of
+// RowKernels_sse2.cpp widened and giving their numbers bit for bit.
+//
+// 32-bit words 0xAARRGGBB, not premultiplied. The 256-bit unpacks, packs and
+// shuffles work within each 128-bit half, so every step acts on the pixels
+// p0..p3 and p4..p7 exactly as the SSE2 cores act on four pixels:
+//   Lo16: [p0 p1 | p4 p5]   Hi16: [p2 p3 | p6 p7]   Pack16(Lo16, Hi16): p0..p7
+// The heads (until the target is 32-byte aligned) and the tails run the same
+// cores on masked loads and stores; every other op runs the SSE2 loops.
+// Compiled for AVX2 and FMA by the target pragma below, after every include,
+// so only this file's own functions use them; the table takes this path only
+// where the processor reports both (HasAvx2).
+#include "image/internal/RowKernelImpl.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+
+namespace tesk::internal {
+namespace {
+
+using V = __m256i;
+
+[[gnu::always_inline]] inline V Load(const std::uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+}
+[[gnu::always_inline]] inline void Store(std::uint32_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+[[gnu::always_inline]] inline V Splat32(std::uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+[[gnu::always_inline]] inline V Splat16(unsigned v) { return _mm256_set1_epi16(static_cast<short>(v)); }
+[[gnu::always_inline]] inline int LaneBits(V mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
+[[gnu::always_inline]] inline V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
+[[gnu::always_inline]] inline V Equal32(V v, std::uint32_t x) { return _mm256_cmpeq_epi32(v, Splat32(x)); }
+[[gnu::always_inline]] inline bool AllAlpha(V px, unsigned a) {
+  const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, Splat32(a * 0x01010101u))));
+  return (bits & 0x88888888u) == 0x88888888u;
+}
+[[gnu::always_inline]] inline V OpaqueAlpha(V v) { return _mm256_or_si256(v, Splat32(0xFF000000u)); }
+[[gnu::always_inline]] inline V Lo16(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
+[[gnu::always_inline]] inline V Hi16(V v) { return _mm256_unpackhi_epi8(v, _mm256_setzero_si256()); }
+[[gnu::always_inline]] inline V Pack16(V lo, V hi) { return _mm256_packus_epi16(lo, hi); }
+[[gnu::always_inline]] inline V Alpha32(V px) { return _mm256_srli_epi32(px, 24); }
+[[gnu::always_inline]] inline V ColorBits(V px) { return _mm256_and_si256(px, Splat32(0x00FFFFFFu)); }
+[[gnu::always_inline]] inline V KeepAlpha(V d, V v) {
+  const V alpha = Splat32(0xFF000000u);
+  return _mm256_or_si256(_mm256_and_si256(d, alpha), _mm256_andnot_si256(alpha, v));
+}
+[[gnu::always_inline]] inline V WithAlpha(V v, V a32) {
+  return _mm256_or_si256(ColorBits(v), _mm256_slli_epi32(a32, 24));
+}
+[[gnu::always_inline]] inline V SpreadLo(V w32) {
+  const V w = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+  return _mm256_unpacklo_epi32(w, w);
+}
+[[gnu::always_inline]] inline V SpreadHi(V w32) {
+  const V w = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+  return _mm256_unpackhi_epi32(w, w);
+}
+// floor(x / 255) per 16-bit lane for x <= 65534 (32-bit lanes below 65535 too:
+// their high halves stay 0).
+[[gnu::always_inline]] inline V Div255(V x) {
+  return _mm256_mulhi_epu16(_mm256_add_epi16(x, Splat16(1)), Splat16(257));
+}
+[[gnu::always_inline]] inline V ShiftRoundedSat(V x) {
+  return _mm256_min_epi16(_mm256_mulhi_epu16(x, Splat16(257)), Splat16(255));
+}
+// Products of 32-bit lanes below 65536 whose product is below 65536.
+[[gnu::always_inline]] inline V MulSmall32(V a, V b) { return _mm256_mullo_epi16(a, b); }
+[[gnu::always_inline]] inline V EffectiveAlpha(V s, unsigned o) {
+  return o == 255 ? Alpha32(s) : Div255(MulSmall32(Alpha32(s), Splat32(o)));
+}
+
+// 255 d + e (s - d) per 16-bit lane, the sum d (255 - e) + s e with one
+// product: the lanes wrap, but every sum formed from it here lies in
+// 0 .. 65535, so the wrapped arithmetic gives it exactly.
+[[gnu::always_inline]] inline V Mix16(V d16, V s16, V e16) {
+  return _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16),
+                          _mm256_mullo_epi16(_mm256_sub_epi16(s16, d16), e16));
+}
+// min(255, ShiftRounded(s (e + 1) + d (255 - e) + 2)), as PaintBetween16;
+// the sum is at most 65282.
+[[gnu::always_inline]] inline V PaintBetween16(V d16, V s16, V e16) {
+  return ShiftRoundedSat(_mm256_add_epi16(Mix16(d16, s16, e16), _mm256_add_epi16(s16, Splat16(2))));
+}
+// div255(d (255 - e) + s e), as Lerp255_16; at most 65025.
+[[gnu::always_inline]] inline V Lerp255_16(V d16, V s16, V e16) { return Div255(Mix16(d16, s16, e16)); }
+
+// f(d16, s16, w16) on both halves, packed. A function and not a lambda: a
+// lambda's body would not take this file's target.
+template <V (*F)(V, V, V)>
+[[gnu::always_inline]] inline V PerHalf(V d, V s, V w32) {
+  return Pack16(F(Lo16(d), Lo16(s), SpreadLo(w32)), F(Hi16(d), Hi16(s), SpreadHi(w32)));
+}
+
+[[gnu::always_inline]] inline V Lerp255x8(V d, V s, V e32) { return KeepAlpha(d, PerHalf<Lerp255_16>(d, s, e32)); }
+
+// Op 12 (Paint4): e = 0 keeps d, e = 255 takes B, G, R of s.
+[[gnu::always_inline]] inline V Paint8(V d, V s, V e32) {
+  V r = PerHalf<PaintBetween16>(d, s, e32);
+  const V top = Equal32(e32, 255), none = Equal32(e32, 0);
+  if (LaneBits(_mm256_or_si256(top, none)) != 0) r = Select(none, d, Select(top, s, r));
+  return KeepAlpha(d, r);
+}
+
+// Channel kChannel (0 B, 1 G, 2 R) of each pixel in the low byte of its lane.
+template <int kChannel>
+[[gnu::always_inline]] inline __m256 ChannelOf(V px) {
+  constexpr char c = kChannel;
+  constexpr char z = static_cast<char>(0x80);  // a shuffle index that gives 0
+  const V pick = _mm256_setr_epi8(c, z, z, z, c + 4, z, z, z, c + 8, z, z, z, c + 12, z, z, z,  //
+                                  c, z, z, z, c + 4, z, z, z, c + 8, z, z, z, c + 12, z, z, z);
+  return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(px, pick));
+}
+
+// One channel of Over8: floor(n / T) for n = dc W + sc P (the fused
+// multiply-add adds two exact products into an exact sum), shifted up to
+// the channel's byte.
+template <int kChannel>
+[[gnu::always_inline]] inline V OverChannel(V d, V s, __m256 Wf, __m256 Pf, __m256 Tf, __m256 inv) {
+  const __m256 n = _mm256_fmadd_ps(ChannelOf<kChannel>(d), Wf, _mm256_mul_ps(ChannelOf<kChannel>(s), Pf));
+  const __m256 q = _mm256_round_ps(_mm256_mul_ps(n, inv), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const V over = _mm256_castps_si256(_mm256_cmp_ps(_mm256_mul_ps(q, Tf), n, _CMP_GT_OQ));  // -1 where q is one too many
+  return _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(q), over), 8 * kChannel);
+}
+
+// Over4 with one division per pixel in place of one per channel. The
+// numerator n = dc W + sc P is an exact integer below 2^24 and x = n / T <=
+// 255 (see Over4). inv = fl(fl(1 / T) (1 + 2^-20)) exceeds 1 / T by a factor
+// of at least (1 + 2^-20)(1 - 2^-24)^2, so y = fl(n inv) >= x (1 + 2^-20)
+// (1 - 2^-24)^3 >= x, and y <= x (1 + 2^-20)(1 + 2^-24)^3 < x + 4e-4: trunc(y)
+// is floor(x) or floor(x) + 1. The exact product trunc(y) T (below 256 x
+// 65279 < 2^24) exceeds n only in the second case, which then steps down.
+[[gnu::always_inline]] inline V Over8(V d, V s, V P) {
+  const V ff = Splat32(0xFF);
+  const V dA = Alpha32(d);
+  const V D = _mm256_sub_epi32(_mm256_slli_epi32(dA, 8), dA);
+  const V p = Div255(P);
+  const V T = _mm256_sub_epi32(_mm256_add_epi32(P, D), MulSmall32(p, dA));
+  const V W = MulSmall32(_mm256_sub_epi32(ff, p), dA);
+  const V none = _mm256_cmpeq_epi32(T, _mm256_setzero_si256());
+  const __m256 Tf = _mm256_cvtepi32_ps(_mm256_or_si256(T, _mm256_and_si256(none, Splat32(1))));
+  const __m256 inv = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), Tf), _mm256_set1_ps(1.0f + 0x1p-20f));
+  const __m256 Wf = _mm256_cvtepi32_ps(W);
+  const __m256 Pf = _mm256_cvtepi32_ps(P);
+  const V c0 = OverChannel<0>(d, s, Wf, Pf, Tf, inv);
+  const V c1 = OverChannel<1>(d, s, Wf, Pf, Tf, inv);
+  const V c2 = OverChannel<2>(d, s, Wf, Pf, Tf, inv);
+  const V r = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
+  return Select(none, d, r);
+}
+
+// Op 25 as SourceOver of RowKernels_sse2.cpp, by lane: sA = 0 keeps d; dA = 0
+// takes s with alpha div255(sA o); sA = o = 255 takes s; dA = 255 lerps by
+// e = div255(sA o); the rest is Over8. Eight transparent target pixels take
+// the second case alone (at sA = o = 255 it gives s too).
+template <bool kFull>
+[[gnu::always_inline]] inline V SourceOver8(V d, V s, unsigned o) {
+  if (kFull && AllAlpha(s, 255)) return s;
+  if (AllAlpha(d, 255)) return OpaqueAlpha(Lerp255x8(d, s, EffectiveAlpha(s, o)));
+  const V sA = Alpha32(s);
+  const V zeroS = Equal32(sA, 0);
+  if (AllAlpha(d, 0)) return Select(zeroS, d, WithAlpha(s, EffectiveAlpha(s, o)));
+  const V full = kFull ? Equal32(sA, 255) : _mm256_setzero_si256();
+  const V dA = Alpha32(d);
+  const V zeroD = Equal32(dA, 0);
+  const V opaqueD = _mm256_andnot_si256(full, Equal32(dA, 255));
+  const V P = MulSmall32(sA, Splat32(o));
+  const V e = Div255(P);
+  const V taken = _mm256_or_si256(_mm256_or_si256(zeroS, zeroD), _mm256_or_si256(full, opaqueD));
+  V r = LaneBits(taken) == 0xFF ? d : Over8(d, s, P);
+  if (LaneBits(opaqueD) != 0) r = Select(opaqueD, Lerp255x8(d, s, e), r);
+  r = Select(full, s, r);
+  r = Select(zeroD, WithAlpha(s, e), r);
+  return Select(zeroS, d, r);
+}
+
+// Eight pixels of op 12 or 25.
+template <int kOp, bool kFull>
+[[gnu::always_inline]] inline V Blend8(V d, V s, unsigned o) {
+  if constexpr (kOp == 12) {
+    if (kFull && AllAlpha(s, 255)) return KeepAlpha(d, s);
+    return Paint8(d, s, EffectiveAlpha(s, o));
+  } else {
+    return SourceOver8<kFull>(d, s, o);
+  }
+}
+
+// The first n < 8 pixels at s and d through the eight-pixel core: the masked
+// loads read 0 for the lanes past n and the masked store leaves them alone;
+// every lane's result depends on its own pixels only.
+template <int kOp, bool kFull>
+[[gnu::always_inline]] inline void BlendPart8(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) {
+  const V mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  const V sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s), mask);
+  if (AllAlpha(sv, 0)) return;
+  const V dv = _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, Blend8<kOp, kFull>(dv, sv, o));
+}
+
+// A masked head until the target is 32-byte aligned, eight pixels at a time,
+// a masked tail. Blocks whose source is all transparent are not stored: both
+// ops leave the target there.
+template <int kOp, bool kFull>
+void BlendRow8Wide(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) {
+  const auto misalign = static_cast<int>((reinterpret_cast<std::uintptr_t>(d) & 31u) / 4);
+  int i = misalign == 0 ? 0 : std::min(n, 8 - misalign);
+  if (i > 0) BlendPart8<kOp, kFull>(s, d, i, o);
+  for (; i + 8 <= n; i += 8) {
+    const V sv = Load(s + i);
+    if (AllAlpha(sv, 0)) continue;
+    Store(d + i, Blend8<kOp, kFull>(Load(d + i), sv, o));
+  }
+  if (i < n) BlendPart8<kOp, kFull>(s + i, d + i, n - i, o);
+}
+
+}  // namespace
+
+void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
+  const unsigned o = info.opacity;
+  if ((info.op != 12 && info.op != 25) || o == 0) {
+    BlendRow32Sse2(info, s, d, n);
+    return;
+  }
+  if (info.op == 12) {
+    if (o == 255) BlendRow8Wide<12, true>(s, d, n, o);
+    else BlendRow8Wide<12, false>(s, d, n, o);
+  } else {
+    if (o == 255) BlendRow8Wide<25, true>(s, d, n, o);
+    else BlendRow8Wide<25, false>(s, d, n, o);
+  }
+}
+
+}  // namespace tesk::internal
+
+#pragma GCC pop_options
+
+#else  // not x86: the SSE2 entry (itself the plain loops there)
+
+namespace tesk::internal {
+void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
+  BlendRow32Sse2(info, s, d, n);
+}
+}  // namespace tesk::internal
+
+#endif

@@ -1,0 +1,124 @@
+// The 2 x 2 floor mean of 8-bit rows and the 8-bit level reduction built on
+// it, against the per-block definition (the floor mean of CImage8::Average2x2,
+// pixels past the source's end read as 0) on seeded random rows and layers.
+#include "image/kernels/ReduceKernels.h"
+
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/MipmapLevel.h"
+#include "image/ReduceHalf.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+// Bytes in runs, biased to 0, 1, 254 and 255 so that the sums meet their
+// ends and every rounding remainder.
+std::vector<std::uint8_t> ReduceTestBytes(std::mt19937& rng, int n) {
+  std::vector<std::uint8_t> v(static_cast<std::size_t>(n));
+  unsigned value = 0;
+  for (auto& b : v) {
+    if (rng() % 3 == 0) {
+      const unsigned kind = rng() % 4;
+      value = kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? rng() % 256 : 1 + 253 * (rng() % 2);
+    }
+    b = static_cast<std::uint8_t>(rng() % 4 == 0 ? rng() % 256 : value);
+  }
+  return v;
+}
+
+TEST(ReduceKernels, RowPairsMatchTheBlockMean) {
+  std::mt19937 rng(4960);
+  std::vector<int> counts;
+  for (int n = 0; n <= 33; ++n) counts.push_back(n);
+  for (const int n : {47, 48, 49, 63, 64, 100}) counts.push_back(n);
+  int compared = 0;
+  for (int round = 0; round < 20; ++round) {
+    for (const int n : counts) {
+      const int off = static_cast<int>(rng() % 16);  // unaligned rows and output
+      SCOPED_TRACE(::testing::Message() << "count " << n << " offset " << off << " round " << round);
+      const std::vector<std::uint8_t> top = ReduceTestBytes(rng, 2 * n + 16);
+      const std::vector<std::uint8_t> bottom = ReduceTestBytes(rng, 2 * n + 16);
+      std::vector<std::uint8_t> out(static_cast<std::size_t>(n + 32), 0xA5);
+      std::vector<std::uint8_t> expected = out;
+      bool anyExpected = false;
+      for (int c = 0; c < n; ++c) {
+        const auto o = static_cast<std::size_t>(off + 2 * c);
+        expected[static_cast<std::size_t>(off + c)] =
+            static_cast<std::uint8_t>((top[o] + top[o + 1] + bottom[o] + bottom[o + 1]) >> 2);
+        anyExpected = anyExpected || expected[static_cast<std::size_t>(off + c)] != 0;
+      }
+      const bool any = ReduceRowPairs8(top.data() + off, bottom.data() + off, out.data() + off, n);
+      ASSERT_EQ(out, expected) << "outputs differ, or bytes outside the count were written";
+      ASSERT_EQ(any, anyExpected);
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 20 * static_cast<int>(counts.size()));
+}
+
+// Whole levels of odd and even sizes (edge tiles cut by the level side), with
+// absent, uniform, all-zero and random tiles, against the block means of a
+// plain copy of the source.
+TEST(ReduceKernels, EightBitLevelMatchesBlockMeans) {
+  std::mt19937 rng(7016);
+  struct TSize {
+    int w, h;
+  };
+  const std::vector<TSize> sizes = {{1, 1}, {3, 5}, {128, 128}, {129, 255}, {256, 130}, {301, 257}, {384, 17}};
+  ASSERT_FALSE(sizes.empty());
+  for (const TSize& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h);
+    CImageTile8 src;
+    ASSERT_TRUE(src.Resize(size.w, size.h));
+    CImage8 plain(size.w, size.h);
+    plain.Fill(0);
+    for (int ty = 0; ty < src.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
+        const unsigned kind = rng() % 4;  // 0 absent, 1 uniform, 2 random, 3 one pixel
+        if (kind == 0) continue;
+        const std::uint8_t fill = static_cast<std::uint8_t>(1 + rng() % 255);
+        for (int y = 128 * ty; y < std::min(size.h, 128 * ty + 128); ++y) {
+          const std::vector<std::uint8_t> row = ReduceTestBytes(rng, 128);
+          for (int x = 128 * tx; x < std::min(size.w, 128 * tx + 128); ++x) {
+            std::uint8_t v = kind == 1 ? fill : kind == 2 ? row[static_cast<std::size_t>(x - 128 * tx)] : 0;
+            if (kind == 3 && x == 128 * tx + 5 && y == 128 * ty + 7) v = 200;
+            src.SetPixel(x, y, v);
+            plain.SetPixel(x, y, v);
+          }
+        }
+      }
+    }
+    for (const TMipmapRounding rounding : {TMipmapRounding::Up, TMipmapRounding::Down}) {
+      CImageTile8 dst;
+      const int dw = MipmapLevelSide(size.w, 1, rounding);
+      const int dh = MipmapLevelSide(size.h, 1, rounding);
+      ASSERT_TRUE(dst.Resize(dw, dh));
+      ReduceHalf8(&dst, &src);
+      for (int y = 0; y < dh; ++y) {
+        for (int x = 0; x < dw; ++x) {
+          const int mean = (plain.GetPixel(2 * x, 2 * y) + plain.GetPixel(2 * x + 1, 2 * y) +
+                            plain.GetPixel(2 * x, 2 * y + 1) + plain.GetPixel(2 * x + 1, 2 * y + 1)) >> 2;
+          ASSERT_EQ(dst.GetPixel(x, y), mean) << "at " << x << ", " << y;
+        }
+      }
+      for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
+        for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) {
+          const auto* tile = dst.GetTile(tx, ty);
+          if (tile != nullptr) {
+            EXPECT_FALSE(tile->IsClear()) << "an all-zero tile was kept at " << tx << ", " << ty;
+          }
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tesk
