@@ -118,24 +118,40 @@ template <int kChannel>
   return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(px, pick));
 }
 
+// 1 / T as the pair hi + lo: hi = fl(1 / T) and lo = fl((1 - T hi) hi), where
+// the fused 1 - T hi is exact (a multiple of 2^-39 below 2^-23), so hi + lo
+// is 1 / T within a relative 2^-46.
+struct TReciprocal {
+  __m256 hi, lo;
+};
+[[gnu::always_inline]] inline TReciprocal ReciprocalOf(__m256 Tf) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 hi = _mm256_div_ps(one, Tf);
+  return {hi, _mm256_mul_ps(_mm256_fnmadd_ps(Tf, hi, one), hi)};
+}
+
+// floor(n / T) for integers 0 <= n <= 255 T, 1 <= T <= 65279, with no
+// correction step: y = fl(n hi + fl(n lo)) is n / T within 2^-17 (half an
+// ulp below 256, the other errors near 2^-38), and n / T lies at least 1 / T
+// > 2^-16 below the next integer, so trunc(y) = floor(n / T). y grows with n,
+// so the exhaustive check of n = k T - 1 and k T for every k and T proves
+// it for every n.
+[[gnu::always_inline]] inline V FloorQuotient(__m256 n, TReciprocal r) {
+  return _mm256_cvttps_epi32(_mm256_fmadd_ps(n, r.hi, _mm256_mul_ps(n, r.lo)));
+}
+
 // One channel of Over8: floor(n / T) for n = dc W + sc P (the fused
 // multiply-add adds two exact products into an exact sum), shifted up to
 // the channel's byte.
 template <int kChannel>
-[[gnu::always_inline]] inline V OverChannel(V d, V s, __m256 Wf, __m256 Pf, __m256 Tf, __m256 inv) {
+[[gnu::always_inline]] inline V OverChannel(V d, V s, __m256 Wf, __m256 Pf, TReciprocal r) {
   const __m256 n = _mm256_fmadd_ps(ChannelOf<kChannel>(d), Wf, _mm256_mul_ps(ChannelOf<kChannel>(s), Pf));
-  const __m256 q = _mm256_round_ps(_mm256_mul_ps(n, inv), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-  const V over = _mm256_castps_si256(_mm256_cmp_ps(_mm256_mul_ps(q, Tf), n, _CMP_GT_OQ));  // -1 where q is one too many
-  return _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(q), over), 8 * kChannel);
+  return _mm256_slli_epi32(FloorQuotient(n, r), 8 * kChannel);
 }
 
-// Over4 with one division per pixel in place of one per channel. The
-// numerator n = dc W + sc P is an exact integer below 2^24 and x = n / T <=
-// 255 (see Over4). inv = fl(fl(1 / T) (1 + 2^-20)) exceeds 1 / T by a factor
-// of at least (1 + 2^-20)(1 - 2^-24)^2, so y = fl(n inv) >= x (1 + 2^-20)
-// (1 - 2^-24)^3 >= x, and y <= x (1 + 2^-20)(1 + 2^-24)^3 < x + 4e-4: trunc(y)
-// is floor(x) or floor(x) + 1. The exact product trunc(y) T (below 256 x
-// 65279 < 2^24) exceeds n only in the second case, which then steps down.
+// Over4 with one division per pixel in place of one per channel: the
+// numerator n = dc W + sc P is an exact integer at most 255 T < 2^24 (see
+// Over4), and FloorQuotient divides it exactly.
 [[gnu::always_inline]] inline V Over8(V d, V s, V P) {
   const V ff = Splat32(0xFF);
   const V dA = Alpha32(d);
@@ -144,15 +160,14 @@ template <int kChannel>
   const V T = _mm256_sub_epi32(_mm256_add_epi32(P, D), MulSmall32(p, dA));
   const V W = MulSmall32(_mm256_sub_epi32(ff, p), dA);
   const V none = _mm256_cmpeq_epi32(T, _mm256_setzero_si256());
-  const __m256 Tf = _mm256_cvtepi32_ps(_mm256_or_si256(T, _mm256_and_si256(none, Splat32(1))));
-  const __m256 inv = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), Tf), _mm256_set1_ps(1.0f + 0x1p-20f));
+  const TReciprocal r = ReciprocalOf(_mm256_cvtepi32_ps(_mm256_or_si256(T, _mm256_and_si256(none, Splat32(1)))));
   const __m256 Wf = _mm256_cvtepi32_ps(W);
   const __m256 Pf = _mm256_cvtepi32_ps(P);
-  const V c0 = OverChannel<0>(d, s, Wf, Pf, Tf, inv);
-  const V c1 = OverChannel<1>(d, s, Wf, Pf, Tf, inv);
-  const V c2 = OverChannel<2>(d, s, Wf, Pf, Tf, inv);
-  const V r = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
-  return Select(none, d, r);
+  const V c0 = OverChannel<0>(d, s, Wf, Pf, r);
+  const V c1 = OverChannel<1>(d, s, Wf, Pf, r);
+  const V c2 = OverChannel<2>(d, s, Wf, Pf, r);
+  const V q = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
+  return Select(none, d, q);
 }
 
 // Op 25 as SourceOver of RowKernels_sse2.cpp, by lane: sA = 0 keeps d; dA = 0
@@ -221,6 +236,13 @@ void BlendRow8Wide(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) 
 
 }  // namespace
 
+void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count) {
+  for (int i = 0; i + 8 <= count; i += 8) {
+    const __m256 nf = _mm256_cvtepi32_ps(Load(n + i));
+    Store(q + i, FloorQuotient(nf, ReciprocalOf(_mm256_cvtepi32_ps(Load(t + i)))));
+  }
+}
+
 void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
   const unsigned o = info.opacity;
   if ((info.op != 12 && info.op != 25) || o == 0) {
@@ -245,6 +267,9 @@ void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_
 namespace tesk::internal {
 void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
   BlendRow32Sse2(info, s, d, n);
+}
+void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count) {
+  for (int i = 0; i < count; ++i) q[i] = n[i] / t[i];
 }
 }  // namespace tesk::internal
 

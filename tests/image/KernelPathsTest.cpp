@@ -5,6 +5,7 @@
 #include "image/kernels/KernelDispatch.h"
 
 #include "core/CpuFeatures.h"
+#include "image/internal/RowKernelImpl.h"
 #include "image/kernels/RowKernels.h"
 #include "tests/image/KernelTestSupport.h"
 
@@ -189,8 +190,7 @@ TEST(KernelPaths, Avx2MatchesSse2BitForBit) {
   EXPECT_GT(compared, 1000);
 }
 
-// Source-over between partial alphas takes the eight-pixel division with
-// its correction step: every pair of source and target alpha 1 .. 254, at
+// Source-over between partial alphas takes the eight-pixel division: every pair of source and target alpha 1 .. 254, at
 // full and partial opacity, with colours at and between the channel ends,
 // against the reference.
 TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
@@ -217,6 +217,38 @@ TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
     }
   }
   EXPECT_EQ(compared, 4 * 254);
+}
+
+// The AVX2 source-over divides by the resulting alpha T with no correction
+// step. Its quotient never falls as the numerator grows, so it is floor(n / T)
+// for every n in 0 .. 255 T once it is right at n = k T - 1 and n = k T for
+// each k 0 .. 255: checked here for every divisor the blend can form, and at
+// k T + 1 besides.
+TEST(KernelPaths, Avx2SourceOverQuotientExactForEveryDivisor) {
+  if (!HasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+  constexpr std::uint32_t kMaxDivisor = 65279;  // T = 255 dA + P - p dA, at most 65025 + 254
+  std::vector<std::uint32_t> numerators, divisors, quotients;
+  std::uint64_t checked = 0;
+  for (std::uint32_t t = 1; t <= kMaxDivisor; ++t) {
+    numerators.clear();
+    for (std::uint32_t k = 0; k <= 255; ++k) {
+      if (k > 0) numerators.push_back(k * t - 1);
+      numerators.push_back(k * t);
+      if (k < 255) numerators.push_back(k * t + 1);
+    }
+    while (numerators.size() % 8 != 0) numerators.push_back(0);
+    divisors.assign(numerators.size(), t);
+    quotients.assign(numerators.size(), 0xFFFFFFFFu);
+    internal::FloorQuotientsAvx2(numerators.data(), divisors.data(), quotients.data(),
+                                 static_cast<int>(numerators.size()));
+    for (std::size_t i = 0; i < numerators.size(); ++i) {
+      if (quotients[i] != numerators[i] / t) {
+        FAIL() << numerators[i] << " / " << t << " gave " << quotients[i];
+      }
+    }
+    checked += numerators.size();
+  }
+  EXPECT_GT(checked, std::uint64_t{kMaxDivisor} * 766);
 }
 
 // The level switch: the entry points take the SSE2 path at level 3 and the
