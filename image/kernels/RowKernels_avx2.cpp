@@ -173,26 +173,22 @@ template <int kChannel>
 // Op 25 as SourceOver of RowKernels_sse2.cpp, by lane: sA = 0 keeps d; dA = 0
 // takes s with alpha div255(sA o); sA = o = 255 takes s; dA = 255 lerps by
 // e = div255(sA o); the rest is Over8. Eight transparent target pixels take
-// the second case alone (at sA = o = 255 it gives s too).
+// the second case alone (at sA = o = 255 it gives s too). Over8 gives the
+// first three cases by itself (W = 0 or P = 0 makes the quotient sc or dc,
+// T = 0 keeps d), and the lerp gives s at sA = o = 255, so a mixed block is
+// Over8 with the lerp laid over the opaque target lanes.
 template <bool kFull>
 [[gnu::always_inline]] inline V SourceOver8(V d, V s, unsigned o) {
   if (kFull && AllAlpha(s, 255)) return s;
   if (AllAlpha(d, 255)) return OpaqueAlpha(Lerp255x8(d, s, EffectiveAlpha(s, o)));
   const V sA = Alpha32(s);
-  const V zeroS = Equal32(sA, 0);
-  if (AllAlpha(d, 0)) return Select(zeroS, d, WithAlpha(s, EffectiveAlpha(s, o)));
-  const V full = kFull ? Equal32(sA, 255) : _mm256_setzero_si256();
-  const V dA = Alpha32(d);
-  const V zeroD = Equal32(dA, 0);
-  const V opaqueD = _mm256_andnot_si256(full, Equal32(dA, 255));
-  const V P = MulSmall32(sA, Splat32(o));
-  const V e = Div255(P);
-  const V taken = _mm256_or_si256(_mm256_or_si256(zeroS, zeroD), _mm256_or_si256(full, opaqueD));
-  V r = LaneBits(taken) == 0xFF ? d : Over8(d, s, P);
-  if (LaneBits(opaqueD) != 0) r = Select(opaqueD, Lerp255x8(d, s, e), r);
-  r = Select(full, s, r);
-  r = Select(zeroD, WithAlpha(s, e), r);
-  return Select(zeroS, d, r);
+  if (AllAlpha(d, 0)) return Select(Equal32(sA, 0), d, WithAlpha(s, EffectiveAlpha(s, o)));
+  // At o = 255, P = 255 sA and div255(P) = sA.
+  const V P = kFull ? _mm256_sub_epi32(_mm256_slli_epi32(sA, 8), sA) : MulSmall32(sA, Splat32(o));
+  const V r = Over8(d, s, P);
+  const V opaqueD = Equal32(Alpha32(d), 255);
+  if (LaneBits(opaqueD) == 0) return r;
+  return Select(opaqueD, Lerp255x8(d, s, kFull ? sA : Div255(P)), r);
 }
 
 // Eight pixels of op 12 or 25.

@@ -219,6 +219,40 @@ TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
   EXPECT_EQ(compared, 4 * 254);
 }
 
+// A block of eight pixels whose alphas are neither all opaque nor all clear in
+// the target goes through the division for every lane, transparent and
+// opaque ones included: every pair of source and target alpha 0 .. 255, each
+// in a block mixed with other source alphas, at several opacities, against
+// the reference.
+TEST(KernelPaths, Avx2SourceOverEveryAlphaPairInMixedBlocks) {
+  TRandomRows rnd(1216);
+  constexpr int kRow = 256;  // target alpha i at pixel i
+  std::array<std::uint32_t, kRow> src{};
+  std::array<std::uint32_t, kRow> target{};
+  int compared = 0;
+  for (const unsigned opacity : {255u, 254u, 128u, 1u}) {
+    TBltInfo32 info;
+    info.op = kBltOpSourceOver;
+    info.opacity = static_cast<std::uint8_t>(opacity);
+    for (unsigned sA = 0; sA <= 255; ++sA) {
+      for (unsigned parity = 0; parity < 2; ++parity) {
+        for (unsigned i = 0; i < kRow; ++i) {
+          const unsigned a = i % 2 == parity ? sA : (i * 37 + sA) % 256;  // the other lanes vary
+          const std::uint32_t sc = rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
+          src[i] = sc | a << 24;
+          target[i] = (rnd.Next() & 0xFFFFFFu) | i << 24;
+        }
+        std::array<std::uint32_t, kRow> reference = target, avx2 = target;
+        GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
+        GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
+        ASSERT_EQ(avx2, reference) << "source alpha " << sA << " parity " << parity << " opacity " << opacity;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 4 * 256 * 2);
+}
+
 // The AVX2 source-over divides by the resulting alpha T with no correction
 // step. Its quotient never falls as the numerator grows, so it is floor(n / T)
 // for every n in 0 .. 255 T once it is right at n = k T - 1 and n = k T for
