@@ -88,8 +88,6 @@ using V = __m256i;
 [[gnu::always_inline]] inline V PaintBetween16(V d16, V s16, V e16) {
   return ShiftRoundedSat(_mm256_add_epi16(Mix16(d16, s16, e16), _mm256_add_epi16(s16, Splat16(2))));
 }
-// div255(d (255 - e) + s e), as Lerp255_16; at most 65025.
-[[gnu::always_inline]] inline V Lerp255_16(V d16, V s16, V e16) { return Div255(Mix16(d16, s16, e16)); }
 
 // f(d16, s16, w16) on both halves, packed. A function and not a lambda: a
 // lambda's body would not take this file's target.
@@ -98,7 +96,25 @@ template <V (*F)(V, V, V)>
   return Pack16(F(Lo16(d), Lo16(s), SpreadLo(w32)), F(Hi16(d), Hi16(s), SpreadHi(w32)));
 }
 
-[[gnu::always_inline]] inline V Lerp255x8(V d, V s, V e32) { return KeepAlpha(d, PerHalf<Lerp255_16>(d, s, e32)); }
+// Lerp255_16 of the SSE2 cores on the channel pairs [dc sc] of ds with the weights [255 - e, e]
+// of w16: the weights are unsigned bytes and the channels, biased by -128,
+// signed ones, so the multiply-add gives the mix less 128 x 255 (-32640 ..
+// 32385, clear of its saturation), and adding that back gives the mix.
+[[gnu::always_inline]] inline V LerpPairs(V ds, V w16) {
+  return Div255(_mm256_add_epi16(_mm256_maddubs_epi16(w16, ds), Splat16(128 * 255)));
+}
+
+// div255(d (255 - e) + s e) on B, G, R, as Lerp255x4; d's alpha stays.
+//   unpacklo(d, s) bytes: [dB sB dG sG dR sR dA sA] of p0, p1 | p4, p5
+//   SpreadLo(w) words:    [255-e e] four times for p0, p1 | p4, p5
+[[gnu::always_inline]] inline V Lerp255x8(V d, V s, V e32) {
+  const V bias = Splat32(0x80808080u);
+  const V db = _mm256_xor_si256(d, bias), sb = _mm256_xor_si256(s, bias);
+  const V w = _mm256_or_si256(_mm256_slli_epi32(e32, 8), _mm256_sub_epi32(Splat32(255), e32));
+  const V lo = LerpPairs(_mm256_unpacklo_epi8(db, sb), SpreadLo(w));
+  const V hi = LerpPairs(_mm256_unpackhi_epi8(db, sb), SpreadHi(w));
+  return KeepAlpha(d, Pack16(lo, hi));
+}
 
 // Op 12 (Paint4): e = 0 keeps d, e = 255 takes B, G, R of s.
 [[gnu::always_inline]] inline V Paint8(V d, V s, V e32) {

@@ -253,6 +253,31 @@ TEST(KernelPaths, Avx2SourceOverEveryAlphaPairInMixedBlocks) {
   EXPECT_EQ(compared, 4 * 256 * 2);
 }
 
+// Source-over onto opaque pixels is one multiply-add of byte pairs per
+// channel: every pair of target and source channel values in each of B, G
+// and R, under every source alpha 1 .. 254, against the reference.
+TEST(KernelPaths, Avx2SourceOverOntoOpaqueEveryChannelPair) {
+  constexpr int kRow = 256 * 256;  // pixel j: target channels j % 256, source channels j / 256
+  std::vector<std::uint32_t> src(kRow), target(kRow);
+  for (int j = 0; j < kRow; ++j) {
+    target[j] = 0xFF000000u | static_cast<std::uint32_t>(j % 256) * 0x010101u;
+    src[j] = static_cast<std::uint32_t>(j / 256) * 0x010101u;
+  }
+  TBltInfo32 info;
+  info.op = kBltOpSourceOver;
+  info.opacity = 255;
+  int compared = 0;
+  for (std::uint32_t sA = 1; sA <= 254; ++sA) {
+    for (auto& px : src) px = (px & 0x00FFFFFFu) | sA << 24;
+    std::vector<std::uint32_t> reference = target, avx2 = target;
+    GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
+    GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
+    ASSERT_EQ(avx2, reference) << "source alpha " << sA;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 254);
+}
+
 // The AVX2 source-over divides by the resulting alpha T with no correction
 // step. Its quotient never falls as the numerator grows, so it is floor(n / T)
 // for every n in 0 .. 255 T once it is right at n = k T - 1 and n = k T for
