@@ -165,25 +165,23 @@ template <int kChannel>
   return _mm256_slli_epi32(FloorQuotient(n, r), 8 * kChannel);
 }
 
-// Over4 with one division per pixel in place of one per channel: the
-// numerator n = dc W + sc P is an exact integer at most 255 T < 2^24 (see
-// Over4), and FloorQuotient divides it exactly.
-[[gnu::always_inline]] inline V Over8(V d, V s, V P) {
-  const V ff = Splat32(0xFF);
-  const V dA = Alpha32(d);
-  const V D = _mm256_sub_epi32(_mm256_slli_epi32(dA, 8), dA);
-  const V p = Div255(P);
-  const V T = _mm256_sub_epi32(_mm256_add_epi32(P, D), MulSmall32(p, dA));
-  const V W = MulSmall32(_mm256_sub_epi32(ff, p), dA);
+// Over4 with one division per pixel in place of one per channel, p =
+// div255(P) given: T = P + 255 dA - p dA = P + W. The numerator n = dc W +
+// sc P is an exact integer at most 255 T < 2^24 (see Over4), and
+// FloorQuotient divides it exactly. Where T = 0 (sA o = dA = 0) every
+// quotient and the alpha are 0, so or-ing d in there keeps it.
+[[gnu::always_inline]] inline V Over8(V d, V s, V P, V p) {
+  const V W = MulSmall32(_mm256_sub_epi32(Splat32(0xFF), p), Alpha32(d));
+  const V T = _mm256_add_epi32(P, W);
   const V none = _mm256_cmpeq_epi32(T, _mm256_setzero_si256());
-  const TReciprocal r = ReciprocalOf(_mm256_cvtepi32_ps(_mm256_or_si256(T, _mm256_and_si256(none, Splat32(1)))));
+  const TReciprocal r = ReciprocalOf(_mm256_cvtepi32_ps(_mm256_max_epu32(T, Splat32(1))));
   const __m256 Wf = _mm256_cvtepi32_ps(W);
   const __m256 Pf = _mm256_cvtepi32_ps(P);
   const V c0 = OverChannel<0>(d, s, Wf, Pf, r);
   const V c1 = OverChannel<1>(d, s, Wf, Pf, r);
   const V c2 = OverChannel<2>(d, s, Wf, Pf, r);
   const V q = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
-  return Select(none, d, q);
+  return _mm256_or_si256(q, _mm256_and_si256(none, d));
 }
 
 // Op 25 as SourceOver of RowKernels_sse2.cpp, by lane: sA = 0 keeps d; dA = 0
@@ -201,10 +199,11 @@ template <bool kFull>
   if (AllAlpha(d, 0)) return Select(Equal32(sA, 0), d, WithAlpha(s, EffectiveAlpha(s, o)));
   // At o = 255, P = 255 sA and div255(P) = sA.
   const V P = kFull ? _mm256_sub_epi32(_mm256_slli_epi32(sA, 8), sA) : MulSmall32(sA, Splat32(o));
-  const V r = Over8(d, s, P);
+  const V e = kFull ? sA : Div255(P);
+  const V r = Over8(d, s, P, e);
   const V opaqueD = Equal32(Alpha32(d), 255);
   if (LaneBits(opaqueD) == 0) return r;
-  return Select(opaqueD, Lerp255x8(d, s, kFull ? sA : Div255(P)), r);
+  return Select(opaqueD, Lerp255x8(d, s, e), r);
 }
 
 // Eight pixels of op 12 or 25.
