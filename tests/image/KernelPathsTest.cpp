@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace tesk {
@@ -190,9 +191,29 @@ TEST(KernelPaths, Avx2MatchesSse2BitForBit) {
   EXPECT_GT(compared, 1000);
 }
 
-// Source-over between partial alphas takes the eight-pixel division: every pair of source and target alpha 1 .. 254, at
-// full and partial opacity, with colours at and between the channel ends,
-// against the reference.
+// A source colour, a third of the time all 0 or all 255.
+std::uint32_t ColourAtOrBetweenEnds(TRandomRows& rnd) {
+  return rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
+}
+
+// Source-over of src onto a copy of target at the opacity, through the AVX2
+// path and through the level-3 reference.
+::testing::AssertionResult Avx2SourceOverMatches(unsigned opacity, std::span<const std::uint32_t> src,
+                                                 std::span<const std::uint32_t> target) {
+  TBltInfo32 info;
+  info.op = kBltOpSourceOver;
+  info.opacity = static_cast<std::uint8_t>(opacity);
+  std::vector<std::uint32_t> reference(target.begin(), target.end()), avx2 = reference;
+  const int n = static_cast<int>(src.size());
+  GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), n);
+  GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), n);
+  if (avx2 == reference) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "AVX2 differs from the reference at opacity " << opacity;
+}
+
+// Source-over between partial alphas takes the eight-pixel division: every
+// pair of source and target alpha 1 .. 254, at full and partial opacity,
+// with colours at and between the channel ends, against the reference.
 TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
   TRandomRows rnd(7016);
   constexpr int kRow = 254;
@@ -200,19 +221,12 @@ TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
   std::array<std::uint32_t, kRow> target{};
   int compared = 0;
   for (const unsigned opacity : {255u, 254u, 128u, 3u}) {
-    TBltInfo32 info;
-    info.op = kBltOpSourceOver;
-    info.opacity = static_cast<std::uint8_t>(opacity);
     for (unsigned sA = 1; sA <= 254; ++sA) {
       for (unsigned i = 0; i < kRow; ++i) {
-        const std::uint32_t sc = rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
-        src[i] = sc | sA << 24;
+        src[i] = ColourAtOrBetweenEnds(rnd) | sA << 24;
         target[i] = (rnd.Next() & 0xFFFFFFu) | (i + 1) << 24;
       }
-      std::array<std::uint32_t, kRow> reference = target, avx2 = target;
-      GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
-      GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
-      ASSERT_EQ(avx2, reference) << "source alpha " << sA << " opacity " << opacity;
+      ASSERT_TRUE(Avx2SourceOverMatches(opacity, src, target)) << "source alpha " << sA;
       ++compared;
     }
   }
@@ -231,21 +245,14 @@ TEST(KernelPaths, Avx2SourceOverEveryAlphaPairInMixedBlocks) {
   std::array<std::uint32_t, kRow> target{};
   int compared = 0;
   for (const unsigned opacity : {255u, 254u, 128u, 1u}) {
-    TBltInfo32 info;
-    info.op = kBltOpSourceOver;
-    info.opacity = static_cast<std::uint8_t>(opacity);
     for (unsigned sA = 0; sA <= 255; ++sA) {
       for (unsigned parity = 0; parity < 2; ++parity) {
         for (unsigned i = 0; i < kRow; ++i) {
           const unsigned a = i % 2 == parity ? sA : (i * 37 + sA) % 256;  // the other lanes vary
-          const std::uint32_t sc = rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
-          src[i] = sc | a << 24;
+          src[i] = ColourAtOrBetweenEnds(rnd) | a << 24;
           target[i] = (rnd.Next() & 0xFFFFFFu) | i << 24;
         }
-        std::array<std::uint32_t, kRow> reference = target, avx2 = target;
-        GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
-        GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
-        ASSERT_EQ(avx2, reference) << "source alpha " << sA << " parity " << parity << " opacity " << opacity;
+        ASSERT_TRUE(Avx2SourceOverMatches(opacity, src, target)) << "source alpha " << sA << " parity " << parity;
         ++compared;
       }
     }
@@ -263,16 +270,10 @@ TEST(KernelPaths, Avx2SourceOverOntoOpaqueEveryChannelPair) {
     target[j] = 0xFF000000u | static_cast<std::uint32_t>(j % 256) * 0x010101u;
     src[j] = static_cast<std::uint32_t>(j / 256) * 0x010101u;
   }
-  TBltInfo32 info;
-  info.op = kBltOpSourceOver;
-  info.opacity = 255;
   int compared = 0;
   for (std::uint32_t sA = 1; sA <= 254; ++sA) {
     for (auto& px : src) px = (px & 0x00FFFFFFu) | sA << 24;
-    std::vector<std::uint32_t> reference = target, avx2 = target;
-    GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
-    GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
-    ASSERT_EQ(avx2, reference) << "source alpha " << sA;
+    ASSERT_TRUE(Avx2SourceOverMatches(255, src, target)) << "source alpha " << sA;
     ++compared;
   }
   EXPECT_EQ(compared, 254);
