@@ -37,9 +37,10 @@ using V = __m256i;
 [[gnu::always_inline]] inline int LaneBits(V mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 [[gnu::always_inline]] inline V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 [[gnu::always_inline]] inline V Equal32(V v, std::uint32_t x) { return _mm256_cmpeq_epi32(v, Splat32(x)); }
+// Whether all eight alphas are a, 0 or 255: one test of the alpha bits.
 [[gnu::always_inline]] inline bool AllAlpha(V px, unsigned a) {
-  const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, Splat32(a * 0x01010101u))));
-  return (bits & 0x88888888u) == 0x88888888u;
+  const V alpha = Splat32(0xFF000000u);
+  return a == 0 ? _mm256_testz_si256(px, alpha) != 0 : _mm256_testc_si256(px, alpha) != 0;
 }
 [[gnu::always_inline]] inline V OpaqueAlpha(V v) { return _mm256_or_si256(v, Splat32(0xFF000000u)); }
 [[gnu::always_inline]] inline V Lo16(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
