@@ -66,6 +66,10 @@ void StretchRow1To32Sse2(const TBltInfo32& info, const std::uint8_t* src, int sr
 // AVX2 loops of ops 12 and 25 (RowKernels_avx2.cpp); every other op goes
 // through BlendRow32Sse2. Called only where HasAvx2().
 void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* src, std::uint32_t* dst, int count);
+// floor(n[i] / t[i]) by the division of the AVX2 source-over, for
+// 0 <= n[i] <= 255 t[i] and 1 <= t[i] <= 65279; count a multiple of 8. Lets
+// the tests prove that division over every divisor.
+void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count);
 
 // The source column of a stretched sample: pos >> 16, kept inside the row.
 inline int StretchColumn(std::int64_t pos, int srcWidth) {

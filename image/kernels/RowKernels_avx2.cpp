@@ -37,9 +37,10 @@ using V = __m256i;
 [[gnu::always_inline]] inline int LaneBits(V mask) { return _mm256_movemask_ps(_mm256_castsi256_ps(mask)); }
 [[gnu::always_inline]] inline V Select(V mask, V a, V b) { return _mm256_blendv_epi8(b, a, mask); }
 [[gnu::always_inline]] inline V Equal32(V v, std::uint32_t x) { return _mm256_cmpeq_epi32(v, Splat32(x)); }
+// Whether all eight alphas are a, 0 or 255: one test of the alpha bits.
 [[gnu::always_inline]] inline bool AllAlpha(V px, unsigned a) {
-  const auto bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(px, Splat32(a * 0x01010101u))));
-  return (bits & 0x88888888u) == 0x88888888u;
+  const V alpha = Splat32(0xFF000000u);
+  return a == 0 ? _mm256_testz_si256(px, alpha) != 0 : _mm256_testc_si256(px, alpha) != 0;
 }
 [[gnu::always_inline]] inline V OpaqueAlpha(V v) { return _mm256_or_si256(v, Splat32(0xFF000000u)); }
 [[gnu::always_inline]] inline V Lo16(V v) { return _mm256_unpacklo_epi8(v, _mm256_setzero_si256()); }
@@ -88,8 +89,6 @@ using V = __m256i;
 [[gnu::always_inline]] inline V PaintBetween16(V d16, V s16, V e16) {
   return ShiftRoundedSat(_mm256_add_epi16(Mix16(d16, s16, e16), _mm256_add_epi16(s16, Splat16(2))));
 }
-// div255(d (255 - e) + s e), as Lerp255_16; at most 65025.
-[[gnu::always_inline]] inline V Lerp255_16(V d16, V s16, V e16) { return Div255(Mix16(d16, s16, e16)); }
 
 // f(d16, s16, w16) on both halves, packed. A function and not a lambda: a
 // lambda's body would not take this file's target.
@@ -98,7 +97,25 @@ template <V (*F)(V, V, V)>
   return Pack16(F(Lo16(d), Lo16(s), SpreadLo(w32)), F(Hi16(d), Hi16(s), SpreadHi(w32)));
 }
 
-[[gnu::always_inline]] inline V Lerp255x8(V d, V s, V e32) { return KeepAlpha(d, PerHalf<Lerp255_16>(d, s, e32)); }
+// Lerp255_16 of the SSE2 cores on the channel pairs [dc sc] of ds with the weights [255 - e, e]
+// of w16: the weights are unsigned bytes and the channels, biased by -128,
+// signed ones, so the multiply-add gives the mix less 128 x 255 (-32640 ..
+// 32385, clear of its saturation), and adding that back gives the mix.
+[[gnu::always_inline]] inline V LerpPairs(V ds, V w16) {
+  return Div255(_mm256_add_epi16(_mm256_maddubs_epi16(w16, ds), Splat16(128 * 255)));
+}
+
+// div255(d (255 - e) + s e) on B, G, R, as Lerp255x4; d's alpha stays.
+//   unpacklo(d, s) bytes: [dB sB dG sG dR sR dA sA] of p0, p1 | p4, p5
+//   SpreadLo(w) words:    [255-e e] four times for p0, p1 | p4, p5
+[[gnu::always_inline]] inline V Lerp255x8(V d, V s, V e32) {
+  const V bias = Splat32(0x80808080u);
+  const V db = _mm256_xor_si256(d, bias), sb = _mm256_xor_si256(s, bias);
+  const V w = _mm256_or_si256(_mm256_slli_epi32(e32, 8), _mm256_sub_epi32(Splat32(255), e32));
+  const V lo = LerpPairs(_mm256_unpacklo_epi8(db, sb), SpreadLo(w));
+  const V hi = LerpPairs(_mm256_unpackhi_epi8(db, sb), SpreadHi(w));
+  return KeepAlpha(d, Pack16(lo, hi));
+}
 
 // Op 12 (Paint4): e = 0 keeps d, e = 255 takes B, G, R of s.
 [[gnu::always_inline]] inline V Paint8(V d, V s, V e32) {
@@ -118,66 +135,76 @@ template <int kChannel>
   return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(px, pick));
 }
 
+// 1 / T as the pair hi + lo: hi = fl(1 / T) and lo = fl((1 - T hi) hi), where
+// the fused 1 - T hi is exact (a multiple of 2^-39 below 2^-23), so hi + lo
+// is 1 / T within a relative 2^-46.
+struct TReciprocal {
+  __m256 hi, lo;
+};
+[[gnu::always_inline]] inline TReciprocal ReciprocalOf(__m256 Tf) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 hi = _mm256_div_ps(one, Tf);
+  return {hi, _mm256_mul_ps(_mm256_fnmadd_ps(Tf, hi, one), hi)};
+}
+
+// floor(n / T) for integers 0 <= n <= 255 T, 1 <= T <= 65279, with no
+// correction step: y = fl(n hi + fl(n lo)) is n / T within 2^-17 (half an
+// ulp below 256, the other errors near 2^-38), and n / T lies at least 1 / T
+// > 2^-16 below the next integer, so trunc(y) = floor(n / T). y grows with n,
+// so the exhaustive check of n = k T - 1 and k T for every k and T proves
+// it for every n.
+[[gnu::always_inline]] inline V FloorQuotient(__m256 n, TReciprocal r) {
+  return _mm256_cvttps_epi32(_mm256_fmadd_ps(n, r.hi, _mm256_mul_ps(n, r.lo)));
+}
+
 // One channel of Over8: floor(n / T) for n = dc W + sc P (the fused
 // multiply-add adds two exact products into an exact sum), shifted up to
 // the channel's byte.
 template <int kChannel>
-[[gnu::always_inline]] inline V OverChannel(V d, V s, __m256 Wf, __m256 Pf, __m256 Tf, __m256 inv) {
+[[gnu::always_inline]] inline V OverChannel(V d, V s, __m256 Wf, __m256 Pf, TReciprocal r) {
   const __m256 n = _mm256_fmadd_ps(ChannelOf<kChannel>(d), Wf, _mm256_mul_ps(ChannelOf<kChannel>(s), Pf));
-  const __m256 q = _mm256_round_ps(_mm256_mul_ps(n, inv), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
-  const V over = _mm256_castps_si256(_mm256_cmp_ps(_mm256_mul_ps(q, Tf), n, _CMP_GT_OQ));  // -1 where q is one too many
-  return _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvttps_epi32(q), over), 8 * kChannel);
+  return _mm256_slli_epi32(FloorQuotient(n, r), 8 * kChannel);
 }
 
-// Over4 with one division per pixel in place of one per channel. The
-// numerator n = dc W + sc P is an exact integer below 2^24 and x = n / T <=
-// 255 (see Over4). inv = fl(fl(1 / T) (1 + 2^-20)) exceeds 1 / T by a factor
-// of at least (1 + 2^-20)(1 - 2^-24)^2, so y = fl(n inv) >= x (1 + 2^-20)
-// (1 - 2^-24)^3 >= x, and y <= x (1 + 2^-20)(1 + 2^-24)^3 < x + 4e-4: trunc(y)
-// is floor(x) or floor(x) + 1. The exact product trunc(y) T (below 256 x
-// 65279 < 2^24) exceeds n only in the second case, which then steps down.
-[[gnu::always_inline]] inline V Over8(V d, V s, V P) {
-  const V ff = Splat32(0xFF);
-  const V dA = Alpha32(d);
-  const V D = _mm256_sub_epi32(_mm256_slli_epi32(dA, 8), dA);
-  const V p = Div255(P);
-  const V T = _mm256_sub_epi32(_mm256_add_epi32(P, D), MulSmall32(p, dA));
-  const V W = MulSmall32(_mm256_sub_epi32(ff, p), dA);
+// Over4 with one division per pixel in place of one per channel, p =
+// div255(P) given: T = P + 255 dA - p dA = P + W. The numerator n = dc W +
+// sc P is an exact integer at most 255 T < 2^24 (see Over4), and
+// FloorQuotient divides it exactly. Where T = 0 (sA o = dA = 0) every
+// quotient and the alpha are 0, so or-ing d in there keeps it.
+[[gnu::always_inline]] inline V Over8(V d, V s, V P, V p) {
+  const V W = MulSmall32(_mm256_sub_epi32(Splat32(0xFF), p), Alpha32(d));
+  const V T = _mm256_add_epi32(P, W);
   const V none = _mm256_cmpeq_epi32(T, _mm256_setzero_si256());
-  const __m256 Tf = _mm256_cvtepi32_ps(_mm256_or_si256(T, _mm256_and_si256(none, Splat32(1))));
-  const __m256 inv = _mm256_mul_ps(_mm256_div_ps(_mm256_set1_ps(1.0f), Tf), _mm256_set1_ps(1.0f + 0x1p-20f));
+  const TReciprocal r = ReciprocalOf(_mm256_cvtepi32_ps(_mm256_max_epu32(T, Splat32(1))));
   const __m256 Wf = _mm256_cvtepi32_ps(W);
   const __m256 Pf = _mm256_cvtepi32_ps(P);
-  const V c0 = OverChannel<0>(d, s, Wf, Pf, Tf, inv);
-  const V c1 = OverChannel<1>(d, s, Wf, Pf, Tf, inv);
-  const V c2 = OverChannel<2>(d, s, Wf, Pf, Tf, inv);
-  const V r = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
-  return Select(none, d, r);
+  const V c0 = OverChannel<0>(d, s, Wf, Pf, r);
+  const V c1 = OverChannel<1>(d, s, Wf, Pf, r);
+  const V c2 = OverChannel<2>(d, s, Wf, Pf, r);
+  const V q = _mm256_or_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c2, _mm256_slli_epi32(Div255(T), 24)));
+  return _mm256_or_si256(q, _mm256_and_si256(none, d));
 }
 
 // Op 25 as SourceOver of RowKernels_sse2.cpp, by lane: sA = 0 keeps d; dA = 0
 // takes s with alpha div255(sA o); sA = o = 255 takes s; dA = 255 lerps by
 // e = div255(sA o); the rest is Over8. Eight transparent target pixels take
-// the second case alone (at sA = o = 255 it gives s too).
+// the second case alone (at sA = o = 255 it gives s too). Over8 gives the
+// first three cases by itself (W = 0 or P = 0 makes the quotient sc or dc,
+// T = 0 keeps d), and the lerp gives s at sA = o = 255, so a mixed block is
+// Over8 with the lerp laid over the opaque target lanes.
 template <bool kFull>
 [[gnu::always_inline]] inline V SourceOver8(V d, V s, unsigned o) {
   if (kFull && AllAlpha(s, 255)) return s;
   if (AllAlpha(d, 255)) return OpaqueAlpha(Lerp255x8(d, s, EffectiveAlpha(s, o)));
   const V sA = Alpha32(s);
-  const V zeroS = Equal32(sA, 0);
-  if (AllAlpha(d, 0)) return Select(zeroS, d, WithAlpha(s, EffectiveAlpha(s, o)));
-  const V full = kFull ? Equal32(sA, 255) : _mm256_setzero_si256();
-  const V dA = Alpha32(d);
-  const V zeroD = Equal32(dA, 0);
-  const V opaqueD = _mm256_andnot_si256(full, Equal32(dA, 255));
-  const V P = MulSmall32(sA, Splat32(o));
-  const V e = Div255(P);
-  const V taken = _mm256_or_si256(_mm256_or_si256(zeroS, zeroD), _mm256_or_si256(full, opaqueD));
-  V r = LaneBits(taken) == 0xFF ? d : Over8(d, s, P);
-  if (LaneBits(opaqueD) != 0) r = Select(opaqueD, Lerp255x8(d, s, e), r);
-  r = Select(full, s, r);
-  r = Select(zeroD, WithAlpha(s, e), r);
-  return Select(zeroS, d, r);
+  if (AllAlpha(d, 0)) return Select(Equal32(sA, 0), d, WithAlpha(s, EffectiveAlpha(s, o)));
+  // At o = 255, P = 255 sA and div255(P) = sA.
+  const V P = kFull ? _mm256_sub_epi32(_mm256_slli_epi32(sA, 8), sA) : MulSmall32(sA, Splat32(o));
+  const V e = kFull ? sA : Div255(P);
+  const V r = Over8(d, s, P, e);
+  const V opaqueD = Equal32(Alpha32(d), 255);
+  if (LaneBits(opaqueD) == 0) return r;
+  return Select(opaqueD, Lerp255x8(d, s, e), r);
 }
 
 // Eight pixels of op 12 or 25.
@@ -221,6 +248,13 @@ void BlendRow8Wide(const std::uint32_t* s, std::uint32_t* d, int n, unsigned o) 
 
 }  // namespace
 
+void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count) {
+  for (int i = 0; i + 8 <= count; i += 8) {
+    const __m256 nf = _mm256_cvtepi32_ps(Load(n + i));
+    Store(q + i, FloorQuotient(nf, ReciprocalOf(_mm256_cvtepi32_ps(Load(t + i)))));
+  }
+}
+
 void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
   const unsigned o = info.opacity;
   if ((info.op != 12 && info.op != 25) || o == 0) {
@@ -245,6 +279,9 @@ void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_
 namespace tesk::internal {
 void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
   BlendRow32Sse2(info, s, d, n);
+}
+void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count) {
+  for (int i = 0; i < count; ++i) q[i] = n[i] / t[i];
 }
 }  // namespace tesk::internal
 

@@ -5,6 +5,7 @@
 #include "image/kernels/KernelDispatch.h"
 
 #include "core/CpuFeatures.h"
+#include "image/internal/RowKernelImpl.h"
 #include "image/kernels/RowKernels.h"
 #include "tests/image/KernelTestSupport.h"
 
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <vector>
 
 namespace tesk {
@@ -189,10 +191,29 @@ TEST(KernelPaths, Avx2MatchesSse2BitForBit) {
   EXPECT_GT(compared, 1000);
 }
 
-// Source-over between partial alphas takes the eight-pixel division with
-// its correction step: every pair of source and target alpha 1 .. 254, at
-// full and partial opacity, with colours at and between the channel ends,
-// against the reference.
+// A source colour, a third of the time all 0 or all 255.
+std::uint32_t ColourAtOrBetweenEnds(TRandomRows& rnd) {
+  return rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
+}
+
+// Source-over of src onto a copy of target at the opacity, through the AVX2
+// path and through the level-3 reference.
+::testing::AssertionResult Avx2SourceOverMatches(unsigned opacity, std::span<const std::uint32_t> src,
+                                                 std::span<const std::uint32_t> target) {
+  TBltInfo32 info;
+  info.op = kBltOpSourceOver;
+  info.opacity = static_cast<std::uint8_t>(opacity);
+  std::vector<std::uint32_t> reference(target.begin(), target.end()), avx2 = reference;
+  const int n = static_cast<int>(src.size());
+  GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), n);
+  GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), n);
+  if (avx2 == reference) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "AVX2 differs from the reference at opacity " << opacity;
+}
+
+// Source-over between partial alphas takes the eight-pixel division: every
+// pair of source and target alpha 1 .. 254, at full and partial opacity,
+// with colours at and between the channel ends, against the reference.
 TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
   TRandomRows rnd(7016);
   constexpr int kRow = 254;
@@ -200,23 +221,94 @@ TEST(KernelPaths, Avx2SourceOverEveryPartialAlphaPair) {
   std::array<std::uint32_t, kRow> target{};
   int compared = 0;
   for (const unsigned opacity : {255u, 254u, 128u, 3u}) {
-    TBltInfo32 info;
-    info.op = kBltOpSourceOver;
-    info.opacity = static_cast<std::uint8_t>(opacity);
     for (unsigned sA = 1; sA <= 254; ++sA) {
       for (unsigned i = 0; i < kRow; ++i) {
-        const std::uint32_t sc = rnd.Next() % 3 == 0 ? (rnd.Next() % 2 ? 0xFFFFFFu : 0u) : rnd.Next() & 0xFFFFFFu;
-        src[i] = sc | sA << 24;
+        src[i] = ColourAtOrBetweenEnds(rnd) | sA << 24;
         target[i] = (rnd.Next() & 0xFFFFFFu) | (i + 1) << 24;
       }
-      std::array<std::uint32_t, kRow> reference = target, avx2 = target;
-      GetRowKernels32(TKernelPath::ScalarVector).blendRow32(info, src.data(), reference.data(), kRow);
-      GetRowKernels32(TKernelPath::Avx2).blendRow32(info, src.data(), avx2.data(), kRow);
-      ASSERT_EQ(avx2, reference) << "source alpha " << sA << " opacity " << opacity;
+      ASSERT_TRUE(Avx2SourceOverMatches(opacity, src, target)) << "source alpha " << sA;
       ++compared;
     }
   }
   EXPECT_EQ(compared, 4 * 254);
+}
+
+// A block of eight pixels whose alphas are neither all opaque nor all clear in
+// the target goes through the division for every lane, transparent and
+// opaque ones included: every pair of source and target alpha 0 .. 255, each
+// in a block mixed with other source alphas, at several opacities, against
+// the reference.
+TEST(KernelPaths, Avx2SourceOverEveryAlphaPairInMixedBlocks) {
+  TRandomRows rnd(1216);
+  constexpr int kRow = 256;  // target alpha i at pixel i
+  std::array<std::uint32_t, kRow> src{};
+  std::array<std::uint32_t, kRow> target{};
+  int compared = 0;
+  for (const unsigned opacity : {255u, 254u, 128u, 1u}) {
+    for (unsigned sA = 0; sA <= 255; ++sA) {
+      for (unsigned parity = 0; parity < 2; ++parity) {
+        for (unsigned i = 0; i < kRow; ++i) {
+          const unsigned a = i % 2 == parity ? sA : (i * 37 + sA) % 256;  // the other lanes vary
+          src[i] = ColourAtOrBetweenEnds(rnd) | a << 24;
+          target[i] = (rnd.Next() & 0xFFFFFFu) | i << 24;
+        }
+        ASSERT_TRUE(Avx2SourceOverMatches(opacity, src, target)) << "source alpha " << sA << " parity " << parity;
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 4 * 256 * 2);
+}
+
+// Source-over onto opaque pixels is one multiply-add of byte pairs per
+// channel: every pair of target and source channel values in each of B, G
+// and R, under every source alpha 1 .. 254, against the reference.
+TEST(KernelPaths, Avx2SourceOverOntoOpaqueEveryChannelPair) {
+  constexpr int kRow = 256 * 256;  // pixel j: target channels j % 256, source channels j / 256
+  std::vector<std::uint32_t> src(kRow), target(kRow);
+  for (int j = 0; j < kRow; ++j) {
+    target[j] = 0xFF000000u | static_cast<std::uint32_t>(j % 256) * 0x010101u;
+    src[j] = static_cast<std::uint32_t>(j / 256) * 0x010101u;
+  }
+  int compared = 0;
+  for (std::uint32_t sA = 1; sA <= 254; ++sA) {
+    for (auto& px : src) px = (px & 0x00FFFFFFu) | sA << 24;
+    ASSERT_TRUE(Avx2SourceOverMatches(255, src, target)) << "source alpha " << sA;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 254);
+}
+
+// The AVX2 source-over divides by the resulting alpha T with no correction
+// step. Its quotient never falls as the numerator grows, so it is floor(n / T)
+// for every n in 0 .. 255 T once it is right at n = k T - 1 and n = k T for
+// each k 0 .. 255: checked here for every divisor the blend can form, and at
+// k T + 1 besides.
+TEST(KernelPaths, Avx2SourceOverQuotientExactForEveryDivisor) {
+  if (!HasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+  constexpr std::uint32_t kMaxDivisor = 65279;  // T = 255 dA + P - p dA, at most 65025 + 254
+  std::vector<std::uint32_t> numerators, divisors, quotients;
+  std::uint64_t checked = 0;
+  for (std::uint32_t t = 1; t <= kMaxDivisor; ++t) {
+    numerators.clear();
+    for (std::uint32_t k = 0; k <= 255; ++k) {
+      if (k > 0) numerators.push_back(k * t - 1);
+      numerators.push_back(k * t);
+      if (k < 255) numerators.push_back(k * t + 1);
+    }
+    while (numerators.size() % 8 != 0) numerators.push_back(0);
+    divisors.assign(numerators.size(), t);
+    quotients.assign(numerators.size(), 0xFFFFFFFFu);
+    internal::FloorQuotientsAvx2(numerators.data(), divisors.data(), quotients.data(),
+                                 static_cast<int>(numerators.size()));
+    for (std::size_t i = 0; i < numerators.size(); ++i) {
+      if (quotients[i] != numerators[i] / t) {
+        FAIL() << numerators[i] << " / " << t << " gave " << quotients[i];
+      }
+    }
+    checked += numerators.size();
+  }
+  EXPECT_GT(checked, std::uint64_t{kMaxDivisor} * 766);
 }
 
 // The level switch: the entry points take the SSE2 path at level 3 and the
