@@ -11,9 +11,11 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
@@ -106,20 +108,101 @@ std::int64_t TileCeil(std::int64_t v) { return -TileFloor(-v); }
 
 }  // namespace
 
+// Large stream blocks of released runs, kept for the runs of later packs:
+// glibc maps blocks this large on their own and unmaps them when freed, so a
+// fresh one costs a page fault per 4 KiB written, while a kept one was
+// touched already. An undo record's stream is released when the history is
+// trimmed or redo is cut, and the next record takes it. At most 256 MiB are
+// kept, the oldest blocks dropped first. Any thread.
+class CReleasedBlocks {
+public:
+  // Never destroyed: a packer may be released by another static's destructor.
+  static CReleasedBlocks& Get() {
+    static CReleasedBlocks& blocks = *new CReleasedBlocks;
+    return blocks;
+  }
+  // The kept block of most room above floor and within 2 x wanted (a
+  // smaller one is grown in place, a much larger one left for a larger
+  // stream); null when none.
+  TByteBlock Take(std::size_t floor, std::size_t wanted, std::size_t& room) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    auto best = blocks_.end();
+    for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+      if (it->room > floor && it->room / 2 <= wanted && (best == blocks_.end() || it->room > best->room)) best = it;
+    }
+    room = 0;
+    if (best == blocks_.end()) return nullptr;
+    TByteBlock block = std::move(best->block);
+    room = best->room;
+    bytes_ -= room;
+    blocks_.erase(best);
+    return block;
+  }
+  // Keeps a large block, freeing the oldest ones beyond the limits; a small
+  // one goes back to malloc, which reuses its pages itself.
+  void Give(TByteBlock block, std::size_t room) {
+    if (block == nullptr || room < kMinKept || room > kMaxBytes) return;
+    const std::lock_guard<std::mutex> lock(mutex_);
+    while (!blocks_.empty() && (blocks_.size() == kMaxBlocks || bytes_ + room > kMaxBytes)) {
+      bytes_ -= blocks_.front().room;
+      blocks_.erase(blocks_.begin());
+    }
+    blocks_.push_back({std::move(block), room});  // within the capacity reserved
+    bytes_ += room;
+  }
+
+private:
+  static constexpr std::size_t kMinKept = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxBytes = std::size_t{256} << 20;
+  static constexpr std::size_t kMaxBlocks = 8;
+  struct TKept {
+    TByteBlock block;
+    std::size_t room = 0;
+  };
+  CReleasedBlocks() { blocks_.reserve(kMaxBlocks); }
+  std::mutex mutex_;
+  std::vector<TKept> blocks_;  // oldest first
+  std::size_t bytes_ = 0;
+};
+
 // A run of the stream's bytes, written in place: each entry is reserved at
 // its largest and the compressor writes straight behind its header. The room
 // grows by doubling and is never cleared (every byte up to the end is
-// written), and it is kept from one Pack to the next.
+// written), and it is kept from one Pack to the next; an empty run takes a
+// released block of about the room it asks for.
 class CPackedRun {
 public:
   // What one stream may hold; an entry may take the room past it before the
   // check after it.
   static constexpr std::size_t kMaxBytes = 0x7FFFFFFF;
 
+  CPackedRun() = default;
+  CPackedRun(CPackedRun&& other) noexcept
+      : block_(std::move(other.block_)), room_(std::exchange(other.room_, 0)), size_(std::exchange(other.size_, 0)) {}
+  CPackedRun& operator=(CPackedRun&&) = delete;
+  ~CPackedRun() { Release(); }
+
   // Room for n more bytes behind the data; false when memory is short.
   bool Reserve(std::size_t n) {
     if (n <= room_ - size_) return true;
-    const std::size_t room = std::max({size_ + n, 2 * room_, kMinRoom});
+    std::size_t room = std::max({size_ + n, 2 * room_, kMinRoom});
+    TByteBlock kept;
+    std::size_t keptRoom = 0;
+    if (size_ == 0) kept = CReleasedBlocks::Get().Take(room_, n, keptRoom);
+    if (kept != nullptr) {
+      // Still asked of the allocator, which grows it in place if it must.
+      room = std::max(size_ + n, keptRoom);
+      void* grown = ResizeBlock(kept.get(), room);
+      if (grown == nullptr) {
+        CReleasedBlocks::Get().Give(std::move(kept), keptRoom);
+        return false;
+      }
+      static_cast<void>(kept.release());
+      CReleasedBlocks::Get().Give(std::move(block_), room_);
+      block_.reset(static_cast<std::uint8_t*>(grown));
+      room_ = room;
+      return true;
+    }
     void* grown = ResizeBlock(block_.get(), room);
     if (grown == nullptr) return false;
     static_cast<void>(block_.release());
@@ -149,6 +232,7 @@ public:
   // Forgets the data; the room stays for the next stream.
   void Rewind() { size_ = 0; }
   void Release() {
+    CReleasedBlocks::Get().Give(std::move(block_), room_);
     block_.reset();
     room_ = 0;
     size_ = 0;
@@ -312,12 +396,22 @@ int PackThreads() {
   return std::clamp(CPU_COUNT(&cores), 1, 4);
 }
 
-// Writes the entries of the range, tiles 0 .. count - 1, behind what the
-// stream's first run holds. With tiles to compress for more than one thread
+// The room a run of entries takes at most, tiles of them to compress: 16
+// bytes an entry but for those, and one entry's largest room more, since each
+// entry is reserved at its largest. No more than a stream may hold: a run
+// that passes it fails the pack anyway.
+std::size_t RunRoom(std::size_t entries, std::size_t tiles, std::size_t entryMax) {
+  return std::min(16 * entries + tiles * (entryMax - 16), CPackedRun::kMaxBytes) + entryMax;
+}
+
+// Writes the tile count and the entries of the range, tiles 0 .. count - 1,
+// into the empty stream. With tiles to compress for more than one thread
 // (4 MiB of tile bytes each, so a thread is worth its start) the range is cut
 // into runs of about as many of them, each written into a run of the stream
 // on a thread of its own, the first run on this one: in order the runs hold
-// the bytes one thread writes.
+// the bytes one thread writes. Every run gets its whole room first, at once,
+// so that an empty one can take a released block and the threads never
+// allocate.
 template <class TTile>
 bool WriteAllEntries(CPackedStream& stream, const TTile& source, const TTileRange& range, std::int64_t count,
                      int packMode) {
@@ -335,7 +429,13 @@ bool WriteAllEntries(CPackedStream& stream, const TTile& source, const TTileRang
   const auto n = static_cast<std::int64_t>(compress.size());
   const bool compressing = packMode == kPackZlib || packMode == kPackLz4;
   const int threads = compressing ? static_cast<int>(std::min<std::int64_t>(PackThreads(), n / kTilesPerThread)) : 1;
-  if (threads < 2) return WriteEntries(stream.Head(), source, range, kinds, 0, count, packMode);
+  const std::size_t entryMax = EntryMax(packMode, kRaw);
+  if (threads < 2) {
+    CPackedRun& out = stream.Head();
+    if (!out.Reserve(4 + RunRoom(static_cast<std::size_t>(count), compress.size(), entryMax))) return false;
+    out.PutU32(static_cast<std::uint32_t>(count));
+    return WriteEntries(out, source, range, kinds, 0, count, packMode);
+  }
 
   // Run k covers tiles cut[k] .. cut[k + 1] - 1, with the tiles to compress
   // n k / threads .. n (k + 1) / threads - 1.
@@ -343,17 +443,15 @@ bool WriteAllEntries(CPackedStream& stream, const TTile& source, const TTileRang
   std::vector<std::int64_t> cut(static_cast<std::size_t>(threads) + 1, count);
   cut[0] = 0;
   for (int k = 1; k < threads; ++k) cut[static_cast<std::size_t>(k)] = compress[firstCompressed(k)];
-  // Every run but the first gets its whole room here, so the threads never
-  // allocate: 16 bytes an entry at most but for the tiles to compress.
-  const std::size_t entryMax = EntryMax(packMode, kRaw);
   const std::span<CPackedRun> parts = stream.Tails(static_cast<std::size_t>(threads));  // may move the head
   CPackedRun& out = stream.Head();
-  for (int k = 1; k < threads; ++k) {
+  for (int k = 0; k < threads; ++k) {
     const auto at = static_cast<std::size_t>(k);
     const auto entries = static_cast<std::size_t>(cut[at + 1] - cut[at]);
-    const std::size_t tiles = firstCompressed(k + 1) - firstCompressed(k);
-    if (!parts[at - 1].Reserve(16 * entries + tiles * (entryMax - 16) + entryMax)) return false;
+    const std::size_t room = RunRoom(entries, firstCompressed(k + 1) - firstCompressed(k), entryMax);
+    if (!(k == 0 ? out.Reserve(4 + room) : parts[at - 1].Reserve(room))) return false;
   }
+  out.PutU32(static_cast<std::uint32_t>(count));
   std::vector<char> done(static_cast<std::size_t>(threads), 0);
   std::vector<std::thread> workers;
   workers.reserve(static_cast<std::size_t>(threads));
@@ -411,14 +509,11 @@ void CTilePacker<TTile>::Pack(const TTile& source, int x, int y, int w, int h) {
 
   packed_ = false;
   stream_->Rewind();
-  bool ok = stream_->Head().Reserve(4);
-  if (ok) {
-    stream_->Head().PutU32(static_cast<std::uint32_t>(nx * ny));
-    try {
-      ok = WriteAllEntries(*stream_, source, range, nx * ny, packMode_);
-    } catch (const std::bad_alloc&) {  // the lists of tiles and threads
-      ok = false;
-    }
+  bool ok = false;
+  try {
+    ok = WriteAllEntries(*stream_, source, range, nx * ny, packMode_);
+  } catch (const std::bad_alloc&) {  // the lists of tiles and threads
+    ok = false;
   }
   if (!ok) {
     stream_->Release();

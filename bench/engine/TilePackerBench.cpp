@@ -71,7 +71,8 @@ void BM_TilePackerPack(benchmark::State& state) {
   state.SetLabel(state.range(0) == kPackZlib ? "zlib" : "lz4");
 }
 
-// A new packer per pack, as each undo record has: its stream is fresh memory.
+// A new packer per pack, as each undo record has: its stream takes the block
+// the previous packer released, as a record does when the history is trimmed.
 // (The ratio is of the counted size: asking for the bytes would join the
 // threads' runs, which an undo record never does.)
 void BM_TilePackerPackFresh(benchmark::State& state) {

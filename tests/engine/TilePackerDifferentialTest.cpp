@@ -12,8 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -171,6 +174,87 @@ TEST(TilePackerDifferential, RunsOfThreadsOutliveTheNextPack) {
     EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
     ExpectUnpacked(packer, image, 0, 0, image.GetWidth(), image.GetHeight(), rng, 5);
   }
+}
+
+// A new packer per pack, as each undo record has, some released before the
+// next pack and some kept: the streams of released ones are taken again by
+// later packs (on one thread and on several, into blocks larger and smaller
+// than they need), and their old bytes never show through.
+TEST(TilePackerDifferential, LaterPackersReuseReleasedStreams) {
+  std::mt19937 rng(106);
+  CImageTile32 large;
+  ASSERT_TRUE(large.Resize(37 * 128, 7 * 128));  // 259 tiles, 16 MiB: several threads
+  FillLayer(large, 100, rng);
+  CImageTile32 medium;
+  ASSERT_TRUE(medium.Resize(12 * 128 - 3, 5 * 128));  // 60 tiles, one thread, a stream past 1 MiB
+  FillLayer(medium, 100, rng);
+  CImageTile8 eight;
+  ASSERT_TRUE(eight.Resize(20 * 128, 9 * 128));
+  FillLayer(eight, 100, rng);
+  const struct {
+    const CImageTile32* image;  // null: the 8-bit layer
+    bool keep;
+  } steps[] = {{&large, false}, {&large, false}, {&medium, false}, {&large, true},  {nullptr, false},
+               {&medium, true}, {&large, false}, {nullptr, false}, {&medium, false}, {&large, false}};
+  std::vector<std::pair<std::unique_ptr<CTilePacker32>, const CImageTile32*>> kept;
+  int packed = 0;
+  for (const auto& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(packed));
+    if (step.image == nullptr) {
+      CTilePacker8 packer(kPackLz4);
+      packer.Pack(eight, 0, 0, eight.GetWidth(), eight.GetHeight());
+      const testing::TReferencePack want =
+          testing::ReferencePack(eight, 0, 0, eight.GetWidth(), eight.GetHeight(), kPackLz4);
+      EXPECT_EQ(packer.GetSize(), want.size);
+      ExpectUnpacked(packer, eight, 0, 0, eight.GetWidth(), eight.GetHeight(), rng, 5);
+      ASSERT_EQ(packer.GetBytes().size(), want.bytes.size());
+      EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+      ++packed;
+      continue;
+    }
+    const CImageTile32& image = *step.image;
+    auto packer = std::make_unique<CTilePacker32>(kPackLz4);
+    packer->Pack(image, 0, 0, image.GetWidth(), image.GetHeight());
+    const testing::TReferencePack want =
+        testing::ReferencePack(image, 0, 0, image.GetWidth(), image.GetHeight(), kPackLz4);
+    ASSERT_TRUE(packer->IsPacked());
+    EXPECT_EQ(packer->GetSize(), want.size) << "the size the undo budget counts";
+    ExpectUnpacked(*packer, image, 0, 0, image.GetWidth(), image.GetHeight(), rng, 5);
+    ASSERT_EQ(packer->GetBytes().size(), want.bytes.size());
+    EXPECT_TRUE(std::memcmp(packer->GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+    if (step.keep) kept.emplace_back(std::move(packer), &image);
+    ++packed;
+  }
+  EXPECT_EQ(packed, 10);
+  ASSERT_EQ(kept.size(), 2u);
+  for (const auto& [packer, source] : kept) {  // the kept streams were not handed to later packs
+    ASSERT_TRUE(packer->IsPacked());
+    const CImageTile32& image = *source;
+    const testing::TReferencePack want =
+        testing::ReferencePack(image, 0, 0, image.GetWidth(), image.GetHeight(), kPackLz4);
+    ASSERT_EQ(packer->GetBytes().size(), want.bytes.size());
+    EXPECT_TRUE(std::memcmp(packer->GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
+  }
+
+  // A released stream waiting for a pack is still asked of the allocator:
+  // refused, nothing is packed; once memory comes the pack is whole.
+  {
+    CTilePacker32 released(kPackLz4);
+    released.Pack(large, 0, 0, large.GetWidth(), large.GetHeight());
+    ASSERT_TRUE(released.IsPacked());
+  }
+  CTilePacker32 packer(kPackLz4);
+  const TByteAllocationHook previous = SetByteAllocationHook([](std::size_t) { return false; });
+  packer.Pack(large, 0, 0, large.GetWidth(), large.GetHeight());
+  SetByteAllocationHook(previous);
+  EXPECT_FALSE(packer.IsPacked());
+  EXPECT_EQ(packer.GetSize(), 0u);
+  packer.Pack(large, 0, 0, large.GetWidth(), large.GetHeight());
+  const testing::TReferencePack want =
+      testing::ReferencePack(large, 0, 0, large.GetWidth(), large.GetHeight(), kPackLz4);
+  ASSERT_TRUE(packer.IsPacked());
+  ASSERT_EQ(packer.GetBytes().size(), want.bytes.size());
+  EXPECT_TRUE(std::memcmp(packer.GetBytes().data(), want.bytes.data(), want.bytes.size()) == 0);
 }
 
 TEST(TilePackerDifferential, OneBitLayersPackAsTheReference) { ExpectSameAsReference<CImageTile1>(101); }
