@@ -20,8 +20,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__clang__)  // the fuzz build's compiler spells the switch its own way
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2,fma")
+#endif
 
 namespace tesk::internal {
 namespace {
@@ -272,7 +276,11 @@ void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_
 
 }  // namespace tesk::internal
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else  // not x86: the SSE2 entry (itself the plain loops there)
 
