@@ -4,7 +4,6 @@
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace tesk {

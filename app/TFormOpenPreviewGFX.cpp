@@ -24,13 +24,11 @@ namespace {
 // Pictures beyond this are not decoded only to be looked at.
 constexpr std::uint64_t kMaxPreviewFileBytes = 64u << 20;
 
-QImage ToQImage(const CImage32& image) {
-  QImage copy(image.GetWidth(), image.GetHeight(), QImage::Format_ARGB32);  // 0xAARRGGBB, as the images hold
-  for (int y = 0; y < image.GetHeight(); ++y) {
-    const std::uint32_t* row = image.GetPtr(0, y);
-    if (row != nullptr) std::copy(row, row + image.GetWidth(), reinterpret_cast<std::uint32_t*>(copy.scanLine(y)));
-  }
-  return copy;
+// The image's own rows seen as a Qt image, without a copy: 0xAARRGGBB words,
+// as the images hold them. Valid while image is.
+QImage AsQImage(const CImage32& image) {
+  return QImage(reinterpret_cast<const uchar*>(image.Pixels().data()), image.GetWidth(), image.GetHeight(),
+                static_cast<qsizetype>(image.GetWidth()) * 4, QImage::Format_ARGB32);
 }
 
 }  // namespace
@@ -60,7 +58,7 @@ QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& si
   }
   if (!ok || image.GetWidth() < 1 || image.GetHeight() < 1) return QImage();
   sizeText = std::to_string(width) + " x " + std::to_string(height);
-  return ToQImage(image).scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return AsQImage(image).scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
