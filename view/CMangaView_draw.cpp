@@ -159,10 +159,14 @@ void CMangaView::DrawRect(platform::TWindowHandle window, int x, int y, int w, i
   CImageView* frame = backBuffer.get();
   if (info.IsRotatedOrFlipped()) {
     // A square about the rectangle's centre whose side is its diagonal
-    // covers it at any angle.
+    // covers it at any angle. Both come from the whole zoomed rectangle: the
+    // part composed above may be clipped to the visible canvas, which would
+    // leave the far side of the rectangle outside the square. The centre
+    // keeps its half pixel, which an odd side at a high zoom would need.
     double cx = 0.0, cy = 0.0;
-    CanvasToWindow(x + w / 2, y + h / 2, &cx, &cy);
-    const int half = ToInt(std::ceil(std::hypot(ww, wh) * 0.5)) + 1;
+    CanvasToWindow(x + w * 0.5, y + h * 0.5, &cx, &cy);
+    const double wd = w * info.zoom, hd = h * info.zoom;
+    const int half = ToInt(std::ceil(std::hypot(wd, hd) * 0.5)) + 1;
     wx = ToInt(std::trunc(cx - half));
     wy = ToInt(std::trunc(cy - half));
     ww = wh = 2 * half;

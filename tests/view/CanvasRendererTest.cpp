@@ -238,6 +238,62 @@ TEST(CanvasRenderer, APartialRedrawEqualsAFullOne) {
   }
 }
 
+// Turned or mirrored, the square a partial redraw turns into the window
+// covers its whole rectangle, also where the rectangle reaches past the
+// canvas or the buffer and only part of it is composed.
+TEST(CanvasRenderer, ATurnedPartialRedrawCoversItsWholeRectangle) {
+  struct TCase {
+    double zoom, degrees;
+    bool mirrored;
+    NRECT r;
+  };
+  for (const TCase c : {TCase{1.0, 30, false, {-40, 50, 80, 40}}, TCase{1.0, 90, false, {250, -30, 90, 70}},
+                        TCase{1.0, 0, true, {-60, 120, 100, 30}}, TCase{2.0, 200, true, {-100, 60, 200, 30}},
+                        TCase{3.0, 45, false, {100, 20, 130, 40}}, TCase{1.0, 30, false, {100, 60, 51, 37}},
+                        TCase{8.0, 30, false, {150, 100, 7, 5}}, TCase{8.0, 135, true, {151, 99, 5, 9}}}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " angle " << c.degrees << " at " << c.r.x << ", "
+                                    << c.r.y << " " << c.r.width << " x " << c.r.height);
+    TRenderView t(300, 200);
+    CMangaLayer* layer = AddTestLayer(t.engine, kLayerKind32, 300, 200);
+    PaintPattern32(*layer, 1);
+    Rebuild(*layer);
+    CMangaViewInfo& info = t.view.GetInfo();
+    info.zoom = c.zoom;
+    info.SetAngle(c.degrees * std::numbers::pi / 180.0);
+    info.flip.x = c.mirrored ? -1.0 : 1.0;
+    t.view.SetClientSize(400, 300);
+    t.view.CenterCanvas();
+    t.view.Invalidate(1, 0, -1);
+    t.view.Draw(nullptr, 1, 0, 0);
+
+    PaintPattern32(*layer, 2);
+    Rebuild(*layer);
+    t.view.DrawRect(nullptr, c.r.x, c.r.y, c.r.width, c.r.height);
+    const std::vector<std::uint32_t> partial = Pixels(t.view.PresentedFrame());
+    t.view.Invalidate(1, 0, -1);
+    t.view.Draw(nullptr, 1, 0, 0);
+    const CImage32& full = t.view.PresentedFrame();
+    // Window pixels whose canvas point lies on the canvas and in the
+    // rectangle, a pixel and a half of the window in (the filter reads a
+    // neighbour, which lies outside the rectangle nearer its edge).
+    NRECT on;
+    on.Intersect(c.r, NRECT(0, 0, 300, 200));
+    const double in = 1.5 / c.zoom;
+    int compared = 0, differing = 0;
+    for (int wy = 0; wy < full.GetHeight(); ++wy) {
+      for (int wx = 0; wx < full.GetWidth(); ++wx) {
+        double cx = 0.0, cy = 0.0;
+        t.view.WindowToCanvas(wx + 0.5, wy + 0.5, &cx, &cy);
+        if (cx < on.x + in || cy < on.y + in || cx >= on.Right() - in || cy >= on.Bottom() - in) continue;
+        ++compared;
+        differing += partial[static_cast<std::size_t>(wy) * full.GetWidth() + wx] != full.GetPixel(wx, wy);
+      }
+    }
+    EXPECT_GT(compared, 200);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // What the user sees: a stroke's rectangle redrawn alone reaches the window,
 // in a plain and in a turned, mirrored view.
 TEST(CanvasRenderer, APartialRedrawReachesTheWindow) {
