@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tesk {
@@ -379,6 +380,18 @@ private:
                         double levelScale);
   // The object handles (objectHandles) and the transform frame over the back buffer.
   void DrawWindowSpaceHandles(bool objectHandles);
+
+  // The view geometry canvasBuffer was last composed whole for. A rectangle
+  // call at any other (after a scroll that only shifted the margin picture,
+  // say) draws the whole view: resampling the buffer would show the canvas
+  // where it lay before.
+  struct TComposedView {
+    double originX, originY, zoom, angle, flipX, flipY;
+    int width, height;  // the back buffer's
+    bool operator==(const TComposedView&) const = default;
+  };
+  TComposedView CurrentComposedView() const;
+  std::optional<TComposedView> composedView_;
 
   CComposedTileCache tileCache_;
   CImage32 workImage_;     // the composed canvas rectangle at the level

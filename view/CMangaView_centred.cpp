@@ -92,6 +92,12 @@ CImage32* CMangaView::GetCachedTile(int x, int y, const NRECT* rect, int level, 
   return tile;
 }
 
+CMangaView::TComposedView CMangaView::CurrentComposedView() const {
+  const CMangaViewInfo& info = *info_;
+  return TComposedView{info.originX, info.originY, info.zoom,   info.angle,
+                       info.flip.x,  info.flip.y,  backBuffer->GetWidth(), backBuffer->GetHeight()};
+}
+
 void CMangaView::CanvasRectToWindowSquare(int x, int y, int w, int h, double angle, double scale, int* left,
                                           int* top, int* width, int* height) const {
   double cx = 0.0, cy = 0.0;
@@ -166,6 +172,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     return;
   }
   if (!whole && w > 0 && h > 0 && (w * levelScale) * (h * levelScale) >= kWholeViewArea) whole = true;
+  if (!whole && composedView_ != CurrentComposedView()) whole = true;
   const double L = levelScale;
   double S = 1.0, R = 1.0;
   CanvasScales(info.zoom, levelScale, levelResidual, &S, &R);
@@ -212,6 +219,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
       cw = EvenSide(ew / R + 1.0);
       ch = EvenSide(eh / R + 1.0);
     }
+    composedView_.reset();
     if (!canvasBuffer->Resize(cw, ch)) return;
   }
   CImage32& canvas = *canvasBuffer;
@@ -232,6 +240,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   if (fx1 <= fx0 || fy1 <= fy0) {
     if (whole) {
       canvas.Fill(kDeskGrey);
+      composedView_ = CurrentComposedView();
       target->Fill(kDeskGrey);
       show();
     }
@@ -299,6 +308,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     NRECT part = placed;
     if (ClipRectToBounds(canvas.GetSize(), part)) overlayPasses(part);
   }
+  if (whole) composedView_ = CurrentComposedView();
 
   // Resample into the target.
   bool filter = R != 1.0 || IsOffRightAngle(info.angle);

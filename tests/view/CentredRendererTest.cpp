@@ -233,6 +233,49 @@ TEST(CentredRenderer, TheMarginRenderIsShownAndReusedBelow256Pixels) {
   EXPECT_EQ(t.view.backBuffer->GetPixel(200, 150), 0xFFFF0000u);
 }
 
+// A stroke after a hand-tool scroll that only shifted the margin picture:
+// the window square the rectangle call resamples shows the canvas where it
+// now lies, not the picture composed before the scroll.
+TEST(CentredRenderer, ARectangleCallAfterAShiftedScrollShowsTheCanvasWhereItIs) {
+  struct TCase {
+    double zoom, degrees;
+    bool mirrored;
+    int dx, dy;
+  };
+  for (const TCase c : {TCase{1, 0, false, -100, -40}, TCase{1, 30, true, 70, -120}, TCase{2, 0, false, 37, 90},
+                        TCase{0.5, 90, false, 150, 11}}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " angle " << c.degrees << " scroll " << c.dx << ", "
+                                    << c.dy);
+    TModeView t(300, 200, true);
+    BuildRichDocument(t.engine, t.system.view);
+    t.Show(c.zoom, 40, 30, c.degrees, c.mirrored);
+    t.view.Draw(nullptr, 1, 1, 1);  // the drag begins: a margin render
+    const int drawn = t.view.drawnOriginX;
+    t.view.GetInfo().Scroll(c.dx, c.dy);
+    t.view.Draw(nullptr, 1, 1, 0);
+    ASSERT_EQ(t.view.drawnOriginX, drawn) << "the scroll only shifted the margin picture";
+
+    const NRECT r(120, 80, 30, 20);
+    EditLayers(t.engine, r, 5, true);
+    t.view.DrawRect(nullptr, r.x, r.y, r.width, r.height);
+    const std::vector<std::uint32_t> partial = Pixels(*t.view.backBuffer);
+    int left = 0, top = 0, side = 0;
+    t.view.CanvasRectToWindowSquare(r.x, r.y, r.width, r.height, t.view.GetInfo().angle, t.view.canvasScale, &left,
+                                    &top, &side, &side);
+    t.view.Draw(nullptr, 1, 0, 0);
+    const CImage32& whole = *t.view.backBuffer;
+    int compared = 0, differing = 0;
+    for (int wy = std::max(top, 0); wy < std::min(top + side, whole.GetHeight()); ++wy) {
+      for (int wx = std::max(left, 0); wx < std::min(left + side, whole.GetWidth()); ++wx) {
+        ++compared;
+        differing += partial[static_cast<std::size_t>(wy) * whole.GetWidth() + wx] != whole.GetPixel(wx, wy);
+      }
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // The tiled path after edits whose changed rectangles the document reports,
 // scrolls and zoom changes shows what it shows with the cache emptied.
 TEST(CentredRenderer, TheTileCacheNeverShowsAStaleTile) {
