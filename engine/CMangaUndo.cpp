@@ -315,11 +315,19 @@ void CMangaUndo::PushCopySelected(const CMangaLayer& layer, int layerIndex, cons
   Commit();
 }
 
-void CMangaUndo::PushLayersOffset(std::vector<int> layerIndices, int dx, int dy, std::string label,
-                                  std::vector<NRECT> gridsBefore) {
+TLayerGridsBefore::TLayerGridsBefore(const CMangaEngine& document, std::vector<int> layerIndices)
+    : indices_(std::move(layerIndices)) {
+  grids_.reserve(indices_.size());
+  for (const int index : indices_) {
+    const CMangaLayer* layer = document.GetLayer(index);
+    grids_.push_back(layer != nullptr ? layer->GetGrid() : NRECT());
+  }
+}
+
+void CMangaUndo::PushLayersOffset(TLayerGridsBefore before, int dx, int dy, std::string label) {
   TUndoData& record = Begin(*this, kUndoLayersOffset, std::move(label));
-  record.indices = std::move(layerIndices);
-  record.grids = std::move(gridsBefore);
+  record.indices = std::move(before.indices_);
+  record.grids = std::move(before.grids_);
   record.intB = dx;
   record.intC = dy;
   Commit();

@@ -97,6 +97,24 @@ struct TUndoData {
 inline constexpr int kUndoSteps = 128;
 inline constexpr std::uint64_t kUndoBudget = 0x4000000;  // 64 MiB
 
+// The layers a "Move Layers" step moves, each with its grid (GetGrid) read
+// from the document when this is made, before the move: the undo puts every
+// raster layer back on exactly that grid, which older records in layer
+// coordinates refer to. The step is recorded after the move and takes only
+// this, so it cannot lack the grids. An index that names no layer keeps an
+// empty grid (its layer is skipped anyway).
+class TLayerGridsBefore {
+public:
+  TLayerGridsBefore(const CMangaEngine& document, std::vector<int> layerIndices);
+  const std::vector<int>& GetIndices() const { return indices_; }
+  const std::vector<NRECT>& GetGrids() const { return grids_; }
+
+private:
+  friend class CMangaUndo;
+  std::vector<int> indices_;
+  std::vector<NRECT> grids_;  // one per index
+};
+
 class CMangaUndo {
 public:
   CMangaUndo();
@@ -158,11 +176,9 @@ public:
   void PushMoveSelected(const CMangaLayer& layer, int layerIndex, const CMangaSelect& selection, const NRECT& rect,
                         std::string label);
   void PushCopySelected(const CMangaLayer& layer, int layerIndex, const NRECT& rect, std::string label);
-  // After the move (the move tool records then); gridsBefore holds each listed
-  // layer's grid from before it (GetGrid), which the undo puts back. Without
-  // one (or with an empty one) the undo moves the layer back by the offset.
-  void PushLayersOffset(std::vector<int> layerIndices, int dx, int dy, std::string label,
-                        std::vector<NRECT> gridsBefore = {});
+  // After the move (the move tool records then), from the layers as they
+  // were taken before it.
+  void PushLayersOffset(TLayerGridsBefore before, int dx, int dy, std::string label);
   void PushLayerPair(const CMangaLayer& layerA, const CMangaLayer& layerB, int indexA, int indexB,
                      std::string label);
   void PushLayerLinks(const CMangaEngine& document, std::string label);

@@ -386,6 +386,7 @@ std::vector<TEditRow> EditRows() {
       {"type 13: Move Layers with a vector layer", 0x91, none,
        [](T& t) {
          const std::vector<int> moved = {kL32, kLVector, kLTop};
+         TLayerGridsBefore before(t.document, moved);
          for (const int i : moved) {
            CMangaLayer& l = *t.document.GetLayer(i);
            if (l.IsRaster()) {
@@ -395,7 +396,7 @@ std::vector<TEditRow> EditRows() {
              for (int k = 0; k < l.GetObjectCount(); ++k) l.GetObjectAt(k)->Offset(12, 7);
            }
          }
-         t.undo.PushLayersOffset(moved, 12, 7, "Move Layers");  // recorded after the move
+         t.undo.PushLayersOffset(std::move(before), 12, 7, "Move Layers");  // recorded after the move
        }},
       {"type 14: two layers replaced", 0x8a0, none,
        [](T& t) {
@@ -743,11 +744,11 @@ TEST_F(UndoExecuteTest, SelectionFromStateZeroEmptiesMaskAndOutlineAndRedoKeepsI
 }
 
 TEST_F(UndoExecuteTest, MoveLayersMovesRasterLayersAndEveryObjectBack) {
-  const std::vector<int> moved = {kL32, kLVector, kLTop};
+  TLayerGridsBefore before(document, {kL32, kLVector, kLTop});
   document.GetLayer(kL32)->Translate(12, 7);
   document.GetLayer(kLTop)->Translate(12, 7);
   for (int k = 0; k < 4; ++k) Object(k).Offset(12, 7);
-  undo.PushLayersOffset(moved, 12, 7, "Move Layers");
+  undo.PushLayersOffset(std::move(before), 12, 7, "Move Layers");
   const std::uint32_t movedPixel = document.GetLayer(kL32)->pixels32.GetPixel(12 - document.GetLayer(kL32)->prop.ofsx,
                                                                               7 - document.GetLayer(kL32)->prop.ofsy);
 
@@ -1098,11 +1099,11 @@ void RandomMove(CUndoDocument& d, std::mt19937& random, int li) {
     return;
   }
   std::vector<int> moved;
-  std::vector<NRECT> grids;
   for (int i = 0; i < doc.GetLayerCount(); ++i) {
-    if (i != li && pick(3) != 0) continue;
-    moved.push_back(i);
-    grids.push_back(doc.GetLayer(i)->GetGrid());
+    if (i == li || pick(3) == 0) moved.push_back(i);
+  }
+  TLayerGridsBefore before(doc, moved);
+  for (const int i : moved) {
     CMangaLayer& l = *doc.GetLayer(i);
     if (l.IsRaster()) {
       l.Translate(dx, dy);
@@ -1111,7 +1112,7 @@ void RandomMove(CUndoDocument& d, std::mt19937& random, int li) {
       for (int k = 0; k < l.GetObjectCount(); ++k) l.GetObjectAt(k)->Offset(dx, dy);
     }
   }
-  d.undo.PushLayersOffset(moved, dx, dy, "Move Layers", std::move(grids));
+  d.undo.PushLayersOffset(std::move(before), dx, dy, "Move Layers");
 }
 
 // One seeded random edit of a kind that commands make, recorded the way
@@ -1312,6 +1313,43 @@ void GiveIrregularGrids(CUndoDocument& d) {
     PaintBlock(*layer, 150, 120, 60, 80);
     layer->RefreshAll();
   }
+}
+
+// "Move Layers" is recorded after the move from the layers as they were
+// taken before it, so its undo puts layers whose grids Translate re-based
+// back on their old grids, whoever records it.
+TEST_F(UndoExecuteTest, MoveLayersUndoPutsEveryLayerBackOnItsGrid) {
+  GiveIrregularGrids(*this);
+  undo.Clear();
+  const std::vector<int> moved = {kL32, kL8, kL1, kLVector, kLTop};
+  std::vector<NRECT> grids;
+  for (const int i : moved) grids.push_back(document.GetLayer(i)->GetGrid());
+  const std::string start = Digest();
+
+  TLayerGridsBefore before(document, moved);
+  EXPECT_EQ(before.GetIndices(), moved);
+  EXPECT_EQ(before.GetGrids(), grids) << "each layer's grid, read when the step is begun";
+  for (const int i : moved) {
+    CMangaLayer& layer = *document.GetLayer(i);
+    if (layer.IsRaster()) {
+      layer.Translate(-9, 23);
+      layer.RefreshAll();
+    }
+  }
+  for (int k = 0; k < 4; ++k) Object(k).Offset(-9, 23);
+  undo.PushLayersOffset(std::move(before), -9, 23, "Move Layers");
+  ASSERT_NE(document.GetLayer(kLTop)->GetGrid(), grids[4]) << "the move re-based the top layer's grid";
+  const std::string movedState = Digest();
+
+  EXPECT_EQ(Undo(), 0x91);
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    if (document.GetLayer(moved[i])->IsRaster()) {
+      EXPECT_EQ(document.GetLayer(moved[i])->GetGrid(), grids[i]) << i;
+    }
+  }
+  EXPECT_EQ(Digest(), start);
+  EXPECT_EQ(Redo(), 0x91);
+  EXPECT_EQ(Digest(), movedState);
 }
 
 TEST_F(UndoExecuteTest, MixedWalkOfEditsMovesUndosAndRedosKeepsToTheStackOfStates) {

@@ -123,10 +123,10 @@ TEST_F(UndoLayerGridTest, UndoingAMovePutsBackTheGridThatOlderRecordsReferTo) {
        }},
       {"Move Layers, recorded after the move",
        [](UndoLayerGridTest& t) {
-         std::vector<NRECT> grids = {t.Layer().GetGrid()};
+         TLayerGridsBefore before(t.document, {0});
          t.Layer().Translate(5, 0);
          UpdateLayerWhole(t.document, t.Layer());
-         t.undo.PushLayersOffset({0}, 5, 0, "Move Layers", std::move(grids));
+         t.undo.PushLayersOffset(std::move(before), 5, 0, "Move Layers");
        }},
   };
   ASSERT_FALSE(olderRecords.empty());

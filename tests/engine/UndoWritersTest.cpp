@@ -198,9 +198,14 @@ TEST_F(UndoWritersTest, EachTypeStoresExactlyItsMembers) {
          EXPECT_EQ(r.intA, 1);
          EXPECT_EQ(r.image8->GetPixel(10, 10), 77);
        }},
-      {"layers offset", kUndoLayersOffset, 0, [&](CMangaUndo& h) { h.PushLayersOffset({0, 2}, 5, -3, "t"); },
+      {"layers offset: each layer with its grid", kUndoLayersOffset, 0,
+       [&](CMangaUndo& h) { h.PushLayersOffset(TLayerGridsBefore(document, {0, 2, 99}), 5, -3, "t"); },
        [&](const TUndoData& r) {
-         EXPECT_EQ(r.indices, (std::vector<int>{0, 2}));
+         EXPECT_EQ(r.indices, (std::vector<int>{0, 2, 99}));
+         ASSERT_EQ(r.grids.size(), 3u);
+         EXPECT_EQ(r.grids[0], NRECT(0, 0, 512, 256));
+         EXPECT_EQ(r.grids[1], layer1().GetGrid());
+         EXPECT_TRUE(r.grids[2].IsEmpty()) << "no layer, no grid";
          EXPECT_EQ(r.intB, 5);
          EXPECT_EQ(r.intC, -3);
        }},
