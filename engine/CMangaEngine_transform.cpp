@@ -191,7 +191,9 @@ bool CMangaEngine::RotateDocument(int mode, ProgressCallback progress) {
     BuildSelectionOutline(select.ants, select.mask);
     select.mipmap.Resize();
     select.RebuildPreviews();
-    select.RecomputeShapeState();
+    // A turn maps none, rectangle, shape and all onto themselves: the state
+    // the selection commands left stays (the mask alone cannot tell a shape
+    // that happens to be empty or full from none or all).
   }
   if (SwapsSides(mode)) SetCanvasSize(h, w);
   else SetCanvasSize(w, h);

@@ -49,10 +49,11 @@ public:
   // coordinates; the mask keeps what lies inside it, then the previews, the
   // outline and the shape state are rebuilt.
   void ResizeCanvas(int x, int y, int width, int height);
-  // After the canvas changed size or turned, the shape state follows what
-  // the mask now holds: nothing selected gives none; every canvas pixel at
-  // 255 gives all; a rectangle or all that is still one rectangle at 255
-  // gives rectangle; anything else shape. Scale and ResizeCanvas end with it.
+  // After the canvas changed size or was resampled, the shape state follows
+  // what the mask now holds: nothing selected gives none; every canvas pixel
+  // at 255 gives all; a rectangle or all that is still one rectangle at 255
+  // gives rectangle; anything else shape. Scale and ResizeCanvas end with it;
+  // a document turn keeps the state, which it maps onto itself.
   void RecomputeShapeState();
   void UpdateThumbnail();
   // The part of the thumbnail that shows the mask rectangle.

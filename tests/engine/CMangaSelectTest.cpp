@@ -238,6 +238,75 @@ TEST_F(SelectionShapeState, FollowsTheMaskAfterEveryCanvasChange) {
   }
 }
 
+// A quarter turn or mirror maps none, rectangle, shape and all onto
+// themselves, so a document turn and its undo keep the state the selection
+// commands left, whatever the mask happens to hold.
+TEST_F(SelectionShapeState, ATurnAndItsUndoKeepTheState) {
+  struct Row {
+    const char* fault;
+    std::function<void(CMangaSelect&)> select;
+    std::uint8_t state;
+  };
+  const NRECT inner(10, 10, 100, 60);
+  const auto subtract = [](CMangaSelect& s, const NRECT& r) {
+    for (int y = r.y; y < r.Bottom(); ++y)
+      for (int x = r.x; x < r.Right(); ++x) s.mask.SetPixel(x, y, 0);
+    s.mask.FreeEmptyTiles();
+    s.RefreshRect(r.x, r.y, r.width, r.height);
+    BuildSelectionOutline(s.ants, s.mask);
+    s.shapeState = kSelectShape;
+  };
+  const Row rows[] = {
+      {"a subtracted rectangle that emptied the mask is still a shape, not none",
+       [&](CMangaSelect& s) {
+         SelectRect(s, inner, kSelectRect);
+         subtract(s, inner);
+       },
+       kSelectShape},
+      {"an ellipse added over all is a shape, not all",
+       [&](CMangaSelect& s) {
+         SelectAll(s);
+         for (int y = 0; y < 200; ++y)
+           for (int x = 0; x < 300; ++x)
+             if ((x - 150) * (x - 150) * 4 + (y - 100) * (y - 100) * 9 < 100 * 100 * 9) s.mask.SetPixel(x, y, 255);
+         s.shapeState = kSelectShape;
+       },
+       kSelectShape},
+      {"a rectangle subtracted from all is a shape",
+       [&](CMangaSelect& s) {
+         SelectAll(s);
+         subtract(s, inner);
+       },
+       kSelectShape},
+      {"a rectangle stays a rectangle", [&](CMangaSelect& s) { SelectRect(s, inner, kSelectRect); }, kSelectRect},
+      {"all stays all", SelectAll, kSelectAll},
+      {"nothing stays nothing", [](CMangaSelect&) {}, kSelectNone},
+  };
+  struct TTurn {
+    int mode;
+    std::uint8_t code;  // of the undo record
+  };
+  const TTurn turns[] = {{kRotateRight, 0}, {kRotateLeft, 1}, {kRotateHalf, 2}, {kRotateMirror, 3},
+                         {kRotateUpsideDown, 4}};
+  for (const Row& row : rows) {
+    for (const TTurn turn : turns) {
+      SCOPED_TRACE(::testing::Message() << row.fault << ", rotation code " << int{turn.code});
+      ASSERT_TRUE(engine.Create(300, 200, kLayerKind32));
+      row.select(Selection());
+      CMangaUndo undo;
+      testing::CSilentView view;
+      undo.PushRotation(kUndoRotation, turn.code, "Rotate");
+      ASSERT_TRUE(engine.RotateDocument(turn.mode, nullptr));
+      EXPECT_EQ(Selection().shapeState, row.state) << "turned";
+      ASSERT_NE(ExecuteUndoRedo(kUndoMode, nullptr, engine, view, undo), 0);
+      EXPECT_EQ(engine.GetWidth(), 300);
+      EXPECT_EQ(Selection().shapeState, row.state) << "undone";
+      ASSERT_NE(ExecuteUndoRedo(kRedoMode, nullptr, engine, view, undo), 0);
+      EXPECT_EQ(Selection().shapeState, row.state) << "redone";
+    }
+  }
+}
+
 TEST_F(SelectionShapeState, UndoAfterALargerCanvasRestoresTheOldAreaOnly) {
   // Select all, make the canvas larger, then change the selection: undoing
   // that change brings back the old area. Before, the selection kept its

@@ -1115,6 +1115,44 @@ void RandomMove(CUndoDocument& d, std::mt19937& random, int li) {
   d.undo.PushLayersOffset(std::move(before), dx, dy, "Move Layers");
 }
 
+// One seeded random selection command as the selection commands leave it,
+// recorded first: a rectangle alone (state 1), a rectangle or an ellipse
+// added or a rectangle subtracted (state 2, whatever the mask then holds:
+// subtracting may empty it, adding over all may leave every pixel at 255),
+// or everything (state 3). Shapes are clipped to the canvas, which a turn
+// may have made 200 x 300.
+void RandomSelect(CUndoDocument& d, std::mt19937& random) {
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  CMangaSelect& selection = d.Selection();
+  const int w = d.document.GetWidth();
+  const int h = d.document.GetHeight();
+  d.undo.PushSelection(selection.mask, NRECT(0, 0, w, h), 0, selection.shapeState, "Select");
+  const int kind = pick(5);
+  if (kind == 4) {
+    selection.mask.FillAll(255);
+    selection.shapeState = kSelectAll;
+    BuildRectOutline(selection.ants, selection.mask, 0, 0, w, h);
+    return;
+  }
+  // A big subtraction now and then, which empties most selections.
+  const bool big = kind == 3 && pick(3) == 0;
+  NRECT r(big ? 0 : pick(w), big ? 0 : pick(h), big ? w : 1 + pick(120), big ? h : 1 + pick(120));
+  r.Intersect(r, NRECT(0, 0, w, h));
+  if (kind == 0) selection.mask.Clear();
+  const bool ellipse = kind == 2;
+  const double cx = r.x + r.width * 0.5, cy = r.y + r.height * 0.5;
+  for (int y = r.y; y < r.Bottom(); ++y) {
+    for (int x = r.x; x < r.Right(); ++x) {
+      const double ex = (x + 0.5 - cx) / (r.width * 0.5), ey = (y + 0.5 - cy) / (r.height * 0.5);
+      if (ellipse && ex * ex + ey * ey > 1.0) continue;
+      selection.mask.SetPixel(x, y, kind == 3 ? 0 : 255);
+    }
+  }
+  selection.mask.FreeEmptyTiles();
+  selection.shapeState = kind == 0 ? kSelectRect : kSelectShape;
+  BuildSelectionOutline(selection.ants, selection.mask);
+}
+
 // One seeded random edit of a kind that commands make, recorded the way
 // they record it. Edits change the current layer or object without recording
 // (as choosing one does), so the walk compares digests without them.
@@ -1125,7 +1163,7 @@ void RandomEdit(CUndoDocument& d, std::mt19937& random) {
   const int li = pick(layers);
   CMangaLayer& layer = *doc.GetLayer(li);
   const bool vector = layer.kind == kLayerKindVector;
-  switch (pick(14)) {
+  switch (pick(15)) {
     case 0: {  // pixels of a raster layer
       if (vector) break;
       // A canvas rectangle in layer coordinates, as the apply steps record it.
@@ -1136,10 +1174,8 @@ void RandomEdit(CUndoDocument& d, std::mt19937& random) {
       PaintBlock(layer, rect.x, rect.y, rect.width, rect.height);
       return;
     }
-    case 1: {  // a selection rectangle
-      d.undo.PushSelection(d.Selection().mask, NRECT(0, 0, 300, 200), 0, d.Selection().shapeState, "Select");
-      d.Selection().mask.Clear();
-      d.SelectRect(pick(200), pick(100), 1 + pick(90), 1 + pick(90));
+    case 1: {  // a selection command
+      RandomSelect(d, random);
       return;
     }
     case 2: {  // a layer added above the current one, then painted
@@ -1248,6 +1284,13 @@ void RandomEdit(CUndoDocument& d, std::mt19937& random) {
         object.filler->MoveEntry(to, from);
         object.filler->SetCurrentEntry(0);
       }
+      return;
+    }
+    case 13: {  // a quarter turn or mirror of the document
+      constexpr int kModes[] = {kRotateRight, kRotateLeft, kRotateHalf, kRotateMirror, kRotateUpsideDown};
+      const int code = pick(5);
+      d.undo.PushRotation(kUndoRotation, static_cast<std::uint8_t>(code), "Rotate");
+      doc.RotateDocument(kModes[code], nullptr);
       return;
     }
     default: {  // resolution
@@ -1363,6 +1406,7 @@ TEST_F(UndoExecuteTest, MixedWalkOfEditsMovesUndosAndRedosKeepsToTheStackOfState
   int undos = 0;
   int redos = 0;
   int moves = 0;
+  int shapeTurns = 0;  // document turns over a selection of added and subtracted shapes
   constexpr int kSteps = 400;
   for (int i = 0; i < kSteps; ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
@@ -1389,6 +1433,7 @@ TEST_F(UndoExecuteTest, MixedWalkOfEditsMovesUndosAndRedosKeepsToTheStackOfState
       }
       const std::int8_t type = undo.PeekUndo()->type;
       moves += type == kUndoLayerOffset || type == kUndoLayersOffset ? 1 : 0;
+      shapeTurns += type == kUndoRotation && Selection().shapeState == kSelectShape ? 1 : 0;
       states.resize(at + 1);
       states.push_back(digest());
       ++at;
@@ -1397,6 +1442,7 @@ TEST_F(UndoExecuteTest, MixedWalkOfEditsMovesUndosAndRedosKeepsToTheStackOfState
   EXPECT_GT(undos, 50);
   EXPECT_GT(redos, 20);
   EXPECT_GT(moves, 50);
+  EXPECT_GT(shapeTurns, 3);
   EXPECT_FALSE(IsEngineBusy());
 }
 
