@@ -4,6 +4,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "image/Clipping.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ void CMangaView::Invalidate(int flag1, int flag2, int layer) {
   }
   const CMangaViewInfo& info = *info_;
   const bool withMargin = flag2 != 0;
-  const double margin = withMargin ? 256.0 : 0.0;
+  const double margin = withMargin ? view_internal::kScrollMargin : 0.0;
   // 64 bits: a zoomed canvas may pass 2^31 pixels.
   std::int64_t sw = static_cast<std::int64_t>(std::floor(engine_->GetWidth() * info.zoom));
   std::int64_t sh = static_cast<std::int64_t>(std::floor(engine_->GetHeight() * info.zoom));

@@ -5,16 +5,14 @@
 #include "engine/CMangaEngine.h"
 #include "engine/EngineSeams.h"
 #include "view/CMangaView.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tesk {
-namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-}  // namespace
+using view_internal::kTwoPi;
 
 CMangaViewInfo::CMangaViewInfo(CMangaView* owner) : view(owner) { BuildZoomTable(); }
 

@@ -12,6 +12,7 @@
 #include "image/MipmapLevel.h"
 #include "view/RotateBlt.h"
 #include "view/internal/ComposePass.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,23 +20,20 @@
 namespace tesk {
 namespace {
 
-constexpr std::uint32_t kDeskGrey = 0xFF707070;
-constexpr int kScrollMargin = 256;
+using view_internal::kDeskGrey;
+using view_internal::kScrollMargin;
 constexpr int kTileSide = CComposedTileCache::kTileSide;
 constexpr double kWholeViewArea = 2048.0 * 2048.0;  // level pixels above which a rectangle call draws everything
 constexpr int kMaxBufferSide = 32760;
 
 // The scale canvasBuffer is composed at and the one left for the rotated
-// blit: a mip level's at zoom 1 or less, the smallest power of two from 2 to
-// 128 not below the zoom above it.
+// blit: a mip level's at zoom 1 or less, PowerOfTwoScale above it.
 void CanvasScales(double zoom, double levelScale, double levelResidual, double* scale, double* residual) {
   *scale = levelScale;
   *residual = levelResidual;
   if (zoom <= 1.0) return;
-  double s = 2.0;
-  while (s < zoom && s < 128.0) s *= 2.0;
-  *scale = s;
-  *residual = zoom / s;
+  *scale = view_internal::PowerOfTwoScale(zoom);
+  *residual = zoom / *scale;
 }
 
 // A buffer side of a floating-point extent: truncated, raised to even.

@@ -4,13 +4,14 @@
 
 #include "engine/CMangaEngine.h"
 #include "image/ImageStretch.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 
 namespace tesk {
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+using view_internal::kTwoPi;
 
 // The canvas point under a window point, held inside the canvas so that a
 // zoom next to the canvas pins its edge instead of the desk.

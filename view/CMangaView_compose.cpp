@@ -10,6 +10,7 @@
 #include "image/CBltTable.h"
 #include "view/LevelBlit.h"
 #include "view/internal/ComposePass.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +22,7 @@ constexpr std::uint32_t kPaper = 0xFFFFFFFF;
 constexpr std::uint32_t kCheckerLight = 0xFFF8F8F8;
 constexpr std::uint32_t kCheckerDark = 0xFFE8E8E8;
 constexpr int kCheckerPeriod = 16;
-
-// Positions far outside every buffer stay representable.
-int ToInt(double v) { return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9)); }
+using view_internal::ToInt;
 
 // An 8-bit layer with a halftone shows its dots, unless its grey pixels are
 // being edited (a filter preview, the transform tool).

@@ -4,11 +4,11 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <numbers>
 
 namespace tesk {
 namespace {
@@ -46,7 +46,7 @@ void CMangaView::DrawCursorRing(CImage32* image, int cx, int cy, double r) {
   if (!image || !(r > 0.0 && r <= kMaxRingRadius)) return;
   const int n = static_cast<int>(kRingPointsPerRadius * r);
   if (n == 0) return;
-  const double step = 2.0 * std::numbers::pi / n;
+  const double step = view_internal::kTwoPi / n;
   const auto ring = [&](double radius, std::uint32_t color) {
     // n + 1 points: the last closes the ring on the first.
     for (int i = 0; i <= n; ++i) {

@@ -10,20 +10,16 @@
 #include "view/LevelBlit.h"
 #include "view/RotateBlt.h"
 #include "view/internal/ComposePass.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace tesk {
-namespace {
 
-constexpr std::uint32_t kDeskGrey = 0xFF707070;
-constexpr int kScrollMargin = 256;
-
-// Positions far outside every buffer stay representable.
-int ToInt(double v) { return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9)); }
-
-}  // namespace
+using view_internal::kDeskGrey;
+using view_internal::kScrollMargin;
+using view_internal::ToInt;
 
 void CMangaView::ComposeVisible(CImage32& canvas, CImage32& group, const TTargetInFrame& place, int ox, int oy,
                                 bool fullDetail, bool emphasis) {

@@ -8,9 +8,9 @@
 #include "engine/CompositeBlends.h"
 #include "platform/CUiServices.h"
 #include "platform/VirtualKeys.h"
+#include "view/internal/ViewShared.h"
 
 #include <cmath>
-#include <numbers>
 #include <type_traits>
 
 namespace tesk {
@@ -269,11 +269,11 @@ bool CMangaView::IsTransformed() const {
 
 void CMangaView::SetTransformAngle(double angle) {
   // Reduced fully: a drag may pass several turns.
-  constexpr double kTurn = 2.0 * std::numbers::pi;
+  using view_internal::kTwoPi;
   if (!std::isfinite(angle)) angle = 0.0;
-  angle = std::fmod(angle, kTurn);
-  if (angle < 0.0) angle += kTurn;
-  if (angle >= kTurn) angle -= kTurn;
+  angle = std::fmod(angle, kTwoPi);
+  if (angle < 0.0) angle += kTwoPi;
+  if (angle >= kTwoPi) angle -= kTwoPi;
   transformAngle = angle;
 }
 

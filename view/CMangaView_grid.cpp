@@ -6,6 +6,7 @@
 #include "core/MathUtil.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
+#include "view/internal/ViewShared.h"
 
 #include <cmath>
 #include <cstdint>
@@ -20,7 +21,7 @@ constexpr std::uint8_t kThin = 0x20;
 constexpr std::uint8_t kMillimetreFifth = 0x30;
 constexpr std::uint8_t kCentimetre = 0x40;
 constexpr double kPixelLevelZoom = 6.0;
-constexpr int kScrollMargin = 256;
+using view_internal::kScrollMargin;
 
 // One set of lines across the canvas: line i (from 1) at trunc(floor(i *
 // step * fraction + origin)) in the image, running from trunc(from) to trunc(to) the

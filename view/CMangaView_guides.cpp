@@ -13,6 +13,7 @@
 #include "geometry/CShape.h"
 #include "image/Clipping.h"
 #include "view/GuideLine.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ constexpr std::uint8_t kRays = 0x60;
 constexpr std::uint8_t kHalf = 0x80;
 constexpr std::uint8_t kStrong = 0xC4;
 constexpr std::uint16_t kKeyControl = 0x11;
-constexpr double kTwoPi = 2.0 * kPi;
+using view_internal::kTwoPi;
 constexpr int kGridSpacing = 100;
 constexpr int kParallelSpacing = 50;
 constexpr int kCrossHalf = 30;

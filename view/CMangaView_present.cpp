@@ -4,15 +4,15 @@
 
 #include "engine/CMangaEngine.h"
 #include "view/RotateBlt.h"
+#include "view/internal/ViewShared.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace tesk {
 namespace {
 
 constexpr int kRulerWidth = 20;
-constexpr int kMargin = 256;  // on every side of the margin buffer
+constexpr int kMargin = view_internal::kScrollMargin;  // on every side of the margin buffer
 
 int RoundUpToEven(int v) { return v + (v & 1); }
 
@@ -20,7 +20,7 @@ int RoundUpToEven(int v) { return v + (v & 1); }
 
 bool CMangaView::IsOffRightAngle(double angle) {
   if (angle == 0.0) return false;
-  const double degrees = angle / (2.0 * std::numbers::pi) * 360.0;
+  const double degrees = angle / view_internal::kTwoPi * 360.0;
   for (const double right : {90.0, 180.0, 270.0, 360.0}) {
     if (std::fabs(degrees - right) < 0.1) return false;
   }
@@ -83,7 +83,8 @@ void CMangaView::ResizeBuffers(int w, int h) {
     backBuffer->Resize(w, h);
     marginBuffer->Resize(w + 2 * kMargin, h + 2 * kMargin);
     // The composed-tile cache: tiles of 256 over the margin area, six deep.
-    tileCacheSize = ((w + 2 * kMargin) / 256 + 2) * ((h + 2 * kMargin) / 256 + 2) * 6 * (turned ? 2 : 1);
+    constexpr int kTile = CComposedTileCache::kTileSide;
+    tileCacheSize = ((w + 2 * kMargin) / kTile + 2) * ((h + 2 * kMargin) / kTile + 2) * 6 * (turned ? 2 : 1);
     ResizeTileCache(tileCacheSize);
   } else if (turned) {
     const int side = static_cast<int>(std::hypot(w, h) + 8.0);  // any turn of it covers the window

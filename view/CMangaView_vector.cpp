@@ -8,6 +8,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/MipmapLevel.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,6 @@
 namespace tesk {
 namespace {
 
-constexpr int kMarginRenderBorder = 256;  // the margin buffer's border on every side
 constexpr std::uint8_t kAaOff = 2;
 
 // What every object of one layer's rebuild shares.
@@ -137,7 +137,7 @@ void CMangaView::DrawVectorLayerCache(int layerIndex, bool scrolling) {
     cache.Fill(0);
     double shift = 0.0;
     if (scrolling && settings.scrollMargin) {
-      shift = kMarginRenderBorder;
+      shift = view_internal::kScrollMargin;
       pass.aaMode = kAaOff;
     }
     const double px = std::trunc(info.originX) + shift, py = std::trunc(info.originY) + shift;
@@ -170,8 +170,7 @@ void CMangaView::DrawVectorLayerCache(int layerIndex, bool scrolling) {
   if (SelectMipmapLevel(z, s, r) < 0) return;
   double bufferScale = s, residual = r;
   if (z > 1.0) {
-    bufferScale = 2.0;
-    while (bufferScale < z && bufferScale < 128.0) bufferScale *= 2.0;
+    bufferScale = view_internal::PowerOfTwoScale(z);
     residual = z / bufferScale;
   }
   const double bw = canvasBuffer->GetWidth() / bufferScale, bh = canvasBuffer->GetHeight() / bufferScale;

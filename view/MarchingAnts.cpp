@@ -5,6 +5,7 @@
 #include "engine/CMangaSelect.h"
 #include "image/CImage32.h"
 #include "view/CMangaView.h"
+#include "view/internal/ViewShared.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,10 @@
 namespace tesk {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+using view_internal::kTwoPi;
+using view_internal::ToInt;
 constexpr double kMaxZoom = 65536.0;  // far above the view's; keeps the 16.16 zoom in range
 constexpr int kRulerWidth = 20;
-
-int ToInt(double v) { return static_cast<int>(std::clamp(v, -1.0e9, 1.0e9)); }
 
 // Calls plot(x, y, first) for every pixel of the ants; first picks colour A.
 template <class Plot>
