@@ -30,7 +30,7 @@ class CMangaControl;
 class CBrushStroke;
 class CMangaLayer;
 class CMangaSelect;
-class CMangaSystem;
+class CInputSettingsBase;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTabletBase;
@@ -222,10 +222,13 @@ public:
   std::uint8_t swallowNextPress = 0;  // set by a double click that closed a click-by-click shape
 
 private:
-  // The document, its current layer and the settings object, or null.
+  // The document and its current layer, or null.
   CMangaEngine* Engine() const;
   CMangaLayer* CurrentLayer() const;
-  const CMangaSystem* System() const;
+  // The document's view settings (the defaults without a settings object),
+  // and its input settings, or null.
+  const TViewSettings& ViewSettings() const;
+  const CInputSettingsBase* InputSettings() const;
   bool IsSelectPenMode() const;
   bool IsViewTurned() const;
   // A canvas point in window coordinates as the curve guide is drawn.

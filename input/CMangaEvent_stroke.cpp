@@ -5,7 +5,6 @@
 // step from the engine's shadow copy.
 #include "input/CMangaEvent.h"
 
-#include "app/CMangaSystem.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
 #include "brush/CStrokeAnalyzer.h"
@@ -19,6 +18,7 @@
 #include "engine/CompositeBlends.h"
 #include "engine/TMangaToolState.h"
 #include "image/CDither.h"
+#include "input/CInputSettingsBase.h"
 #include "input/CTabletBase.h"
 #include "platform/CUiServices.h"
 #include "platform/Clock.h"
@@ -252,8 +252,8 @@ CImageTile8* CMangaEvent::DrawingMask() const {
 }
 
 bool CMangaEvent::SelectPenErases() const {
-  const CMangaSystem* system = System();
-  return (system && system->selectPenMode == 1) || keyState->IsOnlyZDown();
+  const CInputSettingsBase* settings = InputSettings();
+  return (settings && settings->GetSelectPenMode() == 1) || keyState->IsOnlyZDown();
 }
 
 TStrokeDrawInfo CMangaEvent::StrokeDrawInfo(bool selectPen) const {
@@ -266,8 +266,8 @@ TStrokeDrawInfo CMangaEvent::StrokeDrawInfo(bool selectPen) const {
     info.antialias = control->brushAA;
     info.noise = control->brushDither;
   }
-  const CMangaSystem* system = System();
-  info.wideFirstRect = system && system->brushsizeShow;
+  const CInputSettingsBase* settings = InputSettings();
+  info.wideFirstRect = settings && settings->GetBrushSizeShow();
   if (selectPen) {
     info.foreColour = SelectPenErases() ? 0xFFFFFFFFu : 0xFF000000u;
     if (control) info.antialias = control->selectPenAA;
@@ -315,8 +315,7 @@ bool CMangaEvent::BindStrokeTarget(CMangaLayer* layer, bool selectPen, CImageTil
 void CMangaEvent::ShowStrokeRect(platform::TWindowHandle window, NRECT r, CMangaLayer* layer, bool selectPen) {
   CMangaEngine* engine = Engine();
   if (engine == nullptr || r.IsEmpty()) return;
-  const CMangaSystem* system = System();
-  const bool newView = system == nullptr || system->view.newView;
+  const bool newView = ViewSettings().newView;
   const bool halftone = !selectPen && layer && layer->kind == kLayerKind8 && layer->prop.halftoneType != 0;
   if (view->GetInfo().zoom < 1.0) {
     if (selectPen) {
@@ -508,11 +507,11 @@ void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint po
         break;
       }
       case kBrushSnapCurve: {
-        const CMangaSystem* system = System();
+        const bool newView = ViewSettings().newView;
         double best = 99999.0;
         for (const CVector2<double>& w : snap->curvePath) {
           double cx = 0.0, cy = 0.0;
-          if (system && !system->view.newView) {
+          if (!newView) {
             view->GetInfo().WindowToCanvas(w.x, w.y, &cx, &cy);
           } else {
             view->WindowToCanvas(w.x, w.y, &cx, &cy);
@@ -669,13 +668,12 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
   brush.DrawStroke(&stroke, &r, &info, 0, stroke.GetPointCount());
   // The rectangle restored is shown even when the guide stroke drew nothing.
   r.Union(r0);
-  const CMangaSystem* system = System();
   if (selectPen) {
     if (CMangaSelect* selection = CurrentSelection()) selection->RefreshRect(r.x, r.y, r.width, r.height);
   } else {
     layer->UpdateRect(r.x, r.y, r.width, r.height);
   }
-  if (system && !system->view.newView) WidenForRedraw(r);
+  if (!ViewSettings().newView) WidenForRedraw(r);
   const int ofsx = !selectPen ? layer->prop.ofsx : 0;
   const int ofsy = !selectPen ? layer->prop.ofsy : 0;
   engine->InvalidateRect(r.x + ofsx, r.y + ofsy, r.width, r.height);
@@ -762,8 +760,8 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
                     brushInfo->IsPenKind() && snapMode == kBrushSnapOff;
   std::string label = layer ? "Brush (" + layer->GetName() + ")" : std::string();
   if (selectPen) {
-    const CMangaSystem* system = System();
-    label = system && system->selectPenMode == 1 ? "SelectErase" : "SelectPen";
+    const CInputSettingsBase* settings = InputSettings();
+    label = settings && settings->GetSelectPenMode() == 1 ? "SelectErase" : "SelectPen";
     correction = false;
   }
 
