@@ -146,6 +146,9 @@ public:
   // Finishes the stroke: one undo step from the shadow, the shadow brought
   // up to date. `end` is in canvas coordinates. Answers refresh flags.
   std::uint32_t EndStroke(platform::TWindowHandle window, TStrokePoint end);
+  // A mouse stroke's end: the release point (canvas coordinates) joins the
+  // stroke and the segments still held back for later points are drawn.
+  void DrawMouseStrokeEnd(platform::TWindowHandle window, const TStrokePoint& end);
   // A stroke cut short: the pixels it drew go back to the shadow's and the
   // stroke is emptied, so nothing stays unrecorded and the next stroke starts fresh.
   void AbortStroke(platform::TWindowHandle window);

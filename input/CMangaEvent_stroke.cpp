@@ -682,6 +682,37 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
 
 // --- Stroke end ---
 
+void CMangaEvent::DrawMouseStrokeEnd(platform::TWindowHandle window, const TStrokePoint& end) {
+  // The release point joins the stroke, as often as the latency average
+  // needs to settle on it; a pen stroke gets its tail from the trailing
+  // points. A release on the last point adds no copy of it: a curve piece
+  // between two equal points loops out past the end.
+  CBrushStroke& stroke = control->stroke;
+  const bool selectPen = IsSelectPenMode();
+  CMangaLayer* layer = CurrentLayer();
+  const double ofsx = !selectPen && layer ? layer->prop.ofsx : 0;
+  const double ofsy = !selectPen && layer ? layer->prop.ofsy : 0;
+  const TStrokePoint last = stroke.GetPoint(stroke.GetPointCount() - 1);
+  const bool onLast = end.x - ofsx == last.x && end.y - ofsy == last.y;
+  if (!onLast || stroke.smoothWindow > 0) {
+    const int settle = std::max(stroke.smoothWindow, 0) + 1;
+    for (int i = 0; i < settle; ++i) AddStrokePoint(window, end, true);
+  }
+
+  // DrawNewSegment holds the newest segments back until later points fix the
+  // curve through them; no later point comes, so they are drawn now. A snap
+  // may still have put the release on the last point.
+  const int count = stroke.GetPointCount();
+  const int from = std::max(count - (stroke.curveInterpolation ? 3 : 2), 0);
+  int to = count - 1;
+  while (to > from && stroke.GetPoint(to).Position() == stroke.GetPoint(to - 1).Position()) --to;
+  if (from >= to) return;
+  if (!BindStrokeTarget(layer, selectPen, selectPen ? nullptr : DrawingMask())) return;
+  const TStrokeDrawInfo info = StrokeDrawInfo(selectPen);
+  NRECT r;
+  if (brush.DrawStroke(&stroke, &r, &info, from, to)) ShowStrokeRect(window, r, layer, selectPen);
+}
+
 void CMangaEvent::AbortStroke(platform::TWindowHandle window) {
   CMangaEngine* engine = Engine();
   if (engine && control && strokeStarted) {
@@ -780,6 +811,8 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
       p.pressure = 0.0;
       AddStrokePoint(window, p, true);
     }
+  } else if (!IsPenActive()) {
+    DrawMouseStrokeEnd(window, end);
   }
 
   // 7. A direction-dependent snap that never locked is fixed now.
