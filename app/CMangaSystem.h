@@ -9,6 +9,7 @@
 #include "engine/EngineSeams.h"
 #include "engine/TGridSetting.h"
 #include "image/CDither.h"
+#include "input/CInputSettingsBase.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ namespace tesk {
 
 class CMangaCore;
 
-class CMangaSystem : public CMangaSystemBase {
+class CMangaSystem : public CMangaSystemBase, public CInputSettingsBase {
 public:
   CMangaSystem();
   CMangaSystem(const CMangaSystem&) = delete;
@@ -26,6 +27,8 @@ public:
   int GetLayerThumbSize() const override;
   const TViewSettings& GetViewSettings() const override { return view; }
   const TGridSetting& GetGridSetting() const override { return grid; }
+  std::int32_t GetSelectPenMode() const override { return selectPenMode; }
+  bool GetBrushSizeShow() const override { return brushsizeShow; }
 
   // The copy commands record the document's resolution here; 0 stores 600.
   void SetCopyDpi(int dpi);

@@ -61,6 +61,12 @@ struct TDocumentReaders {
   // --- The general image import: one 32-bit image by lower-cased extension ---
   std::function<bool(CImage32& image, const std::string& path, const std::string& extension, int& resolution)>
       ImportImageFile;
+  // The open dialog's picture of an image file: at most maxSide a side,
+  // reduced while it is read within a fixed memory budget, and the file's
+  // size. Must not show messages.
+  std::function<bool(CImage32& preview, const std::string& path, const std::string& extension, int maxSide,
+                     int& width, int& height)>
+      ReadPreviewImage;
 
   // --- Formats of later work ---
   std::function<bool(CMangaEngine& document, const std::string& path, const CFontList& fonts,

@@ -7,6 +7,7 @@
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
 #include "imageio/ImportImageFile.h"
+#include "imageio/PreviewImage.h"
 #include "imageio/RowsToTiles.h"
 #include "imageio/TiffFile.h"
 
@@ -24,6 +25,14 @@ TDocumentReaders ProgramReaders() {
   readers.LoadPackedDocumentThumbnail = LoadPackedDocumentThumbnail;
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
+  readers.ReadPreviewImage = [](CImage32& preview, const std::string& path, const std::string& extension,
+                                int maxSide, int& width, int& height) {
+    TPreviewSize size;
+    const bool ok = ReadPreviewImage(preview, path, extension, maxSide, size);
+    width = size.width;
+    height = size.height;
+    return ok;
+  };
   readers.OpenPng = [](const std::string& path, int& bitsPerPixel, int& colorType) -> std::shared_ptr<CPngDecoder> {
     auto decoder = std::make_shared<CPngDecoder>();
     if (!decoder->Open(path)) return nullptr;

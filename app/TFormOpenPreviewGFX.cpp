@@ -21,9 +21,6 @@
 namespace tesk {
 namespace {
 
-// Pictures beyond this are not decoded only to be looked at.
-constexpr std::uint64_t kMaxPreviewFileBytes = 64u << 20;
-
 // The image's own rows seen as a Qt image, without a copy: 0xAARRGGBB words,
 // as the images hold them. Valid while image is.
 QImage AsQImage(const CImage32& image) {
@@ -47,11 +44,8 @@ QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& si
   try {
     if (ext == ".vkp") {
       ok = readers.LoadPackedDocumentThumbnail && readers.LoadPackedDocumentThumbnail(image, path, width, height);
-    } else if (readers.ImportImageFile && FileSizeOf(path) > 0 && FileSizeOf(path) <= kMaxPreviewFileBytes) {
-      int resolution = 600;
-      ok = readers.ImportImageFile(image, path, ext, resolution);
-      width = image.GetWidth();
-      height = image.GetHeight();
+    } else if (readers.ReadPreviewImage) {
+      ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height);
     }
   } catch (...) {
     ok = false;  // a file that cannot be previewed is only not previewed

@@ -3,13 +3,16 @@
 // before use; run-length codes are clipped to the image and stop at its end.
 #include "imageio/BmpFile.h"
 
+#include "core/ByteAllocation.h"
 #include "core/CFileRead.h"
 #include "core/CFileSeek.h"
 #include "image/CImage32.h"
 #include "imageio/internal/BmpDecode.h"
+#include "imageio/internal/CRowSink32.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
@@ -41,17 +44,23 @@ struct TChannel {
   }
 };
 
-// Runs of RLE8 or RLE4 onto the palette-mapped image, rows from the bottom.
-// False when the codes end before the image or the end-of-bitmap code.
+// Runs of RLE8 or RLE4, rows from the bottom, built one row at a time in
+// row (width pixels); what the codes skip is black. False when the codes end
+// before the image or the end-of-bitmap code.
 bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::array<std::uint32_t, 256>& palette,
-                     CImage32& image) {
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
+                     int w, int h, std::uint32_t* row, CRowSink32& sink) {
   int x = 0;
   int y = 0;
   std::size_t at = 0;
+  std::fill_n(row, w, kBlack);
+  // The row being built goes out; the next one starts black.
+  auto endRow = [&] {
+    if (y < h) sink.PutRow(h - 1 - y, row);
+    std::fill_n(row, w, kBlack);
+    ++y;
+  };
   auto put = [&](int index) {
-    if (x < w) image.SetPixelFast(x, h - 1 - y, palette[static_cast<std::size_t>(index)]);
+    if (x < w) row[x] = palette[static_cast<std::size_t>(index)];
     if (x <= w) ++x;
   };
   while (y < h) {
@@ -65,14 +74,22 @@ bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::a
     }
     if (value == 0) {  // end of line
       x = 0;
-      ++y;
-    } else if (value == 1) {  // end of bitmap
+      endRow();
+    } else if (value == 1) {  // end of bitmap: the rows left are black
+      endRow();
+      if (y < h) sink.PutSolidRows(0, h - y, kBlack);
       return true;
     } else if (value == 2) {  // move right and up
       if (data.size() - at < 2) return false;
       x = std::min(x + data[at], w);
-      y += data[at + 1];
+      const int up = data[at + 1];
       at += 2;
+      if (up > 0) {
+        endRow();
+        const int skipped = std::min(up - 1, h - y);
+        if (skipped > 0) sink.PutSolidRows(h - y - skipped, skipped, kBlack);
+        y += skipped;
+      }
     } else {  // a literal run, padded to a 16-bit boundary
       const std::size_t bytes = rle8 ? static_cast<std::size_t>(value) : (static_cast<std::size_t>(value) + 1) / 2;
       const std::size_t padded = (bytes + 1) & ~std::size_t{1};
@@ -87,9 +104,27 @@ bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::a
   return true;
 }
 
+// The rows straight into an image of the file's size.
+class CImageRows final : public CRowSink32 {
+public:
+  explicit CImageRows(CImage32& image) : image_(image) {}
+  bool Begin(int width, int height) override { return image_.Resize(width, height); }
+  void PutRow(int y, const std::uint32_t* row) override {
+    if (std::uint32_t* out = image_.GetPtr(0, y)) std::copy_n(row, image_.GetWidth(), out);
+  }
+  void PutSolidRows(int y, int count, std::uint32_t colour) override {
+    for (int i = 0; i < count; ++i) {
+      if (std::uint32_t* out = image_.GetPtr(0, y + i)) std::fill_n(out, image_.GetWidth(), colour);
+    }
+  }
+
+private:
+  CImage32& image_;
+};
+
 }  // namespace
 
-TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& width, int& height) {
+TBmpResult DecodeBmpRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height) {
   const std::size_t size = file.size();
   const std::uint8_t* f = file.data();
   if (size < 18 || f[0] != 'B' || f[1] != 'M') return TBmpResult::kRefused;
@@ -160,10 +195,11 @@ TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& w
 
   width = static_cast<int>(w);
   height = static_cast<int>(h);
-  if (!image.Resize(width, height)) return TBmpResult::kOutOfMemory;
+  const TBlock<std::uint32_t> out = AllocateArray<std::uint32_t>(static_cast<std::size_t>(width), false);
+  if (!out || !sink.Begin(width, height)) return TBmpResult::kOutOfMemory;
   if (runLength) {
-    image.Fill(kBlack);  // pixels the codes skip
-    return DecodeRunLength(data, compression == kRle8, palette, image) ? TBmpResult::kOk : TBmpResult::kRefused;
+    return DecodeRunLength(data, compression == kRle8, palette, width, height, out.get(), sink) ? TBmpResult::kOk
+                                                                                               : TBmpResult::kRefused;
   }
 
   const TChannel red(masks[0]);
@@ -171,7 +207,6 @@ TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& w
   const TChannel blue(masks[2]);
   for (int r = 0; r < height; ++r) {
     const std::uint8_t* row = data.data() + stride * static_cast<std::uint64_t>(r);
-    std::uint32_t* out = image.GetPtr(0, topDown ? r : height - 1 - r);
     switch (bits) {
       case 1:
       case 4:
@@ -196,8 +231,14 @@ TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& w
         }
         break;
     }
+    sink.PutRow(topDown ? r : height - 1 - r, out.get());
   }
   return TBmpResult::kOk;
+}
+
+TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& width, int& height) {
+  CImageRows rows(image);
+  return DecodeBmpRows(file, rows, width, height);
 }
 
 }  // namespace imageio

@@ -161,20 +161,7 @@ bool CPngDecoder::ReadImage(CImage32* image, ProgressCallback progress) {
   decoded_ = true;
 
   if (bitsPerPixel == 8) {
-    std::array<std::uint32_t, 256> table;
-    table.fill(0xFF000000u);
-    if (colorType == PNG_COLOR_TYPE_PALETTE) {
-      png_colorp palette = nullptr;
-      int entries = 0;
-      if (png_get_PLTE(readRecord, infoRecord, &palette, &entries) != 0 && palette) {
-        for (int i = 0; i < entries && i < 256; ++i) {
-          table[static_cast<std::size_t>(i)] = 0xFF000000u | (std::uint32_t{palette[i].red} << 16) |
-                                               (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
-        }
-      }
-    } else {
-      for (std::uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | i * 0x010101u;
-    }
+    const std::array<std::uint32_t, 256> table = GetIndexColours();
     // Index x sits at byte x of the row; pixel x takes bytes 4x .. 4x + 3,
     // so going from the right end reads every index before it is overwritten.
     for (int y = 0; y < h; ++y) {
@@ -187,6 +174,29 @@ bool CPngDecoder::ReadImage(CImage32* image, ProgressCallback progress) {
     for (int y = 0; y < h; ++y) ReportProgress(progress, y, h);
   }
   return true;
+}
+
+std::array<std::uint32_t, 256> CPngDecoder::GetIndexColours() const {
+  std::array<std::uint32_t, 256> table;
+  table.fill(0xFF000000u);
+  if (!readRecord || !infoRecord) return table;
+  if (colorType == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(readRecord, infoRecord, &palette, &entries) != 0 && palette) {
+      for (int i = 0; i < entries && i < 256; ++i) {
+        table[static_cast<std::size_t>(i)] = 0xFF000000u | (std::uint32_t{palette[i].red} << 16) |
+                                             (std::uint32_t{palette[i].green} << 8) | palette[i].blue;
+      }
+    }
+  } else {
+    for (std::uint32_t i = 0; i < 256; ++i) table[i] = 0xFF000000u | i * 0x010101u;
+  }
+  return table;
+}
+
+bool CPngDecoder::IsInterlaced() const {
+  return readRecord && infoRecord && png_get_interlace_type(readRecord, infoRecord) != PNG_INTERLACE_NONE;
 }
 
 bool CPngDecoder::ReadRowsTo(TRowSink put, void* context) {

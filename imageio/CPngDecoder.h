@@ -11,6 +11,7 @@
 
 #include "platform/ProgressInfo.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -46,6 +47,11 @@ public:
   // (rows already handed over stay with the caller).
   using TRowSink = void (*)(void* context, int y, const std::uint8_t* row);
   bool ReadRowsTo(TRowSink put, void* context);
+  // The colours of 8-bit rows after Open: the palette (opaque black past its
+  // end), or the grey ramp.
+  std::array<std::uint32_t, 256> GetIndexColours() const;
+  // After Open: ReadRowsTo needs the whole image in memory.
+  bool IsInterlaced() const;
 
   std::FILE* file = nullptr;
   png_struct_def* readRecord = nullptr;

@@ -15,6 +15,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "imageio/internal/ByteSource.h"
+#include "imageio/internal/CRowSink32.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
 #include "imageio/internal/TiffDecode.h"
@@ -142,6 +143,43 @@ public:
       StoreTileRow(*i32_, y);
     }
   }
+};
+
+// Decoded rows as 32-bit rows for a row sink, as the import turns them:
+// ink black on white, colour opaque.
+class CSinkTargets {
+public:
+  explicit CSinkTargets(CRowSink32& sink) : sink_(sink) {}
+  bool Has(int) const { return true; }
+  bool Resize(int, int w, int h) {
+    width = w;
+    height = h;
+    row_ = AllocateArray<std::uint32_t>(static_cast<std::size_t>(w), false);
+    return row_ && sink_.Begin(w, h);
+  }
+  void PutRow(int depth, int y, const std::uint8_t* row, bool invert) {
+    std::uint32_t* out = row_.get();
+    for (int x = 0; x < width; ++x) {
+      if (depth == 1) {
+        const bool ink = ((row[x / 8] >> (7 - x % 8)) & 1) != (invert ? 1 : 0);
+        out[x] = ink ? 0xFF000000u : 0xFFFFFFFFu;
+      } else if (depth == 8) {
+        const std::uint32_t ink = invert ? 255u - row[x] : row[x];
+        out[x] = 0xFF000000u | (255u - ink) * 0x010101u;
+      } else {
+        const std::uint8_t* p = row + 3 * static_cast<std::ptrdiff_t>(x);
+        out[x] = 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      }
+    }
+    sink_.PutRow(y, out);
+  }
+
+  int width = 0;
+  int height = 0;
+
+private:
+  CRowSink32& sink_;
+  TBlock<std::uint32_t> row_;
 };
 
 template <class TTargets>
@@ -282,6 +320,20 @@ bool DecodeTiffToTiles(std::span<const std::uint8_t> file, CImageTile32* image32
   CMemorySource in(file);
   CTiledTargets targets(image32, image8, image1);
   return WalkTiff(in, TTiffRules{true}, targets, resolution, depth, progress);
+}
+
+bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& height) {
+  width = height = 0;
+  CFileSeek file;
+  if (!file.OpenRead(path)) return false;
+  CStreamSource in(file.GetFile());
+  CSinkTargets targets(sink);
+  int resolution = 0;
+  int depth = 0;
+  const bool ok = WalkTiff(in, TTiffRules{}, targets, resolution, depth, nullptr);
+  width = targets.width;
+  height = targets.height;
+  return ok;
 }
 
 }  // namespace imageio

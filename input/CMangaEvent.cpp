@@ -3,7 +3,6 @@
 // scroll and zoom requests.
 #include "input/CMangaEvent.h"
 
-#include "app/CMangaSystem.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
 #include "core/MathUtil.h"
@@ -11,6 +10,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/TMangaToolState.h"
 #include "image/CDither.h"
+#include "input/CInputSettingsBase.h"
 #include "platform/CUiServices.h"
 #include "platform/VirtualKeys.h"
 #include "view/CMangaView.h"
@@ -93,15 +93,18 @@ CMangaLayer* CMangaEvent::CurrentLayer() const {
   return engine ? engine->GetCurrentLayer() : nullptr;
 }
 
-const CMangaSystem* CMangaEvent::System() const {
+const TViewSettings& CMangaEvent::ViewSettings() const {
   CMangaEngine* engine = Engine();
-  return engine ? dynamic_cast<const CMangaSystem*>(engine->GetSystem()) : nullptr;
+  const CMangaSystemBase* system = engine ? engine->GetSystem() : nullptr;
+  return system ? system->GetViewSettings() : DefaultViewSettings();
 }
 
-bool CMangaEvent::IsSelectPenMode() const {
-  const CMangaSystem* system = System();
-  return system && system->view.quickMask;
+const CInputSettingsBase* CMangaEvent::InputSettings() const {
+  CMangaEngine* engine = Engine();
+  return engine ? dynamic_cast<const CInputSettingsBase*>(engine->GetSystem()) : nullptr;
 }
+
+bool CMangaEvent::IsSelectPenMode() const { return ViewSettings().quickMask; }
 
 bool CMangaEvent::IsViewTurned() const { return view && view->GetInfo().IsRotatedOrFlipped(); }
 
@@ -161,8 +164,7 @@ bool CMangaEvent::FitEllipseGuide(bool requireSize) {
 }
 
 void CMangaEvent::CurveCanvasToWindow(double cx, double cy, double* wx, double* wy) const {
-  const CMangaSystem* system = System();
-  if (system && !system->view.newView) {
+  if (!ViewSettings().newView) {
     view->GetInfo().CanvasToWindow(cx, cy, wx, wy);
   } else {
     view->CanvasToWindow(cx, cy, wx, wy);

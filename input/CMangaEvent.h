@@ -30,7 +30,7 @@ class CMangaControl;
 class CBrushStroke;
 class CMangaLayer;
 class CMangaSelect;
-class CMangaSystem;
+class CInputSettingsBase;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTabletBase;
@@ -146,6 +146,9 @@ public:
   // Finishes the stroke: one undo step from the shadow, the shadow brought
   // up to date. `end` is in canvas coordinates. Answers refresh flags.
   std::uint32_t EndStroke(platform::TWindowHandle window, TStrokePoint end);
+  // A mouse stroke's end: the release point (canvas coordinates) joins the
+  // stroke and the segments still held back for later points are drawn.
+  void DrawMouseStrokeEnd(platform::TWindowHandle window, const TStrokePoint& end);
   // A stroke cut short: the pixels it drew go back to the shadow's and the
   // stroke is emptied, so nothing stays unrecorded and the next stroke starts fresh.
   void AbortStroke(platform::TWindowHandle window);
@@ -222,10 +225,13 @@ public:
   std::uint8_t swallowNextPress = 0;  // set by a double click that closed a click-by-click shape
 
 private:
-  // The document, its current layer and the settings object, or null.
+  // The document and its current layer, or null.
   CMangaEngine* Engine() const;
   CMangaLayer* CurrentLayer() const;
-  const CMangaSystem* System() const;
+  // The document's view settings (the defaults without a settings object),
+  // and its input settings, or null.
+  const TViewSettings& ViewSettings() const;
+  const CInputSettingsBase* InputSettings() const;
   bool IsSelectPenMode() const;
   bool IsViewTurned() const;
   // A canvas point in window coordinates as the curve guide is drawn.

@@ -4,13 +4,13 @@
 // in a fixed order and a later rule that applies replaces the result.
 #include "input/CMangaEvent.h"
 
-#include "app/CMangaSystem.h"
 #include "brush/CMangaControl.h"
 #include "core/MathUtil.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TMangaToolState.h"
+#include "input/CInputSettingsBase.h"
 #include "input/CTabletBase.h"
 #include "platform/VirtualKeys.h"
 #include "view/CMangaView.h"
@@ -80,8 +80,7 @@ std::uint8_t CMangaEvent::GetCursorId() const {
 
   const TMangaToolState& tool = Tool();
   const CMangaKeyState& ks = *keyState;
-  const CMangaSystem* system = System();
-  const bool selectPen = system && system->view.quickMask;
+  const bool selectPen = IsSelectPenMode();
   const CMangaAlign* snap = engine->GetSnap();
   const bool placingGuide = snap && snap->settingGuide;
   const bool vectorLayer = layer->kind == kLayerKindVector;
@@ -115,7 +114,8 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     brushLike = true;
   }
   if (selectPen) {
-    id = system->selectPenMode == 1 ? kCursorEraser : kCursorBrush;
+    const CInputSettingsBase* settings = InputSettings();
+    id = settings && settings->GetSelectPenMode() == 1 ? kCursorEraser : kCursorBrush;
     brushLike = true;
   }
   // Z erases; vector layers take no free-hand strokes.

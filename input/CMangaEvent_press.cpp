@@ -3,7 +3,6 @@
 // drag steps join these handlers in their own files.
 #include "input/CMangaEvent.h"
 
-#include "app/CMangaSystem.h"
 #include "core/MathUtil.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"

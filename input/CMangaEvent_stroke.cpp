@@ -5,7 +5,6 @@
 // step from the engine's shadow copy.
 #include "input/CMangaEvent.h"
 
-#include "app/CMangaSystem.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
 #include "brush/CStrokeAnalyzer.h"
@@ -19,6 +18,7 @@
 #include "engine/CompositeBlends.h"
 #include "engine/TMangaToolState.h"
 #include "image/CDither.h"
+#include "input/CInputSettingsBase.h"
 #include "input/CTabletBase.h"
 #include "platform/CUiServices.h"
 #include "platform/Clock.h"
@@ -252,8 +252,8 @@ CImageTile8* CMangaEvent::DrawingMask() const {
 }
 
 bool CMangaEvent::SelectPenErases() const {
-  const CMangaSystem* system = System();
-  return (system && system->selectPenMode == 1) || keyState->IsOnlyZDown();
+  const CInputSettingsBase* settings = InputSettings();
+  return (settings && settings->GetSelectPenMode() == 1) || keyState->IsOnlyZDown();
 }
 
 TStrokeDrawInfo CMangaEvent::StrokeDrawInfo(bool selectPen) const {
@@ -266,8 +266,8 @@ TStrokeDrawInfo CMangaEvent::StrokeDrawInfo(bool selectPen) const {
     info.antialias = control->brushAA;
     info.noise = control->brushDither;
   }
-  const CMangaSystem* system = System();
-  info.wideFirstRect = system && system->brushsizeShow;
+  const CInputSettingsBase* settings = InputSettings();
+  info.wideFirstRect = settings && settings->GetBrushSizeShow();
   if (selectPen) {
     info.foreColour = SelectPenErases() ? 0xFFFFFFFFu : 0xFF000000u;
     if (control) info.antialias = control->selectPenAA;
@@ -315,8 +315,7 @@ bool CMangaEvent::BindStrokeTarget(CMangaLayer* layer, bool selectPen, CImageTil
 void CMangaEvent::ShowStrokeRect(platform::TWindowHandle window, NRECT r, CMangaLayer* layer, bool selectPen) {
   CMangaEngine* engine = Engine();
   if (engine == nullptr || r.IsEmpty()) return;
-  const CMangaSystem* system = System();
-  const bool newView = system == nullptr || system->view.newView;
+  const bool newView = ViewSettings().newView;
   const bool halftone = !selectPen && layer && layer->kind == kLayerKind8 && layer->prop.halftoneType != 0;
   if (view->GetInfo().zoom < 1.0) {
     if (selectPen) {
@@ -508,11 +507,11 @@ void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint po
         break;
       }
       case kBrushSnapCurve: {
-        const CMangaSystem* system = System();
+        const bool newView = ViewSettings().newView;
         double best = 99999.0;
         for (const CVector2<double>& w : snap->curvePath) {
           double cx = 0.0, cy = 0.0;
-          if (system && !system->view.newView) {
+          if (!newView) {
             view->GetInfo().WindowToCanvas(w.x, w.y, &cx, &cy);
           } else {
             view->WindowToCanvas(w.x, w.y, &cx, &cy);
@@ -669,13 +668,12 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
   brush.DrawStroke(&stroke, &r, &info, 0, stroke.GetPointCount());
   // The rectangle restored is shown even when the guide stroke drew nothing.
   r.Union(r0);
-  const CMangaSystem* system = System();
   if (selectPen) {
     if (CMangaSelect* selection = CurrentSelection()) selection->RefreshRect(r.x, r.y, r.width, r.height);
   } else {
     layer->UpdateRect(r.x, r.y, r.width, r.height);
   }
-  if (system && !system->view.newView) WidenForRedraw(r);
+  if (!ViewSettings().newView) WidenForRedraw(r);
   const int ofsx = !selectPen ? layer->prop.ofsx : 0;
   const int ofsy = !selectPen ? layer->prop.ofsy : 0;
   engine->InvalidateRect(r.x + ofsx, r.y + ofsy, r.width, r.height);
@@ -683,6 +681,37 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
 }
 
 // --- Stroke end ---
+
+void CMangaEvent::DrawMouseStrokeEnd(platform::TWindowHandle window, const TStrokePoint& end) {
+  // The release point joins the stroke, as often as the latency average
+  // needs to settle on it; a pen stroke gets its tail from the trailing
+  // points. A release on the last point adds no copy of it: a curve piece
+  // between two equal points loops out past the end.
+  CBrushStroke& stroke = control->stroke;
+  const bool selectPen = IsSelectPenMode();
+  CMangaLayer* layer = CurrentLayer();
+  const double ofsx = !selectPen && layer ? layer->prop.ofsx : 0;
+  const double ofsy = !selectPen && layer ? layer->prop.ofsy : 0;
+  const TStrokePoint last = stroke.GetPoint(stroke.GetPointCount() - 1);
+  const bool onLast = end.x - ofsx == last.x && end.y - ofsy == last.y;
+  if (!onLast || stroke.smoothWindow > 0) {
+    const int settle = std::max(stroke.smoothWindow, 0) + 1;
+    for (int i = 0; i < settle; ++i) AddStrokePoint(window, end, true);
+  }
+
+  // DrawNewSegment holds the newest segments back until later points fix the
+  // curve through them; no later point comes, so they are drawn now. A snap
+  // may still have put the release on the last point.
+  const int count = stroke.GetPointCount();
+  const int from = std::max(count - (stroke.curveInterpolation ? 3 : 2), 0);
+  int to = count - 1;
+  while (to > from && stroke.GetPoint(to).Position() == stroke.GetPoint(to - 1).Position()) --to;
+  if (from >= to) return;
+  if (!BindStrokeTarget(layer, selectPen, selectPen ? nullptr : DrawingMask())) return;
+  const TStrokeDrawInfo info = StrokeDrawInfo(selectPen);
+  NRECT r;
+  if (brush.DrawStroke(&stroke, &r, &info, from, to)) ShowStrokeRect(window, r, layer, selectPen);
+}
 
 void CMangaEvent::AbortStroke(platform::TWindowHandle window) {
   CMangaEngine* engine = Engine();
@@ -762,8 +791,8 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
                     brushInfo->IsPenKind() && snapMode == kBrushSnapOff;
   std::string label = layer ? "Brush (" + layer->GetName() + ")" : std::string();
   if (selectPen) {
-    const CMangaSystem* system = System();
-    label = system && system->selectPenMode == 1 ? "SelectErase" : "SelectPen";
+    const CInputSettingsBase* settings = InputSettings();
+    label = settings && settings->GetSelectPenMode() == 1 ? "SelectErase" : "SelectPen";
     correction = false;
   }
 
@@ -782,6 +811,8 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
       p.pressure = 0.0;
       AddStrokePoint(window, p, true);
     }
+  } else if (!IsPenActive()) {
+    DrawMouseStrokeEnd(window, end);
   }
 
   // 7. A direction-dependent snap that never locked is fixed now.

@@ -4,7 +4,10 @@
 // between the image rows and the library as B, G, R, X.
 #include "imageio/internal/JpegCodec.h"
 
+#include "core/ByteAllocation.h"
 #include "image/CImage32.h"
+#include "imageio/internal/CPreviewReducer.h"
+#include "imageio/internal/CRowSink32.h"
 #include "imageio/internal/ImageLimits.h"
 
 #include <csetjmp>
@@ -121,6 +124,75 @@ TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& ima
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
   return TJpegResult::kOk;
+}
+
+namespace {
+
+// The header read and the decode started at the largest libjpeg reduction
+// (1/8, 1/4, 1/2) that still gives at least what a maxSide preview needs.
+bool StartReducedDecode(jpeg_decompress_struct& info, TErrorManager& errors, const std::uint8_t* data,
+                        std::size_t size, int maxSide, long workingMemory) {
+  if (setjmp(errors.jump)) return false;
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = workingMemory;
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  if (!IsImageSizeAccepted(info.image_width, info.image_height)) return false;
+  int needWidth = 0;
+  int needHeight = 0;
+  const int w = static_cast<int>(info.image_width);
+  const int h = static_cast<int>(info.image_height);
+  CPreviewReducer::FitSize(w, h, maxSide, needWidth, needHeight);
+  unsigned denominator = 8;
+  while (denominator > 1 && ((w + denominator - 1) / denominator < static_cast<unsigned>(needWidth) ||
+                             (h + denominator - 1) / denominator < static_cast<unsigned>(needHeight))) {
+    denominator /= 2;
+  }
+  info.scale_num = 1;
+  info.scale_denom = denominator;
+  info.out_color_space = JCS_EXT_BGRX;
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&info);
+  return info.output_components == 4;
+}
+
+bool ReadReducedRows(jpeg_decompress_struct& info, TErrorManager& errors, std::uint8_t* row, CRowSink32& sink) {
+  if (setjmp(errors.jump)) return false;
+  while (info.output_scanline < info.output_height) {
+    const int y = static_cast<int>(info.output_scanline);
+    JSAMPROW rows = row;
+    if (jpeg_read_scanlines(&info, &rows, 1) != 1) return false;
+    sink.PutRow(y, reinterpret_cast<const std::uint32_t*>(row));
+  }
+  jpeg_finish_decompress(&info);
+  return true;
+}
+
+}  // namespace
+
+TJpegResult DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int maxSide, long workingMemory,
+                              CRowSink32& sink, int& width, int& height) {
+  width = height = 0;
+  if (!data || size == 0 || maxSide < 1) return TJpegResult::kFailed;
+  jpeg_decompress_struct info;
+  std::memset(&info, 0, sizeof info);
+  TErrorManager errors;
+  InstallErrors(errors);
+  info.err = &errors.pub;
+  TJpegResult result = TJpegResult::kFailed;
+  if (StartReducedDecode(info, errors, data, size, maxSide, workingMemory)) {
+    width = static_cast<int>(info.image_width);
+    height = static_cast<int>(info.image_height);
+    const int outWidth = static_cast<int>(info.output_width);
+    const TBlock<std::uint32_t> row = AllocateArray<std::uint32_t>(static_cast<std::size_t>(outWidth), false);
+    if (!row || !sink.Begin(outWidth, static_cast<int>(info.output_height))) {
+      result = TJpegResult::kOutOfMemory;
+    } else if (ReadReducedRows(info, errors, reinterpret_cast<std::uint8_t*>(row.get()), sink)) {
+      result = TJpegResult::kOk;
+    }
+  }
+  jpeg_destroy_decompress(&info);
+  return result;
 }
 
 TJpegResult EncodeJpeg(const CImage32& image, int quality, std::uint8_t** out, std::size_t* outSize) {

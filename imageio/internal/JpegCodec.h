@@ -11,11 +11,19 @@ class CImage32;
 
 namespace tesk::imageio {
 
+class CRowSink32;
+
 enum class TJpegResult { kOk, kFailed, kOutOfMemory };
 
 // Decodes into the image (resized to the file's size, when it passes the size
 // guard); on kOutOfMemory width and height hold the size that did not fit.
 TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& image, int& width, int& height);
+// The rows of a file decoded at the largest reduction libjpeg offers (down
+// to 1/8 a side) that still covers a picture of at most maxSide a side,
+// into sink (begun with the reduced size); the library's working memory held
+// to workingMemory bytes. width and height: the file's own size, once read.
+TJpegResult DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int maxSide, long workingMemory,
+                              CRowSink32& sink, int& width, int& height);
 // On kOk, *out is a malloc block of *outSize bytes owned by the caller.
 TJpegResult EncodeJpeg(const CImage32& image, int quality, std::uint8_t** out, std::size_t* outSize);
 

@@ -43,12 +43,13 @@ protected:
     form_->Show();
   }
 
-  // A 160 x 120 page of one 32-bit layer, active, at zoom 1 in the middle of its window.
-  TMDIChild* OpenPage() {
-    form_->ChildWidth = 420;
-    form_->ChildHeight = 320;
+  // A page of one 32-bit layer (160 x 120 unless given), active, at zoom 1
+  // in the middle of its window.
+  TMDIChild* OpenPage(int width = 160, int height = 120) {
+    form_->ChildWidth = width + 260;
+    form_->ChildHeight = height + 200;
     TMDIChild* child = form_->CreateChildWindow("page");
-    if (!child->Engine->Create(160, 120, kLayerKind32)) return nullptr;
+    if (!child->Engine->Create(width, height, kLayerKind32)) return nullptr;
     form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
     child->View.GetInfo().SetZoom(1.0);
     child->View.CenterCanvas();
@@ -129,6 +130,10 @@ TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep
     NRECT r;
     if (stroke.AddInputPoint(p, 1.0, false, false)) brush.DrawNewSegment(&stroke, &r, &info, true);
   }
+  // The release, on the last move, draws the pieces held back for later points.
+  ASSERT_GE(stroke.GetPointCount(), 4);
+  NRECT r;
+  brush.DrawStroke(&stroke, &r, &info, stroke.GetPointCount() - 3, stroke.GetPointCount() - 1);
 
   const CImageTile32& layer = child->Engine->GetCurrentLayer()->pixels32;
   int inked = 0;
@@ -145,6 +150,61 @@ TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep
   const QPoint middle = window[20];
   ASSERT_TRUE(shot.rect().contains(middle));
   EXPECT_LT(qGray(shot.pixel(middle)), 64) << "dark ink under the stroke";
+}
+
+// A mouse drag in long steps: the ink reaches the point where the button
+// was released, and stops there, whatever the curve and latency settings.
+TEST_F(StrokeWindowTest, AMouseStrokeEndsWhereTheButtonIsReleased) {
+  struct TCase {
+    const char* what;
+    int bezier;
+    int latency;
+    int lastMoveX;  // canvas x of the last move; the release is at 380
+  };
+  const TCase cases[] = {
+      {"curves leave the last two samples undrawn", 1, 0, 380},
+      {"straight chords leave the last sample undrawn", 0, 0, 380},
+      {"averaged samples lag behind the pointer", 1, 3, 380},
+      {"a release away from the last move", 1, 0, 320},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMDIChild* child = OpenPage(400, 100);
+    ASSERT_NE(child, nullptr);
+    CMangaControl& control = *form_->MangaControl;
+    control.brushBezier = c.bezier;
+    control.brushBuffer = c.latency;
+    control.stroke.GetBrushInfo()->SetSize(6.0);
+    const int undoBefore = child->Undo.GetCount();
+    const auto window = [&](double x) {
+      double wx = 0.0, wy = 0.0;
+      child->View.CanvasToWindow(x, 50.0, &wx, &wy);
+      return QPoint(static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy)));
+    };
+    QWidget* client = child->Client();
+    Send(client, QEvent::MouseButtonPress, window(20), Qt::LeftButton, Qt::LeftButton);
+    for (int x = 80; x <= c.lastMoveX; x += 60) Send(client, QEvent::MouseMove, window(x), Qt::NoButton, Qt::LeftButton);
+    Send(client, QEvent::MouseButtonRelease, window(380), Qt::LeftButton, Qt::NoButton);
+
+    EXPECT_EQ(child->Undo.GetCount(), undoBefore + 1) << "one undo step";
+    double releaseX = 0.0, releaseY = 0.0;
+    child->View.WindowToCanvas(window(380).x(), window(380).y(), &releaseX, &releaseY);
+    const CImageTile32& layer = child->Engine->GetCurrentLayer()->pixels32;
+    const int row = static_cast<int>(releaseY);
+    int inkEnd = -1;
+    int inkStart = -1;
+    for (int x = 0; x < 400; ++x) {
+      if (layer.GetPixel(x, row) >> 24 == 0) continue;
+      if (inkStart < 0) inkStart = x;
+      inkEnd = x;
+    }
+    EXPECT_GE(inkEnd, static_cast<int>(releaseX)) << "the ink reaches the release point";
+    EXPECT_LE(inkEnd - static_cast<int>(releaseX), 20 - inkStart + 1)
+        << "and goes no further past it than the ink starts before the press";
+    int gaps = 0;
+    for (int x = 24; x < 376; ++x) gaps += layer.GetPixel(x, row) >> 24 == 0 ? 1 : 0;
+    EXPECT_EQ(gaps, 0) << "the stroke is whole from the press on";
+  }
 }
 
 // A pen stroke: the press comes as a mouse press, the points as tablet

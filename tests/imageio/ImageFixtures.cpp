@@ -5,9 +5,11 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
+#include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -221,17 +223,105 @@ TBytes MakePng(const TPngLayout& layout) {
   return out;
 }
 
-TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height, bool interlaced) {
   TBytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13};
   TBytes chunk = {'I', 'H', 'D', 'R'};
   for (std::uint32_t v : {width, height}) {
     for (int shift = 24; shift >= 0; shift -= 8) chunk.push_back(static_cast<std::uint8_t>(v >> shift));
   }
-  chunk.insert(chunk.end(), {8, 2, 0, 0, 0});
+  chunk.insert(chunk.end(), {8, 2, 0, 0, static_cast<std::uint8_t>(interlaced ? 1 : 0)});
   const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size())));
   out.insert(out.end(), chunk.begin(), chunk.end());
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
   return out;
+}
+
+namespace {
+
+void AppendChunk(TBytes& out, const char* type, const TBytes& data) {
+  Put32Big(out, static_cast<std::uint32_t>(data.size()));
+  TBytes chunk(type, type + 4);
+  chunk.insert(chunk.end(), data.begin(), data.end());
+  const auto crc = static_cast<std::uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size())));
+  out.insert(out.end(), chunk.begin(), chunk.end());
+  Put32Big(out, crc);
+}
+
+}  // namespace
+
+void Put32Big(TBytes& out, std::uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+TBytes MakePngCut(std::uint32_t width, std::uint32_t height, int rows, bool interlaced) {
+  TBytes out = MakePngHeaderOnly(width, height, interlaced);
+  // Filter byte 0 and black RGB samples, row after row; the stream is only flushed.
+  TBytes raw(static_cast<std::size_t>(rows) * (std::size_t{width} * 3 + 1), 0);
+  z_stream z{};
+  deflateInit(&z, Z_BEST_SPEED);
+  TBytes packed(deflateBound(&z, static_cast<uLong>(raw.size())) + 64);
+  z.next_in = raw.data();
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = packed.data();
+  z.avail_out = static_cast<uInt>(packed.size());
+  deflate(&z, Z_SYNC_FLUSH);
+  packed.resize(z.total_out);
+  deflateEnd(&z);
+  AppendChunk(out, "IDAT", packed);
+  AppendChunk(out, "IEND", {});
+  return out;
+}
+
+TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std::uint32_t(int, int)>& pixel) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* bytes = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &bytes, &size);
+  info.image_width = static_cast<JDIMENSION>(width);
+  info.image_height = static_cast<JDIMENSION>(height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  TBytes row(std::size_t{3} * static_cast<std::uint16_t>(width));
+  while (info.next_scanline < info.image_height) {
+    const int y = static_cast<int>(info.next_scanline);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = pixel(x, y);
+      row[3 * static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c >> 16);
+      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint8_t>(c >> 8);
+      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<std::uint8_t>(c);
+    }
+    JSAMPROW rows = row.data();
+    jpeg_write_scanlines(&info, &rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  TBytes out(bytes, bytes + size);
+  std::free(bytes);
+  return out;
+}
+
+bool SetJpegSize(TBytes& jpeg, std::uint16_t width, std::uint16_t height) {
+  for (std::size_t at = 2; at + 9 <= jpeg.size();) {
+    if (jpeg[at] != 0xFF) return false;
+    const std::uint8_t marker = jpeg[at + 1];
+    const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
+    if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+      jpeg[at + 5] = static_cast<std::uint8_t>(height >> 8);
+      jpeg[at + 6] = static_cast<std::uint8_t>(height);
+      jpeg[at + 7] = static_cast<std::uint8_t>(width >> 8);
+      jpeg[at + 8] = static_cast<std::uint8_t>(width);
+      return true;
+    }
+    at += 2 + length;
+  }
+  return false;
 }
 
 }  // namespace tesk::testing

@@ -6,6 +6,7 @@
 #include "tests/support/LittleEndianBytes.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,18 @@ struct TPngLayout {
 };
 TBytes MakePng(const TPngLayout& layout);
 // Signature and an IHDR of any size (8-bit RGB), with its CRC, and nothing else.
-TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height);
+TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height, bool interlaced = false);
+
+// A big-endian 32-bit field appended.
+void Put32Big(TBytes& out, std::uint32_t v);
+// A PNG (8-bit RGB) of any size whose image data holds only the first rows
+// (black) and then ends: its reader runs out of data after those rows.
+TBytes MakePngCut(std::uint32_t width, std::uint32_t height, int rows, bool interlaced = false);
+// A colour JPEG written by libjpeg at quality 95, baseline or progressive;
+// pixel gives 0x00RRGGBB.
+TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std::uint32_t(int, int)>& pixel);
+// The size in the frame header changed (the scan data stays as it was);
+// false when there is no frame header.
+bool SetJpegSize(TBytes& jpeg, std::uint16_t width, std::uint16_t height);
 
 }  // namespace tesk::testing
