@@ -1,11 +1,10 @@
-// Path tests over stat and the folder listing; replacing writes over a
-// temporary file created exclusively beside the target.
+// Path tests over stat; replacing writes over a temporary file created
+// exclusively beside the target.
 #include "core/FileUtil.h"
 
 #include "core/CFileRead.h"
 #include "core/PathText.h"
 #include "core/StringConvert.h"
-#include "core/internal/FolderListing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,26 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 namespace tesk {
 namespace {
-
-// The first entry of the path's folder that its wildcard name matches, in
-// name order; false when there is none or the folder cannot be listed.
-bool FindFirstMatch(const std::string& path, std::string& match) {
-  std::vector<internal::TFolderEntry> entries;
-  const std::string folder = GetFolderOf(path);
-  if (!internal::ListFolder(folder, entries)) return false;
-  const std::string pattern = GetFileNameOf(path);
-  for (const auto& entry : entries) {
-    if (internal::MatchesWildcards(pattern, entry.name)) {
-      match = folder + entry.name;
-      return true;
-    }
-  }
-  return false;
-}
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -82,19 +64,13 @@ std::uint64_t FileSizeOf(const std::string& path) {
 }
 
 bool IsFileExists(const std::string& path) {
-  if (internal::HasWildcards(GetFileNameOf(path))) {
-    std::string match;
-    return FindFirstMatch(path, match);
-  }
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
 bool IsFolderExists(const std::string& path) {
-  std::string target = path;
-  if (internal::HasWildcards(GetFileNameOf(path)) && !FindFirstMatch(path, target)) return false;
   struct stat st {};
-  return !target.empty() && stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string GetTempFolder() {

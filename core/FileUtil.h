@@ -14,12 +14,12 @@ namespace tesk {
 // when the path does not exist. 64 bits: nothing is truncated.
 std::uint64_t FileSizeOf(const std::string& path);
 
-// True when the path names an entry, files and folders alike. When the
-// file-name part holds "*" or "?", true when an entry of that one folder
-// matches it (only "*" and "?" are wildcards; "[" and "\" match themselves).
+// True when the path names an entry, files and folders alike (a link counts
+// as what it points to). The one existence test of the program: the path is
+// taken as it is, so "*" and "?" are plain characters of a name, never
+// patterns that another file could answer for.
 bool IsFileExists(const std::string& path);
-// The same test, true only for a folder; with wildcards, for the first
-// matching entry in name order.
+// The same test, true only for a folder.
 bool IsFolderExists(const std::string& path);
 
 // The entry's real path (links and "." or ".." parts resolved), so that one

@@ -1,4 +1,4 @@
-// Path tests, wildcards, the temporary folder and replacing writes.
+// Path tests, the temporary folder and replacing writes.
 #include "core/FileUtil.h"
 
 #include "tests/core/TestFiles.h"
@@ -31,12 +31,15 @@ TEST(FileUtil, SizesAreSixtyFourBit) {
   EXPECT_EQ(FileSizeOf(dir / "huge"), 0x100000005ull);
 }
 
-TEST(FileUtil, ExistenceAndWildcardsInOneFolder) {
+TEST(FileUtil, ExistenceIsOfThePathAsWritten) {
   CTempFolder dir;
   WriteBytes(dir / "a.png", "x");
-  WriteBytes(dir / "[ab].txt", "x");
+  WriteBytes(dir / "abc", "x");
+  WriteBytes(dir / "x?y", "x");
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-  WriteBytes(dir / "sub/inner.png", "x");
+  ASSERT_EQ(mkdir((dir / "s*").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("abc", (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("gone", (dir / "dangling").c_str()), 0);
   const struct {
     std::string path;
     bool exists;
@@ -47,14 +50,14 @@ TEST(FileUtil, ExistenceAndWildcardsInOneFolder) {
       {dir / "sub", true, true, "a folder is an existing entry"},
       {dir / "sub/", true, true, "a folder named with its separator"},
       {dir / "none", false, false, "missing entry"},
-      {dir / "*.png", true, false, "star"},
-      {dir / "?.png", true, false, "question mark"},
-      {dir / "?.jpg", false, false, "nothing matches"},
-      {dir / "s*", true, true, "a matching folder"},
-      {dir / "[ab].*", true, false, "brackets match themselves"},
-      {dir / "[ab].png", false, false, "brackets taken as a set"},
-      {dir / "*/inner.png", false, false, "a wildcard in the folder part searched more than one folder"},
-      {dir / "*", true, false, "the first match in name order is a file"},
+      {dir / "link", true, false, "a link counts as what it points to"},
+      {dir / "dangling", false, false, "a link to nothing names nothing"},
+      {dir / "*.png", false, false, "a star matched another file"},
+      {dir / "a?c", false, false, "a question mark matched another file"},
+      {dir / "?.png", false, false, "a question mark matched another file"},
+      {dir / "x?y", true, false, "a name holding a question mark is itself"},
+      {dir / "s*", true, true, "a folder named with a star is itself"},
+      {dir / "su?", false, false, "a pattern found a folder"},
       {"", false, false, "empty path"},
   };
   for (const auto& row : rows) {
