@@ -1,8 +1,8 @@
 // Path tests over stat; replacing writes over a temporary file created
-// exclusively beside the target.
+// exclusively beside the target; copies in pieces that keep holes.
 #include "core/FileUtil.h"
 
-#include "core/CFileRead.h"
+#include "core/ByteAllocation.h"
 #include "core/PathText.h"
 #include "core/StringConvert.h"
 
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,6 +19,8 @@
 
 namespace tesk {
 namespace {
+
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -45,6 +48,45 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// Copies the bytes of [from, to) at the same offsets; false when the source
+// ends early or a write falls short.
+bool CopyRange(int in, int out, std::uint64_t from, std::uint64_t to, std::span<std::uint8_t> buffer) {
+  while (from < to) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
+    const ssize_t n = pread(in, buffer.data(), want, static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
+      const ssize_t w = pwrite(out, buffer.data() + done, static_cast<std::size_t>(n) - done,
+                               static_cast<off_t>(from + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<std::size_t>(w);
+    }
+    from += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+// The first size bytes of in onto out, whose length is already size: only
+// the runs of data are copied, holes stay holes (64-bit offsets throughout).
+bool CopyDataRuns(int in, int out, std::uint64_t size) {
+  const TByteBlock block = AllocateBytes(kCopyPiece, false);
+  if (!block) return false;
+  const std::span<std::uint8_t> buffer(block.get(), kCopyPiece);
+  for (std::uint64_t at = 0; at < size;) {
+    const off_t data = lseek(in, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) return true;  // only a hole is left
+    if (data < 0) return CopyRange(in, out, at, size, buffer);  // a file system without holes
+    const off_t hole = lseek(in, data, SEEK_HOLE);
+    const std::uint64_t end =
+        hole < 0 ? size : std::min<std::uint64_t>(size, static_cast<std::uint64_t>(hole));
+    if (!CopyRange(in, out, static_cast<std::uint64_t>(data), end, buffer)) return false;
+    at = end;
+  }
+  return true;
 }
 
 void SyncFolderOf(const std::string& path) {
@@ -119,12 +161,26 @@ std::string GetCanonicalPath(const std::string& path) {
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return false;
   struct stat st {};
-  if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_size == 0) return WriteFileReplacing(to, {});  // CFileRead refuses empty files
-  CFileRead source;
-  if (!source.Load(from)) return false;
-  return WriteFileReplacing(to, source.GetBytes());
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return false;
+  }
+  TReplacingWrite write;
+  const int out = BeginReplacingWrite(to, write);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  // The length first, so that a hole at the end stays a hole.
+  bool ok = ftruncate(out, st.st_size) == 0 && CopyDataRuns(in, out, size);
+  struct stat after {};
+  ok = ok && fstat(in, &after) == 0 && after.st_size == st.st_size;  // not cut short meanwhile
+  close(in);
+  return EndReplacingWrite(out, write, ok);
 }
 
 }  // namespace tesk

@@ -51,8 +51,9 @@ struct TReplacingWrite {
 int BeginReplacingWrite(const std::string& path, TReplacingWrite& write);
 bool EndReplacingWrite(int fd, const TReplacingWrite& write, bool ok);
 
-// Copies a file of at most 2 GiB - 1 bytes the same way. False when the source
-// cannot be read in full or the copy cannot be written.
+// Copies a regular file of any size the same way, in pieces (holes stay
+// holes). False when the source cannot be read in full or the copy cannot be
+// written.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
 }  // namespace tesk

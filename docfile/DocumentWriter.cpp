@@ -15,6 +15,7 @@
 #include "docfile/DocumentVocabulary.h"
 #include "docfile/PixelPayload.h"
 #include "docfile/TimeHash.h"
+#include "docfile/internal/DocumentParts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 
@@ -177,29 +178,21 @@ bool WriteLayer(const CMangaLayer& layer, int i, XMLDocument& xml, XMLElement& l
   return ok;
 }
 
-// The printed description, written and closed with every failure seen.
-bool WriteDescription(const std::string& path, const XMLDocument& xml) {
+// The printed description into its open file; false when a write fell short.
+bool WriteDescription(CFileSeek& file, const XMLDocument& xml) {
   tinyxml2::XMLPrinter printer;
   xml.Print(&printer);
   const int size = printer.CStrSize() - 1;  // without the terminating NUL
-  CFileSeek file;
-  if (!file.OpenWrite(path)) return false;
   file.Write(printer.CStr(), size);
-  file.Close();
   return !file.WriteFailed();
 }
 
-}  // namespace
-
-TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer) {
-  const TDocumentThumbnailRenderer previous = g_thumbnailRenderer;
-  g_thumbnailRenderer = renderer;
-  return previous;
-}
-
-bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+// Both files, the block file opened first: one that cannot be created
+// fails the save before the document changes.
+bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
   CPackerEncode blocks;
   if (!blocks.Open(ReplaceFileExt(path, ".vklbin"))) return false;
+  CFileSeek description;
 
   XMLDocument xml;
   xml.InsertEndChild(xml.NewDeclaration());
@@ -229,9 +222,30 @@ bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCa
   root->InsertEndChild(layers);
   xml.InsertEndChild(root);
 
-  ok = WriteDescription(path, xml) && ok;
-  ok = blocks.Close() && ok;
-  return ok;
+  ok = description.OpenWrite(path) && WriteDescription(description, xml) && ok;
+  description.Close();
+  ok = !description.WriteFailed() && ok;
+  return blocks.Close() && ok;
 }
+
+}  // namespace
+
+TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer) {
+  const TDocumentThumbnailRenderer previous = g_thumbnailRenderer;
+  g_thumbnailRenderer = renderer;
+  return previous;
+}
+
+bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+  return WriteDocumentFiles(document, path, progress);
+}
+
+namespace internal {
+
+bool SaveDocumentFilesInPlace(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+  return WriteDocumentFiles(document, path, progress);
+}
+
+}  // namespace internal
 
 }  // namespace tesk

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace tesk {
 namespace {
 
@@ -138,6 +141,41 @@ TEST(FileUtil, CopyFileReplacing) {
   EXPECT_EQ(FileSizeOf(dir / "to"), 0u);
   EXPECT_FALSE(CopyFileReplacing(dir / "missing", dir / "to2"));
   EXPECT_FALSE(IsFileExists(dir / "to2"));
+  EXPECT_FALSE(CopyFileReplacing(dir.Path(), dir / "to2")) << "a folder is no file to copy";
+  EXPECT_FALSE(IsFileExists(dir / "to2"));
+}
+
+TEST(FileUtil, CopyFileReplacingCopiesFilesPastFourGigabytes) {
+  // Sparse, with bytes at both ends and past the 2 and 4 GiB marks; the
+  // holes stay holes in the copy, so no gigabytes are written.
+  CTempFolder dir;
+  const off_t size = (off_t{1} << 32) + 7;
+  const int fd = open((dir / "big.vkp").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  const struct {
+    off_t at;
+    const char* bytes;
+  } marks[] = {{0, "head"}, {(off_t{1} << 31) + 1, "past2"}, {size - 3, "end"}};
+  for (const auto& mark : marks) {
+    const auto n = static_cast<ssize_t>(std::strlen(mark.bytes));
+    ASSERT_EQ(pwrite(fd, mark.bytes, static_cast<std::size_t>(n), mark.at), n);
+  }
+  close(fd);
+  WriteBytes(dir / "backup.vkp", "an older backup");
+  ASSERT_TRUE(CopyFileReplacing(dir / "big.vkp", dir / "backup.vkp"));
+  EXPECT_EQ(FileSizeOf(dir / "backup.vkp"), static_cast<std::uint64_t>(size));
+  const int copy = open((dir / "backup.vkp").c_str(), O_RDONLY);
+  ASSERT_GE(copy, 0);
+  const auto readAt = [&](off_t at, std::size_t n) {
+    std::string read(n, '?');
+    const ssize_t got = pread(copy, read.data(), n, at);
+    read.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    return read;
+  };
+  for (const auto& mark : marks) EXPECT_EQ(readAt(mark.at, std::strlen(mark.bytes)), mark.bytes);
+  EXPECT_EQ(readAt(off_t{1} << 30, 2), std::string(2, '\0')) << "a hole reads as zeros";
+  close(copy);
 }
 
 }  // namespace
