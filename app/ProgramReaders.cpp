@@ -3,6 +3,7 @@
 
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
+#include "docfile/QuickReaders.h"
 #include "image/CImage32.h"
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
@@ -22,6 +23,12 @@ TDocumentReaders ProgramReaders() {
     return LoadPackedDocument(document, path, &fonts, info, std::move(progress));
   };
   readers.LoadPackedDocumentThumbnail = LoadPackedDocumentThumbnail;
+  readers.LoadDocumentXml = [](CMangaEngine& document, const std::string& path, const CFontList& fonts,
+                               ProgressCallback progress) {
+    TDocumentLoadInfo info;
+    return LoadDocumentXml(document, path, &fonts, info, progress);
+  };
+  readers.LoadDocumentXmlThumbnail = LoadDocumentXmlThumbnail;
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
   readers.OpenPng = [](const std::string& path, int& bitsPerPixel, int& colorType) -> std::shared_ptr<CPngDecoder> {

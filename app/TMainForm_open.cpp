@@ -185,12 +185,13 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
   // Readers are outside code reading outside files: whatever escapes one is
   // a failed read, never an end of the program.
   try {
-    if (ext == ".vkp") {
+    if (ext == ".vkp" || ext == ".vkl") {
+      // The container, or the description that its writer keeps beside its block file.
+      const auto& read = ext == ".vkp" ? readers.LoadPackedDocument : readers.LoadDocumentXml;
       std::unique_ptr<CMangaEngine> document = newDocument();
       {
         CProgressScope progress;
-        ok = readers.LoadPackedDocument &&
-             readers.LoadPackedDocument(*document, path, FontList, GetProgressCallback()) &&
+        ok = read && read(*document, path, FontList, GetProgressCallback()) &&
              SidesFit(document->GetWidth(), document->GetHeight());
       }
       if (ok) {

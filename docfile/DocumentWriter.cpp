@@ -187,12 +187,20 @@ bool WriteDescription(CFileSeek& file, const XMLDocument& xml) {
   return !file.WriteFailed();
 }
 
-// Both files, the block file opened first: one that cannot be created
-// fails the save before the document changes.
-bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+// Both files, each opened first so that a target that cannot be written
+// fails the save before the document changes. Replacing, the two new files
+// wait beside their targets until both are whole and on the disk; then the
+// block file goes in first, so that a description never names blocks that
+// are not there.
+bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, ProgressCallback progress,
+                        bool replacing) {
+  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
   CPackerEncode blocks;
-  if (!blocks.Open(ReplaceFileExt(path, ".vklbin"))) return false;
   CFileSeek description;
+  if (replacing ? !blocks.OpenReplacing(blockPath) || !description.OpenReplacing(path)
+                : !blocks.Open(blockPath) || !description.OpenWrite(path)) {
+    return false;  // whatever was opened is discarded (or left empty in place) on the way out
+  }
 
   XMLDocument xml;
   xml.InsertEndChild(xml.NewDeclaration());
@@ -222,10 +230,15 @@ bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, Progres
   root->InsertEndChild(layers);
   xml.InsertEndChild(root);
 
-  ok = description.OpenWrite(path) && WriteDescription(description, xml) && ok;
-  description.Close();
-  ok = !description.WriteFailed() && ok;
-  return blocks.Close() && ok;
+  ok = WriteDescription(description, xml) && ok;
+  if (!replacing) {
+    description.Close();
+    ok = !description.WriteFailed() && ok;
+    return blocks.Close() && ok;
+  }
+  ok = ok && description.Flush();
+  ok = ok && blocks.Commit();
+  return ok && description.Commit();
 }
 
 }  // namespace
@@ -237,13 +250,13 @@ TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRender
 }
 
 bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
-  return WriteDocumentFiles(document, path, progress);
+  return WriteDocumentFiles(document, path, progress, true);
 }
 
 namespace internal {
 
 bool SaveDocumentFilesInPlace(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
-  return WriteDocumentFiles(document, path, progress);
+  return WriteDocumentFiles(document, path, progress, false);
 }
 
 }  // namespace internal

@@ -21,8 +21,8 @@ struct TDocumentLoadInfo;
 
 namespace internal {
 
-// The writer of SaveDocumentXml, for a folder nobody else reads, whose
-// files are thrown away after one use.
+// SaveDocumentXml without the replacing writes: for a folder nobody else
+// reads, whose files are thrown away after one use.
 bool SaveDocumentFilesInPlace(CMangaEngine& document, const std::string& path, ProgressCallback progress);
 
 // LoadDocumentXml, LoadDocumentXmlThumbnail and LoadDocumentXmlComicFrame

@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -810,6 +811,44 @@ TEST_F(SaveDocumentTest, TheProgramsLayerFilesOpenBackAtTheirDepth) {
       EXPECT_EQ(read.pixels8.GetPixel(19, 9), 0);
     }
   }
+}
+
+// A description with its block file: both replaced whole on a save, and
+// File > Open reads the pair back.
+TEST_F(SaveDocumentTest, ADescriptionAndItsBlockFileSaveWholeAndOpenBack) {
+  form_->Writers() = ProgramWriters();
+  form_->Readers() = ProgramReaders();
+  TMDIChild* child = Window(21, 10, kLayerKind8);
+  child->Engine->GetCurrentLayer()->pixels8.SetPixel(3, 4, 200);
+  const std::string path = docs_.Path() + "pair.vkl";
+  WriteBytes(path, "an older description");
+  WriteBytes(docs_.Path() + "pair.vklbin", "older blocks");
+  Edit(*child);
+  ASSERT_TRUE(child->Save(path, true));
+  EXPECT_FALSE(child->Engine->modified);
+  EXPECT_EQ(child->Engine->GetName(), path);
+  EXPECT_NE(ReadBytes(path).find("<Vorkel"), std::string::npos);
+  EXPECT_EQ(ReadBytes(docs_.Path() + "pair.vklbin").substr(0, 4), "PAC ");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(docs_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pair.vkl", "pair.vklbin"})) << "no temporary is left";
+
+  // A copy of the pair, since the document is open under its own name.
+  std::filesystem::copy_file(path, docs_.Path() + "copy.vkl");
+  std::filesystem::copy_file(docs_.Path() + "pair.vklbin", docs_.Path() + "copy.vklbin");
+  ui_.QueueFiles({{docs_.Path() + "copy.vkl"}, 1});
+  ASSERT_TRUE(form_->ShowOpenDialog(docs_.Path()));
+  EXPECT_TRUE(Messages().empty());
+  TMDIChild* opened = form_->ActiveChild();
+  ASSERT_NE(opened, child);
+  EXPECT_EQ(opened->Engine->GetName(), docs_.Path() + "copy.vkl");
+  EXPECT_EQ(opened->Engine->GetWidth(), 21);
+  ASSERT_EQ(opened->Engine->GetLayerCount(), 1);
+  EXPECT_EQ(opened->Engine->GetCurrentLayer()->kind, kLayerKind8);
+  EXPECT_EQ(opened->Engine->GetCurrentLayer()->pixels8.GetPixel(3, 4), 200);
 }
 
 }  // namespace
