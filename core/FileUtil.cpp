@@ -50,6 +50,15 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
   return -1;
 }
 
+// A file the user made read-only is refused rather than replaced: the rename
+// would need only the folder's permission. The owner's write bit is what
+// "read-only" clears, and it counts for root too, whom access() never stops.
+bool IsWritable(const std::string& path, const struct stat& st) {
+  const uid_t user = geteuid();
+  if ((user == 0 || user == st.st_uid) && (st.st_mode & S_IWUSR) == 0) return false;
+  return access(path.c_str(), W_OK) == 0;
+}
+
 // Copies the bytes of [from, to) at the same offsets; false when the source
 // ends early or a write falls short.
 bool CopyRange(int in, int out, std::uint64_t from, std::uint64_t to, std::span<std::uint8_t> buffer) {
@@ -129,7 +138,7 @@ int BeginReplacingWrite(const std::string& path, TReplacingWrite& write) {
     if (realpath(path.c_str(), resolved) != nullptr) write.target = resolved;
   }
   write.exists = stat(write.target.c_str(), &st) == 0;
-  if (write.exists && !S_ISREG(st.st_mode)) return -1;
+  if (write.exists && (!S_ISREG(st.st_mode) || !IsWritable(write.target, st))) return -1;
   write.mode = static_cast<unsigned>(st.st_mode & 07777);
   return CreateTemporaryBeside(write.target, write.temporary);
 }

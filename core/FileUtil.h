@@ -33,15 +33,17 @@ std::string GetTempFolder();
 // Replaces the file's content with bytes: they go to a new file in the same
 // folder, which is flushed to disk and then renamed over the old one (whose
 // permission bits it takes); a link is replaced at its target. False, with
-// the old file untouched and no temporary left, when any step fails.
+// the old file untouched and no temporary left, when any step fails, and
+// at once for a file that is not writable: one without its owner's write
+// bit (also for root) or that access() says this user may not write.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The same replacing write for writers that stream their bytes: Begin
 // creates the new file beside the target and gives its descriptor (-1 when
-// the target is not a regular file or nothing can be created); End, with
-// that descriptor still open, flushes it to disk, closes it and renames it
-// over the target when ok is true, and otherwise, or when a step fails,
-// deletes it and leaves the target untouched.
+// the target is not a regular file, is not writable or nothing can be
+// created); End, with that descriptor still open, flushes it to disk, closes
+// it and renames it over the target when ok is true, and otherwise, or when
+// a step fails, deletes it and leaves the target untouched.
 struct TReplacingWrite {
   std::string target;
   std::string temporary;

@@ -28,7 +28,8 @@ TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRender
 // counter goes up by one, before anything is written; both stay so whatever
 // the outcome. True only when every block, every object and the description
 // were written whole and put in place; false, with nothing written and the
-// document unchanged, when either file cannot be created or replaced. No message.
+// document unchanged, when either file cannot be created or replaced (one
+// made read-only, say). No message.
 bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress);
 
 }  // namespace tesk

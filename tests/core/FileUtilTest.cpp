@@ -1,6 +1,7 @@
 // Path tests, the temporary folder and replacing writes.
 #include "core/FileUtil.h"
 
+#include "core/CFileSeek.h"
 #include "tests/core/TestFiles.h"
 
 #include <fcntl.h>
@@ -96,6 +97,51 @@ TEST(FileUtil, WriteFileReplacingSwapsTheWholeFile) {
   ASSERT_TRUE(WriteFileReplacing(dir / "empty", {}));
   EXPECT_TRUE(IsFileExists(dir / "empty"));
   EXPECT_EQ(FileSizeOf(dir / "empty"), 0u);
+}
+
+TEST(FileUtil, AReadOnlyFileIsRefusedAndAWritableOneKeepsItsBits) {
+  // The bits themselves decide, so root (whom access() lets write anything)
+  // sees the same refusals as the file's owner.
+  const struct {
+    mode_t mode;
+    bool replaced;
+    const char* fault;
+  } rows[] = {
+      {0444, false, "read-only for everyone was replaced"},
+      {0400, false, "read-only for its owner was replaced"},
+      {0464, false, "writable by the group only, not by its owner, was replaced"},
+      {0644, true, "an ordinary file"},
+      {0600, true, "private to its owner"},
+      {0660, true, "shared with the group"},
+      {0755, true, "executable bits"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    CTempFolder dir;
+    const std::string path = dir / "doc.vkp";
+    WriteBytes(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+    EXPECT_EQ(WriteFileReplacing(path, testing::Bytes("new")), row.replaced);
+    EXPECT_EQ(ReadBytes(path), row.replaced ? "new" : "old");
+    CFileSeek stream;
+    EXPECT_EQ(stream.OpenReplacing(path), row.replaced) << "the streaming writers' way";
+    if (row.replaced) {
+      ASSERT_TRUE(stream.Write("newer", 5));
+      EXPECT_TRUE(stream.Commit());
+    }
+    EXPECT_EQ(ReadBytes(path), row.replaced ? "newer" : "old");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.mode) << "the permission bits changed";
+    EXPECT_EQ(testing::NamesIn(dir.Path()), std::vector<std::string>{"doc.vkp"}) << "a temporary was left";
+  }
+  // A link to a read-only file is refused at its target.
+  CTempFolder dir;
+  WriteBytes(dir / "real", "old");
+  ASSERT_EQ(chmod((dir / "real").c_str(), 0444), 0);
+  ASSERT_EQ(symlink("real", (dir / "link").c_str()), 0);
+  EXPECT_FALSE(WriteFileReplacing(dir / "link", testing::Bytes("new")));
+  EXPECT_EQ(ReadBytes(dir / "real"), "old");
 }
 
 TEST(FileUtil, WriteFileReplacingThroughALinkWritesItsTarget) {

@@ -161,12 +161,16 @@ TEST(DocumentContainer, ATargetThatCannotBeWrittenFailsWithoutLeftovers) {
   TTestDocument doc;
   doc.engine.Create(20, 20, kLayerKind1);
   ASSERT_EQ(mkdir((folder / "dir.vkp").c_str(), 0700), 0);
+  testing::WriteBytes(folder / "kept.vkp", "a file the user made read-only");
+  ASSERT_EQ(chmod((folder / "kept.vkp").c_str(), 0444), 0);
   EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "missing/x.vkp", nullptr));
   EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "dir.vkp", nullptr));
+  EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "kept.vkp", nullptr));
+  EXPECT_EQ(testing::ReadBytes(folder / "kept.vkp"), "a file the user made read-only");
   EXPECT_EQ(doc.engine.revision, 0) << "the document changed for a save that could not happen";
   EXPECT_EQ(doc.engine.createTime, 0u);
   EXPECT_TRUE(tmp.Entries().empty());
-  EXPECT_EQ(testing::NamesIn(folder.Path()), std::vector<std::string>{"dir.vkp"});
+  EXPECT_EQ(testing::NamesIn(folder.Path()), (std::vector<std::string>{"dir.vkp", "kept.vkp"}));
 }
 
 TEST(DocumentContainer, TheHeadStatesPartsUpToTheLimitOfItsLengths) {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -147,9 +149,10 @@ TEST(DocumentWriter, ABlockFileThatCannotBeCreatedWritesNothingAndChangesNothing
 
 // The pair is written beside itself and put in place whole: every failure
 // leaves the previous description and block file byte for byte, with no
-// temporary beside them.
+// temporary beside them, and a target made read-only fails before the
+// document changes.
 TEST(DocumentWriter, AFailedSaveLeavesThePreviousPairAsItWas) {
-  enum class TFault { kDiskFull, kObject };
+  enum class TFault { kDiskFull, kObject, kReadOnlyDescription, kReadOnlyBlocks };
   const struct {
     TFault fault;
     bool documentChanges;
@@ -157,6 +160,8 @@ TEST(DocumentWriter, AFailedSaveLeavesThePreviousPairAsItWas) {
   } rows[] = {
       {TFault::kDiskFull, true, "the disk fills up while the blocks are written"},
       {TFault::kObject, true, "an object that cannot be written"},
+      {TFault::kReadOnlyDescription, false, "a description made read-only"},
+      {TFault::kReadOnlyBlocks, false, "a block file made read-only"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -176,6 +181,12 @@ TEST(DocumentWriter, AFailedSaveLeavesThePreviousPairAsItWas) {
       int index = 0;
       CMangaLayer* vector = second.engine.AddLayerVector(index);
       ASSERT_NE(vector->AppendObject(std::make_unique<testing::CFakeVector>(), index), nullptr);
+    }
+    if (row.fault == TFault::kReadOnlyDescription) {
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    }
+    if (row.fault == TFault::kReadOnlyBlocks) {
+      ASSERT_EQ(chmod(blockPath.c_str(), 0444), 0);
     }
     {
       std::optional<testing::CFileSizeLimit> limit;
