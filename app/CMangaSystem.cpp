@@ -92,7 +92,7 @@ void CMangaSystem::GetPasteOrigin(int& x, int& y, const CMangaCore* target) cons
 
 std::string CMangaSystem::GetOpenFilter() const {
   std::string filter = GetUiMessageText(kImageFilesMessage);
-  filter += "|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.vkp;*.vkps;*.kw2;*.kwx;*.psd;*.mwl";
+  filter += "|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.vkp;*.vkl;*.vkps;*.kw2;*.kwx;*.psd;*.mwl";
   filter += platform::Utf8ToSjis("|ケストラウィンドZEL標準 (*.vkp)|*.vkp");
   filter += platform::Utf8ToSjis("|ケストラウィンドZELプロジェクト (*.vkps)|*.vkps");
   filter += "|Kestrawind2 (*.kw2)|*.kw2|Kestrawind (*.kwx)|*.kwx|PSD (*.psd)|*.psd";

@@ -21,7 +21,7 @@ class CMangaVectorBase;
 class CPngDecoder;
 
 struct TDocumentReaders {
-  // --- Native documents (.vkp) ---
+  // --- Native documents (.vkp, .vkl) ---
   // The container unpacked and read into a new document; the font list is
   // the installed one the text objects are checked against.
   std::function<bool(CMangaEngine& document, const std::string& path, const CFontList& fonts,
@@ -31,6 +31,13 @@ struct TDocumentReaders {
   // document's size, for the open dialog's preview. Must not show messages.
   std::function<bool(CImage32& thumbnail, const std::string& path, int& width, int& height)>
       LoadPackedDocumentThumbnail;
+  // The same two for a description (.vkl) with its block file (.vklbin)
+  // beside it; the reader tells a missing block file itself.
+  std::function<bool(CMangaEngine& document, const std::string& path, const CFontList& fonts,
+                     ProgressCallback progress)>
+      LoadDocumentXml;
+  std::function<bool(CImage32& thumbnail, const std::string& path, int& width, int& height)>
+      LoadDocumentXmlThumbnail;
 
   // --- Tiled one-layer readers ---
   // Only the image of the file's depth is written (the others may be null);

@@ -3,6 +3,7 @@
 
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
+#include "docfile/QuickReaders.h"
 #include "image/CImage32.h"
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
@@ -23,6 +24,12 @@ TDocumentReaders ProgramReaders() {
     return LoadPackedDocument(document, path, &fonts, info, std::move(progress));
   };
   readers.LoadPackedDocumentThumbnail = LoadPackedDocumentThumbnail;
+  readers.LoadDocumentXml = [](CMangaEngine& document, const std::string& path, const CFontList& fonts,
+                               ProgressCallback progress) {
+    TDocumentLoadInfo info;
+    return LoadDocumentXml(document, path, &fonts, info, progress);
+  };
+  readers.LoadDocumentXmlThumbnail = LoadDocumentXmlThumbnail;
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
   readers.ReadPreviewImage = [](CImage32& preview, const std::string& path, const std::string& extension,

@@ -70,9 +70,7 @@ std::string BackupPathOf(const std::string& path, const std::string& backupFolde
 
 bool BackupBeforeSave(const std::string& path, bool autoBackup, const std::string& backupFolder,
                       platform::TWindowHandle owner) {
-  // The path itself, never a wildcard match: "?" and "*" are plain name characters here.
-  struct stat st {};
-  if (!autoBackup || stat(path.c_str(), &st) != 0) return false;
+  if (!autoBackup || !IsFileExists(path)) return false;
   bool ok = false;
   if (IsBareFolderName(backupFolder)) {
     // An existing folder is simply used; anything else in the way makes the copy fail.

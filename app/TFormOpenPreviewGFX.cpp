@@ -4,6 +4,7 @@
 #include "app/CMangaSystem.h"
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
+#include "core/PathText.h"
 #include "image/CImage32.h"
 #include "platform_qt/CQtFileDialog.h"
 #include "platform_qt/CQtUiServices.h"
@@ -44,6 +45,10 @@ QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& si
   try {
     if (ext == ".vkp") {
       ok = readers.LoadPackedDocumentThumbnail && readers.LoadPackedDocumentThumbnail(image, path, width, height);
+    } else if (ext == ".vkl" || ext == ".vklbin") {
+      // A block file previews the description it belongs to.
+      const std::string description = ext == ".vkl" ? path : ReplaceFileExt(path, ".vkl");
+      ok = readers.LoadDocumentXmlThumbnail && readers.LoadDocumentXmlThumbnail(image, description, width, height);
     } else if (readers.ReadPreviewImage) {
       ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height);
     }

@@ -24,8 +24,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -46,11 +44,6 @@ constexpr int kMaxSide = 32760;
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 // A path as a message shows it.
 std::string Shown(const std::string& path) { return platform::Utf8ToSjis(path); }
-
-bool PathExists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0;
-}
 
 // Local files dropped on the main window: each opened as a recent file would be.
 class CFileDropFilter final : public QObject {
@@ -132,7 +125,7 @@ void TMainForm::ReportMissingFonts(const CMangaEngine& document) {
 
 bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, bool asTemplate) {
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
-  if (!PathExists(givenPath)) {
+  if (!IsFileExists(givenPath)) {
     MessageDialog(owner, Shown(givenPath) + "\n\n" + GetUiMessage(kMsgFileMissing), mb::kIconWarning, mb::kButtonsOk);
     return false;
   }
@@ -154,7 +147,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
   if (FileLock) {
     if (IsDocumentOpen(path)) return false;
     const std::string lock = path + kLockSuffix;
-    if (PathExists(lock)) {
+    if (IsFileExists(lock)) {
       const std::string question = Sjis("ファイルは他のユーザーにロックされています。\n作業を続けますか？") +
                                    "\n\n" + ReadLockHolder(lock) + Sjis(" が編集中");
       if (MessageDialog(owner, question, mb::kIconWarning, mb::kButtonsOkCancel) != mb::kAnswerOk) return false;
@@ -192,12 +185,13 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
   // Readers are outside code reading outside files: whatever escapes one is
   // a failed read, never an end of the program.
   try {
-    if (ext == ".vkp") {
+    if (ext == ".vkp" || ext == ".vkl") {
+      // The container, or the description that its writer keeps beside its block file.
+      const auto& read = ext == ".vkp" ? readers.LoadPackedDocument : readers.LoadDocumentXml;
       std::unique_ptr<CMangaEngine> document = newDocument();
       {
         CProgressScope progress;
-        ok = readers.LoadPackedDocument &&
-             readers.LoadPackedDocument(*document, path, FontList, GetProgressCallback()) &&
+        ok = read && read(*document, path, FontList, GetProgressCallback()) &&
              SidesFit(document->GetWidth(), document->GetHeight());
       }
       if (ok) {

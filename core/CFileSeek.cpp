@@ -52,6 +52,12 @@ bool CFileSeek::Commit() {
   return ok;
 }
 
+bool CFileSeek::Flush() {
+  if (file_ == nullptr || !writing_) return false;
+  if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) writeFailed_ = true;
+  return !writeFailed_;
+}
+
 bool CFileSeek::Open(const std::string& path, bool forWriting) {
   Close();
   // O_NONBLOCK: opening a pipe must not wait for its other end.

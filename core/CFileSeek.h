@@ -35,6 +35,10 @@ public:
   // Closes the file; true when it was opened by OpenReplacing, no write came
   // up short and the new file replaced the old one.
   bool Commit();
+  // Pushes what was written so far to the disk (the stream's buffer, then
+  // the file's own): a failure there sets the write flag. For a writer that
+  // must know its bytes are safe before it commits another file.
+  bool Flush();
 
   // Each needs an open file and returns false without one. The position
   // advances by the requested count whether or not the stream could follow.

@@ -21,10 +21,21 @@ std::string_view NameOf(const TPackerHeader& header) {
 
 }  // namespace
 
-bool CPackerDecode::Open(std::string path) { return file_.Load(std::move(path)); }
+bool CPackerDecode::Open(std::string path) {
+  bytes_ = {};
+  if (!file_.Load(std::move(path))) return false;
+  bytes_ = file_.GetBytes();
+  return true;
+}
+
+bool CPackerDecode::OpenBytes(std::span<const std::uint8_t> bytes) {
+  file_ = CFileRead();
+  bytes_ = bytes;
+  return !bytes.empty();
+}
 
 std::int64_t CPackerDecode::FindBlock(std::string_view name, TPackerHeader& header) const {
-  const std::span<const std::uint8_t> file = file_.GetBytes();
+  const std::span<const std::uint8_t> file = bytes_;
   std::uint64_t at = 0;
   while (file.size() - at >= kPackerHeaderSize) {
     const std::uint64_t remaining = file.size() - at;
@@ -55,11 +66,11 @@ bool CPackerDecode::ReadBlock(std::string_view name, TPackerHeader& header, TByt
   const std::int64_t at = FindBlock(name, found);
   if (at < 0) return false;
   header = found;
-  if (found.total > file_.GetSize() - static_cast<std::uint64_t>(at)) return false;  // cut short
+  if (found.total > bytes_.size() - static_cast<std::uint64_t>(at)) return false;  // cut short
   if (found.unpacked == 0) return true;
   const std::uint64_t room = found.total - kPackerHeaderSize;
   const std::span<const std::uint8_t> payload =
-      file_.GetBytes().subspan(static_cast<std::uint64_t>(at) + kPackerHeaderSize, room);
+      bytes_.subspan(static_cast<std::uint64_t>(at) + kPackerHeaderSize, room);
   if (found.unpacked > maxUnpacked) return false;
   if (found.mode == static_cast<std::uint32_t>(kPackerModeStored)) {
     if (found.unpacked > room) return false;

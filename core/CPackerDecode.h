@@ -1,8 +1,9 @@
 // CPackerDecode: finds the blocks of a named block file by name in one
-// in-memory copy of the whole file. Every block size read from the file is
-// checked against the bytes that remain, in 64 bits, and no payload larger
-// than the caller expects (nor larger than its stored bytes can inflate to)
-// is ever allocated. User-interface thread only.
+// in-memory copy of the whole file, or in bytes the caller holds. Every
+// block size read from the file is checked against the bytes that remain,
+// in 64 bits, and no payload larger than the caller expects (nor larger than
+// its stored bytes can inflate to) is ever allocated. User-interface thread
+// only.
 #pragma once
 
 #include "core/ByteAllocation.h"
@@ -10,6 +11,7 @@
 #include "core/CoreTypes.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ public:
   // Loads the whole file; false when it does not exist, is empty or cannot
   // be read.
   bool Open(std::string path);
+  // Reads the blocks from bytes already in memory (the block part of a
+  // container), which must outlive every lookup; false for no bytes.
+  bool OpenBytes(std::span<const std::uint8_t> bytes);
 
   // The first block with exactly this name (bytes, case-sensitive) and a
   // known mode: its header into header and, when it has a payload, a new
@@ -41,7 +46,8 @@ private:
   // The offset of the named block's header, its block whole or cut short by
   // the end of the file; -1 when it is missing or the chain breaks first.
   std::int64_t FindBlock(std::string_view name, TPackerHeader& header) const;
-  CFileRead file_;
+  CFileRead file_;                       // the loaded file, unless the bytes are the caller's
+  std::span<const std::uint8_t> bytes_;  // what the lookups walk
 };
 
 }  // namespace tesk

@@ -23,6 +23,11 @@ bool CPackerEncode::Open(std::string path) {
   return file_.OpenWrite(std::move(path));
 }
 
+bool CPackerEncode::OpenReplacing(std::string path) {
+  blockFailed_ = false;
+  return file_.OpenReplacing(std::move(path));
+}
+
 bool CPackerEncode::WriteBytes(std::span<const std::uint8_t> bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t n = std::min(kWritePiece, bytes.size() - done);
@@ -73,6 +78,14 @@ bool CPackerEncode::WriteBlock(std::span<const std::uint8_t> data, std::string_v
 bool CPackerEncode::Close() {
   file_.Close();
   return !file_.WriteFailed() && !blockFailed_;
+}
+
+bool CPackerEncode::Commit() {
+  if (blockFailed_ || file_.WriteFailed()) {
+    file_.Close();
+    return false;
+  }
+  return file_.Commit();
 }
 
 }  // namespace tesk

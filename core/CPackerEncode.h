@@ -22,6 +22,9 @@ public:
 
   // Creates or truncates the file.
   bool Open(std::string path);
+  // Writes a new file beside path instead (CFileSeek::OpenReplacing), which
+  // only Commit puts in place of the old one; Close discards it.
+  bool OpenReplacing(std::string path);
   // Appends one block. False, with nothing written, for a name of 64 bytes or
   // more or holding a zero byte, a mode other than 0 and 1, a block too large
   // for the 32-bit header fields, or a compression that memory cannot meet;
@@ -29,6 +32,10 @@ public:
   bool WriteBlock(std::span<const std::uint8_t> data, std::string_view name, std::int32_t mode);
   // Closes the file; true only when every block since Open was written whole.
   bool Close();
+  // After OpenReplacing: when every block was written whole, flushes the
+  // new file and renames it over the old one, true when that worked;
+  // otherwise discards it and leaves the old file as it was.
+  bool Commit();
 
 private:
   bool WriteBytes(std::span<const std::uint8_t> bytes);

@@ -1,41 +1,26 @@
-// Path tests over stat and the folder listing; replacing writes over a
-// temporary file created exclusively beside the target.
+// Path tests over stat; replacing writes over a temporary file created
+// exclusively beside the target; copies in pieces that keep holes.
 #include "core/FileUtil.h"
 
-#include "core/CFileRead.h"
+#include "core/ByteAllocation.h"
 #include "core/PathText.h"
 #include "core/StringConvert.h"
-#include "core/internal/FolderListing.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
 namespace tesk {
 namespace {
 
-// The first entry of the path's folder that its wildcard name matches, in
-// name order; false when there is none or the folder cannot be listed.
-bool FindFirstMatch(const std::string& path, std::string& match) {
-  std::vector<internal::TFolderEntry> entries;
-  const std::string folder = GetFolderOf(path);
-  if (!internal::ListFolder(folder, entries)) return false;
-  const std::string pattern = GetFileNameOf(path);
-  for (const auto& entry : entries) {
-    if (internal::MatchesWildcards(pattern, entry.name)) {
-      match = folder + entry.name;
-      return true;
-    }
-  }
-  return false;
-}
+constexpr std::size_t kCopyPiece = std::size_t{1} << 20;
 
 bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -65,6 +50,54 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
   return -1;
 }
 
+// A file the user made read-only is refused rather than replaced: the rename
+// would need only the folder's permission. The owner's write bit is what
+// "read-only" clears, and it counts for root too, whom access() never stops.
+bool IsWritable(const std::string& path, const struct stat& st) {
+  const uid_t user = geteuid();
+  if ((user == 0 || user == st.st_uid) && (st.st_mode & S_IWUSR) == 0) return false;
+  return access(path.c_str(), W_OK) == 0;
+}
+
+// Copies the bytes of [from, to) at the same offsets; false when the source
+// ends early or a write falls short.
+bool CopyRange(int in, int out, std::uint64_t from, std::uint64_t to, std::span<std::uint8_t> buffer) {
+  while (from < to) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), to - from));
+    const ssize_t n = pread(in, buffer.data(), want, static_cast<off_t>(from));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    for (std::size_t done = 0; done < static_cast<std::size_t>(n);) {
+      const ssize_t w = pwrite(out, buffer.data() + done, static_cast<std::size_t>(n) - done,
+                               static_cast<off_t>(from + done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      done += static_cast<std::size_t>(w);
+    }
+    from += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+// The first size bytes of in onto out, whose length is already size: only
+// the runs of data are copied, holes stay holes (64-bit offsets throughout).
+bool CopyDataRuns(int in, int out, std::uint64_t size) {
+  const TByteBlock block = AllocateBytes(kCopyPiece, false);
+  if (!block) return false;
+  const std::span<std::uint8_t> buffer(block.get(), kCopyPiece);
+  for (std::uint64_t at = 0; at < size;) {
+    const off_t data = lseek(in, static_cast<off_t>(at), SEEK_DATA);
+    if (data < 0 && errno == ENXIO) return true;  // only a hole is left
+    if (data < 0) return CopyRange(in, out, at, size, buffer);  // a file system without holes
+    const off_t hole = lseek(in, data, SEEK_HOLE);
+    const std::uint64_t end =
+        hole < 0 ? size : std::min<std::uint64_t>(size, static_cast<std::uint64_t>(hole));
+    if (!CopyRange(in, out, static_cast<std::uint64_t>(data), end, buffer)) return false;
+    at = end;
+  }
+  return true;
+}
+
 void SyncFolderOf(const std::string& path) {
   const std::string folder = GetFolderOf(path);
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,19 +115,13 @@ std::uint64_t FileSizeOf(const std::string& path) {
 }
 
 bool IsFileExists(const std::string& path) {
-  if (internal::HasWildcards(GetFileNameOf(path))) {
-    std::string match;
-    return FindFirstMatch(path, match);
-  }
   struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
 bool IsFolderExists(const std::string& path) {
-  std::string target = path;
-  if (internal::HasWildcards(GetFileNameOf(path)) && !FindFirstMatch(path, target)) return false;
   struct stat st {};
-  return !target.empty() && stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string GetTempFolder() {
@@ -111,7 +138,7 @@ int BeginReplacingWrite(const std::string& path, TReplacingWrite& write) {
     if (realpath(path.c_str(), resolved) != nullptr) write.target = resolved;
   }
   write.exists = stat(write.target.c_str(), &st) == 0;
-  if (write.exists && !S_ISREG(st.st_mode)) return -1;
+  if (write.exists && (!S_ISREG(st.st_mode) || !IsWritable(write.target, st))) return -1;
   write.mode = static_cast<unsigned>(st.st_mode & 07777);
   return CreateTemporaryBeside(write.target, write.temporary);
 }
@@ -143,12 +170,26 @@ std::string GetCanonicalPath(const std::string& path) {
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
+  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return false;
   struct stat st {};
-  if (stat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_size == 0) return WriteFileReplacing(to, {});  // CFileRead refuses empty files
-  CFileRead source;
-  if (!source.Load(from)) return false;
-  return WriteFileReplacing(to, source.GetBytes());
+  if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(in);
+    return false;
+  }
+  TReplacingWrite write;
+  const int out = BeginReplacingWrite(to, write);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  const auto size = static_cast<std::uint64_t>(st.st_size);
+  // The length first, so that a hole at the end stays a hole.
+  bool ok = ftruncate(out, st.st_size) == 0 && CopyDataRuns(in, out, size);
+  struct stat after {};
+  ok = ok && fstat(in, &after) == 0 && after.st_size == st.st_size;  // not cut short meanwhile
+  close(in);
+  return EndReplacingWrite(out, write, ok);
 }
 
 }  // namespace tesk

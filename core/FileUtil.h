@@ -14,12 +14,12 @@ namespace tesk {
 // when the path does not exist. 64 bits: nothing is truncated.
 std::uint64_t FileSizeOf(const std::string& path);
 
-// True when the path names an entry, files and folders alike. When the
-// file-name part holds "*" or "?", true when an entry of that one folder
-// matches it (only "*" and "?" are wildcards; "[" and "\" match themselves).
+// True when the path names an entry, files and folders alike (a link counts
+// as what it points to). The one existence test of the program: the path is
+// taken as it is, so "*" and "?" are plain characters of a name, never
+// patterns that another file could answer for.
 bool IsFileExists(const std::string& path);
-// The same test, true only for a folder; with wildcards, for the first
-// matching entry in name order.
+// The same test, true only for a folder.
 bool IsFolderExists(const std::string& path);
 
 // The entry's real path (links and "." or ".." parts resolved), so that one
@@ -33,15 +33,17 @@ std::string GetTempFolder();
 // Replaces the file's content with bytes: they go to a new file in the same
 // folder, which is flushed to disk and then renamed over the old one (whose
 // permission bits it takes); a link is replaced at its target. False, with
-// the old file untouched and no temporary left, when any step fails.
+// the old file untouched and no temporary left, when any step fails, and
+// at once for a file that is not writable: one without its owner's write
+// bit (also for root) or that access() says this user may not write.
 bool WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // The same replacing write for writers that stream their bytes: Begin
 // creates the new file beside the target and gives its descriptor (-1 when
-// the target is not a regular file or nothing can be created); End, with
-// that descriptor still open, flushes it to disk, closes it and renames it
-// over the target when ok is true, and otherwise, or when a step fails,
-// deletes it and leaves the target untouched.
+// the target is not a regular file, is not writable or nothing can be
+// created); End, with that descriptor still open, flushes it to disk, closes
+// it and renames it over the target when ok is true, and otherwise, or when
+// a step fails, deletes it and leaves the target untouched.
 struct TReplacingWrite {
   std::string target;
   std::string temporary;
@@ -51,8 +53,9 @@ struct TReplacingWrite {
 int BeginReplacingWrite(const std::string& path, TReplacingWrite& write);
 bool EndReplacingWrite(int fd, const TReplacingWrite& write, bool ok);
 
-// Copies a file of at most 2 GiB - 1 bytes the same way. False when the source
-// cannot be read in full or the copy cannot be written.
+// Copies a regular file of any size the same way, in pieces (holes stay
+// holes). False when the source cannot be read in full or the copy cannot be
+// written.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
 }  // namespace tesk

@@ -11,6 +11,7 @@
 #include "docfile/DocumentVocabulary.h"
 #include "docfile/PixelPayload.h"
 #include "docfile/TimeHash.h"
+#include "docfile/internal/DocumentParts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "platform/MessageBoxCodes.h"
@@ -313,21 +314,9 @@ bool ReadRoot(TLayerReader& r, const XMLElement& root, int& active, ProgressCall
   return true;
 }
 
-}  // namespace
-
-bool LoadDocumentXml(CMangaEngine& document, const std::string& path, const CFontList* fonts,
-                     TDocumentLoadInfo& info, ProgressCallback progress) {
-  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
-  if (!IsFileExists(blockPath)) {
-    MessageDialog(nullptr, "BINARY part not found! \n\n" + platform::Utf8ToSjis(blockPath),
-                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
-    return false;
-  }
-  CPackerDecode blocks;
-  if (!blocks.Open(blockPath)) return Fail(info, "the block file cannot be read");
-  tinyxml2::XMLDocument xml;
-  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return Fail(info, "the description is not XML");
-
+// The parsed description over its blocks, from the root on.
+bool ReadDocument(CMangaEngine& document, const tinyxml2::XMLDocument& xml, const CPackerDecode& blocks,
+                  const CFontList* fonts, TDocumentLoadInfo& info, ProgressCallback progress) {
   int active = document.GetLayerCount() - 1;
   TLayerReader reader{document, blocks, fonts, info};
   const XMLElement* root = xml.FirstChildElement("Vorkel");
@@ -345,5 +334,38 @@ bool LoadDocumentXml(CMangaEngine& document, const std::string& path, const CFon
   document.SetActiveLayer(std::clamp(active, 0, document.GetLayerCount() - 1));
   return true;
 }
+
+}  // namespace
+
+bool LoadDocumentXml(CMangaEngine& document, const std::string& path, const CFontList* fonts,
+                     TDocumentLoadInfo& info, ProgressCallback progress) {
+  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
+  if (!IsFileExists(blockPath)) {
+    MessageDialog(nullptr, "BINARY part not found! \n\n" + platform::Utf8ToSjis(blockPath),
+                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+    return false;
+  }
+  CPackerDecode blocks;
+  if (!blocks.Open(blockPath)) return Fail(info, "the block file cannot be read");
+  tinyxml2::XMLDocument xml;
+  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return Fail(info, "the description is not XML");
+  return ReadDocument(document, xml, blocks, fonts, info, progress);
+}
+
+namespace internal {
+
+bool LoadDocumentParts(CMangaEngine& document, std::span<const std::uint8_t> description,
+                       std::span<const std::uint8_t> blockBytes, const CFontList* fonts, TDocumentLoadInfo& info,
+                       ProgressCallback progress) {
+  CPackerDecode blocks;
+  if (!blocks.OpenBytes(blockBytes)) return Fail(info, "the block file cannot be read");
+  tinyxml2::XMLDocument xml;
+  if (xml.Parse(reinterpret_cast<const char*>(description.data()), description.size()) != tinyxml2::XML_SUCCESS) {
+    return Fail(info, "the description is not XML");
+  }
+  return ReadDocument(document, xml, blocks, fonts, info, progress);
+}
+
+}  // namespace internal
 
 }  // namespace tesk

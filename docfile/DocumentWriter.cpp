@@ -15,6 +15,7 @@
 #include "docfile/DocumentVocabulary.h"
 #include "docfile/PixelPayload.h"
 #include "docfile/TimeHash.h"
+#include "docfile/internal/DocumentParts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 
@@ -177,29 +178,29 @@ bool WriteLayer(const CMangaLayer& layer, int i, XMLDocument& xml, XMLElement& l
   return ok;
 }
 
-// The printed description, written and closed with every failure seen.
-bool WriteDescription(const std::string& path, const XMLDocument& xml) {
+// The printed description into its open file; false when a write fell short.
+bool WriteDescription(CFileSeek& file, const XMLDocument& xml) {
   tinyxml2::XMLPrinter printer;
   xml.Print(&printer);
   const int size = printer.CStrSize() - 1;  // without the terminating NUL
-  CFileSeek file;
-  if (!file.OpenWrite(path)) return false;
   file.Write(printer.CStr(), size);
-  file.Close();
   return !file.WriteFailed();
 }
 
-}  // namespace
-
-TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer) {
-  const TDocumentThumbnailRenderer previous = g_thumbnailRenderer;
-  g_thumbnailRenderer = renderer;
-  return previous;
-}
-
-bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+// Both files, each opened first so that a target that cannot be written
+// fails the save before the document changes. Replacing, the two new files
+// wait beside their targets until both are whole and on the disk; then the
+// block file goes in first, so that a description never names blocks that
+// are not there.
+bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, ProgressCallback progress,
+                        bool replacing) {
+  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
   CPackerEncode blocks;
-  if (!blocks.Open(ReplaceFileExt(path, ".vklbin"))) return false;
+  CFileSeek description;
+  if (replacing ? !blocks.OpenReplacing(blockPath) || !description.OpenReplacing(path)
+                : !blocks.Open(blockPath) || !description.OpenWrite(path)) {
+    return false;  // whatever was opened is discarded (or left empty in place) on the way out
+  }
 
   XMLDocument xml;
   xml.InsertEndChild(xml.NewDeclaration());
@@ -229,9 +230,35 @@ bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCa
   root->InsertEndChild(layers);
   xml.InsertEndChild(root);
 
-  ok = WriteDescription(path, xml) && ok;
-  ok = blocks.Close() && ok;
-  return ok;
+  ok = WriteDescription(description, xml) && ok;
+  if (!replacing) {
+    description.Close();
+    ok = !description.WriteFailed() && ok;
+    return blocks.Close() && ok;
+  }
+  ok = ok && description.Flush();
+  ok = ok && blocks.Commit();
+  return ok && description.Commit();
 }
+
+}  // namespace
+
+TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer) {
+  const TDocumentThumbnailRenderer previous = g_thumbnailRenderer;
+  g_thumbnailRenderer = renderer;
+  return previous;
+}
+
+bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+  return WriteDocumentFiles(document, path, progress, true);
+}
+
+namespace internal {
+
+bool SaveDocumentFilesInPlace(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+  return WriteDocumentFiles(document, path, progress, false);
+}
+
+}  // namespace internal
 
 }  // namespace tesk

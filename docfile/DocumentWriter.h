@@ -21,11 +21,15 @@ using TDocumentThumbnailRenderer = void (*)(CMangaEngine* document, CImage32* de
 TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer);
 
 // Writes both files and reports progress once per layer, (i, n) from the
-// bottom. A document without a creation time takes the current time, and
-// its save counter goes up by one, before anything is written; both stay so
-// whatever the outcome. True only when every block, every object and the
-// description were written whole; false, with nothing written and the
-// document unchanged, when the block file cannot be created. No message.
+// bottom. Each goes to a new file beside its target; only when both are
+// whole and on the disk is the block file renamed over the old one, then the
+// description, so a failed save leaves the previous pair as it was. A
+// document without a creation time takes the current time, and its save
+// counter goes up by one, before anything is written; both stay so whatever
+// the outcome. True only when every block, every object and the description
+// were written whole and put in place; false, with nothing written and the
+// document unchanged, when either file cannot be created or replaced (one
+// made read-only, say). No message.
 bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress);
 
 }  // namespace tesk

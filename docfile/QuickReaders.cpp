@@ -7,13 +7,24 @@
 #include "core/XmlAccess.h"
 #include "docfile/DocumentVocabulary.h"
 #include "docfile/PixelPayload.h"
+#include "docfile/internal/DocumentParts.h"
 #include "image/CImage32.h"
 
 #include <tinyxml2.h>
 
 #include <optional>
+#include <span>
 
 namespace tesk {
+
+void TComicFrameInfo::Reset() {
+  width = 1;
+  height = 1;
+  dpi = 600;
+  layerCount = 0;
+  comicCount = 0;
+}
+
 namespace {
 
 using tinyxml2::XMLElement;
@@ -25,23 +36,9 @@ bool ReadNumber(const XMLElement& element, const char* name, std::int32_t& value
   return true;
 }
 
-}  // namespace
-
-void TComicFrameInfo::Reset() {
-  width = 1;
-  height = 1;
-  dpi = 600;
-  layerCount = 0;
-  comicCount = 0;
-}
-
-bool LoadDocumentXmlThumbnail(CImage32& image, const std::string& path, int& width, int& height) {
-  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
-  if (!IsFileExists(blockPath)) return false;
-  CPackerDecode blocks;
-  if (!blocks.Open(blockPath)) return false;
-  tinyxml2::XMLDocument xml;
-  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+// The stored thumbnail of a parsed description over its blocks.
+bool ReadThumbnail(CImage32& image, const tinyxml2::XMLDocument& xml, const CPackerDecode& blocks, int& width,
+                   int& height) {
   const XMLElement* root = xml.FirstChildElement("Vorkel");
   if (root == nullptr) return false;
   if (!ReadNumber(*root, "width", width) || !ReadNumber(*root, "height", height)) return false;
@@ -58,10 +55,8 @@ bool LoadDocumentXmlThumbnail(CImage32& image, const std::string& path, int& wid
   return ReadThumbnailPayload(image, tw, th, {data.get(), header.unpacked});
 }
 
-bool LoadDocumentXmlComicFrame(TComicFrameInfo& info, const std::string& path) {
-  info.Reset();
-  tinyxml2::XMLDocument xml;
-  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+// The frame record of a parsed description.
+bool ReadComicFrame(TComicFrameInfo& info, const tinyxml2::XMLDocument& xml) {
   const XMLElement* root = xml.FirstChildElement("Vorkel");
   if (root == nullptr) return false;
   if (!ReadNumber(*root, "width", info.width) || !ReadNumber(*root, "height", info.height) ||
@@ -82,5 +77,46 @@ bool LoadDocumentXmlComicFrame(TComicFrameInfo& info, const std::string& path) {
   }
   return true;
 }
+
+bool ParseDescription(tinyxml2::XMLDocument& xml, std::span<const std::uint8_t> bytes) {
+  return xml.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == tinyxml2::XML_SUCCESS;
+}
+
+}  // namespace
+
+bool LoadDocumentXmlThumbnail(CImage32& image, const std::string& path, int& width, int& height) {
+  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
+  if (!IsFileExists(blockPath)) return false;
+  CPackerDecode blocks;
+  if (!blocks.Open(blockPath)) return false;
+  tinyxml2::XMLDocument xml;
+  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+  return ReadThumbnail(image, xml, blocks, width, height);
+}
+
+bool LoadDocumentXmlComicFrame(TComicFrameInfo& info, const std::string& path) {
+  info.Reset();
+  tinyxml2::XMLDocument xml;
+  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+  return ReadComicFrame(info, xml);
+}
+
+namespace internal {
+
+bool LoadThumbnailParts(CImage32& image, std::span<const std::uint8_t> description,
+                        std::span<const std::uint8_t> blockBytes, int& width, int& height) {
+  CPackerDecode blocks;
+  tinyxml2::XMLDocument xml;
+  return blocks.OpenBytes(blockBytes) && ParseDescription(xml, description) &&
+         ReadThumbnail(image, xml, blocks, width, height);
+}
+
+bool LoadComicFrameParts(TComicFrameInfo& info, std::span<const std::uint8_t> description) {
+  info.Reset();
+  tinyxml2::XMLDocument xml;
+  return ParseDescription(xml, description) && ReadComicFrame(info, xml);
+}
+
+}  // namespace internal
 
 }  // namespace tesk

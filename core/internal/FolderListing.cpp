@@ -1,11 +1,10 @@
-// Folder listing over opendir/readdir and fstatat, wildcards over fnmatch.
+// Folder listing over opendir/readdir and fstatat.
 #include "core/internal/FolderListing.h"
 
 #include "platform/TextConvert.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -51,18 +50,5 @@ bool ListFolder(const std::string& folder, std::vector<TFolderEntry>& entries) {
 }
 
 bool HasSjisForm(const std::string& name) { return platform::PathToSjis(name).has_value(); }
-
-bool HasWildcards(const std::string& name) {
-  return name.find_first_of("*?") != std::string::npos;
-}
-
-bool MatchesWildcards(const std::string& pattern, const std::string& name) {
-  std::string escaped;
-  for (const char ch : pattern) {
-    if (ch == '[' || ch == ']' || ch == '\\') escaped.push_back('\\');
-    escaped.push_back(ch);
-  }
-  return fnmatch(escaped.c_str(), name.c_str(), 0) == 0;
-}
 
 }  // namespace tesk::internal

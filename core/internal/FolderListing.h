@@ -1,7 +1,6 @@
-// One folder's entries as the enumerators and the wildcard tests see them:
-// sorted by name (byte order) so that every run lists the same order, "."
-// and ".." left out, each entry's kind taken without following a link to a
-// folder.
+// One folder's entries as the enumerators see them: sorted by name (byte
+// order) so that every run lists the same order, "." and ".." left out, each
+// entry's kind taken without following a link to a folder.
 #pragma once
 
 #include <sys/types.h>
@@ -33,9 +32,5 @@ bool ListFolder(const std::string& folder, std::vector<TFolderEntry>& entries);
 // True when the name has a Shift_JIS form, so it can be shown and stored as
 // engine text; a name that has none is left out of listings.
 bool HasSjisForm(const std::string& name);
-
-// "*" and "?" as the only wildcards: "[" , "]" and "\" match themselves.
-bool HasWildcards(const std::string& name);
-bool MatchesWildcards(const std::string& pattern, const std::string& name);
 
 }  // namespace tesk::internal

@@ -120,7 +120,7 @@ TEST(CMangaSystem, FilterTextsAreTheDialogsPairs) {
   CMangaSystem system;
   const std::string open = platform::SjisToUtf8(system.GetOpenFilter());
   EXPECT_EQ(open,
-            "画像ファイル|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.vkp;*.vkps;*.kw2;*.kwx;*.psd;*.mwl"
+            "画像ファイル|*.bmp;*.png;*.jpeg;*.jpg;*.tga;*.tif;*.tiff;*.vkp;*.vkl;*.vkps;*.kw2;*.kwx;*.psd;*.mwl"
             "|ケストラウィンドZEL標準 (*.vkp)|*.vkp|ケストラウィンドZELプロジェクト (*.vkps)|*.vkps"
             "|Kestrawind2 (*.kw2)|*.kw2|Kestrawind (*.kwx)|*.kwx|PSD (*.psd)|*.psd|PNG (*.png)|*.png"
             "|BMP (*.bmp)|*.bmp|JPEG (*.jpg)|*.jpg;*.jpeg|TGA (*.tga)|*.tga|TIFF (*.tif)|*.tif;*.tiff");

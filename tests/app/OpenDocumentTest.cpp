@@ -93,6 +93,10 @@ protected:
       document.revision = 5;
       return true;
     };
+    r.LoadDocumentXml = [this](CMangaEngine&, const std::string&, const CFontList&, ProgressCallback) {
+      calls_.push_back("vkl");
+      return false;
+    };
     r.ReadTiff = [this](CImageTile32* t32, CImageTile8* t8, CImageTile1* t1, int& resolution, int& depth,
                         const std::string&, ProgressCallback) {
       calls_.push_back("tiff");
@@ -212,7 +216,7 @@ TEST_F(OpenDocumentTest, TheExtensionChoosesTheReaderAndFailuresFallBackToTheImp
       {"scan.tif", false, {"tiff", "import .tif"}, false, "a TIFF the own reader refuses goes to the import"},
       {"bad.png", false, {"png", "png32", "import .png"}, false, "a PNG that fails to read is a failure"},
       {"odd.bmp", false, {"probe", "import .bmp"}, false, "a BMP the probe refuses goes to the import"},
-      {"desc.vkl", false, {"import .vkl"}, false, "no branch of its own"},
+      {"desc.vkl", false, {"vkl", "import .vkl"}, false, "a description that fails falls back"},
       {"blocks.vklbin", false, {"import .vklbin"}, false, "no branch of its own"},
       {"objects.qvl", false, {"import .qvl"}, false, "no branch of its own"},
       {"light.hdr", false, {"import .hdr"}, false, "no branch of its own"},
@@ -760,6 +764,20 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
   EXPECT_EQ(text, "2000 x 1000");
   EXPECT_TRUE(preview.MakePreview(File("junk.png", "not a picture"), text).isNull());
   EXPECT_TRUE(text.empty());
+
+  // A description shows its thumbnail too, and its block file previews it.
+  std::vector<std::string> described;
+  form_->Readers().LoadDocumentXmlThumbnail = [&](CImage32& thumbnail, const std::string& path, int& width,
+                                                  int& height) {
+    described.push_back(path);
+    width = 300;
+    height = 200;
+    return thumbnail.Resize(30, 20);
+  };
+  EXPECT_FALSE(preview.MakePreview(File("pair.vkl"), text).isNull());
+  EXPECT_EQ(text, "300 x 200");
+  EXPECT_FALSE(preview.MakePreview(File("pair.vklbin"), text).isNull());
+  EXPECT_EQ(described, (std::vector<std::string>{docs_.Path() + "pair.vkl", docs_.Path() + "pair.vkl"}));
 }
 
 // What `scripts/run picture.png` does: the program's windows are made, the

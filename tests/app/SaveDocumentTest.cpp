@@ -33,6 +33,9 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -810,6 +813,76 @@ TEST_F(SaveDocumentTest, TheProgramsLayerFilesOpenBackAtTheirDepth) {
       EXPECT_EQ(read.pixels8.GetPixel(19, 9), 0);
     }
   }
+}
+
+// A file the user made read-only is never replaced: the save fails with
+// message 12, the file keeps its bytes and bits, and the document stays as
+// it was. The bits decide, so the test holds for root as well.
+TEST_F(SaveDocumentTest, TheProgramRefusesAFileMadeReadOnlyWithMessage12) {
+  form_->Writers() = ProgramWriters();
+  for (const std::string name : {"ro.vkp", "ro.png", "ro.vkl", "blocks.vkl"}) {
+    SCOPED_TRACE(name);
+    TMDIChild* child = Window(16, 8, kLayerKind32);
+    ASSERT_TRUE(child->Engine->GetCurrentLayer()->pixels32.FillAll(0xFF336699));
+    Edit(*child);
+    const std::string path = docs_.Path() + name;
+    // For "blocks.vkl" only the block file beside the description is read-only.
+    const std::string locked = name == "blocks.vkl" ? docs_.Path() + "blocks.vklbin" : path;
+    WriteBytes(path, "the user's own file");
+    if (locked != path) WriteBytes(locked, "the user's own blocks");
+    const std::string before = ReadBytes(locked);
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    const std::string oldName = child->Engine->GetName();
+    EXPECT_FALSE(child->Save(path, true));
+    EXPECT_EQ(Messages(), std::vector<std::string>{ToUtf8(GetUiMessage(12))});
+    EXPECT_EQ(ReadBytes(locked), before);
+    EXPECT_EQ(ReadBytes(path), "the user's own file");
+    struct stat st {};
+    ASSERT_EQ(stat(locked.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+    EXPECT_EQ(child->Engine->GetName(), oldName);
+    EXPECT_TRUE(child->Engine->modified) << "the document counts as saved";
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(docs_.Path()), std::filesystem::directory_iterator()), 5)
+      << "a temporary or side file was left";
+}
+
+// A description with its block file: both replaced whole on a save, and
+// File > Open reads the pair back.
+TEST_F(SaveDocumentTest, ADescriptionAndItsBlockFileSaveWholeAndOpenBack) {
+  form_->Writers() = ProgramWriters();
+  form_->Readers() = ProgramReaders();
+  TMDIChild* child = Window(21, 10, kLayerKind8);
+  child->Engine->GetCurrentLayer()->pixels8.SetPixel(3, 4, 200);
+  const std::string path = docs_.Path() + "pair.vkl";
+  WriteBytes(path, "an older description");
+  WriteBytes(docs_.Path() + "pair.vklbin", "older blocks");
+  Edit(*child);
+  ASSERT_TRUE(child->Save(path, true));
+  EXPECT_FALSE(child->Engine->modified);
+  EXPECT_EQ(child->Engine->GetName(), path);
+  EXPECT_NE(ReadBytes(path).find("<Vorkel"), std::string::npos);
+  EXPECT_EQ(ReadBytes(docs_.Path() + "pair.vklbin").substr(0, 4), "PAC ");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(docs_.Path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pair.vkl", "pair.vklbin"})) << "no temporary is left";
+
+  // A copy of the pair, since the document is open under its own name.
+  std::filesystem::copy_file(path, docs_.Path() + "copy.vkl");
+  std::filesystem::copy_file(docs_.Path() + "pair.vklbin", docs_.Path() + "copy.vklbin");
+  ui_.QueueFiles({{docs_.Path() + "copy.vkl"}, 1});
+  ASSERT_TRUE(form_->ShowOpenDialog(docs_.Path()));
+  EXPECT_TRUE(Messages().empty());
+  TMDIChild* opened = form_->ActiveChild();
+  ASSERT_NE(opened, child);
+  EXPECT_EQ(opened->Engine->GetName(), docs_.Path() + "copy.vkl");
+  EXPECT_EQ(opened->Engine->GetWidth(), 21);
+  ASSERT_EQ(opened->Engine->GetLayerCount(), 1);
+  EXPECT_EQ(opened->Engine->GetCurrentLayer()->kind, kLayerKind8);
+  EXPECT_EQ(opened->Engine->GetCurrentLayer()->pixels8.GetPixel(3, 4), 200);
 }
 
 }  // namespace

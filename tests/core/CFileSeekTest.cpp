@@ -175,23 +175,27 @@ TEST(CFileRead, LoadsWholeFilesOnly) {
   EXPECT_FALSE(file.Load(dir / "*")) << "a wildcard is no file name";
 }
 
-TEST(CFileRead, FilesOfTwoGigabytesOrMoreAreRefused) {
+TEST(CFileRead, FilesPastTwoGigabytesAreAskedForWhole) {
+  // Sparse files (no disk space); the allocator refuses, so no gigabytes are
+  // read: what counts is that the whole 64-bit size reaches it, where the
+  // low 32 bits would ask for 5 bytes and a 2 GiB cap for nothing.
   CTempFolder dir;
   const struct {
     const char* name;
     off_t size;
-  } rows[] = {{"two-gib", off_t{1} << 31}, {"four-gib-and-five", (off_t{1} << 32) + 5}};
+  } rows[] = {{"two-gib-and-three", (off_t{1} << 31) + 3}, {"four-gib-and-five", (off_t{1} << 32) + 5}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const int fd = open((dir / row.name).c_str(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, row.size), 0);  // sparse: no disk space used
+    ASSERT_EQ(ftruncate(fd, row.size), 0);
     close(fd);
-    testing::CAllocationWatch watch;
+    testing::CAllocationWatch refuse(true);
     CFileRead file;
     EXPECT_FALSE(file.Load(dir / row.name));
-    EXPECT_EQ(watch.Count(), 0u) << "memory was asked for";
+    EXPECT_EQ(refuse.Largest(), static_cast<std::size_t>(row.size));
     EXPECT_EQ(file.GetData(), nullptr);
+    EXPECT_EQ(file.GetSize(), 0u);
   }
 }
 

@@ -8,6 +8,9 @@
 #include "tests/core/AllocationWatch.h"
 #include "tests/core/TestFiles.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <gtest/gtest.h>
@@ -355,6 +358,48 @@ TEST(CPackerDecode, UnknownModesArePassedOver) {
   EXPECT_FALSE(in.Open(dir / "missing"));
   WriteBytes(dir / "empty", "");
   EXPECT_FALSE(in.Open(dir / "empty"));
+}
+
+// Blocks far into a block file of 8 GiB, read from bytes the caller holds:
+// the file is sparse and mapped, so only the pages of the headers are read.
+TEST(CPackerDecode, BlocksPastFourGigabytesAreFoundInTheCallersBytes) {
+  CTempFolder dir;
+  constexpr std::uint32_t kMostTotal = 0xFFFFFFFFu;
+  constexpr std::uint32_t kMostStored = kMostTotal - 132;
+  const std::uint64_t far = 2 * std::uint64_t{kMostTotal};
+  const std::string tail = Header("PAC ", 135, 0, 3, 3, "far") + "abc";
+  const std::uint64_t size = far + tail.size();
+  const int fd = open((dir / "huge.vklbin").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  const struct {
+    std::uint64_t at;
+    std::string bytes;
+  } parts[] = {{0, Header("PAC ", kMostTotal, 0, kMostStored, kMostStored, "big0")},
+               {kMostTotal, Header("PAC ", kMostTotal, 0, kMostStored, kMostStored, "big1")},
+               {far, tail}};
+  for (const auto& part : parts) {
+    ASSERT_EQ(pwrite(fd, part.bytes.data(), part.bytes.size(), static_cast<off_t>(part.at)),
+              static_cast<ssize_t>(part.bytes.size()));
+  }
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(mapped), size);
+
+  CPackerDecode in;
+  ASSERT_TRUE(in.OpenBytes(bytes));
+  TPackerHeader header;
+  TByteBlock data;
+  EXPECT_TRUE(in.HasBlock("big1"));
+  ASSERT_TRUE(in.ReadBlock("far", header, data, 3)) << "the chain was walked with 32-bit offsets";
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.get()), 3), "abc");
+  testing::CAllocationWatch watch;
+  EXPECT_FALSE(in.ReadBlock("big1", header, data, 1u << 20)) << "larger than the caller expects";
+  EXPECT_EQ(watch.Count(), 0u);
+  EXPECT_FALSE(in.HasBlock("beyond"));
+  EXPECT_FALSE(in.OpenBytes({})) << "no bytes are no block file";
+  munmap(mapped, size);
 }
 
 TEST(Compression, WholeBufferCalls) {

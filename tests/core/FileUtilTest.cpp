@@ -1,6 +1,7 @@
-// Path tests, wildcards, the temporary folder and replacing writes.
+// Path tests, the temporary folder and replacing writes.
 #include "core/FileUtil.h"
 
+#include "core/CFileSeek.h"
 #include "tests/core/TestFiles.h"
 
 #include <fcntl.h>
@@ -8,6 +9,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace tesk {
 namespace {
@@ -31,12 +35,15 @@ TEST(FileUtil, SizesAreSixtyFourBit) {
   EXPECT_EQ(FileSizeOf(dir / "huge"), 0x100000005ull);
 }
 
-TEST(FileUtil, ExistenceAndWildcardsInOneFolder) {
+TEST(FileUtil, ExistenceIsOfThePathAsWritten) {
   CTempFolder dir;
   WriteBytes(dir / "a.png", "x");
-  WriteBytes(dir / "[ab].txt", "x");
+  WriteBytes(dir / "abc", "x");
+  WriteBytes(dir / "x?y", "x");
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-  WriteBytes(dir / "sub/inner.png", "x");
+  ASSERT_EQ(mkdir((dir / "s*").c_str(), 0755), 0);
+  ASSERT_EQ(symlink("abc", (dir / "link").c_str()), 0);
+  ASSERT_EQ(symlink("gone", (dir / "dangling").c_str()), 0);
   const struct {
     std::string path;
     bool exists;
@@ -47,14 +54,14 @@ TEST(FileUtil, ExistenceAndWildcardsInOneFolder) {
       {dir / "sub", true, true, "a folder is an existing entry"},
       {dir / "sub/", true, true, "a folder named with its separator"},
       {dir / "none", false, false, "missing entry"},
-      {dir / "*.png", true, false, "star"},
-      {dir / "?.png", true, false, "question mark"},
-      {dir / "?.jpg", false, false, "nothing matches"},
-      {dir / "s*", true, true, "a matching folder"},
-      {dir / "[ab].*", true, false, "brackets match themselves"},
-      {dir / "[ab].png", false, false, "brackets taken as a set"},
-      {dir / "*/inner.png", false, false, "a wildcard in the folder part searched more than one folder"},
-      {dir / "*", true, false, "the first match in name order is a file"},
+      {dir / "link", true, false, "a link counts as what it points to"},
+      {dir / "dangling", false, false, "a link to nothing names nothing"},
+      {dir / "*.png", false, false, "a star matched another file"},
+      {dir / "a?c", false, false, "a question mark matched another file"},
+      {dir / "?.png", false, false, "a question mark matched another file"},
+      {dir / "x?y", true, false, "a name holding a question mark is itself"},
+      {dir / "s*", true, true, "a folder named with a star is itself"},
+      {dir / "su?", false, false, "a pattern found a folder"},
       {"", false, false, "empty path"},
   };
   for (const auto& row : rows) {
@@ -90,6 +97,51 @@ TEST(FileUtil, WriteFileReplacingSwapsTheWholeFile) {
   ASSERT_TRUE(WriteFileReplacing(dir / "empty", {}));
   EXPECT_TRUE(IsFileExists(dir / "empty"));
   EXPECT_EQ(FileSizeOf(dir / "empty"), 0u);
+}
+
+TEST(FileUtil, AReadOnlyFileIsRefusedAndAWritableOneKeepsItsBits) {
+  // The bits themselves decide, so root (whom access() lets write anything)
+  // sees the same refusals as the file's owner.
+  const struct {
+    mode_t mode;
+    bool replaced;
+    const char* fault;
+  } rows[] = {
+      {0444, false, "read-only for everyone was replaced"},
+      {0400, false, "read-only for its owner was replaced"},
+      {0464, false, "writable by the group only, not by its owner, was replaced"},
+      {0644, true, "an ordinary file"},
+      {0600, true, "private to its owner"},
+      {0660, true, "shared with the group"},
+      {0755, true, "executable bits"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    CTempFolder dir;
+    const std::string path = dir / "doc.vkp";
+    WriteBytes(path, "old");
+    ASSERT_EQ(chmod(path.c_str(), row.mode), 0);
+    EXPECT_EQ(WriteFileReplacing(path, testing::Bytes("new")), row.replaced);
+    EXPECT_EQ(ReadBytes(path), row.replaced ? "new" : "old");
+    CFileSeek stream;
+    EXPECT_EQ(stream.OpenReplacing(path), row.replaced) << "the streaming writers' way";
+    if (row.replaced) {
+      ASSERT_TRUE(stream.Write("newer", 5));
+      EXPECT_TRUE(stream.Commit());
+    }
+    EXPECT_EQ(ReadBytes(path), row.replaced ? "newer" : "old");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, row.mode) << "the permission bits changed";
+    EXPECT_EQ(testing::NamesIn(dir.Path()), std::vector<std::string>{"doc.vkp"}) << "a temporary was left";
+  }
+  // A link to a read-only file is refused at its target.
+  CTempFolder dir;
+  WriteBytes(dir / "real", "old");
+  ASSERT_EQ(chmod((dir / "real").c_str(), 0444), 0);
+  ASSERT_EQ(symlink("real", (dir / "link").c_str()), 0);
+  EXPECT_FALSE(WriteFileReplacing(dir / "link", testing::Bytes("new")));
+  EXPECT_EQ(ReadBytes(dir / "real"), "old");
 }
 
 TEST(FileUtil, WriteFileReplacingThroughALinkWritesItsTarget) {
@@ -135,6 +187,41 @@ TEST(FileUtil, CopyFileReplacing) {
   EXPECT_EQ(FileSizeOf(dir / "to"), 0u);
   EXPECT_FALSE(CopyFileReplacing(dir / "missing", dir / "to2"));
   EXPECT_FALSE(IsFileExists(dir / "to2"));
+  EXPECT_FALSE(CopyFileReplacing(dir.Path(), dir / "to2")) << "a folder is no file to copy";
+  EXPECT_FALSE(IsFileExists(dir / "to2"));
+}
+
+TEST(FileUtil, CopyFileReplacingCopiesFilesPastFourGigabytes) {
+  // Sparse, with bytes at both ends and past the 2 and 4 GiB marks; the
+  // holes stay holes in the copy, so no gigabytes are written.
+  CTempFolder dir;
+  const off_t size = (off_t{1} << 32) + 7;
+  const int fd = open((dir / "big.vkp").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, size), 0);
+  const struct {
+    off_t at;
+    const char* bytes;
+  } marks[] = {{0, "head"}, {(off_t{1} << 31) + 1, "past2"}, {size - 3, "end"}};
+  for (const auto& mark : marks) {
+    const auto n = static_cast<ssize_t>(std::strlen(mark.bytes));
+    ASSERT_EQ(pwrite(fd, mark.bytes, static_cast<std::size_t>(n), mark.at), n);
+  }
+  close(fd);
+  WriteBytes(dir / "backup.vkp", "an older backup");
+  ASSERT_TRUE(CopyFileReplacing(dir / "big.vkp", dir / "backup.vkp"));
+  EXPECT_EQ(FileSizeOf(dir / "backup.vkp"), static_cast<std::uint64_t>(size));
+  const int copy = open((dir / "backup.vkp").c_str(), O_RDONLY);
+  ASSERT_GE(copy, 0);
+  const auto readAt = [&](off_t at, std::size_t n) {
+    std::string read(n, '?');
+    const ssize_t got = pread(copy, read.data(), n, at);
+    read.resize(static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+    return read;
+  };
+  for (const auto& mark : marks) EXPECT_EQ(readAt(mark.at, std::strlen(mark.bytes)), mark.bytes);
+  EXPECT_EQ(readAt(off_t{1} << 30, 2), std::string(2, '\0')) << "a hole reads as zeros";
+  close(copy);
 }
 
 }  // namespace

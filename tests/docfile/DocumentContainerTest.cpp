@@ -8,10 +8,14 @@
 #include "docfile/QuickReaders.h"
 #include "tests/docfile/DocumentFixtures.h"
 #include "tests/docfile/PayloadFixtures.h"
+#include "tests/core/AllocationWatch.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <array>
+#include <cstdlib>
 
 namespace tesk {
 namespace {
@@ -157,10 +161,101 @@ TEST(DocumentContainer, ATargetThatCannotBeWrittenFailsWithoutLeftovers) {
   TTestDocument doc;
   doc.engine.Create(20, 20, kLayerKind1);
   ASSERT_EQ(mkdir((folder / "dir.vkp").c_str(), 0700), 0);
+  testing::WriteBytes(folder / "kept.vkp", "a file the user made read-only");
+  ASSERT_EQ(chmod((folder / "kept.vkp").c_str(), 0444), 0);
   EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "missing/x.vkp", nullptr));
   EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "dir.vkp", nullptr));
+  EXPECT_FALSE(PackDocumentFile(doc.engine, folder / "kept.vkp", nullptr));
+  EXPECT_EQ(testing::ReadBytes(folder / "kept.vkp"), "a file the user made read-only");
+  EXPECT_EQ(doc.engine.revision, 0) << "the document changed for a save that could not happen";
+  EXPECT_EQ(doc.engine.createTime, 0u);
   EXPECT_TRUE(tmp.Entries().empty());
-  EXPECT_EQ(testing::NamesIn(folder.Path()), std::vector<std::string>{"dir.vkp"});
+  EXPECT_EQ(testing::NamesIn(folder.Path()), (std::vector<std::string>{"dir.vkp", "kept.vkp"}));
+}
+
+TEST(DocumentContainer, TheHeadStatesPartsUpToTheLimitOfItsLengths) {
+  const struct {
+    std::uint64_t l1;
+    std::uint64_t l2;
+    bool ok;
+    const char* why;
+  } rows[] = {
+      {5, (std::uint64_t{1} << 31) + 1, true, "a block part past 2 GiB"},
+      {5, 0xFFFFFFFFu, true, "the largest part the head can state"},
+      {5, std::uint64_t{1} << 32, false, "a block part the head would wrap to 0"},
+      {(std::uint64_t{1} << 32) + 7, 5, false, "a description the head would wrap to 7"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::array<std::uint8_t, kContainerHeadSize> head{};
+    ASSERT_EQ(BuildContainerHead(row.l1, row.l2, head), row.ok);
+    if (!row.ok) continue;
+    const std::string bytes(head.begin(), head.end());
+    EXPECT_EQ(bytes.substr(0, 8), std::string("vklpack\0", 8));
+    EXPECT_EQ(U32At(bytes, 8), 0u);
+    EXPECT_EQ(U32At(bytes, 12), row.l1);
+    EXPECT_EQ(U32At(bytes, 16), row.l2);
+  }
+}
+
+// Opening and the previews split the container in memory: they work where
+// no temporary folder can be made, and leave nothing anywhere.
+TEST(DocumentContainer, OpeningAndPreviewsNeedNoTemporaryFolder) {
+  CTempFolder folder;
+  TTestDocument doc;
+  doc.engine.Create(120, 80, kLayerKind8);
+  ASSERT_TRUE(PackDocumentFile(doc.engine, folder / "c.vkp", nullptr));
+  testing::WriteBytes(folder / "not-a-folder", "x");
+  testing::CPrivateTmpDir tmp;
+  setenv("TMPDIR", (folder / "not-a-folder").c_str(), 1);  // mkdtemp fails under a file
+  TTestDocument loaded;
+  TDocumentLoadInfo info;
+  ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "c.vkp", nullptr, info, nullptr)) << info.error;
+  EXPECT_EQ(loaded.engine.GetWidth(), 120);
+  ASSERT_EQ(loaded.engine.GetLayerCount(), 1);
+  EXPECT_EQ(loaded.engine.GetLayer(0)->kind, kLayerKind8);
+  CImage32 thumb;
+  int w = 0;
+  int h = 0;
+  EXPECT_TRUE(LoadPackedDocumentThumbnail(thumb, folder / "c.vkp", w, h));
+  EXPECT_EQ(w, 120);
+  EXPECT_EQ(h, 80);
+  EXPECT_GT(thumb.GetWidth(), 0);
+  TComicFrameInfo frame;
+  EXPECT_TRUE(LoadPackedDocumentComicFrame(folder / "c.vkp", frame));
+  EXPECT_EQ(frame.width, 120);
+  EXPECT_EQ(testing::NamesIn(folder.Path()), (std::vector<std::string>{"c.vkp", "not-a-folder"}));
+}
+
+// Packing streams both parts into the target: memory holds neither part nor
+// the container whole, so their sizes are bounded only by the head.
+TEST(DocumentContainer, APackNeverHoldsItsPartsInMemory) {
+  CTempFolder folder;
+  testing::CPrivateTmpDir tmp;
+  TTestDocument doc;
+  doc.engine.Create(384, 384, kLayerKind32);
+  for (int i = 0; i < 12; ++i) {
+    int index = 0;
+    CMangaLayer* layer = doc.engine.AddLayer32(index);
+    ASSERT_NE(layer, nullptr);
+    test::FillSeeded(layer->pixels32, 0, 0, 384, 384, static_cast<std::uint32_t>(i + 1));
+  }
+  std::size_t largest = 0;
+  {
+    testing::CAllocationWatch watch;
+    ASSERT_TRUE(PackDocumentFile(doc.engine, folder / "big.vkp", nullptr));
+    largest = watch.Largest();
+  }
+  const std::string bytes = testing::ReadBytes(folder / "big.vkp");
+  const std::uint32_t l2 = U32At(bytes, 16);
+  ASSERT_GT(l2, 6u << 20) << "the fixture's block part is large";
+  EXPECT_LT(largest, l2 / 3) << "a part was read into memory whole";
+  TTestDocument loaded;
+  TDocumentLoadInfo info;
+  ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "big.vkp", nullptr, info, nullptr)) << info.error;
+  EXPECT_EQ(loaded.engine.GetLayerCount(), 13);
+  EXPECT_EQ(loaded.engine.GetLayer(12)->pixels32.GetPixel(383, 383),
+            doc.engine.GetLayer(12)->pixels32.GetPixel(383, 383));
 }
 
 }  // namespace

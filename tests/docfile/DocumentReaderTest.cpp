@@ -255,16 +255,22 @@ TEST(DocumentReader, EndsTheLoadWithAReasonForDamage) {
 }
 
 TEST(DocumentReader, AMissingBlockFileIsToldWithItsPath) {
-  platform::testing::CRecordingUiServices ui;
-  CTempFolder folder;
-  testing::WriteBytes(folder / "alone.vkl", Description(""));
-  TTestDocument doc;
-  TDocumentLoadInfo info;
-  EXPECT_FALSE(LoadDocumentXml(doc.engine, folder / "alone.vkl", nullptr, info, nullptr));
-  ASSERT_EQ(ui.messageBoxes.size(), 1u);
-  EXPECT_EQ(ui.messageBoxes[0].text, "BINARY part not found! \n\n" + (folder / "alone.vklbin"));
-  EXPECT_EQ(ui.messageBoxes[0].icon, platform::msgbox::kIconWarning);
-  EXPECT_EQ(ui.messageBoxes[0].buttons, platform::msgbox::kButtonsOk);
+  // "a*" and "a?" name themselves: the block file of another document that
+  // their letters would match as a pattern is not theirs.
+  for (const std::string name : {"alone", "a*", "a?one"}) {
+    SCOPED_TRACE(name);
+    platform::testing::CRecordingUiServices ui;
+    CTempFolder folder;
+    testing::WriteBytes(folder / (name + ".vkl"), Description(""));
+    testing::WriteBlockFile(folder / "anone.vklbin", {});
+    TTestDocument doc;
+    TDocumentLoadInfo info;
+    EXPECT_FALSE(LoadDocumentXml(doc.engine, folder / (name + ".vkl"), nullptr, info, nullptr));
+    ASSERT_EQ(ui.messageBoxes.size(), 1u);
+    EXPECT_EQ(ui.messageBoxes[0].text, "BINARY part not found! \n\n" + (folder / (name + ".vklbin")));
+    EXPECT_EQ(ui.messageBoxes[0].icon, platform::msgbox::kIconWarning);
+    EXPECT_EQ(ui.messageBoxes[0].buttons, platform::msgbox::kButtonsOk);
+  }
 }
 
 }  // namespace

@@ -8,11 +8,16 @@
 #include "docfile/DocumentWriter.h"
 #include "docfile/TimeHash.h"
 #include "tests/docfile/DocumentFixtures.h"
+#include "tests/docfile/PayloadFixtures.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <memory>
+#include <optional>
 
 namespace tesk {
 namespace {
@@ -140,6 +145,59 @@ TEST(DocumentWriter, ABlockFileThatCannotBeCreatedWritesNothingAndChangesNothing
   EXPECT_FALSE(IsFileExists(path));
   EXPECT_EQ(doc.engine.createTime, 0u);
   EXPECT_EQ(doc.engine.revision, 0);
+}
+
+// The pair is written beside itself and put in place whole: every failure
+// leaves the previous description and block file byte for byte, with no
+// temporary beside them, and a target made read-only fails before the
+// document changes.
+TEST(DocumentWriter, AFailedSaveLeavesThePreviousPairAsItWas) {
+  enum class TFault { kDiskFull, kObject, kReadOnlyDescription, kReadOnlyBlocks };
+  const struct {
+    TFault fault;
+    bool documentChanges;
+    const char* why;
+  } rows[] = {
+      {TFault::kDiskFull, true, "the disk fills up while the blocks are written"},
+      {TFault::kObject, true, "an object that cannot be written"},
+      {TFault::kReadOnlyDescription, false, "a description made read-only"},
+      {TFault::kReadOnlyBlocks, false, "a block file made read-only"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    CTempFolder folder;
+    const std::string path = folder / "pair.vkl";
+    const std::string blockPath = folder / "pair.vklbin";
+    TTestDocument first;
+    first.engine.Create(20, 20, kLayerKind8);
+    ASSERT_TRUE(SaveDocumentXml(first.engine, path, nullptr));
+    const std::string description = testing::ReadBytes(path);
+    const std::string blocks = testing::ReadBytes(blockPath);
+
+    TTestDocument second;
+    second.engine.Create(600, 600, kLayerKind32);
+    test::FillSeeded(second.engine.GetLayer(0)->pixels32, 0, 0, 300, 300, 5);
+    if (row.fault == TFault::kObject) {
+      int index = 0;
+      CMangaLayer* vector = second.engine.AddLayerVector(index);
+      ASSERT_NE(vector->AppendObject(std::make_unique<testing::CFakeVector>(), index), nullptr);
+    }
+    if (row.fault == TFault::kReadOnlyDescription) {
+      ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    }
+    if (row.fault == TFault::kReadOnlyBlocks) {
+      ASSERT_EQ(chmod(blockPath.c_str(), 0444), 0);
+    }
+    {
+      std::optional<testing::CFileSizeLimit> limit;
+      if (row.fault == TFault::kDiskFull) limit.emplace(static_cast<rlim_t>(blocks.size() + 4096));
+      EXPECT_FALSE(SaveDocumentXml(second.engine, path, nullptr));
+    }
+    EXPECT_TRUE(testing::ReadBytes(path) == description) << "the description changed";
+    EXPECT_TRUE(testing::ReadBytes(blockPath) == blocks) << "the block file changed";
+    EXPECT_EQ(testing::NamesIn(folder.Path()), (std::vector<std::string>{"pair.vkl", "pair.vklbin"}));
+    EXPECT_EQ(second.engine.revision, row.documentChanges ? 1 : 0);
+  }
 }
 
 TEST(DocumentWriter, AnObjectThatCannotBeWrittenFailsTheSave) {
