@@ -46,7 +46,8 @@ QWidget* TMenuItem::Holder() {
 void TMenuItem::SetCaption(const std::string& sjis) {
   caption_ = sjis;
   action_->setSeparator(IsLine());
-  action_->setText(platform_qt::ToQt(sjis));
+  // The styles draw a separator's text as a section title.
+  action_->setText(IsLine() ? QString() : platform_qt::ToQt(sjis));
 }
 
 void TMenuItem::ShowCheck() {

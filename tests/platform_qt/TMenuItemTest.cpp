@@ -103,6 +103,28 @@ TEST_F(TMenuItemTest, ItemsGoIntoTheBarAndTheirSubmenusInOrder) {
   EXPECT_EQ(Texts(View.Action()->menu()).size(), 3u);
 }
 
+TEST_F(TMenuItemTest, ASeparatorIsALineWithoutText) {
+  // The styles draw a separator's text as a section title: a "-" would show.
+  EXPECT_TRUE(Line.Action()->isSeparator());
+  EXPECT_TRUE(Line.Action()->text().isEmpty()) << Line.Action()->text().toStdString();
+  EXPECT_EQ(Line.GetCaption(), "-");
+  // Drawn as the toolkit's own separator is.
+  QMenu* menu = File.Action()->menu();
+  ASSERT_NE(menu, nullptr);
+  QMenu plain;
+  plain.addAction(Open.Action()->text());
+  plain.addSeparator();
+  plain.addAction(Exit.Action()->text());
+  for (QMenu* m : {menu, &plain}) m->adjustSize();
+  const QRect row = menu->actionGeometry(Line.Action());
+  ASSERT_EQ(row, plain.actionGeometry(plain.actions()[1]));
+  EXPECT_EQ(menu->grab(row).toImage(), plain.grab(row).toImage()) << "the separator row shows more than a line";
+  // A line given a caption again is an item with that text.
+  Line.SetCaption("Again");
+  EXPECT_FALSE(Line.Action()->isSeparator());
+  EXPECT_EQ(Line.Action()->text(), "Again");
+}
+
 TEST_F(TMenuItemTest, AMenuClicksAsItOpensSoItsItemsCanBeSetFirst) {
   int opened = 0;
   File.OnClick = [&] {
