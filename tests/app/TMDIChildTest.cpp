@@ -12,6 +12,7 @@
 #include "core/MessageTable.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/RefreshFlags.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -673,6 +675,25 @@ TEST_F(DocumentWindowTest, UndoIsOfferedOnlyBetweenStrokes) {
   EXPECT_TRUE(in.canRedo);
   EXPECT_FALSE(in.canUndo);
   EXPECT_EQ(in.layerCount, 1);
+}
+
+TEST_F(DocumentWindowTest, CutAndTheCombinedCopyNeedASelectedPixel) {
+  TMDIChild* child = Open(300, 200);
+  CMangaSelect* selection = child->Engine->GetSelection();
+  ASSERT_NE(selection, nullptr);
+  ASSERT_GT(selection->mask.GetTileCount(), 0) << "the mask's grid is laid out, all of it empty";
+  ASSERT_FALSE(selection->mask.HasAnyTile());
+  const auto open = [this] { Q_EMIT form_->EditItem.Action()->menu()->aboutToShow(); };
+  open();
+  for (TMenuItem* item : {&form_->EditCutItem, &form_->EditCopyCombinedItem, &form_->EditSelectCutItem}) {
+    EXPECT_FALSE(item->GetEnabled()) << platform::SjisToUtf8(item->GetCaption()) << ": nothing is selected";
+  }
+  EXPECT_TRUE(form_->EditCopyItem.GetEnabled());
+  selection->mask.SetPixel(150, 100, 255);
+  open();
+  for (TMenuItem* item : {&form_->EditCutItem, &form_->EditCopyCombinedItem, &form_->EditSelectCutItem}) {
+    EXPECT_TRUE(item->GetEnabled()) << platform::SjisToUtf8(item->GetCaption());
+  }
 }
 
 TEST_F(DocumentWindowTest, APictureOpensAsADocumentThroughTheProgramReaders) {
