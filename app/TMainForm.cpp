@@ -15,6 +15,7 @@
 #include "core/PathText.h"
 #include "core/TimingRecord.h"
 #include "engine/BusyFlag.h"
+#include "engine/UndoExecute.h"
 #include "input/CTablet.h"
 #include "platform/CClipboard.h"
 #include "platform/CUiServices.h"
@@ -230,6 +231,8 @@ void TMainForm::BuildMenus() {
   EditFillPatternItem.SetShortCut(ShortCut(platform::vk::kInsert, ssShift));
   EditClearItem.SetShortCut(ShortCut(platform::vk::kDelete, 0));
   EditItem.OnClick = [this] { EditItemClick(); };
+  EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
+  EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
 
   build(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
                    {&HelpOnlineItem, "オンラインヘルプ(&O)..."},
@@ -272,6 +275,28 @@ void TMainForm::EditItemClick() {
   EditResizeItem.SetEnabled(state.resize);
   EditResampleItem.SetEnabled(state.resample);
   EditRotateItem.SetEnabled(state.rotate);
+}
+
+void TMainForm::EditUndoItemClick() { UndoRedo(kUndoMode); }
+
+void TMainForm::EditRedoItemClick() { UndoRedo(kRedoMode); }
+
+void TMainForm::UndoRedo(int mode) {
+  TMDIChild* child = ActiveChild();
+  if (child == nullptr || !child->Engine || IsBusy()) return;
+  // The hand drags move the view under the pointer; a step then would draw
+  // into a canvas that is being dragged.
+  const CMangaEvent& event = child->Event;
+  const bool handMode =
+      MainSeams.handModeActive ? MainSeams.handModeActive(*child) : event.handScroll != 0 || event.handRotate != 0;
+  if (IsKeyDown(platform::vk::kSpace) || handMode) return;
+  // A stroke, a shape being clicked or a pending transform holds pixels
+  // that the step does not know about: the menu offers no step then, and
+  // neither does any other way here.
+  const bool allowed = mode == kUndoMode ? child->CanUndo() : child->CanRedo();
+  if (!allowed || child->View.transformActive) return;
+  RefreshAllWindows(ExecuteUndoRedo(mode, child->CanvasHandle(), *child->Engine, child->View, child->Undo));
+  ForgetHeldKeys();  // redraws the canvas and updates the navigator's buttons
 }
 
 void TMainForm::HelpLocalItemClick() {

@@ -130,6 +130,20 @@ void TMenuItem::Delete(int index) {
   }
 }
 
+TMenuItem* TMenuItem::FindShortCut(const QKeySequence& key) {
+  if (!root_ && shortCut_ != scNone && action_->shortcut() == key) return this;
+  for (TMenuItem* item : items_) {
+    if (TMenuItem* found = item->FindShortCut(key)) return found;
+  }
+  return nullptr;
+}
+
+void TMenuItem::ClickParents() {
+  std::vector<TMenuItem*> parents;
+  for (TMenuItem* p = parent_; p && !p->root_; p = p->parent_) parents.push_back(p);
+  for (auto it = parents.rbegin(); it != parents.rend(); ++it) (*it)->Click();
+}
+
 void TMenuItem::Click() {
   if (OnClick) OnClick();
 }

@@ -194,6 +194,56 @@ TEST_F(TMenuItemTest, ShortCutsBecomeKeySequencesAndChooseTheItem) {
   EXPECT_EQ(clicks, 1) << "a disabled item was chosen";
 }
 
+TEST_F(TMenuItemTest, AShortCutLetsTheMenusAboveSetTheItemsStateFirst) {
+  // The menu sets its items as it opens; its shortcuts see the state of now,
+  // not the one left from the last time it opened.
+  TMenuItem Sub, Deep;
+  Sub.SetCaption("Sub");
+  Deep.SetCaption("Deep");
+  File.Add(&Sub);
+  Sub.Add(&Deep);
+  Deep.SetShortCut(ShortCut('D', ssCtrl));
+  Open.SetShortCut(ShortCut('O', ssCtrl));
+  std::vector<std::string> log;
+  bool allowed = false;
+  File.OnClick = [&] {
+    log.push_back("file");
+    Open.SetEnabled(allowed);
+  };
+  Sub.OnClick = [&] { log.push_back("sub"); };
+  View.OnClick = [&] { log.push_back("view"); };
+  Open.OnClick = [&] { log.push_back("open"); };
+  Deep.OnClick = [&] { log.push_back("deep"); };
+  form_.Show();
+  QApplication::setActiveWindow(form_.MainWindow());
+  struct Row {
+    const char* fault;
+    bool allowed;
+    Qt::Key key;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Row> rows = {
+      {"the menu's state was not asked for", false, Qt::Key_O, {"file"}},
+      {"a state left disabled kept the key from the item", true, Qt::Key_O, {"file", "open"}},
+      {"the menus above were not clicked outermost first", true, Qt::Key_D, {"file", "sub", "deep"}},
+      {"a key of no item clicked a menu", true, Qt::Key_K, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    log.clear();
+    allowed = row.allowed;
+    QTest::keyClick(form_.MainWindow(), row.key, Qt::ControlModifier);
+    EXPECT_EQ(log, row.expected);
+  }
+  // Another window's keys are its own.
+  TForm other;
+  other.Show();
+  QApplication::setActiveWindow(other.MainWindow());
+  log.clear();
+  QTest::keyClick(other.MainWindow(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST(TPopupMenu, TheChooserPicksAnItemAfterOnPopupWithoutAMenuShown) {
   TPopupMenu popup;
   TMenuItem snapNone, line, snapGrid, sub, subItem;
