@@ -20,12 +20,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <filesystem>
@@ -330,6 +333,20 @@ TEST_F(MainFormTest, TheAboutBoxNamesTheVersionAndTheLibrariesInUse) {
   }
   EXPECT_TRUE(about.Memo.GetReadOnly());
   EXPECT_EQ(about.BitBtn.ModalResult, mrOk);
+}
+
+TEST_F(MainFormTest, TheAboutBoxClosesWithEnterWhereverTheFocusIs) {
+  TAboutBox about(program_.Path());
+  for (QWidget* focus : {about.Memo.Widget(), about.BitBtn.Widget()}) {
+    SCOPED_TRACE(focus->metaObject()->className());
+    QTimer::singleShot(0, [&about, focus] {
+      QApplication::setActiveWindow(about.Widget());
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_Return);
+      if (about.IsModal()) about.Close();  // the key did nothing: the test goes on
+    });
+    EXPECT_EQ(about.ShowModal(), mrOk) << "Enter did not press the default button";
+  }
 }
 
 TEST_F(MainFormTest, TheAboutPictureComesFromBesideTheProgram) {
