@@ -26,6 +26,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -33,6 +34,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -745,6 +747,25 @@ TEST_F(ExportOptionsTest, AFormatWithoutOptionsAsksNothing) {
   EXPECT_FALSE(form_->FormExport().GetVisible());
   EXPECT_EQ(w, 32760) << "clamped as the canvas is";
   EXPECT_EQ(h, 20);
+}
+
+TEST_F(ExportOptionsTest, TheDialogOpensInTheMiddleOfTheScreen) {
+  TMDIChild* child = Open(300, 200);
+  TFormExport& dialog = form_->FormExport();
+  QRect shown;
+  WhenShown([&] {
+    shown = dialog.Widget()->frameGeometry();
+    Press(dialog.BitBtnCancel);
+  });
+  int w = 0, h = 0, quality = 80;
+  bool alpha = false;
+  child->AskExportOptions(w, h, true, alpha, quality);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LT(shown.width(), screen.width());
+  // Within the frame the window system adds once the window is shown.
+  constexpr int kFrame = 8;
+  EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), kFrame) << "left at " << shown.x();
+  EXPECT_LE(std::abs(shown.center().y() - screen.center().y()), kFrame) << "top at " << shown.y();
 }
 
 TEST_F(ExportOptionsTest, QualityBelowEightyReadsInRedAndCancelKeepsTheValues) {
