@@ -25,6 +25,7 @@
 #include "platform_qt/CCursors.h"
 #include "platform_qt/CDesktopServices.h"
 #include "platform_qt/CQtUiServices.h"
+#include "platform_qt/OnScreen.h"
 #include "platform_qt/SysColors.h"
 #include "platform_qt/TabletPackets.h"
 
@@ -85,7 +86,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   // The close box and File > Quit end the program through FormClose; an
   // open document window may still refuse the close first.
   OnClose = [this](TCloseAction&) { FormClose(); };
-  OnShow = [this] { FormActivate(); };
+  // The command-line document opens over the window, not before it is there.
+  OnShow = [this] { platform_qt::RunWhenOnScreen(*Widget(), [this] { FormActivate(); }); };
   InstallDocumentWindowHandlers(*this);
   InstallFileDrop(*this);
   // A closing document window gives up its lock; its name is engine text.
