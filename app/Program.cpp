@@ -10,8 +10,10 @@
 #include "platform_qt/CQtUiServices.h"
 #include "platform_qt/CSingleInstance.h"
 #include "platform_qt/TApplication.h"
+#include "platform_qt/ToolkitTranslations.h"
 
 #include <QCoreApplication>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdlib>
@@ -50,6 +52,8 @@ int RunProgram(int& argc, char** argv, TShellSeams seams) {
     return 0;
   }
 
+  // The standard dialogs and buttons speak the program's language.
+  const std::unique_ptr<QTranslator> translations = platform_qt::InstallToolkitTranslations();
   const auto uiServices = platform_qt::InstallQtUiServices();
   const auto clipboard = platform_qt::InstallQtClipboard();
   TStartupInfo startup;

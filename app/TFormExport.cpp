@@ -4,6 +4,8 @@
 #include "platform/TextConvert.h"
 #include "platform_qt/SysColors.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace tesk {
@@ -36,6 +38,12 @@ TFormExport::TFormExport() {
   BitBtnCancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
   BitBtnCancel.ModalResult = mrCancel;
   StatusBar.SetSimplePanel(true);
+  // Centred on the screen, as a dialog of its own.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    SetLeft(area.x() + (area.width() - GetWidth()) / 2);
+    SetTop(area.y() + (area.height() - GetHeight()) / 2);
+  }
   TrackBarJpeg.OnChange = [this] { TrackBarJpegChange(); };
   OnShow = [this] {
     FormShow();

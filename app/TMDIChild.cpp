@@ -460,7 +460,7 @@ void TMDIChild::DescribeForEditMenu(TEditMenuInput& in) const {
     in.locked = layer->prop.locked;
     in.hasObjects = in.vectorLayer && layer->objects.objects.GetCount() > 0;
   }
-  if (const CMangaSelect* selection = Engine->GetSelection()) in.hasSelection = selection->mask.GetTileCount() > 0;
+  if (const CMangaSelect* selection = Engine->GetSelection()) in.hasSelection = selection->mask.HasAnyTile();
 }
 
 void InstallDocumentWindowHandlers(TMainForm& mainForm) {

@@ -15,6 +15,7 @@
 #include "core/PathText.h"
 #include "core/TimingRecord.h"
 #include "engine/BusyFlag.h"
+#include "engine/UndoExecute.h"
 #include "input/CTablet.h"
 #include "platform/CClipboard.h"
 #include "platform/CUiServices.h"
@@ -24,6 +25,7 @@
 #include "platform_qt/CCursors.h"
 #include "platform_qt/CDesktopServices.h"
 #include "platform_qt/CQtUiServices.h"
+#include "platform_qt/OnScreen.h"
 #include "platform_qt/SysColors.h"
 #include "platform_qt/TabletPackets.h"
 
@@ -84,7 +86,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   // The close box and File > Quit end the program through FormClose; an
   // open document window may still refuse the close first.
   OnClose = [this](TCloseAction&) { FormClose(); };
-  OnShow = [this] { FormActivate(); };
+  // The command-line document opens over the window, not before it is there.
+  OnShow = [this] { platform_qt::RunWhenOnScreen(*Widget(), [this] { FormActivate(); }); };
   InstallDocumentWindowHandlers(*this);
   InstallFileDrop(*this);
   // A closing document window gives up its lock; its name is engine text.
@@ -230,6 +233,8 @@ void TMainForm::BuildMenus() {
   EditFillPatternItem.SetShortCut(ShortCut(platform::vk::kInsert, ssShift));
   EditClearItem.SetShortCut(ShortCut(platform::vk::kDelete, 0));
   EditItem.OnClick = [this] { EditItemClick(); };
+  EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
+  EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
 
   build(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
                    {&HelpOnlineItem, "オンラインヘルプ(&O)..."},
@@ -272,6 +277,28 @@ void TMainForm::EditItemClick() {
   EditResizeItem.SetEnabled(state.resize);
   EditResampleItem.SetEnabled(state.resample);
   EditRotateItem.SetEnabled(state.rotate);
+}
+
+void TMainForm::EditUndoItemClick() { UndoRedo(kUndoMode); }
+
+void TMainForm::EditRedoItemClick() { UndoRedo(kRedoMode); }
+
+void TMainForm::UndoRedo(int mode) {
+  TMDIChild* child = ActiveChild();
+  if (child == nullptr || !child->Engine || IsBusy()) return;
+  // The hand drags move the view under the pointer; a step then would draw
+  // into a canvas that is being dragged.
+  const CMangaEvent& event = child->Event;
+  const bool handMode =
+      MainSeams.handModeActive ? MainSeams.handModeActive(*child) : event.handScroll != 0 || event.handRotate != 0;
+  if (IsKeyDown(platform::vk::kSpace) || handMode) return;
+  // A stroke, a shape being clicked or a pending transform holds pixels
+  // that the step does not know about: the menu offers no step then, and
+  // neither does any other way here.
+  const bool allowed = mode == kUndoMode ? child->CanUndo() : child->CanRedo();
+  if (!allowed || child->View.transformActive) return;
+  RefreshAllWindows(ExecuteUndoRedo(mode, child->CanvasHandle(), *child->Engine, child->View, child->Undo));
+  ForgetHeldKeys();  // redraws the canvas and updates the navigator's buttons
 }
 
 void TMainForm::HelpLocalItemClick() {

@@ -192,6 +192,11 @@ public:
   void FileQuitItemClick() { Close(); }
   // The Edit menu opens: its items enabled by what the active document allows.
   void EditItemClick();
+  // Edit > Undo and Edit > Redo: one step of the active document's history,
+  // then the windows it names refreshed; nothing while Space is held or a
+  // hand drag applies.
+  void EditUndoItemClick();
+  void EditRedoItemClick();
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
   std::function<void(TEditMenuInput&)> DescribeActiveDocument;
@@ -318,6 +323,7 @@ public:
 private:
   void FormCreate();
   void BuildMenus();
+  void UndoRedo(int mode);
   bool HasDocument() const;
   // A new window of a new document that fill made from an image, at dpi.
   TMDIChild* NewDocumentWindow(int dpi, const std::function<void(CMangaEngine&)>& fill);

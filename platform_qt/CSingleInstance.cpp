@@ -6,7 +6,6 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMetaObject>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -82,10 +81,6 @@ struct CSingleInstance::TImpl {
     QTimer* Idle = nullptr;  // child of the socket
     bool Complete = false;
   };
-  struct TRequest {
-    std::string Payload;
-    QPointer<QLocalSocket> Socket;
-  };
 
   CSingleInstance& Owner;
   std::string Name;
@@ -97,7 +92,7 @@ struct CSingleInstance::TImpl {
   int LockFd = -1;
   std::unique_ptr<QLocalServer> Server;
   std::unordered_map<QLocalSocket*, TPeer> Peers;
-  std::deque<TRequest> Queue;
+  std::deque<std::string> Queue;  // payloads taken, not yet handed to the callbacks
   bool Delivering = false;
 
   TImpl(CSingleInstance& owner, std::string_view name, const TTimeouts& timeouts)
@@ -238,8 +233,11 @@ struct CSingleInstance::TImpl {
       }
       peer.Complete = true;
       peer.Buffer.clear();
-      peer.Idle->stop();  // the sender's own answer bound covers the handling
-      Queue.push_back({std::move(payload), QPointer<QLocalSocket>(socket)});
+      peer.Idle->stop();
+      // Answered now, before anything acts on it: what opening the file does (a message box, a long read)
+      // must not hold the sender, which only waits to exit.
+      Answer(socket, AnswerHandled);
+      Queue.push_back(std::move(payload));
       // Delivered from the event loop, so a callback that opens a dialog never runs inside this handler.
       QMetaObject::invokeMethod(Server.get(), [this] { Deliver(); }, Qt::QueuedConnection);
       return;
@@ -258,11 +256,10 @@ struct CSingleInstance::TImpl {
     if (Delivering) return;  // a nested event loop inside a callback: the outer call drains the queue
     Delivering = true;
     while (!Queue.empty()) {
-      TRequest request = std::move(Queue.front());
+      const std::string payload = std::move(Queue.front());
       Queue.pop_front();
-      if (!request.Payload.empty() && Owner.OnHandOver) Owner.OnHandOver(request.Payload);
+      if (!payload.empty() && Owner.OnHandOver) Owner.OnHandOver(payload);
       if (Owner.OnRaise) Owner.OnRaise();
-      if (request.Socket) Answer(request.Socket, AnswerHandled);
     }
     Delivering = false;
   }

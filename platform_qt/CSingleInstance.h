@@ -14,7 +14,7 @@ namespace tesk {
 
 // Wire format, one request per connection, all integers little-endian:
 //   request  u32 magic 0x48064806, u32 length, then `length` payload bytes (no NUL among them)
-//   answer   one byte: 1 handled, 0 refused
+//   answer   one byte: 1 taken, 0 refused; a request is answered as soon as it is read, before it is acted on
 // A length of 0 asks the first instance only to come to the front.
 //
 // Socket: <runtime>/kestrawindzel-<uid>/<mutex name>, where <runtime> is $XDG_RUNTIME_DIR when it is an absolute
@@ -37,7 +37,7 @@ public:
   };
 
   enum class THandOverResult {
-    Delivered,   // the first instance answered that it handled the request
+    Delivered,   // the first instance took the request; it acts on it from its event loop
     Refused,     // the payload was refused (by this side or by the first instance)
     NoInstance,  // nothing accepted the connection
     NoAnswer     // connected, but no answer came within the bounds
@@ -47,7 +47,7 @@ public:
   struct TTimeouts {
     std::chrono::milliseconds Connect{3000};  // total budget for reaching the first instance
     std::chrono::milliseconds Write{5000};
-    std::chrono::milliseconds Answer{30000};  // the first instance may be opening a document
+    std::chrono::milliseconds Answer{1000};   // the first answers as soon as its event loop reads the request
     std::chrono::milliseconds PeerIdle{5000};  // a first-side peer silent this long is dropped
   };
 

@@ -6,12 +6,20 @@
 #include "platform_qt/internal/SurfaceCanvas.h"
 #include "platform_qt/internal/VclText.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -48,15 +56,60 @@ public:
     if (event->type() == QEvent::Close) {
       // The user's close goes the VCL's way; Close hides the frame itself.
       event->ignore();
+      const QPointer<QWidget> frame = form_.Widget();
+      const bool mdiChild = frame != form_.MainWindow();
       form_.Close();
+      if (mdiChild && frame && frame->isVisible()) RefreshHover(*frame);
       return true;
     }
+    if (event->type() == QEvent::KeyPress && PressDefaultButton(*static_cast<QKeyEvent*>(event))) return true;
     if (event->type() == QEvent::Show && !event->spontaneous() && form_.OnShow) form_.OnShow();
     if (event->type() == QEvent::Hide && !event->spontaneous() && form_.OnHide) form_.OnHide();
     return false;
   }
 
 private:
+  // Enter that no control of the form took presses the focused button, or
+  // else the form's default button, as a dialog's Enter does.
+  bool PressDefaultButton(const QKeyEvent& key) const {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (key.modifiers() & ~Qt::KeypadModifier) return false;
+    QWidget* frame = form_.Widget();
+    const auto usable = [frame](QPushButton* button) {
+      return button != nullptr && button->isEnabled() && button->isVisibleTo(frame) && FrameOf(button) == frame;
+    };
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!usable(button)) {
+      const QList<QPushButton*> buttons = frame->findChildren<QPushButton*>();
+      const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                      [&usable](QPushButton* b) { return b->isDefault() && usable(b); });
+      button = found != buttons.end() ? *found : nullptr;
+    }
+    if (button == nullptr) return false;
+    button->click();
+    return true;
+  }
+
+  // The frame a control belongs to: its window, or the document window it lies in.
+  static QWidget* FrameOf(QWidget* widget) {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+      if (w->isWindow() || qobject_cast<QMdiSubWindow*>(w) != nullptr) return w;
+    }
+    return nullptr;
+  }
+
+  // A question shown while the close was decided took the pointer from the
+  // frame, which then forgets the title button under it: the next click
+  // there, before the pointer moves, would do nothing.
+  static void RefreshHover(QWidget& frame) {
+    const QPoint global = QCursor::pos();
+    const QPoint at = frame.mapFromGlobal(global);
+    if (!frame.rect().contains(at)) return;
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(global), Qt::NoButton, Qt::NoButton,
+                     QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(&frame, &move);
+  }
+
   TForm& form_;
 };
 

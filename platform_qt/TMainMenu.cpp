@@ -4,8 +4,12 @@
 #include "platform_qt/TForm.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QWindow>
 
 namespace tesk {
 namespace {
@@ -25,13 +29,61 @@ QMenuBar* MakeBar(TForm* form) {
   return bar;
 }
 
+// Sees each shortcut key before the toolkit looks it up, so that the menus
+// above the item set its state first. The key is offered to its receiver's
+// parents in turn: it is taken once, at the first.
+class CShortcutFilter final : public QObject {
+public:
+  CShortcutFilter(QMenuBar* bar, TMenuItem& root) : bar_(bar), root_(root) {
+    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
+  }
+  ~CShortcutFilter() override {
+    if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
+  }
+  CShortcutFilter(const CShortcutFilter&) = delete;
+  CShortcutFilter& operator=(const CShortcutFilter&) = delete;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride) {
+      seen_ = nullptr;
+      return false;
+    }
+    if (event == seen_) return false;
+    seen_ = event;
+    if (bar_ == nullptr || !InBarWindow(watched)) return false;
+    const QKeyCombination key = static_cast<QKeyEvent*>(event)->keyCombination();
+    TMenuItem* item = root_.FindShortCut(QKeySequence(key));
+    // The toolkit also matches a keypad key by its plain name.
+    if (item == nullptr && key.keyboardModifiers().testFlag(Qt::KeypadModifier)) {
+      item = root_.FindShortCut(QKeySequence(QKeyCombination(key.keyboardModifiers() & ~Qt::KeypadModifier, key.key())));
+    }
+    if (item != nullptr) item->ClickParents();
+    return false;
+  }
+
+private:
+  bool InBarWindow(QObject* watched) const {
+    QWidget* window = bar_->window();
+    if (watched->isWidgetType()) return static_cast<QWidget*>(watched)->window() == window;
+    return watched->isWindowType() && watched == window->windowHandle();
+  }
+
+  QPointer<QMenuBar> bar_;
+  TMenuItem& root_;
+  const QEvent* seen_ = nullptr;  // identifies the key being offered, never dereferenced
+};
+
 }  // namespace
 
-TMainMenu::TMainMenu(TForm* form) : bar_(MakeBar(form)), items_(new TMenuItem(bar_.data())) {}
+TMainMenu::TMainMenu(TForm* form)
+    : bar_(MakeBar(form)),
+      items_(new TMenuItem(bar_.data())),
+      shortcutFilter_(std::make_unique<CShortcutFilter>(bar_.data(), *items_)) {}
 
 QMenuBar* TMainMenu::MenuBar() const { return bar_.data(); }
 
 TMainMenu::~TMainMenu() {
+  shortcutFilter_.reset();
   items_.reset();
   delete bar_.data();
 }

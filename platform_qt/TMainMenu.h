@@ -1,6 +1,7 @@
 // TMainMenu: a form's menu bar; the items of Items() are its menus. The bar
 // sits above the form's client, which keeps its size when the bar arrives.
-// User-interface thread only.
+// A shortcut key pressed in the form clicks the menus above its item first
+// (see TMenuItem). User-interface thread only.
 #pragma once
 
 #include "platform_qt/TMenuItem.h"
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 class QMenuBar;
+class QObject;
 
 namespace tesk {
 
@@ -28,6 +30,7 @@ public:
 private:
   QPointer<QMenuBar> bar_;
   std::unique_ptr<TMenuItem> items_;
+  std::unique_ptr<QObject> shortcutFilter_;
 };
 
 }  // namespace tesk

@@ -46,7 +46,8 @@ QWidget* TMenuItem::Holder() {
 void TMenuItem::SetCaption(const std::string& sjis) {
   caption_ = sjis;
   action_->setSeparator(IsLine());
-  action_->setText(platform_qt::ToQt(sjis));
+  // The styles draw a separator's text as a section title.
+  action_->setText(IsLine() ? QString() : platform_qt::ToQt(sjis));
 }
 
 void TMenuItem::ShowCheck() {
@@ -127,6 +128,20 @@ void TMenuItem::Delete(int index) {
     action_->setMenu(static_cast<QMenu*>(nullptr));
     submenu_.reset();
   }
+}
+
+TMenuItem* TMenuItem::FindShortCut(const QKeySequence& key) {
+  if (!root_ && shortCut_ != scNone && action_->shortcut() == key) return this;
+  for (TMenuItem* item : items_) {
+    if (TMenuItem* found = item->FindShortCut(key)) return found;
+  }
+  return nullptr;
+}
+
+void TMenuItem::ClickParents() {
+  std::vector<TMenuItem*> parents;
+  for (TMenuItem* p = parent_; p && !p->root_; p = p->parent_) parents.push_back(p);
+  for (auto it = parents.rbegin(); it != parents.rend(); ++it) (*it)->Click();
 }
 
 void TMenuItem::Click() {

@@ -5,7 +5,9 @@
 // user's choice gives OnClick alone); checking a RadioItem unchecks the
 // radio items of its GroupIndex among its siblings. ShortCut is the VCL's
 // shortcut word and chooses the item from the keyboard while its menu bar's
-// window is active. An item with children opens them as a submenu, and
+// window is active; the key first clicks the menus above the item, as
+// opening them does, so that their OnClick sets the items' states before
+// the item is chosen (or not, when that left it disabled). An item with children opens them as a submenu, and
 // its OnClick runs as the submenu is about to open.
 // Items do not own each other: a form holds them as members (or in owning
 // containers) and Add, Insert and Delete only place them; an item that is
@@ -24,6 +26,7 @@
 #include <QPointer>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QWidget;
 
@@ -82,6 +85,10 @@ public:
   // no submenu, and so its parents.
   bool CanChoose() const;
   std::function<void()> OnClick;
+  // The item at or under this one whose shortcut is key, or null.
+  TMenuItem* FindShortCut(const QKeySequence& key);
+  // Clicks the menus above this item, the outermost first, as opening them does.
+  void ClickParents();
 
   QAction* Action() const { return action_.get(); }
 

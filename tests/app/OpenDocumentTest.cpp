@@ -801,7 +801,8 @@ TEST(ProgramStart, APictureOnTheCommandLineIsShownInADocumentWindow) {
   TMainForm form(startup, std::move(seams));
   form.Windows().CreateWindows();
   form.Show();
-  QApplication::processEvents();
+  // The argument opens once the window is on screen.
+  for (int i = 0; i < 20 && form.ActiveChild() == nullptr; ++i) QApplication::processEvents();
   TMDIChild* child = form.ActiveChild();
   ASSERT_NE(child, nullptr) << "the argument opened";
   EXPECT_EQ(child->Engine->GetName(), path);

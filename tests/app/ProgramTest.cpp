@@ -52,7 +52,7 @@ TEST_F(ProgramTest, ASecondStartHandsItsDocumentToTheFirstAndEnds) {
   QProcess first;
   Start(first, {});
   ASSERT_TRUE(first.waitForReadyRead(30000));
-  ASSERT_EQ(first.readLine().trimmed().toStdString(), "ready");
+  ASSERT_EQ(first.readLine().trimmed().toStdString(), "ready キャンセル") << "the standard buttons speak Japanese";
 
   EXPECT_EQ(RunSecond({}), 0) << "without an argument the first is only brought forward";
   EXPECT_EQ(first.state(), QProcess::Running);

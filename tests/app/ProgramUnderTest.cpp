@@ -4,6 +4,8 @@
 #include "app/TMainForm.h"
 #include "vector/CMangaVector.h"
 
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -12,7 +14,9 @@ int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.loadConfig = [](tesk::TMainForm&) {
-    std::puts("ready");
+    // With the toolkit's caption of a standard button, in the language it speaks.
+    const QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    std::printf("ready %s\n", buttons.button(QDialogButtonBox::Cancel)->text().toStdString().c_str());
     std::fflush(stdout);
   };
   seams.openDocument = [](tesk::TMainForm& form, const std::string& path, bool addToRecent, bool) {

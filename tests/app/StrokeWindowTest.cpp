@@ -10,18 +10,22 @@
 #include "engine/CMangaLayer.h"
 #include "input/CTablet.h"
 #include "platform/Clock.h"
+#include "platform/VirtualKeys.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTabletEvent>
+#include <QTest>
 #include <QWindow>
 #include <QWidget>
 
@@ -60,6 +64,31 @@ protected:
   void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
+  }
+
+  // A straight stroke along canvas row y from x0 to x1 by the mouse; the
+  // window points it passed.
+  std::vector<QPoint> DrawRow(TMDIChild& child, double y, double x0, double x1) {
+    std::vector<QPoint> window;
+    for (double x = x0; x <= x1; x += 4.0) {
+      double wx = 0.0, wy = 0.0;
+      child.View.CanvasToWindow(x, y, &wx, &wy);
+      window.emplace_back(static_cast<int>(wx), static_cast<int>(wy));
+    }
+    QWidget* client = child.Client();
+    Send(client, QEvent::MouseButtonPress, window.front(), Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint& at : window) Send(client, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    Send(client, QEvent::MouseButtonRelease, window.back(), Qt::LeftButton, Qt::NoButton);
+    return window;
+  }
+
+  static std::vector<std::uint32_t> Pixels(const TMDIChild& child) {
+    const CImageTile32& layer = child.Engine->GetCurrentLayer()->pixels32;
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < layer.GetHeight(); ++y) {
+      for (int x = 0; x < layer.GetWidth(); ++x) out.push_back(layer.GetPixel(x, y));
+    }
+    return out;
   }
 
   platform::testing::CRecordingUiServices ui_;
@@ -246,6 +275,64 @@ TEST_F(StrokeWindowTest, APenStrokeDrawsFromTabletPackets) {
   int inked = 0;
   for (int x = 30; x < 130; ++x) inked += layer.GetPixel(x, 60) >> 24 != 0 ? 1 : 0;
   EXPECT_GT(inked, 90) << "the pen's path is inked";
+}
+
+// Edit > Undo and Redo by their keys: the stroke leaves the layer and the
+// window and comes back, and whether the document differs from its file
+// follows the history.
+TEST_F(StrokeWindowTest, CtrlZTakesTheStrokeBackAndCtrlYPutsItBack) {
+  TMDIChild* child = OpenPage();
+  ASSERT_NE(child, nullptr);
+  form_->MangaControl->stroke.GetBrushInfo()->SetSize(6.0);
+  QApplication::setActiveWindow(form_->Widget()->window());
+  QWidget* client = child->Client();
+  client->setFocus();
+  // Opened with nothing to undo, the menu leaves its items off; the keys
+  // must not go by that.
+  Q_EMIT form_->EditItem.Action()->menu()->aboutToShow();
+  ASSERT_FALSE(form_->EditUndoItem.GetEnabled());
+
+  const std::vector<std::uint32_t> blank = Pixels(*child);
+  const std::vector<QPoint> row = DrawRow(*child, 60.0, 20.0, 140.0);
+  const std::vector<std::uint32_t> drawn = Pixels(*child);
+  ASSERT_NE(drawn, blank);
+  ASSERT_TRUE(child->IsModified());
+  const QPoint middle = row[row.size() / 2];
+  const auto shade = [&] { return qGray(client->grab().toImage().pixel(middle)); };
+  ASSERT_LT(shade(), 64) << "the stroke is shown";
+
+  QTest::keyClick(client, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Pixels(*child), blank) << "the stroke is still in the layer";
+  EXPECT_GT(shade(), 192) << "the window still shows the stroke";
+  EXPECT_FALSE(child->IsModified()) << "back at the state the document was made in";
+  EXPECT_TRUE(child->CanRedo());
+
+  QTest::keyClick(client, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Pixels(*child), drawn);
+  EXPECT_LT(shade(), 64);
+  EXPECT_TRUE(child->IsModified());
+
+  // With Space held (the hand scroll's key) the keys and the items take no step.
+  ui_.SetKeyDown(platform::vk::kSpace, true);
+  QTest::keyClick(client, Qt::Key_Z, Qt::ControlModifier);
+  form_->EditUndoItem.Click();
+  EXPECT_EQ(Pixels(*child), drawn);
+  ui_.SetKeyDown(platform::vk::kSpace, false);
+  // Nor while a press is tracked: the stroke's pixels are not in the history yet.
+  child->Event.stroking = 1;
+  form_->EditUndoItem.Click();
+  EXPECT_EQ(Pixels(*child), drawn);
+  child->Event.stroking = 0;
+
+  // Saved, then undone: the document differs from its file again.
+  child->MarkSaved();
+  child->Engine->modified = false;
+  form_->EditUndoItem.Click();
+  EXPECT_EQ(Pixels(*child), blank);
+  EXPECT_TRUE(child->IsModified()) << "the file holds the stroke";
+  form_->EditRedoItem.Click();
+  EXPECT_EQ(Pixels(*child), drawn);
+  EXPECT_FALSE(child->IsModified()) << "back at the saved state";
 }
 
 }  // namespace

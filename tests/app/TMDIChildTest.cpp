@@ -12,6 +12,7 @@
 #include "core/MessageTable.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/RefreshFlags.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
@@ -25,12 +26,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -675,6 +679,25 @@ TEST_F(DocumentWindowTest, UndoIsOfferedOnlyBetweenStrokes) {
   EXPECT_EQ(in.layerCount, 1);
 }
 
+TEST_F(DocumentWindowTest, CutAndTheCombinedCopyNeedASelectedPixel) {
+  TMDIChild* child = Open(300, 200);
+  CMangaSelect* selection = child->Engine->GetSelection();
+  ASSERT_NE(selection, nullptr);
+  ASSERT_GT(selection->mask.GetTileCount(), 0) << "the mask's grid is laid out, all of it empty";
+  ASSERT_FALSE(selection->mask.HasAnyTile());
+  const auto open = [this] { Q_EMIT form_->EditItem.Action()->menu()->aboutToShow(); };
+  open();
+  for (TMenuItem* item : {&form_->EditCutItem, &form_->EditCopyCombinedItem, &form_->EditSelectCutItem}) {
+    EXPECT_FALSE(item->GetEnabled()) << platform::SjisToUtf8(item->GetCaption()) << ": nothing is selected";
+  }
+  EXPECT_TRUE(form_->EditCopyItem.GetEnabled());
+  selection->mask.SetPixel(150, 100, 255);
+  open();
+  for (TMenuItem* item : {&form_->EditCutItem, &form_->EditCopyCombinedItem, &form_->EditSelectCutItem}) {
+    EXPECT_TRUE(item->GetEnabled()) << platform::SjisToUtf8(item->GetCaption());
+  }
+}
+
 TEST_F(DocumentWindowTest, APictureOpensAsADocumentThroughTheProgramReaders) {
   form_->Readers() = ProgramReaders();
   QImage picture(40, 30, QImage::Format_ARGB32);
@@ -724,6 +747,25 @@ TEST_F(ExportOptionsTest, AFormatWithoutOptionsAsksNothing) {
   EXPECT_FALSE(form_->FormExport().GetVisible());
   EXPECT_EQ(w, 32760) << "clamped as the canvas is";
   EXPECT_EQ(h, 20);
+}
+
+TEST_F(ExportOptionsTest, TheDialogOpensInTheMiddleOfTheScreen) {
+  TMDIChild* child = Open(300, 200);
+  TFormExport& dialog = form_->FormExport();
+  QRect shown;
+  WhenShown([&] {
+    shown = dialog.Widget()->frameGeometry();
+    Press(dialog.BitBtnCancel);
+  });
+  int w = 0, h = 0, quality = 80;
+  bool alpha = false;
+  child->AskExportOptions(w, h, true, alpha, quality);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ASSERT_LT(shown.width(), screen.width());
+  // Within the frame the window system adds once the window is shown.
+  constexpr int kFrame = 8;
+  EXPECT_LE(std::abs(shown.center().x() - screen.center().x()), kFrame) << "left at " << shown.x();
+  EXPECT_LE(std::abs(shown.center().y() - screen.center().y()), kFrame) << "top at " << shown.y();
 }
 
 TEST_F(ExportOptionsTest, QualityBelowEightyReadsInRedAndCancelKeepsTheValues) {

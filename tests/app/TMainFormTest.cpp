@@ -20,13 +20,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
 #include <memory>
@@ -162,6 +166,28 @@ TEST_F(MainFormTest, TheFirstActivationOpensAnExistingFileOnce) {
         << row.argument;
     EXPECT_FALSE(form->FirstActivate);
   }
+}
+
+TEST_F(MainFormTest, TheCommandLineDocumentOpensOnceTheWindowIsOnScreen) {
+  WriteBytes(program_ / "page.png", "");
+  startup_.argument = program_ / "page.png";
+  TShellSeams seams = Watched();
+  std::vector<bool> onScreen;  // whether the window was there, at each open
+  seams.openDocument = [&onScreen](TMainForm& form, const std::string&, bool, bool) {
+    const QWindow* window = form.Widget()->windowHandle();
+    onScreen.push_back(window != nullptr && window->isExposed());
+    return true;
+  };
+  TMainForm form(startup_, seams);
+  form.Show();
+  EXPECT_TRUE(onScreen.empty()) << "opened while the window was being shown";
+  for (int i = 0; i < 20 && onScreen.empty(); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(onScreen, std::vector<bool>{true});
+  // Shown again later, it opens nothing more.
+  form.Widget()->hide();
+  form.Show();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(onScreen.size(), 1u);
 }
 
 TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
@@ -330,6 +356,20 @@ TEST_F(MainFormTest, TheAboutBoxNamesTheVersionAndTheLibrariesInUse) {
   }
   EXPECT_TRUE(about.Memo.GetReadOnly());
   EXPECT_EQ(about.BitBtn.ModalResult, mrOk);
+}
+
+TEST_F(MainFormTest, TheAboutBoxClosesWithEnterWhereverTheFocusIs) {
+  TAboutBox about(program_.Path());
+  for (QWidget* focus : {about.Memo.Widget(), about.BitBtn.Widget()}) {
+    SCOPED_TRACE(focus->metaObject()->className());
+    QTimer::singleShot(0, [&about, focus] {
+      QApplication::setActiveWindow(about.Widget());
+      focus->setFocus();
+      QTest::keyClick(focus, Qt::Key_Return);
+      if (about.IsModal()) about.Close();  // the key did nothing: the test goes on
+    });
+    EXPECT_EQ(about.ShowModal(), mrOk) << "Enter did not press the default button";
+  }
 }
 
 TEST_F(MainFormTest, TheAboutPictureComesFromBesideTheProgram) {

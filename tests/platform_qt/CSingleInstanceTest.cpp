@@ -63,9 +63,19 @@ struct TFirst {
   int Raises = 0;
 };
 
+// A sender's bounds in these tests: the wait for the answer is far beyond what serving takes on a loaded machine,
+// and within PumpUntil's bound.
+constexpr std::chrono::milliseconds PatientAnswer = std::chrono::seconds(20);
+
+CSingleInstance::TTimeouts Patient() {
+  CSingleInstance::TTimeouts timeouts;
+  timeouts.Answer = PatientAnswer;
+  return timeouts;
+}
+
 // A second instance on its own thread, so this thread's event loop can serve the first.
 TResult HandOverFromThread(const std::string& name, const std::string& argument, TRole* role = nullptr,
-                           const CSingleInstance::TTimeouts& timeouts = {}) {
+                           const CSingleInstance::TTimeouts& timeouts = Patient()) {
   std::atomic<bool> done{false};
   TRole secondRole = TRole::Unavailable;
   TResult result = TResult::NoInstance;
@@ -222,20 +232,39 @@ TEST(CSingleInstance, ASilentClientIsDroppedAfterTheIdleBound) {
 
 TEST(CSingleInstance, AHandlerSlowerThanTheIdleBoundStillAnswersTheSender) {
   CSingleInstance::TTimeouts timeouts;
-  timeouts.PeerIdle = std::chrono::milliseconds(20);
+  timeouts.PeerIdle = std::chrono::milliseconds(500);  // far longer than a frame takes to arrive
   const std::string name = UniqueName("slow");
   TFirst first(name, timeouts);
-  // Opening a document runs nested event loops for a while; the idle bound must not fire meanwhile.
-  first.Instance.OnHandOver = [&first](std::string_view bytes) {
-    QEventLoop busy;
-    QTimer::singleShot(200, &busy, &QEventLoop::quit);
-    busy.exec();
+  std::atomic<bool> senderDone{false};
+  bool answeredMeanwhile = false;
+  bool idlePassed = false;
+  // The handler runs until the sender has its answer and until the peer's idle bound has passed: a timer started
+  // now, twice as long, expires after the peer's, whatever the machine's speed.
+  first.Instance.OnHandOver = [&](std::string_view bytes) {
+    QTimer pastIdle;
+    pastIdle.setSingleShot(true);
+    pastIdle.start(2 * timeouts.PeerIdle);
+    answeredMeanwhile = PumpUntil([&] { return senderDone.load() && !pastIdle.isActive(); });
+    idlePassed = !pastIdle.isActive();
     first.Payloads.emplace_back(bytes);
   };
   ASSERT_EQ(first.Instance.Start(), TRole::First);
-  EXPECT_EQ(HandOverFromThread(name, "/tmp/big.vkp"), TResult::Delivered);
+  // Only the answer can end the sender's wait: its bound is far beyond the test's.
+  CSingleInstance::TTimeouts patient;
+  patient.Answer = std::chrono::minutes(10);
+  TResult result = TResult::NoInstance;
+  std::thread second([&] {
+    CSingleInstance instance(name, patient);
+    if (instance.Start() == TRole::Second) result = instance.HandOver("/tmp/big.vkp");
+    senderDone = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return senderDone.load() && first.Raises == 1; }));
+  second.join();
+  EXPECT_EQ(result, TResult::Delivered);
+  EXPECT_TRUE(answeredMeanwhile) << "the sender waited for the handler";
+  EXPECT_TRUE(idlePassed);
   ASSERT_EQ(first.Payloads.size(), 1u);
-  EXPECT_EQ(first.Raises, 1);
+  EXPECT_EQ(first.Payloads[0], "/tmp/big.vkp");
 }
 
 TEST(CSingleInstance, HandlersNeverNestWhenAHandlerRunsAnEventLoop) {
@@ -250,7 +279,7 @@ TEST(CSingleInstance, HandlersNeverNestWhenAHandlerRunsAnEventLoop) {
     if (bytes == "/tmp/one") {
       // A second request arrives while this handler runs a modal loop.
       later = std::thread([&] {
-        CSingleInstance second(name);
+        CSingleInstance second(name, Patient());
         if (second.Start() == TRole::Second) laterResult = second.HandOver("/tmp/two");
         laterDone = true;
       });
@@ -301,7 +330,7 @@ TEST(CSingleInstance, ASecondWaitsWithinItsBudgetForAFirstThatIsNotListeningYet)
     });
   });
   QTimer::singleShot(100, &server, [&] { server.listen(QString::fromStdString(socketPath)); });
-  CSingleInstance::TTimeouts patient;
+  CSingleInstance::TTimeouts patient = Patient();
   patient.Connect = std::chrono::seconds(20);
   EXPECT_EQ(HandOverFromThread(name, "/tmp/y", nullptr, patient), TResult::Delivered);
   EXPECT_EQ(received, QByteArray::fromStdString(Frame(CSingleInstance::HandOverMagic, 6, "/tmp/y")));
@@ -426,9 +455,13 @@ struct THelperRun {
   std::string Output;
 };
 
+// The name, then the optional argument; the helper waits for the answer as patiently as the threads do.
 THelperRun RunHelper(const QStringList& arguments) {
+  QStringList all = arguments;
+  if (all.size() < 2) all.append(QString());  // an empty argument is no argument
+  all.append(QString::number(PatientAnswer.count()));
   QProcess helper;
-  helper.start(QStringLiteral(KW_SINGLE_INSTANCE_HELPER), arguments);
+  helper.start(QStringLiteral(KW_SINGLE_INSTANCE_HELPER), all);
   EXPECT_TRUE(PumpUntil([&] { return helper.state() == QProcess::NotRunning; }));
   if (helper.state() != QProcess::NotRunning) {
     helper.kill();
@@ -473,6 +506,33 @@ TEST(CSingleInstance, ASecondProcessDeliversItsArgumentOrRaisesAndExitsWithZero)
     }
     EXPECT_EQ(first.Raises, 1);
   }
+}
+
+TEST(CSingleInstance, ASecondProcessEndsWhileTheFirstIsStillOpeningItsFile) {
+  const std::string name = UniqueName("opening");
+  TFirst first(name);
+  QProcess helper;
+  bool endedDuringOpen = false;
+  // Opening the file shows an error box, say (a nested event loop), that stays until the second process has ended.
+  first.Instance.OnHandOver = [&](std::string_view bytes) {
+    endedDuringOpen = PumpUntil([&] { return helper.state() == QProcess::NotRunning; });
+    first.Payloads.emplace_back(bytes);
+  };
+  ASSERT_EQ(first.Instance.Start(), TRole::First);
+  // The second's wait for the answer is bounded far beyond the test's, so that only the answer ends it.
+  helper.start(QStringLiteral(KW_SINGLE_INSTANCE_HELPER),
+               {QString::fromStdString(name), QStringLiteral("/tmp/unreadable.vkp"), QStringLiteral("600000")});
+  EXPECT_TRUE(PumpUntil([&] { return helper.state() == QProcess::NotRunning && first.Raises == 1; }));
+  if (helper.state() != QProcess::NotRunning) {
+    helper.kill();
+    helper.waitForFinished(10000);
+  }
+  EXPECT_TRUE(endedDuringOpen) << "the second waited for the open";
+  EXPECT_EQ(helper.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(helper.exitCode(), 0);
+  EXPECT_EQ(helper.readAllStandardOutput().trimmed().toStdString(), "delivered");
+  ASSERT_EQ(first.Payloads.size(), 1u);
+  EXPECT_EQ(first.Payloads[0], "/tmp/unreadable.vkp");
 }
 
 TEST(CSingleInstance, AProcessWithTheNameFreeBecomesFirstAndLeavesNothingListening) {

@@ -3,15 +3,22 @@
 #include "platform_qt/TApplication.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/TForm.h"
+#include "platform_qt/TMemo.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTest>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
+#include <QWindow>
 
 #include <string>
 #include <vector>
@@ -78,6 +85,46 @@ TEST(TForm, RefusedClosesKeepAModalFormOpenAndClearItsResult) {
   EXPECT_EQ(closes, 2);
 }
 
+TEST(TForm, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
+  TForm form;
+  TMemo memo(&form);
+  memo.SetReadOnly(true);  // takes no Enter of its own
+  TButton ok(&form);
+  ok.ModalResult = mrOk;
+  ok.SetDefault(true);
+  TButton cancel(&form);
+  cancel.ModalResult = mrCancel;
+  cancel.SetLeft(100);
+  struct Row {
+    const char* fault;
+    TControl* focus;
+    Qt::KeyboardModifiers modifiers;
+    bool okEnabled;
+    TModalResult expected;  // mrNone: the key did nothing
+  };
+  const std::vector<Row> rows = {
+      {"the default button was not pressed", &memo, Qt::NoModifier, true, mrOk},
+      {"the keypad's Enter was not taken", &memo, Qt::KeypadModifier, true, mrOk},
+      {"the focused button lost to the default one", &cancel, Qt::NoModifier, true, mrCancel},
+      {"a disabled default button was pressed", &memo, Qt::NoModifier, false, mrNone},
+      {"Ctrl+Enter pressed a button", &memo, Qt::ControlModifier, true, mrNone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    ok.SetEnabled(row.okEnabled);
+    TModalResult pressed = mrNone;
+    QTimer::singleShot(0, [&] {
+      QApplication::setActiveWindow(form.Widget());
+      row.focus->Widget()->setFocus();
+      QTest::keyClick(row.focus->Widget(), Qt::Key_Return, row.modifiers);
+      pressed = form.GetModalResult();
+      if (form.IsModal()) form.SetModalResult(mrAbort);
+    });
+    form.ShowModal();
+    EXPECT_EQ(pressed, row.expected);
+  }
+}
+
 TEST(TForm, TheUsersCloseGoesThroughOnCloseAndAModalFormAnswersCancel) {
   TForm form;
   int closes = 0;
@@ -118,6 +165,49 @@ TEST(TForm, MdiChildrenLiveInTheParentsAreaInCreationOrder) {
   first.reset();
   ASSERT_EQ(main.GetMDIChildCount(), 1);
   EXPECT_EQ(main.GetMDIChild(0), &second);
+}
+
+// The close box of a document window that refused to close, clicked again
+// where the pointer still is: the question comes again.
+TEST(TForm, AfterARefusedCloseTheCloseBoxAsksAgainAtTheNextClick) {
+  TForm main(TFormStyle::fsMDIForm);
+  main.SetClientSize(500, 400);
+  main.Show();
+  TForm child(TFormStyle::fsMDIChild, &main);
+  child.SetClientSize(200, 150);
+  child.Show();
+  QApplication::setActiveWindow(main.MainWindow());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(main.MainWindow()->windowHandle()->isExposed());
+  auto* frame = static_cast<QMdiSubWindow*>(child.Widget());
+  QStyleOptionTitleBar options;
+  options.initFrom(frame);
+  options.subControls = QStyle::SC_All;
+  options.titleBarFlags = frame->windowFlags();
+  options.titleBarState = frame->windowState();
+  options.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &options, frame));
+  const QRect box =
+      frame->style()->subControlRect(QStyle::CC_TitleBar, &options, QStyle::SC_TitleBarCloseButton, frame);
+  ASSERT_FALSE(box.isEmpty());
+  int questions = 0;
+  child.OnCloseQuery = [&](bool& canClose) {
+    ++questions;
+    // The question is a modal window over the pointer; the answer keeps the window.
+    TForm question;
+    question.SetClientSize(100, 50);
+    QTimer::singleShot(0, [&] { question.SetModalResult(mrCancel); });
+    question.ShowModal();
+    canClose = false;
+  };
+  const QPoint at = box.center();
+  QCursor::setPos(frame->mapToGlobal(at));  // moves the pointer there, as the user did
+  QCoreApplication::processEvents();
+  QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(questions, 1);
+  QCoreApplication::processEvents();
+  QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(questions, 2) << "the second click on the close box did nothing";
+  EXPECT_TRUE(child.GetVisible());
 }
 
 TEST(TForm, AnMdiParentClosesOnlyWhenEveryChildAgrees) {

@@ -103,6 +103,28 @@ TEST_F(TMenuItemTest, ItemsGoIntoTheBarAndTheirSubmenusInOrder) {
   EXPECT_EQ(Texts(View.Action()->menu()).size(), 3u);
 }
 
+TEST_F(TMenuItemTest, ASeparatorIsALineWithoutText) {
+  // The styles draw a separator's text as a section title: a "-" would show.
+  EXPECT_TRUE(Line.Action()->isSeparator());
+  EXPECT_TRUE(Line.Action()->text().isEmpty()) << Line.Action()->text().toStdString();
+  EXPECT_EQ(Line.GetCaption(), "-");
+  // Drawn as the toolkit's own separator is.
+  QMenu* menu = File.Action()->menu();
+  ASSERT_NE(menu, nullptr);
+  QMenu plain;
+  plain.addAction(Open.Action()->text());
+  plain.addSeparator();
+  plain.addAction(Exit.Action()->text());
+  for (QMenu* m : {menu, &plain}) m->adjustSize();
+  const QRect row = menu->actionGeometry(Line.Action());
+  ASSERT_EQ(row, plain.actionGeometry(plain.actions()[1]));
+  EXPECT_EQ(menu->grab(row).toImage(), plain.grab(row).toImage()) << "the separator row shows more than a line";
+  // A line given a caption again is an item with that text.
+  Line.SetCaption("Again");
+  EXPECT_FALSE(Line.Action()->isSeparator());
+  EXPECT_EQ(Line.Action()->text(), "Again");
+}
+
 TEST_F(TMenuItemTest, AMenuClicksAsItOpensSoItsItemsCanBeSetFirst) {
   int opened = 0;
   File.OnClick = [&] {
@@ -170,6 +192,56 @@ TEST_F(TMenuItemTest, ShortCutsBecomeKeySequencesAndChooseTheItem) {
   Open.SetEnabled(false);
   QTest::keyClick(form_.MainWindow(), Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(clicks, 1) << "a disabled item was chosen";
+}
+
+TEST_F(TMenuItemTest, AShortCutLetsTheMenusAboveSetTheItemsStateFirst) {
+  // The menu sets its items as it opens; its shortcuts see the state of now,
+  // not the one left from the last time it opened.
+  TMenuItem Sub, Deep;
+  Sub.SetCaption("Sub");
+  Deep.SetCaption("Deep");
+  File.Add(&Sub);
+  Sub.Add(&Deep);
+  Deep.SetShortCut(ShortCut('D', ssCtrl));
+  Open.SetShortCut(ShortCut('O', ssCtrl));
+  std::vector<std::string> log;
+  bool allowed = false;
+  File.OnClick = [&] {
+    log.push_back("file");
+    Open.SetEnabled(allowed);
+  };
+  Sub.OnClick = [&] { log.push_back("sub"); };
+  View.OnClick = [&] { log.push_back("view"); };
+  Open.OnClick = [&] { log.push_back("open"); };
+  Deep.OnClick = [&] { log.push_back("deep"); };
+  form_.Show();
+  QApplication::setActiveWindow(form_.MainWindow());
+  struct Row {
+    const char* fault;
+    bool allowed;
+    Qt::Key key;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Row> rows = {
+      {"the menu's state was not asked for", false, Qt::Key_O, {"file"}},
+      {"a state left disabled kept the key from the item", true, Qt::Key_O, {"file", "open"}},
+      {"the menus above were not clicked outermost first", true, Qt::Key_D, {"file", "sub", "deep"}},
+      {"a key of no item clicked a menu", true, Qt::Key_K, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    log.clear();
+    allowed = row.allowed;
+    QTest::keyClick(form_.MainWindow(), row.key, Qt::ControlModifier);
+    EXPECT_EQ(log, row.expected);
+  }
+  // Another window's keys are its own.
+  TForm other;
+  other.Show();
+  QApplication::setActiveWindow(other.MainWindow());
+  log.clear();
+  QTest::keyClick(other.MainWindow(), Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST(TPopupMenu, TheChooserPicksAnItemAfterOnPopupWithoutAMenuShown) {
