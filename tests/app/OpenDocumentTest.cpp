@@ -808,7 +808,7 @@ TEST(ProgramStart, APictureOnTheCommandLineIsShownInADocumentWindow) {
   EXPECT_EQ(child->Engine->GetName(), path);
   child->RedrawCanvas();
   const QImage shot = child->Widget()->grab().toImage();
-  shot.save("ProgramStartPicture.png");  // beside the test binary, for a look by hand
+  shot.save(QCoreApplication::applicationDirPath() + "/ProgramStartPicture.png");  // beside the test binary, for a look by hand
   int matching = 0;
   for (int y = 0; y < shot.height(); ++y) {
     for (int x = 0; x < shot.width(); ++x) matching += shot.pixel(x, y) == 0xFFE03010u ? 1 : 0;

@@ -300,7 +300,8 @@ TEST_F(DocumentWindowTest, TheWindowShowsTheDocumentThroughTheView) {
     child->View.CenterCanvas();
     child->FormResize();
     const QImage shot = child->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    if (zoom == 1.0) child->Widget()->grab().save("TMDIChild.png");  // beside the test binary, for a look by hand
+    // Beside the test binary, for a look by hand.
+    if (zoom == 1.0) child->Widget()->grab().save(QCoreApplication::applicationDirPath() + "/TMDIChild.png");
     int probes = 0;
     for (int by = 0; by < 8; ++by) {
       for (int bx = 0; bx < 12; ++bx) {

@@ -94,7 +94,7 @@ TEST_F(MainFormTest, StartsWithTheProductNameAndTheEngineReady) {
   EXPECT_EQ(form->Widget()->windowTitle().toStdString(), "ケストラウィンドZEL");
   const QImage shot = form->Widget()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  shot.save("TMainForm.png");  // beside the test binary, for a look by hand
+  shot.save(QCoreApplication::applicationDirPath() + "/TMainForm.png");  // beside the test binary, for a look by hand
 
   MessageDialog(nullptr, "x", mb::kIconNone, mb::kButtonsOk);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
@@ -382,7 +382,7 @@ TEST_F(MainFormTest, TheAboutPictureComesFromBesideTheProgram) {
   EXPECT_EQ(about.GetClientWidth(), 320) << "a wider picture is clipped, the box keeps its width";
   EXPECT_EQ(QColor(about.Image.Widget()->grab().toImage().pixel(10, 10)), QColor(0, 0, 255));
   EXPECT_FALSE(shot.isNull());
-  shot.save("TAboutBox.png");  // beside the test binary, for a look by hand
+  shot.save(QCoreApplication::applicationDirPath() + "/TAboutBox.png");  // beside the test binary, for a look by hand
 }
 
 TEST(GetPanelColor, IsTheMenuBarColourOpaqueWithRedAndBlueExchanged) {

@@ -65,16 +65,25 @@ void FillSeededNoise(TTile& image, std::uint32_t seed) {
   }
 }
 
+// The clock stands still while a stroke document lives, so that the point
+// filter's 25 ms interval, the curve guide's settle time and the stamps the
+// strokes carry are the same however fast the machine runs the test.
+inline std::uint32_t gStrokeClock = 1'000'000;
+
 struct TStrokeDoc : TControllerDoc {
   CMangaUndo undo;
   CStrokeAnalyzer recorder;
   CMangaEvent event;
+  platform::TTickSource clockBefore = platform::SetTickSource([] { return gStrokeClock; });
 
   TStrokeDoc(int width, int height, std::int8_t kind, double penSize = 4.0) : TControllerDoc(width, height, kind) {
     event.Attach(&view, &tool, &undo, &control, &tablet, &recorder);
     Brush().SetSize(penSize);
     control.brushBezier = 0;
   }
+  ~TStrokeDoc() { platform::SetTickSource(clockBefore); }
+  TStrokeDoc(const TStrokeDoc&) = delete;
+  TStrokeDoc& operator=(const TStrokeDoc&) = delete;
 
   CBrushInfo& Brush() { return *control.stroke.GetBrushInfo(); }
   // The shadow copies brought in step after the test changed pixels directly.
