@@ -24,6 +24,9 @@ namespace {
 
 // The image's own rows seen as a Qt image, without a copy: 0xAARRGGBB words,
 // as the images hold them. Valid while image is.
+// The size label's caption; the selected file's size in pixels follows it.
+constexpr const char* kSizeCaption = "画像サイズ : ";
+
 QImage AsQImage(const CImage32& image) {
   return QImage(reinterpret_cast<const uchar*>(image.Pixels().data()), image.GetWidth(), image.GetHeight(),
                 static_cast<qsizetype>(image.GetWidth()) * 4, QImage::Format_ARGB32);
@@ -35,7 +38,7 @@ TFormOpenPreviewGFX::TFormOpenPreviewGFX(TMainForm& mainForm, platform::TFileDia
     : mainForm_(mainForm), options_(std::move(options)) {}
 
 QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& sizeText) const {
-  sizeText.clear();
+  sizeText = kSizeCaption;
   const std::string ext = GetLowerFileExt(path);
   TDocumentReaders& readers = mainForm_.Readers();
   CImage32 image;
@@ -56,7 +59,7 @@ QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& si
     ok = false;  // a file that cannot be previewed is only not previewed
   }
   if (!ok || image.GetWidth() < 1 || image.GetHeight() < 1) return QImage();
-  sizeText = std::to_string(width) + " x " + std::to_string(height);
+  sizeText = kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel";
   return AsQImage(image).scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -76,6 +79,7 @@ bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
   picture->setAlignment(Qt::AlignCenter);
   auto* size = new QLabel;
   size->setObjectName("OpenPreviewSize");
+  size->setText(QString::fromUtf8(kSizeCaption));
   size->setAlignment(Qt::AlignCenter);
   layout->addWidget(picture);
   layout->addWidget(size);

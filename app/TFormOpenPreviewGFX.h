@@ -25,7 +25,8 @@ public:
   bool Execute(platform::TFileDialogResult& result);
 
   // The preview of one file, at most kPreviewSide pixels a side; null for a
-  // file that has none. sizeText: "width x height", or empty.
+  // file that has none. sizeText: the size label's caption with the file's
+  // size in pixels, or the bare caption when there is no preview.
   static constexpr int kPreviewSide = 192;
   QImage MakePreview(const std::string& path, std::string& sizeText) const;
 

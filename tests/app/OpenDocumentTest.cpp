@@ -747,7 +747,7 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
   ASSERT_FALSE(previewed.isNull());
   EXPECT_EQ(previewed.width(), TFormOpenPreviewGFX::kPreviewSide);
   EXPECT_EQ(previewed.toImage().pixel(previewed.width() / 2, previewed.height() / 2), 0xFF20C040u);
-  EXPECT_EQ(sizeText, "40 x 30");
+  EXPECT_EQ(sizeText, "画像サイズ : 40 * 30 pixel");
   ASSERT_NE(form_->ActiveChild(), nullptr);
   EXPECT_EQ(form_->ActiveChild()->Engine->GetName(), path);
 
@@ -761,9 +761,9 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
   };
   std::string text;
   EXPECT_EQ(preview.MakePreview(File("doc.vkp"), text).width(), TFormOpenPreviewGFX::kPreviewSide);
-  EXPECT_EQ(text, "2000 x 1000");
+  EXPECT_EQ(text, "画像サイズ : 2000 * 1000 pixel");
   EXPECT_TRUE(preview.MakePreview(File("junk.png", "not a picture"), text).isNull());
-  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(text, "画像サイズ : ") << "the bare caption";
 
   // A description shows its thumbnail too, and its block file previews it.
   std::vector<std::string> described;
@@ -775,7 +775,7 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
     return thumbnail.Resize(30, 20);
   };
   EXPECT_FALSE(preview.MakePreview(File("pair.vkl"), text).isNull());
-  EXPECT_EQ(text, "300 x 200");
+  EXPECT_EQ(text, "画像サイズ : 300 * 200 pixel");
   EXPECT_FALSE(preview.MakePreview(File("pair.vklbin"), text).isNull());
   EXPECT_EQ(described, (std::vector<std::string>{docs_.Path() + "pair.vkl", docs_.Path() + "pair.vkl"}));
 }

@@ -103,7 +103,7 @@ TEST_F(OpenPreviewTest, AHugeHeaderIsPreviewedWithinTheBudgetAndWithoutAMessage)
     ui_.messageBoxes.clear();
     EXPECT_EQ(preview.isNull(), !c.shown);
     if (!c.shown || preview.isNull()) continue;
-    EXPECT_EQ(sizeText, "32760 x 32760") << "the file's own size";
+    EXPECT_EQ(sizeText, "画像サイズ : 32760 * 32760 pixel") << "the file's own size";
     EXPECT_EQ(preview.width(), TFormOpenPreviewGFX::kPreviewSide);
     EXPECT_EQ(preview.pixel(preview.width() / 2, preview.height() / 2), 0xFF000000u) << "black where the codes skip";
   }
