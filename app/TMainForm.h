@@ -11,6 +11,7 @@
 #include "app/DocumentReaders.h"
 #include "app/DocumentSeams.h"
 #include "app/EditMenuRules.h"
+#include "app/LockFiles.h"
 #include "app/MainWindowSeams.h"
 #include "app/RefreshOrder.h"
 #include "app/SettingsFolder.h"
@@ -167,13 +168,15 @@ public:
   TMDIChild* NewDocumentFromImage(const CImage32* i32, const CImage8* i8, const CImage1* i1, int dpi);
 
   // --- Lock files (TMainForm_new.cpp) ---
-  // With FileLock on, "<path>.lock" holding FileLockUser, listed in lock.xml.
+  // With FileLock on, "<path>.lock" holding LockText(), listed in lock.xml.
   void CreateLockFile(const std::string& path);
   void RemoveLockFile(const std::string& path);
   // Deletes the listed lock files that are this program's, then lock.xml;
   // runs whatever FileLock says.
   void RemoveLockFiles();
   std::string LockListPath() const { return settingsPaths_.folder + "lock.xml"; }
+  // FileLockUser and the owner line of this login, host and lock list.
+  std::string LockText() const { return MakeLockText(FileLockUser, LockListPath()); }
 
   // The file readers the program entry installed.
   TDocumentReaders& Readers() { return seams_.readers; }
@@ -274,7 +277,7 @@ public:
   std::string AutoBackupFolderName = "_backup_";
   bool NaviHQ = false;
   bool FileLock = false;
-  std::string FileLockUser = "UserName";
+  std::string FileLockUser = DefaultLockUser();  // the name others are shown
   int TabletMode = 0;
   int TailMode = 1;
   bool TailActive = false;
