@@ -2,7 +2,7 @@
 // extension, a single raster layer at its own depth, the native file with its
 // backup and side files, PSD with its options, flattening for the other image
 // formats, the state after a save, and the save commands with their dialog.
-// Paths are UTF-8; the document's name is their Shift_JIS form.
+// Paths are UTF-8 and stay the document's file; its name only shows them.
 #include "app/TMDIChild.h"
 
 #include "app/CMangaSystem.h"
@@ -168,9 +168,6 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   shown = false;
   if (!Engine) return false;
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
-  // The document takes the path as its name: one without an engine form is not saved under it.
-  const std::optional<std::string> name = platform::PathToSjis(path);
-  if (!name) return false;
 
   if (!CheckWriteAccess(path)) {
     MessageDialog(owner, "Access Failed\n\n" + platform::Utf8ToSjis(FolderShownOf(path)), mb::kIconWarning,
@@ -329,8 +326,8 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   // The written file is the document's file from here on, under its real
   // path as opening names it, so that it is never opened a second time.
   const std::string saved = GetCanonicalPath(path);
-  const std::string oldName = Engine->GetName();
-  Engine->name = platform::PathToSjis(saved).value_or(*name);
+  const std::string oldPath = DocumentFile();
+  SetDocumentFile(saved);
   // An export holds a flattened or reduced copy: the document stays unsaved,
   // so closing still asks before its layers and objects are lost.
   if (IsNativeExt(ext)) {
@@ -341,8 +338,7 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   // cancelled save leaves the document locked.
   if (mainForm_.FileLock) {
     mainForm_.CreateLockFile(saved);
-    const std::optional<std::string> oldPath = platform::SjisToPath(oldName);
-    if (oldPath && *oldPath != saved) mainForm_.RemoveLockFile(*oldPath);
+    if (!oldPath.empty() && oldPath != saved) mainForm_.RemoveLockFile(oldPath);
   }
   if (addToRecent) {
     mainForm_.MRUFiles.Add(saved);
@@ -375,10 +371,9 @@ platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& fol
   options.filter = GetSaveFilter();
   options.defaultExt = ".vkp";
   options.overwritePrompt = true;
-  const std::string name = Engine ? Engine->GetName() : std::string(kUntitledName);
-  const std::string path = platform::SjisToPath(name).value_or(kUntitledName);
-  options.fileName = GetBaseNameOf(path);
-  options.filterIndex = name == kUntitledName ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
+  const std::string path = DocumentFile();
+  options.fileName = path.empty() ? std::string(kUntitledName) : GetBaseNameOf(path);
+  options.filterIndex = path.empty() ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
   options.initialDir = folder.empty() ? FolderShownOf(mainForm_.LastSaveFile) : folder;
   return options;
 }
@@ -397,10 +392,6 @@ bool TMDIChild::SaveAsDialog(const std::string& folder) {
   return ok;
 }
 
-bool TMDIChild::SaveAs() {
-  const std::string name = Engine ? Engine->GetName() : std::string(kUntitledName);
-  const std::string path = name == kUntitledName ? std::string() : platform::SjisToPath(name).value_or("");
-  return SaveAsDialog(FolderShownOf(path));
-}
+bool TMDIChild::SaveAs() { return SaveAsDialog(FolderShownOf(DocumentFile())); }
 
 }  // namespace tesk

@@ -112,7 +112,7 @@ public:
   // keys held meanwhile and is redrawn; the navigator's buttons follow.
   void ForgetHeldKeys();
   // The end of opening a document into a new window: its first zoom, the
-  // layout, the recent lists (when asked) and the document's name (the path).
+  // layout, the recent lists (when asked) and the document's file (the path).
   void FinishDocumentOpen(TMDIChild* window, const std::string& path, bool addToRecent);
   // The first zoom of a newly shown document: with FitZoom on a canvas larger
   // than its view is zoomed down to a step of the zoom table; then centred,
@@ -140,7 +140,8 @@ public:
   // lower-cased extension, the lock and already-open questions first, then a
   // new document window. True when a document (or a project) was filled.
   bool OpenDocument(const std::string& path, bool addToRecent, bool asTemplate);
-  // A document window's document bears this path (a ".vklbin" stands for its ".vkl").
+  // A document window's document is this file, compared by its real path
+  // (a ".vklbin" stands for its ".vkl").
   bool IsDocumentOpen(const std::string& path) const;
   // One warning listing the fonts of the document's text objects that are not installed.
   void ReportMissingFonts(const CMangaEngine& document);

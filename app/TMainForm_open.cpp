@@ -93,10 +93,9 @@ bool SidesFit(int width, int height) { return width >= 1 && height >= 1 && width
 bool TMainForm::IsDocumentOpen(const std::string& path) const {
   std::string target = GetCanonicalPath(path);
   if (GetLowerFileExt(target) == ".vklbin") target = ReplaceFileExt(target, ".vkl");
-  const std::optional<std::string> name = platform::PathToSjis(target);
-  if (!name) return false;  // no document can bear a name that has no engine form
+  // Names cannot tell such files apart: several characters share one code.
   for (const auto& child : documents_) {
-    if (child->Engine && child->Engine->GetName() == *name) return true;
+    if (child->Engine && child->DocumentFile() == target) return true;
   }
   return false;
 }

@@ -33,6 +33,7 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -430,6 +431,101 @@ TEST_F(SaveDocumentTest, AnExportTakesTheNameButLeavesTheDocumentUnsaved) {
   EXPECT_EQ(ToUtf8(child->Engine->GetName()), path);
   EXPECT_TRUE(child->IsModified()) << "the layers exist nowhere else yet";
   EXPECT_TRUE(calls_.back().starts_with("jpeg"));
+}
+
+// --- Names as the file system gives them ---
+
+// The names of a folder, as bytes.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Opened, edited and saved with File > Save: the opened file changes and no
+// other appears, also where Shift_JIS gives two characters one code (the
+// name would lead to the other file) or has none for a character. The lock,
+// the open check, the recent lists and a reopen after a restart all find
+// the same file.
+TEST_F(SaveDocumentTest, FileSaveWritesTheOpenedFileWhateverItsNameHolds) {
+  form_->FileLock = true;
+  form_->Readers().LoadPackedDocument = [](CMangaEngine& d, const std::string&, const CFontList&, ProgressCallback) {
+    return d.Create(20, 10, kLayerKind32);
+  };
+  struct TRow {
+    const char* name;
+    const char* twin;  // the name that Shift_JIS leads back to, when it is another
+    const char* catches;
+  };
+  const std::vector<TRow> rows = {
+      {"かなカナ.vkp", nullptr, "kana"},
+      {"表示漢字.vkp", nullptr, "kanji with a trail byte 5C"},
+      {"原稿〜1.vkp", "原稿～1.vkp", "U+301C, as input methods type it, comes back as U+FF5E"},
+      {"a−b.vkp", "a－b.vkp", "U+2212 comes back as U+FF0D"},
+      {"a—b.vkp", "a―b.vkp", "U+2014 comes back as U+2015"},
+      {"a‖b.vkp", "a∥b.vkp", "U+2016 comes back as U+2225"},
+      {"a¬b.vkp", "a￢b.vkp", "U+00AC comes back as U+FFE2"},
+      {"絵\U0001F600.vkp", nullptr, "a character without a Shift_JIS code"},
+      {"\xFF\xFE-\xC3.vkp", nullptr, "bytes that are not UTF-8"},
+  };
+  ASSERT_FALSE(rows.empty());
+  std::vector<std::string> saved;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.catches);
+    const std::string path = docs_.Path() + row.name;
+    WriteBytes(path, "before");
+    if (row.twin != nullptr) WriteBytes(docs_.Path() + row.twin, "the other file");
+    std::vector<std::string> expected = NamesIn(docs_.Path());
+    expected.push_back(std::string(row.name) + ".lock");
+    std::sort(expected.begin(), expected.end());
+
+    ASSERT_TRUE(form_->OpenDocument(path, true, false));
+    TMDIChild* child = form_->ActiveReadyChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->DocumentFile(), path);
+    Edit(*child);
+    calls_.clear();
+    form_->FileSaveItemClick();
+    EXPECT_EQ(calls_, std::vector<std::string>{"vkp 1"});
+    EXPECT_TRUE(ui_.fileDialogs.empty()) << "the document has its file: no name is asked";
+    EXPECT_NE(ReadBytes(path), "before") << "the opened file is written";
+    if (row.twin != nullptr) {
+      EXPECT_EQ(ReadBytes(docs_.Path() + row.twin), "the other file");
+    }
+    EXPECT_EQ(NamesIn(docs_.Path()), expected) << "no other file appears";
+    EXPECT_FALSE(child->IsModified());
+    EXPECT_EQ(child->DocumentFile(), path);
+    EXPECT_TRUE(form_->IsDocumentOpen(path));
+    if (row.twin != nullptr) {
+      EXPECT_FALSE(form_->IsDocumentOpen(docs_.Path() + row.twin));
+    }
+    EXPECT_EQ(ReadLockList(form_->LockListPath()).back(), path + ".lock");
+    EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+
+    child->Close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << "closing gives the lock up";
+    saved.push_back(path);
+  }
+  EXPECT_TRUE(Messages().empty());
+
+  // The recent files come back byte for byte after a restart and open the same files.
+  form_->FormClose();
+  form_ = std::make_unique<TMainForm>(startup_);
+  form_->Readers().LoadPackedDocument = [](CMangaEngine& d, const std::string&, const CFontList&, ProgressCallback) {
+    return d.Create(20, 10, kLayerKind32);
+  };
+  std::vector<std::string> recent;
+  for (int i = form_->MRUFiles.GetCount() - 1; i >= 0; --i) recent.push_back(form_->MRUFiles.GetEntry(i));
+  EXPECT_EQ(recent, saved);
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    SCOPED_TRACE(rows[i].catches);
+    ASSERT_TRUE(form_->OpenRecentFile(recent[i]));
+    EXPECT_EQ(form_->ActiveChild()->DocumentFile(), saved[i]);
+  }
+  EXPECT_EQ(form_->MRUFolders.GetEntry(0), docs_.Path());
+  EXPECT_TRUE(Messages().empty());
 }
 
 // --- Backups ---
