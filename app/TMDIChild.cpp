@@ -3,10 +3,12 @@
 // other windows call (zoom, fit, transform panel, panel division).
 #include "app/TMDIChild.h"
 
+#include "app/CMangaSystem.h"
 #include "app/DocumentSeams.h"
 #include "app/DocumentStatus.h"
 #include "app/DocumentWindowRules.h"
 #include "app/EditMenuRules.h"
+#include "app/SaveFiles.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
@@ -219,10 +221,14 @@ void TMDIChild::FormCloseQuery(bool& canClose) {
     bool saved = false;
     if (path.empty()) {
       saved = Seams().saveAs && Seams().saveAs(*this);
+    } else if (!IsNativeDocumentExt(GetLowerFileExt(path))) {
+      // The file is an export: writing it again would flatten the layers once more.
+      saved = SaveAsDialog(FolderShownOf(path), true);
     } else {
       saved = Seams().save && Seams().save(*this, path, !IsProjectPage());
     }
-    if (saved) canClose = true;
+    // Only a native file holds the layers: after an export the window stays.
+    canClose = saved && !IsModified();
   } else {
     // Cancel, and a box that could not be shown or was closed without an
     // answer: unsaved work is never dropped without a No.

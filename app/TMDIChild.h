@@ -121,10 +121,11 @@ public:
   // that was not reported.
   bool Save(const std::string& path, bool addToRecent);
   // The save dialog in folder (empty: that of LastSaveFile), then the save.
-  bool SaveAsDialog(const std::string& folder);
+  // nativeFirst offers the native format whatever the document's file is.
+  bool SaveAsDialog(const std::string& folder, bool nativeFirst = false);
   // The save dialog in the folder of the document's own file.
   bool SaveAs();
-  platform::TFileDialogOptions SaveDialogOptions(const std::string& folder) const;
+  platform::TFileDialogOptions SaveDialogOptions(const std::string& folder, bool nativeFirst = false) const;
   // The document flattened to the export options' size after the dialog;
   // false when the user cancelled (or the plain image's memory is short).
   bool RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keepAlpha, int& quality);

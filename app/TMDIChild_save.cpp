@@ -56,9 +56,6 @@ bool IsWrittenExt(const std::string& ext) {
   return std::any_of(kWrittenExts.begin(), kWrittenExts.end(), [&](const char* e) { return ext == e; });
 }
 
-// The formats that hold the document as it is; every other save is an export.
-bool IsNativeExt(const std::string& ext) { return ext == ".vkp" || ext == ".vkl"; }
-
 // A layer's pixels on a canvas-sized image of its depth, at its offset.
 template <class TTile>
 bool CopyLayerOntoCanvas(TTile& target, const TTile& source, const CMangaLayer& layer, int width, int height) {
@@ -330,7 +327,7 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   SetDocumentFile(saved);
   // An export holds a flattened or reduced copy: the document stays unsaved,
   // so closing still asks before its layers and objects are lost.
-  if (IsNativeExt(ext)) {
+  if (IsNativeDocumentExt(ext)) {
     MarkSaved();
     Engine->modified = false;
   }
@@ -365,7 +362,7 @@ bool TMDIChild::Save(const std::string& path, bool addToRecent) {
   return ok;
 }
 
-platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& folder) const {
+platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& folder, bool nativeFirst) const {
   platform::TFileDialogOptions options;
   options.save = true;
   options.filter = GetSaveFilter();
@@ -373,15 +370,16 @@ platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& fol
   options.overwritePrompt = true;
   const std::string path = DocumentFile();
   options.fileName = path.empty() ? std::string(kUntitledName) : GetBaseNameOf(path);
-  options.filterIndex = path.empty() ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
+  options.filterIndex = path.empty() || nativeFirst ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
   options.initialDir = folder.empty() ? FolderShownOf(mainForm_.LastSaveFile) : folder;
   return options;
 }
 
-bool TMDIChild::SaveAsDialog(const std::string& folder) {
+bool TMDIChild::SaveAsDialog(const std::string& folder, bool nativeFirst) {
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
   platform::TFileDialogResult result;
-  if (!platform::UiServices().RunFileDialog(owner, SaveDialogOptions(folder), result) || result.files.empty()) {
+  if (!platform::UiServices().RunFileDialog(owner, SaveDialogOptions(folder, nativeFirst), result) ||
+      result.files.empty()) {
     return false;
   }
   const std::string fileName = result.files.front();

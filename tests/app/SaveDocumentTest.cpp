@@ -433,6 +433,54 @@ TEST_F(SaveDocumentTest, AnExportTakesTheNameButLeavesTheDocumentUnsaved) {
   EXPECT_TRUE(calls_.back().starts_with("jpeg"));
 }
 
+// After an export the document's layers are in no file: the close
+// question's Yes asks where to save them rather than flattening them into
+// the export again, and only a native file lets the window close.
+TEST_F(SaveDocumentTest, AfterAnExportTheClosingYesAsksForANativeFile) {
+  TMDIChild* child = Window(20, 10, kLayerKind32);
+  int index = 0;
+  ASSERT_NE(child->Engine->AddLayer8(index), nullptr);
+  Edit(*child);
+  ui_.QueueAnswer(mb::kAnswerOk);  // message 8
+  AnswerExport(true);
+  const std::string flat = docs_.Path() + "flat.jpg";
+  ASSERT_TRUE(child->Save(flat, true));
+  ASSERT_TRUE(child->IsModified());
+  calls_.clear();
+  Messages();
+
+  const auto close = [&] {
+    bool canClose = true;
+    child->FormCloseQuery(canClose);
+    QCoreApplication::processEvents();
+    return canClose;
+  };
+  ui_.QueueAnswer(mb::kAnswerYes);
+  AnswerExport(false);  // should the export be written again
+  EXPECT_FALSE(close()) << "the save dialog was cancelled";
+  EXPECT_TRUE(calls_.empty()) << "the layers were flattened into the export again";
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.fileDialogs[0].filterIndex, 1) << "the native format first";
+  EXPECT_EQ(ui_.fileDialogs[0].fileName, "flat");
+  EXPECT_EQ(ui_.fileDialogs[0].initialDir, docs_.Path().substr(0, docs_.Path().size() - 1));
+  EXPECT_EQ(Messages().size(), 1u) << "the close question only";
+
+  // Another export chosen in the dialog is written, and the window stays.
+  ui_.QueueAnswer(mb::kAnswerYes);
+  ui_.QueueAnswer(mb::kAnswerOk);  // message 8
+  ui_.QueueFiles({{docs_.Path() + "flat.png"}, 3});
+  AnswerExport(true);
+  EXPECT_FALSE(close());
+  EXPECT_EQ(calls_, std::vector<std::string>{"pngrgba 20x10"});
+  EXPECT_TRUE(child->IsModified());
+
+  ui_.QueueAnswer(mb::kAnswerYes);
+  ui_.QueueFiles({{docs_.Path() + "kept.vkp"}, 1});
+  EXPECT_TRUE(close());
+  EXPECT_EQ(calls_.back(), "vkp 2") << "both layers";
+  EXPECT_EQ(child->DocumentFile(), docs_.Path() + "kept.vkp");
+}
+
 // --- Names as the file system gives them ---
 
 // The names of a folder, as bytes.
