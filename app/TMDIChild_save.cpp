@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
+#include "engine/BusyFlag.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVectorBase.h"
 #include "image/CImage32.h"
@@ -81,6 +82,24 @@ TCompositeOption CompositeOver(bool keepAlpha) {
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
+// A save holds the busy flag while its dialogs and progress let events in;
+// a compositor it runs refuses a busy engine and takes the flag itself, so
+// the hold passes to the compositor for the call.
+class CBusyHandOver {
+public:
+  CBusyHandOver() : held_(IsEngineBusy()) {
+    if (held_) SetEngineBusy(false);
+  }
+  ~CBusyHandOver() {
+    if (held_) SetEngineBusy(true);
+  }
+  CBusyHandOver(const CBusyHandOver&) = delete;
+  CBusyHandOver& operator=(const CBusyHandOver&) = delete;
+
+private:
+  bool held_;
+};
+
 }  // namespace
 
 // --- Flattening ---
@@ -102,6 +121,7 @@ bool TMDIChild::RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keep
     return false;
   }
   const CProgressScope progress;
+  const CBusyHandOver handOver;
   Engine->CompositeToPlainImage32(target, CompositeOver(keepAlpha), GetProgressCallback());
   return true;
 }
@@ -112,6 +132,7 @@ bool TMDIChild::RasterizeTile32(CImageTile32& target, bool canKeepAlpha, bool& k
   if (!AskExportOptions(width, height, canKeepAlpha, keepAlpha, quality)) return false;
   const CProgressScope progress;
   if (!target.Resize(width, height)) return false;
+  const CBusyHandOver handOver;
   Engine->CompositeToImage32(target, CompositeOver(keepAlpha), 0, height, GetProgressCallback());
   return true;
 }
@@ -164,6 +185,15 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   bool& shown = messageShown != nullptr ? *messageShown : shownHere;
   shown = false;
   if (!Engine) return false;
+  // Started from inside another long operation, the save would write a
+  // document that is being changed: it waits for the user to ask again.
+  if (IsEngineBusy()) {
+    shown = true;
+    return false;
+  }
+  // Held while the save's dialogs and progress let events in: no stroke,
+  // edit or second save reaches the document until the file is written.
+  std::optional<CEngineBusyGuard> busy(std::in_place);
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
 
   if (!CheckWriteAccess(path)) {
@@ -253,10 +283,12 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
       const ProgressCallback callback = GetProgressCallback();
       if (choice.bppIndex == 0) {
         CImageTile32 image;
+        const CBusyHandOver handOver;
         made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, callback) &&
                flat.NewFromImage32(image);
       } else {
         CImageTile8 image;
+        const CBusyHandOver handOver;
         made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, callback) &&
                flat.NewFromImage8(image);
       }
@@ -319,6 +351,7 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     }
   }
   if (!ok) return false;
+  busy.reset();  // the windows are laid out again below
 
   // The written file is the document's file from here on, under its real
   // path as opening names it, so that it is never opened a second time.
@@ -376,6 +409,7 @@ platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& fol
 }
 
 bool TMDIChild::SaveAsDialog(const std::string& folder, bool nativeFirst) {
+  if (IsEngineBusy()) return false;  // no dialog over a running operation
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
   platform::TFileDialogResult result;
   if (!platform::UiServices().RunFileDialog(owner, SaveDialogOptions(folder, nativeFirst), result) ||

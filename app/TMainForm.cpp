@@ -100,8 +100,11 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
 }
 
 void TMainForm::FileSaveItemClick() {
+  // A running operation, or a stroke still being drawn, is finished first:
+  // the file would hold half of it while the document counts as saved.
+  if (IsBusy()) return;
   TMDIChild* child = ActiveReadyChild();
-  if (child == nullptr || !child->Engine) return;
+  if (child == nullptr || !child->Engine || child->Event.stroking != 0) return;
   const std::string path = child->DocumentFile();
   if (path.empty()) {
     if (DocumentSeams.saveAs) DocumentSeams.saveAs(*child);
@@ -111,6 +114,7 @@ void TMainForm::FileSaveItemClick() {
 }
 
 void TMainForm::FileSaveAsItemClick() {
+  if (IsBusy()) return;
   TMDIChild* child = ActiveReadyChild();
   if (child != nullptr && child->Engine && DocumentSeams.saveAs) DocumentSeams.saveAs(*child);
 }

@@ -3,6 +3,7 @@
 // backup before a native save, the side files, the save commands with their
 // messages, the save dialog, the write probe and the program's own writers.
 #include "app/DocumentStatus.h"
+#include "app/InputSeams.h"
 #include "app/LockFiles.h"
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
@@ -27,15 +28,24 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <map>
 #include <memory>
@@ -576,6 +586,149 @@ TEST_F(SaveDocumentTest, FileSaveWritesTheOpenedFileWhateverItsNameHolds) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// --- Events during a save or an open ---
+
+// While a file is written or read, its progress lets the message loop run.
+// What the user does meanwhile arrives as events: a stroke on the canvas,
+// Ctrl+S, the close box, a file dropped on the main window. None of it may
+// reach the document; the dropped file opens once the work is over.
+TEST_F(SaveDocumentTest, WhileAFileIsWrittenOrReadTheUserWaits) {
+  InstallInputHandlers(form_->DocumentSeams);
+  form_->ChildWidth = 420;
+  form_->ChildHeight = 320;
+  TMDIChild* child = Window(160, 120, kLayerKind32);
+  child->View.GetInfo().SetZoom(1.0);
+  child->View.CenterCanvas();
+  child->FormResize();
+  child->Ready = true;
+  child->SetDocumentFile(docs_.Path() + "page.vkp");
+  QPointer<QWidget> window = child->Widget();
+  QApplication::setActiveWindow(form_->MainWindow());
+  std::string dropped;
+  QMimeData drop;
+
+  const auto inked = [&] {
+    const CImageTile32& pixels = child->Engine->GetCurrentLayer()->pixels32;
+    int count = 0;
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 160; ++x) count += pixels.GetPixel(x, y) >> 24 != 0 ? 1 : 0;
+    }
+    return count;
+  };
+  const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+    QWidget* client = child->Client();
+    double wx = 0.0, wy = 0.0;
+    child->View.CanvasToWindow(x, 60.0, &wx, &wy);
+    const QPointF at(wx, wy);
+    QCoreApplication::postEvent(client, new QMouseEvent(type, at, client->mapToGlobal(at), button, held, Qt::NoModifier));
+  };
+  const auto stroke = [&] {
+    mouse(QEvent::MouseButtonPress, 20, Qt::LeftButton, Qt::LeftButton);
+    for (int x = 30; x <= 140; x += 10) mouse(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 140, Qt::LeftButton, Qt::NoButton);
+  };
+  bool acted = false;
+  const auto userActs = [&] {
+    if (acted) return;
+    acted = true;
+    stroke();
+    QMetaObject::invokeMethod(child->Widget(), [&] { window->close(); }, Qt::QueuedConnection);  // the close box
+    QCoreApplication::postEvent(form_->Widget(), new QDragEnterEvent(QPoint(10, 10), Qt::CopyAction, &drop,
+                                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(form_->Widget(), new QDropEvent(QPointF(10, 10), Qt::CopyAction, &drop,
+                                                                Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    QTest::keyClick(form_->MainWindow(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  };
+  int writes = 0;
+  form_->Writers().PackDocumentFile = [&](CMangaEngine&, const std::string& p, ProgressCallback) {
+    ++writes;
+    userActs();
+    return Written("vkp", p);
+  };
+  std::vector<std::string> reads;
+  form_->Readers().LoadPackedDocument = [&](CMangaEngine& d, const std::string& p, const CFontList&,
+                                            ProgressCallback) {
+    reads.push_back(p);
+    userActs();
+    return d.Create(20, 10, kLayerKind32);
+  };
+
+  struct TRow {
+    const char* what;
+    std::function<void()> start;
+    int writes;
+    int windows;
+    const char* dropped;
+    bool pressed;  // a stroke is under way when the work starts
+  };
+  const std::string read = docs_.Path() + "read.vkp";
+  const std::string read2 = docs_.Path() + "read2.vkp";
+  WriteBytes(read, "x");
+  WriteBytes(read2, "x");
+  const TRow rows[] = {
+      {"File > Save", [&] { form_->FileSaveItemClick(); }, 1, 0, "dropped1.vkp", false},
+      {"an open", [&] { EXPECT_TRUE(form_->OpenDocument(read, true, false)); }, 0, 1, "dropped2.vkp", false},
+      {"an open during a stroke", [&] { EXPECT_TRUE(form_->OpenDocument(read2, true, false)); }, 0, 1,
+       "dropped3.vkp", true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    dropped = docs_.Path() + row.dropped;
+    WriteBytes(dropped, "x");
+    drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    acted = false;
+    writes = 0;
+    reads.clear();
+    ui_.messageBoxes.clear();
+    ui_.QueueAnswer(mb::kAnswerCancel);  // should a close question come, the window stays
+    const int windows = form_->GetMDIChildCount();
+    const int steps = child->Undo.GetCount();
+    if (row.pressed) {
+      mouse(QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
+      mouse(QEvent::MouseMove, 15, Qt::NoButton, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      ASSERT_NE(child->Event.stroking, 0);
+    }
+    const int ink = inked();
+    row.start();
+    ASSERT_TRUE(acted);
+    ASSERT_FALSE(window.isNull()) << "the window closed under the work";
+    EXPECT_EQ(writes, row.writes) << "Ctrl+S saved again";
+    EXPECT_EQ(inked(), ink) << "the stroke was drawn";
+    EXPECT_EQ(child->Undo.GetCount(), steps);
+    if (!row.pressed) {
+      EXPECT_EQ(ink, 0);
+      EXPECT_FALSE(child->IsModified());
+    }
+    EXPECT_TRUE(ui_.messageBoxes.empty());
+    EXPECT_EQ(form_->GetMDIChildCount(), windows + row.windows);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), dropped), 0) << "the drop opened inside the work";
+
+    // Once the work is over, the watch timer opens the dropped file.
+    form_->TimerWatchTimer();
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), dropped), 1);
+    EXPECT_EQ(form_->GetMDIChildCount(), windows + row.windows + 1);
+    form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+  }
+
+  // Ctrl+S waits for the stroke under way to end; the same stroke, now that
+  // nothing runs, is drawn: the events do reach the canvas.
+  acted = true;
+  writes = 0;
+  QTest::keyClick(form_->MainWindow(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(writes, 0) << "half a stroke saved";
+  mouse(QEvent::MouseButtonRelease, 15, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::processEvents();
+  QTest::keyClick(form_->MainWindow(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(writes, 1);
+  const int ink = inked();
+  stroke();
+  QCoreApplication::processEvents();
+  EXPECT_GT(inked(), ink + 100);
+}
+
 // --- Backups ---
 
 TEST_F(SaveDocumentTest, ANativeSaveKeepsTheOverwrittenFileUnderAStampedName) {
@@ -903,6 +1056,15 @@ TEST_F(SaveDocumentTest, TheProgramWritesJpegOverWhiteAndTargaWithAlpha) {
   EXPECT_TRUE(layered->Save(tga, true));
   EXPECT_GT(ReadBytes(tga).size(), 18u + 4u * 4u);
   EXPECT_EQ(ReadBytes(tga)[2], 10) << "run-length true colour";
+
+  // The layer's pixels reach the JPEG, composited while the save holds the busy flag.
+  AnswerExport(true);
+  const std::string red = docs_.Path() + "red.jpg";
+  EXPECT_TRUE(layered->Save(red, true));
+  const QImage pink(QString::fromStdString(red));
+  ASSERT_FALSE(pink.isNull());
+  EXPECT_GT(qRed(pink.pixel(2, 2)), 230);
+  EXPECT_LT(qGreen(pink.pixel(2, 2)), 160) << "half red over white";
 }
 
 // Each one-layer format the program writes opens back with its pixels, at
