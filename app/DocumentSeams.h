@@ -34,16 +34,17 @@ struct TDocumentSeams {
   // The main window's shortcut keys, after the document saw the key.
   std::function<void(std::uint16_t key)> shortcutKey;
 
-  // Saving the document: to its own path (true when written), and under a
-  // new name chosen in the save dialog (false when cancelled or failed).
-  std::function<bool(TMDIChild&, const std::string& name, bool addToRecent)> save;
+  // Saving the document: to its own file (UTF-8 path; true when written),
+  // and under a new name chosen in the save dialog (false when cancelled or
+  // failed).
+  std::function<bool(TMDIChild&, const std::string& path, bool addToRecent)> save;
   std::function<bool(TMDIChild&)> saveAs;
   // The project's page stored in this file (UTF-8 path) is read again after a save.
   std::function<void(const std::string& path)> refreshProjectPageOfFile;
   // The layer window shows a project that has a page of this file name.
   std::function<bool(const std::string& name)> isProjectPage;
-  // The document's lock file and its lock-list entry removed.
-  std::function<void(const std::string& name)> removeLockFile;
+  // The lock file of the document's file (UTF-8 path) and its lock-list entry removed.
+  std::function<void(const std::string& path)> removeLockFile;
   // The progress window of a long operation is shown.
   std::function<bool()> progressShown;
 

@@ -5,14 +5,19 @@
 #include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "core/XmlAccess.h"
+#include "platform/TextConvert.h"
 
 #include <tinyxml2.h>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -50,7 +55,37 @@ bool ReadHead(const std::string& path, std::size_t limit, std::string& bytes) {
   return ok;
 }
 
+// The account's name; without a password entry (a container) the
+// environment's, then the number.
+std::string LoginName() {
+  const uid_t uid = getuid();
+  std::vector<char> buffer(16384);
+  passwd entry {};
+  passwd* found = nullptr;
+  if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && found->pw_name[0] != '\0') {
+    return found->pw_name;
+  }
+  for (const char* variable : {"USER", "LOGNAME"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return "uid" + std::to_string(uid);
+}
+
+std::string HostName() {
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0 || name[0] == '\0') return "localhost";
+  return name.data();
+}
+
 }  // namespace
+
+std::string DefaultLockUser() { return platform::Utf8ToSjis(LoginName() + "@" + HostName()); }
+
+std::string MakeLockText(const std::string& lockUser, const std::string& lockListPath) {
+  return lockUser + "\n" + LoginName() + "@" + HostName() + " " + lockListPath;
+}
 
 std::vector<std::string> ReadLockList(const std::string& listPath) {
   std::vector<std::string> list;

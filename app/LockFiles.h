@@ -3,6 +3,12 @@
 // files this program made, so that only those are ever deleted. Paths are
 // UTF-8; the lock text is engine text (Shift_JIS) written as its bytes.
 // No Qt. User-interface thread only.
+//
+// A lock file's text: the user's name as others are shown it (the setting
+// FileLockUser), a line feed, then the owner line "<login>@<host> <path of
+// the lock list>". Many users keep the same shown name; the owner line is
+// what makes a lock this instance's own, so that another user's or another
+// machine's lock is never deleted.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +22,12 @@ inline constexpr const char* kLockListName = "lock.xml";
 // The most of a foreign lock file that is read and shown.
 inline constexpr std::size_t kLockHolderReadBytes = 256;
 inline constexpr std::size_t kLockHolderShownChars = 64;
+
+// The login name and host of this process as "<login>@<host>" (engine text):
+// the default of FileLockUser.
+std::string DefaultLockUser();
+// The text this instance writes into its lock files, and recognises as its own.
+std::string MakeLockText(const std::string& lockUser, const std::string& lockListPath);
 
 // The "name" of every "File" child of the root "Files", in order; nothing
 // for a missing or unparsable file or another root.

@@ -146,6 +146,8 @@ std::string GetSaveFilter() {
       "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif");
 }
 
+bool IsNativeDocumentExt(const std::string& ext) { return ext == ".vkp" || ext == ".vkl"; }
+
 int SaveFilterIndexOf(const std::string& ext) {
   if (ext == ".psd") return 2;
   if (ext == ".png") return 3;

@@ -85,4 +85,8 @@ bool HasTransparentPixel(const CImageTile32& image);
 std::string GetSaveFilter();
 int SaveFilterIndexOf(const std::string& ext);
 
+// The formats that hold the document as it is (lower-cased extension with
+// its dot); a save to any other is an export of a flattened or reduced copy.
+bool IsNativeDocumentExt(const std::string& ext);
+
 }  // namespace tesk

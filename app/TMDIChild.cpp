@@ -3,10 +3,12 @@
 // other windows call (zoom, fit, transform panel, panel division).
 #include "app/TMDIChild.h"
 
+#include "app/CMangaSystem.h"
 #include "app/DocumentSeams.h"
 #include "app/DocumentStatus.h"
 #include "app/DocumentWindowRules.h"
 #include "app/EditMenuRules.h"
+#include "app/SaveFiles.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
@@ -151,6 +153,23 @@ void TMDIChild::FormDestroy() {
 
 platform::TWindowHandle TMDIChild::CanvasHandle() const { return platform_qt::ToWindowHandle(Client()); }
 
+std::string TMDIChild::DocumentFile() const {
+  if (!Engine) return {};
+  const std::string& name = Engine->name;
+  if (!filePath_.empty() && name == fileName_) return filePath_;
+  // A name that other code gave the document: its path form, when it has one.
+  if (name == kUntitledName) return {};
+  return platform::SjisToPath(name).value_or(std::string());
+}
+
+void TMDIChild::SetDocumentFile(const std::string& path) {
+  if (!Engine) return;
+  // Shown only: a character without a Shift_JIS code shows as "?".
+  Engine->name = platform::Utf8ToSjis(path);
+  filePath_ = path;
+  fileName_ = Engine->name;
+}
+
 const TDocumentSeams& TMDIChild::Seams() const { return mainForm_.DocumentSeams; }
 
 CMangaAlign* TMDIChild::Snap() const { return &mainForm_.Align; }
@@ -198,13 +217,18 @@ void TMDIChild::FormCloseQuery(bool& canClose) {
   } else if (answer == mb::kAnswerYes) {
     canClose = false;
     agreed();  // the floating pixels go back into the layer before it is written
+    const std::string path = DocumentFile();
     bool saved = false;
-    if (name == kUntitledName) {
+    if (path.empty()) {
       saved = Seams().saveAs && Seams().saveAs(*this);
+    } else if (!IsNativeDocumentExt(GetLowerFileExt(path))) {
+      // The file is an export: writing it again would flatten the layers once more.
+      saved = SaveAsDialog(FolderShownOf(path), true);
     } else {
-      saved = Seams().save && Seams().save(*this, name, !IsProjectPage());
+      saved = Seams().save && Seams().save(*this, path, !IsProjectPage());
     }
-    if (saved) canClose = true;
+    // Only a native file holds the layers: after an export the window stays.
+    canClose = saved && !IsModified();
   } else {
     // Cancel, and a box that could not be shown or was closed without an
     // answer: unsaved work is never dropped without a No.
@@ -214,7 +238,9 @@ void TMDIChild::FormCloseQuery(bool& canClose) {
 
 void TMDIChild::FormClose(TCloseAction& action) {
   action = TCloseAction::caFree;
-  if (mainForm_.FileLock && Engine && Seams().removeLockFile) Seams().removeLockFile(Engine->GetName());
+  if (mainForm_.FileLock && Seams().removeLockFile) {
+    if (const std::string path = DocumentFile(); !path.empty()) Seams().removeLockFile(path);
+  }
   mainForm_.ReleaseChildWindow(this);
 }
 

@@ -86,6 +86,14 @@ public:
   // The window the view draws into, as the engine knows windows.
   platform::TWindowHandle CanvasHandle() const;
 
+  // The document's file as the file system names it (UTF-8 bytes), or ""
+  // when it has none. The engine's name is only its Shift_JIS form for
+  // showing: several characters share one code, so the name never leads
+  // back to the file.
+  std::string DocumentFile() const;
+  // The file becomes the document's own: its path, and the name shown.
+  void SetDocumentFile(const std::string& path);
+
   // Lifecycle.
   void FormCloseQuery(bool& canClose);
   void FormClose(TCloseAction& action);
@@ -113,10 +121,11 @@ public:
   // that was not reported.
   bool Save(const std::string& path, bool addToRecent);
   // The save dialog in folder (empty: that of LastSaveFile), then the save.
-  bool SaveAsDialog(const std::string& folder);
+  // nativeFirst offers the native format whatever the document's file is.
+  bool SaveAsDialog(const std::string& folder, bool nativeFirst = false);
   // The save dialog in the folder of the document's own file.
   bool SaveAs();
-  platform::TFileDialogOptions SaveDialogOptions(const std::string& folder) const;
+  platform::TFileDialogOptions SaveDialogOptions(const std::string& folder, bool nativeFirst = false) const;
   // The document flattened to the export options' size after the dialog;
   // false when the user cancelled (or the plain image's memory is short).
   bool RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keepAlpha, int& quality);
@@ -189,6 +198,8 @@ private:
   TMainForm& mainForm_;
   std::unique_ptr<QObject> wheel_;     // turns the canvas's wheel events into the wheel handlers
   std::uint64_t savedState_ = 0;       // the history's state at the last save or open
+  std::string filePath_;               // as SetDocumentFile got it
+  std::string fileName_;               // the engine name it gave: a rename elsewhere lets the path go
   bool framePresented_ = false;        // the view's frame is in the window since the last draw
 };
 

@@ -8,6 +8,7 @@
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
+#include "engine/BusyFlag.h"
 #include "engine/CMangaAlign.h"
 #include "engine/RefreshFlags.h"
 #include "input/CTablet.h"
@@ -161,8 +162,13 @@ void TMDIChild::FormMouseDown(TMouseButton button, TShiftState, int x, int y) {
 }
 
 void TMDIChild::FormMouseMove(TShiftState, int x, int y) {
-  // Not guarded: while the engine is busy the cursor and the status still follow.
+  // While the engine is busy the cursor and the status still follow, but a
+  // stroke pressed before does not go on under the running operation.
   CursorUpdate();
+  if (IsEngineBusy() && Event.stroking != 0) {
+    UpdateStatus();
+    return;
+  }
   const std::uint32_t t0 = platform::TickMs();
   const std::uint32_t flags = Seams().mouseMove ? Seams().mouseMove(Event, CanvasHandle(), MouseButton, x, y) : 0;
   Refresh(flags);

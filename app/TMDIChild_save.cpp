@@ -2,7 +2,7 @@
 // extension, a single raster layer at its own depth, the native file with its
 // backup and side files, PSD with its options, flattening for the other image
 // formats, the state after a save, and the save commands with their dialog.
-// Paths are UTF-8; the document's name is their Shift_JIS form.
+// Paths are UTF-8 and stay the document's file; its name only shows them.
 #include "app/TMDIChild.h"
 
 #include "app/CMangaSystem.h"
@@ -14,6 +14,7 @@
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
+#include "engine/BusyFlag.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVectorBase.h"
 #include "image/CImage32.h"
@@ -56,9 +57,6 @@ bool IsWrittenExt(const std::string& ext) {
   return std::any_of(kWrittenExts.begin(), kWrittenExts.end(), [&](const char* e) { return ext == e; });
 }
 
-// The formats that hold the document as it is; every other save is an export.
-bool IsNativeExt(const std::string& ext) { return ext == ".vkp" || ext == ".vkl"; }
-
 // A layer's pixels on a canvas-sized image of its depth, at its offset.
 template <class TTile>
 bool CopyLayerOntoCanvas(TTile& target, const TTile& source, const CMangaLayer& layer, int width, int height) {
@@ -84,6 +82,24 @@ TCompositeOption CompositeOver(bool keepAlpha) {
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
+// A save holds the busy flag while its dialogs and progress let events in;
+// a compositor it runs refuses a busy engine and takes the flag itself, so
+// the hold passes to the compositor for the call.
+class CBusyHandOver {
+public:
+  CBusyHandOver() : held_(IsEngineBusy()) {
+    if (held_) SetEngineBusy(false);
+  }
+  ~CBusyHandOver() {
+    if (held_) SetEngineBusy(true);
+  }
+  CBusyHandOver(const CBusyHandOver&) = delete;
+  CBusyHandOver& operator=(const CBusyHandOver&) = delete;
+
+private:
+  bool held_;
+};
+
 }  // namespace
 
 // --- Flattening ---
@@ -105,6 +121,7 @@ bool TMDIChild::RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keep
     return false;
   }
   const CProgressScope progress;
+  const CBusyHandOver handOver;
   Engine->CompositeToPlainImage32(target, CompositeOver(keepAlpha), GetProgressCallback());
   return true;
 }
@@ -115,6 +132,7 @@ bool TMDIChild::RasterizeTile32(CImageTile32& target, bool canKeepAlpha, bool& k
   if (!AskExportOptions(width, height, canKeepAlpha, keepAlpha, quality)) return false;
   const CProgressScope progress;
   if (!target.Resize(width, height)) return false;
+  const CBusyHandOver handOver;
   Engine->CompositeToImage32(target, CompositeOver(keepAlpha), 0, height, GetProgressCallback());
   return true;
 }
@@ -167,10 +185,16 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   bool& shown = messageShown != nullptr ? *messageShown : shownHere;
   shown = false;
   if (!Engine) return false;
+  // Started from inside another long operation, the save would write a
+  // document that is being changed: it waits for the user to ask again.
+  if (IsEngineBusy()) {
+    shown = true;
+    return false;
+  }
+  // Held while the save's dialogs and progress let events in: no stroke,
+  // edit or second save reaches the document until the file is written.
+  std::optional<CEngineBusyGuard> busy(std::in_place);
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
-  // The document takes the path as its name: one without an engine form is not saved under it.
-  const std::optional<std::string> name = platform::PathToSjis(path);
-  if (!name) return false;
 
   if (!CheckWriteAccess(path)) {
     MessageDialog(owner, "Access Failed\n\n" + platform::Utf8ToSjis(FolderShownOf(path)), mb::kIconWarning,
@@ -259,10 +283,12 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
       const ProgressCallback callback = GetProgressCallback();
       if (choice.bppIndex == 0) {
         CImageTile32 image;
+        const CBusyHandOver handOver;
         made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, callback) &&
                flat.NewFromImage32(image);
       } else {
         CImageTile8 image;
+        const CBusyHandOver handOver;
         made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, callback) &&
                flat.NewFromImage8(image);
       }
@@ -325,15 +351,16 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     }
   }
   if (!ok) return false;
+  busy.reset();  // the windows are laid out again below
 
   // The written file is the document's file from here on, under its real
   // path as opening names it, so that it is never opened a second time.
   const std::string saved = GetCanonicalPath(path);
-  const std::string oldName = Engine->GetName();
-  Engine->name = platform::PathToSjis(saved).value_or(*name);
+  const std::string oldPath = DocumentFile();
+  SetDocumentFile(saved);
   // An export holds a flattened or reduced copy: the document stays unsaved,
   // so closing still asks before its layers and objects are lost.
-  if (IsNativeExt(ext)) {
+  if (IsNativeDocumentExt(ext)) {
     MarkSaved();
     Engine->modified = false;
   }
@@ -341,8 +368,7 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   // cancelled save leaves the document locked.
   if (mainForm_.FileLock) {
     mainForm_.CreateLockFile(saved);
-    const std::optional<std::string> oldPath = platform::SjisToPath(oldName);
-    if (oldPath && *oldPath != saved) mainForm_.RemoveLockFile(*oldPath);
+    if (!oldPath.empty() && oldPath != saved) mainForm_.RemoveLockFile(oldPath);
   }
   if (addToRecent) {
     mainForm_.MRUFiles.Add(saved);
@@ -369,24 +395,25 @@ bool TMDIChild::Save(const std::string& path, bool addToRecent) {
   return ok;
 }
 
-platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& folder) const {
+platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& folder, bool nativeFirst) const {
   platform::TFileDialogOptions options;
   options.save = true;
   options.filter = GetSaveFilter();
   options.defaultExt = ".vkp";
   options.overwritePrompt = true;
-  const std::string name = Engine ? Engine->GetName() : std::string(kUntitledName);
-  const std::string path = platform::SjisToPath(name).value_or(kUntitledName);
-  options.fileName = GetBaseNameOf(path);
-  options.filterIndex = name == kUntitledName ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
+  const std::string path = DocumentFile();
+  options.fileName = path.empty() ? std::string(kUntitledName) : GetBaseNameOf(path);
+  options.filterIndex = path.empty() || nativeFirst ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
   options.initialDir = folder.empty() ? FolderShownOf(mainForm_.LastSaveFile) : folder;
   return options;
 }
 
-bool TMDIChild::SaveAsDialog(const std::string& folder) {
+bool TMDIChild::SaveAsDialog(const std::string& folder, bool nativeFirst) {
+  if (IsEngineBusy()) return false;  // no dialog over a running operation
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
   platform::TFileDialogResult result;
-  if (!platform::UiServices().RunFileDialog(owner, SaveDialogOptions(folder), result) || result.files.empty()) {
+  if (!platform::UiServices().RunFileDialog(owner, SaveDialogOptions(folder, nativeFirst), result) ||
+      result.files.empty()) {
     return false;
   }
   const std::string fileName = result.files.front();
@@ -397,10 +424,6 @@ bool TMDIChild::SaveAsDialog(const std::string& folder) {
   return ok;
 }
 
-bool TMDIChild::SaveAs() {
-  const std::string name = Engine ? Engine->GetName() : std::string(kUntitledName);
-  const std::string path = name == kUntitledName ? std::string() : platform::SjisToPath(name).value_or("");
-  return SaveAsDialog(FolderShownOf(path));
-}
+bool TMDIChild::SaveAs() { return SaveAsDialog(FolderShownOf(DocumentFile())); }
 
 }  // namespace tesk

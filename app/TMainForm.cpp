@@ -90,14 +90,11 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   OnShow = [this] { platform_qt::RunWhenOnScreen(*Widget(), [this] { FormActivate(); }); };
   InstallDocumentWindowHandlers(*this);
   InstallFileDrop(*this);
-  // A closing document window gives up its lock; its name is engine text.
-  DocumentSeams.removeLockFile = [this](const std::string& name) {
-    if (const std::optional<std::string> path = platform::SjisToPath(name)) RemoveLockFile(*path);
-  };
-  // Saving is the document window's own; a document's name is engine text.
-  DocumentSeams.save = [](TMDIChild& child, const std::string& name, bool addToRecent) {
-    const std::optional<std::string> path = platform::SjisToPath(name);
-    return path && child.Save(*path, addToRecent);
+  // A closing document window gives up the lock of its file.
+  DocumentSeams.removeLockFile = [this](const std::string& path) { RemoveLockFile(path); };
+  // Saving is the document window's own.
+  DocumentSeams.save = [](TMDIChild& child, const std::string& path, bool addToRecent) {
+    return child.Save(path, addToRecent);
   };
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
@@ -106,17 +103,21 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
 }
 
 void TMainForm::FileSaveItemClick() {
+  // A running operation, or a stroke still being drawn, is finished first:
+  // the file would hold half of it while the document counts as saved.
+  if (IsBusy()) return;
   TMDIChild* child = ActiveReadyChild();
-  if (child == nullptr || !child->Engine) return;
-  const std::string name = child->Engine->GetName();
-  if (name == kUntitledName) {
+  if (child == nullptr || !child->Engine || child->Event.stroking != 0) return;
+  const std::string path = child->DocumentFile();
+  if (path.empty()) {
     if (DocumentSeams.saveAs) DocumentSeams.saveAs(*child);
   } else if (DocumentSeams.save) {
-    DocumentSeams.save(*child, name, !child->IsProjectPage());
+    DocumentSeams.save(*child, path, !child->IsProjectPage());
   }
 }
 
 void TMainForm::FileSaveAsItemClick() {
+  if (IsBusy()) return;
   TMDIChild* child = ActiveReadyChild();
   if (child != nullptr && child->Engine && DocumentSeams.saveAs) DocumentSeams.saveAs(*child);
 }
@@ -431,11 +432,7 @@ void TMainForm::FinishDocumentOpen(TMDIChild* window, const std::string& path, b
     MRUFiles.Add(path);
     MRUFolders.Add(GetFolderOf(path));
   }
-  // A path that has no Shift_JIS form keeps the document untitled, so that
-  // saving asks for a name rather than writing a mangled one.
-  if (window->Engine) {
-    if (const std::optional<std::string> name = platform::PathToSjis(path)) window->Engine->name = *name;
-  }
+  window->SetDocumentFile(path);
 }
 
 TFormExport& TMainForm::FormExport() {

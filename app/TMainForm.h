@@ -11,6 +11,7 @@
 #include "app/DocumentReaders.h"
 #include "app/DocumentSeams.h"
 #include "app/EditMenuRules.h"
+#include "app/LockFiles.h"
 #include "app/MainWindowSeams.h"
 #include "app/RefreshOrder.h"
 #include "app/SettingsFolder.h"
@@ -111,7 +112,7 @@ public:
   // keys held meanwhile and is redrawn; the navigator's buttons follow.
   void ForgetHeldKeys();
   // The end of opening a document into a new window: its first zoom, the
-  // layout, the recent lists (when asked) and the document's name (the path).
+  // layout, the recent lists (when asked) and the document's file (the path).
   void FinishDocumentOpen(TMDIChild* window, const std::string& path, bool addToRecent);
   // The first zoom of a newly shown document: with FitZoom on a canvas larger
   // than its view is zoomed down to a step of the zoom table; then centred,
@@ -139,7 +140,8 @@ public:
   // lower-cased extension, the lock and already-open questions first, then a
   // new document window. True when a document (or a project) was filled.
   bool OpenDocument(const std::string& path, bool addToRecent, bool asTemplate);
-  // A document window's document bears this path (a ".vklbin" stands for its ".vkl").
+  // A document window's document is this file, compared by its real path
+  // (a ".vklbin" stands for its ".vkl").
   bool IsDocumentOpen(const std::string& path) const;
   // One warning listing the fonts of the document's text objects that are not installed.
   void ReportMissingFonts(const CMangaEngine& document);
@@ -167,13 +169,15 @@ public:
   TMDIChild* NewDocumentFromImage(const CImage32* i32, const CImage8* i8, const CImage1* i1, int dpi);
 
   // --- Lock files (TMainForm_new.cpp) ---
-  // With FileLock on, "<path>.lock" holding FileLockUser, listed in lock.xml.
+  // With FileLock on, "<path>.lock" holding LockText(), listed in lock.xml.
   void CreateLockFile(const std::string& path);
   void RemoveLockFile(const std::string& path);
   // Deletes the listed lock files that are this program's, then lock.xml;
   // runs whatever FileLock says.
   void RemoveLockFiles();
   std::string LockListPath() const { return settingsPaths_.folder + "lock.xml"; }
+  // FileLockUser and the owner line of this login, host and lock list.
+  std::string LockText() const { return MakeLockText(FileLockUser, LockListPath()); }
 
   // The file readers the program entry installed.
   TDocumentReaders& Readers() { return seams_.readers; }
@@ -279,7 +283,7 @@ public:
   std::string AutoBackupFolderName = "_backup_";
   bool NaviHQ = false;
   bool FileLock = false;
-  std::string FileLockUser = "UserName";
+  std::string FileLockUser = DefaultLockUser();  // the name others are shown
   int TabletMode = 0;
   int TailMode = 1;
   bool TailActive = false;

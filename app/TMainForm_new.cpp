@@ -113,23 +113,23 @@ TMDIChild* TMainForm::NewDocumentWindow(int dpi, const std::function<void(CManga
 // --- Lock files ---
 
 void TMainForm::CreateLockFile(const std::string& path) {
-  if (!FileLock || path == kUntitledName) return;
+  if (!FileLock || path.empty() || path == kUntitledName) return;
   const std::string lock = path + kLockSuffix;
   std::vector<std::string> list = ReadLockList(LockListPath());
   if (std::find(list.begin(), list.end(), lock) == list.end()) {
     list.push_back(lock);
-    WriteLockFile(lock, FileLockUser);  // one that cannot be made stays listed, as before
+    WriteLockFile(lock, LockText());  // one that cannot be made stays listed, as before
   }
   WriteLockList(LockListPath(), list);
 }
 
 void TMainForm::RemoveLockFile(const std::string& path) {
-  if (!FileLock || path == kUntitledName) return;
+  if (!FileLock || path.empty() || path == kUntitledName) return;
   const std::string lock = path + kLockSuffix;
   std::vector<std::string> list = ReadLockList(LockListPath());
   const auto last = std::find(list.rbegin(), list.rend(), lock);
   if (last != list.rend()) {
-    if (IsOwnLockFile(lock, FileLockUser)) unlink(lock.c_str());
+    if (IsOwnLockFile(lock, LockText())) unlink(lock.c_str());
     list.erase(std::next(last).base());
   }
   WriteLockList(LockListPath(), list);
@@ -137,9 +137,11 @@ void TMainForm::RemoveLockFile(const std::string& path) {
 
 void TMainForm::RemoveLockFiles() {
   // The list may come from anywhere the settings folder does (a portable
-  // copy, an archive): only lock files that are plainly this user's go.
+  // copy, an archive): only lock files that name this login, this host and
+  // this list go.
+  const std::string text = LockText();
   for (const std::string& entry : ReadLockList(LockListPath())) {
-    if (IsOwnLockFile(entry, FileLockUser)) unlink(entry.c_str());
+    if (IsOwnLockFile(entry, text)) unlink(entry.c_str());
   }
   unlink(LockListPath().c_str());
 }

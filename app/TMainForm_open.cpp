@@ -10,6 +10,7 @@
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
+#include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -81,15 +82,21 @@ private:
 
 bool SidesFit(int width, int height) { return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide; }
 
+// A read whose progress lets events in: the busy flag keeps strokes, edits
+// and saves away meanwhile.
+struct CReadScope {
+  CProgressScope progress;
+  CEngineBusyGuard busy;
+};
+
 }  // namespace
 
 bool TMainForm::IsDocumentOpen(const std::string& path) const {
   std::string target = GetCanonicalPath(path);
   if (GetLowerFileExt(target) == ".vklbin") target = ReplaceFileExt(target, ".vkl");
-  const std::optional<std::string> name = platform::PathToSjis(target);
-  if (!name) return false;  // no document can bear a name that has no engine form
+  // Names cannot tell such files apart: several characters share one code.
   for (const auto& child : documents_) {
-    if (child->Engine && child->Engine->GetName() == *name) return true;
+    if (child->Engine && child->DocumentFile() == target) return true;
   }
   return false;
 }
@@ -124,6 +131,9 @@ void TMainForm::ReportMissingFonts(const CMangaEngine& document) {
 }
 
 bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, bool asTemplate) {
+  // Asked from inside a running operation (a menu reached through its
+  // progress): nothing opens until it is over.
+  if (IsEngineBusy()) return false;
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
   if (!IsFileExists(givenPath)) {
     MessageDialog(owner, Shown(givenPath) + "\n\n" + GetUiMessage(kMsgFileMissing), mb::kIconWarning, mb::kButtonsOk);
@@ -190,7 +200,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
       const auto& read = ext == ".vkp" ? readers.LoadPackedDocument : readers.LoadDocumentXml;
       std::unique_ptr<CMangaEngine> document = newDocument();
       {
-        CProgressScope progress;
+        const CReadScope reading;
         ok = read && read(*document, path, FontList, GetProgressCallback()) &&
              SidesFit(document->GetWidth(), document->GetHeight());
       }
@@ -206,7 +216,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
       auto& decode = ext == ".kwx" ? readers.DecodeKwx : readers.DecodeKw2;
       std::unique_ptr<CMangaEngine> document = newDocument();
       {
-        CProgressScope progress;
+        const CReadScope reading;
         ok = decode && decode(*document, path, FontList, GetProgressCallback()) &&
              SidesFit(document->GetWidth(), document->GetHeight());
       }
@@ -219,7 +229,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
       }
       std::unique_ptr<CMangaEngine> document = newDocument();
       {
-        CProgressScope progress;
+        const CReadScope reading;
         ok = readers.ReadPsdLayered && readers.ReadPsdLayered(path, *document, ignoreColor, GetProgressCallback()) &&
              SidesFit(document->GetWidth(), document->GetHeight());
       }
@@ -231,7 +241,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
       CImageTile8 t8;
       CImageTile1 t1;
       {
-        CProgressScope progress;
+        const CReadScope reading;
         ok = readers.ReadTiff && readers.ReadTiff(&t32, &t8, &t1, resolution, depth, path, GetProgressCallback());
       }
       ok = ok && depth != 32 && showDepth(depth, t32, t8, t1, resolution);
@@ -245,7 +255,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
         CImageTile32 t32;
         const bool grey = bitsPerPixel == 8 && colorType != 3;
         {
-          CProgressScope progress;
+          const CReadScope reading;
           // The reader's own answer: a damaged file is a failed open (and
           // goes on to the general import), never a half-black document.
           ok = grey ? readers.PngToTiles8 && readers.PngToTiles8(*decoder, &t8, GetProgressCallback())
@@ -292,7 +302,7 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
         CImageTile1 t1;
         int depth = 0;
         {
-          CProgressScope progress;
+          const CReadScope reading;
           const ProgressCallback callback = GetProgressCallback();
           if (bitCount == 24) {
             ok = readers.BmpToTiles32 && readers.BmpToTiles32(&t32, path, resolution, callback);
@@ -351,7 +361,8 @@ void InstallFileDrop(TMainForm& mainForm) {
 }
 
 void TMainForm::OpenDroppedFiles(const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) OpenDocument(path, true, false);
+  // A drop while a file is written or read waits for the watch timer.
+  for (const std::string& path : paths) OpenOrQueue(path);
 }
 
 bool TMainForm::ShowOpenDialog(const std::string& folder) {
@@ -370,6 +381,7 @@ bool TMainForm::ShowOpenDialog(const std::string& folder) {
 }
 
 void TMainForm::FileOpenItemClick() {
+  if (IsBusy()) return;
   ShowOpenDialog(GetFolderOf(LastOpenFile));
   if (TMDIChild* child = ActiveChild()) child->RedrawCanvas();
 }

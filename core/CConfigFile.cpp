@@ -8,6 +8,7 @@
 #include "core/FileUtil.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
+#include "platform/TextConvert.h"
 
 #include <tinyxml2.h>
 
@@ -22,48 +23,94 @@ const char* TypeWord(TConfigType type) {
     case TConfigType::Str: return "str";
     case TConfigType::Real: return "real";
     case TConfigType::Num: return "num";
+    case TConfigType::Path: return "path";
     case TConfigType::None: break;
   }
   return nullptr;
 }
 
-// Valid UTF-8 of XML characters only: no C0 control but tab, line feed and
-// carriage return, no surrogates, no U+FFFE or U+FFFF, nothing past U+10FFFF.
-bool IsXmlText(const std::string& text) {
+// The length of the character at i when it is valid UTF-8 of an XML
+// character (no C0 control but tab, line feed and carriage return, no
+// surrogates, no U+FFFE or U+FFFF, nothing past U+10FFFF); 0 otherwise.
+std::size_t XmlCharLength(const std::string& text, std::size_t i) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned lead = p[i];
-    if (lead < 0x80) {
-      if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return false;
-      ++i;
-      continue;
-    }
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-    } else {
-      return false;
-    }
-    code = lead & (0x7Fu >> length);
-    if (i + length > n) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      code = code << 6 | (p[i + k] & 0x3F);
-    }
-    const std::uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
-        code == 0xFFFF) {
-      return false;
-    }
+  const unsigned lead = p[i];
+  if (lead < 0x80) return lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r' ? 0 : 1;
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+  } else {
+    return 0;
+  }
+  std::uint32_t code = lead & (0x7Fu >> length);
+  if (i + length > n) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((p[i + k] & 0xC0) != 0x80) return 0;
+    code = code << 6 | (p[i + k] & 0x3F);
+  }
+  const std::uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE ||
+      code == 0xFFFF) {
+    return 0;
+  }
+  return length;
+}
+
+bool IsXmlText(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = XmlCharLength(text, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;
+}
+
+// A path's bytes as a value XML can carry: what is not part of an XML
+// character, and "%" itself, becomes "%" and two hex digits.
+std::string EncodePath(const std::string& path) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t length = path[i] == '%' ? 0 : XmlCharLength(path, i);
+    if (length == 0) {
+      const auto byte = static_cast<unsigned char>(path[i++]);
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out.append(path, i, length);
+      i += length;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return -1;
+}
+
+// The path back; a "%" without two hex digits after it stands for itself.
+std::string DecodePath(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int high = text[i] == '%' && i + 2 < text.size() ? HexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit(text[i + 2]) : -1;
+    if (low >= 0) {
+      out += static_cast<char>(high << 4 | low);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 // An attribute value: the five reserved characters as entities, and tab,
@@ -90,6 +137,7 @@ std::string ValueText(const CConfigValue& value) {
     case TConfigType::Str: return value.text;
     case TConfigType::Real: return DoubleToString(value.real);
     case TConfigType::Num: return IntToString(value.integer);
+    case TConfigType::Path: return EncodePath(value.text);
     case TConfigType::None: break;
   }
   return {};
@@ -103,6 +151,7 @@ bool ReadEntry(const tinyxml2::XMLElement& element, CConfigValue& value) {
   else if (type == "str") value.SetStrUtf8(element.Name(), text);
   else if (type == "real") value.SetReal(element.Name(), StrToDouble(text));
   else if (type == "num") value.SetNum(element.Name(), StrToInt(text));
+  else if (type == "path") value.SetPath(element.Name(), DecodePath(text));
   else return false;
   return true;
 }
@@ -197,6 +246,12 @@ void CConfigFile::SetBool(std::string section, std::string key, bool value) {
   SetValue(section, record);
 }
 
+void CConfigFile::SetPath(std::string section, std::string key, std::string path) {
+  CConfigValue record;
+  record.SetPath(std::move(key), std::move(path));
+  SetValue(section, record);
+}
+
 const CConfigValue* CConfigFile::FindTyped(const std::string& section, const std::string& key,
                                            TConfigType type) const {
   const CConfigValue* value = nullptr;
@@ -221,6 +276,24 @@ bool CConfigFile::GetStr(const std::string& section, const std::string& key, std
   const CConfigValue* value = FindTyped(section, key, TConfigType::Str);
   if (out == nullptr || value == nullptr) return false;
   *out = ConvertUtf8ToSjis(value->text);
+  return true;
+}
+
+bool CConfigFile::GetPath(const std::string& section, const std::string& key, std::string* out) const {
+  const CConfigValue* value = nullptr;
+  if (out == nullptr || !FindValue(section, key, value)) return false;
+  if (value->type == TConfigType::Path) {
+    *out = value->text;
+    return true;
+  }
+  if (value->type != TConfigType::Str) return false;
+  // Earlier versions stored the path's bytes as if they were Shift_JIS text:
+  // the strict way back, so that a text that does not convert gives no path
+  // rather than another one.
+  std::optional<std::string> bytes =
+      platform::ConvertTextStrict(value->text, platform::TCharset::Utf8, platform::TCharset::Cp932);
+  if (!bytes) return false;
+  *out = std::move(*bytes);
   return true;
 }
 

@@ -4,9 +4,11 @@
 //
 // File form: the declaration (version "1.0", encoding "UTF-8", no BOM), the
 // root, one element per section and, inside it, one element per entry named
-// by its key with the attributes type ("bool", "str", "real", "num") and
-// value (for num as IntToString writes it, for real as DoubleToString does:
-// 0.123456789 is written 0.123457). Section names and keys become element
+// by its key with the attributes type ("bool", "str", "real", "num", "path")
+// and value (for num as IntToString writes it, for real as DoubleToString
+// does: 0.123456789 is written 0.123457; for path the path's bytes, each
+// byte that is not part of a character XML can carry, and "%" itself, as "%"
+// and two upper-case hex digits). Section names and keys become element
 // names, so they must be ASCII letters, digits and "_", not starting with a
 // digit; the setters refuse any other name.
 //
@@ -48,6 +50,9 @@ public:
   void SetReal(std::string section, std::string key, double value);
   void SetStr(std::string section, std::string key, const std::string& sjis);
   void SetBool(std::string section, std::string key, bool value);
+  // A file-system path (UTF-8 on this system, or any bytes): it comes back
+  // from the file byte for byte.
+  void SetPath(std::string section, std::string key, std::string path);
 
   // True, with the value in out, when the section holds the key with the
   // getter's type; false with out untouched otherwise.
@@ -55,6 +60,9 @@ public:
   bool GetReal(const std::string& section, const std::string& key, double* out) const;
   bool GetStr(const std::string& section, const std::string& key, std::string* out) const;  // engine text
   bool GetBool(const std::string& section, const std::string& key, bool* out) const;
+  // A path entry; a str entry too, as earlier versions stored paths: the
+  // path's bytes taken for Shift_JIS text (false when they do not go back).
+  bool GetPath(const std::string& section, const std::string& key, std::string* out) const;
 
   // The building blocks. Names compare byte for byte, case included.
   bool FindSection(const std::string& name, int& index) const;

@@ -33,4 +33,10 @@ void CConfigValue::SetStrUtf8(std::string newKey, std::string utf8) {
   text = std::move(utf8);
 }
 
+void CConfigValue::SetPath(std::string newKey, std::string path) {
+  key = std::move(newKey);
+  type = TConfigType::Path;
+  text = std::move(path);
+}
+
 }  // namespace tesk

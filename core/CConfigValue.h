@@ -16,6 +16,7 @@ enum class TConfigType : std::uint8_t {
   Str = 2,   // "str"
   Real = 3,  // "real"
   Num = 4,   // "num"
+  Path = 5,  // "path": a file-system path, its bytes kept exactly
 };
 
 // A plain value record: only the field of its type carries the value, the
@@ -28,11 +29,12 @@ public:
   void SetReal(std::string newKey, double value);
   void SetStr(std::string newKey, const std::string& sjis);  // stored as UTF-8
   void SetStrUtf8(std::string newKey, std::string utf8);     // stored as given
+  void SetPath(std::string newKey, std::string path);        // the path's bytes, whatever they are
 
   std::string key;
   TConfigType type = TConfigType::None;
   bool flag = false;        // Bool
-  std::string text;         // Str, held in UTF-8
+  std::string text;         // Str, held in UTF-8; Path, the path's own bytes
   double real = 0.0;        // Real
   std::int32_t integer = 0;  // Num
 };

@@ -1,4 +1,4 @@
-// CMRU: a short array moved by hand, persisted through the store's str entries.
+// CMRU: a short array moved by hand, persisted through the store's path entries.
 #include "core/CMRU.h"
 
 #include "core/CConfigFile.h"
@@ -31,7 +31,7 @@ bool CMRU::Load() {
     entries_[static_cast<std::size_t>(i)].clear();
     std::string text;
     // An empty text would be a menu item that opens nothing: it closes up like a missing key.
-    if (config_ == nullptr || !config_->GetStr(section_, KeyOf(i), &text) || text.empty() ||
+    if (config_ == nullptr || !config_->GetPath(section_, KeyOf(i), &text) || text.empty() ||
         Find(text) >= 0) {
       continue;
     }
@@ -43,7 +43,7 @@ bool CMRU::Load() {
 bool CMRU::Save() {
   if (config_ == nullptr) return true;
   for (std::int32_t i = 0; i < count_; ++i) {
-    config_->SetStr(section_, KeyOf(i), entries_[static_cast<std::size_t>(i)]);
+    config_->SetPath(section_, KeyOf(i), entries_[static_cast<std::size_t>(i)]);
   }
   return true;
 }

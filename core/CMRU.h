@@ -1,8 +1,10 @@
 // CMRU: a most-recently-used list of paths with a fixed maximum, kept in the
-// configuration store as one str entry per position (prefix + index: for the
-// recent files "MRUFiles0" to "MRUFiles15", for the recent folders
-// "MRUFolders0" to "MRUFolders7", both in section "Config"). Entry 0 is the
-// most recent; entries are distinct byte for byte. User-interface thread only.
+// configuration store as one path entry per position (prefix + index: for
+// the recent files "MRUFiles0" to "MRUFiles15", for the recent folders
+// "MRUFolders0" to "MRUFolders7", both in section "Config"). Entries are the
+// file system's paths (UTF-8), stored and read back byte for byte; entry 0 is
+// the most recent; entries are distinct byte for byte. User-interface thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,8 @@ public:
   // before Load.
   void Init(CConfigFile* store, std::int32_t maximum, std::string section, std::string prefix);
   // Fills the list from the store in stored order; missing keys and repeated
-  // texts close up, keys numbered past the maximum are never read.
+  // texts close up, keys numbered past the maximum are never read. The str
+  // entries of earlier versions are read as CConfigFile::GetPath reads them.
   bool Load();
   // Writes the entries in use into the store; keys of higher numbers stay.
   bool Save();
@@ -36,7 +39,7 @@ public:
 
   std::int32_t GetCount() const { return count_; }
   std::int32_t GetMaxCount() const { return maxCount_; }
-  // Entry index (engine text), or "" outside 0 .. count - 1.
+  // Entry index (a path), or "" outside 0 .. count - 1.
   std::string GetEntry(std::int32_t index) const;
 
 private:

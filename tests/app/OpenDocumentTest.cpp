@@ -34,6 +34,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -433,7 +436,7 @@ TEST_F(OpenLockTest, AForeignLockAsksAndNamesItsHolder) {
   ui_.QueueAnswer(mb::kAnswerOk);
   ASSERT_TRUE(form_->OpenDocument(path, true, false));
   ui_.messageBoxes.clear();
-  EXPECT_EQ(ReadBytes(path + ".lock"), "UserName");
+  EXPECT_EQ(ReadBytes(path + ".lock"), form_->LockText());
   EXPECT_EQ(Listed(), (std::vector<std::string>{path + ".lock"}));
 
   // Already open with locks on: nothing at all, also through a link.
@@ -483,7 +486,8 @@ TEST_F(OpenLockTest, LocksFollowOpenAndCloseAndTheListKeepsOneEntryEach) {
   ASSERT_TRUE(form_->OpenDocument(first, true, false));
   TMDIChild* firstWindow = form_->ActiveChild();
   ASSERT_TRUE(form_->OpenDocument(second, true, false));
-  EXPECT_EQ(ReadBytes(first + ".lock"), platform::Utf8ToSjis("花子")) << "the lock user's bytes, no line end";
+  EXPECT_EQ(ReadLockHolder(first + ".lock"), platform::Utf8ToSjis("花子")) << "the name others are shown";
+  EXPECT_EQ(ReadBytes(first + ".lock"), form_->LockText());
   EXPECT_EQ(Listed(), (std::vector<std::string>{first + ".lock", second + ".lock"}));
   form_->CreateLockFile(first);
   EXPECT_EQ(Listed().size(), 2u) << "listed once";
@@ -509,29 +513,62 @@ TEST_F(OpenLockTest, LocksFollowOpenAndCloseAndTheListKeepsOneEntryEach) {
   EXPECT_FALSE(std::filesystem::exists(docs_.Path() + "third.jpg.lock"));
 }
 
+// The account's login name and this machine's name, as the system gives them.
+std::string LoginAtHost() {
+  const passwd* account = getpwuid(getuid());
+  char host[256] = {};
+  if (account == nullptr || gethostname(host, sizeof host - 1) != 0) return {};
+  return std::string(account->pw_name) + "@" + host;
+}
+
 TEST_F(OpenLockTest, OnlyThisUsersOwnLockFilesAreEverDeleted) {
+  const std::string mine = form_->LockText();
+  const std::string self = LoginAtHost();
+  ASSERT_FALSE(self.empty());
+  const std::string list = form_->LockListPath();
   const std::string own = File("own.vkp") + ".lock";
-  WriteBytes(own, "UserName");
-  const std::string foreign = File("foreign.vkp") + ".lock";
-  WriteBytes(foreign, "Taro");
-  const std::string notALock = File("thesis.lockdown.odt", "UserName");
+  WriteBytes(own, mine);
+  // Locks of others, each listed as if this instance had made it.
+  struct TRow {
+    const char* name;
+    std::string bytes;
+    const char* catches;
+  };
+  const std::vector<TRow> foreign = {
+      {"taro.vkp", "Taro", "another user's name"},
+      {"shared.vkp", "UserName", "the name every user had by default"},
+      {"shown.vkp", form_->FileLockUser, "the same shown name without the owner line"},
+      {"host.vkp", form_->FileLockUser + "\n" + self + ".elsewhere " + list, "the same login on another host"},
+      {"login.vkp", form_->FileLockUser + "\nsomeone" + self.substr(self.find('@')) + " " + list,
+       "another login on this host"},
+      {"copy.vkp", form_->FileLockUser + "\n" + self + " /media/copy/lock.xml", "another instance's lock list"},
+      {"longer.vkp", mine + "AndMore", "more than this instance writes"},
+  };
+  std::vector<std::string> listed = {own};
+  for (const TRow& row : foreign) {
+    listed.push_back(File(row.name) + ".lock");
+    WriteBytes(listed.back(), row.bytes);
+  }
+  const std::string notALock = File("thesis.lockdown.odt", mine);
   const std::string lockFolder = docs_.Path() + "data.lock";
   std::filesystem::create_directory(lockFolder);
-  const std::string target = File("precious.txt", "UserName");
+  const std::string target = File("precious.txt", mine);
   const std::string link = File("linked.vkp") + ".lock";
   std::filesystem::create_symlink(target, link);
   const std::string orphan = docs_.Path() + "gone.vkp.lock";
-  WriteBytes(orphan, "UserName");
-  const std::string longer = File("longer.vkp") + ".lock";
-  WriteBytes(longer, "UserNameAndMore");
-  const std::vector<std::string> listed = {own, foreign, notALock, lockFolder, link, orphan, longer};
+  WriteBytes(orphan, mine);
+  for (const std::string& other : {notALock, lockFolder, link, orphan}) listed.push_back(other);
   ASSERT_TRUE(WriteLockList(form_->LockListPath(), listed));
   ASSERT_EQ(Listed(), listed);
 
   form_->FileLock = false;  // not consulted
   form_->RemoveLockFiles();
   EXPECT_FALSE(std::filesystem::exists(own));
-  for (const std::string& kept : {foreign, notALock, lockFolder, target, orphan, longer}) {
+  for (const TRow& row : foreign) {
+    SCOPED_TRACE(row.catches);
+    EXPECT_EQ(ReadBytes(docs_.Path() + row.name + ".lock"), row.bytes);
+  }
+  for (const std::string& kept : {notALock, lockFolder, target, orphan}) {
     EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
   }
   EXPECT_TRUE(std::filesystem::is_symlink(link));
@@ -539,18 +576,26 @@ TEST_F(OpenLockTest, OnlyThisUsersOwnLockFilesAreEverDeleted) {
 
   // RemoveLockFile deletes only its own entry's file, and only when it is ours.
   form_->FileLock = true;
-  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {foreign}));
-  form_->RemoveLockFile(docs_.Path() + "foreign.vkp");
-  EXPECT_TRUE(std::filesystem::exists(foreign));
+  const std::string shared = docs_.Path() + "shared.vkp.lock";
+  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {shared}));
+  form_->RemoveLockFile(docs_.Path() + "shared.vkp");
+  EXPECT_TRUE(std::filesystem::exists(shared));
   EXPECT_TRUE(Listed().empty());
 
   // At start-up, right after the settings: what an earlier run left behind.
-  WriteBytes(own, "UserName");
-  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {own, foreign}));
+  WriteBytes(own, mine);
+  ASSERT_TRUE(WriteLockList(form_->LockListPath(), {own, shared}));
   MakeForm();
   EXPECT_FALSE(std::filesystem::exists(own));
-  EXPECT_TRUE(std::filesystem::exists(foreign));
+  EXPECT_TRUE(std::filesystem::exists(shared));
   EXPECT_FALSE(std::filesystem::exists(form_->LockListPath()));
+}
+
+TEST_F(OpenLockTest, TheDefaultLockUserIsTheLoginAndHost) {
+  const std::string expected = LoginAtHost();
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(form_->FileLockUser, platform::Utf8ToSjis(expected));
+  EXPECT_EQ(form_->LockText(), form_->FileLockUser + "\n" + expected + " " + form_->LockListPath());
 }
 
 TEST_F(OpenLockTest, AnUnreadableListCountsAsEmptyAndIsReplaced) {

@@ -3,6 +3,7 @@
 // backup before a native save, the side files, the save commands with their
 // messages, the save dialog, the write probe and the program's own writers.
 #include "app/DocumentStatus.h"
+#include "app/InputSeams.h"
 #include "app/LockFiles.h"
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
@@ -27,17 +28,26 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QImage>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <map>
 #include <memory>
@@ -435,6 +445,292 @@ TEST_F(SaveDocumentTest, AnExportTakesTheNameButLeavesTheDocumentUnsaved) {
   EXPECT_TRUE(calls_.back().starts_with("jpeg"));
 }
 
+// After an export the document's layers are in no file: the close
+// question's Yes asks where to save them rather than flattening them into
+// the export again, and only a native file lets the window close.
+TEST_F(SaveDocumentTest, AfterAnExportTheClosingYesAsksForANativeFile) {
+  TMDIChild* child = Window(20, 10, kLayerKind32);
+  int index = 0;
+  ASSERT_NE(child->Engine->AddLayer8(index), nullptr);
+  Edit(*child);
+  ui_.QueueAnswer(mb::kAnswerOk);  // message 8
+  AnswerExport(true);
+  const std::string flat = docs_.Path() + "flat.jpg";
+  ASSERT_TRUE(child->Save(flat, true));
+  ASSERT_TRUE(child->IsModified());
+  calls_.clear();
+  Messages();
+
+  const auto close = [&] {
+    bool canClose = true;
+    child->FormCloseQuery(canClose);
+    QCoreApplication::processEvents();
+    return canClose;
+  };
+  ui_.QueueAnswer(mb::kAnswerYes);
+  AnswerExport(false);  // should the export be written again
+  EXPECT_FALSE(close()) << "the save dialog was cancelled";
+  EXPECT_TRUE(calls_.empty()) << "the layers were flattened into the export again";
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  EXPECT_EQ(ui_.fileDialogs[0].filterIndex, 1) << "the native format first";
+  EXPECT_EQ(ui_.fileDialogs[0].fileName, "flat");
+  EXPECT_EQ(ui_.fileDialogs[0].initialDir, docs_.Path().substr(0, docs_.Path().size() - 1));
+  EXPECT_EQ(Messages().size(), 1u) << "the close question only";
+
+  // Another export chosen in the dialog is written, and the window stays.
+  ui_.QueueAnswer(mb::kAnswerYes);
+  ui_.QueueAnswer(mb::kAnswerOk);  // message 8
+  ui_.QueueFiles({{docs_.Path() + "flat.png"}, 3});
+  AnswerExport(true);
+  EXPECT_FALSE(close());
+  EXPECT_EQ(calls_, std::vector<std::string>{"pngrgba 20x10"});
+  EXPECT_TRUE(child->IsModified());
+
+  ui_.QueueAnswer(mb::kAnswerYes);
+  ui_.QueueFiles({{docs_.Path() + "kept.vkp"}, 1});
+  EXPECT_TRUE(close());
+  EXPECT_EQ(calls_.back(), "vkp 2") << "both layers";
+  EXPECT_EQ(child->DocumentFile(), docs_.Path() + "kept.vkp");
+}
+
+// --- Names as the file system gives them ---
+
+// The names of a folder, as bytes.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Opened, edited and saved with File > Save: the opened file changes and no
+// other appears, also where Shift_JIS gives two characters one code (the
+// name would lead to the other file) or has none for a character. The lock,
+// the open check, the recent lists and a reopen after a restart all find
+// the same file.
+TEST_F(SaveDocumentTest, FileSaveWritesTheOpenedFileWhateverItsNameHolds) {
+  form_->FileLock = true;
+  form_->Readers().LoadPackedDocument = [](CMangaEngine& d, const std::string&, const CFontList&, ProgressCallback) {
+    return d.Create(20, 10, kLayerKind32);
+  };
+  struct TRow {
+    const char* name;
+    const char* twin;  // the name that Shift_JIS leads back to, when it is another
+    const char* catches;
+  };
+  const std::vector<TRow> rows = {
+      {"かなカナ.vkp", nullptr, "kana"},
+      {"表示漢字.vkp", nullptr, "kanji with a trail byte 5C"},
+      {"原稿〜1.vkp", "原稿～1.vkp", "U+301C, as input methods type it, comes back as U+FF5E"},
+      {"a−b.vkp", "a－b.vkp", "U+2212 comes back as U+FF0D"},
+      {"a—b.vkp", "a―b.vkp", "U+2014 comes back as U+2015"},
+      {"a‖b.vkp", "a∥b.vkp", "U+2016 comes back as U+2225"},
+      {"a¬b.vkp", "a￢b.vkp", "U+00AC comes back as U+FFE2"},
+      {"絵\U0001F600.vkp", nullptr, "a character without a Shift_JIS code"},
+      {"\xFF\xFE-\xC3.vkp", nullptr, "bytes that are not UTF-8"},
+  };
+  ASSERT_FALSE(rows.empty());
+  std::vector<std::string> saved;
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.catches);
+    const std::string path = docs_.Path() + row.name;
+    WriteBytes(path, "before");
+    if (row.twin != nullptr) WriteBytes(docs_.Path() + row.twin, "the other file");
+    std::vector<std::string> expected = NamesIn(docs_.Path());
+    expected.push_back(std::string(row.name) + ".lock");
+    std::sort(expected.begin(), expected.end());
+
+    ASSERT_TRUE(form_->OpenDocument(path, true, false));
+    TMDIChild* child = form_->ActiveReadyChild();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->DocumentFile(), path);
+    Edit(*child);
+    calls_.clear();
+    form_->FileSaveItemClick();
+    EXPECT_EQ(calls_, std::vector<std::string>{"vkp 1"});
+    EXPECT_TRUE(ui_.fileDialogs.empty()) << "the document has its file: no name is asked";
+    EXPECT_NE(ReadBytes(path), "before") << "the opened file is written";
+    if (row.twin != nullptr) {
+      EXPECT_EQ(ReadBytes(docs_.Path() + row.twin), "the other file");
+    }
+    EXPECT_EQ(NamesIn(docs_.Path()), expected) << "no other file appears";
+    EXPECT_FALSE(child->IsModified());
+    EXPECT_EQ(child->DocumentFile(), path);
+    EXPECT_TRUE(form_->IsDocumentOpen(path));
+    if (row.twin != nullptr) {
+      EXPECT_FALSE(form_->IsDocumentOpen(docs_.Path() + row.twin));
+    }
+    EXPECT_EQ(ReadLockList(form_->LockListPath()).back(), path + ".lock");
+    EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+
+    child->Close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(std::filesystem::exists(path + ".lock")) << "closing gives the lock up";
+    saved.push_back(path);
+  }
+  EXPECT_TRUE(Messages().empty());
+
+  // The recent files come back byte for byte after a restart and open the same files.
+  form_->FormClose();
+  form_ = std::make_unique<TMainForm>(startup_);
+  form_->Readers().LoadPackedDocument = [](CMangaEngine& d, const std::string&, const CFontList&, ProgressCallback) {
+    return d.Create(20, 10, kLayerKind32);
+  };
+  std::vector<std::string> recent;
+  for (int i = form_->MRUFiles.GetCount() - 1; i >= 0; --i) recent.push_back(form_->MRUFiles.GetEntry(i));
+  EXPECT_EQ(recent, saved);
+  for (std::size_t i = 0; i < recent.size(); ++i) {
+    SCOPED_TRACE(rows[i].catches);
+    ASSERT_TRUE(form_->OpenRecentFile(recent[i]));
+    EXPECT_EQ(form_->ActiveChild()->DocumentFile(), saved[i]);
+  }
+  EXPECT_EQ(form_->MRUFolders.GetEntry(0), docs_.Path());
+  EXPECT_TRUE(Messages().empty());
+}
+
+// --- Events during a save or an open ---
+
+// While a file is written or read, its progress lets the message loop run.
+// What the user does meanwhile arrives as events: a stroke on the canvas,
+// Ctrl+S, the close box, a file dropped on the main window. None of it may
+// reach the document; the dropped file opens once the work is over.
+TEST_F(SaveDocumentTest, WhileAFileIsWrittenOrReadTheUserWaits) {
+  InstallInputHandlers(form_->DocumentSeams);
+  form_->ChildWidth = 420;
+  form_->ChildHeight = 320;
+  TMDIChild* child = Window(160, 120, kLayerKind32);
+  child->View.GetInfo().SetZoom(1.0);
+  child->View.CenterCanvas();
+  child->FormResize();
+  child->Ready = true;
+  child->SetDocumentFile(docs_.Path() + "page.vkp");
+  QPointer<QWidget> window = child->Widget();
+  QApplication::setActiveWindow(form_->MainWindow());
+  std::string dropped;
+  QMimeData drop;
+
+  const auto inked = [&] {
+    const CImageTile32& pixels = child->Engine->GetCurrentLayer()->pixels32;
+    int count = 0;
+    for (int y = 0; y < 120; ++y) {
+      for (int x = 0; x < 160; ++x) count += pixels.GetPixel(x, y) >> 24 != 0 ? 1 : 0;
+    }
+    return count;
+  };
+  const auto mouse = [&](QEvent::Type type, int x, Qt::MouseButton button, Qt::MouseButtons held) {
+    QWidget* client = child->Client();
+    double wx = 0.0, wy = 0.0;
+    child->View.CanvasToWindow(x, 60.0, &wx, &wy);
+    const QPointF at(wx, wy);
+    QCoreApplication::postEvent(client, new QMouseEvent(type, at, client->mapToGlobal(at), button, held, Qt::NoModifier));
+  };
+  const auto stroke = [&] {
+    mouse(QEvent::MouseButtonPress, 20, Qt::LeftButton, Qt::LeftButton);
+    for (int x = 30; x <= 140; x += 10) mouse(QEvent::MouseMove, x, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, 140, Qt::LeftButton, Qt::NoButton);
+  };
+  bool acted = false;
+  const auto userActs = [&] {
+    if (acted) return;
+    acted = true;
+    stroke();
+    QMetaObject::invokeMethod(child->Widget(), [&] { window->close(); }, Qt::QueuedConnection);  // the close box
+    QCoreApplication::postEvent(form_->Widget(), new QDragEnterEvent(QPoint(10, 10), Qt::CopyAction, &drop,
+                                                                     Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(form_->Widget(), new QDropEvent(QPointF(10, 10), Qt::CopyAction, &drop,
+                                                                Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::processEvents();
+    QTest::keyClick(form_->MainWindow(), Qt::Key_S, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  };
+  int writes = 0;
+  form_->Writers().PackDocumentFile = [&](CMangaEngine&, const std::string& p, ProgressCallback) {
+    ++writes;
+    userActs();
+    return Written("vkp", p);
+  };
+  std::vector<std::string> reads;
+  form_->Readers().LoadPackedDocument = [&](CMangaEngine& d, const std::string& p, const CFontList&,
+                                            ProgressCallback) {
+    reads.push_back(p);
+    userActs();
+    return d.Create(20, 10, kLayerKind32);
+  };
+
+  struct TRow {
+    const char* what;
+    std::function<void()> start;
+    int writes;
+    int windows;
+    const char* dropped;
+    bool pressed;  // a stroke is under way when the work starts
+  };
+  const std::string read = docs_.Path() + "read.vkp";
+  const std::string read2 = docs_.Path() + "read2.vkp";
+  WriteBytes(read, "x");
+  WriteBytes(read2, "x");
+  const TRow rows[] = {
+      {"File > Save", [&] { form_->FileSaveItemClick(); }, 1, 0, "dropped1.vkp", false},
+      {"an open", [&] { EXPECT_TRUE(form_->OpenDocument(read, true, false)); }, 0, 1, "dropped2.vkp", false},
+      {"an open during a stroke", [&] { EXPECT_TRUE(form_->OpenDocument(read2, true, false)); }, 0, 1,
+       "dropped3.vkp", true},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    dropped = docs_.Path() + row.dropped;
+    WriteBytes(dropped, "x");
+    drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+    acted = false;
+    writes = 0;
+    reads.clear();
+    ui_.messageBoxes.clear();
+    ui_.QueueAnswer(mb::kAnswerCancel);  // should a close question come, the window stays
+    const int windows = form_->GetMDIChildCount();
+    const int steps = child->Undo.GetCount();
+    if (row.pressed) {
+      mouse(QEvent::MouseButtonPress, 10, Qt::LeftButton, Qt::LeftButton);
+      mouse(QEvent::MouseMove, 15, Qt::NoButton, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      ASSERT_NE(child->Event.stroking, 0);
+    }
+    const int ink = inked();
+    row.start();
+    ASSERT_TRUE(acted);
+    ASSERT_FALSE(window.isNull()) << "the window closed under the work";
+    EXPECT_EQ(writes, row.writes) << "Ctrl+S saved again";
+    EXPECT_EQ(inked(), ink) << "the stroke was drawn";
+    EXPECT_EQ(child->Undo.GetCount(), steps);
+    if (!row.pressed) {
+      EXPECT_EQ(ink, 0);
+      EXPECT_FALSE(child->IsModified());
+    }
+    EXPECT_TRUE(ui_.messageBoxes.empty());
+    EXPECT_EQ(form_->GetMDIChildCount(), windows + row.windows);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), dropped), 0) << "the drop opened inside the work";
+
+    // Once the work is over, the watch timer opens the dropped file.
+    form_->TimerWatchTimer();
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), dropped), 1);
+    EXPECT_EQ(form_->GetMDIChildCount(), windows + row.windows + 1);
+    form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+  }
+
+  // Ctrl+S waits for the stroke under way to end; the same stroke, now that
+  // nothing runs, is drawn: the events do reach the canvas.
+  acted = true;
+  writes = 0;
+  QTest::keyClick(form_->MainWindow(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(writes, 0) << "half a stroke saved";
+  mouse(QEvent::MouseButtonRelease, 15, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::processEvents();
+  QTest::keyClick(form_->MainWindow(), Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(writes, 1);
+  const int ink = inked();
+  stroke();
+  QCoreApplication::processEvents();
+  EXPECT_GT(inked(), ink + 100);
+}
+
 // --- Backups ---
 
 TEST_F(SaveDocumentTest, ANativeSaveKeepsTheOverwrittenFileUnderAStampedName) {
@@ -762,6 +1058,15 @@ TEST_F(SaveDocumentTest, TheProgramWritesJpegOverWhiteAndTargaWithAlpha) {
   EXPECT_TRUE(layered->Save(tga, true));
   EXPECT_GT(ReadBytes(tga).size(), 18u + 4u * 4u);
   EXPECT_EQ(ReadBytes(tga)[2], 10) << "run-length true colour";
+
+  // The layer's pixels reach the JPEG, composited while the save holds the busy flag.
+  AnswerExport(true);
+  const std::string red = docs_.Path() + "red.jpg";
+  EXPECT_TRUE(layered->Save(red, true));
+  const QImage pink(QString::fromStdString(red));
+  ASSERT_FALSE(pink.isNull());
+  EXPECT_GT(qRed(pink.pixel(2, 2)), 230);
+  EXPECT_LT(qGreen(pink.pixel(2, 2)), 160) << "half red over white";
 }
 
 // Each one-layer format the program writes opens back with its pixels, at

@@ -136,8 +136,9 @@ TEST_F(DocumentWindowTest, ThirdWindowOpensFiftyPixelsFromTheStoredPlace) {
 TEST_F(DocumentWindowTest, TheCloseQuestionAsksOnlyForUnsavedChanges) {
   std::vector<std::string> saves;
   bool saveAsAnswer = false;
-  form_->DocumentSeams.saveAs = [&](TMDIChild&) {
+  form_->DocumentSeams.saveAs = [&](TMDIChild& child) {
     saves.push_back("save as");
+    if (saveAsAnswer) child.MarkSaved();  // as a native save leaves it
     return saveAsAnswer;
   };
   form_->DocumentSeams.save = [&](TMDIChild& child, const std::string& name, bool recent) {
@@ -183,6 +184,7 @@ TEST_F(DocumentWindowTest, TheCloseQuestionAsksOnlyForUnsavedChanges) {
   EXPECT_EQ(saves, (std::vector<std::string>{"save as", "save as"}));
 
   child->Engine->name = "/docs/page.vkp";
+  Edit(*child);
   form_->DocumentSeams.isProjectPage = [](const std::string& name) { return name == "/docs/page.vkp"; };
   ui_.QueueAnswer(mb::kAnswerYes);
   EXPECT_TRUE(query());

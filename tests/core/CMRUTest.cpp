@@ -2,9 +2,12 @@
 #include "core/CMRU.h"
 
 #include "core/CConfigFile.h"
+#include "platform/TextConvert.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace tesk {
@@ -87,7 +90,7 @@ TEST(CMRU, SaveWritesOnlyTheEntriesInUse) {
   for (const auto& [key, value] : {std::pair{"MRUFiles0", "C"}, {"MRUFiles1", "B"}, {"MRUFiles2", "A"},
                                    {"MRUFiles3", "stale"}}) {
     SCOPED_TRACE(key);
-    ASSERT_TRUE(store.GetStr("Config", key, &text));
+    ASSERT_TRUE(store.GetPath("Config", key, &text));
     EXPECT_EQ(text, value);
   }
   CMRU again;
@@ -95,6 +98,58 @@ TEST(CMRU, SaveWritesOnlyTheEntriesInUse) {
   again.Load();
   EXPECT_EQ(Entries(again), (std::vector<std::string>{"C", "B", "A", "stale"}))
       << "a stale key below the maximum is read again, as the store removes nothing";
+}
+
+// The lists hold the file system's paths: through config.xml they come back
+// byte for byte, also what XML cannot carry as it is.
+TEST(CMRU, PathsComeBackFromTheFileByteForByte) {
+  const std::vector<std::string> paths = {
+      "/home/u/\u3042\u3044\u3046.png",                // あいう.png: its bytes are no Shift_JIS text
+      "/home/u/\u30CD\u30FC\u30E0\u7B2C1\u8A71/",   // ネーム第1話/
+      "/home/u/\u539F\u7A3F\u301C" "1.vkp",            // 〜, which Shift_JIS turns into ～
+      "/home/u/\U0001F600.vkp",                         // no Shift_JIS code
+      "/srv/100%/a&b<c>\"d'.png",                       // what XML and the escape reserve
+      "/srv/%41%zz.png",                                // escapes that are not
+      "/tmp/\xFF\xFE-\xC3.vkp",                        // bytes that are not UTF-8
+      "/tmp/tab\tline\nend",                           // controls XML keeps only as references
+  };
+  testing::CTempFolder dir;
+  const std::string file = dir.Path() + "config.xml";
+  {
+    CConfigFile store;
+    CMRU list;
+    list.Init(&store, 16, "Config", "MRUFiles");
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) ASSERT_TRUE(list.Add(*it));
+    ASSERT_TRUE(list.Save());
+    ASSERT_TRUE(store.Save(file));
+  }
+  ASSERT_EQ(std::system("command -v xmllint >/dev/null 2>&1"), 0) << "xmllint is missing: run scripts/setup";
+  EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0) << testing::ReadBytes(file);
+  CConfigFile store;
+  ASSERT_TRUE(store.Load(file));
+  CMRU list;
+  list.Init(&store, 16, "Config", "MRUFiles");
+  ASSERT_TRUE(list.Load());
+  EXPECT_EQ(Entries(list), paths);
+}
+
+// Earlier versions stored each path's bytes as if they were Shift_JIS text;
+// such a list still reads back to its paths.
+TEST(CMRU, AListAnEarlierVersionWroteStillReads) {
+  const std::string kanji = "/home/u/\u8868.vkp";  // 表: its bytes happen to be Shift_JIS text
+  ASSERT_TRUE(platform::ConvertTextStrict(kanji, platform::TCharset::Cp932, platform::TCharset::Utf8));
+  testing::CTempFolder dir;
+  const std::string file = dir.Path() + "config.xml";
+  testing::WriteBytes(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<Config>\n    <Config>\n"
+                            "        <MRUFiles0 type=\"str\" value=\"" + platform::SjisToUtf8(kanji) + "\" />\n"
+                            "        <MRUFiles1 type=\"str\" value=\"/home/u/a.vkp\" />\n"
+                            "    </Config>\n</Config>\n");
+  CConfigFile store;
+  ASSERT_TRUE(store.Load(file));
+  CMRU list;
+  list.Init(&store, 16, "Config", "MRUFiles");
+  ASSERT_TRUE(list.Load());
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{kanji, "/home/u/a.vkp"}));
 }
 
 }  // namespace
