@@ -1,6 +1,7 @@
 // The about box.
 #include "app/TAboutBox.h"
 
+#include "app/EngineText.h"
 #include "app/LibraryVersions.h"
 #include "core/FileUtil.h"
 #include "core/PathText.h"
@@ -15,8 +16,6 @@
 
 namespace tesk {
 namespace {
-
-std::string Sjis(const std::string& utf8) { return platform::Utf8ToSjis(utf8); }
 
 // The picture file as opaque pixels; false when it is missing or unreadable.
 bool LoadPicture(const std::string& path, CImage32& picture) {

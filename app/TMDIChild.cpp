@@ -8,6 +8,7 @@
 #include "app/DocumentStatus.h"
 #include "app/DocumentWindowRules.h"
 #include "app/EditMenuRules.h"
+#include "app/EngineText.h"
 #include "app/SaveFiles.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
@@ -46,8 +47,6 @@ constexpr int kScrollBarYWidth = 19;
 constexpr int kPanelTransformHeight = 36;
 constexpr int kDesignWidth = 553;  // the transform panel's buttons keep their distance to its right edge
 constexpr int kCascadeStep = 25;
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 // Wheel turns over the canvas become the window's wheel handlers: a turn
 // towards the user zooms in, as the wheel-down handler does.

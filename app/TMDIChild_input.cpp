@@ -5,6 +5,7 @@
 
 #include "app/DocumentSeams.h"
 #include "app/DocumentWindowRules.h"
+#include "app/EngineText.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
@@ -26,8 +27,6 @@
 
 namespace tesk {
 namespace {
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 std::uint8_t ButtonNumber(TMouseButton button) {
   switch (button) {

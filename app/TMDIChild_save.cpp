@@ -8,6 +8,7 @@
 #include "app/CMangaSystem.h"
 #include "app/DocumentSeams.h"
 #include "app/DocumentStatus.h"
+#include "app/EngineText.h"
 #include "app/SaveFiles.h"
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
@@ -79,8 +80,6 @@ TCompositeOption CompositeOver(bool keepAlpha) {
   options.background = keepAlpha ? 0 : kOpaqueWhite;
   return options;
 }
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 // A save holds the busy flag while its dialogs and progress let events in;
 // a compositor it runs refuses a busy engine and takes the flag itself, so

@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 
 #include "app/DocumentStatus.h"
+#include "app/EngineText.h"
 #include "app/TAboutBox.h"
 #include "app/TFormExport.h"
 #include "app/TFormProgress.h"
@@ -41,8 +42,6 @@
 
 namespace tesk {
 namespace {
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 void ArmTimer(TTimer& timer, int interval) {
   timer.SetEnabled(false);  // designed disabled: start-up completion switches them on

@@ -3,6 +3,7 @@
 // the ways a user opens files (dialog, recent list, drop).
 #include "app/TMainForm.h"
 
+#include "app/EngineText.h"
 #include "app/LockFiles.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TMDIChild.h"
@@ -42,7 +43,6 @@ constexpr std::uint8_t kMsgAlreadyOpen = 88;     // "は既に開いています
 constexpr std::uint8_t kMsgFileMissing = 89;     // "ファイルが存在しません"
 constexpr int kMaxSide = 32760;
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 // A path as a message shows it.
 std::string Shown(const std::string& path) { return platform::Utf8ToSjis(path); }
 
