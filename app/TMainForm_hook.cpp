@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
+#include "platform_qt/CApplicationEventFilter.h"
 #include "platform_qt/MouseCapture.h"
 #include "platform_qt/QtVirtualKeys.h"
 #include "platform_qt/TabletPackets.h"
@@ -64,16 +65,9 @@ std::string Fixed3(double value) {
 // The application's event filter: key and pen events become hook messages.
 // A spontaneous key or tablet event is offered first to its top-level
 // window, so it is taken there, once; proximity goes to the application.
-class CApplicationHook final : public QObject {
+class CApplicationHook final : public platform_qt::CApplicationEventFilter {
 public:
-  explicit CApplicationHook(TMainForm& form) : form_(form) {
-    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
-  }
-  ~CApplicationHook() override {
-    if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
-  }
-  CApplicationHook(const CApplicationHook&) = delete;
-  CApplicationHook& operator=(const CApplicationHook&) = delete;
+  explicit CApplicationHook(TMainForm& form) : form_(form) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {

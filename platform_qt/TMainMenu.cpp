@@ -1,6 +1,7 @@
 // The main menu over the form window's QMenuBar.
 #include "platform_qt/TMainMenu.h"
 
+#include "platform_qt/CApplicationEventFilter.h"
 #include "platform_qt/TForm.h"
 
 #include <QAction>
@@ -32,16 +33,9 @@ QMenuBar* MakeBar(TForm* form) {
 // Sees each shortcut key before the toolkit looks it up, so that the menus
 // above the item set its state first. The key is offered to its receiver's
 // parents in turn: it is taken once, at the first.
-class CShortcutFilter final : public QObject {
+class CShortcutFilter final : public platform_qt::CApplicationEventFilter {
 public:
-  CShortcutFilter(QMenuBar* bar, TMenuItem& root) : bar_(bar), root_(root) {
-    if (QCoreApplication* application = QCoreApplication::instance()) application->installEventFilter(this);
-  }
-  ~CShortcutFilter() override {
-    if (QCoreApplication* application = QCoreApplication::instance()) application->removeEventFilter(this);
-  }
-  CShortcutFilter(const CShortcutFilter&) = delete;
-  CShortcutFilter& operator=(const CShortcutFilter&) = delete;
+  CShortcutFilter(QMenuBar* bar, TMenuItem& root) : bar_(bar), root_(root) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::ShortcutOverride) {

@@ -13,18 +13,6 @@ namespace tesk::platform_qt::internal {
 
 namespace vk = platform::vk;
 
-CKeyStateFilter::CKeyStateFilter() {
-  if (QCoreApplication* application = QCoreApplication::instance()) {
-    application->installEventFilter(this);
-  }
-}
-
-CKeyStateFilter::~CKeyStateFilter() {
-  if (QCoreApplication* application = QCoreApplication::instance()) {
-    application->removeEventFilter(this);
-  }
-}
-
 bool CKeyStateFilter::IsDown(std::uint16_t virtualKey) const {
   return virtualKey < down_.size() && down_[virtualKey];
 }

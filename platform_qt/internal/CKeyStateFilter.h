@@ -5,6 +5,8 @@
 
 #include "platform/VirtualKeys.h"
 
+#include "platform_qt/CApplicationEventFilter.h"
+
 #include <QObject>
 
 #include <array>
@@ -15,14 +17,9 @@ class QKeyEvent;
 
 namespace tesk::platform_qt::internal {
 
-class CKeyStateFilter final : public QObject {
+// Watches every event of the application, when there is one.
+class CKeyStateFilter final : public CApplicationEventFilter {
 public:
-  // Watches every event of the application, when there is one.
-  CKeyStateFilter();
-  ~CKeyStateFilter() override;
-  CKeyStateFilter(const CKeyStateFilter&) = delete;
-  CKeyStateFilter& operator=(const CKeyStateFilter&) = delete;
-
   bool IsDown(std::uint16_t virtualKey) const;
   void Clear();
 

@@ -272,7 +272,12 @@ TBytes MakePngCut(std::uint32_t width, std::uint32_t height, int rows, bool inte
   return out;
 }
 
-TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std::uint32_t(int, int)>& pixel) {
+namespace {
+
+// One libjpeg writer for the colour and grey fixtures; sample fills one row
+// of components values per pixel.
+TBytes WriteJpeg(int width, int height, int components, int quality, bool progressive,
+                 const std::function<void(int y, std::uint8_t* row)>& sample) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -282,21 +287,15 @@ TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std
   jpeg_mem_dest(&info, &bytes, &size);
   info.image_width = static_cast<JDIMENSION>(width);
   info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
+  info.input_components = components;
+  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 95, TRUE);
+  jpeg_set_quality(&info, quality, TRUE);
   if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
-  TBytes row(std::size_t{3} * static_cast<std::uint16_t>(width));
+  TBytes row(static_cast<std::size_t>(components) * static_cast<std::uint16_t>(width));
   while (info.next_scanline < info.image_height) {
-    const int y = static_cast<int>(info.next_scanline);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t c = pixel(x, y);
-      row[3 * static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c >> 16);
-      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint8_t>(c >> 8);
-      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<std::uint8_t>(c);
-    }
+    sample(static_cast<int>(info.next_scanline), row.data());
     JSAMPROW rows = row.data();
     jpeg_write_scanlines(&info, &rows, 1);
   }
@@ -305,6 +304,25 @@ TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std
   TBytes out(bytes, bytes + size);
   std::free(bytes);
   return out;
+}
+
+}  // namespace
+
+TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std::uint32_t(int, int)>& pixel) {
+  return WriteJpeg(width, height, 3, 95, progressive, [&](int y, std::uint8_t* row) {
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c = pixel(x, y);
+      row[3 * static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c >> 16);
+      row[3 * static_cast<std::size_t>(x) + 1] = static_cast<std::uint8_t>(c >> 8);
+      row[3 * static_cast<std::size_t>(x) + 2] = static_cast<std::uint8_t>(c);
+    }
+  });
+}
+
+TBytes MakeGreyJpeg(int width, int height) {
+  return WriteJpeg(width, height, 1, 100, false, [&](int y, std::uint8_t* row) {
+    for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(16 * x + y);
+  });
 }
 
 bool SetJpegSize(TBytes& jpeg, std::uint16_t width, std::uint16_t height) {

@@ -98,6 +98,8 @@ TBytes MakePngCut(std::uint32_t width, std::uint32_t height, int rows, bool inte
 // A colour JPEG written by libjpeg at quality 95, baseline or progressive;
 // pixel gives 0x00RRGGBB.
 TBytes MakeJpeg(int width, int height, bool progressive, const std::function<std::uint32_t(int, int)>& pixel);
+// A grey baseline JPEG at quality 100: value 16x + y at (x, y).
+TBytes MakeGreyJpeg(int width, int height);
 // The size in the frame header changed (the scan data stays as it was);
 // false when there is no frame header.
 bool SetJpegSize(TBytes& jpeg, std::uint16_t width, std::uint16_t height);

@@ -43,35 +43,6 @@ TJpegHeader InspectJpeg(const TBytes& bytes) {
   return header;
 }
 
-// A grey file written by libjpeg: value 16x + y at (x, y).
-TBytes GreyJpeg(int w, int h) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &out, &size);
-  info.image_width = static_cast<JDIMENSION>(w);
-  info.image_height = static_cast<JDIMENSION>(h);
-  info.input_components = 1;
-  info.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<JSAMPLE> row(static_cast<std::size_t>(w));
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) row[static_cast<std::size_t>(x)] = static_cast<JSAMPLE>(16 * x + y);
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&info, &p, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  TBytes bytes(out, out + size);
-  std::free(out);
-  return bytes;
-}
-
 int Channel(std::uint32_t v, int shift) { return static_cast<int>((v >> shift) & 0xFF); }
 void ExpectNear(std::uint32_t actual, std::uint32_t expected, int tolerance) {
   for (int shift : {0, 8, 16}) EXPECT_NEAR(Channel(actual, shift), Channel(expected, shift), tolerance) << shift;
@@ -149,7 +120,7 @@ TEST(JpegFile, MemoryRoundTripKeepsSizeAndIsOpaque) {
 TEST(JpegFile, GreyFileGivesEqualChannels) {
   testing::CTempFolder folder;
   const std::string path = folder / "grey.jpg";
-  testing::WriteFile(path, GreyJpeg(8, 8));
+  testing::WriteFile(path, testing::MakeGreyJpeg(8, 8));
   CImage32 image;
   ASSERT_TRUE(ReadJpegImage(&image, path));
   for (std::uint32_t p : image.Pixels()) {
@@ -161,7 +132,7 @@ TEST(JpegFile, GreyFileGivesEqualChannels) {
 }
 
 TEST(JpegFile, DamagedBytesAndBadPathsGiveFalseAndTheProcessGoesOn) {
-  const TBytes good = GreyJpeg(64, 64);
+  const TBytes good = testing::MakeGreyJpeg(64, 64);
   TBytes cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
   TBytes noMarker = good;
   noMarker[0] = 0;
