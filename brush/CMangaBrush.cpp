@@ -134,7 +134,7 @@ double CMangaBrush::DabWork(double x, double y, double r) const {
   const double grid = DabSampleGrid(r);
   // Edge pixels are sub-sampled on the grid; a soft dab builds its falloff table.
   const double edge = std::min(w * h, 16.0 * (r + 1.0)) * grid * grid;
-  return 1.0 + 2.0 * w * h + edge + 16.0 * (r + 5.0);
+  return 1.0 + 0.2 * (2.0 * w * h + edge + 16.0 * (r + 5.0));
 }
 
 }  // namespace tesk

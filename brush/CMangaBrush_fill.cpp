@@ -78,7 +78,8 @@ struct TFillWork {
     if (!any || size.width <= 0 || size.height <= 0) return 1.0 + points;
     const double rows = std::min(bottom - top + 3.0, size.height + 3.0);
     const double bands = rows / 16.0 + 2.0;
-    const double perPixel = scanlines + 1 + (composite ? 3 : 0);
+    // A pixel is a fraction of a unit: rows are written a run at a time.
+    const double perPixel = 0.25 * (scanlines + 1 + (composite ? 3 : 0));
     return 1.0 + points + edges * bands + bandEdges * 16.0 * scanlines + crossings * (2.0 + std::log2(edges + 2.0)) +
            rows * (size.width + 2.0) * perPixel;
   }
@@ -227,7 +228,7 @@ double CMangaBrush::RectWork(int x, int y, int width, int height) const {
       0, std::min<std::int64_t>(std::int64_t{x} + width, size.width) - std::max<std::int64_t>(x, 0));
   const double h = std::max<std::int64_t>(
       0, std::min<std::int64_t>(std::int64_t{y} + height, size.height) - std::max<std::int64_t>(y, 0));
-  return 1.0 + w * h * 4.0;
+  return 1.0 + w * h * (Composites(*this) ? 1.0 : 0.25);
 }
 
 void CMangaBrush::FillPolygon(const CShape& outline, std::uint32_t colour, std::uint8_t opacity) {

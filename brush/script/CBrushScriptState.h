@@ -28,7 +28,7 @@ class CMangaBrush;
 struct TBrushScriptLimits {
   std::size_t memoryBytes = 64u << 20;
   std::int64_t callWork = 20'000'000;
-  std::int64_t strokeWork = 400'000'000;
+  std::int64_t strokeWork = 200'000'000;
 };
 
 class CBrushScriptState {

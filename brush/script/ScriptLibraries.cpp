@@ -16,8 +16,13 @@
 namespace tesk {
 namespace {
 
-// Bytes copied or scanned per unit of work.
-constexpr double kBytesPerUnit = 8.0;
+// Bytes copied or scanned per unit of work (the library's string buffer
+// copies a long result more than once).
+constexpr double kBytesPerUnit = 4.0;
+// Formatting a number as text, or reading one, is worth this many units.
+constexpr double kNumberWork = 16.0;
+// A comparison of table.sort: a C call of the order with its table reads.
+constexpr double kComparisonWork = 4.0;
 // A conversion of a number to text writes at most this many bytes.
 constexpr double kNumberBytes = 32.0;
 // More results than this fail in the library itself (its stack limit).
@@ -70,6 +75,7 @@ double RepWork(lua_State* L) {
 double SubWork(lua_State* L) { return 1 + Bytes(SliceLength(L, 1, false)); }
 double ByteWork(lua_State* L) { return 1 + std::min(SliceLength(L, 1, true), kMaxResults); }
 double WholeTextWork(lua_State* L) { return 1 + Bytes(TextLength(L, 1)); }
+double NumberTextWork(lua_State* L) { return 1 + kNumberWork + Bytes(TextLength(L, 1)); }
 double ArgumentCountWork(lua_State* L) { return 1 + lua_gettop(L); }
 // %q may double a text; every argument is read once.
 double FormatWork(lua_State* L) {
@@ -139,7 +145,8 @@ int Print(lua_State* /*L*/) { return 0; }
 void AddField(lua_State* L, luaL_Buffer* b, int i) {
   lua_rawgeti(L, 1, i);
   if (!lua_isstring(L, -1)) luaL_error(L, "invalid value (at index %d) in table for 'concat'", i);
-  SpendOrRaise(L, 1 + Bytes(static_cast<double>(lua_objlen(L, -1))));
+  const double number = lua_type(L, -1) == LUA_TNUMBER ? kNumberWork : 0.0;
+  SpendOrRaise(L, 1 + number + Bytes(static_cast<double>(lua_objlen(L, -1))));
   luaL_addvalue(b);
 }
 
@@ -211,7 +218,7 @@ int Foreach(lua_State* L) {
 // the shorter string.
 int SortLess(lua_State* L) {
   const bool own = lua_isnil(L, lua_upvalueindex(1));
-  double units = 1;
+  double units = kComparisonWork;
   if (own && lua_type(L, 1) == LUA_TSTRING && lua_type(L, 2) == LUA_TSTRING) {
     units += Bytes(static_cast<double>(std::min(lua_objlen(L, 1), lua_objlen(L, 2))));
   }
@@ -267,7 +274,8 @@ void BoundScriptLibraries(lua_State* L) {
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   Wrap(L, "pcall", PassingBudgetError);
   Wrap(L, "xpcall", Xpcall);
-  Wrap(L, "tonumber", Spending<WholeTextWork>);
+  Wrap(L, "tonumber", Spending<NumberTextWork>);
+  Wrap(L, "tostring", Spending<NumberTextWork>);
   Wrap(L, "unpack", Spending<UnpackWork>);
   Replace(L, "print", Print);
   lua_pop(L, 1);

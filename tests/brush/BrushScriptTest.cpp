@@ -593,8 +593,8 @@ TEST_F(BrushScript, LibraryFunctionsSpendTheirWork) {
     std::int64_t least, most;
   };
   const TCase cheap[] = {
-      {"local s = string.rep('x', 8e6)", 2'000'000, 6'000'000},
-      {"local s = string.rep('x', 1e5) for i = 1, 1000 do local c = s:sub(i, i) end", 13'000, 60'000},
+      {"local s = string.rep('x', 8e6)", 4'000'000, 8'000'000},
+      {"local s = string.rep('x', 1e5) for i = 1, 1000 do local c = s:sub(i, i) end", 25'000, 100'000},
       {"local a, b = string.find('  key = value', '^%s*(%w+)%s*=%s*(%w+)$')", 10, 200},
       {"bs_rect(0, 0, 120, 90, 0, 0, 0, 255)", 2'000, 50'000},
   };
