@@ -129,8 +129,11 @@ double CMangaBrush::DabWork(double x, double y, double r) const {
   if (!std::isfinite(x) || !std::isfinite(y) || !(r > 0.0 && r <= 1000.0)) return 1.0;
   const TImageSize size = TargetSize();
   const double side = 2.0 * r + 2.0;
-  const double w = std::clamp(std::min(x - r + side, static_cast<double>(size.width)) - std::max(x - r, 0.0), 0.0, side);
-  const double h = std::clamp(std::min(y - r + side, static_cast<double>(size.height)) - std::max(y - r, 0.0), 0.0, side);
+  // The dab's box clipped to the target.
+  const auto clipped = [side](double from, int size) {
+    return std::clamp(std::min(from + side, static_cast<double>(size)) - std::max(from, 0.0), 0.0, side);
+  };
+  const double w = clipped(x - r, size.width), h = clipped(y - r, size.height);
   const double grid = DabSampleGrid(r);
   // Edge pixels are sub-sampled on the grid; a soft dab builds its falloff table.
   const double edge = std::min(w * h, 16.0 * (r + 1.0)) * grid * grid;

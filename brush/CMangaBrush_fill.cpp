@@ -35,7 +35,8 @@ TTile* WorkImage(std::unique_ptr<TTile>& work, const TTile& target) {
 void GrowArea(NRECT& area, std::span<const CVector2<double>> points, const NRECT& bounds) {
   const auto right = static_cast<int>(bounds.Right() - 1), bottom = static_cast<int>(bounds.Bottom() - 1);
   for (const CVector2<double>& p : points) {
-    area.AddPoint(std::clamp(TruncateToInt32(p.x), bounds.x, right), std::clamp(TruncateToInt32(p.y), bounds.y, bottom));
+    area.AddPoint(std::clamp(TruncateToInt32(p.x), bounds.x, right),
+                  std::clamp(TruncateToInt32(p.y), bounds.y, bottom));
   }
 }
 
