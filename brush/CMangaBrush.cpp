@@ -8,6 +8,7 @@
 #include "core/MessageBox.h"
 #include "image/CImageTile.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tesk {
@@ -113,12 +114,30 @@ bool CMangaBrush::DrawDab(double x, double y, double r, std::uint32_t colour, st
   } else {
     return false;
   }
-  // A script's numbers are unchecked; NaN would put the rectangle at the origin.
+  // A script's numbers are unchecked; NaN would put the rectangle at the
+  // origin, and far-off ones are held to the script area.
   if (std::isfinite(x) && std::isfinite(y) && std::isfinite(r)) {
-    scriptRect.Union(NRECT(TruncateToInt32(x - r), TruncateToInt32(y - r), TruncateToInt32(2.0 * r),
-                           TruncateToInt32(2.0 * r)));
+    const double left = std::trunc(std::clamp(x - r, -1e9, 1e9)), top = std::trunc(std::clamp(y - r, -1e9, 1e9));
+    const double side = std::trunc(std::clamp(2.0 * r, -1e9, 1e9));
+    scriptRect.Union(ClampToScriptArea(static_cast<std::int64_t>(left), static_cast<std::int64_t>(top),
+                                       static_cast<std::int64_t>(left + side), static_cast<std::int64_t>(top + side)));
   }
   return drawn;
+}
+
+double CMangaBrush::DabWork(double x, double y, double r) const {
+  if (!std::isfinite(x) || !std::isfinite(y) || !(r > 0.0 && r <= 1000.0)) return 1.0;
+  const TImageSize size = TargetSize();
+  const double side = 2.0 * r + 2.0;
+  // The dab's box clipped to the target.
+  const auto clipped = [side](double from, int size) {
+    return std::clamp(std::min(from + side, static_cast<double>(size)) - std::max(from, 0.0), 0.0, side);
+  };
+  const double w = clipped(x - r, size.width), h = clipped(y - r, size.height);
+  const double grid = DabSampleGrid(r);
+  // Edge pixels are sub-sampled on the grid; a soft dab builds its falloff table.
+  const double edge = std::min(w * h, 16.0 * (r + 1.0)) * grid * grid;
+  return 1.0 + 0.2 * (2.0 * w * h + edge + 16.0 * (r + 5.0));
 }
 
 }  // namespace tesk

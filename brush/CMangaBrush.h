@@ -144,6 +144,25 @@ public:
   void FillPolygon(const CShape& outline, std::uint32_t colour, std::uint8_t opacity);
   void FillPolygons(const CShape2& outlines, std::uint32_t colour, std::uint8_t opacity);
   void FillRect(int x, int y, int width, int height, std::uint32_t colour, std::uint8_t opacity);
+  // The size of the bound target; 0 x 0 with none bound.
+  TImageSize TargetSize() const;
+  // Where script coordinates are held: the bound target widened by this on
+  // every side. Nothing a script draws beyond it can reach the target (a dab
+  // is at most 500 pixels in radius), and rectangles held to it cannot
+  // overflow 32 bits.
+  static constexpr int kScriptMargin = 1024;
+  // A rectangle or point clipped to that area (a rectangle wholly outside
+  // it comes back with a side of 0 or less, still outside the target).
+  NRECT ScriptBounds() const;
+  NRECT ClampToScriptArea(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) const;
+  // Upper bounds of the work (in units of about one simple step each: an
+  // edge tested, a crossing sorted, a pixel written) that FillPolygon,
+  // FillPolygons, FillRect and DrawDab would do on the bound target: what
+  // a brush script is charged before it may draw.
+  double FillWork(const CShape& outline) const;
+  double FillWork(const CShape2& outlines) const;
+  double RectWork(int x, int y, int width, int height) const;
+  double DabWork(double x, double y, double r) const;
   // The bound target's pixel as a colour: 32 bits as stored (0 outside), 8
   // bits the opaque grey of the value, 1 bit opaque black where set and
   // white elsewhere (outside too); 0 with nothing bound.

@@ -10,6 +10,8 @@
 #include "geometry/TiledPolygonFill.h"
 #include "image/CImageTile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <type_traits>
 
@@ -28,10 +30,61 @@ TTile* WorkImage(std::unique_ptr<TTile>& work, const TTile& target) {
   return work.get();
 }
 
-// The pixels (trunc(x), trunc(y)) of the points, widened by 2 on every side.
-void GrowArea(NRECT& area, std::span<const CVector2<double>> points) {
-  for (const CVector2<double>& p : points) area.AddPoint(TruncateToInt32(p.x), TruncateToInt32(p.y));
+// The pixels (trunc(x), trunc(y)) of the points, held to `bounds` (a script
+// may put points anywhere; what lies beyond the bounds cannot be drawn).
+void GrowArea(NRECT& area, std::span<const CVector2<double>> points, const NRECT& bounds) {
+  const auto right = static_cast<int>(bounds.Right() - 1), bottom = static_cast<int>(bounds.Bottom() - 1);
+  for (const CVector2<double>& p : points) {
+    area.AddPoint(std::clamp(TruncateToInt32(p.x), bounds.x, right),
+                  std::clamp(TruncateToInt32(p.y), bounds.y, bottom));
+  }
 }
+
+// Not-a-number goes to lo.
+double Clamp(double v, double lo, double hi) { return v >= lo ? (v <= hi ? v : hi) : lo; }
+
+// What a fill of outlines does, summed over the outlines, as the scanner
+// does it: every edge is looked at once per 16-row band, every edge in a
+// band once per scanline of the band, every crossing is sorted, every
+// scanline paints at most the image's width.
+struct TFillWork {
+  double points = 0;
+  double edges = 0;
+  double bandEdges = 0;  // edges over the bands they reach
+  double crossings = 0;
+  bool any = false;
+  double top = 0;
+  double bottom = 0;
+
+  void Add(std::span<const CVector2<double>> outline, int height, int scanlines) {
+    points += static_cast<double>(outline.size());
+    if (outline.size() < 3) return;
+    const double h = height;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const CVector2<double>& p = outline[i];
+      const CVector2<double>& q = outline[i + 1 < outline.size() ? i + 1 : 0];
+      const double y0 = Clamp(std::min(p.y, q.y), -2.0, h + 2.0);
+      const double y1 = Clamp(std::max(p.y, q.y), -2.0, h + 2.0);
+      if (y1 < 0.0 || y0 > h) continue;  // left out by the fill
+      edges += 1;
+      bandEdges += std::floor(y1 / 16.0) - std::floor(y0 / 16.0) + 2.0;
+      crossings += (y1 - y0 + 2.0) * scanlines;
+      top = any ? std::min(top, y0) : y0;
+      bottom = any ? std::max(bottom, y1) : y1;
+      any = true;
+    }
+  }
+
+  double Total(TImageSize size, int scanlines, bool composite) const {
+    if (!any || size.width <= 0 || size.height <= 0) return 1.0 + points;
+    const double rows = std::min(bottom - top + 3.0, size.height + 3.0);
+    const double bands = rows / 16.0 + 2.0;
+    // A pixel is a fraction of a unit: rows are written a run at a time.
+    const double perPixel = 0.25 * (scanlines + 1 + (composite ? 3 : 0));
+    return 1.0 + points + edges * bands + bandEdges * 16.0 * scanlines + crossings * (2.0 + std::log2(edges + 2.0)) +
+           rows * (size.width + 2.0) * perPixel;
+  }
+};
 
 // The fill of an outline (non-zero) or of outlines together (even-odd) by depth.
 bool FillShape(CImageTile32& t, const CShape& s, std::uint32_t c, std::uint8_t o, TShapeFillInfo& i) {
@@ -119,9 +172,69 @@ void CMangaBrush::FillArea(const NRECT& area, std::uint32_t colour, std::uint8_t
   scriptRect.Union(area);
 }
 
+TImageSize CMangaBrush::TargetSize() const {
+  if (depth == 32 && target32.target) return target32.target->GetSize();
+  if (depth == 8 && target8.target) return target8.target->GetSize();
+  if (depth == 1 && target1.target) return target1.target->GetSize();
+  return TImageSize{};
+}
+
+NRECT CMangaBrush::ClampToScriptArea(std::int64_t left, std::int64_t top, std::int64_t right,
+                                     std::int64_t bottom) const {
+  const TImageSize size = TargetSize();
+  const std::int64_t x0 = -kScriptMargin, y0 = -kScriptMargin;
+  const std::int64_t x1 = std::int64_t{size.width} + kScriptMargin, y1 = std::int64_t{size.height} + kScriptMargin;
+  left = std::clamp(left, x0, x1);
+  top = std::clamp(top, y0, y1);
+  right = std::clamp(right, x0, x1);
+  bottom = std::clamp(bottom, y0, y1);
+  return NRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+               static_cast<int>(bottom - top));
+}
+
+namespace {
+
+// Whether a fill goes through the work image and its two composites.
+bool Composites(const CMangaBrush& b) {
+  if (b.depth == 32) return b.protectAlpha || b.target32.selectionMask;
+  return b.depth == 8 ? b.target8.selectionMask != nullptr : b.target1.selectionMask != nullptr;
+}
+
+}  // namespace
+
+NRECT CMangaBrush::ScriptBounds() const {
+  const TImageSize size = TargetSize();
+  return NRECT(-kScriptMargin, -kScriptMargin, size.width + 2 * kScriptMargin, size.height + 2 * kScriptMargin);
+}
+
+double CMangaBrush::FillWork(const CShape& outline) const {
+  const TImageSize size = TargetSize();
+  const int scanlines = antialias ? 4 : 1;
+  TFillWork work;
+  work.Add(outline.points, size.height, scanlines);
+  return work.Total(size, scanlines, Composites(*this));
+}
+
+double CMangaBrush::FillWork(const CShape2& outlines) const {
+  const TImageSize size = TargetSize();
+  const int scanlines = antialias ? 4 : 1;
+  TFillWork work;
+  for (const std::vector<CVector2<double>>& points : outlines.outlines) work.Add(points, size.height, scanlines);
+  return work.Total(size, scanlines, Composites(*this));
+}
+
+double CMangaBrush::RectWork(int x, int y, int width, int height) const {
+  const TImageSize size = TargetSize();
+  const double w = std::max<std::int64_t>(
+      0, std::min<std::int64_t>(std::int64_t{x} + width, size.width) - std::max<std::int64_t>(x, 0));
+  const double h = std::max<std::int64_t>(
+      0, std::min<std::int64_t>(std::int64_t{y} + height, size.height) - std::max<std::int64_t>(y, 0));
+  return 1.0 + w * h * (Composites(*this) ? 1.0 : 0.25);
+}
+
 void CMangaBrush::FillPolygon(const CShape& outline, std::uint32_t colour, std::uint8_t opacity) {
   NRECT area;
-  GrowArea(area, outline.points);
+  GrowArea(area, outline.points, ScriptBounds());
   area.Inflate(2, 2);
   FillArea(area, colour, opacity, [&](auto& image, auto value, std::uint8_t o) {
     TShapeFillInfo info = FillFlags(antialias);
@@ -131,7 +244,8 @@ void CMangaBrush::FillPolygon(const CShape& outline, std::uint32_t colour, std::
 
 void CMangaBrush::FillPolygons(const CShape2& outlines, std::uint32_t colour, std::uint8_t opacity) {
   NRECT area;
-  for (const std::vector<CVector2<double>>& points : outlines.outlines) GrowArea(area, points);
+  const NRECT bounds = ScriptBounds();
+  for (const std::vector<CVector2<double>>& points : outlines.outlines) GrowArea(area, points, bounds);
   area.Inflate(2, 2);
   FillArea(area, colour, opacity, [&](auto& image, auto value, std::uint8_t o) {
     TShapeFillInfo info = FillFlags(antialias);
@@ -140,6 +254,10 @@ void CMangaBrush::FillPolygons(const CShape2& outlines, std::uint32_t colour, st
 }
 
 void CMangaBrush::FillRect(int x, int y, int width, int height, std::uint32_t colour, std::uint8_t opacity) {
+  if (width > 0 && height > 0) {  // far edges held to the script area (x + width may pass 32 bits)
+    const NRECT held = ClampToScriptArea(x, y, std::int64_t{x} + width, std::int64_t{y} + height);
+    x = held.x, y = held.y, width = held.width, height = held.height;
+  }
   FillArea(NRECT(x, y, width, height), colour, opacity, [&](auto& image, auto value, std::uint8_t o) {
     using TTile = std::decay_t<decltype(image)>;
     if constexpr (std::is_same_v<TTile, CImageTile32>) {

@@ -209,6 +209,9 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
 // off nothing below a half and full strength from it. False: not drawn.
 bool ApplyScore(const CDiscCoverage& edge, int px, bool antiAlias, unsigned& a) {
   unsigned k = static_cast<unsigned>(edge.Score(px));
+  // A pixel the disc misses is no pixel of the dab; the noise screen, which
+  // comes after and may give any opacity full strength, must not reach it.
+  if (k == 0) return false;
   if (!antiAlias) {
     if (k < 128) return false;
     k = 255;

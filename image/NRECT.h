@@ -81,8 +81,7 @@ struct NRECT {
     }
     if (r.Right() > nx + nw) nw = r.Right() - nx;
     if (r.Bottom() > ny + nh) nh = r.Bottom() - ny;
-    *this = NRECT(static_cast<int>(nx), static_cast<int>(ny), static_cast<int>(nw),
-                  static_cast<int>(nh));
+    *this = FromEdges(nx, ny, nx + nw, ny + nh);
   }
 
   constexpr void AddPoint(int px, int py) { Union(NRECT(px, py, 1, 1)); }
@@ -91,9 +90,7 @@ struct NRECT {
   // values shrink); the empty rectangle stays empty.
   constexpr void Inflate(int dx, int dy) {
     if (IsEmpty()) return;
-    *this = NRECT(static_cast<int>(std::int64_t{x} - dx), static_cast<int>(std::int64_t{y} - dy),
-                  static_cast<int>(std::int64_t{width} + 2 * std::int64_t{dx}),
-                  static_cast<int>(std::int64_t{height} + 2 * std::int64_t{dy}));
+    *this = FromEdges(std::int64_t{x} - dx, std::int64_t{y} - dy, Right() + dx, Bottom() + dy);
   }
 
   // Each field divided by n, truncating toward zero (pixels to tiles). n = 0
@@ -117,6 +114,30 @@ struct NRECT {
   // (A whole), 3 b inside A (A whole), 4 b hangs out over one side, 5 b covers
   // a corner, 6 b crosses or covers a side, 7 b covers A (A whole).
   bool Subtract(const NRECT& b, std::vector<NRECT>& out, int& code) const;
+
+  // The rectangle of 64-bit edges, saturated to what 32-bit fields hold: an
+  // edge beyond the range stops at its end, and an extent beyond INT32_MAX
+  // keeps INT32_MAX pixels from the left (top) edge or from -2^30, whichever
+  // is further right, so the part within +-2^30 of the origin, where every
+  // image lies, stays covered.
+  static constexpr NRECT FromEdges(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    SaturateAxis(left, right);
+    SaturateAxis(top, bottom);
+    return NRECT(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                 static_cast<int>(bottom - top));
+  }
+
+private:
+  static constexpr void SaturateAxis(std::int64_t& low, std::int64_t& high) {
+    constexpr std::int64_t kMin = INT32_MIN, kMax = INT32_MAX, kKeep = std::int64_t{1} << 30;
+    low = std::clamp(low, kMin, kMax);
+    if (high - low > kMax) {
+      low = std::max(low, -kKeep);
+      high = low + std::min(high - low, kMax);
+    } else if (high - low < kMin) {
+      high = low + kMin;
+    }
+  }
 };
 
 // The largest multiple of n (> 0) that is not above v, also for negative v.

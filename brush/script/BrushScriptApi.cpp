@@ -1,7 +1,10 @@
 // The bs_ functions. Arguments are read from the end of the call: a function
 // of n arguments takes the last n values (missing leading ones read as 0),
 // numbers with lua_tonumber, integers as those numbers truncated with
-// saturation. None raises an error of its own.
+// saturation. None raises an error of its own; the ones whose work grows
+// with their arguments or with the shapes built so far spend it from the
+// script's budget first and raise the budget error when it is gone (where
+// no C++ object is alive: the error unwinds by longjmp).
 #include "brush/script/BrushScriptApi.h"
 
 #include "brush/CMangaBrush.h"
@@ -29,6 +32,14 @@ constexpr int kMaxPathSegments = 200'000;
 constexpr std::uint32_t kMaxDebugBytes = 1u << 20;
 
 CMangaBrush* Brush(lua_State* L) { return CBrushScriptState::BrushOf(L); }
+
+bool Spend(lua_State* L, double units) { return CBrushScriptState::Spend(L, units); }
+int BudgetError(lua_State* L) { return CBrushScriptState::RaiseBudgetError(L); }
+
+// Bytes copied per unit of work.
+constexpr double kBytesPerUnit = 8.0;
+// Per point of a flattened path (computing it, storing it).
+constexpr double kFlattenPointWork = 4.0;
 
 // Argument k (1-based) of a function of n arguments.
 double Num(lua_State* L, int n, int k) {
@@ -81,6 +92,7 @@ int Debug(lua_State* L) {
     const char* s = lua_tolstring(L, -1, &length);
     text = std::string_view(s, length);
   }
+  if (!Spend(L, 1.0 + static_cast<double>(text.size()) / kBytesPerUnit)) return BudgetError(L);
   if (b.debugText.GetSize() + text.size() + 2 > kMaxDebugBytes) return 0;
   b.debugText.AppendString(text);
   b.debugText.AppendNewline();
@@ -156,8 +168,23 @@ int PixelSet(lua_State* L) {
 }
 
 int Rect(lua_State* L) {
-  Brush(L)->FillRect(Int(L, 8, 1), Int(L, 8, 2), Int(L, 8, 3), Int(L, 8, 4), Colour(L, 8, 5), Byte(L, 8, 8));
+  CMangaBrush& b = *Brush(L);
+  const int x = Int(L, 8, 1), y = Int(L, 8, 2), w = Int(L, 8, 3), h = Int(L, 8, 4);
+  if (!Spend(L, b.RectWork(x, y, w, h))) return BudgetError(L);
+  b.FillRect(x, y, w, h, Colour(L, 8, 5), Byte(L, 8, 8));
   return 0;
+}
+
+// Fills the outline when the budget allows it; false when it does not.
+bool FillCharged(lua_State* L, CMangaBrush& b, const CShape& outline, std::uint32_t c, std::uint8_t a) {
+  if (!Spend(L, b.FillWork(outline))) return false;
+  b.FillPolygon(outline, c, a);
+  return true;
+}
+bool FillCharged(lua_State* L, CMangaBrush& b, const CShape2& outlines, std::uint32_t c, std::uint8_t a) {
+  if (!Spend(L, b.FillWork(outlines))) return false;
+  b.FillPolygons(outlines, c, a);
+  return true;
 }
 
 int Ellipse(lua_State* L) {
@@ -166,15 +193,20 @@ int Ellipse(lua_State* L) {
   const std::uint32_t c = Colour(L, 9, 6);
   const std::uint8_t a = Byte(L, 9, 9);
   if (w == h && w < 200.0) {
+    if (!Spend(L, b.DabWork(x, y, w * 0.5))) return BudgetError(L);
     b.DrawDab(x, y, w * 0.5, c, a, 1, 1.0);
     return 0;
   }
-  CShape outline;
-  if (outline.MakeEllipse(x, y, w, h, angle)) b.FillPolygon(outline, c, a);
-  return 0;
+  bool allowed = true;
+  {
+    CShape outline;
+    if (outline.MakeEllipse(x, y, w, h, angle)) allowed = FillCharged(L, b, outline, c, a);
+  }
+  return allowed ? 0 : BudgetError(L);
 }
 
 int Air(lua_State* L) {
+  if (!Spend(L, Brush(L)->DabWork(Num(L, 8, 1), Num(L, 8, 2), Num(L, 8, 3) * 0.5))) return BudgetError(L);
   Brush(L)->DrawDab(Num(L, 8, 1), Num(L, 8, 2), Num(L, 8, 3) * 0.5, Colour(L, 8, 5), Byte(L, 8, 8), 0, Num(L, 8, 4));
   return 0;
 }
@@ -188,13 +220,19 @@ int Polygon(lua_State* L) {
   return 0;
 }
 
+// The transforms and the region walk every point (or control point).
+bool SpendPolygon(lua_State* L) { return Spend(L, 1.0 + static_cast<double>(Brush(L)->polygon.size())); }
+bool SpendPath(lua_State* L) { return Spend(L, 1.0 + 4.0 * Brush(L)->path.SegmentCount()); }
+
 int PolygonMove(lua_State* L) {
+  if (!SpendPolygon(L)) return BudgetError(L);
   const double dx = Num(L, 2, 1), dy = Num(L, 2, 2);
   TransformPolygon(*Brush(L), [&](CShape& s) { s.ScaleOffset(dx, dy, 1.0, 1.0); });
   return 0;
 }
 
 int PolygonMoveCenter(lua_State* L) {
+  if (!SpendPolygon(L)) return BudgetError(L);
   TransformPolygon(*Brush(L), [](CShape& s) {
     double cx = 0, cy = 0;
     if (CShape::Centroid(s.points, cx, cy)) s.ScaleOffset(-cx, -cy, 1.0, 1.0);
@@ -203,18 +241,21 @@ int PolygonMoveCenter(lua_State* L) {
 }
 
 int PolygonRotate(lua_State* L) {
+  if (!SpendPolygon(L)) return BudgetError(L);
   const double a = Num(L, 1, 1);
   TransformPolygon(*Brush(L), [&](CShape& s) { s.Rotate(a); });
   return 0;
 }
 
 int PolygonMul(lua_State* L) {
+  if (!SpendPolygon(L)) return BudgetError(L);
   const double sx = Num(L, 2, 1), sy = Num(L, 2, 2);
   TransformPolygon(*Brush(L), [&](CShape& s) { s.ScaleOffset(0.0, 0.0, sx, sy); });
   return 0;
 }
 
 int PolygonRegion(lua_State* L) {
+  if (!SpendPolygon(L)) return BudgetError(L);
   const auto& points = Brush(L)->polygon;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -276,26 +317,31 @@ int BezierL(lua_State* L) {
 }
 
 int BezierMove(lua_State* L) {
+  if (!SpendPath(L)) return BudgetError(L);
   Brush(L)->path.Translate(Num(L, 2, 1), Num(L, 2, 2));
   return 0;
 }
 
 int BezierMoveCenter(lua_State* L) {
+  if (!SpendPath(L)) return BudgetError(L);
   Brush(L)->path.MoveCenterToOrigin();
   return 0;
 }
 
 int BezierRotate(lua_State* L) {
+  if (!SpendPath(L)) return BudgetError(L);
   Brush(L)->path.Rotate(Num(L, 1, 1));
   return 0;
 }
 
 int BezierMul(lua_State* L) {
+  if (!SpendPath(L)) return BudgetError(L);
   Brush(L)->path.Scale(Num(L, 2, 1), Num(L, 2, 2));
   return 0;
 }
 
 int BezierRegion(lua_State* L) {
+  if (!SpendPath(L)) return BudgetError(L);
   const CBezierPath& path = Brush(L)->path;
   bool any = false;
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -320,29 +366,37 @@ int BezierClear(lua_State* L) {
   return 0;
 }
 
-int Fill(lua_State* L) {
-  CMangaBrush& b = *Brush(L);
-  const std::uint32_t c = Colour(L, 4, 1);
-  const std::uint8_t a = Byte(L, 4, 4);
+// bs_fill's work; false when the budget did not allow all of it (the shapes
+// are emptied all the same).
+bool FillShapes(lua_State* L, CMangaBrush& b, std::uint32_t c, std::uint8_t a) {
+  bool allowed = true;
   if (!b.polygon.empty()) {
     CShape outline;
     outline.points.swap(b.polygon);
-    b.FillPolygon(outline, c, a);
+    allowed = FillCharged(L, b, outline, c, a);
   }
   std::vector<CVector2<double>>().swap(b.polygon);
-  if (b.path.SegmentCount() > 0) {
+  if (allowed && b.path.SegmentCount() > 0) {
     b.path.SetFineFlatten(1);
-    if (b.path.HasSubpathStart()) {
+    double points = 0;
+    for (int i = 0; i < b.path.SegmentCount(); ++i) points += 1.0 + b.path.SegmentSteps(i);
+    allowed = Spend(L, 1.0 + points * kFlattenPointWork);
+    if (allowed && b.path.HasSubpathStart()) {
       CShape2 outlines;
       b.path.FlattenToOutlines(outlines);
-      b.FillPolygons(outlines, c, a);
-    } else {
+      allowed = FillCharged(L, b, outlines, c, a);
+    } else if (allowed) {
       CShape outline;
       b.path.Flatten(outline);
-      b.FillPolygon(outline, c, a);
+      allowed = FillCharged(L, b, outline, c, a);
     }
   }
   b.path.Clear();
+  return allowed;
+}
+
+int Fill(lua_State* L) {
+  if (!FillShapes(L, *Brush(L), Colour(L, 4, 1), Byte(L, 4, 4))) return BudgetError(L);
   return 0;
 }
 

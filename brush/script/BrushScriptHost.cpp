@@ -10,6 +10,7 @@
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MathUtil.h"
+#include "core/PathText.h"
 #include "geometry/CShape.h"
 #include "image/CImageTile.h"
 #include "platform/TextConvert.h"
@@ -46,10 +47,14 @@ std::uint32_t GetScriptStrokeCount() { return g_scriptStrokes; }
 void CountScriptStroke() { ++g_scriptStrokes; }
 
 std::optional<std::string> ScriptPathOf(const std::string& scriptFile) {
-  // A name from a brush set must not pick a file outside the script folder.
-  if (scriptFile.empty() || scriptFile == "." || scriptFile == "..") return std::nullopt;
-  if (scriptFile.find_first_of(std::string_view("/\\\0", 3)) != std::string::npos) return std::nullopt;
-  const std::optional<std::string> name = platform::SjisToPath(scriptFile);
+  // Brush sets written on Windows name scripts by paths ("sub\\x.bs"); only
+  // the last part is the script's name, so a name from a brush set cannot
+  // pick a file outside the script folder.
+  // Walked as Shift_JIS: the second byte of 表 or ソ is a '\\' too.
+  const int separator = std::max(FindLastChar(scriptFile, '\\'), FindLastChar(scriptFile, '/'));
+  const std::string bare = scriptFile.substr(static_cast<std::size_t>(separator + 1));
+  if (bare.empty() || bare == "." || bare == ".." || bare.find('\0') != std::string::npos) return std::nullopt;
+  const std::optional<std::string> name = platform::SjisToPath(bare);
   if (!name || g_scriptFolder.empty()) return std::nullopt;
   std::string path = g_scriptFolder;
   if (path.back() != '/') path += '/';
@@ -223,6 +228,11 @@ bool CMangaBrush::DrawScriptDab(const TDabInput& in) {
 }
 
 void CMangaBrush::WritePixel(int x, int y, int r, int g, int b, int a) {
+  // Far off the target nothing is written; held to the script area, the
+  // point cannot stretch scriptRect past 32 bits.
+  const NRECT held = ClampToScriptArea(x, y, x, y);
+  x = held.x;
+  y = held.y;
   const std::uint32_t colour = 0xFF000000u | std::uint32_t(r & 0xFF) << 16 | std::uint32_t(g & 0xFF) << 8 |
                                std::uint32_t(b & 0xFF);
   const auto maskAt = [&](const CImageTile8* mask) -> int {

@@ -19,9 +19,10 @@ const std::string& GetBrushScriptFolder();
 std::uint32_t GetScriptStrokeCount();
 void CountScriptStroke();
 
-// The script of a brush definition: its file name (engine text) must be a
-// bare name, which is looked for in the script folder. Nothing for an empty
-// name, a name with a folder part or "..", one that does not convert to a
+// The script of a brush definition: the last part of its file name (engine
+// text; after the last '\\' or '/', as brush sets name scripts by Windows
+// paths), looked for in the script folder. Nothing for a name whose last
+// part is empty, "." or ".." or holds a zero, one that does not convert to a
 // path, a missing file or one past the size a script may have.
 std::optional<std::string> ScriptPathOf(const std::string& scriptFile);
 std::optional<std::string> ReadScriptSource(const std::string& scriptFile);

@@ -1,21 +1,35 @@
-// The sandboxed Lua state: allocator with a cap, the instruction hook, the
-// libraries a brush script gets, loading from text and protected calls.
+// The sandboxed Lua state: allocator with a cap, the work budget (the
+// instruction hook, the units the library functions spend, the bytes the
+// allocator hands out), the libraries a brush script gets, loading from text
+// and protected calls.
 #include "brush/script/CBrushScriptState.h"
 
 #include "brush/script/BrushScriptApi.h"
-#include "core/MessageBox.h"
+#include "brush/script/ScriptLibraries.h"
 
 #include <lua.hpp>
 
+#include <clocale>
 #include <cstdlib>
+#include <locale.h>
 
 namespace tesk {
 namespace {
 
-// Instructions between two looks at the budgets.
-constexpr int kHookStep = 1000;
+// Instructions between two looks at the budget. A call shorter than this
+// is not charged for its last instructions; per dab that is a few hundred
+// nanoseconds at most.
+constexpr int kHookStep = 256;
+// Allocated bytes per unit of work: the allocator charges growth, so making
+// big strings and tables costs in proportion to their size.
+constexpr double kAllocatedBytesPerUnit = 16.0;
+// No single spending is recorded above this (a caller may pass any estimate).
+constexpr double kMaxUnits = 1e15;
 
-char g_brushKey;  // the registry key of the state's brush
+char g_brushKey;    // the registry key of the state's brush
+char g_messageKey;  // the registry key of the budget error's text
+
+constexpr const char* kBudgetMessage = "the script ran past its work budget";
 
 // Globals of the base library a script must not have: they read or run
 // files, change environments or steer the collector.
@@ -46,14 +60,78 @@ int OpenLibraries(lua_State* L) {
   lua_pushnil(L);
   lua_setfield(L, -2, "dump");  // bytecode out is bytecode in elsewhere
   lua_pop(L, 1);
+  BoundScriptLibraries(L);
   lua_pushlightuserdata(L, &g_brushKey);
   lua_pushlightuserdata(L, args->brush);
+  lua_settable(L, LUA_REGISTRYINDEX);
+  // Made once and kept, so raising it needs no memory when none is left.
+  lua_pushlightuserdata(L, &g_messageKey);
+  lua_pushstring(L, kBudgetMessage);
   lua_settable(L, LUA_REGISTRYINDEX);
   RegisterBrushScriptApi(L);
   return 0;
 }
 
+// Scripts run in the "C" locale whatever the user's is: numbers print and
+// read with a decimal point, and strings compare byte by byte (a collating
+// locale's compare is both slower and different from machine to machine).
+class CScriptLocale {
+public:
+  CScriptLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (c) previous_ = uselocale(c);
+  }
+  ~CScriptLocale() {
+    if (previous_) uselocale(previous_);
+  }
+  CScriptLocale(const CScriptLocale&) = delete;
+  CScriptLocale& operator=(const CScriptLocale&) = delete;
+
+private:
+  locale_t previous_ = static_cast<locale_t>(nullptr);
+};
+
 }  // namespace
+
+CBrushScriptState* CBrushScriptState::Of(lua_State* L) {
+  void* self = nullptr;
+  lua_getallocf(L, &self);
+  return static_cast<CBrushScriptState*>(self);
+}
+
+// Work that would pass a budget is refused, not recorded: what the counters
+// hold is what was done.
+bool CBrushScriptState::SpendUnits(std::int64_t units) {
+  if (gone_) return false;
+  // Outside calls (loading a chunk) only the stroke's budget counts.
+  if ((inCall_ && units > limits_.callWork - callWork_) || units > limits_.strokeWork - strokeWork_) {
+    gone_ = true;
+    return false;
+  }
+  callWork_ += units;
+  strokeWork_ += units;
+  return true;
+}
+
+bool CBrushScriptState::Spend(lua_State* L, double units) {
+  if (!(units >= 1.0)) units = 1.0;  // also not-a-number
+  if (units > kMaxUnits) units = kMaxUnits;
+  return Of(L)->SpendUnits(static_cast<std::int64_t>(units));
+}
+
+bool CBrushScriptState::IsBudgetGone(lua_State* L) { return Of(L)->gone_; }
+
+int CBrushScriptState::RaiseBudgetError(lua_State* L) {
+  Of(L)->gone_ = true;
+  // From now on the hook stops this thread at its next instruction, also
+  // inside an error handler; pcall, xpcall and coroutine.resume pass the
+  // error on (ScriptLibraries), so it reaches the host's call.
+  lua_sethook(L, &CBrushScriptState::Hook, LUA_MASKCOUNT, 1);
+  lua_pushlightuserdata(L, &g_messageKey);
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  lua_error(L);
+  std::abort();  // lua_error does not return
+}
 
 void* CBrushScriptState::Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
   auto* s = static_cast<CBrushScriptState*>(self);
@@ -62,23 +140,21 @@ void* CBrushScriptState::Allocate(void* self, void* block, std::size_t oldSize, 
     s->used_ -= oldSize;
     return nullptr;
   }
-  // Lua turns a refused block into a memory error of the running call.
-  if (newSize > oldSize && s->used_ - oldSize + newSize > s->limits_.memoryBytes) return nullptr;
+  // Lua turns a refused block into a memory error of the running call; a
+  // block that shrinks must never be refused.
+  if (newSize > oldSize) {
+    if (s->used_ - oldSize + newSize > s->limits_.memoryBytes) return nullptr;
+    const double units = static_cast<double>(newSize - oldSize) / kAllocatedBytesPerUnit;
+    if (!s->SpendUnits(static_cast<std::int64_t>(units))) return nullptr;
+  }
   void* grown = std::realloc(block, newSize);
   if (grown) s->used_ = s->used_ - oldSize + newSize;
   return grown;
 }
 
 void CBrushScriptState::Hook(lua_State* L, lua_Debug* /*debug*/) {
-  void* self = nullptr;
-  lua_getallocf(L, &self);
-  auto* s = static_cast<CBrushScriptState*>(self);
-  s->callCount_ += kHookStep;
-  s->strokeCount_ += kHookStep;
-  if (s->callCount_ > s->limits_.callInstructions || s->strokeCount_ > s->limits_.strokeInstructions ||
-      GetTickMs() - s->callStart_ > s->limits_.callMilliseconds) {
-    luaL_error(L, "the script ran past its time");
-  }
+  CBrushScriptState* s = Of(L);
+  if (!s->SpendUnits(kHookStep)) RaiseBudgetError(L);
 }
 
 std::unique_ptr<CBrushScriptState> CBrushScriptState::Open(CMangaBrush* brush, const TBrushScriptLimits& limits) {
@@ -88,7 +164,10 @@ std::unique_ptr<CBrushScriptState> CBrushScriptState::Open(CMangaBrush* brush, c
   if (!s->state_) return nullptr;
   TOpenArgs args{brush};
   if (lua_cpcall(s->state_, OpenLibraries, &args) != 0) return nullptr;
-  lua_sethook(s->state_, &CBrushScriptState::Hook, LUA_MASKCOUNT, kHookStep);
+  // Opening is the host's work, not the script's.
+  s->callWork_ = 0;
+  s->strokeWork_ = 0;
+  s->gone_ = false;
   return s;
 }
 
@@ -106,13 +185,26 @@ bool CBrushScriptState::RunChunk(std::string_view source, const std::string& nam
 }
 
 bool CBrushScriptState::Call(int nargs, int nresults) {
-  if (strokeCount_ > limits_.strokeInstructions) {
+  if (strokeGone_) {
     lua_pop(state_, nargs + 1);
     return false;
   }
-  callCount_ = 0;
-  callStart_ = GetTickMs();
-  if (lua_pcall(state_, nargs, nresults, 0) != 0) {
+  callWork_ = 0;
+  gone_ = false;
+  // Every call starts with a full step (and undoes the one-instruction
+  // step a budget error leaves).
+  lua_sethook(state_, &CBrushScriptState::Hook, LUA_MASKCOUNT, kHookStep);
+  int status = 0;
+  {
+    const CScriptLocale locale;
+    inCall_ = true;
+    status = lua_pcall(state_, nargs, nresults, 0);
+    inCall_ = false;
+  }
+  // A call stopped by the stroke's budget ends the stroke's calls.
+  if (gone_ && limits_.strokeWork - strokeWork_ < limits_.callWork - callWork_) strokeGone_ = true;
+  gone_ = strokeGone_;
+  if (status != 0) {
     lua_pop(state_, 1);
     return false;
   }

@@ -376,9 +376,14 @@ TEST_F(BrushScript, Sandbox) {
     CBrushStroke stroke;
     stroke.SetBrushInfo(&info);
     CMangaBrush brush;
-    const std::uint32_t start = GetTickMs();
     EXPECT_FALSE(brush.TestRun(&stroke));
-    EXPECT_LT(GetTickMs() - start, 5000u);
+    // The same call again, to see what it spent: never more than a call's budget.
+    CMangaBrush again;
+    Prepare(again, info);
+    ASSERT_TRUE(again.scriptReady);
+    lua_getglobal(again.luaState->State(), "main");
+    EXPECT_FALSE(again.luaState->Call(0, 0));
+    EXPECT_LE(again.luaState->CallWork(), TBrushScriptLimits{}.callWork);
   }
   EXPECT_FALSE(std::filesystem::exists("/tmp/kw-x"));
 
@@ -389,7 +394,8 @@ TEST_F(BrushScript, Sandbox) {
   Stroke(brush, loop, {{10, 10}, {60, 10}}, true);
   EXPECT_NE(std::string(reinterpret_cast<const char*>(brush.debugText.GetData())).find("2\r\n"), std::string::npos);
 
-  // Precompiled chunks and names outside the folder are not run.
+  // Precompiled chunks are not run; of a name with folders only the last
+  // part counts, looked for in the script folder.
   Write("bin.bs", std::string("\x1bLua\x51\x00\x01\x04", 8));
   CBrushInfo binary = Script("bin.bs");
   CBrushStroke s1;
@@ -398,17 +404,41 @@ TEST_F(BrushScript, Sandbox) {
   b1.Prepare(&s1);
   EXPECT_FALSE(b1.scriptReady);
   Write("inside.bs", "function main() end");
-  for (const std::string& name :
-       {std::string("../") + folder_.filename().string() + "/inside.bs", (folder_ / "inside.bs").string(),
-        std::string("sub\\inside.bs"), std::string(".."), std::string("")}) {
-    SCOPED_TRACE(name);
-    EXPECT_FALSE(ScriptPathOf(name).has_value());
-    CBrushInfo outside = Script(name);
+  const std::string inFolder = (folder_ / "inside.bs").string();
+  const struct {
+    std::string name;
+    bool found;
+  } names[] = {
+      {"sub\\inside.bs", true},
+      {"C:\\Program Files\\kw\\bs\\inside.bs", true},
+      {"../" + folder_.filename().string() + "/inside.bs", true},
+      {"/etc/inside.bs", true},
+      {"..\\..\\inside.bs", true},
+      {"sub\\missing.bs", false},
+      {"..", false},
+      {"", false},
+      {"sub\\", false},
+      {"sub\\..", false},
+      {"sub/.", false},
+      {std::string("in\0side.bs", 10), false},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.name);
+    const std::optional<std::string> path = ScriptPathOf(n.name);
+    if (n.found) {
+      EXPECT_EQ(path, inFolder);
+    }
+    CBrushInfo named = Script(n.name);
     CBrushStroke s2;
-    s2.SetBrushInfo(&outside);
+    s2.SetBrushInfo(&named);
     CMangaBrush b2;
-    EXPECT_FALSE(b2.TestRun(&s2));
+    EXPECT_EQ(b2.TestRun(&s2), n.found);
   }
+  // 表 ends in the byte of '\\': the name is walked as Shift_JIS text.
+  const std::string hyou = "\x95\x5C.bs";
+  const std::optional<std::string> kanji = ScriptPathOf("sub\\" + hyou);
+  ASSERT_TRUE(kanji.has_value());
+  EXPECT_EQ(*kanji, (folder_ / "表.bs").string());
   CBrushInfo inside = Script("inside.bs");
   CBrushStroke s3;
   s3.SetBrushInfo(&inside);
@@ -448,6 +478,308 @@ TEST_F(BrushScript, PreviewsRunTheScript) {
       for (int x = 0; x < 160; ++x) marked += image.GetPixel(x, y) == colour;
     }
     EXPECT_GT(marked, 20) << "the script's dabs, or red crosses for a broken script";
+  }
+}
+
+
+// Loads Lua code into a state of its own and calls it; whether it succeeded.
+bool RunCode(CBrushScriptState& state, const std::string& code) {
+  lua_State* L = state.State();
+  const int top = lua_gettop(L);
+  EXPECT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=test"), 0) << code;
+  const bool ok = state.Call(0, 0);
+  EXPECT_EQ(lua_gettop(L), top);
+  return ok;
+}
+
+bool GlobalIsNil(CBrushScriptState& state, const char* name) {
+  lua_getglobal(state.State(), name);
+  const bool nil = lua_isnil(state.State(), -1);
+  lua_pop(state.State(), 1);
+  return nil;
+}
+
+TEST_F(BrushScript, TheBudgetErrorPassesEveryCatch) {
+  // Each script catches the error that ends its inner loop and goes on;
+  // once the budget is gone nothing may run on, handlers included.
+  const char* cases[] = {
+      "for i = 1, 5000 do pcall(function() while true do end end) end",
+      "for i = 1, 5000 do pcall(pcall, function() while true do end end) end",
+      // Lua runs the handler of an error raised in a hook with hooks off: a
+      // handler that looped would never be stopped, so it must not run.
+      "for i = 1, 100 do xpcall(function() while true do end end, function() handled = true for k = 1, 1e5 do end "
+      "end) end",
+      "local n = 0 for i = 1, 5000 do xpcall(function() while true do end end, function() n = n + 1 end) end",
+      "for i = 1, 5000 do coroutine.resume(coroutine.create(function() while true do end end)) end",
+      "for i = 1, 5000 do pcall(coroutine.wrap(function() while true do end end)) end",
+      "for i = 1, 5000 do pcall(string.rep, 'x', 1e6) end",
+      "for i = 1, 5000 do pcall(error, 'x') pcall(function() local t = {} for k = 1, 1e5 do t[k] = k end end) end",
+  };
+  TBrushScriptLimits limits;
+  limits.callWork = 1'000'000;
+  CMangaBrush brush;
+  std::unique_ptr<CBrushScriptState> state = CBrushScriptState::Open(&brush, limits);
+  ASSERT_TRUE(state);
+  for (const char* body : cases) {
+    SCOPED_TRACE(body);
+    EXPECT_FALSE(RunCode(*state, std::string(body) + " escaped = true"));
+    EXPECT_TRUE(GlobalIsNil(*state, "escaped"));
+    EXPECT_TRUE(GlobalIsNil(*state, "handled"));
+    EXPECT_LE(state->CallWork(), limits.callWork);
+    EXPECT_TRUE(RunCode(*state, "served = (served or 0) + 1")) << "the next call runs";
+  }
+  EXPECT_FALSE(GlobalIsNil(*state, "served"));
+
+  // The stroke's budget ends every later call of the state.
+  limits.strokeWork = 3'000'000;
+  std::unique_ptr<CBrushScriptState> stroke = CBrushScriptState::Open(&brush, limits);
+  ASSERT_TRUE(stroke);
+  ASSERT_TRUE(RunCode(*stroke, "function loop() while true do end end function quick() end"));
+  lua_State* L = stroke->State();
+  std::vector<std::int64_t> spent;
+  for (const char* f : {"loop", "loop", "loop", "loop", "quick"}) {
+    lua_getglobal(L, f);
+    EXPECT_FALSE(stroke->Call(0, 0)) << f;
+    spent.push_back(stroke->StrokeWork());
+  }
+  EXPECT_GT(spent[1], spent[0]);
+  EXPECT_GT(spent[2], spent[1]);
+  EXPECT_LE(spent[2], limits.strokeWork);
+  EXPECT_EQ(spent[4], spent[3]) << "once the stroke's budget is gone, nothing runs";
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(BrushScript, LibraryFunctionsSpendTheirWork) {
+  // Each of these does far more work than its few instructions show; with
+  // a budget of two million units each must fail before its end.
+  const char* heavy[] = {
+      "for i = 1, 40 do local s = string.rep('x', 1e6) end",
+      "local s = string.rep('', 1e8)",
+      "string.find(string.rep('a', 24), string.rep('a*', 6) .. 'b')",
+      "string.find(string.rep('a', 1e5), string.rep('a', 5e3) .. 'b', 1, true)",
+      "string.gsub(string.rep('ab', 5e5), 'a', '%0%0')",
+      "for w in string.gmatch(string.rep('a ', 1e6), '%a+') do end",
+      "local s = string.rep('x', 1e5) for i = 1, 1000 do local t = string.format('%s', s) end",
+      "local s = string.rep('x', 1e5) for i = 1, 1000 do local t = s:upper() end",
+      "local s = string.rep('x', 1e5) for i = 1, 1000 do local t = s:sub(2) end",
+      "local s = string.rep(' ', 1e5) .. '1' for i = 1, 1000 do tonumber(s) end",
+      "local t = {} for i = 1, 2000 do t[i] = 2001 - i end for k = 1, 100 do table.sort(t) end",
+      "local t = {} for i = 1, 1000 do t[i] = 'x' end for k = 1, 3000 do table.concat(t) end",
+      "local t = {} for i = 1, 1000 do t[i] = i end for k = 1, 3000 do table.foreachi(t, math.randomseed) end",
+      "local t = {} for i = 1, 1000 do t[i] = i end for k = 1, 3000 do table.maxn(t) end",
+      "local t = {} for i = 1, 5000 do t[i] = i end for k = 1, 3000 do table.insert(t, 1, 0) table.remove(t, 1) end",
+      "for i = 1, 1000 do bs_rect(0, 0, 120, 90, 0, 0, 0, 255) end",
+      "for i = 1, 1000 do bs_ellipse(60, 45, 150, 150, 0, 0, 0, 0, 255) end",
+      "for i = 1, 1000 do bs_air(60, 45, 150, 2, 0, 0, 0, 255) end",
+      "for i = 1, 20000 do bs_polygon(i % 2 * 120, i * 0.0045) end bs_fill(0, 0, 0, 255)",
+      "for i = 1, 20000 do bs_polygon(i, i) end for k = 1, 200 do bs_polygon_move(1, 1) end",
+      "bs_bezier_begin(0, 0) for i = 1, 300 do bs_bezier_c(1e5, 0, 0, 1e5, 1e5, 1e5) end bs_fill(0, 0, 0, 255)",
+  };
+  TBrushScriptLimits limits;
+  limits.callWork = 2'000'000;
+  for (const char* body : heavy) {
+    SCOPED_TRACE(body);
+    CMangaBrush brush;
+    brush.SetTarget32(nullptr, &layer_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::unique_ptr<CBrushScriptState> state = CBrushScriptState::Open(&brush, limits);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(RunCode(*state, std::string(body) + " done = true"));
+    EXPECT_TRUE(GlobalIsNil(*state, "done"));
+  }
+
+  // Ordinary uses stay cheap: what they spend is about what they do.
+  struct TCase {
+    const char* code;
+    std::int64_t least, most;
+  };
+  const TCase cheap[] = {
+      {"local s = string.rep('x', 8e6)", 4'000'000, 8'000'000},
+      {"local s = string.rep('x', 1e5) for i = 1, 1000 do local c = s:sub(i, i) end", 25'000, 100'000},
+      {"local a, b = string.find('  key = value', '^%s*(%w+)%s*=%s*(%w+)$')", 10, 200},
+      {"bs_rect(0, 0, 120, 90, 0, 0, 0, 255)", 2'000, 50'000},
+  };
+  for (const TCase& c : cheap) {
+    SCOPED_TRACE(c.code);
+    CMangaBrush brush;
+    brush.SetTarget32(nullptr, &layer_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::unique_ptr<CBrushScriptState> state = CBrushScriptState::Open(&brush);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(RunCode(*state, c.code));
+    EXPECT_GE(state->CallWork(), c.least);
+    EXPECT_LE(state->CallWork(), c.most);
+  }
+}
+
+// "type:value" of every result of a Lua expression, or "error: message".
+std::string Results(lua_State* L, const std::string& expression) {
+  const std::string code =
+      "local function show(ok, ...) if not ok then return 'error: ' .. tostring(...) end "
+      "local out = {} for i = 1, select('#', ...) do local v = select(i, ...) "
+      "out[#out + 1] = type(v) .. ':' .. tostring(v) end return table.concat(out, ',') end "
+      "return show(pcall(function() return " +
+      expression + " end))";
+  if (luaL_loadbuffer(L, code.data(), code.size(), "=case") != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    std::string message = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return "broken case: " + message;
+  }
+  std::string out = lua_tostring(L, -1);
+  lua_pop(L, 1);
+  return out;
+}
+
+TEST_F(BrushScript, PatternsAgreeWithTheLibrary) {
+  // The counting matcher against Lua's own on the same calls: results and errors.
+  const char* cases[] = {
+      "string.find('hello world', 'o w')",
+      "string.find('hello world', 'o', 6)",
+      "string.find('hello', 'l', -2)",
+      "string.find('hello', 'xyz', 100)",
+      "string.find('hello', '', 10)",
+      "string.find('hello', '', 6)",
+      "string.find('a.b', '.', 1, true)",
+      "string.find('a+b', '+', 1, true)",
+      "string.find('abc', '^b')",
+      "string.find('abc', '^a')",
+      "string.find('aaab', 'a-b')",
+      "string.find('aaab', 'a*')",
+      "string.find('aaab', 'a+b')",
+      "string.find('ab', 'a?b?c?')",
+      "string.find('  key = value  ', '^%s*(%w+)%s*=%s*(%w+)%s*$')",
+      "string.find(12345, 34)",
+      "('x'):rep(3):find('xx', 2)",
+      "string.find('a\\0b', '\\0', 1, true)",
+      "string.match('hello 123 world', '%d+')",
+      "string.match('hello', '()ll()')",
+      "string.match('[[x]] y', '%b[]')",
+      "string.match('((a)', '%b()')",
+      "string.match('THE (quick) fox', '%f[%a]%a+')",
+      "string.match('THE (quick) fox', '%f[%l]%a+')",
+      "string.match('abcabc', '(abc)%1')",
+      "string.match('abab', '(a)(b)%2')",
+      "string.match('xy', '()%1')",
+      "string.match('x = 1, y = 2', '(%a) = (%d)')",
+      "string.match('hello', '(h)(e)(l)(l)(o)')",
+      "string.match('2024-01-02', '(%d+)-(%d+)-(%d+)')",
+      "string.match('a-b', '[a%-]+')",
+      "string.match('x-z', '[a-z]+')",
+      "string.match('xyz]', '[]xyz]+')",
+      "string.match('^^a', '[^%a]+')",
+      "string.match('hello', '.-l')",
+      "string.match('hello', '.-$')",
+      "string.match('hello$', 'o%$')",
+      "string.match('a$b', 'a$b')",
+      "string.match('\\0a\\0', '%z(a)%z')",
+      "string.match('tab\\there', '%c')",
+      "string.match('AbC', '%u%l%u')",
+      "string.match('0x1F', '0x(%x+)')",
+      "string.match('a.b,c', '%p+')",
+      "string.match('abc', '%W')",
+      "string.match('a b\\n', '%S+%s%S%s')",
+      "string.match('hello', 'l', -1)",
+      "string.match('hello', '(l)(l)', 1)",
+      "string.match('caf\\233', '%a+')",
+      "string.gsub('hello world', 'o', '0')",
+      "string.gsub('hello world', 'l', '%0%0', 2)",
+      "string.gsub('hello', '', '-')",
+      "string.gsub('abc', '%w', '%%')",
+      "string.gsub('abc', '(%w)', '<%1>')",
+      "string.gsub('abc', 'b', {b = 'B'})",
+      "string.gsub('abc', '%w', {a = 1, b = true})",
+      "string.gsub('abc', '%w', {a = false})",
+      "string.gsub('abc', '%w', function(c) return c:upper() end)",
+      "string.gsub('abc', '%w', function(c) end)",
+      "string.gsub('abc', '%w', function(c) return {} end)",
+      "string.gsub('abc', '^a', 'X')",
+      "string.gsub('aaa', '^a', 'X')",
+      "string.gsub('hello world', '(%w+) (%w+)', '%2 %1')",
+      "string.gsub('abc', 'b', 5)",
+      "string.gsub('abc', '.', '%')",
+      "string.gsub('abc', '()', '%1')",
+      "string.gsub('abc', '.', '%9')",
+      "string.gsub('a', 'a')",
+      "(function() local t = {} for w in string.gmatch('one two  three', '%a+') do t[#t+1] = w end return "
+      "table.concat(t, '|') end)()",
+      "(function() local t = {} for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do t[#t+1] = k .. v end "
+      "return table.concat(t, '|') end)()",
+      "(function() local t = {} for p in string.gmatch('abc', '()') do t[#t+1] = p end return table.concat(t, "
+      "'|') end)()",
+      "(function() local t = {} for w in string.gmatch('^a^b', '^%a') do t[#t+1] = w end return table.concat(t, "
+      "'|') end)()",
+      "(function() local t = {} for w in string.gmatch('abc', '.-') do t[#t+1] = '[' .. w .. ']' end return "
+      "table.concat(t) end)()",
+      "string.gfind ~= nil",
+      "string.find('a', '%')",
+      "string.find('a', '[a')",
+      "string.find('a', '[]')",
+      "string.find('a', '[^]')",
+      "string.find('a', '(')",
+      "string.find('a', ')')",
+      "string.find('a', '%1')",
+      "string.match('a', '%b')",
+      "string.match('a', '%bx')",
+      "string.match('a', '%f')",
+      "string.match('a', '%fa')",
+      "string.gsub('a', 'a', '%2')",
+      "string.match('a', string.rep('(', 40))",
+      "string.find(nil, 'a')",
+      "string.gsub('a', 'a', true)",
+  };
+  lua_State* reference = luaL_newstate();
+  ASSERT_TRUE(reference);
+  luaL_openlibs(reference);
+  CMangaBrush brush;
+  std::unique_ptr<CBrushScriptState> state = CBrushScriptState::Open(&brush);
+  ASSERT_TRUE(state);
+  for (const char* c : cases) {
+    const std::string expected = Results(reference, c);
+    EXPECT_EQ(expected.rfind("broken case", 0), std::string::npos) << c << ": " << expected;
+    EXPECT_EQ(Results(state->State(), c), expected) << c;
+  }
+  lua_close(reference);
+
+  // Lua 5.1 recurses once per item and overflows the C stack on a long
+  // pattern; the counting matcher stops at 200 levels.
+  const std::string deep = Results(state->State(), "string.find(string.rep('a', 300), string.rep('a?', 300))");
+  EXPECT_NE(deep.find("pattern too complex"), std::string::npos) << deep;
+  EXPECT_EQ(Results(state->State(), "string.find(string.rep('a', 100), string.rep('a?', 100) .. '$')"),
+            "number:1,number:100");
+}
+
+TEST_F(BrushScript, FarCoordinatesStayInsideTheReportedRectangle) {
+  // Script numbers far off the layer (integers saturate at 32 bits) must not
+  // bend the reported rectangle: every pixel drawn lies inside it.
+  const char* mains[] = {
+      "bs_pixel_set(-1e12, 5, 0, 0, 0, 255) bs_ellipse(60.5, 45.5, 20, 20, 0, 0, 0, 0, 255) "
+      "bs_pixel_set(1e12, 100, 0, 0, 0, 255)",
+      "bs_rect(-2e9, 40, 2147483647, 3, 0, 0, 0, 255) bs_rect(1e12, 50, 1e12, 3, 0, 0, 0, 255)",
+      "bs_rect(-2e9, -2e9, 2147483647, 2147483647, 0, 0, 0, 255)",
+      "bs_polygon(-1e12, 10) bs_polygon(1e12, 10) bs_polygon(60, 30) bs_fill(0, 0, 0, 255)",
+      "bs_air(1e12, 1e12, 20, 1, 0, 0, 0, 255) bs_ellipse(30.5, 30.5, 10, 10, 0, 0, 0, 0, 255) "
+      "bs_air(-1e12, -1e12, 20, 1, 0, 0, 0, 255)",
+      "bs_ellipse(60, 45, 1e12, 1e12, 0.3, 0, 0, 0, 255) bs_pixel_set(-2e9, -2e9, 0, 0, 0, 255)",
+  };
+  for (const char* body : mains) {
+    SCOPED_TRACE(body);
+    layer_.Clear();
+    Write("far.bs", std::string("done = false function main() if done then return end done = true ") + body + " end");
+    CBrushInfo info = Script("far.bs");
+    CMangaBrush brush;
+    const NRECT rect = Stroke(brush, info, {{10, 40}, {12, 40}}, true);
+    ASSERT_TRUE(brush.scriptReady);
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < 90; ++y) {
+      for (int x = 0; x < 120; ++x) {
+        if (layer_.GetPixel(x, y) == 0) continue;
+        ++drawn;
+        outside += !rect.Contains(x, y);
+      }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(outside, 0) << "rect " << rect.x << ", " << rect.y << ", " << rect.width << ", " << rect.height;
+    // Held to the script area (widened by a few pixels for the fills and the renderer).
+    EXPECT_GE(rect.x, -CMangaBrush::kScriptMargin - 8);
+    EXPECT_LE(rect.Right(), 120 + CMangaBrush::kScriptMargin + 8);
   }
 }
 

@@ -403,6 +403,38 @@ TEST(DrawDab32, NoiseScreenAtOpacityZeroDrawsOnlyWhereTheTexelIsZero) {
   EXPECT_GT(zeros, 0) << "the texture has zero texels inside the disc";
 }
 
+TEST(DrawDab32, NoiseScreenLeavesPixelsTheDabDoesNotCover) {
+  // Small dabs walk pixels of their box that the disc misses (coverage 0);
+  // the noise must not turn those into full-strength pixels where its texel
+  // is 0, at either depth.
+  BuildNoiseTexture();
+  int small = 0, uncovered = 0;
+  for (const TDabSpec& d : RandomDabs(31, 240)) {
+    if (d.r > 3.0) continue;
+    ++small;
+    SCOPED_TRACE(::testing::Message() << "x " << d.x << " y " << d.y << " r " << d.r << " aa " << d.antiAlias);
+    TTiled32 t;
+    TBltParam32 p32 = Params32(d, 0xFF3366CCu);
+    p32.dither = 1;
+    DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, p32);
+    CImageTile8 t8;
+    ASSERT_TRUE(t8.Resize(140, 140));
+    TBltParam8 p8 = Params8(d, 255);
+    p8.dither = 1;
+    DrawDab8(t8, nullptr, 0, 0, d.x, d.y, d.r, p8);
+    for (int py = 0; py < 140; ++py) {
+      for (int px = 0; px < 140; ++px) {
+        if (ReferenceScaled(d, px, py) > 0) continue;
+        uncovered += ReferenceScaled(d, px, py) == 0 && GetNoiseTexel(px, py) == 0;
+        ASSERT_EQ(t.image.GetPixel(px, py), 0u) << px << "," << py;
+        ASSERT_EQ(t8.GetPixel(px, py), 0) << px << "," << py;
+      }
+    }
+  }
+  EXPECT_GT(small, 20);
+  EXPECT_GT(uncovered, 0) << "some uncovered pixels of a dab box have a zero texel";
+}
+
 TEST(DrawDab8, EveryPixelFollowsTheCoverageRules) {
   // Value 255 onto 0 in normal mode stores a itself.
   const std::vector<TDabSpec> dabs = RandomDabs(23, 30);

@@ -192,9 +192,11 @@ TEST(PathTransform, ControlRect) {
   CBezierPath huge;
   huge.SetCurrentPoint(-1e300, 1e300);
   huge.LineTo(1e300, -1e300);
-  const NRECT box = huge.GetControlRect(0);  // saturates instead of overflowing
-  EXPECT_EQ(box.x, std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(box.y, std::numeric_limits<std::int32_t>::min());
+  // Saturates instead of overflowing: an extent past 32 bits keeps the part
+  // about the origin.
+  const NRECT box = huge.GetControlRect(0);
+  EXPECT_EQ(box, NRECT(-(1 << 30), -(1 << 30), std::numeric_limits<std::int32_t>::max(),
+                       std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -97,6 +98,34 @@ TEST(NRECT, UnionAndAddPoint) {
   EXPECT_TRUE(Same(origin, NRECT(0, 0, 1, 1))) << "the origin point is not lost as 'empty'";
   origin.AddPoint(-2, 5);
   EXPECT_TRUE(Same(origin, NRECT(-2, 0, 3, 6)));
+}
+
+TEST(NRECT, UnionAndInflateSaturateInsteadOfWrapping) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  // Points at both ends of the 32-bit range: the extent does not fit, and
+  // what stays covered is the part about the origin.
+  NRECT far;
+  far.AddPoint(kMin, 3);
+  far.AddPoint(60, 40);
+  far.AddPoint(kMax, 112);
+  EXPECT_GE(far.width, 0);
+  EXPECT_GE(far.height, 0);
+  EXPECT_TRUE(far.ContainsRect(NRECT(-(1 << 30), 3, 1 << 30, 110))) << far.x << " " << far.width;
+  EXPECT_TRUE(far.ContainsRect(NRECT(0, 3, (1 << 30) - 1, 110)));
+  EXPECT_TRUE(Same(far, NRECT(-(1 << 30), 3, kMax, 110)));
+
+  NRECT right(1 << 30, 0, 10, 10);
+  right.Union(NRECT(kMax - 5, 0, 5, 10));
+  EXPECT_TRUE(Same(right, NRECT(1 << 30, 0, kMax - (1 << 30), 10))) << "a fitting union is exact";
+  right.Union(NRECT(-(1 << 30) - 10, 0, 1, 10));
+  EXPECT_TRUE(Same(right, NRECT(-(1 << 30), 0, kMax, 10))) << "past INT32_MAX wide: kept from -2^30";
+
+  NRECT edge(kMin, kMax - 1, 4, 1);
+  edge.Inflate(2, 2);
+  EXPECT_EQ(edge.x, kMin) << "the left edge stops at the range's end";
+  EXPECT_EQ(edge.y, kMax - 3);
+  EXPECT_GT(edge.width, 0);
+  EXPECT_GT(edge.height, 0);
 }
 
 TEST(NRECT, InflateDivideAlign) {
