@@ -9,6 +9,7 @@
 
 #include <lua.hpp>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -17,9 +18,10 @@ namespace tesk {
 namespace {
 
 // Instructions between two looks at the budget. A call shorter than this
-// is not charged for its last instructions; per dab that is a few hundred
-// nanoseconds at most.
-constexpr int kHookStep = 256;
+// is not charged for its last instructions. Small enough that the slowest
+// instructions (a join or compare over a whole block) add up to a fraction
+// of the call's time before the next look.
+constexpr int kHookStep = 64;
 // Allocated bytes per unit of work: the allocator charges growth, so making
 // big strings and tables costs in proportion to their size.
 constexpr double kAllocatedBytesPerUnit = 16.0;
@@ -30,6 +32,16 @@ char g_brushKey;    // the registry key of the state's brush
 char g_messageKey;  // the registry key of the budget error's text
 
 constexpr const char* kBudgetMessage = "the script ran past its work budget";
+
+TScriptClock g_clock = nullptr;  // nullptr: the system's monotonic clock
+
+// Read at every look at the budget, so it must be cheap: the monotonic
+// clock is read without a system call.
+std::int64_t Now() {
+  if (g_clock) return g_clock();
+  const auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+}
 
 // Globals of the base library a script must not have: they read or run
 // files, change environments or steer the collector.
@@ -121,6 +133,17 @@ bool CBrushScriptState::Spend(lua_State* L, double units) {
 
 bool CBrushScriptState::IsBudgetGone(lua_State* L) { return Of(L)->gone_; }
 
+TScriptClock CBrushScriptState::SetClock(TScriptClock clock) {
+  const TScriptClock before = g_clock;
+  g_clock = clock;
+  return before;
+}
+
+bool CBrushScriptState::IsPastTime(std::int64_t now) const {
+  const std::int64_t call = now - callStart_;
+  return call > limits_.callMicroseconds || strokeTime_ + call > limits_.strokeMicroseconds;
+}
+
 int CBrushScriptState::RaiseBudgetError(lua_State* L) {
   Of(L)->gone_ = true;
   // From now on the hook stops this thread at its next instruction, also
@@ -143,7 +166,7 @@ void* CBrushScriptState::Allocate(void* self, void* block, std::size_t oldSize, 
   // Lua turns a refused block into a memory error of the running call; a
   // block that shrinks must never be refused.
   if (newSize > oldSize) {
-    if (s->used_ - oldSize + newSize > s->limits_.memoryBytes) return nullptr;
+    if (newSize > s->limits_.blockBytes || s->used_ - oldSize + newSize > s->limits_.memoryBytes) return nullptr;
     const double units = static_cast<double>(newSize - oldSize) / kAllocatedBytesPerUnit;
     if (!s->SpendUnits(static_cast<std::int64_t>(units))) return nullptr;
   }
@@ -154,7 +177,7 @@ void* CBrushScriptState::Allocate(void* self, void* block, std::size_t oldSize, 
 
 void CBrushScriptState::Hook(lua_State* L, lua_Debug* /*debug*/) {
   CBrushScriptState* s = Of(L);
-  if (!s->SpendUnits(kHookStep)) RaiseBudgetError(L);
+  if (!s->SpendUnits(kHookStep) || (s->inCall_ && s->IsPastTime(Now()))) RaiseBudgetError(L);
 }
 
 std::unique_ptr<CBrushScriptState> CBrushScriptState::Open(CMangaBrush* brush, const TBrushScriptLimits& limits) {
@@ -197,12 +220,15 @@ bool CBrushScriptState::Call(int nargs, int nresults) {
   int status = 0;
   {
     const CScriptLocale locale;
+    callStart_ = Now();
     inCall_ = true;
     status = lua_pcall(state_, nargs, nresults, 0);
     inCall_ = false;
   }
+  strokeTime_ += Now() - callStart_;
   // A call stopped by the stroke's budget ends the stroke's calls.
   if (gone_ && limits_.strokeWork - strokeWork_ < limits_.callWork - callWork_) strokeGone_ = true;
+  if (strokeTime_ > limits_.strokeMicroseconds) strokeGone_ = true;
   gone_ = strokeGone_;
   if (status != 0) {
     lua_pop(state_, 1);

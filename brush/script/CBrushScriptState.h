@@ -25,11 +25,25 @@ class CMangaBrush;
 // state) past its own, fails as a script error does; the error cannot be
 // caught by the script. Sized so that a call holds the program well under a
 // second and a stroke under ten.
+//
+// A few operations of the interpreter itself cost in proportion to a string
+// or table but count as one instruction (joining strings into one that
+// already exists, comparing long strings, walking a sparse table). For them
+// a single block is capped, and the time a call holds the program is a
+// backstop: a call or a stroke past its time fails as past its work. Work
+// decides on every machine first; the time only stops what the count
+// cannot weigh.
 struct TBrushScriptLimits {
   std::size_t memoryBytes = 64u << 20;
+  std::size_t blockBytes = 16u << 20;  // the largest string or table part
   std::int64_t callWork = 20'000'000;
   std::int64_t strokeWork = 200'000'000;
+  std::int64_t callMicroseconds = 1'000'000;
+  std::int64_t strokeMicroseconds = 10'000'000;
 };
+
+// A monotonic clock in microseconds; tests replace it.
+using TScriptClock = std::int64_t (*)();
 
 class CBrushScriptState {
 public:
@@ -69,18 +83,26 @@ public:
   // True once the running call or the stroke has run out of work.
   static bool IsBudgetGone(lua_State* state);
 
+  // Replaces the clock of every state; nullptr puts the system's monotonic
+  // clock back. Returns the clock in force before (nullptr for the
+  // system's). For tests.
+  static TScriptClock SetClock(TScriptClock clock);
+
 private:
   CBrushScriptState() = default;
   static CBrushScriptState* Of(lua_State* state);
   static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize);
   static void Hook(lua_State* state, lua_Debug* debug);
   bool SpendUnits(std::int64_t units);
+  bool IsPastTime(std::int64_t now) const;
 
   lua_State* state_ = nullptr;
   TBrushScriptLimits limits_;
   std::size_t used_ = 0;
   std::int64_t callWork_ = 0;    // units of the running call
   std::int64_t strokeWork_ = 0;  // of every call so far
+  std::int64_t callStart_ = 0;   // the clock when the running call began
+  std::int64_t strokeTime_ = 0;  // time of every finished call
   bool gone_ = false;            // the running call (or the stroke) is out of work
   bool strokeGone_ = false;      // the stroke is
   bool inCall_ = false;

@@ -26,6 +26,16 @@
 namespace tesk {
 namespace {
 
+// The scripts' clock stands still in the brush tests, so that work alone
+// decides how far a script runs; the backstop's own test moves it.
+class CStandingScriptClock : public testing::Environment {
+public:
+  void SetUp() override { CBrushScriptState::SetClock([]() -> std::int64_t { return 0; }); }
+  void TearDown() override { CBrushScriptState::SetClock(nullptr); }
+};
+[[maybe_unused]] testing::Environment* const kStandingScriptClock =
+    testing::AddGlobalTestEnvironment(new CStandingScriptClock);
+
 // A script folder of its own for the test.
 class BrushScript : public testing::Test {
 protected:
@@ -547,6 +557,51 @@ TEST_F(BrushScript, TheBudgetErrorPassesEveryCatch) {
   EXPECT_LE(spent[2], limits.strokeWork);
   EXPECT_EQ(spent[4], spent[3]) << "once the stroke's budget is gone, nothing runs";
   EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(BrushScript, TimeStopsWhatTheWorkCountCannotWeigh) {
+  // Each look at the clock finds 100 ms more: a call ends after about ten
+  // looks however little work it counts, and ten such calls end the stroke.
+  // The work budget is far beyond that (it would stop the loops after
+  // hundreds of seconds of clock).
+  static std::int64_t now = 0;
+  const TScriptClock before = CBrushScriptState::SetClock([] { return now += 100'000; });
+  TBrushScriptLimits limits;
+  limits.callWork = 50'000'000;
+  limits.strokeWork = std::int64_t{1} << 60;
+  CMangaBrush brush;
+  std::unique_ptr<CBrushScriptState> state = CBrushScriptState::Open(&brush, limits);
+  ASSERT_TRUE(state);
+  EXPECT_TRUE(RunCode(*state, "function quick() end"));
+  {
+    const std::int64_t start = now;
+    EXPECT_FALSE(RunCode(*state, "while true do end"));
+    // The call's start and end read the clock too.
+    EXPECT_LE(now - start, limits.callMicroseconds + 300'000) << "stopped at the first look past the call's time";
+    EXPECT_LT(state->CallWork(), limits.callWork / 100) << "by its time, long before its work";
+  }
+  // Once the stroke's time is gone nothing more runs, the next call is
+  // refused before it looks at the clock.
+  ASSERT_TRUE(RunCode(*state, "function loop() while true do end end"));
+  lua_State* L = state->State();
+  const auto call = [&](const char* f) {
+    lua_getglobal(L, f);
+    return state->Call(0, 0);
+  };
+  int calls = 0;
+  while (calls < 20 && !call("loop") && call("quick")) ++calls;
+  EXPECT_LT(calls, 10) << "the stroke's time ends its calls";
+  const std::int64_t start = now;
+  EXPECT_FALSE(call("quick"));
+  EXPECT_EQ(now, start);
+
+  // No single string or table part may pass the block cap.
+  std::unique_ptr<CBrushScriptState> blocks = CBrushScriptState::Open(&brush, limits);
+  ASSERT_TRUE(blocks);
+  EXPECT_TRUE(RunCode(*blocks, "s = string.rep('x', 2^23)"));
+  EXPECT_FALSE(RunCode(*blocks, "t = string.rep('x', 2^24 + 1)"));
+  EXPECT_TRUE(GlobalIsNil(*blocks, "t"));
+  CBrushScriptState::SetClock(before);
 }
 
 TEST_F(BrushScript, LibraryFunctionsSpendTheirWork) {
