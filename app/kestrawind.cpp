@@ -3,11 +3,13 @@
 #include "app/Program.h"
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
+#include "app/ScenarioDump.h"
 #include "docfile/DocumentWriter.h"
 #include "vector/CMangaVector.h"
 #include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
+  tesk::InstallScenarioDump();  // only with KW_SCENARIO_DUMP set, for the scenario tests
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
