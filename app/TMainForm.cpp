@@ -187,7 +187,7 @@ void TMainForm::BuildMenus() {
   };
   build(MainMenu.Items(), {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&HelpItem, "ヘルプ(&H)"}});
   build(FileItem, {{&FileOpenItem, "開く(&O)..."},
-                   {&FileSaveItem, "上書き保存(&S)"},
+                   {&FileSaveItem, "保存(&S)"},
                    {&FileSaveAsItem, "名前を付けて保存(&A)..."},
                    {&FileLine1, "-"},
                    {&FileQuitItem, "終了(&Q)"}});
@@ -195,6 +195,7 @@ void TMainForm::BuildMenus() {
   FileOpenItem.OnClick = [this] { FileOpenItemClick(); };
   FileSaveItem.SetShortCut(ShortCut('S', ssCtrl));
   FileSaveItem.OnClick = [this] { FileSaveItemClick(); };
+  FileSaveAsItem.SetShortCut(ShortCut('S', ssCtrl | ssAlt));
   FileSaveAsItem.OnClick = [this] { FileSaveAsItemClick(); };
   FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
   FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
