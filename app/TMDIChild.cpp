@@ -185,6 +185,11 @@ bool TMDIChild::IsModified() const {
   return Engine && Engine->modified && Undo.GetStateId() != savedState_;
 }
 
+void TMDIChild::ReleaseSharedTools() {
+  Event.ResetState(true);
+  Event.Attach(&View, &mainForm_.ToolState, &Undo, nullptr, nullptr, &StrokeAnalyzer);
+}
+
 void TMDIChild::MarkSaved() {
   Undo.SetEditLevel(0);
   savedState_ = Undo.GetStateId();

@@ -108,6 +108,9 @@ public:
   bool CanRedo() const;
   // The document differs from what was last saved (or opened).
   bool IsModified() const;
+  // Ends any drag and stops using the main window's drawing controls and
+  // tablet, which the main window is about to free at its close.
+  void ReleaseSharedTools();
   // The save path reports a successful save: this state is the saved one.
   void MarkSaved();
   // Export options before writing an image: false when the user cancelled.

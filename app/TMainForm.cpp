@@ -504,6 +504,12 @@ void TMainForm::FormClose() {
   if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
 
+  // The document windows outlive this call (and still get the events the
+  // toolkit had queued, such as the release of the quit key): they let go
+  // of the controls and the tablet before these are freed.
+  for (int i = 0; i < GetMDIChildCount(); ++i) {
+    if (auto* child = dynamic_cast<TMDIChild*>(GetMDIChild(i))) child->ReleaseSharedTools();
+  }
   MangaControl.reset();
   Tablet = nullptr;
   tablet_.reset();

@@ -215,6 +215,24 @@ TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
   EXPECT_NE(config.find("ToolWindow"), std::string::npos);
 }
 
+TEST_F(MainFormTest, KeysThatReachADocumentAfterTheCloseFindNothingFreed) {
+  // The release of Ctrl+Q arrives after the main window closed: the document
+  // window updates its cursor, which looks at the tablet and the controls.
+  auto form = Make();
+  form->Show();
+  TMDIChild* child = form->CreateChildWindow("page");
+  ASSERT_TRUE(child->Engine->Create(64, 48, kLayerKind32));
+  child->Ready = true;
+  form->Close();
+  ASSERT_EQ(form->MangaControl, nullptr);
+  std::uint16_t key = 'Q';
+  child->FormKeyUp(key, 0);  // what the forwarded release runs
+  key = platform::vk::kControl;
+  child->FormKeyUp(key, 0);
+  EXPECT_EQ(child->Event.tablet, nullptr);
+  EXPECT_EQ(child->Event.control, nullptr);
+}
+
 TEST_F(MainFormTest, ADocumentThatRefusesToCloseKeepsEverythingAsItWas) {
   auto form = Make();
   TForm document(TFormStyle::fsMDIChild, form.get());
