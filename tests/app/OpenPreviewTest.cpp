@@ -7,6 +7,7 @@
 #include "core/ByteAllocation.h"
 #include "imageio/PreviewImage.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/app/FreshMainForm.h"
 #include "tests/core/TestFiles.h"
 #include "tests/imageio/ImageFixtures.h"
 #include "tests/support/LittleEndianBytes.h"
@@ -36,11 +37,9 @@ bool CountRequest(std::size_t bytes) {
   return bytes <= kPreviewBudgetBytes;
 }
 
-class OpenPreviewTest : public ::testing::Test {
+class OpenPreviewTest : public testing::FreshMainFormTest {
 protected:
   OpenPreviewTest() {
-    startup_.programFolder = program_.Path();
-    startup_.home = home_.Path().c_str();
     form_ = std::make_unique<TMainForm>(startup_);
     form_->Readers() = ProgramReaders();
   }
@@ -60,12 +59,6 @@ protected:
     SetByteAllocationHook(before);
     return preview;
   }
-
-  platform::testing::CRecordingUiServices ui_;
-  testing::CTempFolder program_;
-  testing::CTempFolder home_;
-  TStartupInfo startup_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(OpenPreviewTest, AHugeHeaderIsPreviewedWithinTheBudgetAndWithoutAMessage) {

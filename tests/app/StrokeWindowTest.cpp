@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/app/FreshMainForm.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,9 @@
 namespace tesk {
 namespace {
 
-class StrokeWindowTest : public ::testing::Test {
+class StrokeWindowTest : public testing::FreshMainFormTest {
 protected:
   StrokeWindowTest() {
-    startup_.programFolder = program_.Path();
-    startup_.home = home_.Path().c_str();
     form_ = std::make_unique<TMainForm>(startup_);
     form_->MangaSystem.view.rulerShow = false;
     InstallInputHandlers(form_->DocumentSeams);
@@ -90,12 +89,6 @@ protected:
     }
     return out;
   }
-
-  platform::testing::CRecordingUiServices ui_;
-  testing::CTempFolder program_;
-  testing::CTempFolder home_;
-  TStartupInfo startup_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep) {

@@ -20,6 +20,7 @@
 #include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "platform_qt/CCursors.h"
+#include "tests/app/FreshMainForm.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -53,11 +54,9 @@ using platform::testing::CRecordingUiServices;
 using testing::CTempFolder;
 namespace mb = platform::msgbox;
 
-class DocumentWindowTest : public ::testing::Test {
+class DocumentWindowTest : public testing::FreshMainFormTest {
 protected:
   DocumentWindowTest() {
-    startup_.programFolder = program_.Path();
-    startup_.home = home_.Path().c_str();
     form_ = std::make_unique<TMainForm>(startup_);
     form_->MangaSystem.view.rulerShow = false;
     form_->Show();
@@ -83,12 +82,6 @@ protected:
     child.Undo.Commit();
     child.Engine->modified = true;
   }
-
-  CRecordingUiServices ui_;
-  CTempFolder program_;
-  CTempFolder home_;
-  TStartupInfo startup_;
-  std::unique_ptr<TMainForm> form_;
 };
 
 TEST_F(DocumentWindowTest, OwnsItsObjectsWiredToTheMainWindow) {
