@@ -130,7 +130,8 @@ public:
   bool SaveAs();
   platform::TFileDialogOptions SaveDialogOptions(const std::string& folder, bool nativeFirst = false) const;
   // The document flattened to the export options' size after the dialog;
-  // false when the user cancelled (or the plain image's memory is short).
+  // false when the user cancelled, or (told to the user) when memory for
+  // the picture or the flattening ran short.
   bool RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keepAlpha, int& quality);
   bool RasterizeTile32(CImageTile32& target, bool canKeepAlpha, bool& keepAlpha, int& quality);
   // The side files of a native save; false when the setting is off (or, for
@@ -180,6 +181,7 @@ public:
 
 private:
   void FormCreate();
+  void ReportRasterizeMemory(int width, int height);
   void BuildMenus();
   void LayOut();
   bool InputAllowed() const;

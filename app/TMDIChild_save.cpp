@@ -103,6 +103,14 @@ private:
 
 // --- Flattening ---
 
+// The flattening's memory ran short: the user is told what it needed.
+void TMDIChild::ReportRasterizeMemory(int width, int height) {
+  const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
+  MessageDialog(platform_qt::ToWindowHandle(Widget()),
+                Sjis("ラスタライズ用のメモリが足りません\n\n") + std::to_string(bytes / 1024 / 1024) + " MB",
+                mb::kIconWarning, mb::kButtonsOk);
+}
+
 bool TMDIChild::RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keepAlpha, int& quality) {
   int width = 0;
   int height = 0;
@@ -112,28 +120,30 @@ bool TMDIChild::RasterizeImage32(CImage32& target, bool canKeepAlpha, bool& keep
     const CWaitCursor wait;
     sized = target.Resize(width, height);
   }
-  if (!sized) {
-    const std::uint64_t bytes = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
-    MessageDialog(platform_qt::ToWindowHandle(Widget()),
-                  Sjis("ラスタライズ用のメモリが足りません\n\n") + std::to_string(bytes / 1024 / 1024) + " MB",
-                  mb::kIconWarning, mb::kButtonsOk);
-    return false;
+  bool made = false;
+  if (sized) {
+    const CProgressScope progress;
+    const CBusyHandOver handOver;
+    made = Engine->CompositeToPlainImage32(target, CompositeOver(keepAlpha), GetProgressCallback());
   }
-  const CProgressScope progress;
-  const CBusyHandOver handOver;
-  Engine->CompositeToPlainImage32(target, CompositeOver(keepAlpha), GetProgressCallback());
-  return true;
+  // A composite that could not run would write a blank picture.
+  if (!made) ReportRasterizeMemory(width, height);
+  return made;
 }
 
 bool TMDIChild::RasterizeTile32(CImageTile32& target, bool canKeepAlpha, bool& keepAlpha, int& quality) {
   int width = 0;
   int height = 0;
   if (!AskExportOptions(width, height, canKeepAlpha, keepAlpha, quality)) return false;
-  const CProgressScope progress;
-  if (!target.Resize(width, height)) return false;
-  const CBusyHandOver handOver;
-  Engine->CompositeToImage32(target, CompositeOver(keepAlpha), 0, height, GetProgressCallback());
-  return true;
+  bool made = false;
+  {
+    const CProgressScope progress;
+    const CBusyHandOver handOver;
+    made = target.Resize(width, height) &&
+           Engine->CompositeToImage32(target, CompositeOver(keepAlpha), 0, height, GetProgressCallback());
+  }
+  if (!made) ReportRasterizeMemory(width, height);
+  return made;
 }
 
 // --- Side files ---

@@ -11,6 +11,7 @@
 #include "app/TFormExport.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "core/ByteAllocation.h"
 #include "core/FileUtil.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaLayer.h"
@@ -316,6 +317,27 @@ TEST_F(SaveDocumentTest, SeveralLayersAskMessage8ThenTheExportOptionsAndCancelSt
   AnswerExport(false);
   EXPECT_FALSE(child->Save(path, true));
   EXPECT_EQ(seen_.quality, 60);
+}
+
+TEST_F(SaveDocumentTest, AFlatteningThatRunsShortOfMemoryWritesNothingAndSaysSo) {
+  // 40 x 300 over two layers: the picture is sized, then the flattening's
+  // own 40 x 256 strip is refused. A blank picture must not be written.
+  TMDIChild* child = Window(40, 300, kLayerKind32);
+  int index = 0;
+  ASSERT_NE(child->Engine->AddLayer8(index), nullptr);
+  const std::string path = docs_.Path() + "tall.jpg";
+  ui_.QueueAnswer(mb::kAnswerOk);
+  AnswerExport(true, 80);
+  const TByteAllocationHook before =
+      SetByteAllocationHook([](std::size_t bytes) { return bytes != std::size_t{40} * 256 * 4; });
+  const bool saved = child->Save(path, true);
+  SetByteAllocationHook(before);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(calls_.empty()) << "no blank picture is written";
+  EXPECT_FALSE(std::filesystem::exists(path));
+  const std::vector<std::string> told = Messages();
+  ASSERT_EQ(told.size(), 2u) << "message 8, then the memory message";
+  EXPECT_EQ(told[1].rfind("ラスタライズ用のメモリが足りません", 0), 0u) << told[1];
 }
 
 TEST_F(SaveDocumentTest, AnUnknownExtensionAsksNothingAndFailsWithMessage12) {
