@@ -11,7 +11,7 @@ output) is kept when it fails, or always with --keep.
 
 import argparse
 import concurrent.futures
-import importlib.util
+import importlib
 import os
 import shutil
 import sys
@@ -26,7 +26,9 @@ TOOLS = {"Xvfb": "xvfb", "xauth": "xauth", "xdotool": "xdotool", "import": "imag
 def missing_tools():
     missing = [f"{tool} (Debian package {package})" for tool, package in TOOLS.items()
                if shutil.which(tool, path="/usr/bin:/bin") is None]
-    if importlib.util.find_spec("PIL") is None:
+    try:
+        import PIL  # noqa: F401
+    except ImportError:
         missing.append(f"Pillow for {sys.executable} (Debian package python3-pil)")
     return missing
 
@@ -41,10 +43,10 @@ def discover(names):
 
 
 def load(name):
-    spec = importlib.util.spec_from_file_location(f"scenario_{name}", os.path.join(HERE, f"scenario_{name}.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    # The scenarios and their library lie beside this file.
+    if HERE not in sys.path:
+        sys.path.insert(0, HERE)
+    return importlib.import_module(f"scenario_{name}")
 
 
 def run_one(name, program, scratch_root, keep):

@@ -1,5 +1,5 @@
 """Every menu of the main window opened with the mouse: its items' captions
-and shortcut keys are the ones the menus are specified with, in that order;
+and shortcut keys are the ones the program's menus are meant to have, in that order;
 separators show no text (neither in what the program says of them nor in
 the pixels of their rows); with no document every Edit item is off."""
 import os
@@ -7,11 +7,11 @@ import os
 from kwscenario import Failure, is_dark, require
 from PIL import Image
 
-PLANNED = "planned"  # specified but not in the program yet: remove the mark when the item comes
+PLANNED = "planned"  # meant to come but not in the program yet: remove the mark when the item comes
 
 MENU_BAR = ["ファイル(&F)", "編集(&E)", "ヘルプ(&H)"]
 
-# (caption, shortcut as Qt writes it, planned?) in the specified order.
+# (caption, shortcut as Qt writes it, planned?) in the order the menu shows them.
 FILE_MENU = [
     ("新規作成(&N)...", "Ctrl+N", PLANNED),
     ("新規プロジェクト(&M)...", "", PLANNED),
@@ -70,11 +70,11 @@ def compare(title, menu, expected):
     shown = [(i["text"], i["shortcut"]) for i in items if not i["separator"]]
     wanted = [(c, k) for c, k, planned in expected if planned is None]
     if shown != wanted:
-        lines = [f"{title}: the items differ from the specified ones (caption, shortcut):"]
+        lines = [f"{title}: the items differ from the expected ones (caption, shortcut):"]
         for n in range(max(len(shown), len(wanted))):
             got = shown[n] if n < len(shown) else "(none)"
             want = wanted[n] if n < len(wanted) else "(none)"
-            lines.append(f"      {'  ' if got == want else '! '}{n + 1}: shown {got}, specified {want}")
+            lines.append(f"      {'  ' if got == want else '! '}{n + 1}: shown {got}, expected {want}")
         raise Failure("\n".join(lines))
     kinds = ["-" if i["separator"] else "x" for i in items]
     require(kinds[0] != "-" and kinds[-1] != "-" and "--" not in "".join(kinds),
