@@ -29,6 +29,11 @@ namespace tesk {
 namespace imageio {
 namespace {
 
+// One opaque pixel of an RGB row.
+constexpr std::uint32_t OpaqueRgb(const std::uint8_t* p) {
+  return 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
 enum TTag : std::uint16_t {
   kWidth = 256,
   kHeight = 257,
@@ -109,7 +114,7 @@ public:
     } else {
       std::uint32_t* out = i32_->GetPtr(0, y);
       for (int x = 0; x < i32_->GetWidth(); ++x, row += 3) {
-        out[x] = 0xFF000000u | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[1]} << 8) | row[2];
+        out[x] = OpaqueRgb(row);
       }
     }
   }
@@ -138,7 +143,7 @@ public:
     } else {
       auto* out = reinterpret_cast<std::uint32_t*>(ClearedTileRow(*i32_));
       for (int x = 0; x < i32_->GetWidth(); ++x, row += 3) {
-        out[x] = 0xFF000000u | (std::uint32_t{row[0]} << 16) | (std::uint32_t{row[1]} << 8) | row[2];
+        out[x] = OpaqueRgb(row);
       }
       StoreTileRow(*i32_, y);
     }
@@ -167,8 +172,7 @@ public:
         const std::uint32_t ink = invert ? 255u - row[x] : row[x];
         out[x] = 0xFF000000u | (255u - ink) * 0x010101u;
       } else {
-        const std::uint8_t* p = row + 3 * static_cast<std::ptrdiff_t>(x);
-        out[x] = 0xFF000000u | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+        out[x] = OpaqueRgb(row + 3 * static_cast<std::ptrdiff_t>(x));
       }
     }
     sink_.PutRow(y, out);

@@ -10,6 +10,7 @@
 #include "input/CTablet.h"
 #include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/app/FreshMainForm.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,9 @@
 
 namespace tesk::testing {
 
-class MainWindowFixture : public ::testing::Test {
+class MainWindowFixture : public FreshMainFormTest {
 protected:
   MainWindowFixture() {
-    startup_.programFolder = program_.Path();
-    startup_.home = home_.Path().c_str();
     TShellSeams seams = DefaultShellSeams();
     seams.openDocument = [this](TMainForm&, const std::string& path, bool addToRecent, bool) {
       opened.push_back(path);
@@ -76,13 +75,8 @@ protected:
     return form_->ApplicationMessage(m);
   }
 
-  platform::testing::CRecordingUiServices ui_;
   platform::testing::CManualClock clock_{100000};
-  CTempFolder program_;
-  CTempFolder home_;
-  TStartupInfo startup_;
   std::vector<std::string> opened;
-  std::unique_ptr<TMainForm> form_;
 };
 
 }  // namespace tesk::testing
