@@ -6,7 +6,7 @@
 // Window-message thread only.
 #pragma once
 
-#include "vector/TComicTemplateSize.h"
+#include "vector/ComicTemplateXml.h"
 
 #include <cstdint>
 #include <string>

@@ -164,7 +164,7 @@ public:
   void SelectObjectsByIndex(std::span<const int> indices);
   // False unless a vector layer whose selected objects share one kind; kind
   // gets the first selected object's kind (untouched when none is selected).
-  bool GetSelectedKind(std::uint8_t& kind) const;
+  bool GetSelectedKind(std::int8_t& kind) const;
   // An unlocked vector layer with a selected object that has a point list.
   bool CanEditPoints() const;
   // The mean centre of the selected objects with point lists, (0, 0) for

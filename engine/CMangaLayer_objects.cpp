@@ -46,12 +46,12 @@ void CMangaLayer::SelectObjectsByIndex(std::span<const int> indices) {
   objects.SyncSelection();
 }
 
-bool CMangaLayer::GetSelectedKind(std::uint8_t& selectedKind) const {
+bool CMangaLayer::GetSelectedKind(std::int8_t& selectedKind) const {
   if (kind != kLayerKindVector) return false;
   bool first = true;
   for (int i = 0; i < GetObjectCount(); ++i) {
     if (!IsObjectSelected(i)) continue;
-    const std::uint8_t objectKind = GetObjectAt(i)->GetKind();
+    const std::int8_t objectKind = GetObjectAt(i)->GetKind();
     if (first) {
       selectedKind = objectKind;
       first = false;

@@ -40,16 +40,17 @@ struct TMangaVectorImages {
 };
 
 // Object kinds the engine and the view tell apart (the first byte of the properties).
-inline constexpr std::uint8_t kVectorKindRectangle = 1;
-inline constexpr std::uint8_t kVectorKindPolygon = 2;
-inline constexpr std::uint8_t kVectorKindPolygonFrame = 5;
-inline constexpr std::uint8_t kVectorKindRectFrame = 6;
-inline constexpr std::uint8_t kVectorKindImage = 11;
-inline constexpr std::uint8_t kVectorKindText = 12;
-inline constexpr std::uint8_t kVectorKindBrushStroke = 20;
-inline constexpr std::uint8_t kVectorKindLine = 21;
-inline constexpr std::uint8_t kVectorKindComicTemplate = 30;
-inline constexpr std::uint8_t kVectorKindScene3D = 31;
+inline constexpr std::int8_t kVectorKindRectangle = 1;
+inline constexpr std::int8_t kVectorKindPolygon = 2;
+inline constexpr std::int8_t kVectorKindEllipse = 3;
+inline constexpr std::int8_t kVectorKindPolygonFrame = 5;
+inline constexpr std::int8_t kVectorKindRectFrame = 6;
+inline constexpr std::int8_t kVectorKindImage = 11;
+inline constexpr std::int8_t kVectorKindText = 12;
+inline constexpr std::int8_t kVectorKindBrushStroke = 20;
+inline constexpr std::int8_t kVectorKindLine = 21;
+inline constexpr std::int8_t kVectorKindComicTemplate = 30;
+inline constexpr std::int8_t kVectorKindScene3D = 31;
 
 // A gradation fill entry as the view shows it: its two end points in their colours.
 inline constexpr std::uint8_t kGradationFillFore = 1;
@@ -86,7 +87,7 @@ public:
   virtual ~CMangaVectorBase() = default;
 
   // Properties the engine reads.
-  virtual std::uint8_t GetKind() const = 0;
+  virtual std::int8_t GetKind() const = 0;
   virtual bool IsVisible() const = 0;
   virtual bool HasPointList() const = 0;
   virtual bool IsEditable() const = 0;

@@ -1,41 +1,84 @@
-// CMangaVector: one vector object: properties, point list, its own tiled
-// images with their mipmaps, rotation angle and owner. Copies, moves and
-// turns work on the point list; drawing comes with the object renderer.
+// CMangaVector: one object of a vector layer: a rectangle, ellipse, polygon,
+// line, panel frame, brush stroke, image, text, comic page template or 3D
+// scene. One class for every kind; the kind in `prop` says which members hold
+// the geometry (box kinds `bounds`, point kinds `points`, strokes
+// `strokePoints`). Copies are made with Assign only.
 // Window-message thread only.
 #pragma once
 
 #include "core/CVector2.h"
 #include "engine/CMangaVectorBase.h"
+#include "engine/EngineTypes.h"
 #include "engine/TMangaVectorProp.h"
 #include "fill/CFiller.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
+#include "image/NRECT.h"
+#include "vector/CTextBalloon.h"
+#include "vector/Scene3DSeam.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace tesk {
 
+// One point of a brush stroke: document pixels and pressure 0 .. 1.
+struct CStrokePoint {
+  double x = 0.0;
+  double y = 0.0;
+  double pressure = 0.0;
+  bool operator==(const CStrokePoint&) const = default;
+};
+
 class CMangaVector : public CMangaVectorBase {
 public:
-  CMangaVector();  // properties at their defaults, no owner
+  CMangaVector();  // kind 0, properties at their defaults, no owner
   ~CMangaVector() override;
   CMangaVector(const CMangaVector&) = delete;
   CMangaVector& operator=(const CMangaVector&) = delete;
 
-  std::uint8_t GetKind() const override { return prop.kind; }
-  bool IsVisible() const override { return prop.visible != 0; }
+  std::int8_t GetKind() const override { return prop.kind; }
+  bool IsVisible() const override { return prop.visible; }
   bool HasPointList() const override { return prop.HasPointList(); }
   bool IsEditable() const override { return prop.IsEditable(); }
   std::uint32_t GetColor() const override { return prop.color; }
   bool IsPendingCut() const override { return prop.pendingCut; }
   void SetPendingCut(bool pending) override { prop.pendingCut = pending; }
-  std::string GetTextFontName() const override { return prop.kind == 12 ? fontName : std::string(); }
-  CMangaEngine* GetEngine() const override { return engine_; }
-  void SetEngine(CMangaEngine* engine) override { engine_ = engine; }
+  std::string GetTextFontName() const override {
+    return prop.kind == kVectorKindText ? tesk::GetTextFontName(text) : std::string();
+  }
+  CMangaEngine* GetEngine() const override { return engine; }
+  void SetEngine(CMangaEngine* owner) override { engine = owner; }
+  void SetName(const std::string& name) { prop.name = name; }
+  int GetX() const { return bounds.x; }
+  int GetY() const { return bounds.y; }
+  std::string GetImageFileExt() const { return imageFileExt; }
+
+  // This object becomes a copy of src owned by `owner`: the properties,
+  // rotation, box, fills and points of every kind, and what src's kind
+  // keeps besides (text, image, encoded file, 3D scene, stroke points), and
+  // the list icons. Members src's kind does not use keep what they held.
+  // False when src is not a CMangaVector, a 3D scene cannot be made, or
+  // memory is short.
   bool Assign(const CMangaVectorBase& src, CMangaEngine* owner) override;
 
   void Draw(CImage32& target, const TMangaRenderInfo& info) override;
+  void ClearHandlePoints() override;
+  const std::vector<CVector2<double>>& GetHandlePoints() const override { return handlePath; }
+  TSceneProjection* GetSceneProjection() override;
+
+  // The rectangle the object covers on the document, at least 1 x 1.
+  NRECT GetBoundingFrame() const override;
+  // The centre of the bounding frame, halves toward zero.
   void GetCenter(double& x, double& y) const override;
+  // Box handle i (0 top-left, then clockwise to 7 middle-left) of the
+  // unturned box; (0, 0) for another index.
+  CVector2<double> GetHandlePoint(int i) const;
+  int GetHandleCount() const { return 8; }
+
   void Offset(int dx, int dy) override;
   void Scale(double sx, double sy, bool keepPosition) override;
   void RotateAbout(double angle, double cx, double cy) override;
@@ -44,31 +87,60 @@ public:
   void Mirror() override;
   void UpsideDown() override;
   void Rotate180() override;
-  double GetAngle() const override { return angle; }
-  void SetAngle(double a) override { angle = a; }
+  double GetAngle() const override { return rotationAccum; }
+  void SetAngle(double a) override { rotationAccum = a; }
   void ResizeThumbnail() override;
   void UpdateThumbnail() override;
   void RenderText() override;
   TMangaVectorImages GetImages() const override;
-  CFillerBase* GetFiller() override { return &filler; }
-  const CFillerBase* GetFiller() const override { return &filler; }
+  CFillerBase* GetFiller() override { return &fills; }
+  const CFillerBase* GetFiller() const override { return &fills; }
   const TMangaVectorProp& GetProp() const override { return prop; }
   void SetProp(const TMangaVectorProp& p) override { prop = p; }
 
+  CMangaEngine* engine = nullptr;  // the owning document, not owned
   TMangaVectorProp prop;
-  std::vector<CVector2<double>> points;  // the point list of kinds 2, 5, 20, 21
+  int bpp = 0;                     // 32, 8 or 1: the image of an image or text object
   CImageTile32 image32;
-  CImageTile8 image8;
+  CImageTile8 image8;              // ink amounts
   CImageTile1 image1;
-  CMangaMipmap32 mipmap32;
+  CMangaMipmap32 mipmap32;         // of image32; the mipmap of depth bpp is current
   CMangaMipmap8 mipmap8;
-  CMangaMipmap1 mipmap1;
-  double angle = 0.0;  // radians; rotations add to it
-  std::string fontName;  // of a text object, Shift_JIS; the text settings grow around it
-  CFiller filler;        // the fill list
+  CMangaMipmap1 mipmap1;           // 8-bit coverage levels of image1
+  // The encoded file an image object came from, byte for byte, and its
+  // format's extension; empty when the image is stored as PNG.
+  std::vector<unsigned char> imageFile;
+  std::string imageFileExt;
+  CTextBalloon text;               // of a text object
+  // A 3D scene always has its object list; the scene renders it.
+  std::unique_ptr<CObjects3DListBase> objects3D;
+  std::unique_ptr<CScene3DBase> scene;
+  // Where a 3D scene was drawn last time (target rectangle, document
+  // position of its top-left, the part cut at the target's edges) and its
+  // edges for the snaps; written by drawing, not copied.
+  TSceneProjection sceneProjection;
+  CFiller fills;
+  NRECT bounds;                            // the box of the box kinds
+  std::vector<CVector2<double>> points;    // polygon, polygonal panel frame, line
+  std::vector<CStrokePoint> strokePoints;  // brush stroke
+  CImage32 thumb32;                        // list icons
+  CImage8 thumb8;
+  // Rebuilt by every outline build, not copied: the handle outline the view
+  // draws and the closed outlines in target pixels.
+  std::vector<CVector2<double>> handlePath;
+  std::vector<CVector2<double>> outline;
+  std::vector<std::vector<CVector2<double>>> outlineSet;
+  double rot = 0.0;  // radians: a rectangle or ellipse turned about its box centre
+  // Angles of interactive rotations of point objects not yet recorded for undo.
+  double rotationAccum = 0.0;
 
 private:
-  CMangaEngine* engine_ = nullptr;
+  // The mipmap of depth bpp over its image, re-sized and rebuilt.
+  bool RebuildMipmap();
+  // Document resolution and size from the owner; 600 dpi and 0 x 0 without one.
+  int DocumentDpi() const;
+  // Document pixels per image pixel of an image object.
+  double ImageScale() const;
 };
 
 // Installs the factory through which the engine creates vector objects;

@@ -90,7 +90,7 @@ protected:
         auto* text = static_cast<CMangaVector*>(
             InsertNewVector(&document, document.GetCurrentLayer(), document.GetCurrentLayer()->GetObjectCount()));
         text->prop.kind = kVectorKindText;
-        text->fontName = font;
+        text->text.SetFont(font.c_str(), 128);
       }
       document.createTime = 123;
       document.revision = 5;

@@ -20,7 +20,7 @@
 #include "platform/testing/CManualClock.h"
 #include "tests/core/TestFiles.h"
 #include "tests/engine/FakeVector.h"
-#include "vector/TComicTemplateSize.h"
+#include "vector/ComicTemplateXml.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -41,7 +41,7 @@ public:
 
 // Kinds as the fake vocabulary names them; "comic" objects also carry the
 // template sizes, "img" objects an 8-bit image as a row-payload block.
-inline const char* FakeTypeOf(std::uint8_t kind) {
+inline const char* FakeTypeOf(std::int8_t kind) {
   switch (kind) {
     case kVectorKindText: return "text";
     case kVectorKindRectangle: return "rect";
@@ -97,7 +97,7 @@ public:
 
 inline std::unique_ptr<CMangaVectorBase> MakeXmlFakeVector() { return std::make_unique<CXmlFakeVector>(); }
 
-inline CXmlFakeVector* AddFakeObject(CMangaLayer& layer, std::uint8_t kind, int tag, const std::string& name) {
+inline CXmlFakeVector* AddFakeObject(CMangaLayer& layer, std::int8_t kind, int tag, const std::string& name) {
   auto object = std::make_unique<CXmlFakeVector>();
   object->kind = kind;
   object->tag = tag;

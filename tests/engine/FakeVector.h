@@ -48,7 +48,7 @@ public:
   CFakeVector() = default;
   CFakeVector(std::uint8_t k, bool v, int t = 0) : kind(k), visible(v), tag(t) {}
 
-  std::uint8_t GetKind() const override { return kind; }
+  std::int8_t GetKind() const override { return kind; }
   bool IsVisible() const override { return visible; }
   bool HasPointList() const override { return kind == 2 || kind == 5 || kind == 20 || kind == 21; }
   bool IsEditable() const override { return kind != kVectorKindComicTemplate; }
@@ -127,7 +127,7 @@ public:
     name = p.name;
   }
 
-  std::uint8_t kind = 2;
+  std::int8_t kind = 2;
   bool visible = true;
   int tag = 0;
   std::uint32_t color = 0xFF000000u;

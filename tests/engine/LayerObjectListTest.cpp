@@ -107,7 +107,7 @@ TEST_F(LayerObjectListTest, SelectByIndexResynchronises) {
 }
 
 TEST_F(LayerObjectListTest, SelectedKindAndPointEditing) {
-  std::uint8_t kind = 99;
+  std::int8_t kind = 99;
   ASSERT_NE(Append(kVectorKindText), nullptr);
   ASSERT_NE(Append(kVectorKindLine), nullptr);
   ASSERT_NE(Append(kVectorKindLine), nullptr);

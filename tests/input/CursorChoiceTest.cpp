@@ -36,7 +36,7 @@ void BlackUnderPointer(TInputDoc& t) {
   t.Layer().RefreshAll();
 }
 // The object tool on the current object, the pointer on one of its vertices.
-void OnVertex(TInputDoc& t, std::uint8_t mode, std::uint8_t kind) {
+void OnVertex(TInputDoc& t, std::uint8_t mode, std::int8_t kind) {
   t.UseTool(3, mode);
   t.AddObject(kind);
   t.event.anchor.vertexHit = 1;

@@ -98,7 +98,7 @@ struct TInputDoc : TControllerDoc {
     }
   }
   // A new current, selected object on the current (vector) layer.
-  CFramedVector& AddObject(std::uint8_t kind) {
+  CFramedVector& AddObject(std::int8_t kind) {
     auto object = std::make_unique<CFramedVector>(kind, true);
     CFramedVector& ref = *object;
     int index = 0;

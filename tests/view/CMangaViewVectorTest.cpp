@@ -61,7 +61,7 @@ struct TVectorDoc : TView {
     return *layer;
   }
   // Appended objects become current and the only selected one.
-  CCacheVector& AddObject(CMangaLayer& layer, std::uint8_t kind = 2, bool visible = true, int tag = 0) {
+  CCacheVector& AddObject(CMangaLayer& layer, std::int8_t kind = 2, bool visible = true, int tag = 0) {
     auto object = std::make_unique<CCacheVector>(kind, visible, tag, &log);
     CCacheVector& added = *object;
     int index = 0;

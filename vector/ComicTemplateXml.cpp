@@ -1,5 +1,5 @@
-// Comic page template sizes and their attributes.
-#include "vector/TComicTemplateSize.h"
+// The page-size attributes of a comic page template.
+#include "vector/ComicTemplateXml.h"
 
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
@@ -20,15 +20,6 @@ bool ReadSize(const tinyxml2::XMLElement& element, const char* name, double& val
 }
 
 }  // namespace
-
-void TComicTemplateSize::ResetSmall() {
-  innerWidth = 15.0;
-  innerHeight = 22.0;
-  outerWidth = 18.2;
-  outerHeight = 25.7;
-  cutSize = 0.3;
-  open = false;
-}
 
 bool ReadComicTemplateXml(const tinyxml2::XMLElement& element, TComicTemplateSize& size) {
   if (!ReadSize(element, "innerWidth", size.innerWidth) || !ReadSize(element, "innerHeight", size.innerHeight) ||

@@ -1,25 +1,14 @@
-// TComicTemplateSize: the page sizes of a comic page template object, in
-// centimetres, and how its object element in a description states them.
+// How the object element of a comic page template states its page sizes.
 // Any thread.
 #pragma once
+
+#include "engine/TComicTemplateSize.h"
 
 namespace tinyxml2 {
 class XMLElement;
 }
 
 namespace tesk {
-
-struct TComicTemplateSize {
-  double innerWidth = 18.0;  // the finished page
-  double innerHeight = 27.0;
-  double outerWidth = 22.0;  // the paper
-  double outerHeight = 31.0;
-  double cutSize = 0.3;      // the trim margin
-  bool open = false;         // a two-page spread
-  double openOffset = 0.0;
-
-  void ResetSmall();
-};
 
 // "innerWidth", "innerHeight", "outerWidth", "outerHeight", "cutSize" (empty
 // reads 0), "open" ("true"/"false", else false) and "openOffset" (empty

@@ -1,0 +1,42 @@
+// The 3D scene of a scene object as the object holds and copies it: the
+// scene's object list, and its camera and options. The 3D subsystem lives
+// above the vector objects, so it derives the real list and scene from these
+// and installs their factory at start-up.
+// Window-message thread only.
+#pragma once
+
+#include <memory>
+
+namespace tesk {
+
+class CObjects3DListBase {
+public:
+  virtual ~CObjects3DListBase() = default;
+  // This list becomes a copy of every object and counter of src; false when
+  // src is not of this class or memory is short.
+  virtual bool Assign(const CObjects3DListBase& src) = 0;
+};
+
+class CScene3DBase {
+public:
+  virtual ~CScene3DBase() = default;
+  // Copies the camera and options of src, not its object list; false when src
+  // is not of this class.
+  virtual bool Assign(const CScene3DBase& src) = 0;
+  // The list the scene renders; not owned.
+  virtual void SetObjectList(CObjects3DListBase* list) = 0;
+};
+
+struct TScene3DFactory {
+  std::unique_ptr<CObjects3DListBase> (*newObjectList)() = nullptr;  // an empty list
+  std::unique_ptr<CScene3DBase> (*newScene)() = nullptr;             // the default camera and options
+};
+
+// Installs the factory and returns the one in force before; an empty factory
+// removes it.
+TScene3DFactory SetScene3DFactory(TScene3DFactory factory);
+// Null when no factory is installed or memory is short.
+std::unique_ptr<CObjects3DListBase> NewObjects3DList();
+std::unique_ptr<CScene3DBase> NewScene3D();
+
+}  // namespace tesk
