@@ -60,6 +60,9 @@ void TMainForm::NewDocument(int width, int height, int dpi, int kind, int templa
           TMangaVectorProp prop = object->GetProp();
           prop.kind = kVectorKindComicTemplate;
           prop.name = name;
+          if (paper.smallSizes) prop.templateSize.ResetSmall();
+          else prop.templateSize.Reset();
+          prop.templateSize.open = paper.spread;
           object->SetProp(prop);
         }
         object->ResizeThumbnail();

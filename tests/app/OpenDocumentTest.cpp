@@ -668,6 +668,7 @@ TEST_F(NewDocumentTest, ThePaperTemplatesLieOnABackgroundLayerAtTheBottom) {
   ASSERT_EQ(vector.GetLayerCount(), 2);
   EXPECT_EQ(vector.GetLayer(0)->GetObjectAt(0)->GetKind(), kVectorKindComicTemplate);
   EXPECT_EQ(U8(vector.GetLayer(0)->GetObjectAt(0)->GetProp().name), "同人誌用");
+  EXPECT_EQ(vector.GetLayer(0)->GetObjectAt(0)->GetProp().templateSize.innerWidth, 15.0) << "the small sizes";
   EXPECT_EQ(vector.GetLayer(1)->kind, kLayerKindVector);
   EXPECT_EQ(vector.GetLayer(1)->GetObjectCount(), 0);
   EXPECT_EQ(vector.GetDpi(), 350);
