@@ -1,6 +1,6 @@
 // The vector object: construction, copies, bounding frame and handles.
-// Drawing, thumbnails and text come with the object renderer; the moves and
-// turns so far work on the point list.
+// Thumbnails and text come later; the moves and turns so far work on the
+// point list.
 #include "vector/CMangaVector.h"
 
 #include "core/MathUtil.h"
@@ -95,8 +95,6 @@ bool CMangaVector::Assign(const CMangaVectorBase& src, CMangaEngine* owner) {
   }
   return true;
 }
-
-void CMangaVector::Draw(CImage32&, const TMangaRenderInfo&) {}
 
 void CMangaVector::ClearHandlePoints() { std::vector<CVector2<double>>().swap(handlePath); }
 

@@ -65,7 +65,16 @@ public:
   // memory is short.
   bool Assign(const CMangaVectorBase& src, CMangaEngine* owner) override;
 
+  // Rasterises the object into target under info's mapping; only draws or
+  // blends, never clears. Leaves the outlines (and, when info collects
+  // them, the handle path) that it filled.
   void Draw(CImage32& target, const TMangaRenderInfo& info) override;
+  // The closed outlines the object is filled by, in target pixels: `outline`
+  // for rectangles, ellipses, polygons, lines and strokes, `outlineSet` (the
+  // band's two rings) for panel frames, neither for other kinds; with
+  // info.collectHandles also a new `handlePath` in document pixels plus the
+  // offset. Only target's size is read.
+  void BuildOutline(const CImage32& target, const TMangaRenderInfo& info);
   void ClearHandlePoints() override;
   const std::vector<CVector2<double>>& GetHandlePoints() const override { return handlePath; }
   TSceneProjection* GetSceneProjection() override;
@@ -135,6 +144,13 @@ public:
   double rotationAccum = 0.0;
 
 private:
+  // The variable-width outline along a smooth path through the stroke
+  // points; nothing for a stroke that misses the target.
+  void BuildStrokeOutline(const CImage32& target, const TMangaRenderInfo& info);
+  // The band of a panel frame, over its edit marks while the view edits it.
+  void DrawPanelFrame(CImage32& target, const TMangaRenderInfo& info, TShapeFillInfo& fill);
+  // Crop marks at the document's centre, with the frame guides in the view.
+  void DrawComicTemplate(CImage32& target, const TMangaRenderInfo& info);
   // The mipmap of depth bpp over its image, re-sized and rebuilt.
   bool RebuildMipmap();
   // Document resolution and size from the owner; 600 dpi and 0 x 0 without one.
@@ -142,6 +158,10 @@ private:
   // Document pixels per image pixel of an image object.
   double ImageScale() const;
 };
+
+// In place, (x, y) becomes ((x + offsetX) x scaleX + originX, (y + offsetY) x scaleY + originY).
+void TransformPoints(std::vector<CVector2<double>>& points, double originX, double originY, double offsetX,
+                     double offsetY, double scaleX, double scaleY);
 
 // Installs the factory through which the engine creates vector objects;
 // called once at start-up.
