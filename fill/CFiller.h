@@ -1,10 +1,13 @@
-// CFiller: the fill list of a vector object: up to 32 fill entries over a base
-// colour, with an origin and a scale. The polygon filler asks it for the
-// colour of every painted pixel; until the fills are built that is the base
-// colour.
+// CFiller: the fill list of a vector object: up to 32 gradation and texture
+// entries laid in order over a base colour. SetTransform prepares the list
+// for one target image; the polygon filler then asks it for the colour of
+// every painted pixel (GetColor), and ramps are painted into whole images
+// row by row (FillRow, FillImage, FillRect). Evaluation never changes the
+// list. Window-message thread only.
 #pragma once
 
 #include "engine/CMangaVectorBase.h"
+#include "fill/CFillerInfo.h"
 #include "geometry/TShapeFillInfo.h"
 #include "image/class_array.h"
 
@@ -13,8 +16,7 @@
 
 namespace tesk {
 
-// One fill entry; its fields come with the region and pattern fills.
-struct CFillerInfo {};
+class CImage32;
 
 inline constexpr int kMaxFillEntries = 32;
 
@@ -25,21 +27,55 @@ public:
   CFiller(const CFiller&) = delete;
   CFiller& operator=(const CFiller&) = delete;
 
-  // Copies the base colour, origin, scale and every entry of src. False when
-  // memory for an entry was short (the entries copied so far stay).
-  bool Assign(const CFiller& src);
-  std::uint32_t GetColor(int x, int y) override;
+  // A new entry (kind none, enabled) at the end, made current; null, index
+  // not written, when the list is full or memory is short.
+  CFillerInfo* NewEntry(int& index);
+  // A gradation entry; then every entry is set up for the identity mapping,
+  // so that the list can be evaluated in document pixels at once.
+  CFillerInfo* AddGradation(double x0, double y0, std::uint32_t c0, double x1, double y1, std::uint32_t c1,
+                            std::uint8_t type, std::uint8_t wrap, std::uint8_t fill);
+  // A texture entry with a copy of image (its levels built), then the same
+  // identity set-up; null, nothing added, when the list is full or memory
+  // is short.
+  CFillerInfo* AddTexture(const CImage32& image, std::uint8_t opacity);
 
-  // The undo history's view of the list.
+  // The base colour and a copy of every entry of source; origin and scale
+  // are set-up values and stay as they were. False when memory was short
+  // (the entries copied so far stay).
+  bool Assign(const CFiller& source);
+  bool Copy(const CFiller& source) { return Assign(source); }
+
+  // Stores the mapping target = origin + scale x document and sets every
+  // entry up for it.
+  void SetTransform(int originX, int originY, double scale);
+  // Moves the end points of every entry (texture entries carry them unused).
+  void Offset(double dx, double dy);
+
+  // The fill's ARGB colour at target pixel (x, y).
+  std::uint32_t GetColor(int x, int y) override;
+  std::uint32_t GetColor(int x, int y) const;
+  // Pixels x0 .. x0 + n - 1 of the row whose pixel 0 row points at. Two-colour
+  // gradations are mixed with BlendPixelNormal here (keeping c0's alpha).
+  // False, nothing written, for a null row or a span that does not start at
+  // or after pixel 0.
+  bool FillRow(std::uint32_t* row, int y, int x0, int n) const;
+  void FillImage(CImage32& image) const;
+  // The rectangle clipped to the image; false, nothing written, when nothing
+  // is left.
+  bool FillRect(CImage32& image, int x, int y, int w, int h) const;
+
+  // The undo history's view of the list. Copies keep every entry and the
+  // base colour, not the set-up mapping.
   std::unique_ptr<CFillerBase> Clone() const override;
   bool AssignFrom(const CFillerBase& src) override;
   bool MoveEntry(int to, int from) override;
   void SetCurrentEntry(int index) override;
+  bool GetCurrentGradation(TFillerGradationEnds& ends) const override;
 
   class_array<CFillerInfo, kMaxFillEntries> entries;
   std::uint32_t baseColor = 0xFFFFFFFF;
-  int originX = 0;
-  int originY = 0;
+  std::int32_t originX = 0;  // of the last set-up
+  std::int32_t originY = 0;
   double scale = 1.0;
 };
 
