@@ -201,7 +201,7 @@ TEST_F(VectorCopyTest, CommonMembersAreCopiedAndDrawingRecordsAreNot) {
   source.rotationAccum = 0.25;
   source.points = {{1, 2}, {3, 4}, {5, 1}};
   source.bounds.Set(1, 2, 3, 4);
-  ASSERT_NE(source.fills.entries.Add(), nullptr);
+  ASSERT_NE(source.fills.AddGradation(0, 0, 0xFF000000, 10, 0, 0xFFFFFFFF, 0, 0, 0), nullptr);
   ASSERT_TRUE(source.thumb32.Resize(40, 30));
   source.handlePath = {{9, 9}};
   source.outline = {{8, 8}};

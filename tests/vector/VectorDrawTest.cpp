@@ -202,6 +202,43 @@ TEST(VectorDrawTest, OutlinesFollowTheMappingAndHandlePathsStayInDocumentPixels)
   EXPECT_TRUE(page.handlePath.empty());
 }
 
+// A polygon covering (0, 0) .. (100, 60) with a black-to-white ramp along x
+// or along y in document pixels.
+void MakeRampPolygon(CMangaVector& v, bool alongY) {
+  v.prop.kind = kVectorKindPolygon;
+  v.points = {{0, 0}, {100, 0}, {100, 60}, {0, 60}};
+  if (alongY) v.fills.AddGradation(0, 0, kBlack, 0, 50, 0xFFFFFFFF, 0, 0, 0);
+  else v.fills.AddGradation(0, 0, kBlack, 100, 0, 0xFFFFFFFF, 0, 0, 0);
+}
+
+TEST(VectorDrawTest, AFillListMovesWithTheShape) {
+  CMangaVector ramp;
+  MakeRampPolygon(ramp, false);
+  CImage32 still = Blank(200, 80);
+  ramp.Draw(still, TMangaRenderInfo());
+  TMangaRenderInfo moved;
+  moved.offsetX = 10;
+  CImage32 shifted = Blank(200, 80);
+  ramp.Draw(shifted, moved);
+  for (int x = 0; x < 100; x += 7) EXPECT_EQ(shifted.GetPixel(x + 10, 30), still.GetPixel(x, 30)) << x;
+  EXPECT_LT(still.GetPixel(5, 30) & 0xFF, 20u);
+  EXPECT_GT(still.GetPixel(95, 30) & 0xFF, 230u);
+  EXPECT_EQ(ramp.fills.originX, 0) << "the object's own list keeps its set-up";
+}
+
+TEST(VectorDrawTest, AFillListScalesByTheHorizontalScaleBothWays) {
+  CMangaVector ramp;
+  MakeRampPolygon(ramp, true);
+  TMangaRenderInfo info;
+  info.scaleX = 2.0;
+  CImage32 image = Blank(200, 80);
+  ramp.Draw(image, info);
+  // The ramp is 50 document pixels long: 100 target pixels at the horizontal scale.
+  EXPECT_NEAR(static_cast<int>(image.GetPixel(100, 25) & 0xFF), 64, 2);
+  EXPECT_EQ(image.GetPixel(100, 59) >> 24, 0xFFu) << "the shape follows the vertical scale";
+  EXPECT_EQ(image.GetPixel(100, 61), 0u);
+}
+
 // Extent of a horizontal stroke's outline across its path, in target pixels.
 double StrokeHalfWidth(const CMangaVector& stroke, double pathY) {
   double most = 0.0;
