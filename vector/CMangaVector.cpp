@@ -1,6 +1,6 @@
 // The vector object: construction, copies, bounding frame and handles.
-// Thumbnails and text come later; the moves and turns so far work on the
-// point list.
+// Text rendering comes later; the moves and turns so far work on the point
+// list.
 #include "vector/CMangaVector.h"
 
 #include "core/MathUtil.h"
@@ -218,10 +218,6 @@ void CMangaVector::Mirror() {}
 void CMangaVector::UpsideDown() {}
 
 void CMangaVector::Rotate180() {}
-
-void CMangaVector::ResizeThumbnail() {}
-
-void CMangaVector::UpdateThumbnail() {}
 
 void CMangaVector::RenderText() {}
 

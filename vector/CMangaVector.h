@@ -12,6 +12,7 @@
 #include "engine/TMangaVectorProp.h"
 #include "fill/CFiller.h"
 #include "image/CImage32.h"
+#include "image/CImage1.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/CMipmapTile.h"
@@ -57,6 +58,40 @@ public:
   int GetY() const { return bounds.y; }
   std::string GetImageFileExt() const { return imageFileExt; }
 
+  // Makers: the kind and the geometry; the other style fields stay. Lengths
+  // go into integers truncated toward zero. The image makers rebuild the
+  // mipmap and the list icons (false when memory is short).
+  void MakeRect(double x, double y, double w, double h);
+  void MakeEllipse(double x, double y, double w, double h);
+  // A negative width or height first moves the corner by it.
+  void MakeRectFrame(double x, double y, double w, double h, double lineWidth);
+  void MakePolygon(const std::vector<CVector2<double>>& list, bool round, double roundRate);
+  void MakeFrame(const std::vector<CVector2<double>>& list, double lineWidth);
+  void MakeLine(const std::vector<CVector2<double>>& list, bool round, double roundRate, double lineWidth);
+  void MakeBrushStroke(const std::vector<CStrokePoint>& list, double size, double minR, bool pressWidth);
+  // kind is kVectorKindImage, or kVectorKindText for a rendered text; the
+  // box becomes (0, 0, image size) and the encoded file stays.
+  bool MakeImage32(const CImage32& image, std::int8_t kind);
+  bool MakeImage8(const CImage8& image, std::int8_t kind);
+  bool MakeImage1(const CImage1& image, std::int8_t kind);
+  bool MakeImageFromTile32(const CImageTile32& image, std::int8_t kind);
+  bool MakeImageFromTile8(const CImageTile8& image, std::int8_t kind);
+  bool MakeImageFromTile1(const CImageTile1& image, std::int8_t kind);
+  // The balloon and the rendered image are the caller's.
+  void MakeText(const std::string& name);
+  void MakeComicTemplate(const std::string& name);
+  // A 640 x 480 scene with a new empty object list; false without the 3D
+  // subsystem's factory or memory.
+  bool Make3D(const std::string& name);
+  void SetImageFile(const unsigned char* bytes, std::size_t count, const std::string& extension);
+  // The mipmap of depth bpp over its image, then the list icons.
+  bool RebuildImageCaches();
+
+  // List icons: 8 for an 8- or 1-bit image or text (thumb8 shows it), else 32.
+  int GetThumbnailDepth() const;
+  // Draws the object into the icons at their size.
+  void RenderThumbnail(CImage32& icon32, CImage8& icon8);
+
   // This object becomes a copy of src owned by `owner`: the properties,
   // rotation, box, fills and points of every kind, and what src's kind
   // keeps besides (text, image, encoded file, 3D scene, stroke points), and
@@ -98,6 +133,7 @@ public:
   void Rotate180() override;
   double GetAngle() const override { return rotationAccum; }
   void SetAngle(double a) override { rotationAccum = a; }
+  // Sizes both icons to fit 40 x 40 with the object's shape, white and empty.
   void ResizeThumbnail() override;
   void UpdateThumbnail() override;
   void RenderText() override;
@@ -158,6 +194,11 @@ private:
   // Document pixels per image pixel of an image object.
   double ImageScale() const;
 };
+
+// The whole plain image into the tiled one at (x, y), copied as it is.
+bool CopyImageToTile32(CImageTile32& tiles, int x, int y, const CImage32& image);
+bool CopyImageToTile8(CImageTile8& tiles, int x, int y, const CImage8& image);
+bool CopyImageToTile1(CImageTile1& tiles, int x, int y, const CImage1& image);
 
 // In place, (x, y) becomes ((x + offsetX) x scaleX + originX, (y + offsetY) x scaleY + originY).
 void TransformPoints(std::vector<CVector2<double>>& points, double originX, double originY, double offsetX,
