@@ -187,6 +187,12 @@ private:
   void DrawPanelFrame(CImage32& target, const TMangaRenderInfo& info, TShapeFillInfo& fill);
   // Crop marks at the document's centre, with the frame guides in the view.
   void DrawComicTemplate(CImage32& target, const TMangaRenderInfo& info);
+  // An image or text: its cells through the mipmap level of the scale;
+  // leaves the first cell's box in `outline`.
+  void DrawOwnImage(CImage32& target, const TMangaRenderInfo& info);
+  // A 3D scene in the view: rendered by the scene and laid as an opaque box;
+  // false when it misses the target.
+  bool DrawScene(CImage32& target, const TMangaRenderInfo& info);
   // The mipmap of depth bpp over its image, re-sized and rebuilt.
   bool RebuildMipmap();
   // Document resolution and size from the owner; 600 dpi and 0 x 0 without one.

@@ -1,5 +1,6 @@
 // Rasterising an object into a 32-bit image: the shared set-up, the plain
-// shapes, panel frames with their edit marks, and comic page templates.
+// shapes, panel frames with their edit marks, and comic page templates
+// (images, texts and 3D scenes in CMangaVector_image.cpp).
 #include "vector/CMangaVector.h"
 
 #include "core/CLine.h"
@@ -161,6 +162,9 @@ void CMangaVector::Draw(CImage32& target, const TMangaRenderInfo& info) {
     case kVectorKindPolygonFrame:
     case kVectorKindRectFrame: DrawPanelFrame(target, info, fill); break;
     case kVectorKindComicTemplate: DrawComicTemplate(target, info); break;
+    case kVectorKindImage:
+    case kVectorKindText: DrawOwnImage(target, info); break;
+    case kVectorKindScene3D: DrawScene(target, info); break;
     default: break;
   }
 }

@@ -5,6 +5,10 @@
 // Window-message thread only.
 #pragma once
 
+#include "engine/EngineTypes.h"
+#include "image/CImage32.h"
+#include "image/NRECT.h"
+
 #include <memory>
 
 namespace tesk {
@@ -25,6 +29,16 @@ public:
   virtual bool Assign(const CScene3DBase& src) = 0;
   // The list the scene renders; not owned.
   virtual void SetObjectList(CObjects3DListBase* list) = 0;
+  // Read by the next render: draw the handles of the objects, and the
+  // perspective guides of the 3D perspective snap.
+  virtual void SetRenderFlags(bool handles, bool perspective) = 0;
+  // Draws the scene as line art into lineImage (opaque white before) and its
+  // faces into shadeImage (opaque red before: red left there is empty);
+  // viewport gives the scene's top-left in the images (negative where the
+  // scene is cut at the left or top) and its full size. Leaves the projected
+  // edges and vertices, in image pixels, in projection.
+  virtual void Render(CImage32& lineImage, CImage32& shadeImage, const NRECT& viewport,
+                      TSceneProjection& projection) = 0;
 };
 
 struct TScene3DFactory {

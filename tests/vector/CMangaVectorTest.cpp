@@ -4,6 +4,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "tests/vector/FakeScene3D.h"
 
 #include <gtest/gtest.h>
 
@@ -144,52 +145,17 @@ TEST(VectorObjectTest, KindPredicatesAnswerOnlyForTheirKinds) {
   }
 }
 
-// A stand-in 3D scene: its list holds numbers, so a copy can be told apart.
-struct CFakeList : CObjects3DListBase {
-  std::vector<int> objects;
-  bool Assign(const CObjects3DListBase& src) override {
-    const auto* from = dynamic_cast<const CFakeList*>(&src);
-    if (from == nullptr) return false;
-    objects = from->objects;
-    return true;
-  }
-};
-struct CFakeScene : CScene3DBase {
-  double cameraDistance = 600.0;
-  CObjects3DListBase* list = nullptr;
-  bool Assign(const CScene3DBase& src) override {
-    const auto* from = dynamic_cast<const CFakeScene*>(&src);
-    if (from == nullptr) return false;
-    cameraDistance = from->cameraDistance;
-    return true;
-  }
-  void SetObjectList(CObjects3DListBase* l) override { list = l; }
-};
-
-class VectorCopyTest : public ::testing::Test {
+class VectorCopyTest : public testing_vector::FakeScenesTest {
 protected:
-  void SetUp() override {
-    previous_ = SetScene3DFactory({[]() -> std::unique_ptr<CObjects3DListBase> { return std::make_unique<CFakeList>(); },
-                                   []() -> std::unique_ptr<CScene3DBase> { return std::make_unique<CFakeScene>(); }});
-  }
-  void TearDown() override { SetScene3DFactory(previous_); }
-
-  // A scene object as the 3D maker leaves it.
+  // A scene object as the 3D maker leaves it, its list holding `objects`.
   static std::unique_ptr<CMangaVector> MakeScene(std::vector<int> objects) {
     auto object = std::make_unique<CMangaVector>();
-    object->prop.kind = kVectorKindScene3D;
-    object->bounds.Set(0, 0, 640, 480);
-    object->objects3D = NewObjects3DList();
-    static_cast<CFakeList&>(*object->objects3D).objects = std::move(objects);
-    object->scene = NewScene3D();
-    object->scene->SetObjectList(object->objects3D.get());
+    EXPECT_TRUE(object->Make3D("scene"));
+    static_cast<testing_vector::CFakeList&>(*object->objects3D).objects = std::move(objects);
     return object;
   }
 
   CMangaEngine engine{nullptr, nullptr};
-
-private:
-  TScene3DFactory previous_;
 };
 
 TEST_F(VectorCopyTest, CommonMembersAreCopiedAndDrawingRecordsAreNot) {
@@ -284,17 +250,17 @@ TEST_F(VectorCopyTest, StrokePointsTravelOnlyWithBrushStrokes) {
 
 TEST_F(VectorCopyTest, ASceneCopyOwnsItsListAndOutlivesItsSource) {
   auto source = MakeScene({4, 5, 6});
-  static_cast<CFakeScene&>(*source->scene).cameraDistance = 250.0;
+  static_cast<testing_vector::CFakeScene&>(*source->scene).cameraDistance = 250.0;
   CMangaVector copy;
   ASSERT_TRUE(copy.Assign(*source, &engine));
   const CObjects3DListBase* sourceList = source->objects3D.get();
   source.reset();
   ASSERT_NE(copy.objects3D, nullptr);
   EXPECT_NE(copy.objects3D.get(), sourceList);
-  EXPECT_EQ(static_cast<CFakeList&>(*copy.objects3D).objects, (std::vector<int>{4, 5, 6}));
+  EXPECT_EQ(static_cast<testing_vector::CFakeList&>(*copy.objects3D).objects, (std::vector<int>{4, 5, 6}));
   ASSERT_NE(copy.scene, nullptr);
-  EXPECT_EQ(static_cast<CFakeScene&>(*copy.scene).cameraDistance, 250.0);
-  EXPECT_EQ(static_cast<CFakeScene&>(*copy.scene).list, copy.objects3D.get()) << "the scene renders the copy's list";
+  EXPECT_EQ(static_cast<testing_vector::CFakeScene&>(*copy.scene).cameraDistance, 250.0);
+  EXPECT_EQ(static_cast<testing_vector::CFakeScene&>(*copy.scene).list, copy.objects3D.get()) << "the scene renders the copy's list";
   EXPECT_NE(copy.GetSceneProjection(), nullptr);
 }
 

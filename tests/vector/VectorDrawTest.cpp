@@ -5,6 +5,7 @@
 
 #include "core/MathUtil.h"
 #include "engine/CMangaEngine.h"
+#include "tests/vector/VectorFixtures.h"
 #include "vector/ThickLines.h"
 
 #include <gtest/gtest.h>
@@ -18,33 +19,11 @@
 namespace tesk {
 namespace {
 
-inline constexpr std::uint32_t kRed = 0xFFFF0000;
-inline constexpr std::uint32_t kBlack = 0xFF000000;
-
-CImage32 Blank(int w, int h, std::uint32_t value = 0) {
-  CImage32 image(w, h);
-  image.Fill(value);
-  return image;
-}
-
-int CountPixels(const CImage32& image, const std::function<bool(std::uint32_t)>& test) {
-  int n = 0;
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x) n += test(image.GetPixel(x, y)) ? 1 : 0;
-  return n;
-}
+using namespace testing_vector;
 
 // Pixels neither untouched nor fully painted: anti-aliased edges.
 int PartialPixels(const CImage32& image, std::uint32_t painted) {
   return CountPixels(image, [&](std::uint32_t p) { return p != 0 && p != painted; });
-}
-
-NRECT PaintedBounds(const CImage32& image) {
-  NRECT r;
-  for (int y = 0; y < image.GetHeight(); ++y)
-    for (int x = 0; x < image.GetWidth(); ++x)
-      if (image.GetPixel(x, y) != 0) r.AddPoint(x, y);
-  return r;
 }
 
 void MakeRectangle(CMangaVector& v, int x, int y, int w, int h) {

@@ -1,0 +1,170 @@
+// Drawing the objects that carry their own pixels: images and texts through
+// their mipmap levels, repeated in cells; and 3D scenes, rendered by the 3D
+// subsystem and placed as an opaque box in the view.
+#include "vector/CMangaVector.h"
+
+#include "core/MathUtil.h"
+#include "engine/CMangaAlign.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CompositeBlends.h"
+#include "image/MipmapLevel.h"
+#include "image/ScaledTileBlt.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tesk {
+namespace {
+
+inline constexpr std::uint32_t kSceneKeyColor = 0xFFFF0000;
+inline constexpr std::uint32_t kScenePaper = 0xFFFFFFFF;
+inline constexpr std::uint8_t kSceneShadeOpacity = 16;
+
+int Floor(double v) { return TruncateToInt32(std::floor(v)); }
+
+template <class TTiles>
+bool HasPixels(const TTiles* image) {
+  return image != nullptr && image->GetWidth() > 0 && image->GetHeight() > 0;
+}
+
+// The first and last of n cells of pitch `pitch` from `start` that can meet
+// 0 .. extent; a repeat count from a file may be huge, the drawing only
+// touches what shows. Empty (first > last) when none does.
+void VisibleCells(double start, double pitch, int n, int extent, int& first, int& last) {
+  first = 0;
+  last = n - 1;
+  if (!(pitch > 0.0)) {
+    last = std::min(last, 0);
+    return;
+  }
+  const double from = std::floor((0.0 - start) / pitch) - 1.0;
+  const double to = std::ceil((extent - start) / pitch) + 1.0;
+  if (from > first) first = from >= n ? n : static_cast<int>(from);
+  if (to < last) last = to < -1.0 ? -1 : static_cast<int>(to);
+}
+
+}  // namespace
+
+void CMangaVector::DrawOwnImage(CImage32& target, const TMangaRenderInfo& info) {
+  int w0 = 0, h0 = 0;
+  switch (bpp) {
+    case 32: w0 = image32.GetWidth(), h0 = image32.GetHeight(); break;
+    case 8: w0 = image8.GetWidth(), h0 = image8.GetHeight(); break;
+    case 1: w0 = image1.GetWidth(), h0 = image1.GetHeight(); break;
+    default: break;
+  }
+  const bool isText = prop.kind == kVectorKindText;
+  const int nx = isText ? 1 : std::max(prop.repeatx, 1);
+  const int ny = isText ? 1 : std::max(prop.repeaty, 1);
+  const double x0 = (bounds.x + info.offsetX) * info.scaleX + info.originX;
+  const double y0 = (bounds.y + info.offsetY) * info.scaleY + info.originY;
+  double zx = prop.zoomx, zy = prop.zoomy;
+  if (!isText) {
+    zx *= ImageScale();
+    zy *= ImageScale();
+  }
+  const double tx = zx * info.scaleX;
+  const double ty = zy * info.scaleY;
+  // One cell as drawn; every path steps by it, so repeated cells do not
+  // drift apart where a level's even size differs from the shown one.
+  const double cellW = w0 * tx;
+  const double cellH = h0 * ty;
+
+  double levelScale = 1.0, rx = tx;
+  const int level = ChooseMipmapLevel(tx, levelScale, rx);
+  const double ry = ty / levelScale;
+  const CImageTile32* level32 = nullptr;
+  const CImageTile8* level8 = nullptr;  // 8-bit levels, and the coverage levels of a 1-bit image
+  if (level >= 0) {
+    if (bpp == 32) level32 = level == 0 ? &image32 : mipmap32.GetLevel(level);
+    else if (bpp == 8) level8 = level == 0 ? &image8 : mipmap8.GetLevel(level);
+    else if (bpp == 1 && level > 0) level8 = mipmap1.GetLevel(level);
+  }
+  if (!HasPixels(level32)) level32 = nullptr;
+  if (!HasPixels(level8)) level8 = nullptr;
+
+  TBltInfo32 blend;
+  blend.op = kBltOpSourceOver;
+  blend.opacity = prop.alpha;
+  blend.paintColor = prop.color;
+  int firstI = 0, lastI = 0, firstJ = 0, lastJ = 0;
+  VisibleCells(x0, cellW, nx, target.GetWidth(), firstI, lastI);
+  VisibleCells(y0, cellH, ny, target.GetHeight(), firstJ, lastJ);
+  for (int j = firstJ; j <= lastJ; ++j) {
+    for (int i = firstI; i <= lastI; ++i) {
+      const double cx = cellW * i + x0;
+      const double cy = cellH * j + y0;
+      if (level32 != nullptr || level8 != nullptr) {
+        const int lw = level32 ? level32->GetWidth() : level8->GetWidth();
+        const int lh = level32 ? level32->GetHeight() : level8->GetHeight();
+        if (rx == 1.0 && ry == 1.0) {
+          if (level32) BlendTilesToImage32(blend, target, Floor(cx), Floor(cy), *level32);
+          else BlendTile8ToImage32(blend, target, Floor(cx), Floor(cy), *level8);
+        } else if (level32) {
+          DrawImageScaled32(blend, target, std::floor(cx), std::floor(cy), lw * rx, lh * ry, *level32, 0, 0, lw, lh);
+        } else {
+          DrawImageScaled8(blend, target, std::floor(cx), std::floor(cy), lw * rx, lh * ry, *level8, 0, 0, lw, lh);
+        }
+      } else if (bpp == 32) {
+        DrawImageScaled32(blend, target, std::floor(cx), std::floor(cy), cellW, cellH, image32, 0, 0, w0, h0);
+      } else if (bpp == 8) {
+        DrawImageScaled8(blend, target, std::floor(cx), std::floor(cy), cellW, cellH, image8, 0, 0, w0, h0);
+      } else if (bpp == 1) {
+        DrawImageScaled1(blend, target, std::floor(cx), std::floor(cy), cellW, cellH, image1, 0, 0, w0, h0);
+      }
+    }
+  }
+  // The box of the first cell with its mid-edge points, closed, for the view's handles.
+  outline = {{x0, y0},
+             {x0 + cellW / 2, y0},
+             {x0 + cellW, y0},
+             {x0 + cellW, y0 + cellH / 2},
+             {x0 + cellW, y0 + cellH},
+             {x0 + cellW / 2, y0 + cellH},
+             {x0, y0 + cellH},
+             {x0, y0 + cellH / 2},
+             {x0, y0}};
+}
+
+bool CMangaVector::DrawScene(CImage32& target, const TMangaRenderInfo& info) {
+  // A perspective guide: the view and the icons show it, documents never.
+  if (info.compositing) return true;
+  sceneProjection.anchor = {bounds.x + info.offsetX, bounds.y + info.offsetY};
+  const double x = sceneProjection.anchor.x * info.scaleX + info.originX;
+  const double y = sceneProjection.anchor.y * info.scaleY + info.originY;
+  const int w = TruncateToInt32(bounds.width * info.scaleX);
+  const int h = TruncateToInt32(bounds.height * info.scaleY);
+  const NRECT placed(TruncateToInt32(x), TruncateToInt32(y), w, h);
+  NRECT visible;
+  visible.Intersect(placed, NRECT(0, 0, target.GetWidth(), target.GetHeight()));
+  if (visible.IsEmpty()) return false;
+  if (scene == nullptr) return true;
+
+  CImage32 lines;
+  CImage32 shade;
+  if (!lines.Resize(visible.width, visible.height) || !shade.Resize(visible.width, visible.height)) return true;
+  lines.Fill(kScenePaper);
+  shade.Fill(kSceneKeyColor);
+  const bool perspective =
+      engine != nullptr && engine->GetSnap() != nullptr && engine->GetSnap()->GetBrushSnap() == kBrushSnapPerspective;
+  scene->SetRenderFlags(info.collectHandles != 0, perspective);
+  // The scene keeps its full size, shifted so that its visible part lands in the work images.
+  const NRECT viewport(placed.x < 0 ? placed.x : 0, placed.y < 0 ? placed.y : 0, w, h);
+  scene->Render(lines, shade, viewport, sceneProjection);
+  sceneProjection.clipShift = {static_cast<double>(viewport.x), static_cast<double>(viewport.y)};
+
+  TBltInfo32 keyed;
+  keyed.op = kBltOpKeyedLerp;
+  keyed.opacity = kSceneShadeOpacity;
+  keyed.keyColor = kSceneKeyColor;
+  lines.BltImage(keyed, 0, 0, shade);
+  target.FillRect(placed.x, placed.y, w, h, kScenePaper);
+  TBltInfo32 mix;
+  mix.op = kBltOpLerp;
+  mix.opacity = prop.alpha;
+  target.BltImage(mix, std::max(placed.x, 0), std::max(placed.y, 0), lines);
+  sceneProjection.placedRect = NRECT(std::max(placed.x, 0), std::max(placed.y, 0), visible.width, visible.height);
+  return true;
+}
+
+}  // namespace tesk
