@@ -11,6 +11,7 @@
 #include "imageio/PreviewImage.h"
 #include "imageio/RowsToTiles.h"
 #include "imageio/TiffFile.h"
+#include "vector/CMangaVector.h"
 
 #include <memory>
 
@@ -57,6 +58,15 @@ TDocumentReaders ProgramReaders() {
   readers.BmpPaletteToTiles32 = BmpPaletteToTiles32;
   readers.BmpGrayToTiles8 = BmpGrayToTiles8;
   readers.Bmp1ToTiles1 = Bmp1ToTiles1;
+  readers.MakeComicTemplate = [](CMangaVectorBase& object, const std::string& name, bool smallSizes, bool spread) {
+    auto* vector = dynamic_cast<CMangaVector*>(&object);
+    if (vector == nullptr) return;
+    TComicTemplateSize& size = vector->prop.templateSize;
+    if (smallSizes) size.ResetSmall();
+    else size.Reset();
+    size.open = spread;
+    vector->MakeComicTemplate(name);
+  };
   return readers;
 }
 

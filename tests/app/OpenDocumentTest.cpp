@@ -669,6 +669,16 @@ TEST_F(NewDocumentTest, ThePaperTemplatesLieOnABackgroundLayerAtTheBottom) {
   EXPECT_EQ(vector.GetLayer(0)->GetObjectAt(0)->GetKind(), kVectorKindComicTemplate);
   EXPECT_EQ(U8(vector.GetLayer(0)->GetObjectAt(0)->GetProp().name), "同人誌用");
   EXPECT_EQ(vector.GetLayer(0)->GetObjectAt(0)->GetProp().templateSize.innerWidth, 15.0) << "the small sizes";
+
+  // The program's own maker draws the spread's list icon.
+  form_->Readers().MakeComicTemplate = ProgramReaders().MakeComicTemplate;
+  form_->NewDocument(100, 100, 600, kLayerKind32, 3);
+  const auto* spread = dynamic_cast<const CMangaVector*>(form_->ActiveChild()->Engine->GetLayer(0)->GetObjectAt(0));
+  ASSERT_NE(spread, nullptr);
+  EXPECT_TRUE(spread->prop.templateSize.open);
+  EXPECT_EQ(spread->prop.templateSize.outerWidth, 18.2);
+  EXPECT_EQ(spread->thumb32.GetWidth(), 40);
+  EXPECT_EQ(spread->thumb32.GetHeight(), 28);
   EXPECT_EQ(vector.GetLayer(1)->kind, kLayerKindVector);
   EXPECT_EQ(vector.GetLayer(1)->GetObjectCount(), 0);
   EXPECT_EQ(vector.GetDpi(), 350);
