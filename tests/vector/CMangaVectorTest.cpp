@@ -5,6 +5,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "tests/vector/FakeScene3D.h"
+#include "tests/vector/InstalledVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,7 @@
 namespace tesk {
 namespace {
 
-class VectorSeamTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    previous_ = SetVectorFactory(nullptr);
-    InstallVectorObjects();
-  }
-  void TearDown() override { SetVectorFactory(previous_); }
-
-private:
-  TMangaVectorFactory previous_ = nullptr;
-};
+class VectorSeamTest : public testing_vector::InstalledVectorsTest {};
 
 TEST_F(VectorSeamTest, ALayerCopyMakesObjectsThroughTheInstalledFactory) {
   CMangaEngine engine(nullptr, nullptr);

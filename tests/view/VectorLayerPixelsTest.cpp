@@ -1,6 +1,7 @@
 // A vector layer of real objects looks the same in the view at zoom 1, in the
 // engine's composite and in the objects' own rasterising.
 #include "engine/CMangaLayer.h"
+#include "tests/vector/InstalledVectors.h"
 #include "tests/view/ViewFixture.h"
 #include "vector/CMangaVector.h"
 
@@ -16,17 +17,7 @@ namespace {
 
 using namespace testing_view;
 
-class VectorLayerPixelsTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    previous_ = SetVectorFactory(nullptr);
-    InstallVectorObjects();
-  }
-  void TearDown() override { SetVectorFactory(previous_); }
-
-private:
-  TMangaVectorFactory previous_ = nullptr;
-};
+class VectorLayerPixelsTest : public testing_vector::InstalledVectorsTest {};
 
 // One object of each plain kind and both panel kinds, opaque.
 void AddObjects(CMangaEngine& engine, CMangaLayer& layer) {
