@@ -272,12 +272,16 @@ void FillRowPlanned(const CFiller& filler, const TRowPlan& plan, std::uint32_t* 
     if (!e.enabled) continue;
     if (e.kind == kFillerKindGradation) {
       const TFillerGradation& g = e.gradation;
-      if (i == plan.first && !plan.baseFirst) {
-        GradationSpan(g, px, y, x0, n, [&plan](std::uint32_t& p, int t) { p = plan.lut[static_cast<std::size_t>(t)]; });
-      } else {
-        // One colour (every two-colour entry is the first one evaluated).
+      if (g.fill == kGradationFillFore) {
         GradationSpan(g, px, y, x0, n, [&g](std::uint32_t& p, int t) {
           BlendPixelOver(&p, &g.c0, static_cast<std::uint8_t>(255 - t));
+        });
+      } else if (i == plan.first && !plan.baseFirst) {
+        GradationSpan(g, px, y, x0, n, [&plan](std::uint32_t& p, int t) { p = plan.lut[static_cast<std::size_t>(t)]; });
+      } else {
+        GradationSpan(g, px, y, x0, n, [&g](std::uint32_t& p, int t) {
+          p = g.c0;
+          BlendPixelNormal(&p, &g.c1, static_cast<std::uint8_t>(t));
         });
       }
     } else if (e.kind == kFillerKindTexture && HasLevel(e.texture)) {
