@@ -352,5 +352,36 @@ TEST(FillerFar, RampsFarFromTheOriginStayInRange) {
   }
 }
 
+// End points read from a file may be huge or not numbers; every set-up and
+// every colour stays defined (the sanitizers stop on an undefined
+// conversion) and is some colour of the ramp.
+TEST(FillerFar, EndsThatAreNotNumbersOrHugeGiveRampColours) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const double values[] = {nan, inf, -inf, 1e300, -1e300, 3.0};
+  int compared = 0;
+  for (const double a : values) {
+    for (const double b : values) {
+      for (std::uint8_t type = 0; type < 3; ++type) {
+        for (std::uint8_t wrap = 0; wrap < 3; ++wrap) {
+          SCOPED_TRACE(::testing::Message() << a << ", " << b << " type " << int{type} << " wrap " << int{wrap});
+          CFiller f;
+          AddGreyRamp(f, a, 0, b, 1, type, wrap);
+          for (const double s : {1.0, 64.0, 1e300, nan}) {
+            f.SetTransform(-32760, 32760, s);
+            const std::vector<std::uint32_t> row = RowOf(f, 32760, 3);
+            for (int x = 0; x < 3; ++x, ++compared) {
+              const std::uint32_t c = f.GetColor(x, 32760);
+              ASSERT_EQ(c, row[static_cast<std::size_t>(x)]);
+              ASSERT_EQ(c, Grey(static_cast<int>(c & 255)));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 3000);
+}
+
 }  // namespace
 }  // namespace tesk
