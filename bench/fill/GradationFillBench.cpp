@@ -3,18 +3,18 @@
 // 1500), clamped, repeated and mirrored.
 //
 // Ours: one fill list of one two-colour entry, set up once; CFiller::FillImage
-// writes every pixel of one CImage32 (allocated once, outside the timed loop)
-// row by row through the span form (FillRow's loop). Nothing is allocated
-// inside the loop. The per-pixel form (GetColor, what the polygon filler
-// calls) is shown beside it.
+// writes every pixel of one CImage32 (allocated and filled once before the
+// timed loop) row by row through the span form (FillRow's loop); nothing is
+// allocated inside the loop. The per-pixel form (GetColor, which the polygon
+// filler calls) is shown beside it.
 //
 // cairo (when installed): the same rectangle filled with the same two stops
 // and the matching extend mode (clamp = PAD, repeat = REPEAT, mirror =
 // REFLECT), filter FAST, operator SOURCE, into an ARGB32 image surface of the
-// same size made once outside the loop; each iteration writes every pixel
-// once. cairo's radial ramp runs with the distance, ours (clamped) with the
-// squared distance; both compute a ramp value per pixel. Only the speed
-// compares.
+// same size, made and filled once before the loop; each iteration writes
+// every pixel once. cairo's radial ramp runs with the distance, ours
+// (clamped) with the squared distance; both compute a ramp value per pixel.
+// Only the speed compares.
 #include "fill/CFiller.h"
 #include "image/CImage32.h"
 
@@ -54,6 +54,7 @@ void OursFillImage(benchmark::State& state, bool radial, std::uint8_t wrap) {
   CFiller f;
   AddRamp(f, radial, wrap);
   CImage32 image(kPageWidth, kPageHeight);
+  f.FillImage(image);  // the pages are touched before the timing starts
   for (auto _ : state) {
     f.FillImage(image);
     benchmark::DoNotOptimize(image.Pixels().data());
@@ -66,6 +67,7 @@ void OursGetColor(benchmark::State& state, bool radial, std::uint8_t wrap) {
   CFiller f;
   AddRamp(f, radial, wrap);
   CImage32 image(kPageWidth, kPageHeight);
+  image.Fill(0);
   for (auto _ : state) {
     for (int y = 0; y < kPageHeight; ++y) {
       std::uint32_t* row = image.GetPtr(0, y);
@@ -119,6 +121,8 @@ void CairoFill(benchmark::State& state, bool radial, cairo_extend_t extend) {
   cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_FAST);
   cairo_set_source(cr.get(), pattern.get());
   cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_rectangle(cr.get(), 0, 0, kPageWidth, kPageHeight);
+  cairo_fill(cr.get());  // the pages are touched before the timing starts
   for (auto _ : state) {
     cairo_rectangle(cr.get(), 0, 0, kPageWidth, kPageHeight);
     cairo_fill(cr.get());
