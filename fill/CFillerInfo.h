@@ -51,7 +51,7 @@ struct TFillerGradation {
   // Linear type: the ramp mapping in 16.16, a, b, c along the ramp (0 at q0,
   // 65536 at q1) then d, e, f across it. Held in 64 bits so that a short
   // ramp far from the target's origin does not wrap; a and b stay within
-  // +-65536, every value within +-2^62, so a x + b y + c never overflows.
+  // +-65536, every value within +-2^61, so a x + b y + c never overflows.
   std::int64_t coef[6] = {};
 
   void Offset(double dx, double dy);

@@ -28,12 +28,14 @@ using internal::WrapIndex;
 
 // --- Ramp parameter ---
 
-int ClampRamp(std::int64_t t) { return t < 0 ? 0 : t >= 255 ? 255 : static_cast<int>(t); }
+// Written without branches: a diagonal ramp crosses its ends on every row.
+int ClampRamp(std::int64_t t) { return static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(t, 0), 255)); }
 int RepeatRamp(std::int64_t t) { return static_cast<int>(t & 255); }
+// |t| & 255, turned round (255 - r, that is r ^ 255) in odd periods |t| / 256.
 int MirrorRamp(std::int64_t t) {
-  if (t < 0) t = -t;
-  const int r = static_cast<int>(t & 255);
-  return ((t / 256) & 1) != 0 ? 255 - r : r;
+  const std::int64_t a = t < 0 ? -t : t;
+  const int odd = static_cast<int>((a >> 8) & 1);
+  return static_cast<int>(a & 255) ^ (-odd & 255);
 }
 
 template <int kWrap>
@@ -272,12 +274,16 @@ void FillRowPlanned(const CFiller& filler, const TRowPlan& plan, std::uint32_t* 
     if (!e.enabled) continue;
     if (e.kind == kFillerKindGradation) {
       const TFillerGradation& g = e.gradation;
-      if (i == plan.first && !plan.baseFirst) {
-        GradationSpan(g, px, y, x0, n, [&plan](std::uint32_t& p, int t) { p = plan.lut[static_cast<std::size_t>(t)]; });
-      } else {
-        // One colour (every two-colour entry is the first one evaluated).
+      if (g.fill == kGradationFillFore) {
         GradationSpan(g, px, y, x0, n, [&g](std::uint32_t& p, int t) {
           BlendPixelOver(&p, &g.c0, static_cast<std::uint8_t>(255 - t));
+        });
+      } else if (i == plan.first && !plan.baseFirst) {
+        GradationSpan(g, px, y, x0, n, [&plan](std::uint32_t& p, int t) { p = plan.lut[static_cast<std::size_t>(t)]; });
+      } else {
+        GradationSpan(g, px, y, x0, n, [&g](std::uint32_t& p, int t) {
+          p = g.c0;
+          BlendPixelNormal(&p, &g.c1, static_cast<std::uint8_t>(t));
         });
       }
     } else if (e.kind == kFillerKindTexture && HasLevel(e.texture)) {

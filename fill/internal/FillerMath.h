@@ -8,8 +8,8 @@
 
 namespace tesk::internal {
 
-// 2^62: far beyond any ramp on an image, small enough that sums of a few
-// such values and 32 x 17-bit products stay inside 64 bits.
+// 2^62: far beyond any length or distance on an image, and the square of
+// a 2^31 offset, so saturated values still compare as "beyond".
 inline constexpr double kFillerLimit = 4611686018427387904.0;
 
 // Truncation toward zero, saturating at +-limit; not-a-number gives 0.

@@ -219,33 +219,52 @@ int RadialClampReference(const TFillerGradation& g, int x, int y) {
   return static_cast<int>(static_cast<unsigned __int128>(d2) * 255u / len2);
 }
 
-// Radii whose quotients fall on whole numbers, tiny, and beyond the
-// product's 64 bits; pixels on both sides of each step of t.
+// A clamped radial ramp around (0, 0) with the given squared radius.
+void SetRadius2(CFiller& f, std::uint64_t r2) {
+  AddGreyRamp(f, 0, 0, 1, 0, kGradationCircle, kGradationClamp);
+  TFillerGradation& g = f.entries.GetAt(0)->gradation;
+  g.len2i = static_cast<std::int64_t>(r2);
+  g.len2 = static_cast<double>(r2);
+  g.len = std::sqrt(g.len2);
+}
+
+// Every pixel of the quarter disc of every small squared radius (some
+// quotients there lie a hair below a whole number in doubles, such as
+// 49 x 255 / 105 = 119), and pixels on both sides of each step of t for
+// radii up to and beyond 64-bit products.
 TEST(FillerRadial, ClampedRampMatchesTheExactQuotient) {
-  const std::uint64_t radii2[] = {1, 2, 3, 255, 256, 65025, 1000003, (1ull << 40) + 1, (1ull << 55) - 1,
-                                  1ull << 55, (1ull << 55) + 1, 1ull << 60};
-  std::mt19937 rng(7);
   int compared = 0;
-  for (const std::uint64_t r2 : radii2) {
-    SCOPED_TRACE(r2);
+  for (std::uint64_t r2 = 1; r2 <= 2500; ++r2) {
     CFiller f;
-    AddGreyRamp(f, 0, 0, 1, 0, kGradationCircle, kGradationClamp);
-    TFillerGradation& g = f.entries.GetAt(0)->gradation;
-    g.len2i = static_cast<std::int64_t>(r2);
-    g.len2 = static_cast<double>(r2);
-    g.len = std::sqrt(g.len2);
-    for (int k = 0; k <= 256; ++k) {
-      const double x = std::sqrt(static_cast<double>(r2) * k / 255.0);
-      const int base = static_cast<int>(std::min(x, 2.0e9));
-      for (int dx = -2; dx <= 2; ++dx) {
-        const int px = base + dx;
-        const int py = static_cast<int>(rng() % 3);
-        ASSERT_EQ(f.GetColor(px, py), Grey(RadialClampReference(g, px, py))) << px << ", " << py;
-        ++compared;
+    SetRadius2(f, r2);
+    const TFillerGradation& g = f.entries.GetAt(0)->gradation;
+    const int side = static_cast<int>(std::sqrt(static_cast<double>(r2))) + 2;
+    for (int y = 0; y < side; ++y) {
+      const std::vector<std::uint32_t> row = RowOf(f, y, side);
+      for (int x = 0; x < side; ++x, ++compared) {
+        ASSERT_EQ(row[static_cast<std::size_t>(x)], Grey(RadialClampReference(g, x, y))) << r2 << " at " << x << ", " << y;
       }
     }
   }
-  EXPECT_GT(compared, 3000);
+  const std::uint64_t radii2[] = {65025, 1000003, (1ull << 40) + 1, (1ull << 55) - 1, 1ull << 55, (1ull << 55) + 1,
+                                  1ull << 60};
+  std::mt19937 rng(7);
+  for (const std::uint64_t r2 : radii2) {
+    SCOPED_TRACE(r2);
+    CFiller f;
+    SetRadius2(f, r2);
+    const TFillerGradation& g = f.entries.GetAt(0)->gradation;
+    for (int k = 0; k <= 256; ++k) {
+      const double x = std::sqrt(static_cast<double>(r2) * k / 255.0);
+      const int base = static_cast<int>(std::min(x, 2.0e9));
+      for (int dx = -2; dx <= 2; ++dx, ++compared) {
+        const int px = base + dx;
+        const int py = static_cast<int>(rng() % 3);
+        ASSERT_EQ(f.GetColor(px, py), Grey(RadialClampReference(g, px, py))) << px << ", " << py;
+      }
+    }
+  }
+  EXPECT_GT(compared, 3000000);
 }
 
 // Random ramps of every type and wrap, with fractional ends, origins and
@@ -331,6 +350,37 @@ TEST(FillerFar, RampsFarFromTheOriginStayInRange) {
     ASSERT_EQ(f.GetColor(px, 32760), Grey(static_cast<int>((s >> 8) & 255))) << px;
     ASSERT_EQ(row[static_cast<std::size_t>(x)], f.GetColor(x, 32760)) << x;
   }
+}
+
+// End points read from a file may be huge or not numbers; every set-up and
+// every colour stays defined (the sanitizers stop on an undefined
+// conversion) and is some colour of the ramp.
+TEST(FillerFar, EndsThatAreNotNumbersOrHugeGiveRampColours) {
+  const double nan = std::nan("");
+  const double inf = HUGE_VAL;
+  const double values[] = {nan, inf, -inf, 1e300, -1e300, 3.0};
+  int compared = 0;
+  for (const double a : values) {
+    for (const double b : values) {
+      for (std::uint8_t type = 0; type < 3; ++type) {
+        for (std::uint8_t wrap = 0; wrap < 3; ++wrap) {
+          SCOPED_TRACE(::testing::Message() << a << ", " << b << " type " << int{type} << " wrap " << int{wrap});
+          CFiller f;
+          AddGreyRamp(f, a, 0, b, 1, type, wrap);
+          for (const double s : {1.0, 64.0, 1e300, nan}) {
+            f.SetTransform(-32760, 32760, s);
+            const std::vector<std::uint32_t> row = RowOf(f, 32760, 3);
+            for (int x = 0; x < 3; ++x, ++compared) {
+              const std::uint32_t c = f.GetColor(x, 32760);
+              ASSERT_EQ(c, row[static_cast<std::size_t>(x)]);
+              ASSERT_EQ(c, Grey(static_cast<int>(c & 255)));
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 3000);
 }
 
 }  // namespace

@@ -195,6 +195,16 @@ TEST(FillerTextureSample, EntriesWithoutALevelAreLeftOut) {
   EXPECT_EQ(f.GetColor(1, 1), Texel(1, 1));
   EXPECT_EQ(f.GetColor(3, 3), f.baseColor);
 
+  // An entry copied over one that was set up forgets that set-up.
+  CFiller other;
+  CFillerInfo* big = other.AddTexture(PositionTexture(30, 30), 255);
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(big->texture.level, nullptr);
+  ASSERT_TRUE(big->Assign(*e));
+  EXPECT_EQ(big->texture.level, nullptr);
+  EXPECT_EQ(big->texture.levelWidth, 0);
+  EXPECT_EQ(big->texture.image.GetWidth(), 2);
+
   // A copied entry waits for its set-up.
   CFiller copy;
   ASSERT_TRUE(copy.Assign(f));
