@@ -84,10 +84,10 @@ void CFillerTextureInfo::SetTransform(int, int, double s) {
   ClearSetup();
   double levelScale = 0.0;
   double residual = 0.0;
-  const int k = ChooseTextureLevel(s, levelScale, residual);
-  // No level at or below 1/256, and none for an image without pixels: the
-  // entry is then left out of evaluation rather than drawn from a level
-  // that does not fit the scale or does not exist.
+  // Tiny scales take the deepest of the 8 levels. A scale that is not above
+  // 0 and an image without pixels have no level: the entry is then left out
+  // of evaluation.
+  const int k = SelectMipmapLevel(s, levelScale, residual, kTextureLevels);
   if (k < 0) return;
   CImage32* chosen = mipmap.GetLevel(k);
   if (chosen == nullptr || chosen->GetPtr(0, 0) == nullptr) return;
@@ -145,13 +145,6 @@ void CFillerInfo::Mirror(double W) {
 void CFillerInfo::UpsideDown(double H) {
   if (kind != kFillerKindGradation) return;
   MapEnds(gradation, [&](CVector2<double> p) { return CVector2<double>(p.x, H - p.y); });
-}
-
-int ChooseTextureLevel(double s, double& levelScale, double& residual) {
-  // Textures keep the plain rule: no level at or below 1/256.
-  constexpr double kSmallest = 1.0 / 256.0;
-  if (!(s > kSmallest)) return -1;
-  return SelectMipmapLevel(s, levelScale, residual, 7);
 }
 
 }  // namespace tesk

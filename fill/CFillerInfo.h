@@ -60,6 +60,9 @@ struct TFillerGradation {
   void Setup(int originX, int originY, double scale);
 };
 
+// Reduced levels of a texture.
+inline constexpr int kTextureLevels = 8;
+
 struct CFillerTextureInfo {
   CFillerTextureInfo() { mipmap.SetSource(&image); }
   CFillerTextureInfo(const CFillerTextureInfo&) = delete;
@@ -68,11 +71,11 @@ struct CFillerTextureInfo {
   CImage32 image;  // full size
   // Reduced copies of image: GetLevel(0) is image, GetLevel(k) is image
   // reduced by 2^k. Rebuilt whenever image changes.
-  CMipmap<CImage32, 8, TBpp32> mipmap;
+  CMipmap<CImage32, kTextureLevels, TBpp32> mipmap;
 
   // Set-up for one target, made by SetTransform. Without a level (a scale
-  // at or below 1/256, an image without pixels, or no set-up since the
-  // image was last replaced) the entry takes no part in evaluation.
+  // not above 0, an image without pixels, or no set-up since the image was
+  // last replaced) the entry takes no part in evaluation.
   std::int32_t stepX = 0;  // texture pixels per target pixel, 16.16
   std::int32_t stepY = 0;
   CImage32* level = nullptr;  // image or one of the mipmap's levels; not owned
@@ -112,12 +115,6 @@ struct CFillerInfo {
   void Mirror(double W);                 // (x, y) -> (W - x, y)
   void UpsideDown(double H);             // (x, y) -> (x, H - y)
 };
-
-// The mipmap level a texture is sampled from at a scale: 0 (the image) above
-// 0.5, else the first k in 1 .. 7 with scale > 0.5^(k + 1), with levelScale
-// = 0.5^k and residual = scale / levelScale. -1 at or below 1/256 (and for a
-// scale that is not a number); the outputs are then not written.
-int ChooseTextureLevel(double scale, double& levelScale, double& residual);
 
 // The bilinear sample of a repeating image at a 16.16 position: the top 8
 // bits of the fractions weight the four texels (the weights add up to 255),

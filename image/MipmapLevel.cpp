@@ -33,9 +33,4 @@ int SelectMipmapLevel(double scale, double& levelScale, double& residual, int le
   return k;
 }
 
-int ChooseMipmapLevel(double s, double& levelScale, double& residual) {
-  if (!(s > 1.0 / 128.0)) return -1;
-  return SelectMipmapLevel(s, levelScale, residual, 7);
-}
-
 }  // namespace tesk

@@ -26,9 +26,4 @@ int MipmapLevelSide(int side, int level, TMipmapRounding rounding);
 // or not a number; the outputs are then not written.
 int SelectMipmapLevel(double scale, double& levelScale, double& residual, int levels = 7);
 
-// The level an image or text object is drawn from at scale s: as
-// SelectMipmapLevel among levels 0 .. 6, but -1 (outputs not written) at or
-// below 1/128, where the object draws its full image scaled instead.
-int ChooseMipmapLevel(double s, double& levelScale, double& residual);
-
 }  // namespace tesk

@@ -71,7 +71,7 @@ void CMangaVector::DrawOwnImage(CImage32& target, const TMangaRenderInfo& info) 
   const double cellH = h0 * ty;
 
   double levelScale = 1.0, rx = tx;
-  const int level = ChooseMipmapLevel(tx, levelScale, rx);
+  const int level = SelectMipmapLevel(tx, levelScale, rx, CMangaMipmap32::kLevels);
   const double ry = ty / levelScale;
   const CImageTile32* level32 = nullptr;
   const CImageTile8* level8 = nullptr;  // 8-bit levels, and the coverage levels of a 1-bit image

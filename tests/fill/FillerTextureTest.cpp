@@ -23,33 +23,6 @@ using filltest::PositionTexture;
 
 std::uint32_t Texel(int x, int y) { return 0xFF000040u | static_cast<std::uint32_t>(x) << 16 | static_cast<std::uint32_t>(y) << 8; }
 
-TEST(FillerTextureLevel, LevelAndResidualByScale) {
-  const struct {
-    double scale;
-    int level;
-    double levelScale, residual;
-  } rows[] = {
-      {1.0, 0, 1.0, 1.0},          {0.75, 0, 1.0, 0.75},        {0.5, 1, 0.5, 1.0},
-      {0.3, 1, 0.5, 0.6},          {0.25, 2, 0.25, 1.0},        {0.1, 3, 0.125, 0.8},
-      {0.004, 7, 0.0078125, 0.512}, {64.0, 0, 1.0, 64.0},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.scale);
-    double levelScale = -1.0, residual = -1.0;
-    EXPECT_EQ(ChooseTextureLevel(r.scale, levelScale, residual), r.level);
-    EXPECT_DOUBLE_EQ(levelScale, r.levelScale);
-    EXPECT_DOUBLE_EQ(residual, r.residual);
-  }
-  // At or below 1/256 there is no level, and the outputs are not written.
-  for (const double s : {0.0039, 1.0 / 256, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-    SCOPED_TRACE(s);
-    double levelScale = -1.0, residual = -1.0;
-    EXPECT_EQ(ChooseTextureLevel(s, levelScale, residual), -1);
-    EXPECT_EQ(levelScale, -1.0);
-    EXPECT_EQ(residual, -1.0);
-  }
-}
-
 TEST(FillerTextureLevel, SetupByScale) {
   const struct {
     double scale;
@@ -58,7 +31,8 @@ TEST(FillerTextureLevel, SetupByScale) {
     bool filtered;
   } rows[] = {
       {1.0, 0, 65536, false},  {2.0, 0, 32768, false},  {64.0, 0, 1024, false},   {0.75, 0, 87381, true},
-      {0.5, 1, 65536, false},  {0.3, 1, 109226, true},  {0.004, 7, 128000, true}, {0.0039, -1, 0, false},
+      {0.5, 1, 65536, false},  {0.3, 1, 109226, true},  {0.004, 7, 128000, true}, {0.0039, 8, 65641, true},
+      {1.0 / 256, 8, 65536, false}, {0.0, -1, 0, false},
   };
   CFiller f;
   CFillerInfo* e = f.AddTexture(PositionTexture(100, 30), 255);

@@ -70,30 +70,6 @@ TEST(SelectMipmapLevel, ChoiceTable) {
   }
 }
 
-// Objects draw their full image scaled where the layer views would take the
-// deepest level.
-TEST(ChooseMipmapLevel, ChoiceTable) {
-  struct Row {
-    double scale;
-    int level;
-    double levelScale, residual;
-  };
-  const Row rows[] = {{0.6, 0, 1.0, 0.6},  {0.5, 1, 0.5, 1.0},         {0.3, 1, 0.5, 0.6},
-                      {0.25, 2, 0.25, 1.0}, {0.01, 6, 1.0 / 64, 0.64}, {1.0 / 64, 6, 1.0 / 64, 1.0}};
-  for (const Row& r : rows) {
-    double levelScale = -1, residual = -1;
-    EXPECT_EQ(ChooseMipmapLevel(r.scale, levelScale, residual), r.level) << r.scale;
-    EXPECT_DOUBLE_EQ(levelScale, r.levelScale) << r.scale;
-    EXPECT_DOUBLE_EQ(residual, r.residual) << r.scale;
-  }
-  for (const double s : {1.0 / 128, 1.0 / 1000, 0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-    double levelScale = 7, residual = 9;
-    EXPECT_EQ(ChooseMipmapLevel(s, levelScale, residual), -1) << s;
-    EXPECT_EQ(levelScale, 7) << "outputs written for " << s;
-    EXPECT_EQ(residual, 9);
-  }
-}
-
 TEST(SelectMipmapLevel, RefusesScalesWithNothingToDraw) {
   const std::vector<double> bad = {0.0, -0.5, std::numeric_limits<double>::quiet_NaN()};
   ASSERT_FALSE(bad.empty());
