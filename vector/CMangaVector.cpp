@@ -1,13 +1,11 @@
 // The vector object: construction, copies, bounding frame and handles.
-// Text rendering comes later; the moves and turns so far work on the point
-// list.
+// Text rendering comes later.
 #include "vector/CMangaVector.h"
 
 #include "core/MathUtil.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TileHelpers.h"
 
-#include <cmath>
 #include <memory>
 #include <new>
 
@@ -179,45 +177,6 @@ CVector2<double> CMangaVector::GetHandlePoint(int i) const {
     default: return {0.0, 0.0};
   }
 }
-
-void CMangaVector::Offset(int dx, int dy) {
-  for (auto& p : points) {
-    p.x += dx;
-    p.y += dy;
-  }
-}
-
-void CMangaVector::Scale(double sx, double sy, bool keepPosition) {
-  if (points.empty()) return;
-  double cx = 0.0, cy = 0.0;
-  if (keepPosition) GetCenter(cx, cy);
-  for (auto& p : points) {
-    p.x = cx + (p.x - cx) * sx;
-    p.y = cy + (p.y - cy) * sy;
-  }
-}
-
-void CMangaVector::RotateAbout(double a, double cx, double cy) {
-  if (!prop.HasPointList()) return;
-  const double c = std::cos(a);
-  const double s = std::sin(a);
-  for (auto& p : points) {
-    const double x = p.x - cx;
-    const double y = p.y - cy;
-    p.x = x * c - y * s + cx;
-    p.y = x * s + y * c + cy;
-  }
-}
-
-void CMangaVector::RotateRight() {}
-
-void CMangaVector::RotateLeft() {}
-
-void CMangaVector::Mirror() {}
-
-void CMangaVector::UpsideDown() {}
-
-void CMangaVector::Rotate180() {}
 
 void CMangaVector::RenderText() {}
 

@@ -26,6 +26,9 @@
 
 namespace tesk {
 
+class CMangaAlign;
+struct TGridSetting;
+
 // One point of a brush stroke: document pixels and pressure 0 .. 1.
 struct CStrokePoint {
   double x = 0.0;
@@ -123,9 +126,27 @@ public:
   CVector2<double> GetHandlePoint(int i) const;
   int GetHandleCount() const { return 8; }
 
+  // Geometry: each operation moves the kind's box, point list or stroke
+  // points, and (except SetPosition, RotateAbout and SnapToGrid) the fills'
+  // gradation ends with them.
+  // Box kinds get (x, y) as their top-left corner; other kinds stay.
+  void SetPosition(int x, int y);
+  // Box corners saturate at the ends of the 32-bit range.
   void Offset(int dx, int dy) override;
+  // About the document origin, or with keepPosition about the object's own
+  // top-left (its box corner, or the smallest x and y of its points).
   void Scale(double sx, double sy, bool keepPosition) override;
+  // Point lists and stroke points only, about (cx, cy); an argument that is
+  // not finite changes nothing.
   void RotateAbout(double angle, double cx, double cy) override;
+  // The box corner of box kinds and every point of polygons, frames and
+  // lines to the shape snap; nothing without align or grid.
+  void SnapToGrid(const CMangaAlign* align, const TGridSetting* grid, int dpi);
+  // Turns and mirrors with the owning document, whose size (before the turn)
+  // they read: nothing without an owner. Image pixels turn with their mipmap
+  // and icons rebuilt, and a quarter turn exchanges an image's zoom and
+  // repeat factors so that it keeps its shown shape; other kinds turn their
+  // icons.
   void RotateRight() override;
   void RotateLeft() override;
   void Mirror() override;
@@ -180,6 +201,8 @@ public:
   double rotationAccum = 0.0;
 
 private:
+  // The document turn of the engine's code (kRotateRight .. kRotateHalf).
+  void TurnWithDocument(int mode);
   // The variable-width outline along a smooth path through the stroke
   // points; nothing for a stroke that misses the target.
   void BuildStrokeOutline(const CImage32& target, const TMangaRenderInfo& info);
