@@ -207,7 +207,11 @@ bool ReadLayerObjects(TLayerReader& r, CMangaLayer& layer, const XMLElement& ele
     std::unique_ptr<CMangaVectorBase> object = NewVectorObject();
     if (object == nullptr) continue;
     object->SetEngine(&r.document);
-    if (!object->ReadXml(*s, r.blocks, LayerObjectBlockName(layerIndex, k), r.fonts)) continue;
+    std::string damage;
+    if (!object->ReadXml(*s, r.blocks, LayerObjectBlockName(layerIndex, k), r.fonts, damage)) {
+      if (!damage.empty()) return Fail(r.info, damage);
+      continue;
+    }
     int index = 0;
     if (layer.AppendObject(std::move(object), index) == nullptr) break;  // the list is full
   }

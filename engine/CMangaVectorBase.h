@@ -151,11 +151,14 @@ public:
   // its element (an "S" of the layer), the pixels of an image object as the
   // block blockName of the block file. Reading fills a new empty object
   // owned by its document; fonts (may be null) gives text objects their
-  // character sets. False when the object could not be written or read
-  // whole: the writer then fails the save, the reader drops the object.
-  // Objects without a vocabulary write and read nothing.
+  // character sets. The writer answers false when the object could not be
+  // written whole, and the save fails. The reader answers false with
+  // `error` naming the damage when the element is damaged (the open fails),
+  // and false without it for an object that has no vocabulary (it is left
+  // out). Objects without a vocabulary write and read nothing.
   virtual bool WriteXml(tinyxml2::XMLElement&, CPackerEncode&, const std::string&) const { return false; }
-  virtual bool ReadXml(const tinyxml2::XMLElement&, const CPackerDecode&, const std::string&, const CFontList*) {
+  virtual bool ReadXml(const tinyxml2::XMLElement&, const CPackerDecode&, const std::string&, const CFontList*,
+                       std::string& /*error*/) {
     return false;
   }
 };

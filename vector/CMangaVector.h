@@ -161,6 +161,10 @@ public:
   TMangaVectorImages GetImages() const override;
   CFillerBase* GetFiller() override { return &fills; }
   const CFillerBase* GetFiller() const override { return &fills; }
+  // The object vocabulary of the native document (ObjectXml.h).
+  bool WriteXml(tinyxml2::XMLElement& element, CPackerEncode& blocks, const std::string& blockName) const override;
+  bool ReadXml(const tinyxml2::XMLElement& element, const CPackerDecode& blocks, const std::string& blockName,
+               const CFontList* fonts, std::string& error) override;
   const TMangaVectorProp& GetProp() const override { return prop; }
   void SetProp(const TMangaVectorProp& p) override { prop = p; }
 

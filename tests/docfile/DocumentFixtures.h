@@ -74,7 +74,7 @@ public:
                              kPackerModeZlib);
   }
   bool ReadXml(const tinyxml2::XMLElement& element, const CPackerDecode& blocks, const std::string& blockName,
-               const CFontList*) override {
+               const CFontList*, std::string&) override {
     if (!TryStrToInt(XmlGetAttr(&element, "tag"), tag)) return false;
     int k = 0;
     if (!TryStrToInt(XmlGetAttr(&element, "kind"), k)) return false;
