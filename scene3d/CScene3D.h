@@ -34,6 +34,12 @@ public:
   void SetRenderFlags(bool handles, bool perspective) override;
   void Render(CImage32& lineImage, CImage32& shadeImage, const NRECT& viewport,
               TSceneProjection& projection) override;
+  // The scene's part of the object vocabulary: "culling" and "shadowing" on
+  // s, then "ObjectCount", "Camera" and "Objects" with every object of list.
+  void WriteXml(tinyxml2::XMLElement& s, const CObjects3DListBase& list) const override;
+  // The same back into this scene and list (an empty list, as Make3D leaves
+  // it); the first number that is not one is recorded in s.
+  void ReadXml(object_xml::CAttrReader& s, CObjects3DListBase& list) override;
 
   // Looking at the origin from 600 units, 30 degrees down, angle 90.
   void ResetCamera();
