@@ -5,12 +5,14 @@
 #include "app/ProgramWriters.h"
 #include "app/ScenarioDump.h"
 #include "docfile/DocumentWriter.h"
+#include "scene3d/CScene3D.h"
 #include "vector/CMangaVector.h"
 #include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
   tesk::InstallScenarioDump();  // only with KW_SCENARIO_DUMP set, for the scenario tests
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
+  tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.readers = tesk::ProgramReaders();
