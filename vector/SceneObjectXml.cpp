@@ -32,14 +32,9 @@ void WriteSceneObjectXml(const CMangaVector& object, tinyxml2::XMLElement& s) {
 }
 
 void ReadSceneObjectXml(CMangaVector& object, object_xml::CAttrReader& s) {
-  if (!object.Make3D(object.prop.name)) {
-    // Without the 3D subsystem (or memory) there is no scene to hold the
-    // objects: the object stays without a kind, as for an unknown type.
-    object.prop.kind = 0;
-    object.scene.reset();
-    object.objects3D.reset();
-    return;
-  }
+  // Without the 3D subsystem (or memory) there is no scene to hold the
+  // objects: the object stays without a kind, as for an unknown type.
+  if (!object.Make3D(object.prop.name)) return;
   const int x = BoxValue(s, "x");
   const int y = BoxValue(s, "y");
   const int w = BoxValue(s, "w");
