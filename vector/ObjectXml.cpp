@@ -173,7 +173,8 @@ void WriteKind(const CMangaVector& object, XMLElement& s) {
       break;
     }
     case kVectorKindScene3D: WriteSceneObjectXml(object, s); break;
-    default: break;  // no kind, or a text: the common attributes only
+    case kVectorKindText: SetText(s, "type", type); break;
+    default: break;  // no kind: the common attributes only
   }
 }
 
@@ -215,8 +216,14 @@ void ReadKind(CMangaVector& object, CAttrReader& s, const CPackerDecode* blocks,
   } else if (type == "comic") {
     object.MakeComicTemplate(p.name);
     ReadComicTemplate(s, p.templateSize);
+  } else if (type == "text") {
+    // Only what places a text is read so far; such an object refuses to be
+    // written (WriteVectorObjectXml), so its document is never saved without it.
+    object.MakeText(p.name);
+    object.bounds.x = TruncateToInt32(Coordinate(s.Real("ofsx")));
+    object.bounds.y = TruncateToInt32(Coordinate(s.Real("ofsy")));
   }
-  // Any other type, a text among them so far, leaves an object without a kind.
+  // Any other type leaves an object without a kind.
 }
 
 }  // namespace
@@ -227,6 +234,8 @@ bool WriteVectorObjectXml(const CMangaVector& object, XMLElement& s, CPackerEnco
   WriteCommon(object, s);
   if (object.prop.kind == kVectorKindImage) ok = WriteImageObjectXml(object, s, blocks, blockName);
   else WriteKind(object, s);
+  // Texts cannot be written whole yet: the save fails rather than lose them.
+  if (object.prop.kind == kVectorKindText) ok = false;
   WriteFillsXml(object.fills, s);
   return ok;
 }
