@@ -2,7 +2,8 @@
 // parts must come out as they went in), then opened whole, for its thumbnail
 // and for its comic frame. The readers must never read outside the bytes,
 // throw, leak, or leave a temporary file; the seeds are containers the
-// document writer made.
+// document writer made (document_read_seeds writes those of vector layers
+// with an object of every kind).
 #include "core/MessageBox.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
