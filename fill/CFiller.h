@@ -11,8 +11,10 @@
 #include "geometry/TShapeFillInfo.h"
 #include "image/class_array.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace tesk {
 
@@ -54,6 +56,8 @@ public:
   // The fill's ARGB colour at target pixel (x, y).
   std::uint32_t GetColor(int x, int y) override;
   std::uint32_t GetColor(int x, int y) const;
+  // GetColor over a run of a row, evaluated span-wise with the same values.
+  void GetColors(int x, int y, std::span<std::uint32_t> out) override;
   // Pixels x0 .. x0 + n - 1 of the row whose pixel 0 row points at. Two-colour
   // gradations are mixed with BlendPixelNormal here (keeping c0's alpha).
   // False, nothing written, for a null row or a span that does not start at
@@ -77,6 +81,19 @@ public:
   std::int32_t originX = 0;  // of the last set-up
   std::int32_t originY = 0;
   double scale = 1.0;
+
+private:
+  // The colours of the two-colour entry at each ramp value t (c0 with c1
+  // over it at opacity t, as GetColor mixes them), made on first use by
+  // GetColors and remade when the entry's colours differ; null when memory
+  // is short (GetColors then mixes each pixel).
+  struct TRampColours {
+    std::uint32_t c0 = 0;
+    std::uint32_t c1 = 0;
+    std::array<std::uint32_t, 256> colours{};
+  };
+  const std::array<std::uint32_t, 256>* RampColours(std::uint32_t c0, std::uint32_t c1);
+  std::unique_ptr<TRampColours> rampColours_;
 };
 
 }  // namespace tesk

@@ -18,6 +18,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <span>
 #include <utility>
 
 namespace tesk {
@@ -316,6 +319,51 @@ std::uint32_t CFiller::GetColor(int x, int y) const {
     }
   }
   return colour;
+}
+
+void CFiller::GetColors(int x, int y, std::span<std::uint32_t> out) {
+  const int n = static_cast<int>(out.size());
+  if (n == 0) return;
+  std::uint32_t* px = out.data();
+  std::fill_n(px, n, baseColor);
+  for (int i = FirstShownEntry(entries); i < entries.GetCount(); ++i) {
+    const CFillerInfo& e = *entries.GetAt(i);
+    if (!e.enabled) continue;
+    if (e.kind == kFillerKindGradation) {
+      const TFillerGradation& g = e.gradation;
+      if (g.fill == kGradationFillFore) {
+        GradationSpan(g, px, y, x, n, [&g](std::uint32_t& p, int t) {
+          BlendPixelOver(&p, &g.c0, static_cast<std::uint8_t>(255 - t));
+        });
+      } else if (const std::array<std::uint32_t, 256>* ramp = RampColours(g.c0, g.c1)) {
+        GradationSpan(g, px, y, x, n, [ramp](std::uint32_t& p, int t) { p = (*ramp)[static_cast<std::size_t>(t)]; });
+      } else {
+        GradationSpan(g, px, y, x, n, [&g](std::uint32_t& p, int t) {
+          p = g.c0;
+          BlendPixelOver(&p, &g.c1, static_cast<std::uint8_t>(t));
+        });
+      }
+    } else if (e.kind == kFillerKindTexture && HasLevel(e.texture)) {
+      TextureSpan(*this, e.texture, px, y, x, n);
+    }
+  }
+}
+
+const std::array<std::uint32_t, 256>* CFiller::RampColours(std::uint32_t c0, std::uint32_t c1) {
+  if (rampColours_ == nullptr) {
+    rampColours_.reset(new (std::nothrow) TRampColours);
+    if (rampColours_ == nullptr) return nullptr;
+  } else if (rampColours_->c0 == c0 && rampColours_->c1 == c1) {
+    return &rampColours_->colours;
+  }
+  rampColours_->c0 = c0;
+  rampColours_->c1 = c1;
+  for (int t = 0; t < 256; ++t) {
+    std::uint32_t c = c0;
+    BlendPixelOver(&c, &c1, static_cast<std::uint8_t>(t));
+    rampColours_->colours[static_cast<std::size_t>(t)] = c;
+  }
+  return &rampColours_->colours;
 }
 
 bool CFiller::FillRow(std::uint32_t* row, int y, int x0, int n) const {

@@ -31,8 +31,11 @@ bool FillRows(CImage32& target, const CPolySides& edges, std::uint32_t color, st
   const int width = target.GetWidth();
   const int height = target.GetHeight();
   if (target.Pixels().empty()) return false;
+  // Only sub-rows and translucent non-zero rows go through the coverage
+  // buffer; the other rows paint directly and need none.
   CImage8 coverage;
-  if (!coverage.Resize(width, 4)) return false;
+  const bool usesCoverage = info.subScanlines || (kNonZero && opacity != 255);
+  if (usesCoverage && !coverage.Resize(width, 4)) return false;
   // One state for all rows: the crossings keep their order from scanline
   // to scanline, and the buffers their storage.
   geometry_internal::TRowState state;

@@ -10,6 +10,7 @@
 #include "geometry/internal/PolyCrossings.h"
 #include "geometry/internal/PolyRows.h"
 #include "geometry/internal/PolySpans.h"
+#include "geometry/internal/SpanColours.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/kernels/PixelKernels.h"
@@ -30,10 +31,13 @@
 namespace tesk::geometry_internal {
 namespace {
 bool g_interiorRuns = true;
+bool g_spanColours = true;
 }  // namespace
 
 bool InteriorRunsEnabled() { return g_interiorRuns; }
 void SetInteriorRunsEnabled(bool enabled) { g_interiorRuns = enabled; }
+bool SpanColoursEnabled() { return g_spanColours; }
+void SetSpanColoursEnabled(bool enabled) { g_spanColours = enabled; }
 
 
 namespace {
@@ -340,6 +344,60 @@ inline void BlendAveraged(std::uint32_t& p, std::uint32_t src, unsigned a) {
   }
 }
 
+// Pixels a fill's colours are asked for at a time, on the stack.
+constexpr int kColourChunk = 256;
+
+// paint(x, colour) for x = from .. to, the fill asked for a chunk of
+// colours at a time.
+template <class TPaint>
+void ForFillerColours(CFillColorSource& filler, int y, int from, int to, TPaint&& paint) {
+  if (!SpanColoursEnabled()) {
+    for (int x = from; x <= to; ++x) paint(x, filler.GetColor(x, y));
+    return;
+  }
+  std::array<std::uint32_t, kColourChunk> colours;
+  for (int base = from; base <= to; base += kColourChunk) {
+    const int n = std::min(to - base + 1, kColourChunk);
+    filler.GetColors(base, y, std::span(colours.data(), static_cast<std::size_t>(n)));
+    for (int i = 0; i < n; ++i) paint(base + i, colours[static_cast<std::size_t>(i)]);
+  }
+}
+
+// blend(row[x], colour, w) for x = from .. to with w = weight(x), skipping
+// pixels of weight 0: the fill is asked for the colours of each run of
+// painted pixels, so every painted pixel is asked once and no other.
+template <class TWeight, class TBlend>
+void BlendFillerPixels(std::uint32_t* row, int y, int from, int to, CFillColorSource& filler, TWeight&& weight,
+                       TBlend&& blend) {
+  if (!SpanColoursEnabled()) {
+    for (int x = from; x <= to; ++x) {
+      const unsigned w = weight(x);
+      if (w != 0) blend(row[x], filler.GetColor(x, y), w);
+    }
+    return;
+  }
+  std::array<std::uint8_t, kColourChunk> weights;
+  std::array<std::uint32_t, kColourChunk> colours;
+  for (int base = from; base <= to; base += kColourChunk) {
+    const int n = std::min(to - base + 1, kColourChunk);
+    for (int i = 0; i < n; ++i) weights[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(weight(base + i));
+    int i = 0;
+    while (i < n) {
+      if (weights[static_cast<std::size_t>(i)] == 0) {
+        ++i;
+        continue;
+      }
+      int j = i + 1;
+      while (j < n && weights[static_cast<std::size_t>(j)] != 0) ++j;
+      filler.GetColors(base + i, y, std::span(colours.data() + i, static_cast<std::size_t>(j - i)));
+      for (int k = i; k < j; ++k) {
+        blend(row[base + k], colours[static_cast<std::size_t>(k)], weights[static_cast<std::size_t>(k)]);
+      }
+      i = j;
+    }
+  }
+}
+
 // Reads and clears the coverage of `rows` rows over the extent and blends
 // the colour (or the fill's colour) into row y by it. Pixels without
 // coverage are left alone. `full` (4 rows, an opaque colour at opacity 255,
@@ -356,44 +414,53 @@ void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TR
   std::uint32_t* row = target.GetPtr(0, y);
   std::array<std::uint8_t*, 4> cov{};
   for (int s = 0; s < rows; ++s) cov[static_cast<std::size_t>(s)] = coverage.GetPtr(0, s);
+  // The coverage of column x, read and cleared.
+  const auto take = [&](int x) {
+    unsigned sum = 0;
+    for (int s = 0; s < rows; ++s) {
+      std::uint8_t& c = cov[static_cast<std::size_t>(s)][x];
+      sum += c;
+      c = 0;
+    }
+    return rows == 4 ? sum >> 2 : sum;
+  };
+  const auto blend = [rows](std::uint32_t& p, std::uint32_t src, unsigned a) {
+    if (rows != 4) BlendPixelOver(&p, &src, static_cast<std::uint8_t>(a));
+    else BlendAveraged(p, src, a);
+  };
   const auto blendPixels = [&](int from, int to) {
+    if (filler) {
+      BlendFillerPixels(row, y, from, to, *filler, take, blend);
+      return;
+    }
     for (int x = from; x <= to; ++x) {
-      unsigned sum = 0;
-      for (int s = 0; s < rows; ++s) {
-        std::uint8_t& c = cov[static_cast<std::size_t>(s)][x];
-        sum += c;
-        c = 0;
-      }
-      const unsigned a = rows == 4 ? sum >> 2 : sum;
-      if (a == 0) continue;
-      const std::uint32_t src = filler ? filler->GetColor(x, y) : color;
-      if (rows != 4) {
-        BlendPixelOver(row + x, &src, static_cast<std::uint8_t>(a));
-        continue;
-      }
-      BlendAveraged(row[x], src, a);
+      const unsigned a = take(x);
+      if (a != 0) blend(row[x], color, a);
     }
   };
   // Sixteen columns at a time where the four rows are all clear (nothing
   // to do) or, for an opaque plain colour, all full (the colour itself).
-  const bool blocks = rows == 4 && !filler && (color >> 24) == 255;
+  // The columns between such blocks are blended together, so a fill is
+  // asked for long runs.
+  const bool full4 = rows == 4 && !filler && (color >> 24) == 255;
   const auto composite = [&](int from, int to) {
-    if (!blocks) {
+    if (rows != 4) {
       blendPixels(from, to);
       return;
     }
+    int pending = from;
     int x = from;
-    while (x + 15 <= to) {
+    for (; x + 15 <= to; x += 16) {
       const int kind = BlockKind(cov, x);
-      if (kind == 0) {
-        blendPixels(x, x + 15);
-      } else if (kind == 2) {
+      if (kind == 0 || (kind == 2 && !full4)) continue;
+      blendPixels(pending, x - 1);
+      pending = x + 16;
+      if (kind == 2) {
         std::fill_n(row + x, 16, color);
         for (std::uint8_t* c : cov) std::fill_n(c + x, 16, std::uint8_t{0});
       }
-      x += 16;
     }
-    blendPixels(x, to);
+    blendPixels(pending, to);
   };
   int x = x0;
   {
@@ -495,11 +562,18 @@ void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacit
   if (!extent.any) return;
   const int x0 = std::clamp(extent.minX, 0, width - 1);
   const int x1 = std::clamp(extent.maxX, 0, width - 1);
+  const auto average = [&](int x) {
+    return (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
+  };
   const auto blend = [&](int from, int to) {
+    if (info.filler) {
+      BlendFillerPixels(row, y, from, to, *info.filler, average,
+                        [](std::uint32_t& p, std::uint32_t src, unsigned a) { BlendAveraged(p, src, a); });
+      return;
+    }
     for (int x = from; x <= to; ++x) {
-      const unsigned a = (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
-      if (a == 0) continue;
-      BlendAveraged(row[x], info.filler ? info.filler->GetColor(x, y) : color, a);
+      const unsigned a = average(x);
+      if (a != 0) BlendAveraged(row[x], color, a);
     }
   };
   if (anyFull && full.first <= x1 && full.last >= x0) {
@@ -624,9 +698,8 @@ void FillRowNonZero(TRowState& state, CImage32& target, CImage8& coverage, int y
       // that the span reaches into, so a span ending exactly on a pixel
       // border stops before that pixel, as the plain colour does.
       const int last = static_cast<int>(std::min<double>(std::ceil(x1) - 1.0, width - 1));
-      for (int x = std::max(Trunc(x0), 0); x <= last; ++x) {
-        target.BlendPixel(x, y, TPaintColor{info.filler->GetColor(x, y), 255});
-      }
+      ForFillerColours(*info.filler, y, std::max(Trunc(x0), 0), last,
+                       [&](int x, std::uint32_t c) { target.BlendPixel(x, y, TPaintColor{c, 255}); });
     } else if (info.antialias) {
       target.BlendSpanAA(x0, x1, y, color, 255);
     } else {
@@ -691,10 +764,8 @@ bool FillSpanFiller32(CImage32& target, int first, int last, int y, CFillColorSo
   if (last < 0 || first >= width) return false;
   first = std::max(first, 0);
   last = std::min(last, width - 1);
-  for (int x = first; x <= last; ++x) {
-    const std::uint32_t c = filler.GetColor(x, y);
-    BlendPixelOver(row + x, &c, opacity);
-  }
+  geometry_internal::ForFillerColours(filler, y, first, last,
+                                     [&](int x, std::uint32_t c) { BlendPixelOver(row + x, &c, opacity); });
   return true;
 }
 
@@ -722,11 +793,10 @@ bool FillSpanFillerAA32(CImage32& target, double x0, double x1, int y, CFillColo
     target.BlendPixel(i0, y, TPaintColor{filler.GetColor(i0, y), static_cast<std::uint8_t>(opacity * c / 255)});
     return true;
   }
-  for (int x = i0; x <= i1; ++x) {
+  geometry_internal::ForFillerColours(filler, y, i0, i1, [&](int x, std::uint32_t color) {
     const unsigned c = x == s ? startCover : x == e ? endCover : 255;
-    const std::uint32_t color = filler.GetColor(x, y);
     BlendPixelOver(row + x, &color, static_cast<std::uint8_t>(opacity * c / 255));
-  }
+  });
   return true;
 }
 

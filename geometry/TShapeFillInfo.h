@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "image/NRECT.h"
 
@@ -14,6 +15,13 @@ class CFillColorSource {
 public:
   // 32-bit ARGB colour at pixel (x, y); asked once per painted pixel.
   virtual std::uint32_t GetColor(int x, int y) = 0;
+  // The colours of pixels x .. x + out.size() - 1 of row y, each what
+  // GetColor gives there; every pixel counts as asked once. The row routines
+  // ask for runs of painted pixels this way; a source that evaluates whole
+  // spans faster overrides it with the same values.
+  virtual void GetColors(int x, int y, std::span<std::uint32_t> out) {
+    for (std::uint32_t& c : out) c = GetColor(x++, y);
+  }
 
 protected:
   ~CFillColorSource() = default;

@@ -54,7 +54,14 @@ int CImage32::GetLuminanceAt(int x, int y) const {
 }
 
 bool CImage32::Fill(std::uint32_t v) {
-  std::fill_n(pixels_, PixelCount(), v);
+  if (pixels_ == nullptr) return true;
+  // A value of four equal bytes (clear, white) is a byte fill, which runs
+  // at the memory's speed.
+  if (v == (v & 0xFFu) * 0x01010101u) {
+    std::memset(pixels_, static_cast<int>(v & 0xFFu), PixelCount() * sizeof(std::uint32_t));
+  } else {
+    std::fill_n(pixels_, PixelCount(), v);
+  }
   return true;
 }
 

@@ -83,8 +83,8 @@ public:
   // The balloon and the rendered image are the caller's.
   void MakeText(const std::string& name);
   void MakeComicTemplate(const std::string& name);
-  // A 640 x 480 scene with a new empty object list; false without the 3D
-  // subsystem's factory or memory.
+  // A 640 x 480 scene with a new empty object list; false, the object
+  // unchanged, without the 3D subsystem's factory or memory.
   bool Make3D(const std::string& name);
   void SetImageFile(const unsigned char* bytes, std::size_t count, const std::string& extension);
   // The mipmap of depth bpp over its image, then the list icons.

@@ -150,15 +150,17 @@ void CMangaVector::MakeComicTemplate(const std::string& name) {
   RebuildImageCaches();
 }
 
+// All or nothing: without the 3D subsystem (or memory) the object stays as it was.
 bool CMangaVector::Make3D(const std::string& name) {
+  std::unique_ptr<CObjects3DListBase> list = NewObjects3DList();
+  std::unique_ptr<CScene3DBase> made = scene ? nullptr : NewScene3D();
+  if (list == nullptr || (scene == nullptr && made == nullptr)) return false;
+  if (made) scene = std::move(made);
+  scene->SetObjectList(list.get());
+  objects3D = std::move(list);
   prop.kind = kVectorKindScene3D;
   prop.name = name;
   bounds.Set(0, 0, 640, 480);
-  if (scene) scene->SetObjectList(nullptr);
-  objects3D = NewObjects3DList();
-  if (scene == nullptr) scene = NewScene3D();
-  if (objects3D == nullptr || scene == nullptr) return false;
-  scene->SetObjectList(objects3D.get());
   return true;
 }
 

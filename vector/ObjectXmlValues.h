@@ -37,6 +37,9 @@ public:
   CAttrReader(const tinyxml2::XMLElement& element, TObjectXmlError& error) : element_(element), error_(error) {}
 
   const tinyxml2::XMLElement& Element() const { return element_; }
+  // A reader of another element of the same object (a child), recording
+  // into the same error.
+  CAttrReader For(const tinyxml2::XMLElement& element) const { return CAttrReader(element, error_); }
   bool Failed() const { return error_.Failed(); }
   // The text as stored; empty when absent.
   std::string Text(const char* name) const;

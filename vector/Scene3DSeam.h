@@ -11,7 +11,15 @@
 
 #include <memory>
 
+namespace tinyxml2 {
+class XMLElement;
+}
+
 namespace tesk {
+
+namespace object_xml {
+class CAttrReader;
+}
 
 class CObjects3DListBase {
 public:
@@ -39,6 +47,13 @@ public:
   // edges and vertices, in image pixels, in projection.
   virtual void Render(CImage32& lineImage, CImage32& shadeImage, const NRECT& viewport,
                       TSceneProjection& projection) = 0;
+  // The scene's part of the object vocabulary, on the object's "S" element
+  // after its box: the options, the object counters, the camera and the
+  // objects of list.
+  virtual void WriteXml(tinyxml2::XMLElement& s, const CObjects3DListBase& list) const = 0;
+  // Reads that part into this scene and list (new and empty). The first
+  // number that is not one is recorded in s rather than thrown.
+  virtual void ReadXml(object_xml::CAttrReader& s, CObjects3DListBase& list) = 0;
 };
 
 struct TScene3DFactory {

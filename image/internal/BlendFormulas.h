@@ -148,8 +148,17 @@ constexpr std::uint32_t MultiplyAlphaPx(std::uint32_t d, std::uint32_t s, unsign
 
 // Source-over of s with alpha sA x o onto d with alpha dA, in units of
 // 1/65025. W + P = T, so a channel equal on both sides keeps its value.
+// The common cases skip the divisions by T with the same results: an opaque
+// source at full opacity (W = 0, T = 65025) is the source itself, a
+// transparent target (W = 0, T = P) takes the source colour, and an opaque
+// source onto an opaque target has T = 65025.
 constexpr std::uint32_t OverPx(std::uint32_t d, std::uint32_t s, unsigned o) {
   const unsigned P = Alpha(s) * o;
+  if (P == 65025) return s;
+  if (Alpha(d) == 0) return P == 0 ? d : WithAlpha(s, Div255(P));
+  if (Alpha(d) == 255 && Alpha(s) == 255) {
+    return MapColor(d, s, [o](unsigned dc, unsigned sc) { return (dc * (255 - o) + sc * o) / 255; });
+  }
   const unsigned D = Alpha(d) * 255;
   const unsigned p = Div255(P);
   const unsigned q = Div255(D);

@@ -1055,6 +1055,66 @@ TEST_F(SaveDocumentTest, TheNativeFileRoundTripsButForTheSaveStamp) {
   EXPECT_EQ(form_->ActiveChild()->Engine->revision, 2);
 }
 
+// Every paper template: a stroke drawn on the first layer, saved natively,
+// opens back with its page template; the flattened picture is the composite.
+TEST_F(SaveDocumentTest, EveryPaperTemplateSavesWithAStrokeAndOpensBack) {
+  form_->Writers() = ProgramWriters();
+  form_->Readers() = ProgramReaders();
+  for (int paper = 0; paper < 4; ++paper) {
+    SCOPED_TRACE(paper);
+    form_->NewDocument(700, 500, 30, kLayerKind32, paper);
+    TMDIChild* child = form_->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    CMangaEngine& document = *child->Engine;
+    ASSERT_EQ(document.GetLayerCount(), 2);
+    CMangaLayer& drawn = *document.GetLayer(1);
+    for (int x = 100; x < 300; ++x) drawn.pixels32.SetPixel(x, 200, 0xFFFF0000);
+    drawn.RefreshAll();
+    const std::string path = docs_.Path() + "paper" + std::to_string(paper) + ".vkp";
+    ASSERT_TRUE(child->Save(path, true)) << (Messages().empty() ? "" : Messages().back());
+
+    const std::string picture = docs_.Path() + "paper" + std::to_string(paper) + ".png";
+    ui_.QueueAnswer(mb::kAnswerOk);  // several layers are flattened
+    AnswerExport(true);
+    ASSERT_TRUE(child->Save(picture, false));
+    // The picture keeps its transparency, as the export offers for PNG.
+    CImage32 composite(700, 500);
+    TCompositeOption transparent;
+    transparent.background = 0;
+    ASSERT_TRUE(document.CompositeToPlainImage32(composite, transparent, nullptr));
+
+    ui_.QueueAnswer(mb::kAnswerOk);
+    ASSERT_TRUE(form_->OpenDocument(path, true, false));
+    CMangaEngine& opened = *form_->ActiveChild()->Engine;
+    ASSERT_NE(&opened, &document);
+    ASSERT_EQ(opened.GetLayerCount(), 2);
+    const CMangaLayer& background = *opened.GetLayer(0);
+    ASSERT_EQ(background.kind, kLayerKindVector);
+    ASSERT_EQ(background.GetObjectCount(), 1);
+    const auto* page = dynamic_cast<const CMangaVector*>(background.GetObjectAt(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->prop.kind, kVectorKindComicTemplate);
+    EXPECT_EQ(page->prop.templateSize.open, paper >= 2);
+    EXPECT_EQ(page->prop.templateSize.innerWidth, paper % 2 == 1 ? 15.0 : 18.0);
+    EXPECT_EQ(opened.GetLayer(1)->pixels32.GetPixel(150, 200), 0xFFFF0000u);
+
+    ui_.QueueAnswer(mb::kAnswerOk);
+    ASSERT_TRUE(form_->OpenDocument(picture, false, false));
+    const CMangaLayer& flat = *form_->ActiveChild()->Engine->GetLayer(0);
+    ASSERT_EQ(flat.kind, kLayerKind32);
+    int differ = 0, marks = 0;
+    for (int y = 0; y < 500; ++y) {
+      for (int x = 0; x < 700; ++x) {
+        const std::uint32_t want = composite.GetPixel(x, y);
+        differ += flat.pixels32.GetPixel(x, y) != want;
+        marks += want == 0xFF000000u;
+      }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(marks, 100) << "the crop marks are part of the picture";
+  }
+}
+
 // --- The program's own writers ---
 
 TEST_F(SaveDocumentTest, TheProgramWritesJpegOverWhiteAndTargaWithAlpha) {

@@ -1,6 +1,6 @@
 // Evaluation of gradations: the ramp parameter of every type and wrap, the
 // two compositions, entries that hide or are skipped, the row forms against
-// the per-pixel form, and ramps far from the origin.
+// the per-pixel form, ramps far from the origin, and span evaluation.
 #include "fill/CFiller.h"
 
 #include "image/CImage32.h"
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -381,6 +382,74 @@ TEST(FillerFar, EndsThatAreNotNumbersOrHugeGiveRampColours) {
     }
   }
   EXPECT_GT(compared, 3000);
+}
+
+std::uint32_t RandomArgb(std::mt19937& rng) {
+  constexpr std::uint32_t kAlphas[] = {0x00u, 0xFFu, 0x80u, 0x01u, 0xFEu};
+  const std::uint32_t alpha = rng() % 3 == 0 ? kAlphas[rng() % 5] : rng() & 0xFFu;
+  return alpha << 24 | (rng() & 0xFFFFFFu);
+}
+
+// Seeded lists of one to four entries: gradations of every type and wrap
+// (and values outside them), both compositions, colours of every alpha,
+// textures, disabled entries; random origins and scales. Each run of a row,
+// short or longer than the row routines' chunks, from negative and far
+// columns, gets the colours GetColor gives pixel by pixel.
+TEST(FillerSpans, GetColorsEqualsTheColourOfEachPixel) {
+  std::mt19937 rng(7321);
+  std::uniform_real_distribution<double> coord(-400.0, 400.0);
+  const CImage32 texture = filltest::PositionTexture(37, 23);
+  const double scales[] = {1.0, 0.5, 2.0, 0.37, 3.3, 1.0 / 64};
+  int compared = 0;
+  for (int trial = 0; trial < 120; ++trial) {
+    CFiller f;
+    f.baseColor = RandomArgb(rng);
+    const int entries = 1 + static_cast<int>(rng() % 4);
+    for (int e = 0; e < entries; ++e) {
+      if (rng() % 5 == 0) {
+        ASSERT_NE(f.AddTexture(texture, static_cast<std::uint8_t>(rng() & 0xFFu)), nullptr);
+      } else {
+        const auto type = static_cast<std::uint8_t>(rng() % 4 == 0 ? 7 : rng() % 3);
+        const auto wrap = static_cast<std::uint8_t>(rng() % 4 == 0 ? 5 : rng() % 3);
+        const auto fill = static_cast<std::uint8_t>(rng() % 2 == 0 ? kGradationFillFore : kGradationFillForeBg);
+        const double x0 = coord(rng), y0 = coord(rng);
+        const double x1 = rng() % 8 == 0 ? x0 : coord(rng), y1 = coord(rng);
+        ASSERT_NE(f.AddGradation(x0, y0, RandomArgb(rng), x1, y1, RandomArgb(rng), type, wrap, fill), nullptr);
+      }
+      if (rng() % 6 == 0) f.entries.GetAt(e)->enabled = false;
+    }
+    f.SetTransform(static_cast<int>(rng() % 200) - 100, static_cast<int>(rng() % 200) - 100, scales[trial % 6]);
+    f.Offset(coord(rng) / 8.0, coord(rng) / 8.0);
+    for (int span = 0; span < 8; ++span) {
+      const int y = span == 7 ? 32000 : static_cast<int>(coord(rng));
+      const int x = span == 6 ? -31000 : static_cast<int>(coord(rng));
+      const int n = span < 2 ? 1 + static_cast<int>(rng() % 4) : static_cast<int>(rng() % 700);
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(n), 0x12345678u);
+      f.GetColors(x, y, out);
+      for (int i = 0; i < n; ++i, ++compared) {
+        ASSERT_EQ(out[static_cast<std::size_t>(i)], f.GetColor(x + i, y))
+            << "trial " << trial << " span " << span << " at " << x + i << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(compared, 100000);
+}
+
+// The mixed colours of a two-colour entry are kept between calls: an entry
+// whose colours changed since, in the same list, must not get the old ones.
+TEST(FillerSpans, ChangedColoursAreNotServedFromTheLastSpan) {
+  CFiller f;
+  AddGreyRamp(f, 0, 0, 255, 0, kGradationLinear, kGradationClamp);
+  std::vector<std::uint32_t> out(256);
+  f.GetColors(0, 0, out);
+  EXPECT_EQ(out[128], Grey(128));
+  TFillerGradation& g = f.entries.GetAt(0)->gradation;
+  for (const auto& [c0, c1] : {std::pair{kRed, kWhite}, std::pair{kRed, filltest::kBlue}}) {
+    g.c0 = c0;
+    g.c1 = c1;
+    f.GetColors(0, 0, out);
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(out[static_cast<std::size_t>(x)], f.GetColor(x, 0)) << x;
+  }
 }
 
 }  // namespace

@@ -50,12 +50,13 @@ inline int CountNonZero(const CImage32& img) {
   return n;
 }
 
-// A fill whose colour encodes the pixel (opaque, red = x, green = y), and
-// which counts how often it was asked.
+// A fill whose colour encodes the pixel (opaque, red and blue the low and
+// high bytes of x, green = y), and which counts how often it was asked.
 class CGradientFill final : public CFillColorSource {
 public:
   static std::uint32_t ColorAt(int x, int y) {
-    return 0xFF000000u | static_cast<std::uint32_t>(x & 0xFF) << 16 | static_cast<std::uint32_t>(y & 0xFF) << 8;
+    return 0xFF000000u | static_cast<std::uint32_t>(x & 0xFF) << 16 | static_cast<std::uint32_t>(y & 0xFF) << 8 |
+           static_cast<std::uint32_t>((x >> 8) & 0xFF);
   }
   std::uint32_t GetColor(int x, int y) override {
     ++calls;

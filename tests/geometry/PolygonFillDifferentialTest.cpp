@@ -127,7 +127,8 @@ bool SamePixels(const CImage32& a, const CImage32& b) {
 
 TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOption) {
   const std::vector<TDiffOptions> options = AllDiffOptions();
-  constexpr std::array<std::array<int, 2>, 5> kSizes = {{{1, 1}, {2, 3}, {7, 5}, {61, 47}, {130, 97}}};
+  // 600 wide: rows longer than the chunks in which a fill's colours are asked for.
+  constexpr std::array<std::array<int, 2>, 6> kSizes = {{{1, 1}, {2, 3}, {7, 5}, {61, 47}, {130, 97}, {600, 7}}};
   ASSERT_FALSE(options.empty());
   int compared = 0;
   for (EDiffShape shape : kDiffShapes) {
@@ -143,7 +144,7 @@ TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOpti
         const CImage32 background = RandomBackground(w, h, rng);
         for (std::size_t k = 0; k < options.size(); ++k) {
           const TDiffOptions& o = options[k];
-          // The big image takes every fourth option: the others run on the small ones.
+          // The big images take every fourth option: the others run on the small ones.
           if (w > 100 && k % 4 != static_cast<std::size_t>(seed)) continue;
           SCOPED_TRACE(DescribeDiff(shape, seed, w, h, o));
           std::array<CImage32, 2> img = {background, background};

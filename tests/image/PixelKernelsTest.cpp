@@ -257,6 +257,56 @@ TEST(PixelKernels, OverStaysBetweenItsInputs) {
   }
 }
 
+// Source-over as written out in full, with all three divisions by T: the
+// shortcuts of OverPx must give these bytes.
+std::uint32_t OverInFull(std::uint32_t d, std::uint32_t s, unsigned o) {
+  const unsigned P = (s >> 24) * o;
+  const unsigned D = (d >> 24) * 255;
+  const unsigned p = internal::Div255(P);
+  const unsigned q = internal::Div255(D);
+  const unsigned T = P + D - p * q;
+  if (T == 0) return d;
+  const unsigned W = (255 - p) * q;
+  std::uint32_t out = internal::Div255(T) << 24;
+  for (int i = 0; i < 3; ++i) {
+    const unsigned dc = (d >> (8 * i)) & 255, sc = (s >> (8 * i)) & 255;
+    out |= (sc == dc ? dc : (dc * W + sc * P) / T) << (8 * i);
+  }
+  return out;
+}
+
+// Every source alpha and opacity onto the target alphas the shortcuts
+// choose by (clear, opaque) and their neighbours, and every target alpha
+// under an opaque source; channels equal, apart and at the ends.
+TEST(PixelKernels, OverShortcutsGiveTheFullFormulasBytes) {
+  // Target colour in the high 24 bits, source colour in the low; channel
+  // differences prime to 255 reach every remainder of the divisions.
+  const std::vector<std::uint64_t> colourPairs = {0x0A14F0F0C80Au, 0x000000FFFFFFu, 0x7F8081807F7Eu, 0x1080FE110701u,
+                                                  0x123456123456u};
+  ASSERT_FALSE(colourPairs.empty());
+  const auto check = [&](unsigned dA, unsigned sA, unsigned o) -> ::testing::AssertionResult {
+    for (const std::uint64_t pair : colourPairs) {
+      const std::uint32_t d = dA << 24 | static_cast<std::uint32_t>(pair >> 24);
+      const std::uint32_t s = sA << 24 | static_cast<std::uint32_t>(pair & 0xFFFFFFu);
+      std::uint32_t got = d;
+      BlendPixelOver(&got, &s, static_cast<std::uint8_t>(o));
+      if (got != OverInFull(d, s, o)) {
+        return ::testing::AssertionFailure() << std::hex << "d " << d << " s " << s << " o " << o << ": " << got
+                                             << " for " << OverInFull(d, s, o);
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  for (const unsigned dA : {0u, 1u, 128u, 254u, 255u}) {
+    for (unsigned sA = 0; sA < 256; ++sA) {
+      for (unsigned o = 0; o < 256; ++o) ASSERT_TRUE(check(dA, sA, o));
+    }
+  }
+  for (unsigned dA = 0; dA < 256; ++dA) {
+    for (unsigned o = 0; o < 256; ++o) ASSERT_TRUE(check(dA, 255, o));
+  }
+}
+
 TEST(PixelKernels, EightBitKernels) {
   struct Row {
     void (*kernel)(std::uint8_t*, const std::uint8_t*, std::uint8_t);

@@ -55,6 +55,8 @@ struct CFakeScene : CScene3DBase {
       for (int x = 0; x < viewport.width / 2; ++x) shadeImage.SetPixel(viewport.x + x, viewport.y + y, kSceneFaceColor);
     projection.vertices = {{static_cast<double>(viewport.x), static_cast<double>(viewport.y)}};
   }
+  void WriteXml(tinyxml2::XMLElement&, const CObjects3DListBase&) const override {}
+  void ReadXml(object_xml::CAttrReader&, CObjects3DListBase&) override {}
 };
 
 class FakeScenesTest : public ::testing::Test {

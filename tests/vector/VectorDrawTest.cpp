@@ -1,19 +1,24 @@
 // Rasterising objects: the rectangle's whole-pixel path, fill rules, the
-// anti-aliasing choice, outlines and handle paths, brush-stroke widths and
-// corners, panel frames with their edit marks, page templates, thick lines.
+// anti-aliasing choice, outlines and handle paths, fill lists by span and by
+// pixel, brush-stroke widths and corners, panel frames with their edit
+// marks, page templates, thick lines.
 #include "vector/CMangaVector.h"
 
 #include "core/MathUtil.h"
 #include "engine/CMangaEngine.h"
+#include "geometry/internal/SpanColours.h"
 #include "tests/vector/VectorFixtures.h"
 #include "vector/ThickLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <random>
 #include <vector>
 
 namespace tesk {
@@ -239,6 +244,80 @@ void MakeStroke(CMangaVector& v, std::vector<CStrokePoint> points, int width, do
   v.prop.minR = minR;
   v.prop.pressWidth = pressWidth;
   v.strokePoints = std::move(points);
+}
+
+// A seeded set of objects of every filled kind, with fill lists of
+// gradations and textures, anti-aliased or not, opaque and translucent,
+// drawn onto a background of clear, translucent and opaque pixels at two
+// mappings: asking the fill lists for whole runs of colours gives the bytes
+// of asking them pixel by pixel.
+TEST(VectorDrawTest, FillListsGiveTheSamePixelsBySpanAsByPixel) {
+  std::mt19937 rng(4099);
+  const auto unit = [&rng] { return static_cast<double>(rng() % 10000) / 10000.0; };
+  const auto argb = [&rng] { return (rng() % 3 == 0 ? rng() & 0xFFu : 0xFFu) << 24 | (rng() & 0xFFFFFFu); };
+  constexpr int kW = 300, kH = 180;
+  const std::int8_t kinds[] = {kVectorKindRectangle, kVectorKindEllipse,   kVectorKindPolygon,
+                               kVectorKindLine,      kVectorKindBrushStroke, kVectorKindRectFrame,
+                               kVectorKindPolygonFrame};
+  CImage32 texture(9, 7);
+  for (std::uint32_t& p : texture.Pixels()) p = argb();
+  std::vector<std::unique_ptr<CMangaVector>> objects;
+  for (int i = 0; i < 70; ++i) {
+    auto v = std::make_unique<CMangaVector>();
+    v->prop.kind = kinds[i % 7];
+    v->prop.color = argb();
+    v->prop.alpha = rng() % 3 == 0 ? static_cast<std::uint8_t>(rng() & 0xFFu) : 255;
+    v->prop.aa = rng() % 2 == 0;
+    v->prop.oddEven = rng() % 2 == 0;
+    v->prop.round = rng() % 3 == 0;
+    v->prop.width = 1 + static_cast<int>(rng() % 12);
+    const double cx = unit() * kW, cy = unit() * kH;
+    v->bounds.Set(static_cast<int>(cx), static_cast<int>(cy), 5 + static_cast<int>(rng() % 160),
+                  5 + static_cast<int>(rng() % 120));
+    if (rng() % 3 == 0) v->rot = unit() * 3.0;
+    for (int k = 0, n = 3 + static_cast<int>(rng() % 12); k < n; ++k) {
+      v->points.push_back({cx + (unit() - 0.5) * 200.0, cy + (unit() - 0.5) * 150.0});
+      v->strokePoints.push_back({cx + (unit() - 0.5) * 200.0, cy + (unit() - 0.5) * 150.0, unit()});
+    }
+    for (int e = 0, n = 1 + static_cast<int>(rng() % 3); e < n; ++e) {
+      if (rng() % 4 == 0) {
+        v->fills.AddTexture(texture, static_cast<std::uint8_t>(rng() & 0xFFu));
+        continue;
+      }
+      v->fills.AddGradation(cx + (unit() - 0.5) * 150.0, cy + (unit() - 0.5) * 150.0, argb(),
+                            cx + (unit() - 0.5) * 150.0, cy + (unit() - 0.5) * 150.0, argb(),
+                            static_cast<std::uint8_t>(rng() % 3), static_cast<std::uint8_t>(rng() % 3),
+                            static_cast<std::uint8_t>(rng() % 2));
+    }
+    objects.push_back(std::move(v));
+  }
+  CImage32 background(kW, kH);
+  constexpr std::uint32_t kAlphas[] = {0x00000000u, 0xFF000000u, 0x80000000u};
+  for (std::uint32_t& p : background.Pixels()) p = kAlphas[rng() % 3] | (rng() & 0xFFFFFFu);
+  TMangaRenderInfo strip;
+  strip.originY = -40;
+  strip.compositing = 1;
+  TMangaRenderInfo zoomed;
+  zoomed.scaleX = zoomed.scaleY = 0.75;
+  zoomed.originX = 12.5;
+  zoomed.offsetX = 3;
+  zoomed.offsetY = -7;
+  for (const TMangaRenderInfo& info : {TMangaRenderInfo(), strip, zoomed}) {
+    std::array<CImage32, 2> images = {background, background};
+    for (int bySpan = 0; bySpan < 2; ++bySpan) {
+      geometry_internal::SetSpanColoursEnabled(bySpan == 1);
+      for (const auto& v : objects) v->Draw(images[static_cast<std::size_t>(bySpan)], info);
+    }
+    geometry_internal::SetSpanColoursEnabled(true);
+    int changed = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        ASSERT_EQ(images[1].GetPixel(x, y), images[0].GetPixel(x, y)) << x << ", " << y;
+        changed += images[1].GetPixel(x, y) != background.GetPixel(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_GT(changed, kW * kH / 2) << "the objects cover most of the image";
+  }
 }
 
 TEST(VectorDrawTest, BrushStrokeWidthsFollowPressureAndTheRate) {

@@ -86,6 +86,17 @@ TEST_F(SceneMakeTest, MakingASceneReplacesItsList) {
   EXPECT_EQ(scene.bounds, NRECT(0, 0, 640, 480));
 }
 
+TEST(VectorMakeTest, WithoutTheSceneSubsystemNoSceneIsMade) {
+  const TScene3DFactory installed = SetScene3DFactory({});
+  CMangaVector object;
+  object.MakeRect(1, 2, 3, 4);
+  EXPECT_FALSE(object.Make3D("room"));
+  EXPECT_EQ(object.prop.kind, kVectorKindRectangle);
+  EXPECT_EQ(object.bounds, NRECT(1, 2, 3, 4));
+  EXPECT_EQ(object.objects3D, nullptr);
+  SetScene3DFactory(installed);
+}
+
 TEST(VectorIconTest, TemplatesShowTheirPagesAndShapesFitTheBox) {
   CMangaVector page;
   page.MakeComicTemplate("page");

@@ -1,0 +1,88 @@
+// CScene3D: what turns an object list into a picture: the orbit camera (its
+// TCamera3D part), the projection onto a pixel rectangle, the render flags
+// and the perspective guides of the current object. Every 3D vector object
+// holds one, and so does the 3D window; the scene only points at the list it
+// draws. Window-message thread only.
+#pragma once
+
+#include "core/CVector2.h"
+#include "image/CImage32.h"
+#include "image/NRECT.h"
+#include "scene3d/CMatrix4.h"
+#include "scene3d/TCamera3D.h"
+#include "vector/Scene3DSeam.h"
+
+#include <array>
+#include <vector>
+
+namespace tesk {
+
+class CObject3D;
+class CObjects3DList;
+
+class CScene3D : public CScene3DBase, public TCamera3D {
+public:
+  // The default camera and options.
+  CScene3D() { ResetCamera(); }
+
+  // The camera, culling and shadowing of src; false when src is not a
+  // CScene3D. The list, viewport, guides, marker images, captureGuides and
+  // fadeOthers stay.
+  bool Assign(const CScene3DBase& src) override;
+  // A list of another class than CObjects3DList leaves the scene without one.
+  void SetObjectList(CObjects3DListBase* list) override;
+  void SetRenderFlags(bool handles, bool perspective) override;
+  void Render(CImage32& lineImage, CImage32& shadeImage, const NRECT& viewport,
+              TSceneProjection& projection) override;
+  // The scene's part of the object vocabulary: "culling" and "shadowing" on
+  // s, then "ObjectCount", "Camera" and "Objects" with every object of list.
+  void WriteXml(tinyxml2::XMLElement& s, const CObjects3DListBase& list) const override;
+  // The same back into this scene and list (an empty list, as Make3D leaves
+  // it); the first number that is not one is recorded in s.
+  void ReadXml(object_xml::CAttrReader& s, CObjects3DListBase& list) override;
+
+  // Looking at the origin from 600 units, 30 degrees down, angle 90.
+  void ResetCamera();
+  void CopyCamera(const TCamera3D& other);
+  void SetCameraFromObject(const CObject3D& camera);
+  // All eight view values equal exactly.
+  bool CameraEquals(const CObject3D& camera) const;
+
+  // The drawing area: projScale becomes its diagonal, focal cot(angle / 2)
+  // for an angle strictly between 0 and 180 (else 1), roll the camera's rz.
+  void SetViewport(const NRECT& rect);
+  // Scene to camera space: x right, y up, z forward.
+  CMatrix4<double> GetViewMatrix() const;
+  // Object to scene space, with the camera's yaw for a billboard.
+  CMatrix4<double> GetObjectMatrix(const CObject3D& object) const;
+  // Camera space to pixels (y down); no test of the sign of z.
+  CVector2<double> Project(const CVector3<double>& p) const;
+  // Cuts the segment at the near plane; false when all of it lies nearer.
+  bool ClipNear(CVector3<double>& a, CVector3<double>& b) const;
+
+  CObjects3DList* objects = nullptr;  // drawn; not owned
+  // Drawn at the midpoints of the current object's size edges (x, y, z);
+  // the 3D window owns them, vector objects leave them null.
+  std::array<CImage32*, 3> markerImages{};
+  // Left by the last render for the current object, in pixels and radians.
+  std::vector<CVector2<double>> vanishingPoints;
+  std::vector<double> parallelAngles;
+  bool captureGuides = true;
+  bool fadeOthers = false;
+  double nearZ = 2.0;
+  bool culling = false;
+  bool shadowing = true;
+  NRECT viewport{0, 0, 640, 480};
+  double projScale = 0.0;  // pixels per projected unit
+  double focal = 1.0;
+  double roll = 0.0;
+  // Set by the vector object before each render: draw the object handles,
+  // and the perspective guides of the 3D perspective snap.
+  bool handles = false;
+  bool perspective = false;
+};
+
+// Installs the 3D scenes as the ones vector objects make; at start-up.
+void InstallScene3D();
+
+}  // namespace tesk
