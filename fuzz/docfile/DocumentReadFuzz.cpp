@@ -13,6 +13,7 @@
 #include "fuzz/imageio/FuzzLimits.h"
 #include "fuzz/support/ScratchFolder.h"
 #include "image/CImage32.h"
+#include "scene3d/CScene3D.h"
 #include "vector/CMangaVector.h"
 
 #include <cstddef>
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool ready = [] {
     tesk::fuzz::LimitAllocations();
     tesk::InstallVectorObjects();
+    tesk::InstallScene3D();
     return true;
   }();
   (void)ready;

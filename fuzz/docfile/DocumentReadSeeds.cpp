@@ -1,7 +1,7 @@
 // Writes the DocumentRead seeds that hold vector objects: containers the
 // document writer made of vector layers with an object of every kind the
 // vocabulary stores (shapes, lines, panel frames, strokes, page templates,
-// images of each depth and their pixel blocks, fill lists):
+// images of each depth and their pixel blocks, 3D scenes, fill lists):
 //   document_read_seeds <fuzz/corpus folder>
 #include "docfile/DocumentContainer.h"
 #include "engine/CMangaEngine.h"
@@ -9,6 +9,8 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "scene3d/CObjects3DList.h"
+#include "scene3d/CScene3D.h"
 #include "vector/CMangaVector.h"
 
 #include <cstdio>
@@ -80,6 +82,29 @@ void EveryShape(CSeedDocument& doc, int layer) {
   spread.MakeComicTemplate("spread");
   spread.prop.templateSize.open = true;
   spread.prop.templateSize.openOffset = 1.5;
+  CMangaVector& scene = doc.Add(layer, "scene");
+  if (scene.Make3D("scene")) {
+    scene.bounds.Set(10, -20, 300, 200);
+    auto& list = static_cast<tesk::CObjects3DList&>(*scene.objects3D);
+    int index = 0;
+    tesk::TCamera3D view;
+    view.distance = 400;
+    view.angle = 75;
+    list.Add(index)->SetCamera(view);
+    list.Add(index)->SetBox(100, 50, 25);
+    list.Add(index)->SetPlane(200, 150, 4, 3);
+    list.Add(index)->SetRoof(100, 20, 30, 0.25);
+    list.Add(index)->SetStairway(100, 20, 25, 5);
+    tesk::CVertices3D vertices;
+    vertices.AddVertex(0, 0, 0);
+    vertices.AddVertex(10, 0, 0);
+    vertices.AddVertex(10, 20, 0);
+    vertices.AddVertex(0, 20, 5);
+    tesk::CMesh3D faces;
+    faces.AddTriangle(0, 1, 2);
+    faces.AddQuad(0, 1, 2, 3);
+    list.Add(index)->SetMesh(vertices, faces, 5, 40, 8);
+  }
   doc.Add(layer, "text").MakeText("text");
   doc.Add(layer, "none");  // kind 0: the common attributes only
 }
@@ -112,6 +137,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   tesk::InstallVectorObjects();
+  tesk::InstallScene3D();
   const std::filesystem::path dir = std::filesystem::path(argv[1]) / "DocumentRead";
   std::filesystem::create_directories(dir);
 
