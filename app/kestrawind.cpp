@@ -5,14 +5,19 @@
 #include "app/ProgramWriters.h"
 #include "app/ScenarioDump.h"
 #include "docfile/DocumentWriter.h"
+#include "imageio/ImageFileWriters.h"
+#include "imageio/ImportImageFile.h"
 #include "scene3d/CScene3D.h"
 #include "vector/CMangaVector.h"
+#include "vector/ImageFileCodec.h"
 #include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
   tesk::InstallScenarioDump();  // only with KW_SCENARIO_DUMP set, for the scenario tests
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem
+  // Image objects travel in object exchange files as pictures encoded and decoded in memory.
+  tesk::SetImageFileCodec({&tesk::EncodePngRgbaImage, &tesk::ImportImageBytes});
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.readers = tesk::ProgramReaders();

@@ -105,6 +105,14 @@ public:
 
   static constexpr int Capacity() { return N; }
 
+  // Exchanges the items, their count and the current one with other's; no
+  // item moves in memory.
+  void Swap(class_array& other) noexcept {
+    items_.swap(other.items_);
+    std::swap(count_, other.count_);
+    std::swap(current_, other.current_);
+  }
+
 private:
   bool IsValid(int i) const { return i >= 0 && i < count_; }
 

@@ -14,6 +14,12 @@ public:
   class_array<T, N> objects;
   class_array<bool, N> flags;
 
+  // Exchanges both arrays with other's.
+  void Swap(class_array2& other) noexcept {
+    objects.Swap(other.objects);
+    flags.Swap(other.flags);
+  }
+
   void ClearSelection() {
     for (int i = 0; i < flags.GetCount(); ++i) flags.SetAt(i, false);
   }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <csetjmp>
+#include <cstring>
 
 #include <png.h>
 
@@ -26,13 +27,14 @@ void PngWarning(png_structp, png_const_charp) {}
 png_voidp PngAllocate(png_structp, png_alloc_size_t bytes) { return AllocateBlock(bytes, 1, false); }
 void PngFree(png_structp, png_voidp p) { std::free(p); }
 
+// From the file when there is one, else from memory.
 bool ReadInfo(png_structp png, png_infop info, std::FILE* file) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_user_limits(png, static_cast<png_uint_32>(imageio::kMaxImageSide),
                       static_cast<png_uint_32>(imageio::kMaxImageSide));
   png_set_chunk_malloc_max(png, kMaxChunkBytes);
   png_set_check_for_invalid_index(png, 0);  // out-of-range indices are mapped to black, not refused
-  png_init_io(png, file);
+  if (file != nullptr) png_init_io(png, file);
   png_read_info(png, info);
   return true;
 }
@@ -90,6 +92,8 @@ void CPngDecoder::Release() {
   infoRecord = nullptr;
   if (file) std::fclose(file);
   file = nullptr;
+  bytes_ = {};
+  bytesRead_ = 0;
   decoded_ = false;
 }
 
@@ -105,9 +109,28 @@ bool CPngDecoder::Open(const std::string& path) {
   }
   file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
+  return Start();
+}
+
+bool CPngDecoder::OpenBytes(std::span<const std::uint8_t> bytes) {
+  Release();
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) return false;
+  bytes_ = bytes;
+  return Start();
+}
+
+void CPngDecoder::ReadBytes(png_structp png, png_bytep out, std::size_t n) {
+  auto* decoder = static_cast<CPngDecoder*>(png_get_io_ptr(png));
+  if (n > decoder->bytes_.size() - decoder->bytesRead_) png_error(png, "read past the end of the data");
+  std::memcpy(out, decoder->bytes_.data() + decoder->bytesRead_, n);
+  decoder->bytesRead_ += n;
+}
+
+bool CPngDecoder::Start() {
   readRecord = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, nullptr, PngAllocate,
                                         PngFree);
   if (readRecord) infoRecord = png_create_info_struct(readRecord);
+  if (readRecord && !file) png_set_read_fn(readRecord, this, &CPngDecoder::ReadBytes);
   if (!infoRecord || !ReadInfo(readRecord, infoRecord, file) || !ReadHeader()) {
     Release();
     width = height = 0;

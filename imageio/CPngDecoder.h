@@ -1,7 +1,8 @@
-// CPngDecoder: PNG files through libpng. Open reads the signature and every
-// chunk before the image data and decides the decoded rows' bits per pixel;
-// ReadImage decodes the whole image into a 32-bit image. The document open
-// takes the public fields after Open and reads the rows itself.
+// CPngDecoder: PNG files through libpng, from disk or from bytes in memory.
+// Open reads the signature and every chunk before the image data and decides
+// the decoded rows' bits per pixel; ReadImage decodes the whole image into a
+// 32-bit image. The document open takes the public fields after Open and
+// reads the rows itself.
 //
 // libpng reports damaged files through its error handler, which jumps back
 // to the call that was running: that call then gives false (the destructor
@@ -13,7 +14,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 
 struct png_struct_def;
@@ -33,6 +36,9 @@ public:
 
   // True with the file open and the header read. Sides above 32760 are refused.
   bool Open(const std::string& path);
+  // The same on the bytes of a whole file in memory, which must outlive the
+  // decoder's reads.
+  bool OpenBytes(std::span<const std::uint8_t> bytes);
   // False when not open, without an image, when the image cannot be
   // allocated or when the data is damaged. The transparency chunk is not
   // applied: only colour types 4 and 6 carry alpha; palette indices beyond
@@ -64,8 +70,18 @@ public:
   int colorType = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey with alpha, 6 RGB with alpha
 
 private:
+  // After the records exist: the header read from the file or the bytes.
+  bool Start();
   bool ReadHeader();
   void Release();
+
+  // libpng's reader of the bytes of OpenBytes: a read past their end is the
+  // library's error, as the end of a file is.
+  static void ReadBytes(png_struct_def* png, unsigned char* out, std::size_t n);
+
+  // The bytes of OpenBytes and how far libpng has read them.
+  std::span<const std::uint8_t> bytes_;
+  std::size_t bytesRead_ = 0;
 
   bool decoded_ = false;
 };

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tesk {
 
@@ -51,5 +52,9 @@ bool WritePngMono(const std::string& path, const CImageTile1& image, ProgressCal
 bool WritePngRgba(const std::string& path, const CImageTile32& image, ProgressCallback progress);
 bool WritePngRgb(const std::string& path, const CImageTile32& image, ProgressCallback progress);
 bool WritePngRgbImage(const std::string& path, const CImage32& image, ProgressCallback progress = nullptr);
+// The plain image as an RGBA PNG (8 bits a sample, sBIT 8, 8, 8, 8) made in
+// memory, the pixels as stored. False, bytes empty, for an unsized image or
+// when memory is short.
+bool EncodePngRgbaImage(const CImage32& image, std::vector<std::uint8_t>& bytes);
 
 }  // namespace tesk

@@ -12,6 +12,9 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 #include <png.h>
 
@@ -31,10 +34,11 @@ struct TPngJob {
 };
 
 // Every libpng call runs here, behind the recovery point; nothing in this
-// frame has a destructor, so the jump back skips no clean-up.
+// frame has a destructor, so the jump back skips no clean-up. Without a file
+// the caller has set the library's write function.
 bool WritePngRows(png_structp png, png_infop info, std::FILE* file, const TPngJob& job, png_bytep row) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  if (file != nullptr) png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(job.width), static_cast<png_uint_32>(job.height), 8,
                job.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color_8 significant{8, 8, 8, 8, 8};  // red, green, blue, grey, alpha
@@ -64,6 +68,38 @@ bool WritePng(const std::string& path, const TPngJob& job) {
   const bool written = info && WritePngRows(png, info, file.GetFile(), job, row.get());
   png_destroy_write_struct(&png, info ? &info : nullptr);
   return written && file.Commit();
+}
+
+// The bytes of a PNG made in memory; a growth that memory cannot meet is the
+// library's error, which ends the write.
+void AppendToMemory(png_structp png, png_bytep data, png_size_t n) {
+  auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  bool grown = true;
+  try {
+    bytes->insert(bytes->end(), data, data + n);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  } catch (const std::length_error&) {
+    grown = false;
+  }
+  if (!grown) png_error(png, "out of memory");
+}
+void FlushMemory(png_structp) {}
+
+bool EncodePng(const TPngJob& job, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (job.width < 1 || job.height < 1) return false;
+  const int samples = job.colorType == PNG_COLOR_TYPE_RGBA ? 4 : job.colorType == PNG_COLOR_TYPE_RGB ? 3 : 1;
+  TByteBlock row = AllocateArray<std::uint8_t>(static_cast<std::size_t>(job.width) * samples, false);
+  if (!row) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info) png_set_write_fn(png, &bytes, &AppendToMemory, &FlushMemory);
+  const bool written = info && WritePngRows(png, info, nullptr, job, row.get());
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  if (!written) bytes.clear();
+  return written;
 }
 
 void FillGray8(const void* source, int y, png_bytep row) {
@@ -123,9 +159,22 @@ bool WritePngRgb(const std::string& path, const CImageTile32& image, ProgressCal
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_RGB, &image, FillRgb, progress});
 }
 
+void FillRgbaImage(const void* source, int y, png_bytep row) {
+  const auto& image = *static_cast<const CImage32*>(source);
+  FillRgbaPixels(image.GetPtr(0, y), image.GetWidth(), true, row);
+}
+
 bool WritePngRgbImage(const std::string& path, const CImage32& image, ProgressCallback progress) {
   if (!image.GetPtr(0, 0)) return false;
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_RGB, &image, FillRgbImage, progress});
+}
+
+bool EncodePngRgbaImage(const CImage32& image, std::vector<std::uint8_t>& bytes) {
+  if (!image.GetPtr(0, 0)) {
+    bytes.clear();
+    return false;
+  }
+  return EncodePng({image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_RGBA, &image, FillRgbaImage, nullptr}, bytes);
 }
 
 }  // namespace tesk

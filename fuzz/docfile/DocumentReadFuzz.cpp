@@ -2,7 +2,8 @@
 // parts must come out as they went in), then opened whole, for its thumbnail
 // and for its comic frame. The readers must never read outside the bytes,
 // throw, leak, or leave a temporary file; the seeds are containers the
-// document writer made.
+// document writer made (document_read_seeds writes those of vector layers
+// with an object of every kind).
 #include "core/MessageBox.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
@@ -12,6 +13,7 @@
 #include "fuzz/imageio/FuzzLimits.h"
 #include "fuzz/support/ScratchFolder.h"
 #include "image/CImage32.h"
+#include "scene3d/CScene3D.h"
 #include "vector/CMangaVector.h"
 
 #include <cstddef>
@@ -43,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool ready = [] {
     tesk::fuzz::LimitAllocations();
     tesk::InstallVectorObjects();
+    tesk::InstallScene3D();
     return true;
   }();
   (void)ready;

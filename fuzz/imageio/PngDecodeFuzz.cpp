@@ -1,5 +1,5 @@
-// Any bytes as a PNG file through libpng, decoded into a plain image and
-// into tiled layers: libpng's errors must come back as false (never an
+// Any bytes as a PNG file through libpng, decoded from disk and from memory
+// into a plain image and into tiled layers: libpng's errors must come back as false (never an
 // abort or exit), and a decoded image has the header's size.
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
@@ -8,6 +8,7 @@
 #include "fuzz/imageio/FuzzLimits.h"
 #include "fuzz/support/ScratchFolder.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int w = static_cast<int>(decoder.width);
   const int h = static_cast<int>(decoder.height);
   tesk::CImage32 image;
-  if (decoder.ReadImage(&image, nullptr) && (image.GetWidth() != w || image.GetHeight() != h)) std::abort();
+  const bool read = decoder.ReadImage(&image, nullptr);
+  if (read && (image.GetWidth() != w || image.GetHeight() != h)) std::abort();
+
+  // The same bytes from memory: the same header and the same outcome.
+  tesk::CPngDecoder memory;
+  if (!memory.OpenBytes({data, size}) || memory.width != decoder.width || memory.height != decoder.height) std::abort();
+  tesk::CImage32 fromMemory;
+  if (memory.ReadImage(&fromMemory, nullptr) != read) std::abort();
+  const tesk::CImage32& constMemory = fromMemory;
+  const tesk::CImage32& constImage = image;
+  if (read && !std::ranges::equal(constMemory.Pixels(), constImage.Pixels())) std::abort();
 
   // The open command's readers, each on a decoder of its own.
   tesk::CPngDecoder rows;

@@ -212,6 +212,26 @@ protected:
   class_array2<TCounted, 8> list;
 };
 
+TEST_F(ClassArray2, SwapExchangesItemsFlagsAndCurrentWithoutMakingOrDestroyingAny) {
+  const int made = TCounted::constructed;
+  const int gone = TCounted::destroyed;
+  Fill(3, {0, 2}, 1);
+  TCounted* second = list.objects.GetAt(1);
+  class_array2<TCounted, 8> other;
+  other.objects.Add();
+  other.flags.Add();
+  list.Swap(other);
+  EXPECT_EQ(list.objects.GetCount(), 1);
+  EXPECT_EQ(list.flags.GetCount(), 1);
+  EXPECT_EQ(list.objects.GetCurrentIndex(), 0);
+  ASSERT_EQ(other.objects.GetCount(), 3);
+  EXPECT_EQ(other.objects.GetAt(1), second) << "items keep their address";
+  EXPECT_EQ(other.objects.GetCurrentIndex(), 1);
+  EXPECT_EQ(other.CountSelected(), 2);
+  EXPECT_EQ(TCounted::constructed - made, 4);
+  EXPECT_EQ(TCounted::destroyed - gone, 0);
+}
+
 TEST_F(ClassArray2, SelectMakesOneCurrentAndOnlySelected) {
   Fill(3, {0, 2}, 0);
   EXPECT_EQ(list.CountSelected(), 2);

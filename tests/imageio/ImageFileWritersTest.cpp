@@ -335,6 +335,9 @@ TEST_F(ImageFileWritersTest, PngColourTypesSamplesAndSignificantBits) {
   ASSERT_TRUE(WritePngRgba(Path("a.png"), colour, nullptr));
   ASSERT_TRUE(WritePngRgb(Path("c.png"), colour, nullptr));
   ASSERT_TRUE(WritePngRgbImage(Path("p.png"), plain));
+  std::vector<std::uint8_t> encoded;
+  ASSERT_TRUE(EncodePngRgbaImage(plain, encoded));
+  testing::WriteFile(Path("e.png"), encoded);
 
   struct TCase {
     const char* name;
@@ -348,6 +351,7 @@ TEST_F(ImageFileWritersTest, PngColourTypesSamplesAndSignificantBits) {
       {"a.png", 6, "32-bit RGB+alpha", {0x80102030u, 0xFFA0B0C0u, 0}},
       {"c.png", 2, "24-bit RGB,", {0xFF102030u, 0xFFA0B0C0u, 0xFF000000u}},  // alpha dropped, absent tiles black
       {"p.png", 2, "24-bit RGB,", {0xFF102030u, 0xFFA0B0C0u, 0xFF345678u}},
+      {"e.png", 6, "32-bit RGB+alpha", {0x00102030u, 0xFFA0B0C0u, 0x12345678u}},  // made in memory
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -456,6 +460,9 @@ TEST_F(ImageFileWritersTest, UnwritableTargetsAndOversizedFieldsAreRefused) {
   CImage32 released;
   released.Free();
   EXPECT_FALSE(WritePngRgbImage(Path("u.png"), released));
+  std::vector<std::uint8_t> encoded{1, 2, 3};
+  EXPECT_FALSE(EncodePngRgbaImage(released, encoded));
+  EXPECT_TRUE(encoded.empty());
   EXPECT_FALSE(WriteBmp8(small, Path("missing/x.bmp"), 96, nullptr));
   EXPECT_FALSE(WriteTiff8(small, 96, Path("missing/x.tif"), nullptr));
   EXPECT_FALSE(WritePngGray8(Path("missing/x.png"), small, nullptr));

@@ -1,5 +1,5 @@
-// The import entry: reader by exact extension, the resolution, TIFF ink
-// turned into colour; oversized headers refused without a large allocation,
+// The import entries, from a file and from memory: reader by exact
+// extension, the resolution, TIFF ink turned into colour; oversized headers refused without a large allocation,
 // and the out-of-memory message of the readers that show it.
 #include "imageio/ImportImageFile.h"
 
@@ -91,7 +91,22 @@ TEST_F(ImportImageFileTest, ExtensionChoosesTheReaderExactly) {
       EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 0x10, 12);  // JPEG error on two pixels
       EXPECT_NEAR(static_cast<int>(p & 0xFF), 0x30, 12);
     }
+    // The same file from memory: the same reader, result, resolution and pixels.
+    CImage32 fromBytes;
+    int bytesResolution = -1;
+    EXPECT_EQ(ImportImageBytes(testing::ReadFile(folder_ / c.file), c.extension, fromBytes, bytesResolution),
+              c.result);
+    EXPECT_EQ(bytesResolution, c.resolution);
+    if (c.result) {
+      ASSERT_EQ(fromBytes.GetWidth(), 2);
+      EXPECT_EQ(fromBytes.GetPixel(0, 0), image.GetPixel(0, 0));
+      EXPECT_EQ(fromBytes.GetPixel(1, 0), image.GetPixel(1, 0));
+    }
   }
+  CImage32 image;
+  int resolution = -1;
+  EXPECT_FALSE(ImportImageBytes({}, ".png", image, resolution));
+  EXPECT_FALSE(ImportImageBytes({}, ".bmp", image, resolution));
 }
 
 TEST_F(ImportImageFileTest, TiffInkComesInAsOpaqueGrey) {
@@ -182,6 +197,12 @@ TEST_F(ImportImageFileTest, OversizedHeadersAreRefusedWithoutALargeAllocation) {
       int resolution = 0;
       return ImportImageFile(image, c.path, c.extension, resolution);
     }));
+    const TBytes bytes = testing::ReadFile(c.path);
+    EXPECT_TRUE(RefusedWithinAddressLimit([&] {
+      CImage32 image;
+      int resolution = 0;
+      return ImportImageBytes(bytes, c.extension, image, resolution);
+    })) << "from memory";
   }
 }
 

@@ -1,0 +1,20 @@
+// The installed picture codec of image objects.
+#include "vector/ImageFileCodec.h"
+
+#include <utility>
+
+namespace tesk {
+namespace {
+
+TImageFileCodec& Installed() {
+  static TImageFileCodec codec;
+  return codec;
+}
+
+}  // namespace
+
+TImageFileCodec SetImageFileCodec(const TImageFileCodec& codec) { return std::exchange(Installed(), codec); }
+
+const TImageFileCodec& GetImageFileCodec() { return Installed(); }
+
+}  // namespace tesk
