@@ -8,6 +8,7 @@
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/NRECT.h"
+#include "image/TileRowBlocks.h"
 
 #include <algorithm>
 #include <array>
@@ -40,80 +41,9 @@ constexpr int kBitsPerPixel = TTiles::kSegmentBytes * 8 / TTiles::kEdge;
 template <class TTiles>
 constexpr std::size_t kRawPixelBytes = std::size_t{TTiles::kSegmentBytes} * TTiles::kEdge;
 
-template <class TTiles>
-std::int64_t RowPixelBytes(int width) {
-  const std::int64_t w64 = (std::int64_t{std::max(width, 0)} + 63) / 64 * 64;
-  return w64 * kBitsPerPixel<TTiles> / 8;
-}
-
 std::uint32_t WordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
          std::uint32_t{bytes[at + 3]} << 24;
-}
-
-// Zeros every pixel of the row buffer from column width on: the payload's
-// columns past the width carry no meaning, and the buffer's tail past the
-// record holds whatever the last row operation left there.
-template <class TTiles>
-void ClearFromColumn(std::span<std::uint8_t> row, int width) {
-  const std::int64_t bit = std::int64_t{width} * kBitsPerPixel<TTiles>;
-  auto from = static_cast<std::size_t>(bit / 8);
-  if (bit % 8 != 0) {
-    row[from] = static_cast<std::uint8_t>(row[from] & ((1u << (bit % 8)) - 1u));
-    ++from;
-  }
-  if (from < row.size()) std::memset(row.data() + from, 0, row.size() - from);
-}
-
-template <class TTiles>
-bool WriteRows(const TTiles& image, CBitStream& stream) {
-  const int width = image.GetWidth();
-  const int height = image.GetHeight();
-  const std::int64_t pixelBytes = RowPixelBytes<TTiles>(width);
-  std::int64_t rows = 0;
-  for (int y = 0; y < height; y += TTiles::kEdge) {
-    if (image.HasTileInRow(y)) rows += std::min(TTiles::kEdge, height - y);
-  }
-  if (rows == 0) return true;
-  // Sized in 64 bits and reserved whole, so a payload past the stream's
-  // limit is refused before a byte of it is written.
-  const std::int64_t total = rows * (4 + pixelBytes);
-  if (total > std::numeric_limits<std::int32_t>::max() || !stream.Reserve(static_cast<std::int32_t>(total))) {
-    return false;
-  }
-  const std::span<std::uint8_t> row = image.GetRowBuffer();
-  if (static_cast<std::int64_t>(row.size()) < pixelBytes) return false;
-  const auto record = row.first(static_cast<std::size_t>(pixelBytes));
-  for (int y = 0; y < height; ++y) {
-    if (!image.HasTileInSpan(0, y, width)) continue;
-    image.GetRow(row, 0, y, width);
-    if (!stream.WriteU32(static_cast<std::uint32_t>(y)) || !stream.WriteBytes(record)) return false;
-  }
-  return true;
-}
-
-template <class TTiles>
-bool ReadRows(TTiles& image, std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return true;
-  const int width = image.GetWidth();
-  const int height = image.GetHeight();
-  const std::span<std::uint8_t> row = image.GetRowBuffer();
-  const std::int64_t pixelBytes = RowPixelBytes<TTiles>(width);
-  if (width < 1 || static_cast<std::int64_t>(row.size()) < pixelBytes) return false;
-  const auto recordBytes = static_cast<std::size_t>(4 + pixelBytes);
-  std::size_t at = 0;
-  while (at < bytes.size()) {
-    if (bytes.size() - at < recordBytes) return false;
-    const auto y = static_cast<std::int32_t>(WordAt(bytes, at));
-    if (y >= 0 && y < height) {
-      std::memcpy(row.data(), bytes.data() + at + 4, static_cast<std::size_t>(pixelBytes));
-      ClearFromColumn<TTiles>(row, width);
-      image.SetRow(row, 0, y, width);
-    }
-    at += recordBytes;
-  }
-  image.FreeEmptyTiles();
-  return true;
 }
 
 template <class TTiles>
@@ -185,21 +115,29 @@ bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::int64_t RowPayloadPixelBytes32(int width) { return RowPixelBytes<CImageTile32>(width); }
-std::int64_t RowPayloadPixelBytes8(int width) { return RowPixelBytes<CImageTile8>(width); }
-std::int64_t RowPayloadPixelBytes1(int width) { return RowPixelBytes<CImageTile1>(width); }
+// A layer's row payload is the row block of an image object; its rows past
+// the layer are passed over.
+std::int64_t RowPayloadPixelBytes32(int width) { return ImageRowBytes32(width); }
+std::int64_t RowPayloadPixelBytes8(int width) { return ImageRowBytes8(width); }
+std::int64_t RowPayloadPixelBytes1(int width) { return ImageRowBytes1(width); }
 
-bool WriteRowPayload32(const CImageTile32& image, CBitStream& stream) { return WriteRows(image, stream); }
-bool WriteRowPayload8(const CImageTile8& image, CBitStream& stream) { return WriteRows(image, stream); }
-bool WriteRowPayload1(const CImageTile1& image, CBitStream& stream) { return WriteRows(image, stream); }
+bool WriteRowPayload32(const CImageTile32& image, CBitStream& stream) { return WriteImageRowsBlock32(image, stream); }
+bool WriteRowPayload8(const CImageTile8& image, CBitStream& stream) { return WriteImageRowsBlock8(image, stream); }
+bool WriteRowPayload1(const CImageTile1& image, CBitStream& stream) { return WriteImageRowsBlock1(image, stream); }
 
 bool WriteTilePayload32(const CImageTile32& image, CBitStream& stream) { return WriteTiles(image, stream); }
 bool WriteTilePayload8(const CImageTile8& image, CBitStream& stream) { return WriteTiles(image, stream); }
 bool WriteTilePayload1(const CImageTile1& image, CBitStream& stream) { return WriteTiles(image, stream); }
 
-bool ReadRowPayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) { return ReadRows(image, bytes); }
-bool ReadRowPayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) { return ReadRows(image, bytes); }
-bool ReadRowPayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) { return ReadRows(image, bytes); }
+bool ReadRowPayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) {
+  return ReadImageRowsBlock32(image, bytes.data(), bytes.size(), TRowsOutside::kPassOver);
+}
+bool ReadRowPayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) {
+  return ReadImageRowsBlock8(image, bytes.data(), bytes.size(), TRowsOutside::kPassOver);
+}
+bool ReadRowPayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) {
+  return ReadImageRowsBlock1(image, bytes.data(), bytes.size(), TRowsOutside::kPassOver);
+}
 
 bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
 bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }

@@ -73,7 +73,7 @@ bool WriteRows(const TTiles& image, CBitStream& out) {
 }
 
 template <class TTiles>
-bool ReadRows(TTiles& image, const unsigned char* data, std::size_t size) {
+bool ReadRows(TTiles& image, const unsigned char* data, std::size_t size, TRowsOutside outside) {
   if (size == 0) return true;
   const int width = image.GetWidth();
   const int height = image.GetHeight();
@@ -85,7 +85,10 @@ bool ReadRows(TTiles& image, const unsigned char* data, std::size_t size) {
     if (size - at < recordBytes) return false;
     // Compared unsigned: a y of 2^31 or more is no row either.
     const std::uint32_t y = LoadWord(data + at);
-    if (y >= static_cast<std::uint32_t>(height)) return false;
+    if (y >= static_cast<std::uint32_t>(height)) {
+      if (outside == TRowsOutside::kRefuse) return false;
+      continue;
+    }
     std::memcpy(row.data(), data + at + kRowHead, static_cast<std::size_t>(pixelBytes));
     ClearFromColumn<TTiles>(row, width);
     image.SetRow(row, 0, static_cast<int>(y), width);
@@ -108,14 +111,14 @@ bool WriteImageRowsBlock32(const CImageTile32& image, CBitStream& out) { return 
 bool WriteImageRowsBlock8(const CImageTile8& image, CBitStream& out) { return WriteRows(image, out); }
 bool WriteImageRowsBlock1(const CImageTile1& image, CBitStream& out) { return WriteRows(image, out); }
 
-bool ReadImageRowsBlock32(CImageTile32& image, const unsigned char* data, std::size_t size) {
-  return ReadRows(image, data, size);
+bool ReadImageRowsBlock32(CImageTile32& image, const unsigned char* data, std::size_t size, TRowsOutside outside) {
+  return ReadRows(image, data, size, outside);
 }
-bool ReadImageRowsBlock8(CImageTile8& image, const unsigned char* data, std::size_t size) {
-  return ReadRows(image, data, size);
+bool ReadImageRowsBlock8(CImageTile8& image, const unsigned char* data, std::size_t size, TRowsOutside outside) {
+  return ReadRows(image, data, size, outside);
 }
-bool ReadImageRowsBlock1(CImageTile1& image, const unsigned char* data, std::size_t size) {
-  return ReadRows(image, data, size);
+bool ReadImageRowsBlock1(CImageTile1& image, const unsigned char* data, std::size_t size, TRowsOutside outside) {
+  return ReadRows(image, data, size, outside);
 }
 
 }  // namespace tesk

@@ -33,13 +33,22 @@ bool WriteImageRowsBlock32(const CImageTile32& image, CBitStream& out);
 bool WriteImageRowsBlock8(const CImageTile8& image, CBitStream& out);
 bool WriteImageRowsBlock1(const CImageTile1& image, CBitStream& out);
 
+// What a reader does with a row whose y lies outside the image: an image
+// object's block holds none, so one means damage; a layer's rows may reach
+// past a grid that shrank, and those are passed over.
+enum class TRowsOutside { kRefuse, kPassOver };
+
 // Stores each row of the block into the image, which the caller has sized.
 // True at once for no bytes; true when the bytes end exactly after a whole
 // row, and the tiles left empty are then freed. False at a row cut short,
-// at a y outside the image, or for an unsized image: the rows stored before
-// stay. Columns from the width on carry nothing and are stored as 0.
-bool ReadImageRowsBlock32(CImageTile32& image, const unsigned char* data, std::size_t size);
-bool ReadImageRowsBlock8(CImageTile8& image, const unsigned char* data, std::size_t size);
-bool ReadImageRowsBlock1(CImageTile1& image, const unsigned char* data, std::size_t size);
+// at a y outside the image that is refused, or for an unsized image: the
+// rows stored before stay. Columns from the width on carry nothing and are
+// stored as 0.
+bool ReadImageRowsBlock32(CImageTile32& image, const unsigned char* data, std::size_t size,
+                          TRowsOutside outside = TRowsOutside::kRefuse);
+bool ReadImageRowsBlock8(CImageTile8& image, const unsigned char* data, std::size_t size,
+                         TRowsOutside outside = TRowsOutside::kRefuse);
+bool ReadImageRowsBlock1(CImageTile1& image, const unsigned char* data, std::size_t size,
+                         TRowsOutside outside = TRowsOutside::kRefuse);
 
 }  // namespace tesk

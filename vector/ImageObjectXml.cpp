@@ -128,7 +128,7 @@ bool WritePictureFile(const CMangaVector& object, XMLElement& s) {
 
 template <class TTiles>
 bool ReadRowsInto(TTiles& tiles, const CPackerDecode& blocks, const std::string& name, int width, int height,
-                  std::int64_t maxBytes, bool (*readRows)(TTiles&, const unsigned char*, std::size_t)) {
+                  std::int64_t maxBytes, bool (*readRows)(TTiles&, const unsigned char*, std::size_t, TRowsOutside)) {
   // The block's stated size is held to what the image can need before a
   // byte of it is inflated.
   const auto limit = static_cast<std::uint32_t>(std::min<std::int64_t>(maxBytes, std::numeric_limits<std::uint32_t>::max()));
@@ -136,7 +136,7 @@ bool ReadRowsInto(TTiles& tiles, const CPackerDecode& blocks, const std::string&
   TByteBlock data;
   if (!blocks.ReadBlock(name, header, data, limit) || !tiles.Resize(width, height)) return false;
   // A block cut short keeps the rows read before it, as a damaged layer does.
-  readRows(tiles, data.get(), data ? header.unpacked : 0);
+  readRows(tiles, data.get(), data ? header.unpacked : 0, TRowsOutside::kRefuse);
   return true;
 }
 
