@@ -45,13 +45,10 @@ const char* TypeOf(std::uint8_t kind) {
   return nullptr;
 }
 
-void SetText(XMLElement& e, const char* name, const std::string& text) { e.SetAttribute(name, text.c_str()); }
-// A value that is not finite would not read back: it is written as 0.
-void SetReal(XMLElement& e, const char* name, double v) {
-  SetText(e, name, object_xml::FormatReal(std::isfinite(v) ? v : 0.0));
-}
-void SetInt(XMLElement& e, const char* name, std::int32_t v) { SetText(e, name, IntToString(v)); }
-void SetBool(XMLElement& e, const char* name, bool v) { SetText(e, name, BoolToString(v)); }
+using object_xml::SetBool;
+using object_xml::SetInt;
+using object_xml::SetReal;
+using object_xml::SetText;
 
 double ReadLength(CAttrReader& r, const char* name) {
   return std::clamp(r.Real(name), -kMaxSceneLength, kMaxSceneLength);

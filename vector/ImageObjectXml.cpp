@@ -24,11 +24,12 @@ namespace tesk {
 namespace {
 
 using object_xml::CAttrReader;
+using object_xml::SetNumber;
+using object_xml::SetText;
 using tinyxml2::XMLElement;
 
 // Positions from a file are held within this range before they become
 // integers, as the shapes' coordinates are.
-inline constexpr double kCoordinateLimit = 1073741824.0;  // 2^30
 // Each copy is drawn and counted into the bounding frame: a count from a
 // file is kept within this.
 inline constexpr std::int32_t kMaxRepeat = 1000;
@@ -40,8 +41,6 @@ inline constexpr std::uint32_t kInkBlack = 0xFF000000;
 constexpr std::array<std::string_view, 8> kPictureExtensions = {"bmp", "jpg",  "jpeg", "png",
                                                                 "psd", "tga",  "tif",  "tiff"};
 
-void SetText(XMLElement& e, const char* name, const std::string& text) { e.SetAttribute(name, text.c_str()); }
-void SetNumber(XMLElement& e, const char* name, double v) { SetText(e, name, object_xml::FormatXmlNumber(v)); }
 
 std::string LowerAscii(std::string text) {
   for (char& c : text)
@@ -61,7 +60,7 @@ std::int32_t ImageDpi(std::int32_t dpi) { return dpi > 0 ? dpi : kDefaultImageDp
 double ImageZoom(double zoom) { return zoom > 0.0 ? zoom : 1.0; }
 std::int32_t ImageRepeat(std::int32_t n) { return std::clamp(n, 1, kMaxRepeat); }
 
-int PositionOf(double v) { return TruncateToInt32(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)); }
+
 
 // The pixel size of the image of the object's depth; 1 x 1 for no depth.
 void ImageSize(const CMangaVector& object, int& width, int& height) {
@@ -228,7 +227,7 @@ void ReadImageObjectXml(CMangaVector& object, CAttrReader& s, const CPackerDecod
   else ReadPictureFile(object, s);
 
   TMangaVectorProp& p = object.prop;
-  object.SetPosition(PositionOf(x), PositionOf(y));
+  object.SetPosition(object_xml::CoordinateInt(x), object_xml::CoordinateInt(y));
   p.zoomx = ImageZoom(zoomx);
   p.zoomy = ImageZoom(zoomy);
   p.dpi = ImageDpi(dpi);

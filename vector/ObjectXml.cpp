@@ -23,15 +23,18 @@ namespace tesk {
 namespace {
 
 using object_xml::CAttrReader;
+using object_xml::Coordinate;
+using object_xml::CoordinateInt;
+using object_xml::SetBool;
+using object_xml::SetNumber;
+using object_xml::SetReal;
+using object_xml::SetText;
 using object_xml::FormatColor;
 using object_xml::FormatReal;
 using object_xml::FormatXmlNumber;
 using tinyxml2::XMLElement;
 
 inline constexpr std::uint32_t kDefaultColor = 0xFF000000;
-// Coordinates and widths from a file are held within this range, far
-// beyond any document, so that every later integer arithmetic stays defined.
-inline constexpr double kCoordinateLimit = 1073741824.0;  // 2^30
 
 struct TKindName {
   std::int8_t kind;
@@ -50,12 +53,6 @@ const char* TypeOf(std::int8_t kind) {
   return nullptr;
 }
 
-double Coordinate(double v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
-
-void SetText(XMLElement& e, const char* name, const std::string& text) { e.SetAttribute(name, text.c_str()); }
-void SetNumber(XMLElement& e, const char* name, double v) { SetText(e, name, FormatXmlNumber(v)); }
-void SetReal(XMLElement& e, const char* name, double v) { SetText(e, name, FormatReal(v)); }
-void SetBool(XMLElement& e, const char* name, bool v) { SetText(e, name, BoolToString(v)); }
 
 std::string PointValues(const std::vector<CVector2<double>>& points) {
   std::vector<double> values;
@@ -220,8 +217,8 @@ void ReadKind(CMangaVector& object, CAttrReader& s, const CPackerDecode* blocks,
     // Only what places a text is read so far; such an object refuses to be
     // written (WriteVectorObjectXml), so its document is never saved without it.
     object.MakeText(p.name);
-    object.bounds.x = TruncateToInt32(Coordinate(s.Real("ofsx")));
-    object.bounds.y = TruncateToInt32(Coordinate(s.Real("ofsy")));
+    object.bounds.x = CoordinateInt(s.Real("ofsx"));
+    object.bounds.y = CoordinateInt(s.Real("ofsy"));
   }
   // Any other type leaves an object without a kind.
 }

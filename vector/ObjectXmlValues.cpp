@@ -1,11 +1,13 @@
 // The value forms of the object vocabulary.
 #include "vector/ObjectXmlValues.h"
 
+#include "core/MathUtil.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tesk::object_xml {
@@ -21,7 +23,17 @@ std::string FormatXmlNumber(double value) {
   return FormatDecimal(value, kNumberDecimals);
 }
 
-std::string FormatReal(double value) { return DoubleToString(value); }
+std::string FormatReal(double value) { return DoubleToString(std::isfinite(value) ? value : 0.0); }
+
+double Coordinate(double v) { return std::clamp(v, -kCoordinateLimit, kCoordinateLimit); }
+
+std::int32_t CoordinateInt(double v) { return TruncateToInt32(Coordinate(v)); }
+
+void SetText(tinyxml2::XMLElement& e, const char* name, const std::string& text) { e.SetAttribute(name, text.c_str()); }
+void SetNumber(tinyxml2::XMLElement& e, const char* name, double value) { SetText(e, name, FormatXmlNumber(value)); }
+void SetReal(tinyxml2::XMLElement& e, const char* name, double value) { SetText(e, name, FormatReal(value)); }
+void SetInt(tinyxml2::XMLElement& e, const char* name, std::int32_t value) { SetText(e, name, IntToString(value)); }
+void SetBool(tinyxml2::XMLElement& e, const char* name, bool value) { SetText(e, name, BoolToString(value)); }
 
 std::string FormatColor(std::uint32_t argb) { return IntToHex(argb & 0xFFFFFF, 6); }
 

@@ -13,11 +13,19 @@
 
 namespace tesk::object_xml {
 
+// Coordinates, sizes and widths read from a file are held within +-2^30,
+// far beyond any document, so that every later integer arithmetic on them
+// stays defined.
+inline constexpr double kCoordinateLimit = 1073741824.0;
+double Coordinate(double v);
+std::int32_t CoordinateInt(double v);  // held, then truncated toward zero
+
 // A whole value as a plain integer (also when its fraction is below 0.0001),
 // else the fewest of 1, 2 or 3 decimals that hold it, rounded: 2.5, 0.25,
 // 0.125, 3.142. Not-a-number and infinities are written as 0.
 std::string FormatXmlNumber(double value);
-// Six significant digits: 1, 0.3, 1234.57, 0.523599.
+// Six significant digits: 1, 0.3, 1234.57, 0.523599. Not-a-number and
+// infinities, which no reader takes, are written as 0.
 std::string FormatReal(double value);
 // RRGGBB, upper case; the colour's alpha is not stored.
 std::string FormatColor(std::uint32_t argb);
@@ -28,6 +36,13 @@ std::string FormatValues(const std::vector<double>& values);
 // The values of a "," separated list; empty items are dropped. False, with
 // the values read before, at an item that is not a number.
 bool ReadValues(const std::string& text, std::vector<double>& values);
+
+// Attributes in the value forms.
+void SetText(tinyxml2::XMLElement& e, const char* name, const std::string& text);
+void SetNumber(tinyxml2::XMLElement& e, const char* name, double value);
+void SetReal(tinyxml2::XMLElement& e, const char* name, double value);
+void SetInt(tinyxml2::XMLElement& e, const char* name, std::int32_t value);  // decimal
+void SetBool(tinyxml2::XMLElement& e, const char* name, bool value);
 
 // Reads the attributes of one element for one object. The first number that
 // is not one is recorded in the error (and every later read gives 0), so

@@ -7,18 +7,11 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 
 namespace tesk {
 namespace {
 
-// As for the other box kinds: coordinates from a file stay far beyond any
-// document, so that later integer arithmetic on the box stays defined.
-inline constexpr double kCoordinateLimit = 1073741824.0;  // 2^30
-
-int BoxValue(object_xml::CAttrReader& s, const char* name) {
-  return TruncateToInt32(std::clamp(s.Real(name), -kCoordinateLimit, kCoordinateLimit));
-}
+int BoxValue(object_xml::CAttrReader& s, const char* name) { return object_xml::CoordinateInt(s.Real(name)); }
 
 }  // namespace
 
