@@ -4,7 +4,6 @@
 // portions (ObjectXmlPortions.h).
 #include "vector/ObjectXml.h"
 
-#include "core/MathUtil.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
 #include "engine/CMangaLayer.h"
@@ -14,7 +13,6 @@
 
 #include <tinyxml2.h>
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <string_view>

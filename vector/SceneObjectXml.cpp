@@ -1,7 +1,6 @@
 // The 3D scene portion of the object vocabulary: the type and the box where
 // the scene is placed belong to the object; the scene writes and reads its
 // options, camera and objects itself.
-#include "core/MathUtil.h"
 #include "vector/CMangaVector.h"
 #include "vector/ObjectXmlPortions.h"
 
