@@ -5,6 +5,10 @@
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -17,7 +21,7 @@ constexpr const char* kSection = "MainWindow";
 // Window coordinates stay where the cascade of new windows (25 pixels a
 // window) cannot overflow; sizes below the smallest usable window grow.
 constexpr int kCoordinateLimit = 32767;
-constexpr int kMinChildSide = 100;
+constexpr int kMinWindowSide = 100;
 
 class CSectionReader {
 public:
@@ -117,6 +121,35 @@ void ReadRotationStep(const CSectionReader& in, std::int32_t& step) {
   step = (v == 90 || v == 45 || v == 30 || v == 15) ? v : 30;
 }
 
+// The main window's own place. Without a stored state it fills the primary
+// screen's work area from its top-left corner; a maximised window keeps the
+// size it had. Coordinates stay where window geometry cannot overflow.
+void ReadPlacement(const CSectionReader& in, TMainForm& form) {
+  const CConfigFile& store = in.Store();
+  std::int32_t v;
+  if (store.GetNum(kSection, "Left", &v)) form.SetLeft(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+  if (store.GetNum(kSection, "Top", &v)) form.SetTop(std::clamp(v, -kCoordinateLimit, kCoordinateLimit));
+  QWidget* window = form.Widget();
+  std::int32_t state;
+  if (!store.GetNum(kSection, "WindowState", &state)) {
+    form.SetLeft(0);
+    form.SetTop(0);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize area = screen->availableGeometry().size();
+      form.SetWidth(area.width());
+      form.SetHeight(area.height());
+    }
+    return;
+  }
+  if (state == 0) {
+    window->setWindowState(window->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
+    if (store.GetNum(kSection, "Width", &v)) form.SetWidth(std::clamp(v, kMinWindowSide, kCoordinateLimit));
+    if (store.GetNum(kSection, "Height", &v)) form.SetHeight(std::clamp(v, kMinWindowSide, kCoordinateLimit));
+  } else if (state == 1) {
+    window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+  }
+}
+
 }  // namespace
 
 void ResetChildPlacement(TMainForm& form) {
@@ -133,8 +166,8 @@ void LoadConfig(TMainForm& form) {
   ResetChildPlacement(form);
   in.Num("ChildLeft", form.ChildLeft, -kCoordinateLimit, kCoordinateLimit);
   in.Num("ChildTop", form.ChildTop, -kCoordinateLimit, kCoordinateLimit);
-  in.Num("ChildWidth", form.ChildWidth, kMinChildSide, kCoordinateLimit);
-  in.Num("ChildHeight", form.ChildHeight, kMinChildSide, kCoordinateLimit);
+  in.Num("ChildWidth", form.ChildWidth, kMinWindowSide, kCoordinateLimit);
+  in.Num("ChildHeight", form.ChildHeight, kMinWindowSide, kCoordinateLimit);
 
   ReadViewFlags(in, system);
   ReadGrid(in, system.grid);
@@ -146,6 +179,8 @@ void LoadConfig(TMainForm& form) {
   in.Path("LastOpenFile", form.LastOpenFile);
   form.LastSaveFile.clear();
   in.Path("LastSaveFile", form.LastSaveFile);
+
+  ReadPlacement(in, form);
 
   bool mouse;
   if (form.Config.GetBool(kSection, "MouseCoordinates", &mouse) && form.MangaControl) {

@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -207,6 +211,43 @@ TEST_F(LoadConfigTest, TextsAreTakenAsStored) {
   EXPECT_EQ(form->AutoBackupFolderName, "");
   EXPECT_EQ(form->FileLockUser, "Aki");
   form->FormClose();
+}
+
+TEST_F(LoadConfigTest, MainWindowPlacementFollowsTheStoredState) {
+  struct TPlacementCase {
+    std::string entries;
+    bool maximised;
+    int left, top, width, height;  // of a window in the normal state; width -1: as the window was made
+  };
+  const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+  auto placement = [](int left, int top, int width, int height, const std::string& state) {
+    std::string entries = Entry("Left", "num", std::to_string(left)) + Entry("Top", "num", std::to_string(top)) +
+                          Entry("Width", "num", std::to_string(width)) + Entry("Height", "num", std::to_string(height));
+    return state.empty() ? entries : entries + Entry("WindowState", "num", state);
+  };
+  const TPlacementCase cases[] = {
+      {placement(100, 50, 640, 480, ""), false, 0, 0, area.width(), area.height()},
+      {placement(30, 40, 640, 480, "0"), false, 30, 40, 640, 480},
+      {placement(30, 40, 640, 480, "1"), true, 0, 0, -1, -1},
+      {placement(30, 40, 640, 480, "2"), false, 30, 40, -1, -1},
+      {placement(-2147483647, 2147483647, 300, 2147483647, "0"), false, -32767, 32767, 300, 32767},
+  };
+  for (const TPlacementCase& c : cases) {
+    SCOPED_TRACE(c.entries);
+    auto form = StartWith(c.entries);
+    EXPECT_EQ(form->Widget()->isMaximized(), c.maximised);
+    if (c.maximised || c.width < 0) {
+      EXPECT_NE(form->GetWidth(), 640) << "the restored size is not read";
+    } else {
+      EXPECT_EQ(form->GetWidth(), c.width);
+      EXPECT_EQ(form->GetHeight(), c.height);
+    }
+    if (!c.maximised) {
+      EXPECT_EQ(form->GetLeft(), c.left);
+      EXPECT_EQ(form->GetTop(), c.top);
+    }
+    form->FormClose();
+  }
 }
 
 TEST_F(LoadConfigTest, DamagedFileStartsWithDefaultsAndIsKeptAside) {
