@@ -8,6 +8,7 @@
 #include "imageio/ImageFileWriters.h"
 #include "imageio/ImportImageFile.h"
 #include "scene3d/CScene3D.h"
+#include "settings/InstallSettings.h"
 #include "vector/CMangaVector.h"
 #include "vector/ImageFileCodec.h"
 #include "view/CMangaView.h"
@@ -22,5 +23,6 @@ int main(int argc, char* argv[]) {
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   seams.readers = tesk::ProgramReaders();
   seams.writers = tesk::ProgramWriters();
+  tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
   return tesk::RunProgram(argc, argv, std::move(seams));
 }
