@@ -2,6 +2,7 @@
 #include "settings/LoadConfig.h"
 
 #include "app/CMangaSystem.h"
+#include "app/LockFiles.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
 
@@ -205,7 +206,9 @@ void LoadConfig(TMainForm& form) {
   in.Str("AutoBackupFolderName", form.AutoBackupFolderName);
   form.FileLock = false;
   in.Bool("FileLock", form.FileLock);
-  form.FileLockUser = "UserName";
+  // Without a stored name others see this login and host, not a placeholder
+  // that tells them nothing.
+  form.FileLockUser = DefaultLockUser();
   in.Str("FileLockUser", form.FileLockUser);
 
   for (std::size_t i = 0; i < form.LayerNames.size(); ++i) {

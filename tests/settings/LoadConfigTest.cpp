@@ -3,11 +3,12 @@
 // limits that keep hand-edited values harmless.
 #include "settings/LoadConfig.h"
 
+#include "app/LockFiles.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
+#include "core/FileUtil.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "settings/InstallSettings.h"
-#include "core/FileUtil.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_F(LoadConfigTest, NoKeysGiveTheDefaults) {
   EXPECT_EQ(form->ThumbWidth, 256);
   EXPECT_EQ(form->AutoBackupFolderName, "_backup_");
   EXPECT_FALSE(form->FileLock);
-  EXPECT_EQ(form->FileLockUser, "UserName");
+  EXPECT_EQ(form->FileLockUser, DefaultLockUser()) << "others are shown this login and host";
   for (std::size_t i = 0; i < form->LayerNames.size(); ++i) {
     EXPECT_EQ(form->LayerNames[i], "Undefined " + std::to_string(i + 1));
   }
