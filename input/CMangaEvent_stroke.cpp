@@ -22,7 +22,7 @@
 #include "input/CTabletBase.h"
 #include "platform/CUiServices.h"
 #include "platform/Clock.h"
-#include "platform/TextConvert.h"
+#include "platform/VirtualKeyNames.h"
 #include "platform/VirtualKeys.h"
 #include "view/CMangaView.h"
 
@@ -48,15 +48,7 @@ constexpr std::uint8_t kHeldKeysMessage = 10;  // "キーが押されていま�
 constexpr std::uint32_t kRefreshRecorder = 0x2000;
 
 // The keys that hold back stroke points, in the order their names are shown.
-struct THeldKey {
-  std::uint16_t key;
-  const char* name;  // UTF-8
-};
-constexpr std::array<THeldKey, 5> kHeldKeys{{{vk::kSpace, "Space"},
-                                             {vk::kMenu, "Alt"},
-                                             {vk::kShift, "Shift"},
-                                             {vk::kNonConvert, "無変換"},
-                                             {vk::kA, "A"}}};
+constexpr std::array<std::uint16_t, 5> kHeldKeys{vk::kSpace, vk::kMenu, vk::kShift, vk::kNonConvert, vk::kA};
 
 bool KeyDownNow(std::uint16_t key) { return platform::UiServices().IsKeyDown(key); }
 
@@ -421,8 +413,8 @@ void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint po
 
   // 3. Held keys stop the point and are named in the status line.
   std::string held;
-  for (const THeldKey& key : kHeldKeys) {
-    if (KeyDownNow(key.key)) held += "[" + platform::Utf8ToSjis(key.name) + "]";
+  for (const std::uint16_t key : kHeldKeys) {
+    if (KeyDownNow(key)) held += "[" + platform::VirtualKeyName(key) + "]";
   }
   if (!held.empty()) {
     keyWarnText = held + " " + GetUiMessage(kHeldKeysMessage);
