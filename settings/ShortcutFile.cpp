@@ -1,0 +1,59 @@
+#include "settings/ShortcutFile.h"
+
+#include "core/CFileRead.h"
+#include "core/FileUtil.h"
+#include "core/StringConvert.h"
+#include "core/XmlAccess.h"
+
+#include <tinyxml2.h>
+
+#include <cstring>
+
+namespace tesk {
+
+bool SaveShortcuts(const ShortcutTable& table, const std::string& path) {
+  tinyxml2::XMLDocument document;
+  document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
+  tinyxml2::XMLElement* root = document.NewElement("Shortcuts");
+  for (int i = 0; i < kShortcutActionCount; ++i) {
+    if (table.vkey[i] == 0) continue;
+    tinyxml2::XMLElement* data = document.NewElement("Data");
+    data->SetAttribute("type", ShortcutActionIdentifier(i).c_str());
+    data->SetAttribute("vkey", IntToString(table.vkey[i]).c_str());
+    data->SetAttribute("shift", BoolToString(table.shift[i]).c_str());
+    root->InsertEndChild(data);
+  }
+  document.InsertEndChild(root);
+  tinyxml2::XMLPrinter printer;
+  document.Print(&printer);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
+  return WriteFileReplacing(path, {bytes, static_cast<std::size_t>(printer.CStrSize() - 1)});
+}
+
+bool LoadShortcuts(ShortcutTable& table, const std::string& path) {
+  if (!IsFileExists(path) || FileSizeOf(path) > kMaxShortcutFileBytes) return false;
+  CFileRead file;
+  tinyxml2::XMLDocument document;
+  if (!file.Load(path) ||
+      document.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) != tinyxml2::XML_SUCCESS) {
+    return false;
+  }
+  // A parsed file stands for the whole table: what it does not name has no key.
+  ShortcutTable loaded;
+  loaded.Clear();
+  if (const tinyxml2::XMLElement* root = document.FirstChildElement("Shortcuts")) {
+    // One walk over the siblings: indexing each entry anew would be quadratic
+    // in a file with a huge number of entries.
+    for (const auto* data = root->FirstChildElement("Data"); data; data = data->NextSiblingElement("Data")) {
+      const std::string vkeyText = XmlGetAttr(data, "vkey");
+      std::int32_t key = 0;
+      if (!vkeyText.empty() && !TryStrToInt(vkeyText, key)) continue;
+      loaded.SetByIdentifier(XmlGetAttr(data, "type"), static_cast<std::uint32_t>(key),
+                             StringToBool(XmlGetAttr(data, "shift")));
+    }
+  }
+  table.CopyFrom(&loaded);
+  return true;
+}
+
+}  // namespace tesk
