@@ -54,6 +54,21 @@ double ReadLength(CAttrReader& r, const char* name) {
   return std::clamp(r.Real(name), -kMaxSceneLength, kMaxSceneLength);
 }
 
+// The sizes "x", "y", "z" of a box, roof, stairway or mesh.
+void SetSize(XMLElement& e, const CVector3<double>& size) {
+  SetReal(e, "x", size.x);
+  SetReal(e, "y", size.y);
+  SetReal(e, "z", size.z);
+}
+
+CVector3<double> ReadSize(CAttrReader& r) {
+  CVector3<double> size;
+  size.x = ReadLength(r, "x");
+  size.y = ReadLength(r, "y");
+  size.z = ReadLength(r, "z");
+  return size;
+}
+
 void WriteView(XMLElement& e, double ax, double ay, double az, double distance, double rx, double ry, double rz,
                double angle) {
   SetReal(e, "ax", ax);
@@ -111,9 +126,7 @@ void WriteObject(XMLElement& e, const CObject3D& o) {
       break;
     }
     case kObject3DBox:
-      SetReal(e, "x", o.boxSize.x);
-      SetReal(e, "y", o.boxSize.y);
-      SetReal(e, "z", o.boxSize.z);
+      SetSize(e, o.boxSize);
       break;
     case kObject3DPlane:
       SetReal(e, "x", o.planeSize[0]);
@@ -121,21 +134,15 @@ void WriteObject(XMLElement& e, const CObject3D& o) {
       SetBool(e, "stage", o.stage);
       break;
     case kObject3DRoof:
-      SetReal(e, "x", o.roofSize.x);
-      SetReal(e, "y", o.roofSize.y);
-      SetReal(e, "z", o.roofSize.z);
+      SetSize(e, o.roofSize);
       SetReal(e, "m", o.roofRidge);
       break;
     case kObject3DStairway:
-      SetReal(e, "x", o.stairSize.x);
-      SetReal(e, "y", o.stairSize.y);
-      SetReal(e, "z", o.stairSize.z);
+      SetSize(e, o.stairSize);
       SetInt(e, "n", o.stairSteps);
       break;
     case kObject3DMesh:
-      SetReal(e, "x", o.meshSize.x);
-      SetReal(e, "y", o.meshSize.y);
-      SetReal(e, "z", o.meshSize.z);
+      SetSize(e, o.meshSize);
       WriteMesh(e, o);
       break;
     default: break;
@@ -159,9 +166,7 @@ void WriteObject(XMLElement& e, const CObject3D& o) {
 // An imported mesh: its vertices, and the faces of 3 or 4 corners (the
 // object keeps only those whose corners name its vertices), both bounded.
 void ReadMesh(CAttrReader& r, CObject3D& o) {
-  const double x = ReadLength(r, "x");
-  const double y = ReadLength(r, "y");
-  const double z = ReadLength(r, "z");
+  const CVector3<double> size = ReadSize(r);
   CVertices3D vertices;
   CMesh3D faces;
   const XMLElement& e = r.Element();
@@ -189,7 +194,7 @@ void ReadMesh(CAttrReader& r, CObject3D& o) {
       else if (num == 4) faces.AddQuad(i0, i1, i2, fr.Int("idx3"));
     }
   }
-  o.SetMesh(vertices, faces, x, y, z);
+  o.SetMesh(vertices, faces, size.x, size.y, size.z);
 }
 
 void ReadObject(CAttrReader& r, CObject3D& o) {
@@ -207,21 +212,15 @@ void ReadObject(CAttrReader& r, CObject3D& o) {
     o.SetCamera(view);
     o.cameraBlock.defaultCamera = StringToBool(r.Text("defaultCamera"));
   } else if (type == "box") {
-    const double x = ReadLength(r, "x");
-    const double y = ReadLength(r, "y");
-    const double z = ReadLength(r, "z");
-    o.SetBox(x, y, z);
+    const CVector3<double> size = ReadSize(r);
+    o.SetBox(size.x, size.y, size.z);
   } else if (type == "roof") {
-    const double x = ReadLength(r, "x");
-    const double y = ReadLength(r, "y");
-    const double z = ReadLength(r, "z");
+    const CVector3<double> size = ReadSize(r);
     const double m = ReadLength(r, "m");
-    o.SetRoof(x, y, z, m);
+    o.SetRoof(size.x, size.y, size.z, m);
   } else if (type == "stairway") {
-    const double x = ReadLength(r, "x");
-    const double y = ReadLength(r, "y");
-    const double z = ReadLength(r, "z");
-    o.SetStairway(x, y, z, r.Int("n"));
+    const CVector3<double> size = ReadSize(r);
+    o.SetStairway(size.x, size.y, size.z, r.Int("n"));
   } else if (type == "plane_xz") {
     // The grid is drawn by the divisions; the plane itself is one cell.
     const double x = ReadLength(r, "x");
