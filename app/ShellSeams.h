@@ -7,6 +7,7 @@
 
 #include "app/DocumentReaders.h"
 #include "app/DocumentWriters.h"
+#include "app/MainWindowSeams.h"
 
 #include <functional>
 #include <string>
@@ -35,6 +36,9 @@ struct TShellSeams {
   // The file readers and writers of the folders above the shell.
   TDocumentReaders readers;
   TDocumentWriters writers;
+  // What the main window asks of the shortcut table and the tool windows;
+  // the window takes them over when it is made.
+  TMainWindowSeams window;
 };
 
 // The shell's own forms of the seams that no later part has taken over:

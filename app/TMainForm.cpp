@@ -57,6 +57,7 @@ std::uint32_t GetPanelColor() {
 
 TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
     : TForm(TFormStyle::fsMDIForm), startup_(startup), seams_(std::move(seams)) {
+  MainSeams = std::move(seams_.window);
   SetCaption(Sjis(kProductName));
   BuildMenus();
   StatusBar.Panels().Add()->SetWidth(250);
@@ -185,7 +186,8 @@ void TMainForm::BuildMenus() {
       parent.Add(item);
     }
   };
-  build(MainMenu.Items(), {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&HelpItem, "ヘルプ(&H)"}});
+  build(MainMenu.Items(),
+        {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&ViewItem, "表示(&V)"}, {&HelpItem, "ヘルプ(&H)"}});
   build(FileItem, {{&FileOpenItem, "開く(&O)..."},
                    {&FileSaveItem, "保存(&S)"},
                    {&FileSaveAsItem, "名前を付けて保存(&A)..."},
@@ -236,6 +238,7 @@ void TMainForm::BuildMenus() {
   EditItem.OnClick = [this] { EditItemClick(); };
   EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
+  BuildViewMenu();
 
   build(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
                    {&HelpOnlineItem, "オンラインヘルプ(&O)..."},

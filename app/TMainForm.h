@@ -123,6 +123,13 @@ public:
   // The active document window, the navigator, the layer and the object
   // window laid out again; nothing without a document.
   void ResizeDocumentWindows();
+  // The View menu's commands on the active document (nothing without one):
+  // a zoom factor; 0 mirrors left-right, 1 takes back the rotation only, 2
+  // the rotation and the mirroring. The rendering priority is the setting
+  // "NewView"; each open document keeps the canvas point at its centre.
+  void SetActiveZoom(double factor);
+  void ChangeViewOrientation(int operation);
+  void SetViewPriority(bool bitmapPriority);
 
   // Runs the effects the mask names in the fixed order; 0 does nothing.
   void RefreshAllWindows(std::uint32_t flags);
@@ -316,6 +323,12 @@ public:
       EditResampleItem, EditResizeItem, EditRotateItem, EditRotateRightItem, EditRotateLeftItem,
       EditRotate180Item, EditRotateMirrorItem, EditRotateUpsideItem, EditLine4, EditLayerCombineItem,
       EditDraftDeleteItem;
+  TMenuItem ViewItem, ViewZoomInItem, ViewZoomOutItem, ViewFitWindowItem, ViewZoomItem, ViewZoom100Item,
+      ViewZoomLine1, ViewZoom12Item, ViewZoom25Item, ViewZoom33Item, ViewZoom50Item, ViewZoom66Item,
+      ViewZoom100bItem, ViewZoom150Item, ViewZoom200Item, ViewZoom300Item, ViewZoomFitItem, ViewLine1,
+      ViewMirrorItem, ViewRotEndItem, ViewAllEndItem, ViewLine2, ViewOldItem, ViewNewItem, ViewLine3,
+      ViewRulerItem, ViewGridItem, ViewPixelGridItem, ViewLine4, ViewAAItem, ViewBrushsizeItem, ViewCheckerItem,
+      ViewEmphasisItem, ViewLayerPreviewItem;
   TMenuItem HelpItem, HelpLocalItem, HelpOnlineItem, HelpFolderItem, HelpLine1, HelpVersionItem;
 
   TTimer TimerWatch;
@@ -327,6 +340,11 @@ public:
 private:
   void FormCreate();
   void BuildMenus();
+  void BuildViewMenu();
+  void ViewItemClick();
+  // A View menu switch: the setting flipped and every document laid out and
+  // drawn again with it.
+  void ToggleViewSetting(bool& setting);
   void UndoRedo(int mode);
   bool HasDocument() const;
   // A new window of a new document that fill made from an image, at dpi.

@@ -1,6 +1,7 @@
 // The held-key questions over the key history.
 #include "input/CMangaKeyState.h"
 
+#include "core/MessageBox.h"
 #include "input/CKeySequence.h"
 #include "platform/VirtualKeys.h"
 
@@ -35,5 +36,15 @@ bool CMangaKeyState::IsOnlySpaceCtrlDown() const { return keys_->IsExactlyDown({
 bool CMangaKeyState::IsOnlySpaceCtrlAltDown() const {
   return keys_->IsExactlyDown({vk::kSpace, vk::kControl, vk::kMenu});
 }
+
+bool CMangaKeyState::IsCtrlPlusDown() {
+  return IsKeyDown(vk::kControl) && (IsKeyDown(vk::kAdd) || IsKeyDown(vk::kOemPlus));
+}
+
+bool CMangaKeyState::IsCtrlMinusDown() {
+  return IsKeyDown(vk::kControl) && (IsKeyDown(vk::kSubtract) || IsKeyDown(vk::kOemMinus));
+}
+
+bool CMangaKeyState::IsEscapeDown() { return IsKeyDown(vk::kEscape); }
 
 }  // namespace tesk

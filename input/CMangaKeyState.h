@@ -1,7 +1,8 @@
 // CMangaKeyState: the named held-key questions the tools ask of one input
 // controller's key history (Space alone, exactly Ctrl and Alt, ...). It reads
 // the latest snapshot of a CKeySequence it does not own and keeps no state of
-// its own. Window-message thread only.
+// its own. The zoom and Escape questions read the keyboard as it is now
+// instead. Window-message thread only.
 #pragma once
 
 namespace tesk {
@@ -29,6 +30,12 @@ public:
   bool IsHandRotateKeyDown() const;
   bool IsOnlySpaceCtrlDown() const;
   bool IsOnlySpaceCtrlAltDown() const;
+
+  // Now, whatever else is held: Ctrl with the plus (minus) key of the main
+  // keyboard or the keypad; Escape.
+  static bool IsCtrlPlusDown();
+  static bool IsCtrlMinusDown();
+  static bool IsEscapeDown();
 
 private:
   const CKeySequence* keys_;

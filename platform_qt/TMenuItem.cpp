@@ -50,6 +50,11 @@ void TMenuItem::SetCaption(const std::string& sjis) {
   action_->setText(IsLine() ? QString() : platform_qt::ToQt(sjis));
 }
 
+void TMenuItem::SetHint(const std::string& sjis) {
+  hint_ = sjis;
+  action_->setStatusTip(platform_qt::ToQt(sjis));
+}
+
 void TMenuItem::ShowCheck() {
   action_->setCheckable(checked_);
   action_->setChecked(checked_);

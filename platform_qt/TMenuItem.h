@@ -64,6 +64,9 @@ public:
   void SetEnabled(bool on);
   bool GetVisible() const;
   void SetVisible(bool on);
+  // The longer text the status line shows while the item is highlighted.
+  std::string GetHint() const { return hint_; }
+  void SetHint(const std::string& sjis);
   TShortCut GetShortCut() const { return shortCut_; }
   void SetShortCut(TShortCut shortCut);
   int Tag = 0;
@@ -107,6 +110,7 @@ private:
   TMenuItem* parent_ = nullptr;
   std::vector<TMenuItem*> items_;
   std::string caption_;
+  std::string hint_;
   bool checked_ = false;
   bool radioItem_ = false;
   int groupIndex_ = 0;

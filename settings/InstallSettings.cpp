@@ -2,12 +2,19 @@
 
 #include "settings/GroupLabels.h"
 #include "settings/LoadConfig.h"
+#include "settings/ShortcutCaptions.h"
+#include "settings/ShortcutFile.h"
+#include "settings/ShortcutKeys.h"
 
 namespace tesk {
 
 void InstallSettings(TShellSeams& seams) {
   seams.loadConfig = &LoadConfig;
   seams.loadCollections = &LoadCollections;
+  seams.loadShortcuts = [](TMainForm&, const std::string& path) { LoadGlobalShortcuts(path); };
+  seams.saveShortcuts = [](TMainForm&, const std::string& path) { return SaveGlobalShortcuts(path); };
+  seams.applyShortcutCaptions = &ApplyShortcutCaptions;
+  seams.window.isShortcutDown = [](int action) { return IsShortcutDown(static_cast<std::int8_t>(action)); };
 }
 
 }  // namespace tesk

@@ -7,6 +7,8 @@
 
 namespace tesk {
 
+class TMainForm;
+
 // Engine text: the item's own caption, a tab, the key texts.
 struct TViewShortcutCaptions {
   std::string zoomIn;   // ViewZoomInItem
@@ -20,5 +22,9 @@ struct TViewShortcutCaptions {
 // afresh each time.
 TViewShortcutCaptions BuildViewShortcutCaptions(const std::string& zoomInKey, const std::string& zoomOutKey,
                                                 const std::string& mirrorKey, const std::string& resetKey);
+
+// The four View items' captions from the global shortcut table; at start-up
+// after shortcut.xml is read, and after the preferences are confirmed.
+void ApplyShortcutCaptions(TMainForm& form);
 
 }  // namespace tesk

@@ -8,8 +8,18 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <optional>
 
 namespace tesk {
+namespace {
+
+// The table as it stood after a failed read of an existing file.
+std::optional<ShortcutTable>& UnreadFileTable() {
+  static std::optional<ShortcutTable> table;
+  return table;
+}
+
+}  // namespace
 
 bool SaveShortcuts(const ShortcutTable& table, const std::string& path) {
   tinyxml2::XMLDocument document;
@@ -53,6 +63,22 @@ bool LoadShortcuts(ShortcutTable& table, const std::string& path) {
     }
   }
   table.CopyFrom(&loaded);
+  return true;
+}
+
+void LoadGlobalShortcuts(const std::string& path) {
+  UnreadFileTable().reset();
+  if (!LoadShortcuts(GlobalShortcuts(), path) && IsFileExists(path)) UnreadFileTable() = GlobalShortcuts();
+}
+
+bool SaveGlobalShortcuts(const std::string& path) {
+  const ShortcutTable& table = GlobalShortcuts();
+  if (const std::optional<ShortcutTable>& unread = UnreadFileTable()) {
+    if (unread->vkey == table.vkey && unread->shift == table.shift) return true;
+    if (IsFileExists(path) && !CopyFileReplacing(path, path + ".bad")) return false;
+  }
+  if (!SaveShortcuts(table, path)) return false;
+  UnreadFileTable().reset();
   return true;
 }
 

@@ -25,4 +25,12 @@ bool SaveShortcuts(const ShortcutTable& table, const std::string& path);
 // action wins.
 bool LoadShortcuts(ShortcutTable& table, const std::string& path);
 
+// The global table at start-up and shut-down. A shortcut.xml that is there
+// but cannot be read is still the user's: closing does not write the
+// built-in keys over it. Only when the shortcuts were changed since is the
+// file written anew, and the unreadable one is first kept as
+// shortcut.xml.bad.
+void LoadGlobalShortcuts(const std::string& path);
+bool SaveGlobalShortcuts(const std::string& path);
+
 }  // namespace tesk

@@ -304,7 +304,7 @@ TEST_F(MainFormTest, DocumentWindowsCascadeAndTheAccessorsReachTheActiveDocument
 
 TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
   auto form = Make();
-  ASSERT_EQ(form->MainMenu.Items().Count(), 3);
+  ASSERT_EQ(form->MainMenu.Items().Count(), 4);
   const struct {
     TMenuItem* item;
     const char* caption;
@@ -312,7 +312,8 @@ TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
       {&form->FileItem, "ファイル(&F)"},        {&form->FileQuitItem, "終了(&Q)"},
       {&form->EditItem, "編集(&E)"},            {&form->EditUndoItem, "取り消し(&Z)"},
       {&form->EditPasteItem, "貼り付け(&V)..."}, {&form->EditRotateItem, "画像の回転(&K)"},
-      {&form->EditRotateUpsideItem, "上下反転(&U)"}, {&form->HelpVersionItem, "バージョン情報(&V)..."},
+      {&form->EditRotateUpsideItem, "上下反転(&U)"}, {&form->ViewItem, "表示(&V)"},
+      {&form->ViewZoom66Item, "66%"},           {&form->HelpVersionItem, "バージョン情報(&V)..."},
   };
   for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
   EXPECT_EQ(form->EditRotateItem.Count(), 5);

@@ -4,6 +4,7 @@
 
 #include "input/CKeySequence.h"
 #include "platform/VirtualKeys.h"
+#include "platform/testing/CRecordingUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,30 @@ TEST(CMangaKeyState, EachQueryAnswersForExactlyItsSets) {
       EXPECT_EQ((state.*c.query)(), expected) << c.name << " with " << held->size() << " keys, first "
                                                << (held->empty() ? -1 : (*held)[0]);
     }
+  }
+}
+
+TEST(CMangaKeyState, ZoomAndEscapeReadTheKeyboardNow) {
+  platform::testing::CRecordingUiServices ui;
+  const struct {
+    std::vector<std::uint16_t> down;
+    bool plus, minus, escape;
+  } rows[] = {
+      {{}, false, false, false},
+      {{vk::kControl, vk::kShift, vk::kOemPlus}, true, false, false},
+      {{vk::kControl, vk::kAdd}, true, false, false},
+      {{vk::kOemPlus}, false, false, false},
+      {{vk::kControl, vk::kOemMinus, vk::kMenu}, false, true, false},
+      {{vk::kControl, vk::kSubtract}, false, true, false},
+      {{vk::kSubtract}, false, false, false},
+      {{vk::kEscape, vk::kSpace}, false, false, true},
+  };
+  for (const auto& row : rows) {
+    for (int k = 0; k < 256; ++k) ui.SetKeyDown(static_cast<std::uint16_t>(k), false);
+    for (const std::uint16_t k : row.down) ui.SetKeyDown(k, true);
+    EXPECT_EQ(CMangaKeyState::IsCtrlPlusDown(), row.plus) << row.down.size();
+    EXPECT_EQ(CMangaKeyState::IsCtrlMinusDown(), row.minus) << row.down.size();
+    EXPECT_EQ(CMangaKeyState::IsEscapeDown(), row.escape) << row.down.size();
   }
 }
 

@@ -9,7 +9,7 @@ from PIL import Image
 
 PLANNED = "planned"  # meant to come but not in the program yet: remove the mark when the item comes
 
-MENU_BAR = ["ファイル(&F)", "編集(&E)", "ヘルプ(&H)"]
+MENU_BAR = ["ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"]
 
 # (caption, shortcut as Qt writes it, planned?) in the order the menu shows them.
 FILE_MENU = [
@@ -55,6 +55,41 @@ EDIT_ROTATE_MENU = [
     ("180度回転(&1)", "", None),
     ("左右反転(&M)", "", None),
     ("上下反転(&U)", "", None),
+]
+# The text after a tab is the key of the matching shortcut action (the
+# built-in ones here), which the menu shows in its shortcut column.
+VIEW_MENU = [
+    ("ズームイン(&I)\tPageUp / Ctrl+ +", "", None),
+    ("ズームアウト(&O)\tPageDown / Ctrl+ -", "", None),
+    ("ウィンドウに合わせる(&W)", "Ctrl+0", None),
+    ("表示倍率設定(&Z)", "", None),
+    ("オープン時に表示倍率調整(&F)", "", None),
+    ("左右反転(&M)\tDown", "", None),
+    ("回転の解除(&E)", "", None),
+    ("回転・反転の解除(&N)\tUp", "", None),
+    ("優先 : ベクター表示(&V)", "F3", None),
+    ("優先 : ビットマップ表示(&B)", "F4", None),
+    ("ルーラー表示(&R)", "", None),
+    ("グリッド表示(&G)", "Ctrl+G", None),
+    ("拡大時のピクセル単位グリッドの表示", "Ctrl+Alt+G", None),
+    ("グリッド設定(&S)...", "", PLANNED),
+    ("回転表示時のアンチエイリアシング(&A)", "", None),
+    ("ブラシサイズの表示(&W)", "", None),
+    ("透明部分をチェッカー表示(&T)", "", None),
+    ("アクティブレイヤーの強調(&L)", "", None),
+    ("レイヤープレビュー(&P)", "", None),
+]
+VIEW_ZOOM_MENU = [
+    ("100%", "Ctrl+Alt+0", None),
+    ("12.5%", "", None),
+    ("25%", "", None),
+    ("33%", "", None),
+    ("50%", "", None),
+    ("66%", "", None),
+    ("100%", "", None),
+    ("150%", "", None),
+    ("200%", "", None),
+    ("300%", "", None),
 ]
 HELP_MENU = [
     ("ヘルプ(&H)...", "", None),
@@ -118,6 +153,7 @@ def run(s):
         require(bar == MENU_BAR, f"the menu bar shows {bar}, expected {MENU_BAR}")
     look_at(s, app, "ファイル(&F)", FILE_MENU)
     look_at(s, app, "編集(&E)", EDIT_MENU, all_disabled=True)
+    look_at(s, app, "表示(&V)", VIEW_MENU)
     look_at(s, app, "ヘルプ(&H)", HELP_MENU)
 
     picture = os.path.join(s.docs, "page.png")
@@ -130,6 +166,13 @@ def run(s):
         menu = s.choose(app, "編集(&E)", "画像の回転(&K)")
         s.screenshot("rotation submenu")
         compare("画像の回転(&K)", menu, EDIT_ROTATE_MENU)
+    with s.step("close the menus with Escape"):
+        s.key(app, "Escape")
+        s.key(app, "Escape")
+        s.wait_dump(app, lambda d: not d.menus(), "the menus to close")
+    with s.step("open View > 表示倍率設定(&Z)"):
+        menu = s.choose(app, "表示(&V)", "表示倍率設定(&Z)")
+        compare("表示倍率設定(&Z)", menu, VIEW_ZOOM_MENU)
     with s.step("close the menus with Escape"):
         s.key(app, "Escape")
         s.key(app, "Escape")

@@ -92,5 +92,21 @@ TEST(ShortcutActionsTest, OnlyTheExactTextFindsAnAction) {
   }
 }
 
+TEST(ShortcutActionsTest, DisplayNamesAreDistinctShiftJisTexts) {
+  // The bytes of "ブラシツール" and of "右に表示回転 (細かく)" as code page 932 has them.
+  EXPECT_EQ(ActionNameJapanese(0), "\x83\x75\x83\x89\x83\x56\x83\x63\x81\x5b\x83\x8b");
+  EXPECT_EQ(ActionNameJapanese(37),
+            "\x89\x45\x82\xc9\x95\x5c\x8e\xa6\x89\xf1\x93\x5d (\x8d\xd7\x82\xa9\x82\xad)");
+  EXPECT_EQ(ActionNameJapanese(44), "\x83\x58\x83\x69\x83\x62\x83\x76: \x82\xc8\x82\xb5");
+  EXPECT_EQ(ActionNameJapanese(52), "\x82\xe2\x82\xe8\x92\xbc\x82\xb5 (Redo)");
+  std::set<std::string> names;
+  for (int i = 0; i < kShortcutActionCount; ++i) {
+    const std::string name = ActionNameJapanese(static_cast<std::int8_t>(i));
+    EXPECT_FALSE(name.empty()) << i;
+    EXPECT_TRUE(names.insert(name).second) << i;
+  }
+  for (const int bad : {-1, -128, 53, 127}) EXPECT_EQ(ActionNameJapanese(static_cast<std::int8_t>(bad)), "") << bad;
+}
+
 }  // namespace
 }  // namespace tesk
