@@ -179,16 +179,17 @@ void TMainForm::FormCreate() {
   if (seams_.applyShortcutCaptions) seams_.applyShortcutCaptions(*this);
 }
 
+void TMainForm::AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
+  for (const auto& [item, caption] : items) {
+    item->SetCaption(Sjis(caption));
+    parent.Add(item);
+  }
+}
+
 void TMainForm::BuildMenus() {
-  auto build = [](TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
-    for (const auto& [item, caption] : items) {
-      item->SetCaption(Sjis(caption));
-      parent.Add(item);
-    }
-  };
-  build(MainMenu.Items(),
+  AddMenuItems(MainMenu.Items(),
         {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&ViewItem, "表示(&V)"}, {&HelpItem, "ヘルプ(&H)"}});
-  build(FileItem, {{&FileOpenItem, "開く(&O)..."},
+  AddMenuItems(FileItem, {{&FileOpenItem, "開く(&O)..."},
                    {&FileSaveItem, "保存(&S)"},
                    {&FileSaveAsItem, "名前を付けて保存(&A)..."},
                    {&FileLine1, "-"},
@@ -202,7 +203,7 @@ void TMainForm::BuildMenus() {
   FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
   FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
 
-  build(EditItem, {{&EditUndoItem, "取り消し(&Z)"},
+  AddMenuItems(EditItem, {{&EditUndoItem, "取り消し(&Z)"},
                    {&EditRedoItem, "やり直し(&Y)"},
                    {&EditLine1, "-"},
                    {&EditCutItem, "切り取り(&X)"},
@@ -221,7 +222,7 @@ void TMainForm::BuildMenus() {
                    {&EditLine4, "-"},
                    {&EditLayerCombineItem, "レイヤーの統合(&L)..."},
                    {&EditDraftDeleteItem, "下絵レイヤーを全て削除(&J)"}});
-  build(EditRotateItem, {{&EditRotateRightItem, "右に90度回転(&R)"},
+  AddMenuItems(EditRotateItem, {{&EditRotateRightItem, "右に90度回転(&R)"},
                          {&EditRotateLeftItem, "左に90度回転(&L)"},
                          {&EditRotate180Item, "180度回転(&1)"},
                          {&EditRotateMirrorItem, "左右反転(&M)"},
@@ -240,7 +241,7 @@ void TMainForm::BuildMenus() {
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
   BuildViewMenu();
 
-  build(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
+  AddMenuItems(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
                    {&HelpOnlineItem, "オンラインヘルプ(&O)..."},
                    {&HelpFolderItem, "設定フォルダを開く(&F)..."},
                    {&HelpLine1, "-"},

@@ -33,8 +33,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -341,6 +343,8 @@ private:
   void FormCreate();
   void BuildMenus();
   void BuildViewMenu();
+  // Appends the items with their captions (UTF-8 here, engine text in the item).
+  static void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);
   void ViewItemClick();
   // A View menu switch: the setting flipped and every document laid out and
   // drawn again with it.

@@ -14,15 +14,9 @@
 namespace tesk {
 
 void TMainForm::BuildViewMenu() {
-  auto build = [](TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
-    for (const auto& [item, caption] : items) {
-      item->SetCaption(Sjis(caption));
-      parent.Add(item);
-    }
-  };
   // The key texts after the tabs of four items come from the shortcut table
   // once the settings are read.
-  build(ViewItem, {{&ViewZoomInItem, "ズームイン(&I)"},
+  AddMenuItems(ViewItem, {{&ViewZoomInItem, "ズームイン(&I)"},
                    {&ViewZoomOutItem, "ズームアウト(&O)"},
                    {&ViewFitWindowItem, "ウィンドウに合わせる(&W)"},
                    {&ViewZoomItem, "表示倍率設定(&Z)"},
@@ -44,7 +38,7 @@ void TMainForm::BuildViewMenu() {
                    {&ViewCheckerItem, "透明部分をチェッカー表示(&T)"},
                    {&ViewEmphasisItem, "アクティブレイヤーの強調(&L)"},
                    {&ViewLayerPreviewItem, "レイヤープレビュー(&P)"}});
-  build(ViewZoomItem, {{&ViewZoom100Item, "100%"},
+  AddMenuItems(ViewZoomItem, {{&ViewZoom100Item, "100%"},
                        {&ViewZoomLine1, "-"},
                        {&ViewZoom12Item, "12.5%"},
                        {&ViewZoom25Item, "25%"},

@@ -27,22 +27,12 @@ namespace {
 
 using testing::ConfigText;
 
-class LoadConfigTest : public ::testing::Test {
+class LoadConfigTest : public testing::SettingsWindowTest {
 protected:
   // A main window started on section MainWindow holding entries.
   std::unique_ptr<TMainForm> StartWith(const std::string& entries) {
-    // config.xml beside the program makes its folder the settings folder.
-    testing::WriteBytes(program_ / "config.xml", ConfigText("<MainWindow>" + entries + "</MainWindow>"));
-    TStartupInfo startup;
-    startup.programFolder = program_.Path();
-    startup.home = home_.Path().c_str();
-    TShellSeams seams = DefaultShellSeams();
-    InstallSettings(seams);
-    return std::make_unique<TMainForm>(startup, std::move(seams));
+    return StartWithConfig(ConfigText("<MainWindow>" + entries + "</MainWindow>"));
   }
-
-  platform::testing::CRecordingUiServices ui_;
-  testing::CTempFolder program_, home_;
 };
 
 std::string Entry(const char* key, const char* type, const std::string& value) {
@@ -252,17 +242,11 @@ TEST_F(LoadConfigTest, MainWindowPlacementFollowsTheStoredState) {
 }
 
 TEST_F(LoadConfigTest, DamagedFileStartsWithDefaultsAndIsKeptAside) {
-  testing::WriteBytes(program_ / "config.xml", "<?xml version=\"1.0\"?><Config><MainWindow><JpegQuality type=");
-  TStartupInfo startup;
-  startup.programFolder = program_.Path();
-  startup.home = home_.Path().c_str();
-  TShellSeams seams = DefaultShellSeams();
-  InstallSettings(seams);
-  auto form = std::make_unique<TMainForm>(startup, std::move(seams));
+  auto form = StartWithConfig("<?xml version=\"1.0\"?><Config><MainWindow><JpegQuality type=");
   EXPECT_EQ(form->JpegQuality, 80);
   EXPECT_EQ(form->ChildWidth, 550);
   form->FormClose();
-  EXPECT_TRUE(IsFileExists(program_ / "config.xml.bad"));
+  EXPECT_TRUE(IsFileExists(SettingsFolder() / "config.xml.bad"));
 }
 
 }  // namespace

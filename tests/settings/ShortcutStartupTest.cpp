@@ -5,8 +5,6 @@
 #include "core/FileUtil.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
-#include "platform/testing/CRecordingUiServices.h"
-#include "settings/InstallSettings.h"
 #include "settings/ShortcutFile.h"
 #include "settings/ShortcutKeys.h"
 #include "settings/ShortcutTable.h"
@@ -30,29 +28,16 @@ std::string ShortcutFile(const std::string& entries) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Shortcuts>" + entries + "</Shortcuts>\n";
 }
 
-class ShortcutStartupTest : public ::testing::Test {
+class ShortcutStartupTest : public testing::SettingsWindowTest {
 protected:
   void SetUp() override { ResetShortcuts(); }
   void TearDown() override { ResetShortcuts(); }
 
-  std::unique_ptr<TMainForm> Start() {
-    // config.xml beside the program makes its folder the settings folder.
-    testing::WriteBytes(program_ / "config.xml", testing::ConfigText(""));
-    TStartupInfo startup;
-    startup.programFolder = program_.Path();
-    startup.home = home_.Path().c_str();
-    TShellSeams seams = DefaultShellSeams();
-    InstallSettings(seams);
-    return std::make_unique<TMainForm>(startup, std::move(seams));
-  }
-  std::string ShortcutPath() { return program_ / "shortcut.xml"; }
+  std::string ShortcutPath() { return SettingsFolder() / "shortcut.xml"; }
   void Hold(std::initializer_list<std::uint16_t> keys) {
     for (int k = 0; k < 256; ++k) ui_.SetKeyDown(static_cast<std::uint16_t>(k), false);
     for (const std::uint16_t k : keys) ui_.SetKeyDown(k, true);
   }
-
-  platform::testing::CRecordingUiServices ui_;
-  testing::CTempFolder program_, home_;
 };
 
 TEST_F(ShortcutStartupTest, UsersFileSetsCaptionsAndKeysAndIsWrittenBackAtClose) {
