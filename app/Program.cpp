@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include "app/InputSeams.h"
+#include "app/QuitSignal.h"
 #include "app/SettingsFolder.h"
 #include "app/TFormLast.h"
 #include "app/TMainForm.h"
@@ -67,6 +68,8 @@ int RunProgram(int& argc, char** argv, TShellSeams seams) {
   application.SetMainForm(mainForm.get());
   mainForm->Windows().CreateWindows();
   const TFormLast last(*mainForm);
+  // A log-out closes the window as File > Quit does, settings written.
+  const CQuitSignal quitSignal(*mainForm);
 
   instance.OnHandOver = [&mainForm](std::string_view path) { mainForm->OpenHandedOver(std::string(path)); };
   instance.OnRaise = [&mainForm] { BringToFront(*mainForm->Widget()); };

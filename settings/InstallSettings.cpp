@@ -2,6 +2,7 @@
 
 #include "settings/GroupLabels.h"
 #include "settings/LoadConfig.h"
+#include "settings/SaveConfig.h"
 #include "settings/ShortcutCaptions.h"
 #include "settings/ShortcutFile.h"
 #include "settings/ShortcutKeys.h"
@@ -10,7 +11,9 @@ namespace tesk {
 
 void InstallSettings(TShellSeams& seams) {
   seams.loadConfig = &LoadConfig;
+  seams.saveConfig = &SaveConfig;
   seams.loadCollections = &LoadCollections;
+  seams.saveCollections = &SaveCollections;
   seams.loadShortcuts = [](TMainForm&, const std::string& path) { LoadGlobalShortcuts(path); };
   seams.saveShortcuts = [](TMainForm&, const std::string& path) { return SaveGlobalShortcuts(path); };
   seams.applyShortcutCaptions = &ApplyShortcutCaptions;
