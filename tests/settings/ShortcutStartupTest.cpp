@@ -2,6 +2,7 @@
 // start-up into the View menu's captions and the shortcut test of the key
 // handler, written back at closing, and an unreadable file kept for the user.
 #include "app/TMainForm.h"
+#include "brush/CMangaControl.h"
 #include "core/FileUtil.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
