@@ -130,34 +130,21 @@ std::vector<std::pair<std::string, std::string>> KeysOf(const std::vector<TEntry
   return keys;
 }
 
-class SaveConfigTest : public ::testing::Test {
+class SaveConfigTest : public testing::SettingsWindowTest {
 protected:
-  // A main window started on the settings folder as it is; config.xml beside
-  // the program (written when missing) makes its folder the settings folder.
-  std::unique_ptr<TMainForm> Start() {
-    if (ReadBytes(ConfigPath()).empty()) WriteBytes(ConfigPath(), ConfigText(""));
-    TStartupInfo startup;
-    startup.programFolder = program_.Path();
-    startup.home = home_.Path().c_str();
-    TShellSeams seams = DefaultShellSeams();
-    InstallSettings(seams);
+  // Counts the shortcut saves that closing reaches.
+  void AdjustSeams(TShellSeams& seams) override {
     auto saveShortcuts = std::move(seams.saveShortcuts);
     seams.saveShortcuts = [this, saveShortcuts](TMainForm& form, const std::string& path) {
       ++shortcutSaves_;
       return saveShortcuts ? saveShortcuts(form, path) : true;
     };
-    return std::make_unique<TMainForm>(startup, std::move(seams));
   }
-  std::unique_ptr<TMainForm> StartWith(const std::string& configText) {
-    WriteBytes(ConfigPath(), configText);
-    return Start();
-  }
+  std::unique_ptr<TMainForm> StartWith(const std::string& configText) { return StartWithConfig(configText); }
 
-  std::string ConfigPath() const { return program_ / "config.xml"; }
-  std::string LabelPath() const { return program_ / "label.xml"; }
+  std::string ConfigPath() const { return SettingsFolder() / "config.xml"; }
+  std::string LabelPath() const { return SettingsFolder() / "label.xml"; }
 
-  platform::testing::CRecordingUiServices ui_;
-  testing::CTempFolder program_, home_;
   int shortcutSaves_ = 0;
 };
 

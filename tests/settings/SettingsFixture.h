@@ -41,6 +41,7 @@ protected:
     startup.home = home_.Path().c_str();
     TShellSeams seams = DefaultShellSeams();
     InstallSettings(seams);
+    AdjustSeams(seams);
     return std::make_unique<TMainForm>(startup, std::move(seams));
   }
   // Started on this config.xml.
@@ -49,6 +50,8 @@ protected:
     return Start();
   }
   const CTempFolder& SettingsFolder() const { return program_; }
+  // A test may watch or replace seams of the settings code here.
+  virtual void AdjustSeams(TShellSeams&) {}
 
   platform::testing::CRecordingUiServices ui_;
 
