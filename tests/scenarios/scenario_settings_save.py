@@ -84,3 +84,24 @@ def run(s):
                 f"config.xml holds Left {value_of(entries, 'Left')}, Top {value_of(entries, 'Top')}, "
                 f"not the moved window's {MOVED}")
         require(value_of(entries, "HandMade") == "7", "the hand-made entry is gone")
+
+    with s.step("switch the grid and the layer preview in the View menu, and quit"):
+        app = s.start()
+        s.wait_main_window(app)
+        s.choose(app, "表示(&V)", "グリッド表示(&G)")
+        s.choose(app, "表示(&V)", "レイヤープレビュー(&P)")
+        s.quit(app)
+        entries = main_window_entries(read(config))
+        require((value_of(entries, "GridShow"), value_of(entries, "LayerPreview")) == ("false", "true"),
+                f"config.xml holds GridShow {value_of(entries, 'GridShow')}, "
+                f"LayerPreview {value_of(entries, 'LayerPreview')}")
+    with s.step("the next start shows both switches as they were left"):
+        app = s.start()
+        s.wait_main_window(app)
+        menu = s.open_menu(app, "表示(&V)")
+        checked = {i["text"]: i["checked"] for i in menu.items() if not i["separator"]}
+        require(not checked["グリッド表示(&G)"] and checked["レイヤープレビュー(&P)"],
+                "the View menu does not show the switches as the last run left them")
+        s.key(app, "Escape")
+        s.wait_dump(app, lambda d: not d.menus(), "the menu to close")
+        s.quit(app)
