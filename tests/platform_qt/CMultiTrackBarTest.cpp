@@ -339,6 +339,13 @@ TEST(CMultiTrackBarPaint, ThumbsFarOffTheBarDrawSafely) {
   two.AddThumb(1e300);
   two.Paint();
   EXPECT_EQ(RowColours(two, 3, 1, 9), "wwwbRbww") << "a line far off the bar is left out, the other drawn";
+  CMultiTrackBar before;
+  before.SetBounds(0, 0, 10, 6);
+  before.ClampLow = false;
+  before.AddThumb(-1e300);
+  before.AddThumb(50.0);
+  before.Paint();
+  EXPECT_EQ(RowColours(before, 3, 1, 9), "wwwbRbww") << "also far before the start";
 }
 
 TEST(CMultiTrackBarPaint, TheBarGoesToItsPlaceInAnImage) {
