@@ -28,6 +28,8 @@ bool IsScrollBarEnabled(const TScrollBar& bar) { return !bar.Widget()->testAttri
 void UpdateListScrollBar(TScrollBar& bar, int rows, int rowHeight, int visibleHeight) {
   // In 64 bits: a long list of tall rows must not wrap to a short one.
   const std::int64_t total = std::int64_t{std::max(rows, 0)} * std::max(rowHeight, 0);
+  // A window smaller than its other parts shows nothing, not less than nothing.
+  visibleHeight = std::max(visibleHeight, 0);
   if (total <= visibleHeight) {
     bar.SetPosition(0);
     SetEnabled(bar, false);

@@ -34,6 +34,7 @@ TEST_F(ListScrollBarTest, TheBarIsSizedForTheRowsOrDisabledWhenTheyFit) {
       {10, 2, 5, true, 20, 0, 2, 6, "a small step of a third of a short row is 0"},
       {0, 20, 200, false, 0, 0, 0, 0, "no rows"},
       {-5, 20, 200, false, 0, 0, 0, 0, "a negative row count is no rows"},
+      {0, 20, -8, false, 0, 0, 0, 0, "no rows in a list squeezed below nothing"},
       {46341, 46341, 200, true, kIntMax, 15447, 46341, 201, "a total past the int range would wrap"},
   };
   for (const Row& row : rows) {
