@@ -9,9 +9,9 @@ namespace tesk {
 class TScrollBar;
 
 // Total = rows x row height (a negative count or height counts as 0). When it
-// fits the visible height: position 0, bar disabled. Otherwise maximum = total, small step =
-// row height / 3, large step = row height, page = visible height + 1, bar
-// enabled. The enabled state is only touched when it changes.
+// fits the visible height: position 0, bar disabled. Otherwise maximum =
+// total, small step = row height / 3, large step = row height, page = visible
+// height + 1, bar enabled. The enabled state is only touched when it changes.
 void UpdateListScrollBar(TScrollBar& bar, int rows, int rowHeight, int visibleHeight);
 // An enabled bar past maximum - page goes back to it.
 void ClampScrollBarPosition(TScrollBar& bar);
