@@ -106,15 +106,17 @@ public:
         },
         grey);
   }
-  // A closed outline in dashes of 2 pixels with gaps of 2, as marching ants.
+  // An outline in dashes of 2 pixels with gaps of 2, as marching ants;
+  // closed unless it is a single segment.
   void Dashed(const std::vector<TPoint>& p, double grey) {
     double along = 0.0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
+    const std::size_t segments = p.size() == 2 ? 1 : p.size();
+    for (std::size_t i = 0; i < segments; ++i) {
       const TPoint a = p[i];
       const TPoint b = p[(i + 1) % p.size()];
       const double length = std::hypot(b.x - a.x, b.y - a.y);
       for (double t = 0.0; t < length; t += 0.25) {
-        if (std::fmod(along + t, 4.0) < 2.0) {
+        if (std::fmod(along + t, 4.0) < 1.5) {  // the round ends fill the rest of 2
           const TPoint q{a.x + (b.x - a.x) * t / length, a.y + (b.y - a.y) * t / length};
           const TPoint r{a.x + (b.x - a.x) * std::min(t + 0.25, length) / length,
                          a.y + (b.y - a.y) * std::min(t + 0.25, length) / length};
@@ -272,10 +274,10 @@ void Draw(int slot, CSketch& s) {
       break;
     case 22:  // selection pen: a pencil drawing ants
       Pencil(s);
-      s.Dashed({{11, 21.5}, {22, 21.5}}, kInk);
+      s.Dashed({{10.5, 21.5}, {22.5, 21.5}}, kInk);
       break;
     case 23:  // selection eraser: an eraser over ants
-      s.Dashed({{2, 3}, {12, 3}}, kInk);
+      s.Dashed({{2.5, 3.5}, {14.5, 3.5}}, kInk);
       Eraser(s);
       break;
     case 24:  // eyedropper
