@@ -40,8 +40,6 @@ struct TToolbarSeams {
   // The colour window's position, beside which the toolbar opens by
   // default; false while there is none.
   std::function<bool(int& left, int& top)> colorWindowPlace;
-  // The key text of a shortcut action, without its Shift flag (engine text).
-  std::function<std::string(int action)> shortcutKeyName;
 };
 
 class TFormToolbar : public TForm {

@@ -207,7 +207,9 @@ TEST_F(ToolbarTest, TheWindowShowsTheGridWithTheCurrentSlotFramed) {
   const auto sum = [&toolbar](int slot) {
     long long s = 0;
     for (int j = 0; j < 24; ++j) {
-      for (int i = 0; i < 24; ++i) s += toolbar.BackBuffer->GetPixel((slot % 2) * 24 + 1 + i, (slot / 2) * 24 + 1 + j) & 0xFF;
+      for (int i = 0; i < 24; ++i) {
+        s += toolbar.BackBuffer->GetPixel((slot % 2) * 24 + 1 + i, (slot / 2) * 24 + 1 + j) & 0xFF;
+      }
     }
     return s;
   };

@@ -106,7 +106,9 @@ TEST(ToolSlotsTest, HitTestFindsTheCellUnderThePoint) {
       {1, 361, -1},  // below the last row
       {-30, -30, -1},
   };
-  for (const TRow& row : rows) EXPECT_EQ(HitTestToolSlot(row.x, row.y, 2, kToolSlotCount), row.slot) << row.x << "," << row.y;
+  for (const TRow& row : rows) {
+    EXPECT_EQ(HitTestToolSlot(row.x, row.y, 2, kToolSlotCount), row.slot) << row.x << "," << row.y;
+  }
   EXPECT_EQ(HitTestToolSlot(25, 1, 1, kToolSlotCount), -1) << "one column: no second one";
   EXPECT_EQ(HitTestToolSlot(25, 25, 2, 3), -1) << "past the slots loaded";
 }
