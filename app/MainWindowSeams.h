@@ -39,6 +39,12 @@ struct TMainWindowSeams {
   std::function<TMangaToolState()> savedToolChoice;
   std::function<void()> reselectCurrentTool;
   std::function<void()> reselectCurrentToolTemporary;
+  // The key text of a tool's shortcut action, without its Shift flag, for
+  // the toolbar's status line (engine text; empty: none).
+  std::function<std::string(int action)> toolKeyName;
+  // A pending selection transform of the active document settled before
+  // the toolbar changes the tool; false: the user cancelled. Empty: true.
+  std::function<bool()> confirmPendingTransform;
 
   // Brush window: panes repainted, the previous (-1) or next (+1) brush chosen.
   std::function<void()> brushPanes;

@@ -18,6 +18,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -85,6 +86,8 @@ QJsonObject Describe(QWidget* widget) {
     node["text"] = edit->text();
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     node["text"] = combo->currentText();
+  } else if (auto* status = qobject_cast<QStatusBar*>(widget)) {
+    node["text"] = status->currentMessage();  // a one-line status shown in simple mode
   }
   if (auto* menu = qobject_cast<QMenu*>(widget)) {
     node["items"] = Items(menu, [menu](QAction* a) { return menu->actionGeometry(a); });

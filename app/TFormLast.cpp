@@ -48,6 +48,9 @@ void TFormLast::FormCreate() {
     mainForm_.SetBounds(0, 0, area.width(), area.height());
   }
 
+  // Every run starts with the brush, as the user's own choice.
+  if (mainForm_.MainSeams.selectToolSlot) mainForm_.MainSeams.selectToolSlot(0);
+
   mainForm_.HelpLocalItem.SetEnabled(true);
   mainForm_.HelpLocalItem.SetVisible(true);
 

@@ -7,6 +7,7 @@
 #include "app/TAboutBox.h"
 #include "app/TFormExport.h"
 #include "app/TFormProgress.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
 #include "core/CpuFeatures.h"
@@ -98,6 +99,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   };
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
+  InstallToolbar(*this);
   FormCreate();
   InstallApplicationHook();
 }

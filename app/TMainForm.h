@@ -53,6 +53,7 @@ class CMangaViewBCB;
 class CTablet;
 class TFormExport;
 class TFormProgress;
+class TFormToolbar;
 class TMDIChild;
 
 // Message numbers of the application hook, as the platform's key and pen
@@ -338,6 +339,8 @@ public:
   TTimer TimerAnt;
   TTimer TimerCapture;
   std::unique_ptr<TFormProgress> FormProgress;
+  // Made in the start-up order of the windows (InstallToolbar).
+  std::unique_ptr<TFormToolbar> FormToolbar;
 
 private:
   void FormCreate();

@@ -192,9 +192,9 @@ TEST_F(MainFormTest, TheCommandLineDocumentOpensOnceTheWindowIsOnScreen) {
 
 TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
   auto form = Make();
-  form->Windows().RegisterSettingsWriter("ToolWindow", [this](CConfigFile& config) {
-    config.SetBool("ToolWindow", "Visible", true);
-    calls_.push_back("ToolWindow");
+  form->Windows().RegisterSettingsWriter("PaletteWindow", [this](CConfigFile& config) {
+    config.SetBool("PaletteWindow", "Visible", true);
+    calls_.push_back("PaletteWindow");
   });
   form->Windows().RegisterSettingsWriter("NaviWindow", [this](CConfigFile&) { calls_.push_back("NaviWindow"); });
   form->MRUFiles.Add("/docs/b.vkp");
@@ -203,7 +203,7 @@ TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
   calls_.clear();
   form->Close();
 
-  EXPECT_EQ(calls_, (std::vector<std::string>{"NaviWindow", "ToolWindow", "saveConfig", "saveCollections",
+  EXPECT_EQ(calls_, (std::vector<std::string>{"NaviWindow", "PaletteWindow", "saveConfig", "saveCollections",
                                               "saveShortcuts after config.xml", "removeLockFiles"}));
   EXPECT_FALSE(form->TimerWatch.GetEnabled());
   EXPECT_EQ(form->MangaControl, nullptr);
@@ -212,7 +212,7 @@ TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
   }
   const std::string config = ReadBytes(SettingsFolder() + "config.xml");
   EXPECT_NE(config.find("/docs/b.vkp"), std::string::npos) << "the recent files are stored";
-  EXPECT_NE(config.find("ToolWindow"), std::string::npos);
+  EXPECT_NE(config.find("PaletteWindow"), std::string::npos);
 }
 
 TEST_F(MainFormTest, KeysThatReachADocumentAfterTheCloseFindNothingFreed) {

@@ -127,5 +127,20 @@ TEST_F(ShortcutStartupTest, UnreadableFileIsNotReplacedByTheBuiltInKeys) {
   EXPECT_EQ(back.vkey[kToolBrush], 0x4B);
 }
 
+TEST_F(ShortcutStartupTest, TheToolbarShowsAToolKeyWithoutItsShiftFlag) {
+  TShellSeams seams;
+  InstallSettings(seams);
+  ASSERT_TRUE(seams.window.toolKeyName);
+  bool shift = false;
+  const int eraserKey = ShortcutKeyToComboIndex(1, &shift);  // E
+  SetShortcutKeyFromComboIndex(kToolBrush, eraserKey, true);
+  ASSERT_NE(ShortcutKeyToComboIndex(kToolBrush, &shift), 0);
+  ASSERT_TRUE(shift);
+  EXPECT_EQ(seams.window.toolKeyName(kToolBrush), "E") << "the key alone";
+  EXPECT_EQ(ShortcutKeyName(kToolBrush), "Shift+E") << "the menus still show the flag";
+  SetShortcutKeyFromComboIndex(kToolBrush, 0, false);
+  EXPECT_EQ(seams.window.toolKeyName(kToolBrush), "");
+}
+
 }  // namespace
 }  // namespace tesk
