@@ -19,11 +19,7 @@ void InstallSettings(TShellSeams& seams) {
   seams.applyShortcutCaptions = &ApplyShortcutCaptions;
   seams.window.isShortcutDown = [](int action) { return IsShortcutDown(static_cast<std::int8_t>(action)); };
   // The toolbar shows the key alone: the Shift flag is not part of its text.
-  seams.window.toolKeyName = [](int action) {
-    bool shift = false;
-    const int position = ShortcutKeyToComboIndex(static_cast<std::int8_t>(action), &shift);
-    return position == 0 ? std::string() : std::string(kShortcutKeyList[static_cast<std::size_t>(position)].text);
-  };
+  seams.window.toolKeyName = [](int action) { return ShortcutKeyText(static_cast<std::int8_t>(action)); };
 }
 
 }  // namespace tesk

@@ -40,14 +40,15 @@ int PositionOfCode(int code) {
 
 }  // namespace
 
-std::string ShortcutKeyName(std::int8_t action) {
+std::string ShortcutKeyText(std::int8_t action) {
   if (!IsAction(action)) return {};
-  const ShortcutTable& table = GlobalShortcuts();
-  const int code = table.vkey[action];
-  if (code == 0) return {};
-  const int position = PositionOfCode(code);
-  std::string text = position == 0 ? std::string() : kShortcutKeyList[position].text;
-  return table.shift[action] ? "Shift+" + text : text;
+  const int position = PositionOfCode(GlobalShortcuts().vkey[action]);
+  return position == 0 ? std::string() : kShortcutKeyList[position].text;
+}
+
+std::string ShortcutKeyName(std::int8_t action) {
+  if (!IsAction(action) || GlobalShortcuts().vkey[action] == 0) return {};
+  return GlobalShortcuts().shift[action] ? "Shift+" + ShortcutKeyText(action) : ShortcutKeyText(action);
 }
 
 int ShortcutKeyToComboIndex(std::int8_t action, bool* shift) {

@@ -28,6 +28,10 @@ extern const std::array<TShortcutKey, kShortcutKeyCount> kShortcutKeyList;
 // of its own, so it shows as "" or "Shift+".
 std::string ShortcutKeyName(std::int8_t action);
 
+// The text of the action's key alone, without "Shift+" (what the toolbar
+// shows); "" for an action without a key or with a code outside the list.
+std::string ShortcutKeyText(std::int8_t action);
+
 // The list position of the action's key (0 for none, or for a code outside
 // the list); *shift receives the action's Shift flag, false when it has no
 // key at all.

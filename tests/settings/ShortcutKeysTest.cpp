@@ -61,6 +61,7 @@ TEST_F(ShortcutKeysTest, EveryPositionAndFlagComesBackAndNamesItsKey) {
       EXPECT_EQ(ShortcutKeyToComboIndex(5, &back), p);
       EXPECT_EQ(back, shift) << p;
       EXPECT_EQ(ShortcutKeyName(5), (shift ? "Shift+" : "") + std::string(kShortcutKeyList[p].text)) << p;
+      EXPECT_EQ(ShortcutKeyText(5), kShortcutKeyList[p].text) << p;
     }
   }
 }
