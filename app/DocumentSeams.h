@@ -55,8 +55,6 @@ struct TDocumentSeams {
   // The panel there divided into two rows (or columns), or as the division dialog asks.
   std::function<void(TMDIChild&, int x, int y, bool rows)> divideFrameAt;
   std::function<void(TMDIChild&)> divideFrameDialog;
-  // The display name (Shift_JIS) of the key assigned to a shortcut action.
-  std::function<std::string(int action)> shortcutKeyName;
 
   // The other windows.
   std::function<void(int x, int y)> addTextAt;      // the object window starts a text object there

@@ -42,6 +42,9 @@ struct TMainWindowSeams {
   // The key text of a tool's shortcut action, without its Shift flag, for
   // the toolbar's status line (engine text; empty: none).
   std::function<std::string(int action)> toolKeyName;
+  // The same with "Shift+" in front when the action asks for Shift, for the
+  // captions of the document window's snap menus.
+  std::function<std::string(int action)> shortcutKeyName;
   // A pending selection transform of the active document settled before
   // the toolbar changes the tool; false: the user cancelled. Empty: true.
   std::function<bool()> confirmPendingTransform;

@@ -242,7 +242,7 @@ void TMDIChild::PrepareBrushMenu() {
   const std::uint8_t mode = Snap()->GetBrushSnap();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TSnapCaption& caption = kBrushSnapCaptions[i];
-    const std::string key = Seams().shortcutKeyName ? Seams().shortcutKeyName(caption.action) : std::string();
+    const std::string key = mainForm_.MainSeams.shortcutKeyName ? mainForm_.MainSeams.shortcutKeyName(caption.action) : std::string();
     items[i]->SetCaption(GetUiMessage(caption.message) + key);
     if (i < 7) items[i]->SetChecked(i == mode);
   }
@@ -259,7 +259,7 @@ void TMDIChild::PrepareShapeMenu() {
   const std::uint8_t mode = Snap()->GetShapeSnap();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const TSnapCaption& caption = kShapeSnapCaptions[i];
-    const std::string key = Seams().shortcutKeyName ? Seams().shortcutKeyName(caption.action) : std::string();
+    const std::string key = mainForm_.MainSeams.shortcutKeyName ? mainForm_.MainSeams.shortcutKeyName(caption.action) : std::string();
     items[i]->SetCaption(GetUiMessage(caption.message) + key);
     items[i]->SetChecked(i == mode);
   }

@@ -19,6 +19,7 @@ void InstallSettings(TShellSeams& seams) {
   seams.applyShortcutCaptions = &ApplyShortcutCaptions;
   seams.window.isShortcutDown = [](int action) { return IsShortcutDown(static_cast<std::int8_t>(action)); };
   // The toolbar shows the key alone: the Shift flag is not part of its text.
+  seams.window.shortcutKeyName = [](int action) { return ShortcutKeyName(static_cast<std::int8_t>(action)); };
   seams.window.toolKeyName = [](int action) { return ShortcutKeyText(static_cast<std::int8_t>(action)); };
 }
 

@@ -444,7 +444,7 @@ TEST_F(DocumentWindowTest, ARightClickOpensTheSnapMenuSetUpForTheMoment) {
   };
   bool frame = false;
   form_->DocumentSeams.findFrameAt = [&](TMDIChild&, int, int) { return frame; };
-  form_->DocumentSeams.shortcutKeyName = [](int action) { return "K" + std::to_string(action); };
+  form_->MainSeams.shortcutKeyName = [](int action) { return "K" + std::to_string(action); };
   int buttons = 0;
   form_->DocumentSeams.snapButtons = [&] { ++buttons; };
   TMDIChild* child = Open();

@@ -50,6 +50,11 @@ TEST_F(ShortcutStartupTest, UsersFileSetsCaptionsAndKeysAndIsWrittenBackAtClose)
   EXPECT_EQ(form->ViewZoomOutItem.GetCaption(), platform::Utf8ToSjis("ズームアウト(&O)\tCtrl+ -"));
   EXPECT_EQ(form->ViewMirrorItem.GetCaption(), platform::Utf8ToSjis("左右反転(&M)\t"));
 
+  // The snap menus of the document window name the keys with their Shift flag.
+  ASSERT_TRUE(form->MainSeams.shortcutKeyName);
+  EXPECT_EQ(form->MainSeams.shortcutKeyName(kViewZoomIn), "Shift+F9");
+  EXPECT_EQ(form->MainSeams.shortcutKeyName(kToolBrush), "K");
+
   ASSERT_TRUE(form->MainSeams.isShortcutDown);
   Hold({vk::kShift, vk::kF1 + 8});
   EXPECT_TRUE(form->MainSeams.isShortcutDown(kViewZoomIn));
