@@ -120,6 +120,12 @@ public:
   // extension with its dot. True when the file was written; messageShown
   // tells whether the user was already told why not (or cancelled a dialog).
   bool SaveDocument(const std::string& path, const std::string& ext, bool* messageShown, bool addToRecent);
+  // The current layer on a canvas-sized image of its own depth, at its
+  // offset: what a single-layer save writes. False, target untouched, when
+  // there is no current layer of that depth; false also when memory is short.
+  bool CopyCurrentLayer32(CImageTile32& target) const;
+  bool CopyCurrentLayer8(CImageTile8& target) const;
+  bool CopyCurrentLayer1(CImageTile1& target) const;
   // To path, after the format check (message 4); message 12 for a failure
   // that was not reported.
   bool Save(const std::string& path, bool addToRecent);

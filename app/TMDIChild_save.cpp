@@ -19,6 +19,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVectorBase.h"
 #include "image/CImage32.h"
+#include "image/CopyTilesShifted.h"
 #include "image/NRECT.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxCodes.h"
@@ -58,14 +59,27 @@ bool IsWrittenExt(const std::string& ext) {
   return std::any_of(kWrittenExts.begin(), kWrittenExts.end(), [&](const char* e) { return ext == e; });
 }
 
+bool CopyShifted(CImageTile32& t, int ox, int oy, const CImageTile32& s) { return CopyTilesShifted32(t, ox, oy, s); }
+bool CopyShifted(CImageTile8& t, int ox, int oy, const CImageTile8& s) { return CopyTilesShifted8(t, ox, oy, s); }
+bool CopyShifted(CImageTile1& t, int ox, int oy, const CImageTile1& s) { return CopyTilesShifted1(t, ox, oy, s); }
+
 // A layer's pixels on a canvas-sized image of its depth, at its offset.
 template <class TTile>
 bool CopyLayerOntoCanvas(TTile& target, const TTile& source, const CMangaLayer& layer, int width, int height) {
   if (!target.Resize(width, height)) return false;
+  const int ox = layer.prop.ofsx;
+  const int oy = layer.prop.ofsy;
+  // An offset of whole tiles moves whole tiles; any other needs the pixels
+  // moved (shifting tiles would round the offset down to a tile).
+  if (ox % TTile::kEdge == 0 && oy % TTile::kEdge == 0) return CopyShifted(target, ox, oy, source);
   const typename TTile::BltInfo copy{};
-  target.Blt(copy, layer.prop.ofsx, layer.prop.ofsy, source, 0, 0, source.GetWidth(), source.GetHeight());
+  target.Blt(copy, ox, oy, source, 0, 0, source.GetWidth(), source.GetHeight());
   return true;
 }
+
+bool CopyCurrentLayerOf(const TMDIChild& w, CImageTile32& target) { return w.CopyCurrentLayer32(target); }
+bool CopyCurrentLayerOf(const TMDIChild& w, CImageTile8& target) { return w.CopyCurrentLayer8(target); }
+bool CopyCurrentLayerOf(const TMDIChild& w, CImageTile1& target) { return w.CopyCurrentLayer1(target); }
 
 // Whether the layer's image covers the canvas exactly, so the writer may read it directly.
 bool IsPlainLayer(const CMangaLayer& layer, int width, int height) {
@@ -100,6 +114,24 @@ private:
 };
 
 }  // namespace
+
+bool TMDIChild::CopyCurrentLayer32(CImageTile32& target) const {
+  const CMangaLayer* layer = Engine->GetCurrentLayer();
+  if (layer == nullptr || layer->kind != kLayerKind32) return false;
+  return CopyLayerOntoCanvas(target, layer->pixels32, *layer, Engine->GetWidth(), Engine->GetHeight());
+}
+
+bool TMDIChild::CopyCurrentLayer8(CImageTile8& target) const {
+  const CMangaLayer* layer = Engine->GetCurrentLayer();
+  if (layer == nullptr || layer->kind != kLayerKind8) return false;
+  return CopyLayerOntoCanvas(target, layer->pixels8, *layer, Engine->GetWidth(), Engine->GetHeight());
+}
+
+bool TMDIChild::CopyCurrentLayer1(CImageTile1& target) const {
+  const CMangaLayer* layer = Engine->GetCurrentLayer();
+  if (layer == nullptr || layer->kind != kLayerKind1) return false;
+  return CopyLayerOntoCanvas(target, layer->pixels1, *layer, Engine->GetWidth(), Engine->GetHeight());
+}
 
 // --- Flattening ---
 
@@ -235,7 +267,7 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     const auto write = [&](const auto& pixels, const auto& bmp, const auto& tif, const auto& png) {
       std::remove_cvref_t<decltype(pixels)> copy;
       const auto* image = &pixels;
-      if (!plain) image = CopyLayerOntoCanvas(copy, pixels, *layer, width, height) ? &copy : nullptr;
+      if (!plain) image = CopyCurrentLayerOf(*this, copy) ? &copy : nullptr;
       if (image == nullptr) return false;
       if (tiff) return tif && tif(*image, dpi, path, callback);
       if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);

@@ -275,4 +275,15 @@ void CMangaLayer::ClearObjects() {
   objects.flags.Clear();
 }
 
+void GetFirstTileCentre(const CMangaLayer& layer, int& x, int& y) {
+  x = y = 0;
+  if (layer.kind == kLayerKind32) {
+    FirstTileCentre(layer.pixels32, x, y);
+  } else if (layer.kind == kLayerKind8) {
+    FirstTileCentre(layer.pixels8, x, y);
+  } else if (layer.kind == kLayerKind1) {
+    FirstTileCentre(layer.pixels1, x, y);
+  }
+}
+
 }  // namespace tesk

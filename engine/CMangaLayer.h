@@ -238,4 +238,9 @@ private:
   std::uint32_t changeTime_ = 0;
 };
 
+// The centre of the first tile of the layer's pixels (rows first, then
+// columns): where its content starts, the default centre of the radial
+// blur. (0, 0) for a layer without tiles and for a vector layer.
+void GetFirstTileCentre(const CMangaLayer& layer, int& x, int& y);
+
 }  // namespace tesk

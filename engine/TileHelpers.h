@@ -59,4 +59,20 @@ NRECT TileSquares(const TTiles& image) {
   return NRECT(points.x, points.y, points.width - 1, points.height - 1);
 }
 
+// The centre of the first present tile, scanning the grid row by row, left
+// to right; false, (0, 0), without tiles.
+template <class TTiles>
+bool FirstTileCentre(const TTiles& image, int& x, int& y) {
+  x = y = 0;
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      if (image.GetTile(tx, ty) == nullptr) continue;
+      x = tx * 128 + 64;
+      y = ty * 128 + 64;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace tesk

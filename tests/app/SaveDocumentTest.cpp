@@ -1153,6 +1153,43 @@ TEST_F(SaveDocumentTest, TheProgramWritesJpegOverWhiteAndTargaWithAlpha) {
 
 // Each one-layer format the program writes opens back with its pixels, at
 // its depth (a 1-bit PNG opens as an 8-bit layer of full ink).
+TEST_F(SaveDocumentTest, TheCurrentLayerIsCopiedOntoTheCanvasAtItsOffset) {
+  TMDIChild* child = Window(300, 200, kLayerKind8);
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  ASSERT_TRUE(layer.pixels8.Resize(400, 300));
+  layer.pixels8.SetPixel(130, 131, 77);
+  layer.pixels8.SetPixel(0, 0, 9);
+  const struct {
+    int ox, oy;
+  } offsets[] = {{-128, 0}, {128, -128}, {-3, 5}, {0, 0}};
+  for (const auto& o : offsets) {
+    SCOPED_TRACE(std::to_string(o.ox) + ", " + std::to_string(o.oy));
+    layer.prop.ofsx = o.ox;
+    layer.prop.ofsy = o.oy;
+    CImageTile8 copy;
+    ASSERT_TRUE(child->CopyCurrentLayer8(copy));
+    EXPECT_EQ(copy.GetSize().width, 300);
+    EXPECT_EQ(copy.GetSize().height, 200);
+    // Where each source pixel lands; any offset, not only whole tiles.
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const int sx = x - o.ox;
+        const int sy = y - o.oy;
+        const int want = sx >= 0 && sy >= 0 && sx < 400 && sy < 300 ? layer.pixels8.GetPixel(sx, sy) : 0;
+        ASSERT_EQ(copy.GetPixel(x, y), want) << x << ", " << y;
+      }
+    }
+  }
+  // A layer of another depth: nothing written.
+  CImageTile32 other;
+  CImageTile1 mono;
+  ASSERT_TRUE(other.Resize(5, 5) && mono.Resize(5, 5));
+  EXPECT_FALSE(child->CopyCurrentLayer32(other));
+  EXPECT_FALSE(child->CopyCurrentLayer1(mono));
+  EXPECT_EQ(other.GetSize().width, 5);
+  EXPECT_EQ(mono.GetSize().width, 5);
+}
+
 TEST_F(SaveDocumentTest, TheProgramsLayerFilesOpenBackAtTheirDepth) {
   form_->Writers() = ProgramWriters();
   form_->Readers() = ProgramReaders();

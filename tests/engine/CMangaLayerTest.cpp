@@ -182,6 +182,41 @@ TEST(CMangaLayer, CanEdit) {
   }
 }
 
+TEST(CMangaLayer, FirstTileCentreScansRowsThenColumnsOfTheLayersDepth) {
+  const struct {
+    std::int8_t kind;
+    std::vector<std::pair<int, int>> tiles;  // created in this order
+    int x, y;
+  } rows[] = {
+      {kLayerKind32, {{2, 1}}, 320, 192},
+      {kLayerKind32, {{3, 0}, {0, 1}}, 448, 64},  // the upper row first, whatever its column
+      {kLayerKind8, {{1, 2}, {0, 2}}, 64, 320},   // then the leftmost
+      {kLayerKind1, {{4, 3}}, 576, 448},
+      {kLayerKind32, {}, 0, 0},
+      {kLayerKindVector, {}, 0, 0},
+  };
+  for (const auto& row : rows) {
+    CMangaLayer layer;
+    layer.kind = row.kind;
+    ASSERT_TRUE(layer.pixels32.Resize(700, 500) && layer.pixels8.Resize(700, 500) && layer.pixels1.Resize(700, 500));
+    // A tile in another depth's image is never looked at.
+    if (row.kind != kLayerKind32) {
+      ASSERT_NE(layer.pixels32.GetOrCreateTile(0, 0), nullptr);
+    }
+    for (const auto& [tx, ty] : row.tiles) {
+      const bool made = row.kind == kLayerKind8   ? layer.pixels8.GetOrCreateTile(tx, ty) != nullptr
+                        : row.kind == kLayerKind1 ? layer.pixels1.GetOrCreateTile(tx, ty) != nullptr
+                                                  : layer.pixels32.GetOrCreateTile(tx, ty) != nullptr;
+      ASSERT_TRUE(made);
+    }
+    int x = -1;
+    int y = -1;
+    GetFirstTileCentre(layer, x, y);
+    EXPECT_EQ(x, row.x) << int(row.kind) << " " << row.tiles.size();
+    EXPECT_EQ(y, row.y) << int(row.kind) << " " << row.tiles.size();
+  }
+}
+
 TEST(CMangaLayer, HistogramOfAnAllZero8BitTile) {
   CMangaLayer layer;
   layer.kind = kLayerKind8;

@@ -1,6 +1,6 @@
 // The tile copy of a single-layer save: whole tiles move by the layer
 // offset, tiles that leave the grid are dropped, the target starts empty.
-#include "imageio/CopyTilesShifted.h"
+#include "image/CopyTilesShifted.h"
 
 #include "image/CImageTile.h"
 

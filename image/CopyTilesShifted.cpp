@@ -1,5 +1,5 @@
 // CopyTilesShifted over the tile grid: whole tiles are copied, never pixels.
-#include "imageio/CopyTilesShifted.h"
+#include "image/CopyTilesShifted.h"
 
 #include "image/CImageTile.h"
 
