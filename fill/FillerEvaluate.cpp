@@ -9,6 +9,7 @@
 // origin a ramp still clamps and a texture still repeats seamlessly.
 #include "fill/CFiller.h"
 
+#include "fill/internal/BilinearWrap.h"
 #include "fill/internal/FillerMath.h"
 #include "image/CImage32.h"
 #include "image/Clipping.h"
@@ -387,36 +388,13 @@ bool CFiller::FillRect(CImage32& image, int x, int y, int w, int h) const {
 
 void SampleBilinearWrap32(const CImage32& image, std::int64_t u, std::int64_t v, std::uint32_t& out) {
   out = 0;
-  const std::int64_t w = image.GetWidth();
-  const std::int64_t h = image.GetHeight();
+  const int w = image.GetWidth();
+  const int h = image.GetHeight();
   if (w <= 0 || h <= 0 || image.GetPtr(0, 0) == nullptr) return;
-  const unsigned fx = static_cast<unsigned>((u >> 8) & 255);
-  const unsigned fy = static_cast<unsigned>((v >> 8) & 255);
-  const unsigned w00 = ((256 - fx) * (255 - fy)) >> 8;
-  const unsigned w10 = ((fx + 1) * (255 - fy)) >> 8;
-  const unsigned w01 = ((256 - fx) * fy) >> 8;
-  const unsigned w11 = 255 - w00 - w10 - w01;
-  const std::int64_t ix = u >> 16;
-  const std::int64_t iy = v >> 16;
-  const int x0 = static_cast<int>(WrapIndex(ix, w));
-  const int x1 = static_cast<int>(WrapIndex(ix + 1, w));
-  const int y0 = static_cast<int>(WrapIndex(iy, h));
-  const int y1 = static_cast<int>(WrapIndex(iy + 1, h));
-  const struct {
-    int x, y;
-    unsigned weight;
-  } texels[4] = {{x0, y0, w00}, {x1, y0, w10}, {x0, y1, w01}, {x1, y1, w11}};
-  std::uint32_t sumA = 0, sumR = 0, sumG = 0, sumB = 0;
-  for (const auto& t : texels) {
-    const std::uint32_t p = image.GetPixel(t.x, t.y);
-    const std::uint32_t k = t.weight * (p >> 24);
-    sumA += k;
-    sumR += k * ((p >> 16) & 255);
-    sumG += k * ((p >> 8) & 255);
-    sumB += k * (p & 255);
-  }
-  if (sumA == 0) return;
-  out = (sumA / 255) << 24 | (sumR / sumA) << 16 | (sumG / sumA) << 8 | sumB / sumA;
+  const internal::TWrapTaps t = internal::WrapTaps(u, v, w, h);
+  const std::uint32_t p[4] = {image.GetPixel(t.x0, t.y0), image.GetPixel(t.x1, t.y0), image.GetPixel(t.x0, t.y1),
+                              image.GetPixel(t.x1, t.y1)};
+  out = BilinearOf32(p, t.w);
 }
 
 }  // namespace tesk

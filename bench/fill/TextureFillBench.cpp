@@ -1,0 +1,70 @@
+// Texture fill of an A4 600 dpi page (4961 x 7016) with a 256 x 256
+// screentone (bench/fill/TextureBench.h): at zoom 1 (the axis-aligned path,
+// nearest texels) and at zoom 0.37 turned by 30 degrees with bilinear
+// sampling (the general path).
+//
+// Ours: FillTexture32 of the whole page into a 32-bit tiled layer whose
+// tiles are all allocated and opaque white before the timed loop, no mask,
+// opacity 255, the kernels of the probed processor level: per row and target tile the texels are gathered (a tile-table
+// lookup per texel, four and the alpha-weighted bilinear kernel when
+// filtered) and blended source-over by the SSE2 row kernel. Each iteration
+// blends onto the previous result, so the page stays opaque and every pixel
+// takes the same blend each time. The call builds its texture tile table
+// (4 pointers) on the heap; nothing else is allocated.
+//
+// pixman (PixmanTextureFillBench.cpp): the same texture words as an
+// a8r8g8b8 image with PIXMAN_REPEAT_NORMAL, the inverse of the same
+// transform (none at zoom 1) and the same filter (NEAREST, BILINEAR),
+// composited OVER the whole page, a flat a8r8g8b8 image made opaque white
+// once before the loop. pixman samples at pixel centres and interpolates
+// premultiplied colours, so the bilinear pixels differ in rounding; the
+// work per pixel (a repeat wrap, one or four texel reads, one source-over)
+// is the same.
+#include "bench/fill/TextureBench.h"
+#include "core/CpuFeatures.h"
+#include "fill/TextureFill.h"
+#include "image/CImageTile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+using namespace tesk;
+
+void BM_TextureFill(benchmark::State& state) {
+  ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
+  const bool turned = state.range(0) != 0;
+  const auto tone = bench::ScreentonePixels();
+  CImageTile32 texture;
+  texture.Resize(bench::kToneSide, bench::kToneSide);
+  for (int y = 0; y < bench::kToneSide; ++y) {
+    for (int x = 0; x < bench::kToneSide; ++x) {
+      texture.SetPixel(x, y, tone[static_cast<std::size_t>(y) * bench::kToneSide + x]);
+    }
+  }
+  CImageTile32 page;
+  if (!page.Resize(bench::kPageWidth, bench::kPageHeight) || !page.FillAll(0xFFFFFFFFu)) {
+    state.SkipWithError("no memory for the page");
+    return;
+  }
+  TTextureFillParam param;
+  if (turned) {
+    param.zoom = bench::kTurnedZoom;
+    param.angle = bench::kTurnedAngle;
+    param.filtered = true;
+  }
+  const NRECT rect(0, 0, bench::kPageWidth, bench::kPageHeight);
+  const float side = static_cast<float>(bench::kToneSide);
+  for (auto _ : state) {
+    FillTexture32(&page, nullptr, nullptr, rect, nullptr, &texture, side, side, param, nullptr);
+    benchmark::DoNotOptimize(page.GetTile(0, 0));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{bench::kPageWidth} * bench::kPageHeight);
+}
+
+BENCHMARK(BM_TextureFill)->ArgName("turned")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
