@@ -85,6 +85,8 @@ public:
   std::uint8_t curveIsEllipse = 0;
   std::uint8_t savedIsEllipse = 0;
   std::uint8_t curvePressed = 0;
+  // A Ctrl press while curve points are placed: the points go when the keys are released.
+  std::uint8_t clearOnRelease = 0;
   std::uint32_t curveTime = 0;
   std::uint8_t rotateOnly = 0;
   std::uint8_t useRotateCenter = 0;

@@ -119,6 +119,17 @@ public:
   // The object's integer bounding rectangle on the canvas, which the text
   // tool's hit tests use; empty (containing no point) by default.
   virtual NRECT GetBoundingFrame() const { return NRECT(); }
+  // The point list as the object tool edits it: the vertices of polygons,
+  // polygonal frames and lines (pressure 0), the stroke points of brush
+  // strokes; no points for other kinds. An index outside the list reads
+  // (0, 0) and pressure 0 and changes nothing.
+  virtual int GetPointCount() const { return 0; }
+  virtual CVector2<double> GetPointAt(int /*index*/) const { return {0.0, 0.0}; }
+  virtual double GetPointPressure(int /*index*/) const { return 0.0; }
+  // The point becomes point `index` (0 .. count); false, nothing inserted,
+  // for other kinds or another index.
+  virtual bool InsertPointAt(int /*index*/, CVector2<double> /*point*/, double /*pressure*/) { return false; }
+  virtual bool ErasePointAt(int /*index*/) { return false; }
   virtual void Offset(int dx, int dy) = 0;
   virtual void Scale(double sx, double sy, bool keepPosition) = 0;
   // Turns point lists and stroke points about (cx, cy); other kinds stay.

@@ -30,6 +30,7 @@ class CMangaControl;
 class CBrushStroke;
 class CMangaLayer;
 class CMangaSelect;
+class CMangaVectorBase;
 class CInputSettingsBase;
 class CMangaView;
 class CStrokeAnalyzer;
@@ -97,6 +98,23 @@ public:
   // A click at the canvas point would start a new text object: the text tool,
   // no key held, an unlocked layer and no visible text object's frame there.
   bool IsFreeTextPlace(int x, int y) const;
+
+  // The pointer's last canvas position lies on the canvas.
+  bool IsPointerOnCanvas() const;
+  // A hand drag would run: its key mode or its view tool.
+  bool IsHandScrollActive() const;
+  bool IsHandRotateActive() const;
+  // The pending transform's frame at the window point: 0 within 7 window
+  // pixels of a handle (the nearest), 1 inside the frame, 2 outside; the
+  // result, the handle and the point go into hit. 2 without a frame.
+  int HitTransformFrame(int x, int y, TTransformHit& hit) const;
+  // The topmost object whose bounds contain the window point: layers from
+  // the top down, each layer's objects from the last down.
+  bool FindObjectAtPointer(int x, int y, int& layerIndex, int& objectIndex) const;
+  // With the text tool, Space and the no-conversion key up and the current
+  // layer unlocked: the first visible text object whose frame contains the
+  // pointer.
+  bool FindTextObjectAtPointer(int& index) const;
 
   // Navigator requests for the document window `window`.
   void ScrollViewTo(platform::TWindowHandle window, int x, int y, bool redraw);
@@ -237,6 +255,25 @@ private:
   // A canvas point in window coordinates as the curve guide is drawn.
   void CurveCanvasToWindow(double cx, double cy, double* wx, double* wy) const;
   const TMangaToolState& Tool() const;
+
+  // Press steps (CMangaEvent_press_*.cpp). Each reads the gates of the
+  // press and adds the refresh flags of what it did to flags.
+  struct TPressGates {
+    bool canDraw = false;
+    bool canSelect = false;
+  };
+  bool IsTransformMode() const;
+  // Snap-guide editing; true when the press ends here.
+  bool PressSnapGuide(platform::TWindowHandle window, std::uint8_t pressButton, std::uint32_t& flags);
+  void PressObjectEdit(platform::TWindowHandle window, const TPressGates& gates);
+  void PressTextPick(std::uint32_t& flags);
+  void PressTransformFrame(int x, int y);
+  void PressShapeTools(platform::TWindowHandle window, std::uint8_t pressButton, int x, int y,
+                       const TPressGates& gates, std::uint32_t& flags);
+  // The layer caches flagged and the view drawn in full.
+  void RefreshView(platform::TWindowHandle window);
+  // An undo step holding the object as it is now; objectChanged set.
+  void RecordObject(const CMangaVectorBase& object, int layerIndex, int objectIndex, const char* label);
 
   // Stroke helpers (CMangaEvent_stroke.cpp).
   CMangaSelect* CurrentSelection() const;

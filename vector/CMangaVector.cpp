@@ -155,6 +155,44 @@ void CMangaVector::GetCenter(double& x, double& y) const {
   y = frame.y + frame.height / 2;
 }
 
+int CMangaVector::GetPointCount() const {
+  if (prop.IsBrushStroke()) return static_cast<int>(strokePoints.size());
+  if (prop.IsPolyKind()) return static_cast<int>(points.size());
+  return 0;
+}
+
+CVector2<double> CMangaVector::GetPointAt(int index) const {
+  if (index < 0 || index >= GetPointCount()) return {0.0, 0.0};
+  const auto i = static_cast<std::size_t>(index);
+  if (prop.IsBrushStroke()) return {strokePoints[i].x, strokePoints[i].y};
+  return points[i];
+}
+
+double CMangaVector::GetPointPressure(int index) const {
+  if (!prop.IsBrushStroke() || index < 0 || index >= GetPointCount()) return 0.0;
+  return strokePoints[static_cast<std::size_t>(index)].pressure;
+}
+
+bool CMangaVector::InsertPointAt(int index, CVector2<double> point, double pressure) {
+  if (!prop.HasPointList() || index < 0 || index > GetPointCount()) return false;
+  if (prop.IsBrushStroke()) {
+    strokePoints.insert(strokePoints.begin() + index, CStrokePoint{point.x, point.y, pressure});
+  } else {
+    points.insert(points.begin() + index, point);
+  }
+  return true;
+}
+
+bool CMangaVector::ErasePointAt(int index) {
+  if (!prop.HasPointList() || index < 0 || index >= GetPointCount()) return false;
+  if (prop.IsBrushStroke()) {
+    strokePoints.erase(strokePoints.begin() + index);
+  } else {
+    points.erase(points.begin() + index);
+  }
+  return true;
+}
+
 CVector2<double> CMangaVector::GetHandlePoint(int i) const {
   const double x = bounds.x;
   const double y = bounds.y;

@@ -119,6 +119,12 @@ public:
 
   // The rectangle the object covers on the document, at least 1 x 1.
   NRECT GetBoundingFrame() const override;
+  // `points` of the point kinds, `strokePoints` of brush strokes.
+  int GetPointCount() const override;
+  CVector2<double> GetPointAt(int index) const override;
+  double GetPointPressure(int index) const override;
+  bool InsertPointAt(int index, CVector2<double> point, double pressure) override;
+  bool ErasePointAt(int index) override;
   // The centre of the bounding frame, halves toward zero.
   void GetCenter(double& x, double& y) const override;
   // Box handle i (0 top-left, then clockwise to 7 middle-left) of the
