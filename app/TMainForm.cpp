@@ -5,6 +5,7 @@
 #include "app/DocumentStatus.h"
 #include "app/EngineText.h"
 #include "app/TAboutBox.h"
+#include "app/TFormControl.h"
 #include "app/TFormExport.h"
 #include "app/TFormProgress.h"
 #include "app/TFormToolbar.h"
@@ -100,6 +101,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   InstallToolbar(*this);
+  InstallToolOptions(*this);
   FormCreate();
   InstallApplicationHook();
 }
