@@ -232,14 +232,14 @@ void TFormControl::BuildPanels() {
   for (auto* row : {&LabelBucketType, &LabelWandType}) Place(*row, 8, 10, 30, 13, "参照");
   for (auto* row : {&LabelBucketThre, &LabelWandThre}) Place(*row, 8, 36, 30, 13, "閾値");
   for (auto* row : {&LabelBucketExtend, &LabelWandExtend}) Place(*row, 8, 62, 30, 13, "拡張");
-  for (auto* row : {&LabelBucketExtendPx, &LabelWandExtendPx}) Place(*row, 92, 62, 18, 13, "px");
+  for (auto* row : {&LabelBucketExtendPx, &LabelWandExtendPx}) Place(*row, 88, 62, 18, 13, "px");
   for (auto* box : {&ComboBoxBucketType, &ComboBoxWandType}) {
     Place(*box, 40, 6, 136, 21);
     FillList(*box, {"統合画像", "アクティブレイヤー"});
   }
-  for (auto* check : {&CheckBoxBucketAA, &CheckBoxWandAA}) Place(*check, 98, 34, 84, 17, "AntiAliasing");
+  for (auto* check : {&CheckBoxBucketAA, &CheckBoxWandAA}) Place(*check, 90, 34, 94, 17, "AntiAliasing");
   const auto spin = [](TEdit& edit, TUpDown& updown, int y, int low, int high) {
-    Place(edit, 40, y, 50, 21);
+    Place(edit, 40, y, 46, 21);
     updown.SetMin(low);
     updown.SetMax(high);
     updown.SetAssociate(&edit);
@@ -248,7 +248,7 @@ void TFormControl::BuildPanels() {
   spin(EditWandThre, UpDownWandThre, 32, kThresholdMin, kThresholdMax);
   spin(EditBucketExtend, UpDownBucketExtend, 58, 0, kExtendMax);
   spin(EditWandExtend, UpDownWandExtend, 58, 0, kExtendMax);
-  Place(CheckBoxBucketProtect, 116, 60, 64, 17, "保護");
+  Place(CheckBoxBucketProtect, 110, 60, 70, 17, "保護");
   SetHint(CheckBoxBucketProtect, "黒い部分を保護します");
   Place(CheckBoxWandRef, 8, 86, 170, 17, "選択範囲も参照する");
 

@@ -511,6 +511,8 @@ void TMainForm::FormClose() {
   Labels.Save(LabelPath);
   if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
+  // A tool window still shown would refuse the toolkit's quit.
+  if (FormControl) FormControl->Hide();
 
   // The document windows outlive this call (and still get the events the
   // toolkit had queued, such as the release of the quit key): they let go
