@@ -1,12 +1,14 @@
 // Start-up completion.
 #include "app/TFormLast.h"
 
+#include "app/TFormControl.h"
 #include "app/TMainForm.h"
 #include "app/ToneDataInstall.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
+#include "input/CTablet.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CDisplayList.h"
@@ -51,6 +53,15 @@ void TFormLast::FormCreate() {
   // Every run starts with the brush, as the user's own choice.
   if (mainForm_.MainSeams.selectToolSlot) mainForm_.MainSeams.selectToolSlot(0);
 
+  // Without a pen there is no pressure to apply.
+  TFormControl* options = mainForm_.FormControl.get();
+  if (options != nullptr && (mainForm_.Tablet == nullptr || !mainForm_.Tablet->IsContextOpen())) {
+    for (TCheckBox* box : {&options->CheckBoxBrushPress, &options->CheckBoxErasePressureSize,
+                           &options->CheckBoxErasePressureTrans}) {
+      box->SetEnabled(false);
+    }
+  }
+
   mainForm_.HelpLocalItem.SetEnabled(true);
   mainForm_.HelpLocalItem.SetVisible(true);
 
@@ -72,6 +83,7 @@ void TFormLast::FormCreate() {
   mainForm_.TimerWatch.SetEnabled(true);
   mainForm_.TimerTablet.SetEnabled(true);
   mainForm_.TimerAnt.SetEnabled(true);
+  if (options != nullptr) options->TimerUpdate.SetEnabled(true);
 }
 
 }  // namespace tesk

@@ -5,6 +5,7 @@
 #include "app/DocumentStatus.h"
 #include "app/EngineText.h"
 #include "app/TAboutBox.h"
+#include "app/TFormControl.h"
 #include "app/TFormExport.h"
 #include "app/TFormProgress.h"
 #include "app/TFormToolbar.h"
@@ -100,6 +101,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   InstallToolbar(*this);
+  InstallToolOptions(*this);
   FormCreate();
   InstallApplicationHook();
 }
@@ -509,6 +511,8 @@ void TMainForm::FormClose() {
   Labels.Save(LabelPath);
   if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
+  // A tool window still shown would refuse the toolkit's quit.
+  if (FormControl) FormControl->Hide();
 
   // The document windows outlive this call (and still get the events the
   // toolkit had queued, such as the release of the quit key): they let go

@@ -53,6 +53,7 @@ class CMangaViewBCB;
 class CTablet;
 class TFormExport;
 class TFormProgress;
+class TFormControl;
 class TFormToolbar;
 class TMDIChild;
 
@@ -341,6 +342,7 @@ public:
   std::unique_ptr<TFormProgress> FormProgress;
   // Made in the start-up order of the windows (InstallToolbar).
   std::unique_ptr<TFormToolbar> FormToolbar;
+  std::unique_ptr<TFormControl> FormControl;  // (InstallToolOptions)
 
 private:
   void FormCreate();
