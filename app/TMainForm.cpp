@@ -5,7 +5,9 @@
 #include "app/DocumentStatus.h"
 #include "app/EngineText.h"
 #include "app/TAboutBox.h"
+#include "app/TFormColor.h"
 #include "app/TFormExport.h"
+#include "app/TFormNavi.h"
 #include "app/TFormProgress.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -99,6 +101,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   };
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
+  InstallNavigator(*this);
+  InstallColorWindow(*this);
   InstallToolbar(*this);
   FormCreate();
   InstallApplicationHook();
@@ -509,6 +513,11 @@ void TMainForm::FormClose() {
   Labels.Save(LabelPath);
   if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
+  // The tool windows go with the main window (their places are stored): a
+  // shown one would hold the application open, as its close only hides it.
+  for (TForm* tool : std::initializer_list<TForm*>{FormNavi.get(), FormColor.get(), FormToolbar.get()}) {
+    if (tool != nullptr) tool->Widget()->hide();
+  }
 
   // The document windows outlive this call (and still get the events the
   // toolkit had queued, such as the release of the quit key): they let go
