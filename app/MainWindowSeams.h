@@ -59,6 +59,12 @@ struct TMainWindowSeams {
   std::function<void()> beginSnapPlacement;
   // A tool window hidden, or shown again as the user left it.
   std::function<void(TTabWindow window, bool show)> showToolWindow;
+  // The colour window's position, beside which the toolbar opens by
+  // default; false while there is none.
+  std::function<bool(int& left, int& top)> colorWindowPlace;
+  // The active document's view turned one step (degrees) left or right, to
+  // the next multiple of the step; answers refresh flags.
+  std::function<std::uint32_t(TMDIChild&, bool right, int step)> rotateViewStep;
 
   // Edit commands on the active document; each answers refresh flags.
   std::function<std::uint32_t(TMDIChild&)> fillSelected;

@@ -59,6 +59,8 @@ TFormToolbar::TFormToolbar(TMainForm& mainForm) : mainForm_(mainForm) {
   OnClose = [this](TCloseAction&) { FormClose(); };
   wheel_ = std::make_unique<CToolbarWheel>(*this);
   Client()->installEventFilter(wheel_.get());
+  // The colour window, made before the toolbar, already tells its place.
+  if (!Seams.colorWindowPlace) Seams.colorWindowPlace = mainForm.MainSeams.colorWindowPlace;
   FormCreate();
 }
 

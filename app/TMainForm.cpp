@@ -5,8 +5,10 @@
 #include "app/DocumentStatus.h"
 #include "app/EngineText.h"
 #include "app/TAboutBox.h"
+#include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormExport.h"
+#include "app/TFormNavi.h"
 #include "app/TFormProgress.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -100,6 +102,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   };
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
+  InstallNavigator(*this);
+  InstallColorWindow(*this);
   InstallToolbar(*this);
   InstallToolOptions(*this);
   FormCreate();
@@ -511,8 +515,12 @@ void TMainForm::FormClose() {
   Labels.Save(LabelPath);
   if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
-  // A tool window still shown would refuse the toolkit's quit.
-  if (FormControl) FormControl->Hide();
+  // The tool windows go with the main window (their places are stored): a
+  // shown one would hold the application open, as its close only hides it.
+  for (TForm* tool :
+       std::initializer_list<TForm*>{FormNavi.get(), FormColor.get(), FormToolbar.get(), FormControl.get()}) {
+    if (tool != nullptr) tool->Widget()->hide();
+  }
 
   // The document windows outlive this call (and still get the events the
   // toolkit had queued, such as the release of the quit key): they let go

@@ -51,7 +51,9 @@ class CMangaUndo;
 class CMangaVectorBase;
 class CMangaViewBCB;
 class CTablet;
+class TFormColor;
 class TFormExport;
+class TFormNavi;
 class TFormProgress;
 class TFormControl;
 class TFormToolbar;
@@ -340,7 +342,10 @@ public:
   TTimer TimerAnt;
   TTimer TimerCapture;
   std::unique_ptr<TFormProgress> FormProgress;
-  // Made in the start-up order of the windows (InstallToolbar).
+  // Made in the start-up order of the windows (InstallNavigator,
+  // InstallColorWindow, InstallToolbar).
+  std::unique_ptr<TFormNavi> FormNavi;
+  std::unique_ptr<TFormColor> FormColor;
   std::unique_ptr<TFormToolbar> FormToolbar;
   std::unique_ptr<TFormControl> FormControl;  // (InstallToolOptions)
 

@@ -2,6 +2,7 @@
 // lock and already-open questions, templates and the font check, new
 // documents with the paper templates, lock files and lock.xml, the open
 // dialog with its preview, and a picture given on the command line.
+#include "app/DocumentStatus.h"
 #include "app/LockFiles.h"
 #include "app/ProgramReaders.h"
 #include "app/TFormOpenPreviewGFX.h"

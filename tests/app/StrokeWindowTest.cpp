@@ -330,3 +330,32 @@ TEST_F(StrokeWindowTest, CtrlZTakesTheStrokeBackAndCtrlYPutsItBack) {
 
 }  // namespace
 }  // namespace tesk
+
+namespace tesk {
+namespace {
+
+// The navigator's picture after a stroke: the stroke's changed part brings
+// it into the document's thumbnail.
+TEST_F(StrokeWindowTest, TheNavigatorPictureShowsAStrokeOnceRefreshed) {
+  form_->Windows().CreateWindows();
+  TMDIChild* child = OpenPage();
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(form_->FormNavi, nullptr);
+  form_->TimerWatchTimer();  // the navigator follows the new document
+  form_->MangaControl->SetForeColor(0xFFFF0000u);
+  DrawRow(*child, 60.0, 20.0, 140.0);
+  ASSERT_FALSE(child->Engine->GetDirtyRect().IsEmpty());
+  form_->MainSeams.naviRefreshThumbnail();
+  const CImage32& thumbnail = *child->Engine->previewImage;
+  int red = 0;
+  for (int y = 0; y < thumbnail.GetHeight(); ++y) {
+    for (int x = 0; x < thumbnail.GetWidth(); ++x) {
+      const std::uint32_t p = thumbnail.GetPixel(x, y);
+      red += ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) < 80 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(red, 10) << "the red stroke is in the picture";
+}
+
+}  // namespace
+}  // namespace tesk

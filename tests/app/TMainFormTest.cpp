@@ -196,14 +196,14 @@ TEST_F(MainFormTest, ClosingWritesTheSettingsInOrderAndReleasesWhatItOwns) {
     config.SetBool("PaletteWindow", "Visible", true);
     calls_.push_back("PaletteWindow");
   });
-  form->Windows().RegisterSettingsWriter("NaviWindow", [this](CConfigFile&) { calls_.push_back("NaviWindow"); });
+  form->Windows().RegisterSettingsWriter("LayerWindow", [this](CConfigFile&) { calls_.push_back("LayerWindow"); });
   form->MRUFiles.Add("/docs/b.vkp");
   form->TimerWatch.SetEnabled(true);
   form->Show();
   calls_.clear();
   form->Close();
 
-  EXPECT_EQ(calls_, (std::vector<std::string>{"NaviWindow", "PaletteWindow", "saveConfig", "saveCollections",
+  EXPECT_EQ(calls_, (std::vector<std::string>{"LayerWindow", "PaletteWindow", "saveConfig", "saveCollections",
                                               "saveShortcuts after config.xml", "removeLockFiles"}));
   EXPECT_FALSE(form->TimerWatch.GetEnabled());
   EXPECT_EQ(form->MangaControl, nullptr);
