@@ -43,7 +43,7 @@ std::vector<std::string> SectionKeys(const std::string& path) {
 }
 
 TEST(ToolOptionSettings, SaveWritesEveryKeyInItsOrder) {
-  CTempFolder folder;
+  testing::CTempFolder folder;
   CConfigFile config;
   CBrushInfo eraser;
   SaveToolOptions(config, TToolOptionValues{}, eraser, 10, 20, true);
@@ -161,7 +161,7 @@ TEST(ToolOptionSettings, TheEraserKeysAreHeldToTheBrushLimits) {
 }
 
 TEST(ToolOptionSettings, LoadThenSaveGivesTheSameFile) {
-  CTempFolder folder;
+  testing::CTempFolder folder;
   const std::string first = folder.Path() + "/first.xml";
   const std::string second = folder.Path() + "/second.xml";
   TToolOptionValues v;
