@@ -100,6 +100,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   DocumentSeams.saveAs = [](TMDIChild& child) { return child.SaveAs(); };
   windows_.RegisterWindow("TFormExport", [this] { FormExport(); });
   InstallToolbar(*this);
+  if (seams_.installWindows) seams_.installWindows(*this);
   FormCreate();
   InstallApplicationHook();
 }
