@@ -33,6 +33,9 @@ struct TShellSeams {
   // Deletes the lock files this instance made, and lock.xml; at start-up
   // right after the settings loaded, and at shut-down.
   std::function<void(TMainForm&)> removeLockFiles;
+  // The windows of the folders above the shell register their factories
+  // and settings writers (CWindowRegistry) when the main window is made.
+  std::function<void(TMainForm&)> installWindows;
   // The file readers and writers of the folders above the shell.
   TDocumentReaders readers;
   TDocumentWriters writers;

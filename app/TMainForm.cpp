@@ -106,6 +106,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   InstallColorWindow(*this);
   InstallToolbar(*this);
   InstallToolOptions(*this);
+  if (seams_.installWindows) seams_.installWindows(*this);
   FormCreate();
   InstallApplicationHook();
 }

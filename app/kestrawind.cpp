@@ -7,6 +7,8 @@
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
 #include "imageio/ImportImageFile.h"
+#include "library/CMangaBrushBitmap.h"
+#include "library/InstallLibrary.h"
 #include "scene3d/CScene3D.h"
 #include "settings/InstallSettings.h"
 #include "vector/CMangaVector.h"
@@ -24,5 +26,7 @@ int main(int argc, char* argv[]) {
   seams.readers = tesk::ProgramReaders();
   seams.writers = tesk::ProgramWriters();
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
+  tesk::InstallLibrary(seams);   // the brush window and its brush sets
+  tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   return tesk::RunProgram(argc, argv, std::move(seams));
 }

@@ -1,0 +1,42 @@
+// CMangaBrushBitmap: the tip of the bitmap brushes, as ink (0 none .. 255
+// full) with its seven reduced levels. The brush window owns the one
+// instance and links every brush to it; the tip is the one loaded last.
+#pragma once
+
+#include "image/CImage8.h"
+#include "image/CMipmap.h"
+
+#include <string>
+
+namespace tesk {
+
+class CImage32;
+
+class CMangaBrushBitmap {
+public:
+  CMangaBrushBitmap();
+  CMangaBrushBitmap(const CMangaBrushBitmap&) = delete;
+  CMangaBrushBitmap& operator=(const CMangaBrushBitmap&) = delete;
+
+  // The picture's ink becomes the tip: each pixel over opaque white, 255 -
+  // its luminance. False, the tip unchanged, when memory is short.
+  bool SetFromImage(const CImage32& picture);
+
+  CImage8 tip;
+  CMipmap<CImage8, 7, TBpp8> levels;
+  CImage8 spare;  // left empty
+};
+
+// The program's picture reader (a file into a 32-bit image, the reader
+// chosen by the lower-case extension with its dot), which the image-file
+// subsystem above provides; none installed reads nothing.
+using TBrushPictureReader = bool (*)(CImage32& image, const std::string& path, const std::string& extension,
+                                     int& resolution);
+void SetBrushPictureReader(TBrushPictureReader reader);
+
+// Reads a picture file (the reader chosen by its extension, in any case)
+// into the tip. False, the tip unchanged, when it cannot be read or is
+// larger than a tip may be.
+bool LoadBrushTipFile(CMangaBrushBitmap& bitmap, const std::string& path);
+
+}  // namespace tesk

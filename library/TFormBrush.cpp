@@ -1,0 +1,574 @@
+// The brush window: creation, brush sets, the current brush, the brush
+// commands, layout, painting and mouse routing of the brush pane.
+#include "library/TFormBrush.h"
+
+#include "brush/CMangaControl.h"
+#include "brush/script/BrushScriptHost.h"
+#include "core/CConfigFile.h"
+#include "core/FileUtil.h"
+#include "core/MessageBox.h"
+#include "core/MessageTable.h"
+#include "core/PathText.h"
+#include "library/BrushScriptParameters.h"
+#include "library/DefaultBrushes.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/ListScrollBar.h"
+#include "platform_qt/WindowHandle.h"
+
+#include <QCursor>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+namespace tesk {
+namespace {
+
+constexpr const char* kSection = "BrushWindow";
+constexpr int kScrollBarWidth = 17;
+constexpr int kStatusBarHeight = 19;
+constexpr std::array<const char*, kBrushGroupCount> kSetFiles{"brush.xml",  "brushA.xml", "brushB.xml",
+                                                              "brushC.xml", "brushD.xml", "brushE.xml"};
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+// A free name beside the damaged file that keeps its bytes: "<file>.bad",
+// then "<file>.bad2" and on.
+std::string FreeAsideName(const std::string& path) {
+  std::string aside = path + ".bad";
+  for (int n = 2; IsFileExists(aside) && n < 1000; ++n) aside = path + ".bad" + std::to_string(n);
+  return IsFileExists(aside) ? std::string() : aside;
+}
+
+}  // namespace
+
+TFormBrush::TFormBrush(TBrushWindowHost host)
+    : ScrollBarY(Client(), TScrollBar::TKind::kVertical), host_(std::move(host)) {
+  SetCaption(GetUiMessage(47));  // "ブラシ"
+  Widget()->setParent(host_.owner, Qt::Tool | Qt::WindowStaysOnTopHint);
+  StatusBar.SetSimplePanel(true);
+  PanelBrush.SetBevelOuter(TPanelBevel::bvNone);
+  LabelBrushName.SetBounds(8, 6, 86, 14);
+  ComboBoxBrush.SetStyle(TComboBoxStyle::csDropDownList);
+  for (const std::string& label : host_.labels) ComboBoxBrush.Items().Add(label);
+  ComboBoxBrush.SetItemIndex(0);
+  ComboBoxBrush.OnChange = [this] { SelectGroup(ComboBoxBrush.GetItemIndex()); };
+  PaintBoxBrush.OnPaint = [this] {
+    if (BrushPreview && BrushList) {
+      BrushList->previewImage.DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxBrush.Widget()), 0, 0);
+    }
+  };
+  PaintBoxBrush.OnMouseDown = [this](TMouseButton, TShiftState, int, int) {
+    if (GetSelectedBrush() != nullptr) EditSelectedBrush();
+  };
+  ScrollBarY.OnScroll = [this] {
+    SaveBrushGroupState();
+    RepaintPanes();
+  };
+  Client()->setMouseTracking(true);
+  Client()->setFocusPolicy(Qt::ClickFocus);
+  OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) { FormMouseDown(button, x, y); };
+  OnMouseMove = [this](TShiftState, int x, int y) { FormMouseMove(x, y); };
+  OnMouseUp = [this](TMouseButton button, TShiftState, int x, int y) { FormMouseUp(button, x, y); };
+  OnDblClick = [this] { FormDblClick(); };
+  OnKeyDown = [this](std::uint16_t& key, TShiftState) {
+    if (host_.forwardKeyDown) host_.forwardKeyDown(key);
+  };
+  OnKeyUp = [this](std::uint16_t& key, TShiftState) {
+    if (host_.forwardKeyUp) host_.forwardKeyUp(key);
+  };
+  OnPaint = [this] { RepaintPanes(); };
+  OnResize = [this] { FormResize(); };
+  OnClose = [this](TCloseAction&) { FormClose(); };
+  BuildMenus();
+  FormCreate();
+}
+
+TFormBrush::~TFormBrush() = default;
+
+void TFormBrush::BuildMenus() {
+  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
+    item.SetCaption(Sjis(caption));
+    parent.Add(&item);
+  };
+  add(MainMenuBrush.Items(), BrushItem, "ブラシ(&B)");
+  add(BrushItem, BrushAddItem, "追加(&A)...");
+  add(BrushItem, BrushCopyItem, "複製(&C)");
+  add(BrushItem, BrushMoveItem, "移動(&M)");
+  for (int g = 0; g < kBrushGroupCount; ++g) {
+    TMenuItem& item = BrushMoveItems[static_cast<std::size_t>(g)];
+    item.SetCaption(host_.labels[static_cast<std::size_t>(g)]);
+    BrushMoveItem.Add(&item);
+    item.OnClick = [this, g] { MoveBrushToGroup(g); };
+  }
+  add(BrushItem, BrushDeleteItem, "削除(&D)...");
+  add(BrushItem, N1, "-");
+  add(BrushItem, BrushPropertyItem, "プロパティ(&P)...");
+  add(MainMenuBrush.Items(), ViewBrushItem, "表示(&V)");
+  add(ViewBrushItem, ViewBrushNormalItem, "通常表示(&N)");
+  add(ViewBrushItem, ViewBrushListItem, "リスト表示(&L)");
+  add(ViewBrushItem, N3, "-");
+  add(ViewBrushItem, ViewBrushPreviewItem, "プレビュー表示(&P)");
+
+  BrushItem.OnClick = [this] {
+    const int i = BrushList ? BrushList->selectedIndex : -1;
+    const int count = static_cast<int>(BrushGroups[static_cast<std::size_t>(std::max(CurrentGroup(), 0))].size());
+    BrushDeleteItem.SetEnabled(i >= 0 && i < count);
+    BrushMoveItem.SetEnabled(i >= 0 && i < count);
+    BrushCopyItem.SetEnabled(i != -1);
+    BrushPropertyItem.SetEnabled(i != -1);
+    BrushAddItem.SetEnabled(true);
+    UpdateBrushMoveItems();
+  };
+  BrushAddItem.OnClick = [this] {
+    CBrushInfo brush;
+    AddBrush(brush);
+  };
+  BrushCopyItem.OnClick = [this] { CopySelectedBrush(); };
+  BrushDeleteItem.OnClick = [this] { DeleteSelectedBrush(); };
+  BrushPropertyItem.OnClick = [this] { EditSelectedBrush(); };
+  ViewBrushItem.OnClick = [this] {
+    ViewBrushNormalItem.SetChecked(BrushList->GetViewMode() == 0);
+    ViewBrushListItem.SetChecked(BrushList->GetViewMode() == 1);
+    ViewBrushPreviewItem.SetChecked(BrushPreview);
+  };
+  ViewBrushNormalItem.OnClick = [this] {
+    BrushList->SetViewMode(0);
+    FormResize();
+  };
+  ViewBrushListItem.OnClick = [this] {
+    BrushList->SetViewMode(1);
+    FormResize();
+  };
+  ViewBrushPreviewItem.OnClick = [this] {
+    BrushPreview = !BrushPreview;
+    ApplyBrushPreview();
+  };
+}
+
+void TFormBrush::FormCreate() {
+  // Keys go to the shortcuts, never to an input method.
+  Client()->setAttribute(Qt::WA_InputMethodEnabled, false);
+  BrushList = std::make_unique<CMangaBrushListView>();
+  BrushList->Attach(&ScrollBarY, HeadHeight(), &BrushGroups[0]);
+  BrushList->SetViewMode(1);
+
+  SetClientSize(196, 376);
+  std::int32_t value = 0;
+  const CConfigFile* config = host_.config;
+  if (config != nullptr && config->GetNum(kSection, "Left", &value)) {
+    VisibleFlag = true;
+    SetLeft(value);
+    if (config->GetNum(kSection, "Top", &value)) SetTop(value);
+    if (config->GetNum(kSection, "Width", &value)) SetWidth(value);
+    if (config->GetNum(kSection, "Height", &value)) SetHeight(value);
+    config->GetBool(kSection, "Visible", &VisibleFlag);
+    if (config->GetNum(kSection, "TreeWidth", &value)) TreeWidth = value;
+    if (config->GetNum(kSection, "BrushViewMode", &value)) BrushList->SetViewMode(value);
+    if (config->GetNum(kSection, "PatternViewMode", &value) && value >= 0 && value <= 2) PatternViewMode = value;
+    config->GetBool(kSection, "BrushPreview", &BrushPreview);
+    config->GetBool(kSection, "PatternPreview", &PatternPreview);
+    ApplyBrushPreview();
+    if (VisibleFlag) Show();
+  } else {
+    ApplyBrushPreview();
+    ResetPosition();
+  }
+
+  BrushGroupStates.fill(TGroupState{});
+  EnsureFolder(GetScriptFolder());
+  EnsureFolder(GetBitmapFolder());
+  SetBrushScriptFolder(GetScriptFolder());
+  if (!LoadBrushSets()) CreateDefaultBrushes(BrushGroups[0]);
+  BrushList->Select(0);
+  LinkTips();
+  EnsureFolder(host_.settingsFolder + "pattern/");
+  for (const char* group : {"--", "A", "B", "C", "D", "E"}) {
+    const std::string folder = host_.settingsFolder + "pattern/" + group + "/";
+    EnsureFolder(folder);
+    EnsureFolder(folder + "thumb/");
+    EnsureFolder(folder + "loop/");
+  }
+  FormResize();
+}
+
+void TFormBrush::EnsureFolder(const std::string& path) {
+  if (!IsFolderExists(path)) ::mkdir(path.c_str(), 0777);
+}
+
+void TFormBrush::LinkTips() {
+  for (std::vector<CBrushInfo>& group : BrushGroups) {
+    for (CBrushInfo& brush : group) brush.tip = &TipBitmap;
+  }
+}
+
+std::string TFormBrush::GetBrushSetPath(int group) const {
+  if (group < 0 || group >= kBrushGroupCount) return {};
+  return host_.settingsFolder + kSetFiles[static_cast<std::size_t>(group)];
+}
+
+bool TFormBrush::LoadBrushSets() {
+  bool firstGroup = false;
+  std::string report;
+  for (int g = 0; g < kBrushGroupCount; ++g) {
+    const std::string path = GetBrushSetPath(g);
+    const TBrushSetRead result = ReadBrushSet(path, BrushGroups[static_cast<std::size_t>(g)]);
+    if (g == 0) firstGroup = result == TBrushSetRead::kRead;
+    if (result != TBrushSetRead::kDamaged) continue;
+    // The user's file is never written over: it moves aside and the group
+    // starts empty.
+    const std::string aside = FreeAsideName(path);
+    const bool kept = !aside.empty() && std::rename(path.c_str(), aside.c_str()) == 0;
+    keepFile_[static_cast<std::size_t>(g)] = !kept;
+    report += "\n\n" + std::string(kSetFiles[static_cast<std::size_t>(g)]);
+    if (kept) report += Sjis(" → ") + GetFileNameOf(aside);
+  }
+  if (!report.empty()) {
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), Sjis("ブラシファイルを読み込めませんでした") + report,
+                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+  }
+  return firstGroup;
+}
+
+bool TFormBrush::SaveBrushSets() {
+  std::string failed;
+  for (int g = 0; g < kBrushGroupCount; ++g) {
+    if (keepFile_[static_cast<std::size_t>(g)]) continue;
+    const std::string path = GetBrushSetPath(g);
+    const std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
+    if (!group.empty()) {
+      if (!WriteBrushSet(path, group)) failed += "\n\n" + std::string(kSetFiles[static_cast<std::size_t>(g)]);
+    } else if (IsFileExists(path) && !IsFolderExists(path)) {
+      std::remove(path.c_str());
+    }
+  }
+  if (failed.empty()) return true;
+  MessageDialog(platform_qt::ToWindowHandle(Widget()), Sjis("ブラシファイルを保存できませんでした") + failed,
+                platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+  return false;
+}
+
+int TFormBrush::CurrentGroup() const {
+  const int g = ComboBoxBrush.GetItemIndex();
+  return g >= 0 && g < kBrushGroupCount ? g : -1;
+}
+
+CBrushInfo* TFormBrush::GetSelectedBrush() {
+  const int g = CurrentGroup();
+  if (g < 0 || !BrushList) return nullptr;
+  std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
+  const int i = BrushList->selectedIndex;
+  return i >= 0 && i < static_cast<int>(group.size()) ? &group[static_cast<std::size_t>(i)] : nullptr;
+}
+
+bool TFormBrush::LoadBrushBitmap(const std::string& path) {
+  const CWaitCursor wait;
+  return LoadBrushTipFile(TipBitmap, path);
+}
+
+void TFormBrush::ApplySelectedBrush() {
+  if (CurrentGroup() < 0) return;
+  LinkTips();
+  CBrushInfo* brush = GetSelectedBrush();
+  if (brush != nullptr) {
+    if (brush->kind == kBrushBitmap) {
+      // One rule for every name a brush set gives: a bare name in the tip folder.
+      const std::string bare = BareBrushFileName(brush->bitmapFile);
+      const std::optional<std::string> name = platform::SjisToPath(bare);
+      if (!bare.empty() && name) LoadBrushBitmap(GetBitmapFolder() + *name);  // a failure keeps the last tip
+      FormResize();
+    }
+    RefreshScriptParameters(*brush, false);
+  }
+  if (host_.control != nullptr) {
+    host_.control->SetCurrentBrush(brush != nullptr ? brush : &host_.control->brushSlot);
+    assert(host_.control->GetCurrentBrush() == (brush != nullptr ? brush : &host_.control->brushSlot));
+  }
+  if (host_.brushApplied) host_.brushApplied();
+}
+
+void TFormBrush::AddBrush(CBrushInfo& brush) {
+  const bool confirmed = !host_.designBrush || host_.designBrush(brush);
+  if (!confirmed) {
+    ApplySelectedBrush();
+    return;
+  }
+  std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(std::max(CurrentGroup(), 0))];
+  group.push_back(brush);
+  BrushList->Select(static_cast<int>(group.size()) - 1);
+  ApplySelectedBrush();
+  BrushList->RenderPreview();
+  FormResize();
+  SaveBrushGroupState();
+}
+
+bool TFormBrush::EditSelectedBrush() {
+  const int g = CurrentGroup();
+  if (g < 0 || BrushGroups[static_cast<std::size_t>(g)].empty()) return false;
+  BrushList->NewPreviewSeed();
+  CBrushInfo* brush = GetSelectedBrush();
+  if (brush == nullptr) return false;
+  if (host_.designBrush && host_.designBrush(*brush)) {
+    ApplySelectedBrush();
+    BrushList->RenderPreview();
+    RepaintPanes();
+    return true;
+  }
+  ApplySelectedBrush();
+  return false;
+}
+
+void TFormBrush::CopySelectedBrush() {
+  CBrushInfo* brush = GetSelectedBrush();
+  if (brush == nullptr) return;
+  CBrushInfo copy = *brush;
+  if (copy.name.find(GetUiMessage(18)) == std::string::npos) {  // "のコピー"
+    SetUiMessageArg(0, copy.name);
+    copy.name = GetUiMessage(17);  // "%0のコピー"
+  }
+  std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(CurrentGroup())];
+  group.push_back(copy);
+  BrushList->Select(static_cast<int>(group.size()) - 1);
+  ApplySelectedBrush();
+  FormResize();
+  SaveBrushGroupState();
+}
+
+void TFormBrush::DeleteSelectedBrush() {
+  CBrushInfo* brush = GetSelectedBrush();
+  if (brush == nullptr) return;
+  const std::uint8_t answer =
+      MessageDialog(platform_qt::ToWindowHandle(Widget()), Sjis("ブラシを削除しますか？\n\n") + brush->name,
+                    platform::msgbox::kIconInformation, platform::msgbox::kButtonsOkCancel);
+  if (answer != platform::msgbox::kAnswerOk) return;
+  std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(CurrentGroup())];
+  const int i = BrushList->selectedIndex;
+  group.erase(group.begin() + i);
+  const int count = static_cast<int>(group.size());
+  BrushList->Select(i < count ? i : count - 1);
+  ApplySelectedBrush();
+  FormResize();
+  SaveBrushGroupState();
+}
+
+void TFormBrush::MoveBrushToGroup(int target) {
+  const int g = CurrentGroup();
+  if (target < 0 || target >= kBrushGroupCount || target == g) return;
+  if (GetSelectedBrush() == nullptr) return;
+  std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
+  const int i = BrushList->selectedIndex;
+  const CBrushInfo moved = group[static_cast<std::size_t>(i)];
+  group.erase(group.begin() + i);
+  BrushGroups[static_cast<std::size_t>(target)].push_back(moved);
+  BrushList->Select(i > 0 ? i - 1 : 0);
+  ApplySelectedBrush();
+  BrushList->RenderPreview();
+  FormResize();
+  SaveBrushGroupState();
+}
+
+void TFormBrush::SelectNextBrush() {
+  const int g = CurrentGroup();
+  if (g < 0) return;
+  const int count = static_cast<int>(BrushGroups[static_cast<std::size_t>(g)].size());
+  int next = BrushList->selectedIndex + 1;
+  if (next >= count) next = count - 1;
+  BrushList->Select(next);
+  SaveBrushGroupState();
+  ApplySelectedBrush();
+  RepaintPanes();
+}
+
+void TFormBrush::SelectPrevBrush() {
+  if (CurrentGroup() < 0) return;
+  BrushList->Select(std::max(BrushList->selectedIndex - 1, 0));
+  SaveBrushGroupState();
+  ApplySelectedBrush();
+  RepaintPanes();
+}
+
+void TFormBrush::SelectGroup(int g) {
+  if (g < 0 || g >= kBrushGroupCount) return;
+  if (ComboBoxBrush.GetItemIndex() != g) ComboBoxBrush.SetItemIndex(g);
+  BrushList->Attach(&ScrollBarY, HeadHeight(), &BrushGroups[static_cast<std::size_t>(g)]);
+  const TGroupState state = BrushGroupStates[static_cast<std::size_t>(g)];
+  BrushList->Select(state.selected);
+  ApplySelectedBrush();
+  UpdateNameAndStatus();
+  FormResize();
+  SetScrollBarPosition(ScrollBarY, state.scroll);
+  RepaintPanes();
+}
+
+void TFormBrush::SaveBrushGroupState() {
+  const int g = CurrentGroup();
+  if (g < 0) return;
+  BrushGroupStates[static_cast<std::size_t>(g)] = {BrushList->selectedIndex, ScrollBarY.GetPosition()};
+}
+
+void TFormBrush::UpdateBrushMoveItems() {
+  for (int g = 0; g < kBrushGroupCount; ++g) {
+    TMenuItem& item = BrushMoveItems[static_cast<std::size_t>(g)];
+    item.SetCaption(host_.labels[static_cast<std::size_t>(g)]);
+    item.SetEnabled(g != CurrentGroup());
+  }
+}
+
+void TFormBrush::SaveWindowState(CConfigFile& config) const {
+  config.SetNum(kSection, "Left", GetLeft());
+  config.SetNum(kSection, "Top", GetTop());
+  config.SetNum(kSection, "Width", GetWidth());
+  config.SetNum(kSection, "Height", GetHeight());
+  config.SetBool(kSection, "Visible", VisibleFlag);
+  config.SetNum(kSection, "TreeWidth", TreeWidth);
+  config.SetNum(kSection, "BrushViewMode", BrushList->GetViewMode());
+  config.SetNum(kSection, "PatternViewMode", PatternViewMode);
+  config.SetBool(kSection, "BrushPreview", BrushPreview);
+  config.SetBool(kSection, "PatternPreview", PatternPreview);
+}
+
+void TFormBrush::ResetPosition() {
+  SetWidth(212);
+  SetHeight(220);
+  int left = 0;
+  int top = 0;
+  if (host_.objectWindowPlace && host_.objectWindowPlace(left, top)) {
+    SetLeft(left);
+    SetTop(top - GetHeight());
+  } else if (host_.mainWindowBounds) {
+    // No object window yet: at the main window's lower right corner.
+    int width = 0, height = 0;
+    host_.mainWindowBounds(left, top, width, height);
+    SetLeft(left + width - GetWidth() - 2);
+    SetTop(top + height - GetHeight() - 2);
+  }
+  VisibleFlag = true;
+  if (!GetVisible()) Show();
+}
+
+void TFormBrush::ShowFromTab(bool show) {
+  if (!show) {
+    Hide();
+  } else if (VisibleFlag) {
+    Show();
+  }
+}
+
+void TFormBrush::ApplyBrushPreview() {
+  PanelBrush.SetHeight(HeadHeight());
+  if (BrushList) {
+    BrushList->top = HeadHeight();
+    BrushList->previewOn = BrushPreview;
+  }
+  FormResize();
+}
+
+void TFormBrush::FormResize() {
+  if (!BrushList) return;
+  const int width = GetClientWidth();
+  const int head = HeadHeight();
+  PanelBrush.SetBounds(0, 0, width, head);
+  ComboBoxBrush.SetBounds(std::max(width - 100, 96), 2, 100, 20);
+  PaintBoxBrush.SetBounds(6, 24, std::max(width - 12, 1), std::max(head - 28, 1));
+  PaintBoxBrush.SetVisible(BrushPreview);
+  const int w = std::max(width - kScrollBarWidth, 1);
+  const int h = std::max(GetClientHeight() - head, 1);
+  ScrollBarY.Widget()->setGeometry(w, head, kScrollBarWidth, h);
+  BrushList->Resize(w, h, PaintBoxBrush.GetWidth(), PaintBoxBrush.GetHeight());
+  if (BrushPreview) BrushList->RenderPreview();
+  RepaintPanes();
+  BrushList->UpdateScrollBar();
+}
+
+bool TFormBrush::IsDimmed() const {
+  return host_.tool != nullptr && host_.tool->group == 0 && host_.tool->sub0 >= 1 && host_.tool->sub0 <= 3;
+}
+
+void TFormBrush::RepaintPanes() {
+  if (!BrushList) return;
+  BrushList->Paint(platform_qt::ToWindowHandle(Client()), IsDimmed());
+  if (BrushPreview) {
+    BrushList->previewImage.DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxBrush.Widget()), 0, 0);
+  }
+  UpdateNameAndStatus();
+}
+
+void TFormBrush::UpdateNameAndStatus() {
+  const int g = CurrentGroup();
+  if (g < 0 || !BrushList) return;
+  const std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
+  auto setStatus = [this](const std::string& text) {
+    if (StatusBar.GetSimpleText() != text) StatusBar.SetSimpleText(text);
+  };
+  if (group.empty()) {
+    LabelBrushName.SetCaption("");
+    setStatus("");
+    return;
+  }
+  const int s = BrushList->selectedIndex;
+  if (s == -1) {
+    LabelBrushName.SetCaption("");
+  } else if (s < 0 || s >= static_cast<int>(group.size())) {
+    return;
+  } else {
+    LabelBrushName.SetCaption(group[static_cast<std::size_t>(s)].name);
+  }
+  const int h = BrushList->hoverIndex;
+  if (h == -1) {
+    setStatus("");
+  } else if (BrushList->GetViewMode() == 0 && h >= 0 && h < static_cast<int>(group.size())) {
+    setStatus(group[static_cast<std::size_t>(h)].name);
+  }
+}
+
+void TFormBrush::CheckPointerLeave() {
+  if (!BrushList) return;
+  const QPoint p = Client()->mapFromGlobal(QCursor::pos());
+  const int head = HeadHeight();
+  const bool inside = p.x() >= 0 && p.y() >= head && p.x() < BrushList->listImage.GetWidth() &&
+                      p.y() < head + BrushList->listImage.GetHeight();
+  if (!inside && PointerInside) {
+    BrushList->SetHover(-1);
+    StatusBar.SetSimpleText("");
+    RepaintPanes();
+  }
+  PointerInside = inside;
+}
+
+void TFormBrush::OnBrushListEvent(const TBrushListEvent& event) {
+  if (event.action != 1) return;
+  const CWaitCursor wait;
+  ApplySelectedBrush();
+  RepaintPanes();
+  UpdateNameAndStatus();
+}
+
+void TFormBrush::FormMouseDown(TMouseButton button, int x, int y) {
+  RightButton = button == TMouseButton::mbRight;
+  OnBrushListEvent(BrushList->MouseDown(x, y, RightButton));
+  SaveBrushGroupState();
+  RepaintPanes();
+}
+
+void TFormBrush::FormMouseMove(int x, int y) {
+  PointerInside = true;
+  BrushList->MouseMove(x, y);
+  RepaintPanes();
+}
+
+void TFormBrush::FormMouseUp(TMouseButton, int x, int y) {
+  OnBrushListEvent(BrushList->MouseUp(x, y, RightButton));
+  SaveBrushGroupState();
+  RepaintPanes();
+}
+
+void TFormBrush::FormDblClick() {
+  if (BrushList->hoverIndex != -1) EditSelectedBrush();
+}
+
+}  // namespace tesk
