@@ -87,7 +87,10 @@ def run(s):
 
     with s.step("switch the grid and the layer preview in the View menu, and quit"):
         app = s.start()
-        s.wait_main_window(app)
+        window = s.wait_main_window(app)
+        # Back where the tool windows were placed beside it, clear of its menu bar.
+        s.x("xdotool", "windowmove", "--sync", str(window["window"]), str(PLACE[0]), str(PLACE[1]))
+        s.wait_dump(app, lambda d: (d.main_window() or {}).get("x") == PLACE[0], "the main window back in place")
         s.choose(app, "表示(&V)", "グリッド表示(&G)")
         s.choose(app, "表示(&V)", "レイヤープレビュー(&P)")
         s.quit(app)
