@@ -46,7 +46,8 @@ class CColumnFilter {
 public:
   CColumnFilter(int n, bool grow) : n_(n), block_(2 * n + 1), grow_(grow), k_(ActiveRegionKernels()) {}
 
-  // dst (sized like src, empty) gets the filter of src down every column.
+  // dst (sized as src turned, empty) gets the filter of src down every
+  // column, turned about the diagonal.
   // Reports base + 50 x i / strips after strip i.
   bool Run(const CImageTile8& src, CImageTile8& dst, double base, ProgressCallback progress) {
     width_ = src.GetWidth();
@@ -126,18 +127,19 @@ private:
     const int first = grow_ ? std::max(0, a - n_) : a;
     const int last = grow_ ? std::min(height_ - 1, b + n_) : b;
     const int keep = std::min(kEdge, width_ - tx * kEdge);  // columns inside the image
-    std::uint8_t out[kEdge];
     for (int y = first; y <= last;) {
       const int ty = y / kEdge;
       const int tileEnd = std::min(last, ty * kEdge + kEdge - 1);
+      // The tile's rows gather in buf and go out turned, as tile (ty, tx).
+      std::memset(buf_.data(), 0, buf_.size());
+      bool any = false;
       if (WholeTile(ty)) {
-        CImage8* tile = dst.GetOrCreateTile(tx, ty);
-        if (tile == nullptr) return false;
-        for (int r = y; r <= tileEnd; ++r) std::memset(tile->GetPtr(0, r % kEdge), 255, kEdge);
+        std::memset(buf_.data() + (y % kEdge) * kEdge, 255, static_cast<std::size_t>(tileEnd - y + 1) * kEdge);
+        any = true;
         y = tileEnd + 1;
-        continue;
       }
       for (; y <= tileEnd; ++y) {
+        std::uint8_t* out = buf_.data() + (y % kEdge) * kEdge;
         const int lo = y - n_;
         const int hi = y + n_;
         if (grow_) {
@@ -152,10 +154,18 @@ private:
           else Op(out, H(lo), G(hi));
         }
         if (keep < kEdge) std::memset(out + keep, 0, static_cast<std::size_t>(kEdge - keep));
-        if (RowIsZero(out)) continue;
-        CImage8* tile = dst.GetOrCreateTile(tx, ty);
+        any = any || !RowIsZero(out);
+      }
+      if (!any) continue;
+      CImage8* tile = dst.GetTile(ty, tx);
+      if (tile == nullptr) {
+        tile = dst.GetOrCreateTile(ty, tx);
         if (tile == nullptr) return false;
-        std::memcpy(tile->GetPtr(0, y % kEdge), out, kEdge);
+        k_.transposeTile(buf_.data(), tile->GetPtr(0, 0));
+      } else {
+        // Another run of this strip wrote other rows of the tile: the rest is 0.
+        k_.transposeTile(buf_.data(), turned_.data());
+        k_.maxRow(tile->GetPtr(0, 0), tile->GetPtr(0, 0), turned_.data(), kEdge * kEdge);
       }
     }
     return true;
@@ -169,39 +179,25 @@ private:
   int height_ = 0;
   std::vector<std::uint8_t> full_;
   std::vector<std::uint8_t> g_, h_;
+  std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(kEdge * kEdge);
+  std::vector<std::uint8_t> turned_ = std::vector<std::uint8_t>(kEdge * kEdge);
   static constexpr std::uint8_t zero_[kEdge] = {};
 };
-
-// dst becomes src turned about its diagonal, tile by tile.
-bool Transpose(const CImageTile8& src, CImageTile8& dst) {
-  if (!dst.Resize(src.GetHeight(), src.GetWidth())) return false;
-  const TRegionKernels& k = ActiveRegionKernels();
-  for (int ty = 0; ty < src.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
-      const CImage8* tile = src.GetTile(tx, ty);
-      if (tile == nullptr) continue;
-      CImage8* out = dst.GetOrCreateTile(ty, tx);
-      if (out == nullptr) return false;
-      k.transposeTile(tile->GetPtr(0, 0), out->GetPtr(0, 0));
-    }
-  }
-  return true;
-}
 
 bool Filter(CImageTile8& mask, int n, bool grow, ProgressCallback progress) {
   if (n <= 0 || !mask.HasAnyTile()) return true;
   // Past the larger side a window covers the whole image either way.
   n = std::min(n, std::max(mask.GetWidth(), mask.GetHeight()));
-  CImageTile8 down;
-  if (!down.Resize(mask.GetWidth(), mask.GetHeight())) return false;
-  if (!CColumnFilter(n, grow).Run(mask, down, 0.0, progress)) return false;
+  // Down the columns into a turned image, then down its columns (the rows of
+  // the mask) turned back.
   CImageTile8 across;
-  if (!Transpose(down, across)) return false;
-  down.Clear();
-  if (!down.Resize(across.GetWidth(), across.GetHeight())) return false;
-  if (!CColumnFilter(n, grow).Run(across, down, 50.0, progress)) return false;
-  across.Clear();
-  return Transpose(down, mask);
+  if (!across.Resize(mask.GetHeight(), mask.GetWidth())) return false;
+  if (!CColumnFilter(n, grow).Run(mask, across, 0.0, progress)) return false;
+  CImageTile8 result;
+  if (!result.Resize(mask.GetWidth(), mask.GetHeight())) return false;
+  if (!CColumnFilter(n, grow).Run(across, result, 50.0, progress)) return false;
+  mask.Swap(result);
+  return true;
 }
 
 }  // namespace
