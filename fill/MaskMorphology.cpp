@@ -1,10 +1,11 @@
 // Square max and min filters of tiled masks as two one-dimensional passes.
-// Both passes run down the columns of 128-pixel tile strips (the second on a
-// transposed copy), and each column is a running max or min after van Herk
-// and Gil-Werman: blocks of 2n + 1 rows, a forward and a backward running
-// value per block, and one combination per output row, so every pixel costs
-// the same for any n. The result is built beside the mask and only replaces
-// it once both passes are through, so a stop leaves the mask untouched.
+// Both passes run down the columns of 128-pixel tile strips and write their
+// output turned about the diagonal, so the second pass runs down the rows of
+// the mask. Each column is a running max or min after van Herk and
+// Gil-Werman: blocks of 2n + 1 rows, a forward and a backward running value
+// per block, and one combination per output row, so every pixel costs the
+// same for any n. The result is built beside the mask and only replaces it
+// once both passes are through, so a stop leaves the mask untouched.
 #include "fill/MaskMorphology.h"
 
 #include "core/MessageBox.h"
