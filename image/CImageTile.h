@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace tesk {
 
@@ -85,6 +86,16 @@ public:
   // absent. False when the source is unsized or memory is short.
   bool Assign(const CImageTile& src);
   bool Copy(const CImageTile& src) { return Assign(src); }
+  // Exchanges size, tiles and row buffer with other, copying no pixel.
+  void Swap(CImageTile& other) noexcept {
+    std::swap(width_, other.width_);
+    std::swap(height_, other.height_);
+    std::swap(rowBuffer_, other.rowBuffer_);
+    std::swap(tiles_, other.tiles_);
+    std::swap(tilesAcross_, other.tilesAcross_);
+    std::swap(tilesDown_, other.tilesDown_);
+    std::swap(tileCount_, other.tileCount_);
+  }
 
   // The tile at (tx, ty), created zero-filled when absent. Null outside the
   // grid (compared unsigned) or when memory for the tile is short.

@@ -1,0 +1,373 @@
+// The scanline fill shared by the four references. A reference answers in
+// 64-pixel words of fillable bits (word k covers x = 64 k .. 64 k + 63), so
+// runs and the run ends of the rows above and below are found a word at a
+// time. Seeds go into the list in the order the pixel-by-pixel scan would
+// add them, so the seed count (and with it the progress calls) is the same.
+#include "fill/FloodFill.h"
+
+#include "engine/CMangaEngine.h"
+#include "fill/kernels/RegionKernels.h"
+#include "image/CImageTile.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <vector>
+
+namespace tesk {
+
+namespace {
+
+constexpr std::uint64_t kAll = ~std::uint64_t{0};
+
+// Bits i .. 63 set.
+constexpr std::uint64_t BitsFrom(int i) { return i >= 64 ? 0 : kAll << i; }
+// Bits 0 .. i set.
+constexpr std::uint64_t BitsUpTo(int i) { return i >= 63 ? kAll : (std::uint64_t{1} << (i + 1)) - 1; }
+
+// The distance limit of a sum of four byte differences: ColorDifference32 < t
+// is s = 0 for t = 1, s < 3 t for 2 .. 255, and always from 256.
+int SumLimit32(int tolerance) {
+  if (tolerance <= 1) return 1;
+  if (tolerance >= 256) return 1021;
+  return 3 * tolerance;
+}
+
+int AbsDiff(int a, int b) { return a > b ? a - b : b - a; }
+
+int SumDiff32(std::uint32_t a, std::uint32_t b) {
+  int s = 0;
+  for (int shift = 0; shift < 32; shift += 8) s += AbsDiff(static_cast<int>(a >> shift & 0xFFu), static_cast<int>(b >> shift & 0xFFu));
+  return s;
+}
+
+// Pixels past the width of a word at the right edge read as `pad`.
+std::uint64_t PadWord(std::uint64_t bits, int x0, int width, bool pad) {
+  if (x0 + 64 <= width) return bits;
+  const std::uint64_t outside = BitsFrom(width - x0);
+  return pad ? bits | outside : bits & ~outside;
+}
+
+class CTiled32Source {
+public:
+  CTiled32Source(const CImageTile32& ref, int tolerance, const TRegionKernels& k)
+      : ref_(ref), limit_(SumLimit32(tolerance)), kernels_(k) {}
+  int Width() const { return ref_.GetWidth(); }
+  int Height() const { return ref_.GetHeight(); }
+  bool Start(int x, int y) {
+    c0_ = ref_.GetPixel(x, y);
+    zeroFillable_ = SumDiff32(0, c0_) < limit_;
+    return true;
+  }
+  std::uint64_t Word(int y, int k, int width) const {
+    const int x0 = k * 64;
+    const CImage32* tile = ref_.GetTile(x0 >> 7, y >> 7);
+    if (tile == nullptr || x0 >= width) return zeroFillable_ ? kAll : 0;
+    const std::uint32_t* p = tile->GetPtr(x0 & 127, y & 127);
+    return PadWord(kernels_.fillable32(p, 64, c0_, limit_), x0, width, zeroFillable_);
+  }
+
+private:
+  const CImageTile32& ref_;
+  int limit_;
+  const TRegionKernels& kernels_;
+  std::uint32_t c0_ = 0;
+  bool zeroFillable_ = false;
+};
+
+class CTiled8Source {
+public:
+  CTiled8Source(const CImageTile8& ref, int tolerance, const TRegionKernels& k)
+      : ref_(ref), limit_(std::min(tolerance, 256)), kernels_(k) {}
+  int Width() const { return ref_.GetWidth(); }
+  int Height() const { return ref_.GetHeight(); }
+  bool Start(int x, int y) {
+    c0_ = ref_.GetPixel(x, y);
+    zeroFillable_ = c0_ < limit_;
+    return true;
+  }
+  std::uint64_t Word(int y, int k, int width) const {
+    const int x0 = k * 64;
+    const CImage8* tile = ref_.GetTile(x0 >> 7, y >> 7);
+    if (tile == nullptr || x0 >= width) return zeroFillable_ ? kAll : 0;
+    const std::uint8_t* p = tile->GetPtr(x0 & 127, y & 127);
+    return PadWord(kernels_.fillable8(p, 64, c0_, limit_), x0, width, zeroFillable_);
+  }
+
+private:
+  const CImageTile8& ref_;
+  int limit_;
+  const TRegionKernels& kernels_;
+  std::uint8_t c0_ = 0;
+  bool zeroFillable_ = false;
+};
+
+class CTiled1Source {
+public:
+  CTiled1Source(const CImageTile1& ref, int tolerance) : ref_(ref), any_(tolerance > 255) {}
+  int Width() const { return ref_.GetWidth(); }
+  int Height() const { return ref_.GetHeight(); }
+  bool Start(int x, int y) {
+    c0_ = ref_.GetPixel(x, y);
+    zeroFillable_ = any_ || !c0_;
+    return true;
+  }
+  std::uint64_t Word(int y, int k, int width) const {
+    const int x0 = k * 64;
+    const CImage1* tile = ref_.GetTile(x0 >> 7, y >> 7);
+    if (tile == nullptr || x0 >= width) return zeroFillable_ ? kAll : 0;
+    if (any_) return kAll;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, tile->GetPtr(x0 & 127, y & 127), sizeof bits);  // pixel x0 + i is bit i
+    return PadWord(c0_ ? bits : ~bits, x0, width, zeroFillable_);
+  }
+
+private:
+  const CImageTile1& ref_;
+  bool any_;
+  bool c0_ = false;
+  bool zeroFillable_ = false;
+};
+
+// Past the right edge the composite reads as fillable, so that a run
+// reaching the edge adds no seed there: that row's end is an end seed.
+class CCompositeSource {
+public:
+  CCompositeSource(CMangaEngine& engine, bool withSelection, int tolerance, const TRegionKernels& k)
+      : engine_(engine), withSelection_(withSelection), limit_(SumLimit32(tolerance)), kernels_(k) {}
+  int Width() const { return engine_.GetWidth(); }
+  int Height() const { return engine_.GetHeight(); }
+  bool Start(int x, int y) {
+    const std::uint32_t* row = engine_.GetCompositeRowCached(y, withSelection_);
+    if (row == nullptr) return false;
+    c0_ = row[x];
+    return true;
+  }
+  std::uint64_t Word(int y, int k, int width) const {
+    const int x0 = k * 64;
+    if (x0 >= width) return kAll;
+    const std::uint32_t* row = engine_.GetCompositeRowCached(y, withSelection_);
+    if (row == nullptr) return 0;
+    const int count = std::min(64, width - x0);
+    return PadWord(kernels_.fillable32(row + x0, count, c0_, limit_), x0, width, true);
+  }
+
+private:
+  CMangaEngine& engine_;
+  bool withSelection_;
+  int limit_;
+  const TRegionKernels& kernels_;
+  std::uint32_t c0_ = 0;
+};
+
+template <class TSource>
+class CScanlineFill {
+public:
+  CScanlineFill(TSource& source, CImageTile8& mask, std::uint8_t value, const NRECT* limit)
+      : source_(source), mask_(mask), value_(value) {
+    width_ = std::min(source.Width(), mask.GetWidth());
+    height_ = std::min(source.Height(), mask.GetHeight());
+    lo_ = 0;
+    hi_ = width_;
+    rowLo_ = 0;
+    rowHi_ = height_;
+    if (limit != nullptr) {
+      lo_ = std::max<std::int64_t>(0, limit->x);
+      hi_ = std::min<std::int64_t>(width_, std::int64_t{limit->x} + limit->width);
+      rowLo_ = std::max<std::int64_t>(0, limit->y);
+      rowHi_ = std::min<std::int64_t>(height_, std::int64_t{limit->y} + limit->height);
+    }
+  }
+
+  bool Run(int x, int y, int tolerance, ProgressCallback progress) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || value_ == 0) return false;
+    if (!source_.Start(x, y)) return false;
+    if (tolerance < 1) return true;
+    seeds_.push_back(IPOINT{x, y});
+    std::size_t head = 0;
+    std::uint64_t processed = 0;
+    int phase = 0;
+    for (;;) {
+      const IPOINT seed = seeds_[head];
+      if (!Process(seed.x, seed.y)) return false;
+      ++head;
+      ++processed;
+      if (head == seeds_.size()) return true;
+      if (progress != nullptr && processed % 256 == 0) {
+        phase = (phase + 1) % 100;
+        ProgressInfo info;
+        info.kind = 2;
+        info.step = phase;
+        if (!progress(info)) return false;
+      }
+      // Seeds behind the head are done: dropping them keeps the list short
+      // without changing the order of the rest.
+      if (head >= 65536 && head * 2 >= seeds_.size()) {
+        seeds_.erase(seeds_.begin(), seeds_.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+      }
+    }
+  }
+
+private:
+  bool Process(int sx, int sy) {
+    if (mask_.GetPixel(sx, sy) != 0) return true;
+    if (sy < rowLo_ || sy >= rowHi_ || sx < lo_ || sx >= hi_) return true;
+    const int xl = ScanLeft(sy, sx);
+    const int xr = ScanRight(sy, sx);
+    if (xl > sx || xr < sx) return true;
+    if (!FillMask(sy, xl, xr)) return false;
+
+    const bool hasUp = sy - 1 >= 0;
+    const bool hasDown = sy + 1 < height_;
+    if (hasUp) RowEnds(sy - 1, xl, xr, upWords_, upEnds_);
+    else upEnds_.clear();
+    if (hasDown) RowEnds(sy + 1, xl, xr, downWords_, downEnds_);
+    else downEnds_.clear();
+
+    // Leftward from sx, row above before row below at each pixel.
+    {
+      auto u = std::upper_bound(upEnds_.begin(), upEnds_.end(), sx);
+      auto d = std::upper_bound(downEnds_.begin(), downEnds_.end(), sx);
+      while (u != upEnds_.begin() || d != downEnds_.begin()) {
+        const int pu = u != upEnds_.begin() ? *(u - 1) : -1;
+        const int pd = d != downEnds_.begin() ? *(d - 1) : -1;
+        if (pu >= pd) {
+          seeds_.push_back(IPOINT{pu, sy - 1});
+          --u;
+        } else {
+          seeds_.push_back(IPOINT{pd, sy + 1});
+          --d;
+        }
+      }
+    }
+    // Then rightward from sx again.
+    {
+      auto u = std::lower_bound(upEnds_.begin(), upEnds_.end(), sx);
+      auto d = std::lower_bound(downEnds_.begin(), downEnds_.end(), sx);
+      while (u != upEnds_.end() || d != downEnds_.end()) {
+        const int pu = u != upEnds_.end() ? *u : INT32_MAX;
+        const int pd = d != downEnds_.end() ? *d : INT32_MAX;
+        if (pu <= pd) {
+          seeds_.push_back(IPOINT{pu, sy - 1});
+          ++u;
+        } else {
+          seeds_.push_back(IPOINT{pd, sy + 1});
+          ++d;
+        }
+      }
+    }
+    // The ends of the run, for the neighbour runs that reach past them.
+    if (hasUp) PushEnds(upWords_, sy - 1, xl, xr);
+    if (hasDown) PushEnds(downWords_, sy + 1, xl, xr);
+    return true;
+  }
+
+  int ScanLeft(int y, int sx) const {
+    int k = sx >> 6;
+    std::uint64_t stop = ~source_.Word(y, k, width_) & BitsUpTo(sx & 63);
+    while (stop == 0) {
+      if (std::int64_t{k} * 64 <= lo_) return static_cast<int>(lo_);
+      --k;
+      stop = ~source_.Word(y, k, width_);
+    }
+    const int x = k * 64 + 63 - std::countl_zero(stop) + 1;
+    return static_cast<int>(std::max<std::int64_t>(x, lo_));
+  }
+
+  int ScanRight(int y, int sx) const {
+    int k = sx >> 6;
+    std::uint64_t stop = ~source_.Word(y, k, width_) & BitsFrom(sx & 63);
+    while (stop == 0) {
+      ++k;
+      if (std::int64_t{k} * 64 >= hi_) return static_cast<int>(hi_ - 1);
+      stop = ~source_.Word(y, k, width_);
+    }
+    const int x = k * 64 + std::countr_zero(stop) - 1;
+    return static_cast<int>(std::min<std::int64_t>(x, hi_ - 1));
+  }
+
+  bool FillMask(int y, int xl, int xr) {
+    for (int x = xl; x <= xr;) {
+      const int end = std::min(xr, (x | 127));
+      CImage8* tile = mask_.GetOrCreateTile(x >> 7, y >> 7);
+      if (tile == nullptr) return false;
+      std::memset(tile->GetPtr(x & 127, y & 127), value_, static_cast<std::size_t>(end - x + 1));
+      x = end + 1;
+    }
+    return true;
+  }
+
+  // The fillable words of row r over xl .. xr + 1, and the pixels px of
+  // xl .. xr that end a fillable run there (px fillable, px + 1 not).
+  void RowEnds(int r, int xl, int xr, std::vector<std::uint64_t>& words, std::vector<int>& ends) {
+    const int k0 = xl >> 6;
+    const int k1 = (xr + 1) >> 6;
+    words.resize(static_cast<std::size_t>(k1 - k0 + 1));
+    for (int k = k0; k <= k1; ++k) words[static_cast<std::size_t>(k - k0)] = source_.Word(r, k, width_);
+    ends.clear();
+    for (int k = k0; k <= xr >> 6; ++k) {
+      const std::uint64_t f = words[static_cast<std::size_t>(k - k0)];
+      const std::uint64_t next = k + 1 <= k1 ? words[static_cast<std::size_t>(k + 1 - k0)] : 0;
+      std::uint64_t t = f & ~(f >> 1 | next << 63);
+      if (k == k0) t &= BitsFrom(xl & 63);
+      if (k == xr >> 6) t &= BitsUpTo(xr & 63);
+      while (t != 0) {
+        ends.push_back(k * 64 + std::countr_zero(t));
+        t &= t - 1;
+      }
+    }
+  }
+
+  void PushEnds(const std::vector<std::uint64_t>& words, int r, int xl, int xr) {
+    const int k0 = xl >> 6;
+    auto bit = [&](int x) { return (words[static_cast<std::size_t>((x >> 6) - k0)] >> (x & 63) & 1u) != 0; };
+    if (bit(xl)) seeds_.push_back(IPOINT{xl, r});
+    if (bit(xr)) seeds_.push_back(IPOINT{xr, r});
+  }
+
+  TSource& source_;
+  CImageTile8& mask_;
+  std::uint8_t value_;
+  int width_ = 0;
+  int height_ = 0;
+  std::int64_t lo_ = 0, hi_ = 0, rowLo_ = 0, rowHi_ = 0;
+  std::vector<IPOINT> seeds_;
+  std::vector<std::uint64_t> upWords_, downWords_;
+  std::vector<int> upEnds_, downEnds_;
+};
+
+template <class TSource>
+bool RunFill(TSource& source, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance, const NRECT* limit,
+             ProgressCallback progress) {
+  CScanlineFill<TSource> fill(source, mask, value, limit);
+  return fill.Run(x, y, tolerance, progress);
+}
+
+}  // namespace
+
+bool FloodFill32(const CImageTile32& reference, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
+                 const NRECT* limit, ProgressCallback progress) {
+  CTiled32Source source(reference, tolerance, ActiveRegionKernels());
+  return RunFill(source, mask, x, y, value, tolerance, limit, progress);
+}
+
+bool FloodFill8(const CImageTile8& reference, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
+                const NRECT* limit, ProgressCallback progress) {
+  CTiled8Source source(reference, tolerance, ActiveRegionKernels());
+  return RunFill(source, mask, x, y, value, tolerance, limit, progress);
+}
+
+bool FloodFill1(const CImageTile1& reference, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
+                const NRECT* limit, ProgressCallback progress) {
+  CTiled1Source source(reference, tolerance);
+  return RunFill(source, mask, x, y, value, tolerance, limit, progress);
+}
+
+bool FloodFillComposite(CMangaEngine& engine, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
+                        bool withSelection, const NRECT* limit, ProgressCallback progress) {
+  CCompositeSource source(engine, withSelection, tolerance, ActiveRegionKernels());
+  return RunFill(source, mask, x, y, value, tolerance, limit, progress);
+}
+
+}  // namespace tesk
