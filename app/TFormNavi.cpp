@@ -279,7 +279,7 @@ void TFormNavi::FormResize() {
   ToolBar.SetWidth(GetClientWidth());
   NaviView.RenderThumbnail(child != nullptr ? &child->View : nullptr, GetClientWidth(), GetClientHeight(),
                            mainForm_.NaviHQ);
-  if (child != nullptr) child->Engine->ClearDirtyRect();
+  if (child != nullptr) child->Engine->ClearNaviDirtyRect();
   Repaint();
   UpdateButtons();
   if (TStatusPanel* panel = StatusBar.Panels().Items(0)) panel->SetWidth(GetClientWidth() / 2);
@@ -294,11 +294,11 @@ void TFormNavi::Repaint() {
 
 void TFormNavi::RefreshThumbnail() {
   TMDIChild* child = Document();
-  if (child == nullptr || IsEngineBusy() || child->Engine->GetDirtyRect().IsEmpty()) return;
+  if (child == nullptr || IsEngineBusy() || child->Engine->GetNaviDirtyRect().IsEmpty()) return;
   // Rendering the picture afresh draws every vector layer at its size first.
   const CWaitCursor wait;
   NaviView.RenderThumbnail(&child->View, GetClientWidth(), GetClientHeight(), mainForm_.NaviHQ);
-  child->Engine->ClearDirtyRect();
+  child->Engine->ClearNaviDirtyRect();
   Repaint();
 }
 

@@ -180,7 +180,10 @@ void CMangaEngine::ClearCompositeCache() {
   compositeCache.Clear();
 }
 
-void CMangaEngine::InvalidateRect(int x, int y, int width, int height) { dirtyRect.Union(NRECT(x, y, width, height)); }
+void CMangaEngine::InvalidateRect(int x, int y, int width, int height) {
+  dirtyRect.Union(NRECT(x, y, width, height));
+  naviDirtyRect.Union(NRECT(x, y, width, height));
+}
 
 void CMangaEngine::InvalidateAll() { InvalidateRect(0, 0, GetWidth(), GetHeight()); }
 

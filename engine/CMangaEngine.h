@@ -73,8 +73,13 @@ public:
   void ClearCompositeCache();
   void InvalidateRect(int x, int y, int width, int height);
   void InvalidateAll();
+  // What changed since the view last took it (GetDirtyRect), and since the
+  // navigator last did: two readers that clear their own record, so neither
+  // takes a change away from the other.
   const NRECT& GetDirtyRect() const { return dirtyRect; }
   void ClearDirtyRect() { dirtyRect.Clear(); }
+  const NRECT& GetNaviDirtyRect() const { return naviDirtyRect; }
+  void ClearNaviDirtyRect() { naviDirtyRect.Clear(); }
   // Sets the modified flag and marks the current layer changed.
   void SetModified();
   // Makes the layer at index (clamped to the stack) current and its only
@@ -249,6 +254,7 @@ public:
   class_array2<CMangaLayer, kMaxLayers> layers;  // index 0 = bottom
   class_array2<CMangaSelect, kMaxSelections> selections;
   NRECT dirtyRect;
+  NRECT naviDirtyRect;
   CImageTile32 compositeCache;
   std::vector<std::unique_ptr<std::uint32_t[]>> compositeRows;  // one per canvas row, null until filled
   int compositeRowCount = 0;

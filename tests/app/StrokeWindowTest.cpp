@@ -335,7 +335,8 @@ namespace tesk {
 namespace {
 
 // The navigator's picture after a stroke: the stroke's changed part brings
-// it into the document's thumbnail.
+// it into the document's thumbnail, also after the canvas took that part
+// for its own redraw.
 TEST_F(StrokeWindowTest, TheNavigatorPictureShowsAStrokeOnceRefreshed) {
   form_->Windows().CreateWindows();
   TMDIChild* child = OpenPage();
@@ -344,7 +345,8 @@ TEST_F(StrokeWindowTest, TheNavigatorPictureShowsAStrokeOnceRefreshed) {
   form_->TimerWatchTimer();  // the navigator follows the new document
   form_->MangaControl->SetForeColor(0xFFFF0000u);
   DrawRow(*child, 60.0, 20.0, 140.0);
-  ASSERT_FALSE(child->Engine->GetDirtyRect().IsEmpty());
+  ASSERT_FALSE(child->Engine->GetNaviDirtyRect().IsEmpty());
+  child->RedrawCanvas();  // the canvas takes the changed part for its own redraw
   form_->MainSeams.naviRefreshThumbnail();
   const CImage32& thumbnail = *child->Engine->previewImage;
   int red = 0;

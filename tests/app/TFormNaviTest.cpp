@@ -160,7 +160,7 @@ TEST_F(NaviWindowTest, AnEditReachesThePictureOnceAndTheWindowShowsIt) {
   const int tw = thumbnail.GetWidth(), th = thumbnail.GetHeight();
   ASSERT_GT(tw, 4);
   EXPECT_EQ(thumbnail.GetPixel(tw / 2, th / 2) & 0xFFFFFFu, 0xFFFFFFu) << "a blank page";
-  EXPECT_TRUE(engine.GetDirtyRect().IsEmpty()) << "the picture is up to date after the layout";
+  EXPECT_TRUE(engine.GetNaviDirtyRect().IsEmpty()) << "the picture is up to date after the layout";
 
   CMangaLayer* layer = engine.GetCurrentLayer();
   ASSERT_NE(layer, nullptr);
@@ -169,7 +169,7 @@ TEST_F(NaviWindowTest, AnEditReachesThePictureOnceAndTheWindowShowsIt) {
   engine.InvalidateAll();
   form_->MainSeams.naviRefreshThumbnail();
   EXPECT_EQ(thumbnail.GetPixel(tw / 2, th / 2) & 0xFFFFFFu, 0u) << "the edit is in the picture";
-  EXPECT_TRUE(engine.GetDirtyRect().IsEmpty()) << "the changed part is taken: the timer does not render again";
+  EXPECT_TRUE(engine.GetNaviDirtyRect().IsEmpty()) << "the changed part is taken: the timer does not render again";
 
   // Without a new change the timer's next call leaves the picture alone.
   ASSERT_TRUE(layer->pixels32.FillAll(0xFFFFFFFFu));
