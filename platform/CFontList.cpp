@@ -53,9 +53,7 @@ int CFontList::Enumerate(bool shiftJisFirst) {
     ListCharset(platform::kCharsetShiftJis, *this);
     ListStandIns(*this);
   }
-  const int listed = ListCharset(platform::kCharsetAnsi, *this);
-  if (!shiftJisFirst) ListStandIns(*this);
-  return listed;
+  return ListCharset(platform::kCharsetAnsi, *this);
 }
 
 bool CFontList::Add(const std::string& name, const platform::TFontFamily& record) {

@@ -21,7 +21,7 @@ public:
   // set 128) when shiftJisFirst is set, then those covering Latin text
   // (character set 0). A family found in both keeps its place and record of
   // the first. The faces documents name that are not installed follow the
-  // Japanese ones under their own names when an installed family stands in
+  // Japanese families under their own names when an installed family stands in
   // for them (SubstituteFamily). Returns 1 when the Latin listing could be
   // made, else 0.
   int Enumerate(bool shiftJisFirst);
