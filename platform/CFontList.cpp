@@ -23,6 +23,23 @@ int ListCharset(std::uint8_t charSet, CFontList& list) {
   return 1;
 }
 
+// The faces documents name that this system lacks, listed under their own
+// names as Japanese fonts, each drawn by its installed stand-in.
+void ListStandIns(CFontList& list) {
+  for (const char* face : platform::kStandInFaces) {
+    const std::string family = platform::SubstituteFamily(face);
+    if (family.empty()) continue;
+    platform::TFontFamily record;
+    record.family = family;
+    record.charSet = platform::kCharsetShiftJis;
+    record.standIn = true;
+    if (const std::optional<std::string> name =
+            platform::ConvertTextStrict(face, platform::TCharset::Utf8, platform::TCharset::Cp932)) {
+      list.Add(*name, record);
+    }
+  }
+}
+
 }  // namespace
 
 CFontList::CFontList() = default;
@@ -32,7 +49,10 @@ int CFontList::Enumerate(bool shiftJisFirst) {
   fonts_.clear();
   names_.clear();
   count_ = 0;
-  if (shiftJisFirst) ListCharset(platform::kCharsetShiftJis, *this);
+  if (shiftJisFirst) {
+    ListCharset(platform::kCharsetShiftJis, *this);
+    ListStandIns(*this);
+  }
   return ListCharset(platform::kCharsetAnsi, *this);
 }
 
@@ -63,6 +83,12 @@ bool CFontList::FindIndex(const std::string& name, int& index) const {
 std::uint8_t CFontList::GetCharSet(const std::string& name) const {
   int index = -1;
   return FindIndex(name, index) ? fonts_[static_cast<std::size_t>(index)].charSet : 0;
+}
+
+std::string CFontList::GetShownName(int i) const {
+  const platform::TFontFamily* font = GetFont(i);
+  if (font == nullptr || !font->standIn) return GetName(i);
+  return GetName(i) + " (" + platform::Utf8ToSjis(font->family) + ")";
 }
 
 const platform::TFontFamily* CFontList::GetFont(int i) const {

@@ -20,7 +20,10 @@ public:
   // Empties the list, then lists the families covering Japanese (character
   // set 128) when shiftJisFirst is set, then those covering Latin text
   // (character set 0). A family found in both keeps its place and record of
-  // the first. Returns 1 when the Latin listing could be made, else 0.
+  // the first. The faces documents name that are not installed follow the
+  // Japanese families under their own names when an installed family stands in
+  // for them (SubstituteFamily). Returns 1 when the Latin listing could be
+  // made, else 0.
   int Enumerate(bool shiftJisFirst);
 
   // Appends a font under a name (engine text) unless the name is listed.
@@ -34,6 +37,9 @@ public:
   bool FindIndex(const std::string& name, int& index) const;
   // The character set of a listed font; 0 for a name not listed.
   std::uint8_t GetCharSet(const std::string& name) const;
+  // The name of font i as a font choice shows it: a stand-in's name says
+  // the family that draws it, "ＭＳ ゴシック (IPAGothic)".
+  std::string GetShownName(int i) const;
   // The record of font i (its UTF-8 family name for the desktop's fonts), or
   // nullptr outside the list.
   const platform::TFontFamily* GetFont(int i) const;

@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <vector>
 
 namespace tesk::platform {
 namespace {
@@ -173,6 +174,37 @@ std::string ConvertText(std::string_view text, TCharset from, TCharset to) {
 
 std::optional<std::string> ConvertTextStrict(std::string_view text, TCharset from, TCharset to) {
   return Convert(text, from, to, true);
+}
+
+char32_t Cp932CodeToUnicode(std::uint16_t code) {
+  // Every code converted once into a table: text drawing asks per character.
+  static const std::vector<char32_t> table = [] {
+    std::vector<char32_t> codes(0x10000, 0);
+    iconv_t cd = iconv_open(kPivot, "CP932");
+    if (cd == kNoConverter) return codes;
+    auto convert = [&](unsigned value, int bytes) {
+      char in[2] = {static_cast<char>(bytes == 2 ? value >> 8 : value), static_cast<char>(value & 0xFF)};
+      char* inPtr = bytes == 2 ? in : in + 1;
+      std::size_t inLeft = static_cast<std::size_t>(bytes);
+      char32_t out[2] = {0, 0};
+      char* outPtr = reinterpret_cast<char*>(out);
+      std::size_t outLeft = sizeof(out);
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) && inLeft == 0 &&
+          outLeft == sizeof(out) - sizeof(char32_t)) {
+        codes[value] = out[0];
+      }
+    };
+    for (unsigned b = 1; b < 0x100; ++b)
+      if (!IsCp932LeadByte(static_cast<unsigned char>(b))) convert(b, 1);
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+      if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+      for (unsigned trail = 0x40; trail <= 0xFC; ++trail) convert(lead << 8 | trail, 2);
+    }
+    iconv_close(cd);
+    return codes;
+  }();
+  return table[code];
 }
 
 }  // namespace tesk::platform

@@ -36,6 +36,17 @@ inline std::string Utf8ToSjis(std::string_view utf8) {
   return ConvertText(utf8, TCharset::Utf8, TCharset::Cp932);
 }
 
+// A code page 932 lead byte (0x81 to 0x9F, 0xE0 to 0xFC): it and the byte
+// after it form one character. Fixed, whatever the process locale.
+constexpr bool IsCp932LeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The Unicode character of one code page 932 character: a byte (code below
+// 0x100) or a lead and a trail byte (lead x 256 + trail). 0 for a code that
+// is no character.
+char32_t Cp932CodeToUnicode(std::uint16_t code);
+
 // A path is UTF-8 on this system; it becomes engine text only to be shown or
 // stored, and a path that does not convert must never turn into another path.
 inline std::optional<std::string> PathToSjis(std::string_view path) {

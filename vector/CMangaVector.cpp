@@ -216,8 +216,6 @@ CVector2<double> CMangaVector::GetHandlePoint(int i) const {
   }
 }
 
-void CMangaVector::RenderText() {}
-
 TMangaVectorImages CMangaVector::GetImages() const {
   TMangaVectorImages images;
   images.image32 = &image32;

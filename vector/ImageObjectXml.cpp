@@ -60,10 +60,9 @@ std::int32_t ImageDpi(std::int32_t dpi) { return dpi > 0 ? dpi : kDefaultImageDp
 double ImageZoom(double zoom) { return zoom > 0.0 ? zoom : 1.0; }
 std::int32_t ImageRepeat(std::int32_t n) { return std::clamp(n, 1, kMaxRepeat); }
 
+}  // namespace
 
-
-// The pixel size of the image of the object's depth; 1 x 1 for no depth.
-void ImageSize(const CMangaVector& object, int& width, int& height) {
+void ObjectImageSize(const CMangaVector& object, int& width, int& height) {
   width = height = 1;
   switch (object.bpp) {
     case 32: width = object.image32.GetWidth(), height = object.image32.GetHeight(); break;
@@ -73,7 +72,7 @@ void ImageSize(const CMangaVector& object, int& width, int& height) {
   }
 }
 
-bool WriteRowsBlock(const CMangaVector& object, CPackerEncode& blocks, const std::string& name) {
+bool WriteObjectRowsBlock(const CMangaVector& object, CPackerEncode& blocks, const std::string& name) {
   CBitStream stream(1024);
   bool rows = true;
   switch (object.bpp) {
@@ -87,11 +86,13 @@ bool WriteRowsBlock(const CMangaVector& object, CPackerEncode& blocks, const std
   return blocks.WriteBlock(payload, name, kPackerModeZlib);
 }
 
+namespace {
+
 // The picture a PNG is made of: 32-bit pixels as they are; 8-bit and 1-bit
 // ones as black whose alpha is the ink, over transparency.
 bool RenderPicture(const CMangaVector& object, CImage32& picture) {
   int width = 1, height = 1;
-  ImageSize(object, width, height);
+  ObjectImageSize(object, width, height);
   if (width < 1 || height < 1 || !picture.Resize(width, height) || !picture.Fill(0)) return false;
   TBltInfo32 ink;
   ink.op = kBltOpSourceOver;
@@ -139,29 +140,34 @@ bool ReadRowsInto(TTiles& tiles, const CPackerDecode& blocks, const std::string&
   return true;
 }
 
-void ReadRowsBlock(CMangaVector& object, const CPackerDecode& blocks, const std::string& name,
-                   const std::string& bpp, std::int32_t width, std::int32_t height) {
-  if (!IsImageSide(width) || !IsImageSide(height)) return;
+}  // namespace
+
+bool ReadObjectRowsBlock(CMangaVector& object, const CPackerDecode& blocks, const std::string& name,
+                         const std::string& bpp, std::int32_t width, std::int32_t height, std::int8_t kind) {
+  if (!IsImageSide(width) || !IsImageSide(height)) return false;
   if (bpp == "32") {
     CImageTile32 tiles;
     if (ReadRowsInto(tiles, blocks, name, width, height, ImageRowsBlockMaxBytes32(width, height),
                      &ReadImageRowsBlock32)) {
-      object.MakeImageFromTile32(tiles, kVectorKindImage);
+      return object.MakeImageFromTile32(tiles, kind);
     }
   } else if (bpp == "8") {
     CImageTile8 tiles;
     if (ReadRowsInto(tiles, blocks, name, width, height, ImageRowsBlockMaxBytes8(width, height),
                      &ReadImageRowsBlock8)) {
-      object.MakeImageFromTile8(tiles, kVectorKindImage);
+      return object.MakeImageFromTile8(tiles, kind);
     }
   } else if (bpp == "1") {
     CImageTile1 tiles;
     if (ReadRowsInto(tiles, blocks, name, width, height, ImageRowsBlockMaxBytes1(width, height),
                      &ReadImageRowsBlock1)) {
-      object.MakeImageFromTile1(tiles, kVectorKindImage);
+      return object.MakeImageFromTile1(tiles, kind);
     }
   }
+  return false;
 }
+
+namespace {
 
 // Decoded in memory by the installed codec, whose readers refuse sides past
 // the canvas limit.
@@ -186,7 +192,7 @@ bool WriteImageObjectXml(const CMangaVector& object, XMLElement& s, CPackerEncod
                          const std::string& blockName) {
   const TMangaVectorProp& p = object.prop;
   int width = 1, height = 1;
-  ImageSize(object, width, height);
+  ObjectImageSize(object, width, height);
   SetText(s, "type", "img");
   SetNumber(s, "x", object.bounds.x);
   SetNumber(s, "y", object.bounds.y);
@@ -200,7 +206,7 @@ bool WriteImageObjectXml(const CMangaVector& object, XMLElement& s, CPackerEncod
   SetNumber(s, "repeaty", p.repeaty);
   if (blocks != nullptr) {
     SetText(s, "bin", blockName);
-    return WriteRowsBlock(object, *blocks, blockName);
+    return WriteObjectRowsBlock(object, *blocks, blockName);
   }
   return WritePictureFile(object, s);
 }
@@ -223,7 +229,7 @@ void ReadImageObjectXml(CMangaVector& object, CAttrReader& s, const CPackerDecod
 
   // The block is the element's by its place among its siblings: "bin" is
   // not read.
-  if (blocks != nullptr) ReadRowsBlock(object, *blocks, blockName, bpp, width, height);
+  if (blocks != nullptr) ReadObjectRowsBlock(object, *blocks, blockName, bpp, width, height, kVectorKindImage);
   else ReadPictureFile(object, s);
 
   TMangaVectorProp& p = object.prop;

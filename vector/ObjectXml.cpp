@@ -22,7 +22,6 @@ namespace {
 
 using object_xml::CAttrReader;
 using object_xml::Coordinate;
-using object_xml::CoordinateInt;
 using object_xml::SetBool;
 using object_xml::SetNumber;
 using object_xml::SetReal;
@@ -168,12 +167,12 @@ void WriteKind(const CMangaVector& object, XMLElement& s) {
       break;
     }
     case kVectorKindScene3D: WriteSceneObjectXml(object, s); break;
-    case kVectorKindText: SetText(s, "type", type); break;
     default: break;  // no kind: the common attributes only
   }
 }
 
-void ReadKind(CMangaVector& object, CAttrReader& s, const CPackerDecode* blocks, const std::string& blockName) {
+void ReadKind(CMangaVector& object, CAttrReader& s, const CPackerDecode* blocks, const std::string& blockName,
+              const CFontList* fonts) {
   const std::string type = s.Text("type");
   const std::string round = s.Text("round");
   const std::string roundRate = s.Text("roundRate");
@@ -212,11 +211,7 @@ void ReadKind(CMangaVector& object, CAttrReader& s, const CPackerDecode* blocks,
     object.MakeComicTemplate(p.name);
     ReadComicTemplate(s, p.templateSize);
   } else if (type == "text") {
-    // Only what places a text is read so far; such an object refuses to be
-    // written (WriteVectorObjectXml), so its document is never saved without it.
-    object.MakeText(p.name);
-    object.bounds.x = CoordinateInt(s.Real("ofsx"));
-    object.bounds.y = CoordinateInt(s.Real("ofsy"));
+    ReadTextObjectXml(object, s, blocks, blockName, fonts);
   }
   // Any other type leaves an object without a kind.
 }
@@ -228,18 +223,17 @@ bool WriteVectorObjectXml(const CMangaVector& object, XMLElement& s, CPackerEnco
   bool ok = true;
   WriteCommon(object, s);
   if (object.prop.kind == kVectorKindImage) ok = WriteImageObjectXml(object, s, blocks, blockName);
+  else if (object.prop.kind == kVectorKindText) ok = WriteTextObjectXml(object, s, blocks, blockName);
   else WriteKind(object, s);
-  // Texts cannot be written whole yet: the save fails rather than lose them.
-  if (object.prop.kind == kVectorKindText) ok = false;
   WriteFillsXml(object.fills, s);
   return ok;
 }
 
 bool ReadVectorObjectXml(CMangaVector& object, const XMLElement& s, const CPackerDecode* blocks,
-                         const std::string& blockName, const CFontList*, TObjectXmlError& error) {
+                         const std::string& blockName, const CFontList* fonts, TObjectXmlError& error) {
   CAttrReader reader(s, error);
   ReadCommon(object, reader);
-  ReadKind(object, reader, blocks, blockName);
+  ReadKind(object, reader, blocks, blockName, fonts);
   if (!error.Failed()) ReadFillsXml(object.fills, s, error);
   object.ResizeThumbnail();
   object.UpdateThumbnail();

@@ -5,6 +5,9 @@
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
 #include "docfile/DocumentWriter.h"
+#include "imageio/CPngDecoder.h"
+#include "imageio/ImageFileWriters.h"
+#include "platform/TextConvert.h"
 #include "engine/CMangaLayer.h"
 #include "tests/docfile/DocumentFixtures.h"
 #include "tests/vector/InstalledVectors.h"
@@ -110,6 +113,55 @@ TEST_F(VectorObjectsDocumentTest, ADamagedObjectFailsTheOpenAndSaysWhere) {
   TDocumentLoadInfo info;
   EXPECT_FALSE(LoadDocumentXml(loaded.engine, folder / "d.vkl", nullptr, info, nullptr));
   EXPECT_EQ(info.error, R"("S" attribute "x" is not a number: "5O")");
+}
+
+TEST_F(VectorObjectsDocumentTest, ABalloonTextIsExportedWhereItWasShown) {
+  CTempFolder folder;
+  testing::CPrivateTmpDir tmp;
+  TTestDocument saved;
+  ASSERT_TRUE(saved.engine.Create(400, 300, kLayerKind32));
+  int index = 0;
+  CMangaLayer* layer = saved.engine.AddLayerVector(index);
+  ASSERT_NE(layer, nullptr);
+  auto& text = *static_cast<CMangaVector*>(InsertNewVector(&saved.engine, layer, 0));
+  text.MakeText("");
+  text.text.SetFont("IPAGothic", 128);
+  text.text.unit = kTextUnitPixel;
+  text.text.charSize = 24.0;
+  text.text.AddLine(platform::Utf8ToSjis("吹き出しのテキスト"));
+  text.prop.aa = true;
+  text.bounds.Set(50, 60, 1, 1);
+  text.RenderText();
+  layer->RefreshAll();
+  const NRECT box = text.bounds;
+  ASSERT_GT(box.width, 24 * 8);
+
+  CImage32 shown(400, 300);
+  ASSERT_TRUE(saved.engine.CompositeToPlainImage32(shown, TCompositeOption(), nullptr));
+  ASSERT_TRUE(PackDocumentFile(saved.engine, folder / "b.vkp", nullptr));
+  TTestDocument loaded;
+  TDocumentLoadInfo info;
+  ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "b.vkp", nullptr, info, nullptr)) << info.error;
+  CImage32 composed(400, 300);
+  ASSERT_TRUE(loaded.engine.CompositeToPlainImage32(composed, TCompositeOption(), nullptr));
+  ASSERT_TRUE(WritePngRgbImage(folder / "b.png", composed));
+  CPngDecoder png;
+  CImage32 exported;
+  ASSERT_TRUE(png.Open(folder / "b.png"));
+  ASSERT_TRUE(png.ReadImage(&exported, nullptr));
+
+  ASSERT_EQ(exported.GetWidth(), shown.GetWidth());
+  ASSERT_EQ(exported.GetHeight(), shown.GetHeight());
+  NRECT ink;
+  for (int y = 0; y < shown.GetHeight(); ++y) {
+    for (int x = 0; x < shown.GetWidth(); ++x) {
+      ASSERT_EQ(exported.GetPixel(x, y) & 0xFFFFFF, shown.GetPixel(x, y) & 0xFFFFFF) << x << "," << y;
+      if ((shown.GetPixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ink.AddPoint(x, y);
+    }
+  }
+  ASSERT_FALSE(ink.IsEmpty());
+  EXPECT_TRUE(box.ContainsRect(ink)) << "the text is drawn inside its object's box";
+  EXPECT_GT(ink.width, box.width / 2);
 }
 
 }  // namespace

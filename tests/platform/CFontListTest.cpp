@@ -51,6 +51,22 @@ TEST(CFontList, JapaneseFamiliesComeFirstAndEveryNameOnce) {
   EXPECT_EQ(list.GetFont(pgothic)->pitch, platform::kPitchVariable);
 }
 
+TEST(CFontList, FacesDocumentsNameAreListedWithTheirStandIns) {
+  CFontList list;
+  ASSERT_EQ(list.Enumerate(true), 1);
+  const std::string gothic = platform::Utf8ToSjis("ＭＳ ゴシック");
+  int index = -1;
+  ASSERT_TRUE(list.FindIndex(gothic, index));
+  EXPECT_EQ(list.GetCharSet(gothic), 128) << "read documents draw it as Japanese";
+  ASSERT_NE(list.GetFont(index), nullptr);
+  EXPECT_EQ(list.GetFont(index)->family, "IPAGothic");
+  EXPECT_EQ(list.GetShownName(index), gothic + " (IPAGothic)");
+  int installed = -1;
+  ASSERT_TRUE(list.FindIndex("IPAGothic", installed));
+  EXPECT_EQ(list.GetShownName(installed), "IPAGothic");
+  EXPECT_LT(installed, index) << "installed families come first";
+}
+
 TEST(CFontList, WithoutTheJapaneseRunOnlyTheLatinOneIsListed) {
   CFontList list;
   ASSERT_EQ(list.Enumerate(false), 1);

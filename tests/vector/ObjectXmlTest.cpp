@@ -308,20 +308,6 @@ TEST_F(ObjectXmlTest, HostileCoordinatesAreHeldInRange) {
   for (int i = 0; i < 2; ++i) const_cast<CMangaLayer&>(layer).GetObjectAt(i)->Draw(target, TMangaRenderInfo());
 }
 
-TEST_F(ObjectXmlTest, TextsAreReadWhereTheyStandAndRefuseToBeWrittenHalf) {
-  TObjectXmlError error;
-  const CMangaLayer& layer = Read(R"(<VL><S type="text" name="t" ofsx="12" ofsy="34.9"/></VL>)", error);
-  const CMangaVector& text = At(layer, 0);
-  EXPECT_EQ(text.prop.kind, kVectorKindText);
-  EXPECT_EQ(text.prop.name, "t");
-  EXPECT_EQ(text.GetX(), 12);
-  EXPECT_EQ(text.GetY(), 34);
-  tinyxml2::XMLDocument xml;
-  tinyxml2::XMLElement* s = xml.NewElement("S");
-  xml.InsertEndChild(s);
-  EXPECT_FALSE(WriteVectorObjectXml(text, *s, nullptr, "")) << "a save must not drop the text";
-}
-
 TEST_F(ObjectXmlTest, AFullLayerTakesNoMore) {
   std::string xml = "<VL>";
   for (int i = 0; i < 1030; ++i) xml += R"(<S type="rect" x=")" + std::to_string(i) + R"("/>)";

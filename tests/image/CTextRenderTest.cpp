@@ -2,16 +2,19 @@
 // (no background, no anti-aliasing), bold, heights, clipping and Shift_JIS
 // text. Glyph shapes depend on the installed fonts, so text is checked by
 // where and in which colour it inks, not pixel by pixel.
-#include "platform_qt/CTextRender.h"
+#include "image/CTextRender.h"
 
+#include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/NRECT.h"
+#include "platform/FontEnumerator.h"
 #include "platform/TextConvert.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace tesk {
@@ -154,6 +157,91 @@ TEST(CTextRender, ShiftJisTextIsDrawnAsItsCharacters) {
   EXPECT_EQ(line.width, kana.width + digit.width) << "two cells, not one per byte";
   EXPECT_GT(kana.width, digit.width) << "a full-width character";
   EXPECT_GT(InkOf(image, kPaper, text.GetTextColor()).count, 0);
+}
+
+TEST(CTextRender, FacesDocumentsNameAreDrawnByInstalledStandIns) {
+  // The pinned face of these tests, and the stand-ins of the faces documents name.
+  const struct {
+    const char* face;
+    const char* family;
+  } rows[] = {{"IPAGothic", "IPAGothic"}, {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"},
+              {"MS UI Gothic", "IPAPGothic"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.face);
+    CTextRender text;
+    text.SetFont(platform::Utf8ToSjis(row.face), 128);
+    EXPECT_EQ(text.GetDrawingFamily(), row.family);
+    platform::TFontMatch match;
+    ASSERT_TRUE(platform::MatchFontFace(row.face, 128, false, false, match));
+    EXPECT_EQ(match.substituted, std::string(row.face) != row.family);
+  }
+}
+
+TEST(CTextRender, SpacingClipAndCharacterBytes) {
+  const std::string kana = platform::Utf8ToSjis("ああ");
+  CImage32 image(200, 40);
+  CTextRender text;
+  text.SetFont("IPAGothic", 128);
+  text.SetHeight(30);
+  NRECT one, plain;
+  text.DrawText(image, kana.substr(0, 2).c_str(), 0, 0, &one, false);
+  text.DrawText(image, kana.c_str(), 0, 0, &plain, false);
+  ASSERT_EQ(plain.width, 2 * one.width);
+  for (const int spacing : {-5, 3}) {
+    SCOPED_TRACE(spacing);
+    text.SetSpacing(spacing);
+    NRECT spaced;
+    text.DrawText(image, kana.c_str(), 0, 0, &spaced, false);
+    // A negative spacing overlaps the cells but each keeps the glyph's width;
+    // a positive one widens every cell.
+    EXPECT_EQ(spaced.width, spacing < 0 ? 2 * one.width + spacing : 2 * (one.width + spacing));
+  }
+  text.SetSpacing(0);
+
+  // A clip that holds only the first cell: the second is skipped but advances.
+  image.Fill(kPaper);
+  const NRECT clip(0, 0, one.width, one.height);
+  text.SetClipRect(&clip);
+  NRECT clipped;
+  text.DrawText(image, kana.c_str(), 0, 0, &clipped, true);
+  EXPECT_EQ(clipped, plain);
+  const TInk ink = InkOf(image, kPaper, text.GetTextColor());
+  ASSERT_GT(ink.count, 0);
+  EXPECT_LT(ink.box.Right(), one.width + 1);
+  text.SetClipRect(nullptr);
+
+  NRECT cell;
+  const char katakana[] = "\xB1";
+  EXPECT_EQ(text.DrawChar(&image, nullptr, katakana, 0, 0, &cell, false), 1) << "half-width katakana";
+  EXPECT_LT(cell.width, 30 / 3 * 2) << "measured by its own width, not the fallback";
+  EXPECT_GT(cell.width, 0);
+  EXPECT_EQ(text.DrawChar(&image, nullptr, kana.c_str(), 0, 0, &cell, false), 2);
+  // A lead byte just before the end, in a buffer of exactly its size.
+  const auto lone = std::make_unique<char[]>(2);
+  lone[0] = static_cast<char>(0x82);
+  lone[1] = '\0';
+  EXPECT_EQ(text.DrawChar(&image, nullptr, lone.get(), 0, 0, &cell, true), 1);
+  EXPECT_EQ(cell.width, 30 / 3 * 2) << "no glyph: two thirds of the cell height";
+  NRECT line;
+  text.DrawText(image, lone.get(), 0, 0, &line, true);
+  EXPECT_EQ(line, NRECT(0, 0, 20, 30));
+}
+
+TEST(CTextRender, AnOneBitSurfaceGetsTheSameCells) {
+  CImage1 bits;
+  ASSERT_TRUE(bits.Resize(80, 30));
+  CImage32 image(80, 30);
+  CTextRender text;
+  text.SetFont("IPAGothic", 128);
+  text.SetHeight(24);
+  NRECT a, b;
+  text.DrawText(bits, "AB", 1, 2, &a, true);
+  text.DrawText(image, "AB", 1, 2, &b, false);
+  EXPECT_EQ(a, b);
+  int set = 0;
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 80; ++x) set += bits.GetPixel(x, y);
+  EXPECT_GT(set, 0);
 }
 
 }  // namespace

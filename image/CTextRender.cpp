@@ -1,0 +1,205 @@
+// The line text renderer over the platform's FreeType glyphs: cells laid out
+// by the glyph advances, glyphs painted straight into the image.
+#include "image/CTextRender.h"
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/NRECT.h"
+#include "platform/CGlyphFont.h"
+#include "platform/TextConvert.h"
+
+#include <algorithm>
+#include <span>
+
+namespace tesk {
+namespace {
+
+constexpr const char* kDefaultFace = "MS UI Gothic";
+constexpr std::uint32_t kCharsetShiftJis = 128;
+// The stock fonts' cell heights; the system font is also what a face-less
+// request draws with.
+constexpr int kGuiFontHeight = 12;
+constexpr int kSystemFontHeight = 16;
+
+// Over by coverage, non-premultiplied; full coverage writes the colour as it is.
+std::uint32_t BlendCoverage(std::uint32_t dst, std::uint32_t color, unsigned c) {
+  if (c >= 255) return color;
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const unsigned d = (dst >> shift) & 0xFF;
+    const unsigned s = (color >> shift) & 0xFF;
+    const unsigned v = (s * c + d * (255 - c) + 127) / 255;
+    out |= static_cast<std::uint32_t>(v) << shift;
+  }
+  return out;
+}
+
+}  // namespace
+
+CTextRender::CTextRender() { Reset(); }
+CTextRender::~CTextRender() = default;
+
+void CTextRender::Reset() {
+  clip_ = nullptr;
+  fontKind_ = kTextFontCustom;
+  faceName_ = kDefaultFace;
+  charSet_ = kCharsetShiftJis;
+  bold_ = italic_ = underline_ = strikeOut_ = antialias_ = false;
+  textColor_ = 0xFF000000u;
+  backColor_ = 0xFFFFFFFFu;
+  height_ = 10;
+  spacing_ = 0;
+  face_.reset();
+}
+
+void CTextRender::SetFontKind(std::int8_t kind) {
+  if (kind == fontKind_) return;
+  fontKind_ = kind;
+  face_.reset();
+}
+
+void CTextRender::SetFont(const std::string& face, std::uint32_t charSet) {
+  faceName_ = face;
+  charSet_ = charSet;
+  face_.reset();
+}
+
+void CTextRender::SetHeight(int pixels) {
+  if (std::max(pixels, 1) == height_) return;
+  height_ = std::max(pixels, 1);
+  face_.reset();
+}
+
+void CTextRender::SetColor(std::uint32_t text, std::uint32_t background) {
+  textColor_ = text;
+  backColor_ = background;
+}
+
+void CTextRender::SetBold(bool bold) {
+  if (bold == bold_) return;
+  bold_ = bold;
+  face_.reset();
+}
+
+void CTextRender::SetItalic(bool italic) {
+  if (italic == italic_) return;
+  italic_ = italic;
+  face_.reset();
+}
+
+void CTextRender::SetAntialias(bool antialias) {
+  if (antialias == antialias_) return;
+  antialias_ = antialias;
+  face_.reset();
+}
+
+platform::CGlyphFont* CTextRender::Face() {
+  if (face_) return face_.get();
+  platform::TGlyphFontSpec spec;
+  spec.antialias = antialias_;
+  if (fontKind_ == kTextFontCustom && !faceName_.empty()) {
+    spec.face = platform::SjisToUtf8(faceName_);
+    spec.charSet = static_cast<std::uint8_t>(charSet_);
+    spec.cellHeight = height_;
+    spec.bold = bold_;
+    spec.italic = italic_;
+  } else {
+    spec.face = fontKind_ == kTextFontGui ? kDefaultFace : "";
+    spec.charSet = kCharsetShiftJis;
+    spec.cellHeight = fontKind_ == kTextFontGui ? kGuiFontHeight : kSystemFontHeight;
+  }
+  face_ = platform::CGlyphFont::Open(spec);
+  return face_.get();
+}
+
+int CTextRender::GetCellHeight() {
+  const platform::CGlyphFont* font = Face();
+  return font ? font->CellHeight() : height_;
+}
+
+std::string CTextRender::GetDrawingFamily() {
+  const platform::CGlyphFont* font = Face();
+  return font ? font->Match().family : std::string();
+}
+
+int CTextRender::DrawChar(CImage32* target32, CImage1* target1, const char* p, int x, int y, NRECT* cell,
+                          bool draw) {
+  if (p == nullptr || *p == '\0') return 0;
+  const auto lead = static_cast<unsigned char>(p[0]);
+  // A lead byte just before the end stands alone: the terminator is never passed.
+  const int bytes = platform::IsCp932LeadByte(lead) && p[1] != '\0' ? 2 : 1;
+  const auto code = static_cast<std::uint16_t>(bytes == 2 ? lead << 8 | static_cast<unsigned char>(p[1]) : lead);
+  const char32_t c = platform::Cp932CodeToUnicode(code);
+
+  platform::CGlyphFont* font = Face();
+  const int cellHeight = font ? font->CellHeight() : height_;
+  int width = font ? font->Advance(c) : 0;
+  // A character without an advance takes two thirds of the cell height.
+  if (width == 0) width = cellHeight / 3 * 2;
+  const NRECT box(x, y, width, cellHeight);
+  if (cell) *cell = box;
+  if (!draw || !font || (clip_ && !clip_->ContainsRect(box))) return bytes;
+  if (!target32 && !target1) return bytes;
+
+  const std::span<std::uint32_t> pixels = target32 ? target32->Pixels() : std::span<std::uint32_t>();
+  if (target32 && pixels.empty()) return bytes;
+  auto ink = [&](int px, int py, unsigned coverage) {
+    if (coverage == 0) return;
+    if (target32) {
+      if (px < 0 || py < 0 || px >= target32->GetWidth() || py >= target32->GetHeight()) return;
+      std::uint32_t& pixel = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(target32->GetWidth()) +
+                                    static_cast<std::size_t>(px)];
+      pixel = BlendCoverage(pixel, textColor_, coverage);
+    } else if (coverage >= 128) {
+      target1->SetPixel(px, py, true);
+    }
+  };
+  platform::TGlyphBitmap glyph;
+  if (font->Render(c, glyph)) {
+    const int left = x + glyph.left;
+    const int top = y + font->Ascent() - glyph.top;
+    for (int j = 0; j < glyph.height; ++j) {
+      const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(glyph.width);
+      for (int i = 0; i < glyph.width; ++i) ink(left + i, top + j, row[i]);
+    }
+  }
+  auto bar = [&](int top, int thickness) {
+    for (int j = 0; j < thickness; ++j)
+      for (int i = 0; i < width; ++i) ink(x + i, top + j, 255);
+  };
+  if (underline_) bar(y + font->Ascent() + font->UnderlineTop(), font->UnderlineThickness());
+  if (strikeOut_) bar(y + font->Ascent() + font->StrikeTop(), font->StrikeThickness());
+  return bytes;
+}
+
+void CTextRender::DrawLine(CImage32* target32, CImage1* target1, const char* text, int x, int y, NRECT* bounds,
+                           bool draw) {
+  NRECT all;
+  if (text == nullptr) text = "";
+  for (const char* p = text; *p != '\0';) {
+    NRECT cell;
+    p += DrawChar(target32, target1, p, x, y, &cell, draw);
+    const int glyphWidth = cell.width;
+    cell.width += spacing_;
+    x += cell.width;
+    // A negative spacing overlaps the characters, never shrinks their cells.
+    if (spacing_ < 0) cell.width = glyphWidth;
+    all.Union(cell);
+  }
+  if (*text == '\0') all = NRECT(x, y, 1, GetCellHeight());
+  if (bounds) *bounds = all;
+}
+
+void CTextRender::DrawText(CImage32& target, const char* text, int x, int y, NRECT* bounds, bool draw) {
+  DrawLine(&target, nullptr, text, x, y, bounds, draw);
+}
+
+void CTextRender::DrawText(CImage1& target, const char* text, int x, int y, NRECT* bounds, bool draw) {
+  DrawLine(nullptr, &target, text, x, y, bounds, draw);
+}
+
+void CTextRender::MeasureText(const char* text, int x, int y, NRECT* bounds) {
+  DrawLine(nullptr, nullptr, text, x, y, bounds, false);
+}
+
+}  // namespace tesk

@@ -1,0 +1,74 @@
+// CGlyphFont: one installed font at one cell height and style over FreeType:
+// the metrics the text renderer lays lines out with and the coverage of each
+// glyph. Faces are found by MatchFontFace. User-interface thread only.
+#pragma once
+
+#include "platform/FontEnumerator.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tesk::platform {
+
+struct TGlyphFontSpec {
+  std::string face;  // UTF-8; "" for fontconfig's choice of the character set
+  std::uint8_t charSet = kCharsetShiftJis;
+  int cellHeight = 10;  // ascent plus descent in pixels, at least 1
+  bool bold = false;
+  bool italic = false;
+  bool antialias = false;  // grey coverage; otherwise every pixel is 0 or 255
+};
+
+// The coverage of one glyph: width x height bytes, top row first; its
+// top-left lies left pixels right of the pen and top pixels above the baseline.
+struct TGlyphBitmap {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> coverage;
+};
+
+class CGlyphFont {
+public:
+  // Null when no scalable font can be found or opened.
+  static std::unique_ptr<CGlyphFont> Open(const TGlyphFontSpec& spec);
+  ~CGlyphFont();
+  CGlyphFont(const CGlyphFont&) = delete;
+  CGlyphFont& operator=(const CGlyphFont&) = delete;
+
+  int CellHeight() const { return cellHeight_; }
+  int Ascent() const { return ascent_; }
+  // The advance of a character in whole pixels; 0 when the font has no
+  // glyph for it.
+  int Advance(char32_t c);
+  // False (bitmap empty) when the font has no glyph for it.
+  bool Render(char32_t c, TGlyphBitmap& bitmap);
+  // Lines drawn under and through the text: the top row below the baseline
+  // (positive downward) and the thickness, at least 1.
+  int UnderlineTop() const { return underlineTop_; }
+  int UnderlineThickness() const { return underlineThickness_; }
+  int StrikeTop() const { return strikeTop_; }
+  int StrikeThickness() const { return strikeThickness_; }
+  const TFontMatch& Match() const { return match_; }
+
+private:
+  struct TState;
+  CGlyphFont();
+  // Loads the glyph of c into the face's slot at this font's size and style.
+  bool Load(char32_t c);
+
+  std::unique_ptr<TState> state_;
+  TFontMatch match_;
+  bool antialias_ = false;
+  int cellHeight_ = 1;
+  int ascent_ = 1;
+  int underlineTop_ = 1;
+  int underlineThickness_ = 1;
+  int strikeTop_ = -1;
+  int strikeThickness_ = 1;
+};
+
+}  // namespace tesk::platform
