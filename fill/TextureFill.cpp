@@ -4,7 +4,9 @@
 // A target row is done one target tile at a time: the texels of the span are
 // gathered into a buffer (nearest or bilinear), then applied pixel by pixel
 // through the depth's blend, or, for a colour texture over a colour layer at
-// one coverage, by the source-over row kernel. Texture positions are 16.16
+// one coverage, by the source-over row kernel. A colour texture over a
+// colour layer without a mask at one texel per pixel skips the gathering:
+// the texture's tile rows go straight through BlendPixelRow32, tile by tile. Texture positions are 16.16
 // fixed point held in 64 bits and brought into one period of the texture
 // ((size << 16) wide) before stepping: far from the origin the texture
 // repeats without a seam, and where 32-bit positions would not wrap the
@@ -19,6 +21,7 @@
 #include "image/CImageTile.h"
 #include "image/ColorModel.h"
 #include "image/ImageSample.h"
+#include "image/kernels/BlendPixelKernels.h"
 #include "image/kernels/PixelKernels.h"
 #include "image/kernels/RowKernels.h"
 
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace tesk {
@@ -339,6 +343,7 @@ struct TFillContext {
   bool binarise = false;
   bool filtered = false;  // the samples are bilinear (1-bit textures: coverage)
   bool hueEachPixel = false;
+  bool textureIsTarget = false;  // the texture passed is the 32-bit target itself
   double hueShift = 0.0;
   const CDither* dither = nullptr;
 };
@@ -533,6 +538,112 @@ struct TApply1 {
   }
 };
 
+// --- One texel per pixel: texture rows straight onto tile rows ---
+
+// A colour texture over a colour layer, unmasked source-over at one
+// opacity, axis-aligned at one texel per target pixel, the texture not the
+// layer itself: each target tile row takes the texture tile rows under it
+// in place, without gathering.
+bool IsDirect32(const TFillContext& c, const TMapping& m) {
+  return c.target.kind == TTargetKind::k32 && c.mask == nullptr && !c.keepAlpha && !c.hueEachPixel &&
+         !c.textureIsTarget && !m.general && WrapIndex(m.du, m.periodU) == kFixedOne;
+}
+
+// Calls f(texels, i, run) for the runs of one texture row that cover target
+// pixels i = 0 .. n - 1 from texture column ix on; ix ends past the span.
+template <class F>
+void EachTexelRun(const TView32& tex, int iy, int& ix, int n, F f) {
+  for (int i = 0; i < n;) {
+    const int run = std::min({n - i, kEdge - (ix & (kEdge - 1)), tex.Width() - ix});
+    f(tex.Row(ix >> 7, iy) + (ix & (kEdge - 1)), i, run);
+    i += run;
+    ix += run;
+    if (ix == tex.Width()) ix = 0;
+  }
+}
+
+// Source-over runs, merged while both the texels and the target pixels of
+// the next run follow on in memory: where texture and target tiles line up,
+// a whole tile goes through the row kernel in one call.
+class TRunMerger {
+public:
+  explicit TRunMerger(std::uint8_t opacity) : opacity_(opacity) {}
+  ~TRunMerger() { Flush(); }
+  TRunMerger(const TRunMerger&) = delete;
+  TRunMerger& operator=(const TRunMerger&) = delete;
+
+  void Add(const std::uint32_t* s, std::uint32_t* d, int n) {
+    if (s == s_ + n_ && d == d_ + n_ && n_ <= INT32_MAX - n) {
+      n_ += n;
+      return;
+    }
+    Flush();
+    s_ = s, d_ = d, n_ = n;
+  }
+  void Flush() {
+    if (n_ > 0) BlendPixelRow32(s_, d_, n_, opacity_);
+    n_ = 0;
+  }
+
+private:
+  std::uint8_t opacity_;
+  const std::uint32_t* s_ = nullptr;
+  std::uint32_t* d_ = nullptr;
+  int n_ = 0;
+};
+
+// Tile by tile: the rows of one target tile are contiguous, so the tile is
+// walked down before the next one is taken up. Progress is reported for
+// each row once its band of tiles is done.
+void FillRowsDirect32(const TFillContext& c, const TView32& tex, const TMapping& m, int left, int right, int top,
+                      int bottom, const NRECT& rect, ProgressCallback progress) {
+  CImageTile32& target = *c.target.t32;
+  const auto opacity = static_cast<std::uint8_t>(c.opacity);
+  // The texture column under the left edge; each span moves it on by its width.
+  const int ixLeft = static_cast<int>(Reduce(static_cast<__int128>(m.du) * left + m.u0, m.periodU) >> 16);
+  std::array<int, kEdge> iys;
+  for (int bandTop = top; bandTop < bottom;) {
+    const int ty = bandTop / kEdge;
+    const int bandBottom = std::min(bottom, (ty + 1) * kEdge);
+    for (int y = bandTop; y < bandBottom; ++y) {
+      iys[static_cast<std::size_t>(y - bandTop)] =
+          static_cast<int>(Reduce(static_cast<__int128>(m.rowDv) * y + m.v0, m.periodV) >> 16);
+    }
+    int ixSpan = ixLeft;
+    for (int x = left; opacity != 0 && x < right;) {
+      const int n = std::min(right - x, kEdge - (x & (kEdge - 1)));
+      const int tx = x / kEdge;
+      CImage32* tile = target.GetTile(tx, ty);
+      TRunMerger runs(opacity);
+      for (int y = bandTop; y < bandBottom; ++y) {
+        const int iy = iys[static_cast<std::size_t>(y - bandTop)];
+        if (tile == nullptr) {
+          // An absent tile is created only for a texel that is not 0.
+          bool nonZero = false;
+          int probe = ixSpan;
+          EachTexelRun(tex, iy, probe, n, [&nonZero](const std::uint32_t* s, int, int run) {
+            nonZero = nonZero || std::any_of(s, s + run, [](std::uint32_t p) { return p != 0; });
+          });
+          if (!nonZero) continue;
+          tile = target.GetOrCreateTile(tx, ty);
+          if (tile == nullptr) continue;
+        }
+        std::uint32_t* row = tile->GetPtr(x & (kEdge - 1), y & (kEdge - 1));
+        int ix = ixSpan;
+        EachTexelRun(tex, iy, ix, n, [row, &runs](const std::uint32_t* s, int i, int run) { runs.Add(s, row + i, run); });
+      }
+      runs.Flush();
+      ixSpan = (ixSpan + n) % tex.Width();
+      x += n;
+    }
+    for (int y = bandTop; y < bandBottom; ++y) {
+      const std::int64_t done = y - std::int64_t{rect.y};
+      ReportProgress(progress, static_cast<std::int32_t>(std::min<std::int64_t>(done, INT32_MAX)), rect.height);
+    }
+    bandTop = bandBottom;
+  }
+}
+
 // --- The row walk shared by the three fills ---
 
 template <class TApply>
@@ -544,6 +655,13 @@ void FillRows(const TFillContext& c, const typename TApply::View& tex, const TMa
   const std::int64_t top = std::max<std::int64_t>(rect.y, 0);
   const std::int64_t bottom = std::min<std::int64_t>(rect.Bottom(), c.target.height);
   if (rect.width <= 0 || rect.height <= 0 || left >= right || top >= bottom) return;
+  if constexpr (std::is_same_v<TApply, TApply32>) {
+    if (IsDirect32(c, mapping)) {
+      FillRowsDirect32(c, tex, mapping, static_cast<int>(left), static_cast<int>(right), static_cast<int>(top),
+                       static_cast<int>(bottom), rect, progress);
+      return;
+    }
+  }
   std::array<Sample, kEdge> samples;
   std::array<std::uint8_t, kEdge> m;
   for (int y = static_cast<int>(top); y < bottom; ++y) {
@@ -584,6 +702,7 @@ void FillWith(const TTarget& target, const NRECT& rect, CImageTile8* mask, const
   TFillContext c = MakeContext(target, mask, param, dither);
   c.filtered = mapping.filtered;
   c.hueEachPixel = hueEachPixel;
+  c.textureIsTarget = static_cast<const void*>(&texture) == static_cast<const void*>(target.t32);
   c.hueShift = UsableHueShift(param.hueShift);
   FillRows<TApply>(c, view, mapping, rect, param.progress);
 }

@@ -5,12 +5,18 @@
 //
 // Ours: FillTexture32 of the whole page into a 32-bit tiled layer whose
 // tiles are all allocated and opaque white before the timed loop, no mask,
-// opacity 255, the kernels of the probed processor level: per row and target tile the texels are gathered (a tile-table
-// lookup per texel, four and the alpha-weighted bilinear kernel when
-// filtered) and blended source-over by the SSE2 row kernel. Each iteration
-// blends onto the previous result, so the page stays opaque and every pixel
-// takes the same blend each time. The call builds its texture tile table
-// (4 pointers) on the heap; nothing else is allocated.
+// opacity 255, the kernels of the probed processor level (SSE2). At zoom 1
+// the texture's tile rows go straight onto the layer's tile rows through
+// the SSE2 BlendPixel row kernel, tile by tile, whole tiles in one call
+// where the texture's tiles line up with the layer's (they do here); four
+// pixels whose texels are all transparent are skipped, but their target
+// pixels are still read (a transparent target pixel would take the texel's
+// colour), opaque texels are stored, the rest blended. Turned, per row and
+// target tile the texels are gathered (four taps and the alpha-weighted
+// bilinear kernel) and blended source-over by the SSE2 row kernel. Each
+// iteration blends onto the previous result, so the page stays opaque and
+// every pixel takes the same blend each time. The call builds its texture
+// tile table (4 pointers) on the heap; nothing else is allocated.
 //
 // pixman (PixmanTextureFillBench.cpp): the same texture words as an
 // a8r8g8b8 image with PIXMAN_REPEAT_NORMAL, the inverse of the same
@@ -19,7 +25,9 @@
 // once before the loop. pixman samples at pixel centres and interpolates
 // premultiplied colours, so the bilinear pixels differ in rounding; the
 // work per pixel (a repeat wrap, one or four texel reads, one source-over)
-// is the same.
+// is the same. Its SSE2 OVER skips four pixels of transparent source
+// without reading the target and stores four opaque ones, so under the
+// screentone's empty rows (6 of every 16) it touches no target memory.
 #include "bench/fill/TextureBench.h"
 #include "core/CpuFeatures.h"
 #include "fill/TextureFill.h"

@@ -71,6 +71,11 @@ void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* src, std::uint3
 // the tests prove that division over every divisor.
 void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count);
 
+// BlendPixelRow32 (BlendPixelKernels_scalar.cpp, BlendPixelKernels_sse2.cpp):
+// the same numbers on both paths.
+void BlendPixelRow32Scalar(const std::uint32_t* src, std::uint32_t* dst, int count, unsigned opacity);
+void BlendPixelRow32Sse2(const std::uint32_t* src, std::uint32_t* dst, int count, unsigned opacity);
+
 // The source column of a stretched sample: pos >> 16, kept inside the row.
 inline int StretchColumn(std::int64_t pos, int srcWidth) {
   const std::int64_t x = pos >> 16;

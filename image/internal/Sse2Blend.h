@@ -236,6 +236,31 @@ inline __m128i Over4(__m128i d, __m128i s, __m128i P) {
   return Select(none, d, r);
 }
 
+// BlendPixelOverOpaque on a half: e = 0 keeps d.
+[[gnu::always_inline]] inline __m128i OverOpaque16(__m128i d16, __m128i s16, __m128i e16) {
+  return Select16(Equal16(e16, 0), d16, Normal16(d16, s16, e16));
+}
+
+// CImage32::BlendPixel by lane (op 25 of StretchRow32, BlendPixelRow32):
+// dA = 0 takes s with alpha (sA (o + 1)) >> 8; sA = o = 255 takes s;
+// dA = 255 is BlendPixelOverOpaque; the rest Over4.
+[[gnu::always_inline]] inline __m128i StretchSourceOver(__m128i d, __m128i s, unsigned o) {
+  if (o == 255 && AllAlpha(s, 255)) return s;
+  if (AllAlpha(d, 255)) return OpaqueAlpha(PerHalfAlpha(d, s, o, OverOpaque16));
+  const __m128i sA = Alpha32(s);
+  const __m128i full = o == 255 ? Equal32(sA, 255) : _mm_setzero_si128();
+  const __m128i dA = Alpha32(d);
+  const __m128i zeroD = Equal32(dA, 0);
+  const __m128i opaqueD = Equal32(dA, 255);
+  const __m128i P = MulSmall32(sA, Splat32(o));
+  const __m128i taken = _mm_or_si128(zeroD, _mm_or_si128(full, opaqueD));
+  __m128i r = LaneBits(taken) == 0xF ? d : Over4(d, s, P);
+  if (LaneBits(opaqueD) != 0) r = Select(opaqueD, KeepAlpha(d, PerHalfAlpha(d, s, o, OverOpaque16)), r);
+  r = Select(full, s, r);
+  const __m128i a0 = _mm_srli_epi32(MulSmall32(sA, Splat32(o + 1)), 8);
+  return Select(zeroD, WithAlpha(s, a0), r);
+}
+
 // Four bytes at p widened to the low byte of each 32-bit lane.
 [[gnu::always_inline]] inline __m128i Widen8(std::uint32_t packed) {
   const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(packed)), _mm_setzero_si128());

@@ -72,30 +72,6 @@ void RunSampled(const std::uint32_t* src, int w, std::uint32_t* d, int n, std::i
   return Select(zeroS, d, r);
 }
 
-// BlendPixelOverOpaque on a half: e = 0 keeps d.
-[[gnu::always_inline]] inline __m128i OverOpaque16(__m128i d16, __m128i s16, __m128i e16) {
-  return Select16(Equal16(e16, 0), d16, Normal16(d16, s16, e16));
-}
-
-// Op 25 of StretchRow32: dA = 0 takes s with alpha (sA (o + 1)) >> 8;
-// sA = o = 255 takes s; dA = 255 is BlendPixelOverOpaque; the rest Over4.
-[[gnu::always_inline]] inline __m128i StretchSourceOver(__m128i d, __m128i s, unsigned o) {
-  if (o == 255 && AllAlpha(s, 255)) return s;
-  if (AllAlpha(d, 255)) return OpaqueAlpha(PerHalfAlpha(d, s, o, OverOpaque16));
-  const __m128i sA = Alpha32(s);
-  const __m128i full = o == 255 ? Equal32(sA, 255) : _mm_setzero_si128();
-  const __m128i dA = Alpha32(d);
-  const __m128i zeroD = Equal32(dA, 0);
-  const __m128i opaqueD = Equal32(dA, 255);
-  const __m128i P = MulSmall32(sA, Splat32(o));
-  const __m128i taken = _mm_or_si128(zeroD, _mm_or_si128(full, opaqueD));
-  __m128i r = LaneBits(taken) == 0xF ? d : Over4(d, s, P);
-  if (LaneBits(opaqueD) != 0) r = Select(opaqueD, KeepAlpha(d, PerHalfAlpha(d, s, o, OverOpaque16)), r);
-  r = Select(full, s, r);
-  const __m128i a0 = _mm_srli_epi32(MulSmall32(sA, Splat32(o + 1)), 8);
-  return Select(zeroD, WithAlpha(s, a0), r);
-}
-
 // Stretched op 4 for 0 < o < 255: s + 2 floor((d - s) 128 (255 - o) / 65536),
 // clamped by the pack, with the source alpha. mulhi of the signed
 // difference by 128 (255 - o) <= 32512 is that floor.

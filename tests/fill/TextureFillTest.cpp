@@ -208,41 +208,102 @@ TEST(TextureFillMask, MaskValuesLimitTheFill) {
   EXPECT_EQ(other.GetPixel(2, 0), kRed);
 }
 
-// The unmasked span goes through the row kernel, a masked one pixel by
-// pixel: both blend the same.
+// The unmasked fill lays texture rows straight onto tile rows (merging the
+// runs where texture and target tiles line up), a masked one goes pixel by
+// pixel through BlendPixel: both blend the same. Cases: a texture narrower
+// than a tile, one of several tiles whose width is not a multiple of 128, and
+// one whose tiles line up with the layer's; offsets that wrap; rectangles
+// off the tile grid; targets of any alpha, and absent tiles.
 TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
-  CImageTile32 texture;
-  ASSERT_TRUE(texture.Resize(37, 11));
-  CImageTile32 start;
-  ASSERT_TRUE(start.Resize(256, 20));
+  const struct {
+    const char* what;
+    int textureW, textureH, offsetX, offsetY, opacity;
+    NRECT rect;
+    bool absentTiles;
+  } cases[] = {
+      {"narrow texture, wrapping inside a span", 37, 11, 3, 0, 255, NRECT(0, 0, 256, 20), false},
+      {"the same at opacity 200", 37, 11, 3, 0, 200, NRECT(0, 0, 256, 20), false},
+      {"texture of three tile columns, 300 wide", 300, 130, -5, 7, 255, NRECT(3, 1, 380, 200), false},
+      {"texture tiles on the layer's tiles: whole tiles at once", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), false},
+      {"texture tiles a tile off, opacity 77", 256, 256, 128, -128, 77, NRECT(0, 0, 384, 260), false},
+      {"absent layer tiles", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), true},
+  };
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-  for (int y = 0; y < 11; ++y) {
-    for (int x = 0; x < 37; ++x) texture.SetPixel(x, y, (next() & 3) == 0 ? 0u : next());
-  }
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 256; ++x) start.SetPixel(x, y, (next() & 3) == 0 ? kWhite : next());
-  }
-  CImageTile8 mask;
-  ASSERT_TRUE(mask.Resize(256, 20));
-  for (int y = 0; y < 20; ++y) {
-    for (int x = 0; x < 256; ++x) mask.SetPixel(x, y, x % 128 == 5 ? 0 : 255);
-  }
-  for (const int opacity : {255, 200}) {
-    SCOPED_TRACE(opacity);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CImageTile32 texture;
+    ASSERT_TRUE(texture.Resize(c.textureW, c.textureH));
+    for (int y = 0; y < c.textureH; ++y) {
+      for (int x = 0; x < c.textureW; ++x) {
+        // Empty rows, empty, opaque and mixed runs, empty texels with colour.
+        const unsigned kind = (y % 5 == 0) ? 0 : (x / 6 + y) % 4;
+        const std::uint32_t colour = next() & 0x00FFFFFFu;
+        const std::uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : next() >> 24;
+        texture.SetPixel(x, y, (kind == 0 && y % 5 == 0) ? 0u : colour | alpha << 24);
+      }
+    }
+    const int w = 400, h = 270;
+    CImageTile32 start;
+    ASSERT_TRUE(start.Resize(w, h));
+    if (!c.absentTiles) {
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) start.SetPixel(x, y, (next() & 3) != 0 ? kWhite : next());
+      }
+    } else {
+      start.SetPixel(130, 5, kRed);  // one tile present of the 4 x 3
+    }
+    CImageTile8 mask;
+    ASSERT_TRUE(mask.Resize(w, h));
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) mask.SetPixel(x, y, x % 128 == 5 ? 0 : 255);
+    }
     CImageTile32 byKernel, byPixel;
     ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
     TTextureFillParam p;
-    p.opacity = opacity;
-    p.offsetX = 3;
-    FillTexture32(&byKernel, nullptr, nullptr, NRECT(0, 0, 256, 20), nullptr, &texture, 37.0f, 11.0f, p, nullptr);
-    FillTexture32(&byPixel, nullptr, nullptr, NRECT(0, 0, 256, 20), &mask, &texture, 37.0f, 11.0f, p, nullptr);
-    for (int y = 0; y < 20; ++y) {
-      for (int x = 0; x < 256; ++x) {
+    p.opacity = c.opacity;
+    p.offsetX = c.offsetX;
+    p.offsetY = c.offsetY;
+    const auto tw = static_cast<float>(c.textureW), th = static_cast<float>(c.textureH);
+    FillTexture32(&byKernel, nullptr, nullptr, c.rect, nullptr, &texture, tw, th, p, nullptr);
+    FillTexture32(&byPixel, nullptr, nullptr, c.rect, &mask, &texture, tw, th, p, nullptr);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
         const std::uint32_t expected = x % 128 == 5 ? start.GetPixel(x, y) : byKernel.GetPixel(x, y);
         ASSERT_EQ(byPixel.GetPixel(x, y), expected) << x << ", " << y;
+        if (!c.rect.Contains(x, y)) {
+          ASSERT_EQ(byKernel.GetPixel(x, y), start.GetPixel(x, y)) << x << ", " << y;
+        }
       }
     }
+  }
+}
+
+// A texture that is the layer itself: the fill without a mask reads the
+// texels as the masked one does (span by span, gathered before blending),
+// not the pixels it has just blended.
+TEST(TextureFillMask, TheLayerAsItsOwnTextureReadsAsTheMaskedFill) {
+  const auto make = [](CImageTile32& layer) {
+    ASSERT_TRUE(layer.Resize(256, 130));
+    std::uint32_t seed = 99;
+    for (int y = 0; y < 130; ++y) {
+      for (int x = 0; x < 256; ++x) layer.SetPixel(x, y, seed = seed * 1103515245u + 12345u);
+    }
+  };
+  CImageTile32 unmasked, masked;
+  make(unmasked);
+  make(masked);
+  CImageTile8 full;
+  ASSERT_TRUE(full.Resize(256, 130));
+  for (int y = 0; y < 130; ++y) {
+    for (int x = 0; x < 256; ++x) full.SetPixel(x, y, 255);
+  }
+  TTextureFillParam p;
+  p.offsetX = -1;  // each pixel takes its left neighbour, blended just before it
+  FillTexture32(&unmasked, nullptr, nullptr, NRECT(0, 0, 256, 130), nullptr, &unmasked, 256.0f, 130.0f, p, nullptr);
+  FillTexture32(&masked, nullptr, nullptr, NRECT(0, 0, 256, 130), &full, &masked, 256.0f, 130.0f, p, nullptr);
+  for (int y = 0; y < 130; ++y) {
+    for (int x = 0; x < 256; ++x) ASSERT_EQ(unmasked.GetPixel(x, y), masked.GetPixel(x, y)) << x << ", " << y;
   }
 }
 
