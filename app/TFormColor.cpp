@@ -5,6 +5,7 @@
 #include "app/TFormNavi.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
@@ -60,21 +61,6 @@ std::string Hex2(std::uint32_t v) {
   std::snprintf(text, sizeof text, "%02X", static_cast<unsigned>(v & 0xFFu));
   return text;
 }
-
-// Wheel turns over the window scroll or zoom the active document.
-class CColorWheel final : public QObject {
-public:
-  explicit CColorWheel(TFormColor& form) : form_(form) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Wheel) return false;
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    if (delta != 0) form_.FormMouseWheel(delta < 0);
-    return true;
-  }
-
-private:
-  TFormColor& form_;
-};
 
 }  // namespace
 
@@ -146,7 +132,7 @@ TFormColor::TFormColor(TMainForm& mainForm) : mainForm_(mainForm) {
     if (!painted_) PaintWindow();
   };
   OnClose = [this](TCloseAction&) { FormClose(); };
-  wheel_ = std::make_unique<CColorWheel>(*this);
+  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { FormMouseWheel(down); });
   Client()->installEventFilter(wheel_.get());
   FormCreate();
 }
@@ -203,13 +189,7 @@ void TFormColor::SavePosition(CConfigFile& config) const {
   config.SetBool(kSection, "Visible", WindowShown);
 }
 
-void TFormColor::ShowFromTab(bool show) {
-  if (!show) {
-    Hide();
-  } else if (WindowShown) {
-    Show();
-  }
-}
+void TFormColor::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }
 
 void TFormColor::FormClose() { WindowShown = false; }
 

@@ -5,6 +5,7 @@
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "engine/CMangaLayer.h"
@@ -687,13 +688,7 @@ void TFormControl::ResetPosition() {
 
 void TFormControl::ReadFillWidth() { LineWidthEdit.ReadWidth(ActiveDpi()); }
 
-void TFormControl::ShowFromTab(bool show) {
-  if (!show) {
-    Hide();
-  } else if (WindowShown) {
-    Show();
-  }
-}
+void TFormControl::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }
 
 void TFormControl::StepBrushRedraw() {
   TrackBarBrushRedraw.SetPosition((TrackBarBrushRedraw.GetPosition() + 1) % (kCorrectionMax + 1));

@@ -4,6 +4,7 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
 #include "engine/BusyFlag.h"
@@ -105,21 +106,6 @@ QIcon Glyph(TGlyph glyph) {
   return QIcon(pixmap);
 }
 
-// Wheel turns over the navigator scroll or zoom the active document.
-class CNaviWheel final : public QObject {
-public:
-  explicit CNaviWheel(TFormNavi& form) : form_(form) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Wheel) return false;
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    if (delta != 0) form_.FormMouseWheel(delta < 0);
-    return true;
-  }
-
-private:
-  TFormNavi& form_;
-};
-
 // Text set only when it differs from what the panel shows.
 void SetPanel(TStatusBar& bar, int index, const std::string& text) {
   TStatusPanel* panel = bar.Panels().Items(index);
@@ -159,7 +145,7 @@ TFormNavi::TFormNavi(TMainForm& mainForm) : mainForm_(mainForm) {
     if (!painted_) Repaint();
   };
   OnClose = [this](TCloseAction&) { FormClose(); };
-  wheel_ = std::make_unique<CNaviWheel>(*this);
+  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { FormMouseWheel(down); });
   Client()->installEventFilter(wheel_.get());
   FormCreate();
 }
@@ -261,13 +247,7 @@ void TFormNavi::SavePlacement(CConfigFile& config) const {
 
 void TFormNavi::FormClose() { NaviVisible = false; }
 
-void TFormNavi::ShowFromTab(bool show) {
-  if (!show) {
-    Hide();
-  } else if (NaviVisible) {
-    Show();
-  }
-}
+void TFormNavi::ShowFromTab(bool show) { ShowFromTabKey(*this, NaviVisible, show); }
 
 TMDIChild* TFormNavi::Document() const {
   TMDIChild* child = mainForm_.ActiveChild();

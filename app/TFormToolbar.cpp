@@ -3,6 +3,7 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "app/ToolIcons.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
@@ -21,22 +22,6 @@ namespace {
 
 constexpr const char* kSection = "ToolWindow";
 constexpr int kStatusBarHeight = 19;
-
-// Wheel turns over the toolbar scroll or zoom the active document, as they
-// would over its canvas.
-class CToolbarWheel final : public QObject {
-public:
-  explicit CToolbarWheel(TFormToolbar& toolbar) : toolbar_(toolbar) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Wheel) return false;
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    if (delta != 0) toolbar_.FormMouseWheel(delta < 0);
-    return true;
-  }
-
-private:
-  TFormToolbar& toolbar_;
-};
 
 }  // namespace
 
@@ -57,7 +42,7 @@ TFormToolbar::TFormToolbar(TMainForm& mainForm) : mainForm_(mainForm) {
   OnKeyUp = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyUp(key); };
   OnPaint = [this] { FormPaint(); };
   OnClose = [this](TCloseAction&) { FormClose(); };
-  wheel_ = std::make_unique<CToolbarWheel>(*this);
+  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { FormMouseWheel(down); });
   Client()->installEventFilter(wheel_.get());
   // The colour window, made before the toolbar, already tells its place.
   if (!Seams.colorWindowPlace) Seams.colorWindowPlace = mainForm.MainSeams.colorWindowPlace;
@@ -232,13 +217,7 @@ void TFormToolbar::SavePosition(CConfigFile& config) const {
   config.SetBool(kSection, "Visible", WindowShown);
 }
 
-void TFormToolbar::ShowFromTab(bool show) {
-  if (!show) {
-    Hide();
-  } else if (WindowShown) {
-    Show();
-  }
-}
+void TFormToolbar::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }
 
 void TFormToolbar::FormClose() { WindowShown = false; }
 

@@ -12,6 +12,7 @@
 #include "app/SaveFiles.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "engine/BusyFlag.h"
@@ -47,23 +48,6 @@ constexpr int kScrollBarYWidth = 19;
 constexpr int kPanelTransformHeight = 36;
 constexpr int kDesignWidth = 553;  // the transform panel's buttons keep their distance to its right edge
 constexpr int kCascadeStep = 25;
-
-// Wheel turns over the canvas become the window's wheel handlers: a turn
-// towards the user zooms in, as the wheel-down handler does.
-class CWheelFilter final : public QObject {
-public:
-  explicit CWheelFilter(TMDIChild& window) : window_(window) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::Wheel) return false;
-    const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
-    if (delta < 0) window_.FormMouseWheelDown();
-    if (delta > 0) window_.FormMouseWheelUp();
-    return true;
-  }
-
-private:
-  TMDIChild& window_;
-};
 
 }  // namespace
 
@@ -119,7 +103,8 @@ void TMDIChild::FormCreate() {
   Client()->setMouseTracking(true);
   HookMessage.Install(Client(), CheckBoxFilter.Widget(),
                       CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
-  wheel_ = std::make_unique<CWheelFilter>(*this);
+  // A wheel turn towards the user zooms in, as the wheel-down handler does.
+  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { down ? FormMouseWheelDown() : FormMouseWheelUp(); });
   Client()->installEventFilter(wheel_.get());
   PointerInCanvas = false;
 

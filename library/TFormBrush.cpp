@@ -2,6 +2,7 @@
 // commands, layout, painting and mouse routing of the brush pane.
 #include "library/TFormBrush.h"
 
+#include "app/ToolWindowParts.h"
 #include "brush/CMangaControl.h"
 #include "brush/script/BrushScriptHost.h"
 #include "core/CConfigFile.h"
@@ -451,13 +452,7 @@ void TFormBrush::ResetPosition() {
   if (!GetVisible()) Show();
 }
 
-void TFormBrush::ShowFromTab(bool show) {
-  if (!show) {
-    Hide();
-  } else if (VisibleFlag) {
-    Show();
-  }
-}
+void TFormBrush::ShowFromTab(bool show) { ShowFromTabKey(*this, VisibleFlag, show); }
 
 void TFormBrush::ApplyBrushPreview() {
   PanelBrush.SetHeight(HeadHeight());
