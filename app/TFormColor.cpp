@@ -184,9 +184,7 @@ void TFormColor::ResetPosition() {
 }
 
 void TFormColor::SavePosition(CConfigFile& config) const {
-  config.SetNum(kSection, "Left", GetLeft());
-  config.SetNum(kSection, "Top", GetTop());
-  config.SetBool(kSection, "Visible", WindowShown);
+  SaveToolWindowPlace(config, kSection, *this, WindowShown);
 }
 
 void TFormColor::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }

@@ -212,9 +212,7 @@ void TFormToolbar::ResetPosition() {
 }
 
 void TFormToolbar::SavePosition(CConfigFile& config) const {
-  config.SetNum(kSection, "Left", GetLeft());
-  config.SetNum(kSection, "Top", GetTop());
-  config.SetBool(kSection, "Visible", WindowShown);
+  SaveToolWindowPlace(config, kSection, *this, WindowShown);
 }
 
 void TFormToolbar::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }

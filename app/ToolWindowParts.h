@@ -1,8 +1,9 @@
 // What the tool windows share: wheel turns over them act on the active
-// document as over its canvas, and the Tab key hides them and brings each
-// back only when the user left it open.
+// document as over its canvas, the Tab key hides them and brings each
+// back only when the user left it open, and their places are stored alike.
 #pragma once
 
+#include "core/CConfigFile.h"
 #include "platform_qt/TForm.h"
 
 #include <QEvent>
@@ -37,6 +38,13 @@ inline void ShowFromTabKey(TForm& window, bool leftOpen, bool show) {
   } else if (leftOpen) {
     window.Show();
   }
+}
+
+// A tool window's place and whether the user left it open, in its section.
+inline void SaveToolWindowPlace(CConfigFile& config, const char* section, const TForm& window, bool leftOpen) {
+  config.SetNum(section, "Left", window.GetLeft());
+  config.SetNum(section, "Top", window.GetTop());
+  config.SetBool(section, "Visible", leftOpen);
 }
 
 }  // namespace tesk
