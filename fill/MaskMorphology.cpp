@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tesk {
@@ -185,10 +186,204 @@ private:
   static constexpr std::uint8_t zero_[kEdge] = {};
 };
 
+// Windows up to a tile long go band by band: for each row of tiles the
+// column pass fills a band of 128 rows across the image (kept turned, so the
+// row pass runs down its columns too), then the row pass writes that row of
+// output tiles. The work buffers are a band and a few tiles, reused for
+// every band, and a tile whose neighbourhood is empty or all 255 is decided
+// without running the filter.
+class CBandFilter {
+public:
+  CBandFilter(int n, bool grow) : n_(n), block_(2 * n + 1), grow_(grow), k_(ActiveRegionKernels()) {
+    std::memset(ones_, 255, sizeof ones_);
+  }
+
+  // dst has src's size; its tiles are reused or freed as the result needs.
+  // Reports the percentages of two passes of T tile rows each: 2 T reports,
+  // 100 k / T x 0.5 for k < T and 50 above that for the rest, two per band.
+  bool Run(const CImageTile8& src, CImageTile8& dst, ProgressCallback progress) {
+    width_ = src.GetWidth();
+    height_ = src.GetHeight();
+    across_ = src.GetTilesAcross();
+    down_ = src.GetTilesDown();
+    full_.assign(static_cast<std::size_t>(across_) * down_, 0);
+    for (int ty = 0; ty < down_; ++ty) {
+      for (int tx = 0; tx < across_; ++tx) {
+        const CImage8* tile = src.GetTile(tx, ty);
+        full_[Index(tx, ty)] = tile != nullptr && (tx + 1) * kEdge <= width_ && (ty + 1) * kEdge <= height_ &&
+                               tile->IsAll(255);
+      }
+    }
+    state_.assign(static_cast<std::size_t>(across_), kEmpty);
+    band_.resize(static_cast<std::size_t>(across_) * kEdge * kEdge);
+    const std::size_t span = static_cast<std::size_t>(kEdge + 2 * n_) * kEdge;
+    g_.resize(span);
+    h_.resize(span);
+    for (int ty = 0; ty < down_; ++ty) {
+      for (int tx = 0; tx < across_; ++tx) state_[static_cast<std::size_t>(tx)] = Columns(src, tx, ty);
+      if (!Report(progress, 2 * ty)) return false;
+      for (int tx = 0; tx < across_; ++tx) {
+        if (!Rows(dst, tx, ty)) return false;
+      }
+      if (!Report(progress, 2 * ty + 1)) return false;
+    }
+    return true;
+  }
+
+private:
+  static constexpr std::uint8_t kEmpty = 0, kFull = 1, kMixed = 2;
+
+  bool Report(ProgressCallback progress, int k) const {
+    return ReportProgressPercent(progress, k < down_ ? 100.0 * k / down_ * 0.5 : 100.0 * (k - down_) / down_ * 0.5 + 50);
+  }
+  std::size_t Index(int tx, int ty) const { return static_cast<std::size_t>(ty) * across_ + tx; }
+  bool Full(int tx, int ty) const {
+    return tx >= 0 && ty >= 0 && tx < across_ && ty < down_ && full_[Index(tx, ty)] != 0;
+  }
+  bool Present(const CImageTile8& src, int tx, int ty) const {
+    return ty >= 0 && ty < down_ && src.GetTile(tx, ty) != nullptr;
+  }
+  std::uint8_t StateAt(int tx) const { return tx >= 0 && tx < across_ ? state_[static_cast<std::size_t>(tx)] : kEmpty; }
+  void Op(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b) const {
+    (grow_ ? k_.maxRow : k_.minRow)(d, a, b, kEdge);
+  }
+
+  // The running max or min over the rows row(a) .. row(a + rows - 1 + 2n)
+  // into out: line j gets the window of 2n + 1 rows from row(a + j).
+  template <class TRow>
+  void Window(TRow row, int lines, std::uint8_t* out) {
+    if (n_ == 1) {  // two operations a line beat the three of the blocks
+      for (int j = 0; j < lines; ++j) {
+        std::uint8_t* o = out + static_cast<std::size_t>(j) * kEdge;
+        Op(o, row(j), row(j + 1));
+        Op(o, o, row(j + 2));
+      }
+      return;
+    }
+    const int count = lines + 2 * n_;
+    auto G = [&](int i) { return g_.data() + static_cast<std::size_t>(i) * kEdge; };
+    auto H = [&](int i) { return h_.data() + static_cast<std::size_t>(i) * kEdge; };
+    for (int i = 0; i < count; ++i) {
+      if (i % block_ == 0) std::memcpy(G(i), row(i), kEdge);
+      else Op(G(i), G(i - 1), row(i));
+    }
+    for (int i = count - 1; i >= 0; --i) {
+      if (i == count - 1 || (i + 1) % block_ == 0) std::memcpy(H(i), row(i), kEdge);
+      else Op(H(i), H(i + 1), row(i));
+    }
+    for (int j = 0; j < lines; ++j) {
+      std::uint8_t* o = out + static_cast<std::size_t>(j) * kEdge;
+      if (j % block_ == 0) std::memcpy(o, H(j), kEdge);
+      else Op(o, H(j), G(j + 2 * n_));
+    }
+  }
+
+  // The column pass of strip tx for the rows of tile row ty, into the band
+  // (turned) when it is neither all 0 nor all 255.
+  std::uint8_t Columns(const CImageTile8& src, int tx, int ty) {
+    if (grow_) {
+      if (!Present(src, tx, ty - 1) && !Present(src, tx, ty) && !Present(src, tx, ty + 1)) return kEmpty;
+      if (Full(tx, ty)) return kFull;
+    } else {
+      if (!Present(src, tx, ty)) return kEmpty;
+      if (Full(tx, ty - 1) && Full(tx, ty) && Full(tx, ty + 1)) return kFull;
+    }
+    const int y0 = ty * kEdge;
+    const int lines = std::min(kEdge, height_ - y0);
+    auto row = [&](int i) -> const std::uint8_t* {
+      const int y = y0 - n_ + i;
+      if (y < 0 || y >= height_) return zero_;
+      const CImage8* tile = src.GetTile(tx, y / kEdge);
+      return tile != nullptr ? tile->GetPtr(0, y % kEdge) : zero_;
+    };
+    Window(row, lines, tile_);
+    if (lines < kEdge) std::memset(tile_ + lines * kEdge, 0, static_cast<std::size_t>(kEdge - lines) * kEdge);
+    k_.transposeTile(tile_, band_.data() + static_cast<std::size_t>(tx) * kEdge * kEdge);
+    return kMixed;
+  }
+
+  // The row pass for output tile (tx, ty).
+  bool Rows(CImageTile8& dst, int tx, int ty) {
+    const std::uint8_t left = StateAt(tx - 1), mid = StateAt(tx), right = StateAt(tx + 1);
+    bool empty = false, full = false;
+    if (grow_) {
+      empty = left == kEmpty && mid == kEmpty && right == kEmpty;
+      full = mid == kFull;
+    } else {
+      empty = mid == kEmpty;
+      full = left == kFull && mid == kFull && right == kFull;
+    }
+    if (empty) {
+      dst.FreeTile(tx, ty);
+      return true;
+    }
+    if (full) {
+      CImage8* tile = dst.GetOrCreateTile(tx, ty);
+      if (tile == nullptr) return false;
+      std::memset(tile->GetPtr(0, 0), 255, kEdge * kEdge);
+      return true;
+    }
+    const int x0 = tx * kEdge;
+    auto column = [&](int i) -> const std::uint8_t* {
+      const int x = x0 - n_ + i;
+      if (x < 0 || x >= width_) return zero_;
+      const std::uint8_t s = state_[static_cast<std::size_t>(x / kEdge)];
+      if (s == kEmpty) return zero_;
+      if (s == kFull) return ones_;
+      return band_.data() + static_cast<std::size_t>(x) * kEdge;
+    };
+    const int lines = std::min(kEdge, width_ - x0);
+    Window(column, lines, tile_);
+    if (lines < kEdge) std::memset(tile_ + lines * kEdge, 0, static_cast<std::size_t>(kEdge - lines) * kEdge);
+    std::uint64_t any = 0;
+    for (int i = 0; i < kEdge * kEdge; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, tile_ + i, sizeof w);
+      any |= w;
+    }
+    if (any == 0) {
+      dst.FreeTile(tx, ty);
+      return true;
+    }
+    CImage8* tile = dst.GetOrCreateTile(tx, ty);
+    if (tile == nullptr) return false;
+    k_.transposeTile(tile_, tile->GetPtr(0, 0));
+    return true;
+  }
+
+  int n_;
+  int block_;
+  bool grow_;
+  const TRegionKernels& k_;
+  int width_ = 0, height_ = 0, across_ = 0, down_ = 0;
+  std::vector<std::uint8_t> full_, state_;
+  std::vector<std::uint8_t> band_, g_, h_;
+  alignas(16) std::uint8_t tile_[kEdge * kEdge];
+  alignas(16) std::uint8_t ones_[kEdge];
+  static constexpr std::uint8_t zero_[kEdge] = {};
+};
+
+// Longest window the band filter takes: its tile neighbourhood is one tile.
+constexpr int kBandReach = kEdge;
+
+bool FilterInto(const CImageTile8& src, CImageTile8& dst, int n, bool grow, ProgressCallback progress) {
+  if ((dst.GetWidth() != src.GetWidth() || dst.GetHeight() != src.GetHeight()) &&
+      !dst.Resize(src.GetWidth(), src.GetHeight())) {
+    return false;
+  }
+  return std::make_unique<CBandFilter>(n, grow)->Run(src, dst, progress);
+}
+
 bool Filter(CImageTile8& mask, int n, bool grow, ProgressCallback progress) {
   if (n <= 0 || !mask.HasAnyTile()) return true;
   // Past the larger side a window covers the whole image either way.
   n = std::min(n, std::max(mask.GetWidth(), mask.GetHeight()));
+  if (n <= kBandReach) {
+    CImageTile8 result;
+    if (!FilterInto(mask, result, n, grow, progress)) return false;
+    mask.Swap(result);
+    return true;
+  }
   // Down the columns into a turned image, then down its columns (the rows of
   // the mask) turned back.
   CImageTile8 across;
@@ -201,10 +396,23 @@ bool Filter(CImageTile8& mask, int n, bool grow, ProgressCallback progress) {
   return true;
 }
 
+bool FilterOver(const CImageTile8& source, CImageTile8& target, int n, bool grow, ProgressCallback progress) {
+  n = std::min(n, std::max(source.GetWidth(), source.GetHeight()));
+  if (n > 0 && n <= kBandReach && source.HasAnyTile()) return FilterInto(source, target, n, grow, progress);
+  if (!target.Assign(source)) return false;
+  return Filter(target, n, grow, progress);
+}
+
 }  // namespace
 
 bool GrowMask8(CImageTile8& mask, int n, ProgressCallback progress) { return Filter(mask, n, true, progress); }
 bool ShrinkMask8(CImageTile8& mask, int n, ProgressCallback progress) { return Filter(mask, n, false, progress); }
+bool GrowMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress) {
+  return FilterOver(source, target, n, true, progress);
+}
+bool ShrinkMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress) {
+  return FilterOver(source, target, n, false, progress);
+}
 
 int CountTilesAround(const CImageTile32& image, int tx, int ty, int level) { return CountTiles(image, tx, ty, level); }
 int CountTilesAround(const CImageTile8& image, int tx, int ty, int level) { return CountTiles(image, tx, ty, level); }

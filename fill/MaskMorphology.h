@@ -21,6 +21,11 @@ namespace tesk {
 // was on entry.
 bool GrowMask8(CImageTile8& mask, int n, ProgressCallback progress);
 bool ShrinkMask8(CImageTile8& mask, int n, ProgressCallback progress);
+// The same filter from source into target (another image), which takes the
+// source's size; tiles it already holds are reused where the result needs
+// them and freed where it is 0. On false target holds a partial result.
+bool GrowMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress);
+bool ShrinkMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress);
 
 // The number of tiles of the square tile neighbourhood (tx + i, ty + j),
 // -level <= i, j <= level, that exist; positions off the grid count none.

@@ -4,9 +4,10 @@
 // 32-bit layer, opaque white with hard black lines (panel borders and
 // strokes of 1 to 4 pixels), so that one 4-connected region covers most of
 // the page around many obstacles. Ours: FloodFillComposite from a point of
-// that region, tolerance 16 (the byte-difference sum below 48), into an
-// empty CImageTile8 mask cleared (tiles freed) before each fill and
-// allocated tile by tile as the fill goes; the composite rows are computed
+// that region, tolerance 16 (the byte-difference sum below 48), into a
+// CImageTile8 mask whose tiles are kept and set to 0 before each fill (the
+// first fill allocates them), as OpenCV's mask is allocated once and set to
+// 0 before each fill; the composite rows are computed
 // once before the timing and read from the engine's cache, as OpenCV reads
 // a ready image. OpenCV: cv::floodFill on the same pixels as an 8-bit BGR
 // image, 4-connected, FLOODFILL_MASK_ONLY | FLOODFILL_FIXED_RANGE with a
@@ -16,13 +17,14 @@
 //
 // Growth and shrink: a 7000 x 10000 mask about half full (overlapping discs
 // of 255 spread over the page), grown or shrunk by n = 1, 8, 32 over the
-// (2n + 1)^2 square, outside counting 0. Ours: GrowMask8 / ShrinkMask8 on a
-// copy of the mask made outside the timing (the call allocates its work and
-// result tiles). OpenCV: cv::dilate / cv::erode with a (2n + 1)^2 rectangle,
-// constant border 0, from the mask into a destination of the same size
-// allocated once (and, in the FreshDst rows, made anew in every iteration,
-// as ours makes its result tiles). The set-up checks that both give the
-// same pixels.
+// (2n + 1)^2 square, outside counting 0. Ours in place: GrowMask8 /
+// ShrinkMask8 on a copy of the mask made outside the timing (the call makes
+// its result tiles anew); ours Into: from the mask into a target that holds
+// the result's tiles from a call before the timing. OpenCV: cv::dilate /
+// cv::erode with a (2n + 1)^2 rectangle, constant border 0, from the mask
+// into a destination of the same size allocated once (the peer of Into) and,
+// in the FreshDst rows, made anew in every iteration (the peer of in place).
+// The set-up checks that both give the same pixels.
 //
 // Both sides run at the SSE2 level: OpenCV with cv::setUseOptimized(false),
 // which keeps its baseline 128-bit loops and turns off the dispatch to wider
@@ -45,6 +47,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -110,7 +113,11 @@ void BM_FloodFillComposite(benchmark::State& state) {
   CImageTile8 mask;
   mask.Resize(kPageW, kPageH);
   for (auto _ : state) {
-    mask.Clear();
+    for (int ty = 0; ty < mask.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) {
+        if (CImage8* tile = mask.GetTile(tx, ty)) std::memset(tile->GetPtr(0, 0), 0, 128 * 128);
+      }
+    }
     if (!FloodFillComposite(engine, mask, kSeedX, kSeedY, 255, 16, false, nullptr, nullptr)) {
       state.SkipWithError("fill failed");
     }
@@ -168,6 +175,25 @@ void BM_GrowMask8(benchmark::State& s) { Morph(s, true); }
 void BM_ShrinkMask8(benchmark::State& s) { Morph(s, false); }
 BENCHMARK(BM_GrowMask8)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShrinkMask8)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Into a target that already holds the result's tiles (one call made before
+// the timing), as OpenCV writes into its destination allocated once.
+void MorphInto(benchmark::State& state, bool grow) {
+  const int n = static_cast<int>(state.range(0));
+  const CImageTile8& source = HalfMask();
+  CImageTile8 target;
+  auto run = [&] { return grow ? GrowMask8(source, target, n, nullptr) : ShrinkMask8(source, target, n, nullptr); };
+  run();
+  for (auto _ : state) {
+    if (!run()) state.SkipWithError("failed");
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{kMaskW} * kMaskH);
+}
+void BM_GrowMask8Into(benchmark::State& s) { MorphInto(s, true); }
+void BM_ShrinkMask8Into(benchmark::State& s) { MorphInto(s, false); }
+BENCHMARK(BM_GrowMask8Into)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShrinkMask8Into)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 #ifdef KW_BENCH_OPENCV
 void OpenCvBaseline() { cv::setUseOptimized(false); }

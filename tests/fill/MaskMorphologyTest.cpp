@@ -124,6 +124,33 @@ TEST(MaskMorphologyDifferentialTest, GrowAndShrinkEqualTheSquareFilter) {
   EXPECT_EQ(cases, 64);
 }
 
+// Whole tiles of 255 beside holes and partial tiles, written into a target
+// that holds tiles from an earlier, unrelated result: every tile must be
+// rewritten or freed.
+TEST(MaskMorphologyDifferentialTest, IntoATargetWithFullTilesEqualsTheSquareFilter) {
+  std::mt19937 rng(99u);
+  for (int n : {1, 5, 64, 128, 300}) {
+    for (bool grow : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (grow ? "grown" : "shrunk") << " by " << n);
+      CImageTile8 m;
+      RandomMask(rng, m, 700, 530);
+      for (int y = 128; y < 512; ++y) {
+        for (int x = 128; x < 640; ++x) {
+          if (!(x >= 384 && x < 512 && y >= 256 && y < 384)) m.SetPixel(x, y, 255);
+        }
+      }
+      const Plane want = NaiveFilter(Read(m), 700, 530, n, grow);
+      CImageTile8 target;
+      RandomMask(rng, target, 700, 530);
+      target.GetOrCreateTile(0, 0);  // a tile of 0 the result has to drop
+      EXPECT_TRUE(grow ? GrowMask8(m, target, n, nullptr) : ShrinkMask8(m, target, n, nullptr));
+      ExpectEqualsPlane(target, want);
+      EXPECT_TRUE(grow ? GrowMask8(m, n, nullptr) : ShrinkMask8(m, n, nullptr));
+      ExpectEqualsPlane(m, want);
+    }
+  }
+}
+
 TEST(MaskMorphologyTest, SinglePixelsBecomeSquaresOfTheirValue) {
   CImageTile8 m;
   ASSERT_TRUE(m.Resize(200, 200));
