@@ -1,7 +1,8 @@
 """The colour window and the navigator beside a blank picture: a click on
 the top-right corner of the colour square makes pure red the foreground
 (its text reads #FF0000) and the next stroke is red; the colour text's
-menu copies "FF0000", which another program reads from the clipboard;
+menu copies "FF0000", which another program reads from the clipboard; the
+navigator's picture shows the stroke soon after it is drawn;
 after zooming in with the navigator's button a drag in the navigator
 scrolls the document window."""
 import os
@@ -54,6 +55,16 @@ def run(s):
             pixels = [screen.getpixel((ox + x, oy + y))[:3] for x, y in points]
             return all(r > 200 and g < 60 and b < 60 for r, g, b in pixels) or None
         s.wait(red, "the stroke to show in pure red")
+
+    with s.step("the navigator's picture shows the red stroke a moment later"):
+        def navi_red():
+            navi = tool_window(app.dump(), NAVI)
+            screen = s.screen("navigator picture")
+            x0, y0, w, h = client_of(navi).rect
+            reds = sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+                       if (lambda r, g, b: r > 180 and g < 90 and b < 90)(*screen.getpixel((x, y))[:3]))
+            return reds > 3 or None
+        s.wait(navi_red, "the navigator's picture to show the stroke")
 
     with s.step("the colour text's menu copies FF0000 for other programs"):
         window = tool_window(app.dump(), COLOUR)
