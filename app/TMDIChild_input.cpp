@@ -6,6 +6,7 @@
 #include "app/DocumentSeams.h"
 #include "app/DocumentWindowRules.h"
 #include "app/EngineText.h"
+#include "app/TFormControl.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
@@ -154,6 +155,9 @@ void TMDIChild::FormMouseDown(TMouseButton button, TShiftState, int x, int y) {
   if (MouseButton == 2) MiddleDownTime = platform::TickMs();
   MouseDownX = x;
   MouseDownY = y;
+  // What was just set in the tool options holds for this press, not only
+  // from the option window's next periodic copy.
+  if (mainForm_.FormControl) mainForm_.FormControl->UpdateToolOptions();
   const std::uint32_t flags = Seams().mouseDown ? Seams().mouseDown(Event, CanvasHandle(), MouseButton, x, y) : 0;
   Refresh(flags);
   UpdateStatus();

@@ -325,8 +325,7 @@ TEST_F(ToolOptionWindowTest, ADotSizeChangedInTheWindowWidensTheNextStroke) {
     return rows;
   };
   stroke(30.0);
-  window.EditDot.SetText("3");  // typed into the window's box
-  window.TimerUpdate.OnTimer();
+  window.EditDot.SetText("3");  // typed into the window's box; the press takes it before the periodic copy
   stroke(80.0);
   const int thin = thickness(30);
   const int thick = thickness(80);
