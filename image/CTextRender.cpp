@@ -95,20 +95,20 @@ void CTextRender::SetAntialias(bool antialias) {
 
 platform::CGlyphFont* CTextRender::Face() {
   if (face_) return face_.get();
-  platform::TGlyphFontSpec spec;
-  spec.antialias = antialias_;
+  platform::TGlyphFontRequest request;
+  request.antialias = antialias_;
   if (fontKind_ == kTextFontCustom && !faceName_.empty()) {
-    spec.face = platform::SjisToUtf8(faceName_);
-    spec.charSet = static_cast<std::uint8_t>(charSet_);
-    spec.cellHeight = height_;
-    spec.bold = bold_;
-    spec.italic = italic_;
+    request.face = platform::SjisToUtf8(faceName_);
+    request.charSet = static_cast<std::uint8_t>(charSet_);
+    request.cellHeight = height_;
+    request.bold = bold_;
+    request.italic = italic_;
   } else {
-    spec.face = fontKind_ == kTextFontGui ? kDefaultFace : "";
-    spec.charSet = kCharsetShiftJis;
-    spec.cellHeight = fontKind_ == kTextFontGui ? kGuiFontHeight : kSystemFontHeight;
+    request.face = fontKind_ == kTextFontGui ? kDefaultFace : "";
+    request.charSet = kCharsetShiftJis;
+    request.cellHeight = fontKind_ == kTextFontGui ? kGuiFontHeight : kSystemFontHeight;
   }
-  face_ = platform::CGlyphFont::Open(spec);
+  face_ = platform::CGlyphFont::Open(request);
   return face_.get();
 }
 

@@ -44,13 +44,13 @@ public:
     return face;
   }
 
-  bool Match(const TGlyphFontSpec& spec, TFontMatch& match) {
-    const auto key = std::make_tuple(spec.face, spec.charSet, spec.bold, spec.italic);
+  bool Match(const TGlyphFontRequest& request, TFontMatch& match) {
+    const auto key = std::make_tuple(request.face, request.charSet, request.bold, request.italic);
     if (const auto it = matches_.find(key); it != matches_.end()) {
       match = it->second;
       return !match.file.empty();
     }
-    if (!MatchFontFace(spec.face, spec.charSet, spec.bold, spec.italic, match)) match = TFontMatch();
+    if (!MatchFontFace(request.face, request.charSet, request.bold, request.italic, match)) match = TFontMatch();
     matches_.emplace(key, match);
     return !match.file.empty();
   }
@@ -81,10 +81,10 @@ CGlyphFont::~CGlyphFont() {
   if (state_->size) FT_Done_Size(state_->size);
 }
 
-std::unique_ptr<CGlyphFont> CGlyphFont::Open(const TGlyphFontSpec& spec) {
+std::unique_ptr<CGlyphFont> CGlyphFont::Open(const TGlyphFontRequest& request) {
   CFaceCache& cache = Cache();
   std::unique_ptr<CGlyphFont> font(new CGlyphFont());
-  if (!cache.Match(spec, font->match_)) return nullptr;
+  if (!cache.Match(request, font->match_)) return nullptr;
   FT_Face face = cache.Face(font->match_.file, font->match_.index);
   if (!face || FT_New_Size(face, &font->state_->size) != 0) return nullptr;
   font->state_->face = face;
@@ -92,7 +92,7 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Open(const TGlyphFontSpec& spec) {
 
   // The cell is the face's Windows ascent plus descent, the height its home
   // platform makes a font of; the em is scaled to fit it.
-  const int cell = std::max(spec.cellHeight, 1);
+  const int cell = std::max(request.cellHeight, 1);
   double ascender = face->ascender;
   double descender = -face->descender;
   double strikePos = 0.0, strikeSize = 0.0;
@@ -108,7 +108,7 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Open(const TGlyphFontSpec& spec) {
   const double em = face->units_per_EM * scale;
   if (FT_Set_Char_Size(face, 0, std::max<FT_F26Dot6>(1, std::lround(em * 64.0)), 72, 72) != 0) return nullptr;
 
-  font->antialias_ = spec.antialias;
+  font->antialias_ = request.antialias;
   font->cellHeight_ = cell;
   font->ascent_ = static_cast<int>(std::lround(ascender * scale));
   font->underlineThickness_ = std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));

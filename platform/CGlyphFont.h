@@ -12,7 +12,7 @@
 
 namespace tesk::platform {
 
-struct TGlyphFontSpec {
+struct TGlyphFontRequest {
   std::string face;  // UTF-8; "" for fontconfig's choice of the character set
   std::uint8_t charSet = kCharsetShiftJis;
   int cellHeight = 10;  // ascent plus descent in pixels, at least 1
@@ -34,7 +34,7 @@ struct TGlyphBitmap {
 class CGlyphFont {
 public:
   // Null when no scalable font can be found or opened.
-  static std::unique_ptr<CGlyphFont> Open(const TGlyphFontSpec& spec);
+  static std::unique_ptr<CGlyphFont> Open(const TGlyphFontRequest& request);
   ~CGlyphFont();
   CGlyphFont(const CGlyphFont&) = delete;
   CGlyphFont& operator=(const CGlyphFont&) = delete;
