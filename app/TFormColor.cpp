@@ -132,14 +132,11 @@ TFormColor::TFormColor(TMainForm& mainForm) : mainForm_(mainForm) {
     if (!painted_) PaintWindow();
   };
   OnClose = [this](TCloseAction&) { FormClose(); };
-  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { FormMouseWheel(down); });
-  Client()->installEventFilter(wheel_.get());
+  wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) { FormMouseWheel(down); });
   FormCreate();
 }
 
-TFormColor::~TFormColor() {
-  if (Client() != nullptr) Client()->removeEventFilter(wheel_.get());
-}
+TFormColor::~TFormColor() = default;
 
 void TFormColor::FormCreate() {
   // Keys go to the tool shortcuts, never to an input method.
@@ -282,13 +279,7 @@ void TFormColor::FormMouseUp(TMouseButton, int x, int y) {
 }
 
 void TFormColor::FormMouseWheel(bool down) {
-  TMDIChild* child = mainForm_.ActiveChild();
-  if (child == nullptr) return;
-  if (down) {
-    child->FormMouseWheelDown();
-  } else {
-    child->FormMouseWheelUp();
-  }
+  if (TMDIChild* child = mainForm_.ActiveChild()) child->FormMouseWheel(down);
 }
 
 void TFormColor::CopyItemClick() {

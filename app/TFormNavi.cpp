@@ -145,14 +145,11 @@ TFormNavi::TFormNavi(TMainForm& mainForm) : mainForm_(mainForm) {
     if (!painted_) Repaint();
   };
   OnClose = [this](TCloseAction&) { FormClose(); };
-  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { FormMouseWheel(down); });
-  Client()->installEventFilter(wheel_.get());
+  wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) { FormMouseWheel(down); });
   FormCreate();
 }
 
-TFormNavi::~TFormNavi() {
-  if (Client() != nullptr) Client()->removeEventFilter(wheel_.get());
-}
+TFormNavi::~TFormNavi() = default;
 
 void TFormNavi::BuildToolBar() {
   ToolBar.SetBevelOuter(TPanelBevel::bvNone);
@@ -360,13 +357,7 @@ void TFormNavi::FormMouseUp() {
 void TFormNavi::FormDblClick() { mainForm_.ChangeViewOrientation(2); }
 
 void TFormNavi::FormMouseWheel(bool down) {
-  TMDIChild* child = mainForm_.ActiveChild();
-  if (child == nullptr) return;
-  if (down) {
-    child->FormMouseWheelDown();
-  } else {
-    child->FormMouseWheelUp();
-  }
+  if (TMDIChild* child = mainForm_.ActiveChild()) child->FormMouseWheel(down);
 }
 
 void TFormNavi::ToolButtonZoomInMouseDown() {

@@ -42,16 +42,13 @@ TFormToolbar::TFormToolbar(TMainForm& mainForm) : mainForm_(mainForm) {
   OnKeyUp = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyUp(key); };
   OnPaint = [this] { FormPaint(); };
   OnClose = [this](TCloseAction&) { FormClose(); };
-  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { FormMouseWheel(down); });
-  Client()->installEventFilter(wheel_.get());
+  wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) { FormMouseWheel(down); });
   // The colour window, made before the toolbar, already tells its place.
   if (!Seams.colorWindowPlace) Seams.colorWindowPlace = mainForm.MainSeams.colorWindowPlace;
   FormCreate();
 }
 
-TFormToolbar::~TFormToolbar() {
-  if (Client() != nullptr) Client()->removeEventFilter(wheel_.get());
-}
+TFormToolbar::~TFormToolbar() = default;
 
 void TFormToolbar::FormCreate() {
   // Keys go to the tool shortcuts, never to an input method.
@@ -188,13 +185,7 @@ void TFormToolbar::CheckPointerLeave() {
 }
 
 void TFormToolbar::FormMouseWheel(bool down) {
-  TMDIChild* child = mainForm_.ActiveChild();
-  if (child == nullptr) return;
-  if (down) {
-    child->FormMouseWheelDown();
-  } else {
-    child->FormMouseWheelUp();
-  }
+  if (TMDIChild* child = mainForm_.ActiveChild()) child->FormMouseWheel(down);
 }
 
 void TFormToolbar::ResetPosition() {

@@ -103,9 +103,7 @@ void TMDIChild::FormCreate() {
   Client()->setMouseTracking(true);
   HookMessage.Install(Client(), CheckBoxFilter.Widget(),
                       CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
-  // A wheel turn towards the user zooms in, as the wheel-down handler does.
-  wheel_ = std::make_unique<CWheelForwarder>([this](bool down) { down ? FormMouseWheelDown() : FormMouseWheelUp(); });
-  Client()->installEventFilter(wheel_.get());
+  wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) { FormMouseWheel(down); });
   PointerInCanvas = false;
 
   Engine = std::make_unique<CMangaEngine>(&mainForm_.Align, &mainForm_.MangaSystem);

@@ -151,6 +151,8 @@ public:
   void FormMouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void FormMouseWheelDown();
   void FormMouseWheelUp();
+  // A wheel turn towards the user (down) zooms in, as over the canvas.
+  void FormMouseWheel(bool down) { down ? FormMouseWheelDown() : FormMouseWheelUp(); }
   void FormKeyDown(std::uint16_t& key, TShiftState shift);
   void FormKeyUp(std::uint16_t& key, TShiftState shift);
   void FormDblClick();

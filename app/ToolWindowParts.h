@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <functional>
@@ -15,11 +16,20 @@
 
 namespace tesk {
 
-// Installed on a window's client: each wheel turn goes to the handler (down:
-// towards the user) and no further.
+// Watches a window's client while it lives: each wheel turn goes to the
+// handler (down: towards the user) and no further.
 class CWheelForwarder final : public QObject {
 public:
-  explicit CWheelForwarder(std::function<void(bool down)> turned) : turned_(std::move(turned)) {}
+  CWheelForwarder(QObject* watched, std::function<void(bool down)> turned)
+      : watched_(watched), turned_(std::move(turned)) {
+    watched_->installEventFilter(this);
+  }
+  ~CWheelForwarder() override {
+    if (watched_) watched_->removeEventFilter(this);
+  }
+  CWheelForwarder(const CWheelForwarder&) = delete;
+  CWheelForwarder& operator=(const CWheelForwarder&) = delete;
+
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Wheel) return false;
     const int delta = static_cast<QWheelEvent*>(event)->angleDelta().y();
@@ -28,6 +38,7 @@ public:
   }
 
 private:
+  QPointer<QObject> watched_;
   std::function<void(bool down)> turned_;
 };
 

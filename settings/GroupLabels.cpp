@@ -1,4 +1,4 @@
-// The group labels read from the label store.
+// The group labels read from and written to the label store.
 #include "settings/GroupLabels.h"
 
 #include "app/TMainForm.h"
@@ -17,6 +17,10 @@ void LoadSet(const CConfigFile& store, const char* section, TGroupLabelSet& labe
   }
 }
 
+void SaveSet(CConfigFile& store, const char* section, const TGroupLabelSet& labels) {
+  for (std::size_t slot = 0; slot < labels.size(); ++slot) store.SetStr(section, kKeys[slot], labels[slot]);
+}
+
 }  // namespace
 
 void LoadGroupLabels(const CConfigFile& store, TGroupLabelSet& brush, TGroupLabelSet& pattern,
@@ -28,6 +32,17 @@ void LoadGroupLabels(const CConfigFile& store, TGroupLabelSet& brush, TGroupLabe
 
 void LoadCollections(TMainForm& form) {
   LoadGroupLabels(form.Labels, form.BrushLabels, form.PatternLabels, form.PaletteLabels);
+}
+
+void SaveGroupLabels(CConfigFile& store, const TGroupLabelSet& brush, const TGroupLabelSet& pattern,
+                     const TGroupLabelSet& palette) {
+  SaveSet(store, "Brush", brush);
+  SaveSet(store, "Pattern", pattern);
+  SaveSet(store, "Palette", palette);
+}
+
+void SaveCollections(TMainForm& form) {
+  SaveGroupLabels(form.Labels, form.BrushLabels, form.PatternLabels, form.PaletteLabels);
 }
 
 }  // namespace tesk

@@ -23,4 +23,11 @@ void LoadGroupLabels(const CConfigFile& store, TGroupLabelSet& brush, TGroupLabe
 // The main window's labels from its label store.
 void LoadCollections(TMainForm& form);
 
+// Every label as a string entry, slots in order.
+void SaveGroupLabels(CConfigFile& store, const TGroupLabelSet& brush, const TGroupLabelSet& pattern,
+                     const TGroupLabelSet& palette);
+
+// The main window's labels into its label store.
+void SaveCollections(TMainForm& form);
+
 }  // namespace tesk

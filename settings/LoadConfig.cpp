@@ -5,6 +5,7 @@
 #include "app/LockFiles.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
+#include "settings/ConfigKeys.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,7 +18,7 @@
 namespace tesk {
 namespace {
 
-constexpr const char* kSection = "MainWindow";
+constexpr const char* kSection = kMainWindowSection;
 
 // Window coordinates stay where the cascade of new windows (25 pixels a
 // window) cannot overflow; sizes below the smallest usable window grow.
@@ -234,13 +235,10 @@ void LoadConfig(TMainForm& form) {
   ReadRotationStep(in, system.viewRotDeg);
   in.Bool("ZoomCenter", system.view.zoomCenter);
 
-  static constexpr const char* kTabKeys[] = {"TabNavi",    "TabLayer",   "TabObject",  "TabBrush",
-                                             "TabBrushControl", "TabColor", "TabPalette", "TabToolbar",
-                                             "TabControl", "TabAlign"};
-  static_assert(std::size(kTabKeys) == std::tuple_size_v<decltype(form.TabWindows)>);
+  static_assert(kTabWindowKeys.size() == std::tuple_size_v<decltype(form.TabWindows)>);
   for (std::size_t i = 0; i < form.TabWindows.size(); ++i) {
     form.TabWindows[i] = true;
-    in.Bool(kTabKeys[i], form.TabWindows[i]);
+    in.Bool(kTabWindowKeys[i], form.TabWindows[i]);
   }
 }
 

@@ -4,6 +4,7 @@
 #include "app/CMangaSystem.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
+#include "settings/ConfigKeys.h"
 
 #include <QWidget>
 
@@ -13,7 +14,7 @@
 namespace tesk {
 namespace {
 
-constexpr const char* kSection = "MainWindow";
+constexpr const char* kSection = kMainWindowSection;
 
 class CSectionWriter {
 public:
@@ -75,17 +76,6 @@ void WriteDisplay(const CSectionWriter& out, const TMainForm& form) {
   out.Colour("QuickMaskColor", view.quickMaskColor);
 }
 
-constexpr std::array<const char*, 10> kTabKeys{"TabNavi",         "TabLayer", "TabObject",  "TabBrush",
-                                               "TabBrushControl", "TabColor", "TabPalette", "TabToolbar",
-                                               "TabControl",      "TabAlign"};
-
-// Slot 0's key is "__", the others the slot's letter.
-constexpr std::array<const char*, 6> kLabelKeys{"__", "A", "B", "C", "D", "E"};
-
-void SaveLabelSet(CConfigFile& store, const char* section, const TGroupLabelSet& labels) {
-  for (std::size_t slot = 0; slot < labels.size(); ++slot) store.SetStr(section, kLabelKeys[slot], labels[slot]);
-}
-
 }  // namespace
 
 TWindowPlacement CurrentPlacement(const TMainForm& form) {
@@ -136,7 +126,7 @@ void SaveConfigWith(const TMainForm& form, const TWindowPlacement& window, CConf
   out.Bool("ZoomCenter", view.zoomCenter);
   out.Path("LastOpenFile", form.LastOpenFile);
   out.Path("LastSaveFile", form.LastSaveFile);
-  for (std::size_t i = 0; i < kTabKeys.size(); ++i) out.Bool(kTabKeys[i], form.TabWindows[i]);
+  for (std::size_t i = 0; i < kTabWindowKeys.size(); ++i) out.Bool(kTabWindowKeys[i], form.TabWindows[i]);
   for (std::size_t i = 0; i < form.LayerNames.size(); ++i) {
     out.Str("LayerName" + std::to_string(i + 1), form.LayerNames[i]);
   }
@@ -146,16 +136,5 @@ void SaveConfigWith(const TMainForm& form, const TWindowPlacement& window, CConf
 }
 
 void SaveConfig(TMainForm& form) { SaveConfigWith(form, CurrentPlacement(form), form.Config); }
-
-void SaveGroupLabels(CConfigFile& store, const TGroupLabelSet& brush, const TGroupLabelSet& pattern,
-                     const TGroupLabelSet& palette) {
-  SaveLabelSet(store, "Brush", brush);
-  SaveLabelSet(store, "Pattern", pattern);
-  SaveLabelSet(store, "Palette", palette);
-}
-
-void SaveCollections(TMainForm& form) {
-  SaveGroupLabels(form.Labels, form.BrushLabels, form.PatternLabels, form.PaletteLabels);
-}
 
 }  // namespace tesk

@@ -35,11 +35,4 @@ void SaveConfigWith(const TMainForm& form, const TWindowPlacement& window, CConf
 // The main window's settings into its configuration store.
 void SaveConfig(TMainForm& form);
 
-// Sections "Brush", "Pattern" and "Palette", each with "__" and "A" to "E".
-void SaveGroupLabels(CConfigFile& store, const TGroupLabelSet& brush, const TGroupLabelSet& pattern,
-                     const TGroupLabelSet& palette);
-
-// The main window's group labels into its label store.
-void SaveCollections(TMainForm& form);
-
 }  // namespace tesk
