@@ -1,6 +1,7 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
 #include "app/Program.h"
+#include "app/ProgramCommands.h"
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
 #include "app/ScenarioDump.h"
@@ -19,6 +20,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallScenarioDump();  // only with KW_SCENARIO_DUMP set, for the scenario tests
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem
+  tesk::InstallProgramCommands();  // canvas presses and menus reach the edit commands
   // Image objects travel in object exchange files as pictures encoded and decoded in memory.
   tesk::SetImageFileCodec({&tesk::EncodePngRgbaImage, &tesk::ImportImageBytes});
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail

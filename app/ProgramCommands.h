@@ -1,0 +1,11 @@
+// The edit commands joined to the canvas press and to the subsystems above
+// them.
+#pragma once
+
+namespace tesk {
+
+// Fills the press seams with the edit commands, and the commands' services
+// with the region fills and the vector objects.
+void InstallProgramCommands();
+
+}  // namespace tesk
