@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -152,6 +153,22 @@ TEST(DrawAntialiasedDisc, PixelsFollowTheReference) {
     SCOPED_TRACE(c.what);
     ExpectMatchesReference(c.cx, c.cy, c.r, c.params);
   }
+}
+
+TEST(DrawAntialiasedDisc, DegenerateSamplingCountsAsOneSample) {
+  // A grid of 0 would divide by zero and steps of 0 would never end.
+  TBltParam32 degenerate = Paint(0xFF102030u, 150);
+  degenerate.sampling = {0, 0, -3};
+  TBltParam32 single = degenerate;
+  single.sampling = {1, 1, 1};
+  CImage32 drawn(30, 30), expected(30, 30);
+  drawn.Fill(0);
+  expected.Fill(0);
+  ASSERT_TRUE(DrawAntialiasedDisc(drawn, 14.3, 15.6, 6.2, degenerate));
+  ASSERT_TRUE(DrawAntialiasedDisc(expected, 14.3, 15.6, 6.2, single));
+  EXPECT_TRUE(std::equal(drawn.Pixels().begin(), drawn.Pixels().end(), expected.Pixels().begin()));
+  SCOPED_TRACE("one sample per pixel");
+  ExpectMatchesReference(14.3, 15.6, 6.2, single, 30, 30);
 }
 
 TEST(DrawAntialiasedDisc, SmallDiscVisitsItsWholeBox) {

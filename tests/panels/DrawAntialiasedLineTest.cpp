@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -107,6 +108,16 @@ TEST(DrawAntialiasedLine, ClippedAtTheImage) {
   ASSERT_TRUE(DrawAntialiasedLine(image, -100, 3, 100, 3, 0xFF000000u, 90));
   for (int x = 0; x < 10; ++x) EXPECT_EQ(AlphaAt(image, x, 3), 90) << x;
   EXPECT_EQ(CountPainted(image), 10);
+}
+
+TEST(DrawAntialiasedLine, MinorAxisFarOffTheImage) {
+  // The clipping keeps the ends on the major axis only: here the rows at the
+  // clipped ends lie a million pixels below, past what 16.16 fixed point in
+  // 32 bits holds. Nothing lands in the image and nothing overflows.
+  CImage32 image(10, 10);
+  image.Fill(0);
+  DrawAntialiasedLine(image, 0.0, 1e6, 255, 4e6, -1e6, 255, 0xFF000000u);
+  EXPECT_EQ(CountPainted(image), 0);
 }
 
 }  // namespace
