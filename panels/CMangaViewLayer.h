@@ -55,7 +55,8 @@ public:
   // 1 8bpp, 2 1bpp, 3 vector, 4 mask of type 0, 5 mask of type 1, 12 x 12;
   // other slots are ignored. Link slot 0 marks the current layer's link
   // group, 1 every other layer, 20 x 12. Draft 12 x 12, lock 9 x 14 with
-  // pure blue transparent.
+  // pure blue transparent. Kept rows are composed anew after a call; an icon
+  // changed in place needs the call again to show.
   void SetKindIcon(const CImage32* image, int slot);
   void SetLinkIcon(const CImage32* image, int slot);
   void SetDraftIcon(const CImage32* image);
