@@ -101,7 +101,8 @@ public:
 
   // The pointer's last canvas position lies on the canvas.
   bool IsPointerOnCanvas() const;
-  // A hand drag would run: its key mode or its view tool.
+  // The pointer drives a hand scroll or turn now: the button is down, no
+  // other drag runs, and the key mode's drag or the view tool is on.
   bool IsHandScrollActive() const;
   bool IsHandRotateActive() const;
   // The pending transform's frame at the window point: 0 within 7 window

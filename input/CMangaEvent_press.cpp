@@ -43,9 +43,6 @@ bool CMangaEvent::IsPointerOnCanvas() const {
          cursorPos.y <= engine->GetHeight();
 }
 
-bool CMangaEvent::IsHandScrollActive() const { return keyMode == kKeyModeHandScroll || Tool().IsToolHandMove(); }
-
-bool CMangaEvent::IsHandRotateActive() const { return keyMode == kKeyModeHandRotate || Tool().IsToolHandRot(); }
 
 void CMangaEvent::RefreshView(platform::TWindowHandle window) {
   view->Invalidate(1, 0, -1);

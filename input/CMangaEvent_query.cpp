@@ -6,6 +6,7 @@
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "engine/RefreshFlags.h"
+#include "engine/TMangaToolState.h"
 #include "view/CMangaView.h"
 
 namespace tesk {
@@ -63,5 +64,22 @@ double CMangaEvent::GetDragDeltaX() const { return movingSelection ? cursorPos.x
 double CMangaEvent::GetDragDeltaY() const { return movingSelection ? cursorPos.y - pressPos.y : 0.0; }
 
 bool CMangaEvent::IsIdle() const { return !moveLayerDrag && !moveSelectedDrag && !rotateLayerDrag && !movingSelection; }
+
+// A hand drag needs the button down and no other drag running; the key
+// modes drive it while their drag is on, the view tools unless a transform
+// waits for its frame to be dragged.
+bool CMangaEvent::IsHandScrollActive() const {
+  const TMangaToolState& tool = Tool();
+  if (!IsIdle() || tool.IsToolHandRot()) return false;
+  if (handScroll && keyMode == kKeyModeHandScroll && pressed) return true;
+  return tool.IsToolHandMove() && pressed && !(view && view->transformActive);
+}
+
+bool CMangaEvent::IsHandRotateActive() const {
+  const TMangaToolState& tool = Tool();
+  if (!IsIdle() || tool.IsToolHandMove()) return false;
+  if (handRotate && keyMode == kKeyModeHandRotate && pressed) return true;
+  return tool.IsToolHandRot() && pressed && !(view && view->transformActive);
+}
 
 }  // namespace tesk
