@@ -197,8 +197,10 @@ void CMangaEvent::UpdateLayerPickText() {
 
 void CMangaEvent::UpdateRangeText() {
   const TMangaToolState& tool = Tool();
-  const bool aspect = control && ((tool.group == 1 && control->fillAspect) || (tool.group == 4 && control->selectAspect));
-  const bool centre = control && ((tool.group == 1 && control->fillCenter) || (tool.group == 4 && control->selectCenter));
+  const bool aspect =
+      control && ((tool.group == 1 && control->fillAspect) || (tool.group == 4 && control->selectAspect));
+  const bool centre =
+      control && ((tool.group == 1 && control->fillCenter) || (tool.group == 4 && control->selectCenter));
   if (!aspect && !centre) {
     const int w = std::abs(TruncateToInt32(moveSnapPos.x - snapPos.x));
     const int h = std::abs(TruncateToInt32(moveSnapPos.y - snapPos.y));
@@ -252,8 +254,8 @@ void CMangaEvent::UpdateColorText() {
   const int px = TruncateToInt32(cursorPos.x);
   const int py = TruncateToInt32(cursorPos.y);
   const std::uint32_t c = engine->PickColor(px, py);
-  posText = Msg(kMsgComposite) + " ( " + Num((c >> 16) & 0xFF) + ", " + Num((c >> 8) & 0xFF) + ", " + Num(c & 0xFF) +
-            " )   ";
+  posText =
+      Msg(kMsgComposite) + " ( " + Num((c >> 16) & 0xFF) + ", " + Num((c >> 8) & 0xFF) + ", " + Num(c & 0xFF) + " )   ";
   // Without a current layer only the composite is shown.
   const CMangaLayer* layer = CurrentLayer();
   if (layer == nullptr) return;
@@ -266,8 +268,8 @@ void CMangaEvent::UpdateColorText() {
   switch (layer->kind) {
     case kLayerKind32: {
       const std::uint32_t p = inside ? layer->pixels32.GetPixel(x, y) : 0u;
-      posText += Msg(kMsgLayer32) + " ( " + Num((p >> 16) & 0xFF) + ", " + Num((p >> 8) & 0xFF) + ", " +
-                 Num(p & 0xFF) + " / " + Num(p >> 24) + " )";
+      posText += Msg(kMsgLayer32) + " ( " + Num((p >> 16) & 0xFF) + ", " + Num((p >> 8) & 0xFF) + ", " + Num(p & 0xFF) +
+                 " / " + Num(p >> 24) + " )";
       break;
     }
     case kLayerKind8: {
@@ -280,8 +282,7 @@ void CMangaEvent::UpdateColorText() {
       posText += Msg(kMsgLayer1) + (set ? " ( 1 )" : " ( 0 )");
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -269,7 +269,8 @@ TEST(MeasureText, RangeShowsCornersOrTheShapedSize) {
     CVector2<double> from, to;
     const char* expected;
   } cases[] = {
-      {"plain selection dragged back", 4, 0, false, false, {10, 20}, {3, 25}, "範囲 ( 10, 20 ) - ( 3, 25 )  サイズ ( 7, 5 )"},
+      {"plain selection dragged back", 4, 0, false, false, {10, 20}, {3, 25},
+       "範囲 ( 10, 20 ) - ( 3, 25 )  サイズ ( 7, 5 )"},
       {"ellipse fill, square from the centre", 1, 1, true, true, {40, 40}, {70, 28}, "サイズ ( 60, 60 )"},
       {"ellipse fill from the centre", 1, 1, false, true, {40, 40}, {70, 28}, "サイズ ( 60, 24 )"},
       {"selection, square", 4, 1, true, false, {0, 0}, {-4, 9}, "サイズ ( 9, 9 )"},
@@ -294,10 +295,12 @@ TEST(MeasureText, RulerGivesDistanceCentimetresAngleAndEnds) {
     bool shift;
     const char* expected;
   } cases[] = {
-      {"600 pixels at 600 dpi", 600, {600, 0}, false, "距離 ( 600 pixel / 2.54 cm )  角度 ( 0 度 ) 範囲 ( 0, 0 ) - ( 600, 0 )"},
+      {"600 pixels at 600 dpi", 600, {600, 0}, false,
+       "距離 ( 600 pixel / 2.54 cm )  角度 ( 0 度 ) 範囲 ( 0, 0 ) - ( 600, 0 )"},
       {"600 pixels at 350 dpi, truncated", 350, {600, 0}, false,
        "距離 ( 600 pixel / 4.35 cm )  角度 ( 0 度 ) 範囲 ( 0, 0 ) - ( 600, 0 )"},
-      {"a whole hundredth is kept", 254, {29, 0}, false, "距離 ( 29 pixel / 0.29 cm )  角度 ( 0 度 ) 範囲 ( 0, 0 ) - ( 29, 0 )"},
+      {"a whole hundredth is kept", 254, {29, 0}, false,
+       "距離 ( 29 pixel / 0.29 cm )  角度 ( 0 度 ) 範囲 ( 0, 0 ) - ( 29, 0 )"},
       {"up and to the right", 600, {10, -10}, false,
        "距離 ( 14 pixel / 0.05 cm )  角度 ( 45 度 ) 範囲 ( 0, 0 ) - ( 10, -10 )"},
       {"to the left", 600, {-10, 0}, false, "距離 ( 10 pixel / 0.04 cm )  角度 ( 180 度 ) 範囲 ( 0, 0 ) - ( -10, 0 )"},
@@ -327,12 +330,15 @@ TEST(MeasureText, ColourShowsTheCompositeAndTheLayerPixel) {
   } cases[] = {
       {"32-bit layer", kLayerKind32, [](CMangaLayer& l) { l.pixels32.SetPixel(5, 6, 0xFF102030u); },
        "統合色RGB ( 16, 32, 48 )   32bppレイヤー RGB/A ( 16, 32, 48 / 255 )"},
-      {"8-bit full", kLayerKind8, [](CMangaLayer& l) { l.pixels8.SetPixel(5, 6, 255); }, "8bppレイヤー 濃度 ( 255 / 100% )"},
+      {"8-bit full", kLayerKind8, [](CMangaLayer& l) { l.pixels8.SetPixel(5, 6, 255); },
+       "8bppレイヤー 濃度 ( 255 / 100% )"},
       {"8-bit faint", kLayerKind8, [](CMangaLayer& l) { l.pixels8.SetPixel(5, 6, 1); }, "8bppレイヤー 濃度 ( 1 / 0% )"},
-      {"8-bit half", kLayerKind8, [](CMangaLayer& l) { l.pixels8.SetPixel(5, 6, 128); }, "8bppレイヤー 濃度 ( 128 / 50% )"},
+      {"8-bit half", kLayerKind8, [](CMangaLayer& l) { l.pixels8.SetPixel(5, 6, 128); },
+       "8bppレイヤー 濃度 ( 128 / 50% )"},
       {"1-bit set", kLayerKind1, [](CMangaLayer& l) { l.pixels1.SetPixel(5, 6, 1); }, "1bppレイヤー 濃度 ( 1 )"},
       {"1-bit clear", kLayerKind1, [](CMangaLayer&) {}, "1bppレイヤー 濃度 ( 0 )"},
-      {"vector layer ends after the composite", kLayerKindVector, [](CMangaLayer&) {}, "統合色RGB ( 255, 255, 255 )   "},
+      {"vector layer ends after the composite", kLayerKindVector, [](CMangaLayer&) {},
+       "統合色RGB ( 255, 255, 255 )   "},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
