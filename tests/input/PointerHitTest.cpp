@@ -277,6 +277,13 @@ TEST(TextObjectHits, WhereTextCanBeAddedAndWhichTextIsUnderThePointer) {
   t.Layer().prop.locked = true;
   EXPECT_FALSE(t.event.IsFreeTextPlace(70, 70));
   EXPECT_FALSE(t.event.FindTextObjectAtPointer(index));
+  // Nor does a document without a current layer.
+  t.engine.DeleteLayer(0);
+  ASSERT_EQ(t.engine.GetCurrentLayer(), nullptr);
+  EXPECT_FALSE(t.event.IsFreeTextPlace(70, 70));
+  EXPECT_FALSE(t.event.FindTextObjectAtPointer(index));
+  CAnchorInfo edit;
+  EXPECT_FALSE(t.event.HitObjectHandles(kPx, kPy, edit));
 }
 
 }  // namespace
