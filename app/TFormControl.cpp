@@ -745,7 +745,7 @@ void TFormControl::ObjectModeClick(std::uint8_t mode) {
   mainForm_.ToolState.SetSubTool(mode);
   TMDIChild* child = mainForm_.ActiveChild();
   if (child == nullptr) return;
-  if (Seams.rebuildStatusTexts) Seams.rebuildStatusTexts(*child);
+  child->Event.UpdateGuideText();
   child->UpdateStatus();
 }
 

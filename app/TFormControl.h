@@ -60,8 +60,6 @@ struct TToolOptionSeams {
   // Snap settings window: its left and its bottom edge, below which the
   // window opens by default; false while there is none.
   std::function<bool(int& left, int& bottom)> alignWindowPlace;
-  // Input controller: the status texts of the document rebuilt for the tool.
-  std::function<void(TMDIChild& document)> rebuildStatusTexts;
 };
 
 class TFormControl : public TForm {

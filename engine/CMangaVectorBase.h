@@ -80,6 +80,10 @@ public:
   // The current entry's gradation; false, ends untouched, when the current
   // entry is absent or not a gradation.
   virtual bool GetCurrentGradation(TFillerGradationEnds&) const { return false; }
+  // Entry index's gradation, as GetCurrentGradation gives the current one;
+  // false for another kind of entry or an index outside the list.
+  virtual int GetEntryCount() const { return 0; }
+  virtual bool GetGradationAt(int /*index*/, TFillerGradationEnds&) const { return false; }
 };
 
 class CMangaVectorBase {
@@ -119,6 +123,10 @@ public:
   // The object's integer bounding rectangle on the canvas, which the text
   // tool's hit tests use; empty (containing no point) by default.
   virtual NRECT GetBoundingFrame() const { return NRECT(); }
+  // The box handles the object tool grabs (0 top-left, then clockwise to 7
+  // middle-left), canvas coordinates; none by default.
+  virtual int GetHandleCount() const { return 0; }
+  virtual CVector2<double> GetHandlePoint(int /*index*/) const { return {0.0, 0.0}; }
   // The point list as the object tool edits it: the vertices of polygons,
   // polygonal frames and lines (pressure 0), the stroke points of brush
   // strokes; no points for other kinds. An index outside the list reads

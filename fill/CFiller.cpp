@@ -94,7 +94,11 @@ bool CFiller::MoveEntry(int to, int from) { return entries.Move(to, from); }
 void CFiller::SetCurrentEntry(int index) { entries.SetCurrent(index); }
 
 bool CFiller::GetCurrentGradation(TFillerGradationEnds& ends) const {
-  const CFillerInfo* entry = entries.GetCurrent();
+  return GetGradationAt(entries.GetCurrentIndex(), ends);
+}
+
+bool CFiller::GetGradationAt(int index, TFillerGradationEnds& ends) const {
+  const CFillerInfo* entry = entries.GetAt(index);
   if (entry == nullptr || entry->kind != kFillerKindGradation) return false;
   const TFillerGradation& g = entry->gradation;
   ends.fill = g.fill;

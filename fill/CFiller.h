@@ -75,6 +75,8 @@ public:
   bool MoveEntry(int to, int from) override;
   void SetCurrentEntry(int index) override;
   bool GetCurrentGradation(TFillerGradationEnds& ends) const override;
+  int GetEntryCount() const override { return entries.GetCount(); }
+  bool GetGradationAt(int index, TFillerGradationEnds& ends) const override;
 
   class_array<CFillerInfo, kMaxFillEntries> entries;
   std::uint32_t baseColor = 0xFFFFFFFF;

@@ -101,7 +101,8 @@ public:
 
   // The pointer's last canvas position lies on the canvas.
   bool IsPointerOnCanvas() const;
-  // A hand drag would run: its key mode or its view tool.
+  // The pointer drives a hand scroll or turn now: the button is down, no
+  // other drag runs, and the key mode's drag or the view tool is on.
   bool IsHandScrollActive() const;
   bool IsHandRotateActive() const;
   // The pending transform's frame at the window point: 0 within 7 window
@@ -129,6 +130,58 @@ public:
     ZoomViewAt(docWindow, anchorX, anchorY, dy);
   }
   void NaviDragEnd(platform::TWindowHandle docWindow) override { FinishViewScroll(docWindow); }
+
+  // --- Status texts (CMangaEvent_status.cpp) ---
+  // posText becomes the snapped pointer position and hintText the guide of
+  // the tool as it stands; both stay as they are while a stroke runs.
+  void UpdateGuideText();
+  // Each replaces posText (after UpdateGuideText): the layers with a pixel
+  // under the pointer (only in the layer-pick key mode), the dragged range,
+  // the ruler's distance and angle, the colours under the pointer, and the
+  // movement of a move drag (only while one runs).
+  void UpdateLayerPickText();
+  void UpdateRangeText();
+  void UpdateRulerText();
+  void UpdateColorText();
+  void UpdateMoveText();
+
+  // --- Drag previews over the canvas (CMangaEvent_preview.cpp) ---
+  // Each first shows the back buffer again, which removes the last preview.
+  void DrawLastStrokeLine(platform::TWindowHandle window);
+  void DrawRectBand(platform::TWindowHandle window);
+  void DrawEllipseBand(platform::TWindowHandle window);
+  void DrawPolylineBand(platform::TWindowHandle window);
+  void DrawPressLine(platform::TWindowHandle window);
+  // The script brush's base-point crosshair, through the overlay buffer.
+  void DrawBaseCrosshair(platform::TWindowHandle window);
+
+  // --- Pointer hit tests (CMangaEvent_hit.cpp) ---
+  // The canvas point lies less than 7 window pixels from the window point;
+  // the distance goes to distance.
+  bool IsNearWindowPoint(double wx, double wy, double cx, double cy, double* distance) const;
+  // The nearest vertex, box handle or gradation end of the current vector
+  // layer's selected visible objects within reach of the window point, and
+  // the current object's segment there, into edit; true when a point (not
+  // only a segment) was found.
+  bool HitObjectHandles(int x, int y, CAnchorInfo& edit) const;
+
+  // --- View commands and pointer queries (CMangaEvent_query.cpp) ---
+  // One zoom step at the pointer or about the window centre, or the given
+  // zoom; each answers the zoom's refresh flags.
+  std::uint32_t ZoomInAtPointer(platform::TWindowHandle window);
+  std::uint32_t ZoomOutAtPointer(platform::TWindowHandle window);
+  std::uint32_t ZoomIn(platform::TWindowHandle window);
+  std::uint32_t ZoomOut(platform::TWindowHandle window);
+  std::uint32_t SetZoom(platform::TWindowHandle window, double zoom);
+  // The full redraw after a hand drag or the Space preview.
+  void RedrawAfterViewDrag(platform::TWindowHandle window);
+  // The main window's watch timer asks every tick; nothing to refresh.
+  std::uint32_t OnWatchTick(platform::TWindowHandle window);
+  // The pointer's canvas offset from the press while the selection outline is dragged, else 0.
+  double GetDragDeltaX() const;
+  double GetDragDeltaY() const;
+  // No move, rotate or selection-outline drag runs.
+  bool IsIdle() const;
 
   // --- Pointer handlers of the canvas (CMangaEvent_press.cpp) ---
   // Window position in pixels of the canvas area; button 0 left, 1 right,
@@ -241,6 +294,7 @@ public:
   std::uint8_t stampOffsetPending = 0;
   std::string dataFolder;
   std::uint8_t swallowNextPress = 0;  // set by a double click that closed a click-by-click shape
+  std::uint8_t spacePreview = 0;      // the Space key showed the quick full picture
 
 private:
   // The document and its current layer, or null.
@@ -255,6 +309,8 @@ private:
   // A canvas point in window coordinates as the curve guide is drawn.
   void CurveCanvasToWindow(double cx, double cy, double* wx, double* wy) const;
   const TMangaToolState& Tool() const;
+  // The current object of a current vector layer, or null.
+  const CMangaVectorBase* CurrentObject() const;
 
   // Press steps (CMangaEvent_press_*.cpp). Each reads the gates of the
   // press and adds the refresh flags of what it did to flags.

@@ -38,13 +38,11 @@ bool CMangaEvent::IsTransformMode() const { return view && (view->moveActive || 
 bool CMangaEvent::IsPointerOnCanvas() const {
   const CMangaEngine* engine = Engine();
   if (engine == nullptr) return false;
-  return cursorPos.x >= 0.0 && cursorPos.x < engine->GetWidth() && cursorPos.y >= 0.0 &&
-         cursorPos.y < engine->GetHeight();
+  // Both edges count: the pointer on the right or bottom border is on the canvas.
+  return cursorPos.x >= 0.0 && cursorPos.x <= engine->GetWidth() && cursorPos.y >= 0.0 &&
+         cursorPos.y <= engine->GetHeight();
 }
 
-bool CMangaEvent::IsHandScrollActive() const { return keyMode == kKeyModeHandScroll || Tool().IsToolHandMove(); }
-
-bool CMangaEvent::IsHandRotateActive() const { return keyMode == kKeyModeHandRotate || Tool().IsToolHandRot(); }
 
 void CMangaEvent::RefreshView(platform::TWindowHandle window) {
   view->Invalidate(1, 0, -1);
@@ -71,6 +69,9 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
                  pressPos.y, &snapPos.x, &snapPos.y);
   pressWinPos = {static_cast<double>(x), static_cast<double>(y)};
   view->CanvasToWindow(snapPos.x, snapPos.y, &snapWinPos.x, &snapWinPos.y);
+  // The pointer stands on the press point until it moves.
+  moveSnapPos = snapPos;
+  moveSnapWinPos = snapWinPos;
 
   // 4. A script brush that asks for a base point takes it from a Ctrl press.
   CBrushInfo* brushInfo = control ? control->stroke.GetBrushInfo() : nullptr;
@@ -83,8 +84,8 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
 
   // 5.
   if (!IsTransformMode()) {
-    if (commands.rebuildStatusTexts) commands.rebuildStatusTexts(*this);
-    if (commands.updateSizeText) commands.updateSizeText(*this);
+    UpdateGuideText();
+    UpdateLayerPickText();
   }
 
   // 6. The press a double click delivers after closing a click-by-click shape.
@@ -139,7 +140,7 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
     adjustActive = 1;
     adjustMoved = 0;
     adjustLastX = x;
-    if (commands.rebuildStatusTexts) commands.rebuildStatusTexts(*this);
+    UpdateGuideText();
   }
 
   const int px = TruncateToInt32(pressPos.x);

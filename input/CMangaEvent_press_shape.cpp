@@ -24,75 +24,12 @@ namespace {
 
 namespace vk = platform::vk;
 
-constexpr double kHandleReach = 7.0;  // window pixels
 constexpr std::uint32_t kRefreshBucket = kRefreshLayerList | kRefreshObjectList | kRefreshNaviLayout;
 constexpr std::uint32_t kRefreshSelection = kRefreshNaviLayout | kRefreshDocumentLayout;
 
 bool KeyDownNow(std::uint16_t key) { return platform::UiServices().IsKeyDown(key); }
 
 }  // namespace
-
-int CMangaEvent::HitTransformFrame(int x, int y, TTransformHit& hit) const {
-  hit.point[0] = x;
-  hit.point[1] = y;
-  hit.handleIndex = -1;
-  hit.mode = TTransformHit::kModeRotate;
-  if (view == nullptr) return hit.mode;
-  // The frame as the view draws it: the captured rectangle about its centre,
-  // moved, scaled and turned by the transform.
-  const NRECT& r = view->capturedRect;
-  const double cx = r.x + r.width * 0.5 + std::floor(view->GetTransformX() + 0.5);
-  const double cy = r.y + r.height * 0.5 + std::floor(view->GetTransformY() + 0.5);
-  const double w = r.width * view->transformScaleX;
-  const double h = r.height * view->transformScaleY;
-  const double angle = view->GetTransformAngle();
-  CShape frame;
-  if (!frame.MakeRectWithMidpoints(cx, cy, w, h, angle)) return hit.mode;
-  double best = kHandleReach + 1.0;
-  for (std::size_t i = 0; i < frame.points.size(); ++i) {
-    double wx = 0.0, wy = 0.0;
-    view->CanvasToWindow(frame.points[i].x, frame.points[i].y, &wx, &wy);
-    const double d = std::hypot(wx - x, wy - y);
-    if (d <= kHandleReach && d < best) {
-      best = d;
-      hit.handleIndex = static_cast<std::int32_t>(i);
-    }
-  }
-  if (hit.handleIndex >= 0) {
-    hit.mode = TTransformHit::kModeScale;
-    return hit.mode;
-  }
-  // Inside: the offset in the frame's own axes within the half sizes.
-  double px = 0.0, py = 0.0;
-  view->WindowToCanvas(x, y, &px, &py);
-  const double dx = px - cx, dy = py - cy;
-  const double u = dx * std::cos(angle) + dy * std::sin(angle);
-  const double v = -dx * std::sin(angle) + dy * std::cos(angle);
-  if (std::fabs(u) <= std::fabs(w) * 0.5 && std::fabs(v) <= std::fabs(h) * 0.5) hit.mode = TTransformHit::kModeMove;
-  return hit.mode;
-}
-
-bool CMangaEvent::FindObjectAtPointer(int x, int y, int& layerIndex, int& objectIndex) const {
-  const CMangaEngine* engine = Engine();
-  if (engine == nullptr) return false;
-  double cx = 0.0, cy = 0.0;
-  view->WindowToCanvas(x, y, &cx, &cy);
-  const int px = TruncateToInt32(std::floor(cx));
-  const int py = TruncateToInt32(std::floor(cy));
-  for (int l = engine->GetLayerCount() - 1; l >= 0; --l) {
-    const CMangaLayer* layer = engine->GetLayer(l);
-    if (layer == nullptr || layer->kind != kLayerKindVector) continue;
-    for (int o = layer->GetObjectCount() - 1; o >= 0; --o) {
-      const CMangaVectorBase* object = layer->GetObjectAt(o);
-      if (object && object->GetBoundingFrame().Contains(px, py)) {
-        layerIndex = l;
-        objectIndex = o;
-        return true;
-      }
-    }
-  }
-  return false;
-}
 
 void CMangaEvent::PressTransformFrame(int x, int y) {
   if (!IsTransformMode()) return;
@@ -139,14 +76,14 @@ void CMangaEvent::PressShapeTools(platform::TWindowHandle window, std::uint8_t p
       }
     }
     if (tool.IsToolRotate()) rotateLayerDrag = 1;
-    if (commands.updatePositionText) commands.updatePositionText(*this);
+    UpdateMoveText();
   }
 
   // 3. Moving the selection outline.
   if (gates.canSelect && tool.group == 4 && NoKeyDown() && left && !IsSelectPenMode()) {
     if (IsPointerInSelection() && points1.empty()) {
       movingSelection = 1;
-      if (commands.updatePositionText) commands.updatePositionText(*this);
+      UpdateMoveText();
     }
   }
 

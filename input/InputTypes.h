@@ -16,6 +16,7 @@ struct CAnchorInfo {
   std::int32_t layerIndex = 0;
   std::int32_t objectIndex = 0;
   std::int32_t vertexIndex = 0;
+  std::int32_t gradientEnd = 0;  // 0 start, 1 end of the gradient fill, for hoverKind 1
   std::vector<CVector2<double>> startPoints;  // the object's points when a reshape begins
   std::uint8_t vertexHit = 0;
   std::uint8_t segmentHit = 0;

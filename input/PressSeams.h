@@ -1,9 +1,8 @@
 // What a canvas press asks of the work above the input layer: the edit
 // commands it starts at once (the straight brush line, the bucket fill, the
-// automatic selection, the colour-range mask) and the controller's status
-// texts. The program installs them at start-up and a test installs fakes; an
-// empty entry does nothing (a command then is not started and refreshes
-// nothing).
+// automatic selection, the colour-range mask). The program installs them
+// at start-up and a test installs fakes; an empty entry does nothing (a
+// command then is not started and refreshes nothing).
 // Window-message thread only.
 #pragma once
 
@@ -35,11 +34,6 @@ struct TPressCommands {
   // The colour-range mask from the composite colour at a canvas pixel.
   std::function<void(CMangaEvent&, platform::TWindowHandle window, int x, int y, ProgressCallback progress)>
       buildColorRangeMask;
-  // The controller's status and hint texts for the tool and pointer state,
-  // its size text and its position text rebuilt.
-  std::function<void(CMangaEvent&)> rebuildStatusTexts;
-  std::function<void(CMangaEvent&)> updateSizeText;
-  std::function<void(CMangaEvent&)> updatePositionText;
 };
 
 // The table in force, and its installer, which returns the one in force before.

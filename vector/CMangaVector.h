@@ -129,8 +129,8 @@ public:
   void GetCenter(double& x, double& y) const override;
   // Box handle i (0 top-left, then clockwise to 7 middle-left) of the
   // unturned box; (0, 0) for another index.
-  CVector2<double> GetHandlePoint(int i) const;
-  int GetHandleCount() const { return 8; }
+  CVector2<double> GetHandlePoint(int i) const override;
+  int GetHandleCount() const override { return 8; }
 
   // Geometry: each operation moves the kind's box, point list or stroke
   // points, and (except SetPosition, RotateAbout and SnapToGrid) the fills'

@@ -182,7 +182,7 @@ TEST(PressDispatch, EyedropperPicksTheCompositeWithItsOptions) {
       {"draft layers left out", 6, 2, kKeyModeNone, 0, kInside, true, 0xFFFFFFFF},
       {"Alt with the brush", 0, 0, kKeyModeEyedropper, 0, kInside, false, 0xFFFF0000},
       {"right button", 6, 2, kKeyModeNone, 1, kInside, false, 0},
-      {"pointer off the canvas", 6, 2, kKeyModeNone, 0, {200.0, 40.5}, false, 0},
+      {"pointer off the canvas", 6, 2, kKeyModeNone, 0, {200.5, 40.5}, false, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
