@@ -54,7 +54,7 @@ void SmoothStrokePoints(std::vector<CStrokePoint>& points, int strength) {
     const CStrokePoint& q = points[i];
     const CStrokePoint& r = points[i + 1];
     smoothed[i] = {outer * p.x + centre * q.x + outer * r.x, outer * p.y + centre * q.y + outer * r.y,
-                   outer * p.w + centre * q.w + outer * r.w};
+                   outer * p.pressure + centre * q.pressure + outer * r.pressure};
   }
   points.swap(smoothed);
 }

@@ -6,17 +6,11 @@
 
 #include "core/CVector2.h"
 #include "geometry/CBezierPath.h"  // TurnAngle, the thinning's measure
+#include "geometry/CStrokePoint.h"
 
 #include <vector>
 
 namespace tesk {
-
-// One point of a free-hand list: canvas position and relative width 0 .. 1.
-struct CStrokePoint {
-  double x = 0.0;
-  double y = 0.0;
-  double w = 0.0;
-};
 
 // Each inner point of four or more becomes the weighted mean of itself and
 // its input neighbours: strength 0 (0.15, 0.7, 0.15), 1 (0.25, 0.5, 0.25),

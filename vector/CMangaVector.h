@@ -11,6 +11,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/TMangaVectorProp.h"
 #include "fill/CFiller.h"
+#include "geometry/CStrokePoint.h"
 #include "image/CImage32.h"
 #include "image/CImage1.h"
 #include "image/CImage8.h"
@@ -28,14 +29,6 @@ namespace tesk {
 
 class CMangaAlign;
 struct TGridSetting;
-
-// One point of a brush stroke: document pixels and pressure 0 .. 1.
-struct CStrokePoint {
-  double x = 0.0;
-  double y = 0.0;
-  double pressure = 0.0;
-  bool operator==(const CStrokePoint&) const = default;
-};
 
 class CMangaVector : public CMangaVectorBase {
 public:

@@ -41,9 +41,9 @@ TEST(FreehandPoints, SmoothingWeights) {
   // Each result comes from the input neighbours, widths too.
   std::vector<CStrokePoint> wide = {{0, 0, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}};
   SmoothStrokePoints(wide, 2);
-  EXPECT_DOUBLE_EQ(wide[1].w, 0.7);
-  EXPECT_DOUBLE_EQ(wide[2].w, 0.7);
-  EXPECT_DOUBLE_EQ(wide[3].w, 0.3);
+  EXPECT_DOUBLE_EQ(wide[1].pressure, 0.7);
+  EXPECT_DOUBLE_EQ(wide[2].pressure, 0.7);
+  EXPECT_DOUBLE_EQ(wide[3].pressure, 0.3);
 }
 
 TEST(FreehandPoints, ThinningAStraightRunKeepsSevenPoints) {
