@@ -10,6 +10,7 @@
 #include "core/PathText.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/CHookMessage.h"
 #include "platform_qt/WindowHandle.h"
 
 #include <QCursor>
@@ -131,7 +132,9 @@ void TFormPalette::FormCreate() {
   UpdateLabels();
   // The set list's wheel turns and keys belong to the window: they never
   // change the set.
-  comboHook_.Install(Client(), ComboBox.Widget(), CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
+  comboHook_ = std::make_unique<CHookMessage>();
+  comboHook_->Install(Client(), ComboBox.Widget(),
+                      CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp);
 }
 
 int TFormPalette::CurrentSet() const {

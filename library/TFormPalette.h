@@ -9,7 +9,6 @@
 #include "library/CMangaPaletteView.h"
 #include "library/PaletteFile.h"
 #include "library/TFormPaletteProp.h"
-#include "platform_qt/CHookMessage.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/TComboBox.h"
@@ -32,6 +31,7 @@ class QWidget;
 namespace tesk {
 
 class CConfigFile;
+class CHookMessage;
 class CMangaControl;
 
 inline constexpr int kPaletteSetCount = 6;
@@ -137,7 +137,7 @@ private:
   std::uint32_t ForeColor() const;
 
   TPaletteWindowHost host_;
-  CHookMessage comboHook_;
+  std::unique_ptr<CHookMessage> comboHook_;
   std::unique_ptr<QObject> wheel_;
   // Sets whose file failed to read and is still in its place.
   std::array<bool, kPaletteSetCount> keepFile_{};

@@ -10,6 +10,7 @@
 #include "tests/core/TestFiles.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -80,6 +81,7 @@ protected:
     host.toolWindowMinTop = [](int top) { return std::max(top, 70); };
     host.virtualScreenHeight = [this] { return screenHeight_; };
     host.wheel = [this](bool down) { wheels_ += down ? "d" : "u"; };
+    host.forwardKeyDown = [this](std::uint16_t) { ++keys_; };
     auto form = std::make_unique<TFormPalette>(std::move(host));
     form_ = form.get();
     form->SetClientSize(205, 100);
@@ -120,6 +122,7 @@ protected:
   bool colorWindow_ = true;
   int screenHeight_ = 1200;
   std::string wheels_;
+  int keys_ = 0;
 };
 
 TEST_F(TFormPaletteTest, StartUpReadsTheSixSetsAndShutDownWritesThemBack) {
@@ -354,7 +357,7 @@ TEST_F(TFormPaletteTest, AStoredPlacementIsTakenAndClosingRemembersIt) {
   EXPECT_FALSE(form->GetVisible());
 }
 
-TEST_F(TFormPaletteTest, TheSetListsWheelGoesToTheDocumentAndNeverChangesTheSet) {
+TEST_F(TFormPaletteTest, TheSetListsWheelAndKeysGoToTheProgramAndNeverChangeTheSet) {
   auto form = Make();
   form->SelectSet(2);
   QWidget* combo = form->ComboBox.Widget();
@@ -363,6 +366,10 @@ TEST_F(TFormPaletteTest, TheSetListsWheelGoesToTheDocumentAndNeverChangesTheSet)
   QApplication::sendEvent(combo, &turn);
   EXPECT_EQ(form->ComboBox.GetItemIndex(), 2);
   EXPECT_EQ(wheels_, "d");
+  QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+  QApplication::sendEvent(combo, &down);
+  EXPECT_EQ(form->ComboBox.GetItemIndex(), 2);
+  EXPECT_EQ(keys_, 1);
 }
 
 }  // namespace
