@@ -281,6 +281,21 @@ TEST_F(TFormPaletteTest, EditingTheHoveredEntryChangesNoColour) {
   EXPECT_EQ(dialogs_, 1);
 }
 
+// The double click comes in place of the second press: after the edit that
+// press picks the entry again, now with its edited colour.
+TEST_F(TFormPaletteTest, ADoubleClickEditsThenPicksTheEditedColour) {
+  WriteBytes(File("palette.xml"), PaletteXml(ColorXml(10, 20, 30, "a") + ColorXml(40, 50, 60, "b")));
+  auto form = Make();
+  Press(*form, 1, TMouseButton::mbLeft);
+  form->FormMouseMove(14 + 3, kSwatchTop + 3);
+  typed_.push_back({"b", "7", "8", "9"});
+  form->OnDblClick();
+  form->FormMouseUp();
+  EXPECT_EQ(dialogs_, 1);
+  EXPECT_EQ(control_.GetForeColor(), 0xFF070809u);
+  EXPECT_EQ(form->View.selectIndex, 1);
+}
+
 TEST_F(TFormPaletteTest, DeletingTheLastEntryDisablesTheButtonAndDeletesTheFileAtShutDown) {
   WriteBytes(File("paletteA.xml"), PaletteXml(ColorXml(1, 2, 3, "only")));
   auto form = Make();
