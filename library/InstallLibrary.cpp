@@ -7,6 +7,7 @@
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
 #include "library/TFormBrush.h"
+#include "library/TFormPalette.h"
 
 #include <memory>
 
@@ -92,6 +93,7 @@ void InstallLibrary(TShellSeams& seams) {
   seams.installWindows = [next = seams.installWindows](TMainForm& mainForm) {
     if (next) next(mainForm);
     InstallBrushWindow(mainForm);
+    InstallPaletteWindow(mainForm);
   };
 }
 

@@ -1,0 +1,112 @@
+// Installing the palette window into the main window.
+#include "app/TFormColor.h"
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "core/CConfigFile.h"
+#include "engine/RefreshFlags.h"
+#include "library/TFormPalette.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace tesk {
+namespace {
+
+constexpr int kMinTopGap = 8;  // below the main window's menu bar
+
+}  // namespace
+
+void InstallPaletteWindow(TMainForm& mainForm) {
+  // The registry keeps the window: it goes with the main window's own parts.
+  auto holder = std::make_shared<std::unique_ptr<TFormPalette>>();
+  mainForm.Windows().RegisterWindow("TFormPalette", [&mainForm, holder] {
+    TPaletteWindowHost host;
+    host.owner = mainForm.Widget();
+    host.control = mainForm.MangaControl.get();
+    host.settingsFolder = mainForm.SettingsFolder;
+    if (!host.settingsFolder.empty() && host.settingsFolder.back() != '/') host.settingsFolder += '/';
+    host.config = &mainForm.Config;
+    for (std::size_t s = 0; s < host.labels.size(); ++s) {
+      if (!mainForm.PaletteLabels[s].empty()) host.labels[s] = mainForm.PaletteLabels[s];
+    }
+    // Filled once the window exists; the window may call before that.
+    auto palette = std::make_shared<TFormPalette*>(nullptr);
+    host.foreColorChanged = [&mainForm, palette] {
+      if (mainForm.FormColor) {
+        // The colour window follows and brings this window's selection along.
+        mainForm.FormColor->SyncForeColor();
+      } else {
+        if (*palette != nullptr) (*palette)->SyncWithForeColor();
+        mainForm.RefreshAllWindows(kRefreshPreviews);
+      }
+    };
+    host.backColorChanged = [&mainForm] {
+      if (mainForm.FormColor) mainForm.FormColor->PaintWindow();
+      mainForm.RefreshAllWindows(kRefreshPreviews);
+    };
+    host.colorWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
+      const TFormColor* color = mainForm.FormColor.get();
+      if (color == nullptr) return false;
+      left = color->GetLeft();
+      top = color->GetTop();
+      width = color->GetWidth();
+      height = color->GetHeight();
+      return true;
+    };
+    host.mainWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
+      left = mainForm.GetLeft();
+      top = mainForm.GetTop();
+      width = mainForm.GetWidth();
+      height = mainForm.GetHeight();
+    };
+    host.mainStatusBarHeight = [&mainForm] { return mainForm.StatusBar.GetHeight(); };
+    host.toolWindowMinTop = [&mainForm](int top) {
+      const QWidget* menu = mainForm.MainWindow() != nullptr ? mainForm.MainWindow()->menuWidget() : nullptr;
+      // The client's top lies below the caption; the menu bar is inside it.
+      const int lowest = mainForm.Widget()->geometry().y() + (menu != nullptr ? menu->height() : 0) + kMinTopGap;
+      return std::max(top, lowest);
+    };
+    host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
+    host.forwardKeyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };
+    host.wheel = [&mainForm](bool down) {
+      if (TMDIChild* child = mainForm.ActiveChild()) child->FormMouseWheel(down);
+    };
+    *holder = std::make_unique<TFormPalette>(std::move(host));
+    TFormPalette* window = holder->get();
+    *palette = window;
+
+    if (mainForm.FormColor) {
+      TColorWindowSeams& color = mainForm.FormColor->Seams;
+      color.selectPaletteEntry = [window, next = color.selectPaletteEntry] {
+        window->SyncWithForeColor();
+        if (next) next();
+      };
+    }
+    TMainWindowSeams& seams = mainForm.MainSeams;
+    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
+      if (which == TTabWindow::kPalette) {
+        window->ShowFromTab(show);
+      } else if (next) {
+        next(which, show);
+      }
+    };
+    seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
+      window->CheckPointerLeave();
+      if (next) next();
+    };
+    // The window starts on the entry of the foreground colour.
+    window->SyncWithForeColor();
+  });
+  mainForm.Windows().RegisterSettingsWriter("PaletteWindow", [holder](CConfigFile& config) {
+    if (!*holder) return;
+    (*holder)->SaveState(config);
+    // The drawing colours go right after the settings are written.
+    (*holder)->ReleaseControl();
+    (*holder)->Hide();
+  });
+}
+
+}  // namespace tesk
