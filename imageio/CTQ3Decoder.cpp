@@ -11,6 +11,7 @@
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,6 +25,8 @@ constexpr std::uint64_t kTn1ChunkHeaderBytes = 56;
 // One strip's rows; real files keep a few rows a strip, far below this.
 constexpr std::uint64_t kMaxTn1StripBytes = std::uint64_t{64} << 20;
 constexpr std::uint64_t kTn1ZlibOverhead = 64;
+// Deflate expands at most about 1032 : 1.
+constexpr std::uint64_t kTn1MaxInflateRatio = 1032;
 
 struct TTn1Chunk {
   std::uint64_t at = 0;   // file offset of the chunk header
@@ -58,7 +61,8 @@ bool OpenTn1Source(TTn1Source& s, const std::string& path, std::span<const std::
 }
 
 // The rows of one chunk into a plain image of its depth (a temporary that
-// the caller keeps only when every strip decoded).
+// the caller keeps only when every strip decoded). Buffers grow with what
+// the strips hold, so a small file cannot make large allocations.
 template <class TImage>
 bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t rowBytes, TImage& image) {
   const int w = static_cast<int>(c.width);
@@ -66,14 +70,16 @@ bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t 
   if (c.stride < rowBytes || c.rowsPerStrip == 0) return false;
   const std::uint64_t stripBytes = static_cast<std::uint64_t>(c.stride) * c.rowsPerStrip;
   if (stripBytes > kMaxTn1StripBytes) return false;
-  // A strip takes at least its 4-byte length word.
+  // A strip takes at least its 4-byte length word, and no stream inflates
+  // past the deflate ratio: the image must be one the chunk can hold.
   const std::uint64_t dataBytes = c.end - c.at - kTn1ChunkHeaderBytes;
   if (c.strips > dataBytes / 4) return false;
-  // Twice the rows, and room for zlib's own few bytes on tiny strips.
-  const std::uint64_t maxPacked = 2 * stripBytes + kTn1ZlibOverhead;
-  TByteBlock packed = AllocateBytes(maxPacked, false);
-  TByteBlock rows = AllocateBytes(stripBytes, false);
-  if (!packed || !rows || !image.Resize(w, h) || !image.Fill({})) return false;
+  if (rowBytes * c.height > (dataBytes + kTn1ZlibOverhead) * kTn1MaxInflateRatio) return false;
+  if (!image.Resize(w, h) || !image.Fill({})) return false;
+  TByteBlock packed;
+  std::uint64_t packedCap = 0;
+  TByteBlock rows;
+  std::uint64_t rowsCap = 0;
   std::uint64_t at = c.at + kTn1ChunkHeaderBytes;
   std::uint64_t y = 0;
   for (std::uint32_t strip = 0; strip < c.strips && y < c.height; ++strip) {
@@ -81,12 +87,27 @@ bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t 
     if (at > c.end || c.end - at < 4 || !in.Read(at, word, 4)) return false;
     const std::uint32_t length = imageio::LoadU32(word);
     at += 4;
-    if (length > maxPacked || length > c.end - at || !in.Read(at, packed.get(), length)) return false;
+    // Twice the rows, and room for zlib's own few bytes on tiny strips.
+    if (length == 0 || length > 2 * stripBytes + kTn1ZlibOverhead || length > c.end - at) return false;
+    if (length > packedCap) {
+      packed = AllocateBytes(length, false);
+      packedCap = packed ? length : 0;
+      if (!packed) return false;
+    }
+    if (!in.Read(at, packed.get(), length)) return false;
     at = (at + length + 3) & ~std::uint64_t{3};
-    std::memset(rows.get(), 0, stripBytes);
+    const std::uint64_t need = std::min<std::uint64_t>(stripBytes, (length + kTn1ZlibOverhead) * kTn1MaxInflateRatio);
+    if (need > rowsCap) {
+      rows = AllocateBytes(need, false);
+      rowsCap = rows ? need : 0;
+      if (!rows) return false;
+    }
+    std::memset(rows.get(), 0, need);
     std::size_t produced = 0;
-    if (!ZlibDecompress({packed.get(), length}, {rows.get(), stripBytes}, produced)) return false;
+    if (!ZlibDecompress({packed.get(), length}, {rows.get(), need}, produced)) return false;
     for (std::uint32_t r = 0; r < c.rowsPerStrip && y < c.height; ++r, ++y) {
+      const std::uint64_t from = static_cast<std::uint64_t>(r) * c.stride;
+      if (from + rowBytes > need) continue;  // past what the stream can hold: stays 0
       std::uint8_t* target = nullptr;
       if constexpr (std::is_same_v<TImage, CImage1>) {
         target = image.GetRowPtr(static_cast<int>(y));
@@ -94,7 +115,7 @@ bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t 
         target = image.GetPtr(0, static_cast<int>(y));
       }
       if (!target) return false;
-      std::memcpy(target, rows.get() + static_cast<std::size_t>(r) * c.stride, rowBytes);
+      std::memcpy(target, rows.get() + from, rowBytes);
     }
   }
   return true;
