@@ -3,6 +3,7 @@
 #include "library/CPatternLibrary.h"
 
 #include "library/PatternFile.h"
+#include "platform_qt/CDesktopServices.h"
 #include "tests/core/TestFiles.h"
 #include "tests/imageio/ImageFixtures.h"
 #include "tests/imageio/PatternFixtures.h"
@@ -173,6 +174,28 @@ TEST_F(CPatternLibraryTest, ToneGroupReadsItsPatternFiles) {
   EXPECT_EQ(y->Thumbnail.GetWidth(), 1);
   EXPECT_EQ(y->LoopImage.GetWidth(), 1);
   EXPECT_FALSE(std::filesystem::exists(settings_ / "tone/dots/thumb"));
+}
+
+TEST_F(CPatternLibraryTest, OpenGroupFolderHandsTheFolderToTheDesktopAsAUrl) {
+  std::vector<QUrl> opened;
+  const platform_qt::TUrlOpener previous = platform_qt::SetUrlOpener([&](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  std::filesystem::create_directories(settings_ / "tone/a b;$(x)");
+  library_.RebuildGroups({}, 0);
+  library_.OpenGroupFolder(1);
+  library_.OpenGroupFolder(6);
+  platform_qt::SetUrlOpener(previous);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(opened[0].isLocalFile());
+  const auto folder = [](const QUrl& url) {
+    std::string path = url.toLocalFile().toStdString();
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+  };
+  EXPECT_EQ(folder(opened[0]), settings_ / "pattern/A/");
+  EXPECT_EQ(folder(opened[1]), settings_ / "tone/a b;$(x)/");
 }
 
 }  // namespace
