@@ -7,9 +7,13 @@
 #include "app/ScenarioDump.h"
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
+#include "imageio/BmpFile.h"
+#include "imageio/CTQ3Decoder.h"
+#include "imageio/CToneDecoder.h"
 #include "imageio/ImportImageFile.h"
 #include "library/CMangaBrushBitmap.h"
 #include "library/InstallLibrary.h"
+#include "library/PatternDecoders.h"
 #include "scene3d/CScene3D.h"
 #include "settings/InstallSettings.h"
 #include "vector/CMangaVector.h"
@@ -30,5 +34,14 @@ int main(int argc, char* argv[]) {
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
+  // The pattern library reads pictures, screentones and pattern files through the image-file readers.
+  tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,
+                            .probeBmp = &tesk::ProbeBmpFile,
+                            .toneDecodeNearest = &tesk::DecodeToneFileNearest,
+                            .toneReadPreview = &tesk::ReadToneFilePreview,
+                            .tn1HasImage = &tesk::HasTn1FileImage,
+                            .tn1ReadImages = &tesk::ReadTn1FileImages,
+                            .tn1ReadImage8 = &tesk::ReadTn1FileImage8,
+                            .tn1ReadImage32 = &tesk::ReadTn1FileImage32});
   return tesk::RunProgram(argc, argv, std::move(seams));
 }

@@ -8,6 +8,7 @@
 #include "imageio/JpegFile.h"
 #include "imageio/internal/TgaCodec.h"
 #include "tests/imageio/ImageFixtures.h"
+#include "tests/imageio/PatternFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,25 @@ int main(int argc, char** argv) {
     if (!tesk::EncodeJpegToMemory(&image, static_cast<std::uint8_t>(quality), &bytes, &size)) return 1;
     Seed(out, "JpegDecode", name, TBytes(bytes, bytes + size));
     std::free(bytes);
+  }
+  // Screentones: tone chunks at two resolutions, an 8-bit and a 32-bit preview.
+  {
+    TToneChunk low{.dpi = 300, .width = 20, .height = 3, .data = TBytes(9, 0x5A)};
+    TToneChunk high{.dpi = 1200, .width = 9, .height = 2, .data = TBytes(4, 0x81)};
+    TToneChunk preview8{.width = 3, .height = 2, .kind = 1, .format = 1, .compression = 0, .data = {0, 9, 90, 255, 1, 2}};
+    TToneChunk preview32{.width = 1, .height = 2, .kind = 1, .format = 2, .compression = 0,
+                         .data = {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF}};
+    Seed(out, "ToneDecode", "two-resolutions", MakeTq2("dots", {low, high, preview8}));
+    Seed(out, "ToneDecode", "preview32", MakeTq2("net", {preview32, high}, 2));
+  }
+  // Patterns: a 1-bit image in padded strips, 8-bit images 1 and 3.
+  {
+    TTn1Image bits{.number = 0, .width = 12, .height = 3, .rows = {{1, 2}, {3, 4}, {5, 6}}, .stride = 3,
+                   .rowsPerStrip = 2};
+    TTn1Image ink{.number = 1, .width = 3, .height = 2, .rows = {{0, 128, 255}, {7, 8, 9}}};
+    TTn1Image thumb{.number = 3, .width = 2, .height = 2, .rows = {{0, 255}, {255, 0}}};
+    Seed(out, "Tn1Decode", "three-images", MakeTn1({bits, ink, thumb}));
+    Seed(out, "Tn1Decode", "ink-only", MakeTn1({ink}));
   }
   return 0;
 }

@@ -1,0 +1,159 @@
+// The pattern library's folders, group list and scans.
+#include "library/CPatternLibrary.h"
+
+#include "core/CFileEnum.h"
+#include "core/CFolderEnum.h"
+#include "core/FileUtil.h"
+#include "core/MessageBox.h"
+#include "core/PathText.h"
+#include "library/PatternDecoders.h"
+#include "library/PatternFile.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/CDesktopServices.h"
+
+#include <utility>
+
+namespace tesk {
+namespace {
+
+constexpr std::array<const char*, kPatternGroupCount> kPatternGroupFolders{"--", "A", "B", "C", "D", "E"};
+constexpr std::array<const char*, 7> kPatternExtensions{".bmp", ".tga", ".jpg", ".jpeg", ".png", ".psd", ".tq2"};
+
+// A side file: used when it exists, else drawn from the pattern picture
+// (read once, on first need) and written. entry keeps 1 x 1 when neither works.
+class CSidePictures {
+public:
+  explicit CSidePictures(const std::string& path) : path_(path) {}
+  template <class TDraw>
+  void Fill(CImage32& field, const std::string& sidePath, TDraw draw) {
+    if (!IsFileExists(sidePath) && Picture()) {
+      CImage32 drawn;
+      draw(picture_, drawn, sidePath);
+    }
+    CImage32 read;
+    if (LoadImageFile(read, sidePath)) field.Copy(read);
+  }
+
+private:
+  bool Picture() {
+    if (!tried_) {
+      tried_ = true;
+      read_ = LoadImageFile(picture_, path_);
+    }
+    return read_;
+  }
+  const std::string& path_;
+  CImage32 picture_;
+  bool tried_ = false;
+  bool read_ = false;
+};
+
+}  // namespace
+
+void MakeSmallImages(CTextureInfo& entry) {
+  entry.SmallThumbnail.Resize(25, 25);
+  entry.SmallThumbnail.Stretch(entry.Thumbnail, 1, nullptr);
+  CImage32 corner(100, 100);
+  corner.BltCopy(0, 0, entry.LoopImage);
+  entry.SmallLoopImage.Resize(25, 25);
+  entry.SmallLoopImage.Stretch(corner, 1, nullptr);
+}
+
+CPatternLibrary::CPatternLibrary(std::string settingsFolder) : settingsFolder_(std::move(settingsFolder)) {}
+
+std::string CPatternLibrary::GetPatternFolder(std::int32_t group) const {
+  if (group < 0) return settingsFolder_;
+  if (group < kPatternGroupCount) return settingsFolder_ + "pattern/" + kPatternGroupFolders[group] + "/";
+  const auto tone = static_cast<std::size_t>(group - kPatternGroupCount);
+  if (tone >= toneFolders_.size()) return {};
+  return GetToneFolder() + toneFolders_[tone] + "/";
+}
+
+std::int32_t CPatternLibrary::RebuildGroups(const std::array<std::string, kPatternGroupCount>& labels,
+                                            std::int32_t current) {
+  groupTexts_.clear();
+  toneFolders_.clear();
+  for (int i = 0; i < kPatternGroupCount; ++i) {
+    groupTexts_.push_back(labels[i].empty() ? std::string(kPatternGroupFolders[i]) : labels[i]);
+  }
+  CFolderEnum folders;
+  folders.Enumerate(GetToneFolder());
+  for (std::int32_t i = 0; i < folders.GetCount(); ++i) {
+    if (GroupCount() >= kMaxPatternGroupEntries) break;
+    const std::string name = GetFileNameOf(folders.GetFolder(i));
+    // The folder enumeration keeps only names that have a Shift_JIS form.
+    groupTexts_.push_back(platform::PathToSjis(name).value_or(std::string()));
+    toneFolders_.push_back(name);
+  }
+  return current >= 0 && current < GroupCount() ? current : -1;
+}
+
+void CPatternLibrary::RescanPatternGroup(std::int32_t group) {
+  if (group >= kPatternGroupCount) {
+    ScanToneFolder(group);
+  } else {
+    ScanPatternFolder(group);
+  }
+}
+
+void CPatternLibrary::ScanPatternFolder(std::int32_t group) {
+  const std::string folder = GetPatternFolder(group);
+  CFileEnum files;
+  for (const char* extension : kPatternExtensions) files.AddExtension(extension);
+  if (!folder.empty()) files.Enumerate(folder, false);
+  Patterns.clear();
+  Selected = -1;
+  CWaitCursor wait;
+  const TPatternDecoders& decoders = GetPatternDecoders();
+  for (std::int32_t i = 0; i < files.GetCount(); ++i) {
+    CTextureInfo& entry = Patterns.emplace_back();
+    entry.FilePath = files.GetFile(i);
+    entry.FileName = GetFileNameOf(entry.FilePath);
+    const std::string side = MakeThumbnailFileName(entry.FileName);
+    CSidePictures pictures(entry.FilePath);
+    pictures.Fill(entry.Thumbnail, folder + "thumb/" + side, WritePatternThumbnail);
+    pictures.Fill(entry.LoopImage, folder + "loop/" + side, WritePatternLoopImage);
+    // Only the exact lower-case extension carries a name and a preview.
+    if (GetFileExtOf(entry.FileName) == ".tq2" && decoders.toneReadPreview) {
+      CImage8 preview;
+      std::string name;
+      if (decoders.toneReadPreview(entry.FilePath, 1, preview, name)) entry.ToneImage.Copy(preview);
+      entry.ToneName = name;
+    }
+    MakeSmallImages(entry);
+  }
+  if (!Patterns.empty()) Selected = 0;
+}
+
+void CPatternLibrary::ScanToneFolder(std::int32_t group) {
+  const std::string folder = GetPatternFolder(group);
+  CFileEnum files;
+  files.AddExtension(".tn1");
+  if (!folder.empty()) files.Enumerate(folder, false);
+  Patterns.clear();
+  Selected = -1;
+  CWaitCursor wait;
+  const TPatternDecoders& decoders = GetPatternDecoders();
+  for (std::int32_t i = 0; i < files.GetCount(); ++i) {
+    CTextureInfo& entry = Patterns.emplace_back();
+    entry.FilePath = files.GetFile(i);
+    entry.FileName = GetFileNameOf(entry.FilePath);
+    if (GetFileExtOf(entry.FileName) == ".tn1") {
+      if (decoders.tn1ReadImage8) decoders.tn1ReadImage8(entry.FilePath, entry.ToneImage, 2);
+      if (decoders.tn1ReadImage32 && decoders.tn1ReadImage32(entry.FilePath, entry.Thumbnail, 3)) {
+        CImage32::DrawRect(entry.Thumbnail, 0, 0, entry.Thumbnail.GetWidth(), entry.Thumbnail.GetHeight(),
+                           TPaintColor{0xFF000000u, 128});
+      }
+      if (decoders.tn1ReadImage32) decoders.tn1ReadImage32(entry.FilePath, entry.LoopImage, 4);
+    }
+    MakeSmallImages(entry);
+  }
+  if (!Patterns.empty()) Selected = 0;
+}
+
+void CPatternLibrary::OpenGroupFolder(std::int32_t group) const {
+  const std::string folder = GetPatternFolder(group);
+  if (!folder.empty()) platform_qt::OpenLocalFolder(folder);
+}
+
+}  // namespace tesk

@@ -1,0 +1,65 @@
+// CPatternLibrary: the pattern library on disk and the pattern list of the
+// group shown. Six writable groups under "pattern/" ("--", "A" .. "E"),
+// each with "thumb/" and "loop/" side folders, and read-only screentone
+// groups, one per sub-folder of "tone/". Side files are a cache: made only
+// when missing, otherwise used as they stand. The brush window owns the one
+// instance. User-interface thread only.
+#pragma once
+
+#include "library/CTextureInfo.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tesk {
+
+inline constexpr int kPatternGroupCount = 6;
+// The group list and tree hold at most this many entries: six pattern
+// groups and at most 244 tone groups.
+inline constexpr int kMaxPatternGroupEntries = 250;
+
+// The small images of an entry, from its thumbnail and repeat image.
+void MakeSmallImages(CTextureInfo& entry);
+
+class CPatternLibrary {
+public:
+  // settingsFolder ends with "/".
+  explicit CPatternLibrary(std::string settingsFolder);
+
+  // Groups 0 .. 5: "pattern/--/", "pattern/A/" .. "pattern/E/"; 6 and up the
+  // tone sub-folder of that group entry; below 0 the settings folder. An
+  // unknown tone group gives "" (nothing to list).
+  std::string GetPatternFolder(std::int32_t group) const;
+  std::string GetToneFolder() const { return settingsFolder_ + "tone/"; }
+
+  // The group texts from the labels (empty: "--", "A" .. "E") and the
+  // sub-folders of "tone/" in listing order, at most 250 entries in all.
+  // Returns current when it is still an entry, else -1.
+  std::int32_t RebuildGroups(const std::array<std::string, kPatternGroupCount>& labels, std::int32_t current);
+  // Shown texts (engine text) and the tone folders' own names (file-system bytes).
+  const std::vector<std::string>& GroupTexts() const { return groupTexts_; }
+  std::int32_t GroupCount() const { return static_cast<std::int32_t>(groupTexts_.size()); }
+
+  // Re-lists a group into Patterns: tone groups (6 and up) by
+  // ScanToneFolder, others by ScanPatternFolder. Selects entry 0, or none
+  // for an empty group.
+  void RescanPatternGroup(std::int32_t group);
+  void ScanPatternFolder(std::int32_t group);
+  void ScanToneFolder(std::int32_t group);
+
+  // Opens a group's folder with the desktop's file manager (never through
+  // a command line); the answer is not reported.
+  void OpenGroupFolder(std::int32_t group) const;
+
+  std::vector<CTextureInfo> Patterns;
+  std::int32_t Selected = -1;
+
+private:
+  std::string settingsFolder_;
+  std::vector<std::string> groupTexts_{"--", "A", "B", "C", "D", "E"};
+  std::vector<std::string> toneFolders_;  // of groups 6 and up, in order
+};
+
+}  // namespace tesk

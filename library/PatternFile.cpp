@@ -1,0 +1,360 @@
+// Pattern image files: BMP pattern readers, the 24-bit writer, side images
+// and loading by extension.
+#include "library/PatternFile.h"
+
+#include "core/ByteAllocation.h"
+#include "core/CpuFeatures.h"
+#include "core/FileUtil.h"
+#include "core/MathUtil.h"
+#include "core/PathText.h"
+#include "image/BitRow.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/NRECT.h"
+#include "image/kernels/PixelKernels.h"
+#include "library/PatternDecoders.h"
+#include "library/PatternTiles.h"
+
+#include <sys/types.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+constexpr int kMaxBmpSide = 32760;
+constexpr std::uint32_t kCheckerLight = 0xFFFFFFFFu;
+constexpr std::uint32_t kCheckerDark = 0xFFE8E8E8u;
+
+// The bytes of a BMP: a file read at offsets, or a span.
+class CBmpInput {
+public:
+  explicit CBmpInput(std::FILE* file) : file_(file) {
+    if (file_ && fseeko(file_, 0, SEEK_END) == 0) {
+      const off_t end = ftello(file_);
+      if (end > 0) size_ = static_cast<std::uint64_t>(end);
+    }
+  }
+  explicit CBmpInput(std::span<const std::uint8_t> bytes) : bytes_(bytes), size_(bytes.size()) {}
+  std::uint64_t Size() const { return size_; }
+  bool Read(std::uint64_t at, std::uint8_t* out, std::size_t n) {
+    if (at > size_ || n > size_ - at) return false;
+    if (n == 0) return true;
+    if (!file_) {
+      std::memcpy(out, bytes_.data() + at, n);
+      return true;
+    }
+    return fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0 && std::fread(out, 1, n, file_) == n;
+  }
+
+private:
+  std::FILE* file_ = nullptr;
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t size_ = 0;
+};
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// The checked headers of an uncompressed palette BMP of one bit count.
+struct TPatternBmp {
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  int dpi = 96;
+  std::array<std::uint32_t, 256> palette{};  // blue, green, red, reserved; unread entries 0
+  std::uint32_t colors = 0;
+  std::uint64_t rowBytes = 0;
+  std::uint64_t dataAt = 0;
+};
+
+bool ReadPatternBmpHeaders(CBmpInput& in, int bits, TPatternBmp& bmp, int& dpi) {
+  std::uint8_t h[54];
+  if (!in.Read(0, h, sizeof h) || h[0] != 'B' || h[1] != 'M') return false;
+  const std::uint32_t offBits = Le32(h + 10);
+  const std::uint32_t infoSize = Le32(h + 14);
+  const auto width = static_cast<std::int32_t>(Le32(h + 18));
+  const auto height = static_cast<std::int32_t>(Le32(h + 22));
+  dpi = PpmToDpi(static_cast<std::int32_t>(Le32(h + 38)));
+  if (infoSize < 40 || Le16(h + 28) != bits || Le32(h + 30) != 0) return false;
+  if (width < 1 || width > kMaxBmpSide || height == 0 || height < -kMaxBmpSide || height > kMaxBmpSide) return false;
+  const std::uint32_t maxColors = 1u << bits;
+  std::uint32_t colors = Le32(h + 46);
+  if (colors == 0) colors = maxColors;
+  if (colors > maxColors) return false;
+  const std::uint64_t paletteAt = 14 + static_cast<std::uint64_t>(infoSize);
+  std::uint8_t entries[256 * 4];
+  if (!in.Read(paletteAt, entries, colors * 4)) return false;
+  for (std::uint32_t i = 0; i < colors; ++i) bmp.palette[i] = Le32(entries + i * 4);
+  const std::uint64_t paletteEnd = paletteAt + colors * 4;
+  bmp.width = width;
+  bmp.height = height < 0 ? -height : height;
+  bmp.topDown = height < 0;
+  bmp.colors = colors;
+  bmp.dpi = dpi;
+  bmp.rowBytes = ((static_cast<std::uint64_t>(width) * bits + 31) / 32) * 4;
+  // Rows start at the header's offset when it lies behind the palette, else right behind it.
+  bmp.dataAt = offBits >= paletteEnd ? offBits : paletteEnd;
+  const std::uint64_t size = in.Size();
+  return bmp.dataAt <= size && bmp.rowBytes * static_cast<std::uint64_t>(bmp.height) <= size - bmp.dataAt;
+}
+
+void ReportRow(ProgressCallback progress, int row, int height) {
+  if (!progress) return;
+  ProgressInfo info;
+  info.kind = 1;
+  info.done = row;
+  info.total = height;
+  progress(info);
+}
+
+bool ReadBmp1(CImage1& image, CBmpInput& in, int& dpi, ProgressCallback progress) {
+  dpi = 96;
+  TPatternBmp bmp;
+  if (!ReadPatternBmpHeaders(in, 1, bmp, dpi)) return false;
+  const auto luminance = [](std::uint32_t entry) {
+    const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(entry >> 8),
+                                  static_cast<std::uint8_t>(entry >> 16), 255};
+    return GetLuminance(bgra);
+  };
+  const std::uint32_t entry1 = bmp.colors > 1 ? bmp.palette[1] : bmp.palette[0];
+  // A set bit always stands for the darker colour.
+  const std::uint8_t invert = luminance(bmp.palette[0]) < luminance(entry1) ? 0xFF : 0x00;
+  CImage1 read;
+  if (!read.Resize(bmp.width, bmp.height) || read.Bits().empty()) return false;
+  TByteBlock row = AllocateBytes(bmp.rowBytes, false);
+  if (!row) return false;
+  const int dataBytes = (bmp.width + 7) / 8;
+  for (int y = 0; y < bmp.height; ++y) {
+    if (!in.Read(bmp.dataAt + static_cast<std::uint64_t>(y) * bmp.rowBytes, row.get(), bmp.rowBytes)) return false;
+    const int target = bmp.topDown ? y : bmp.height - 1 - y;
+    for (int i = 0; i < dataBytes; ++i) {
+      std::uint8_t b = row[i];
+      ReverseBits(&b);
+      read.SetByte(i * 8, target, static_cast<std::uint8_t>(b ^ invert));
+    }
+    ReportRow(progress, y, bmp.height);
+  }
+  return image.Copy(read);
+}
+
+bool ReadBmp8(CImage8& image, CBmpInput& in, int& dpi, ProgressCallback progress) {
+  dpi = 96;
+  TPatternBmp bmp;
+  if (!ReadPatternBmpHeaders(in, 8, bmp, dpi)) return false;
+  std::array<std::uint8_t, 256> ink{};
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t entry = bmp.palette[static_cast<std::uint32_t>(i) < bmp.colors ? i : 0];
+    const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(entry), static_cast<std::uint8_t>(entry >> 8),
+                                  static_cast<std::uint8_t>(entry >> 16), 255};
+    ink[i] = static_cast<std::uint8_t>(255 - GetAverageGray(bgra));
+  }
+  CImage8 read;
+  if (!read.Resize(bmp.width, bmp.height) || read.Pixels().empty()) return false;
+  TByteBlock row = AllocateBytes(bmp.rowBytes, false);
+  if (!row) return false;
+  for (int y = 0; y < bmp.height; ++y) {
+    if (!in.Read(bmp.dataAt + static_cast<std::uint64_t>(y) * bmp.rowBytes, row.get(), bmp.rowBytes)) return false;
+    std::uint8_t* target = read.GetPtr(0, bmp.topDown ? y : bmp.height - 1 - y);
+    for (int x = 0; x < bmp.width; ++x) target[x] = ink[row[x]];
+    ReportRow(progress, y, bmp.height);
+  }
+  return image.Copy(read);
+}
+
+template <class TImage, class TRead>
+bool ReadBmpFile(TImage& image, const std::string& path, int& dpi, ProgressCallback progress, TRead read) {
+  dpi = 96;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  CBmpInput in(file);
+  const bool ok = read(image, in, dpi, progress);
+  std::fclose(file);
+  return ok;
+}
+
+std::string LowerExtension(const std::string& path) {
+  std::string extension = GetFileExtOf(path);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+}  // namespace
+
+std::string MakeThumbnailFileName(const std::string& path) {
+  const std::string name = GetFileNameOf(path);
+  const std::string extension = GetFileExtOf(name);
+  const std::string stem = name.substr(0, name.size() - extension.size());
+  return stem + "_" + (extension.empty() ? std::string() : extension.substr(1)) + ".bmp";
+}
+
+bool ReadPatternBmp1(CImage1& image, const std::string& path, int& dpi, ProgressCallback progress) {
+  return ReadBmpFile(image, path, dpi, progress, ReadBmp1);
+}
+
+bool ReadPatternBmp8(CImage8& image, const std::string& path, int& dpi, ProgressCallback progress) {
+  return ReadBmpFile(image, path, dpi, progress, ReadBmp8);
+}
+
+bool ReadPatternBmp1Bytes(CImage1& image, std::span<const std::uint8_t> file, int& dpi) {
+  CBmpInput in(file);
+  return ReadBmp1(image, in, dpi, nullptr);
+}
+
+bool ReadPatternBmp8Bytes(CImage8& image, std::span<const std::uint8_t> file, int& dpi) {
+  CBmpInput in(file);
+  return ReadBmp8(image, in, dpi, nullptr);
+}
+
+bool WriteBmp24(const CImage32& image, const std::string& path, int dpi, ProgressCallback progress) {
+  const int w = image.GetWidth();
+  const int h = image.GetHeight();
+  if (w < 1 || h < 1 || image.Pixels().empty()) return false;
+  int rowBytes = 0;
+  int padBits = 0;
+  GetDibRowBytes(24 * w, rowBytes, padBits);
+  const std::uint64_t imageBytes = static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(h);
+  if (imageBytes + 54 > 0xFFFFFFFFu) return false;
+  std::vector<std::uint8_t> out;
+  out.reserve(static_cast<std::size_t>(imageBytes + 54));
+  const auto put16 = [&](std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  const auto put32 = [&](std::uint32_t v) {
+    put16(v & 0xFFFF);
+    put16(v >> 16);
+  };
+  const auto ppm = static_cast<std::uint32_t>(DpiToPpm(dpi));
+  out.push_back('B');
+  out.push_back('M');
+  put32(static_cast<std::uint32_t>(imageBytes + 54));
+  put16(0);
+  put16(0);
+  put32(54);
+  put32(40);
+  put32(static_cast<std::uint32_t>(w));
+  put32(static_cast<std::uint32_t>(h));
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(static_cast<std::uint32_t>(imageBytes));
+  put32(ppm);
+  put32(ppm);
+  put32(0);
+  put32(0);
+  for (int y = h - 1; y >= 0; --y) {
+    const std::uint32_t* row = image.GetPtr(0, y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t pixel = 0xFFFFFFFFu;  // transparent parts come out white
+      BlendPixelOverOpaque(&pixel, &row[x], 255);
+      out.push_back(static_cast<std::uint8_t>(pixel));
+      out.push_back(static_cast<std::uint8_t>(pixel >> 8));
+      out.push_back(static_cast<std::uint8_t>(pixel >> 16));
+    }
+    out.resize(out.size() + static_cast<std::size_t>(rowBytes - 3 * w), 0);
+    ReportRow(progress, h - 1 - y, h);
+  }
+  return WriteFileReplacing(path, out);
+}
+
+void DrawPatternThumbnail(const CImage32& source, CImage32& thumbnail) {
+  NRECT fit;
+  FitAspectRect(kThumbnailSide, kThumbnailSide, source.GetWidth(), source.GetHeight(), fit);
+  const int w = fit.width < 1 ? 1 : fit.width;
+  const int h = fit.height < 1 ? 1 : fit.height;
+  CImage32 scaled;
+  scaled.Resize(w, h);
+  scaled.Stretch(source, 1, nullptr);
+  thumbnail.Resize(kThumbnailSide, kThumbnailSide);
+  thumbnail.FillCheckerOffset(kCheckerLight, kCheckerDark, 5, 0, 0);
+  const int x = kThumbnailSide / 2 - w / 2;
+  const int y = kThumbnailSide / 2 - h / 2;
+  TBltInfo32 paint;
+  paint.op = kBltOpPaint;
+  thumbnail.BltImage(paint, x, y, scaled);
+  CImage32::DrawRect(thumbnail, x, y, w, h, TPaintColor{0xFF000000u, 128});
+}
+
+void DrawPatternLoopImage(const CImage32& source, CImage32& loop) {
+  loop.Resize(kLoopImageWidth, kLoopImageHeight);
+  loop.FillCheckerOffset(kCheckerLight, kCheckerDark, 5, 0, 0);
+  DrawTiledPattern32(loop, source);
+}
+
+void WritePatternThumbnail(const CImage32& source, CImage32& thumbnail, const std::string& path) {
+  DrawPatternThumbnail(source, thumbnail);
+  WriteBmp24(thumbnail, path, 96);
+}
+
+void WritePatternLoopImage(const CImage32& source, CImage32& loop, const std::string& path) {
+  DrawPatternLoopImage(source, loop);
+  WriteBmp24(loop, path, 96);
+}
+
+int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, int dpi) {
+  const TPatternDecoders& decoders = GetPatternDecoders();
+  const std::string extension = LowerExtension(path);
+  if (extension == ".bmp") {
+    int bits = 0;
+    bool compressed = false;
+    bool hasColor = false;
+    int fileDpi = 0;
+    if (decoders.probeBmp && decoders.probeBmp(path, bits, compressed, hasColor) && !compressed) {
+      if (bits == 1 && ReadPatternBmp1(image1, path, fileDpi)) return kPatternKind1;
+      if (bits == 8 && !hasColor && ReadPatternBmp8(image8, path, fileDpi)) return kPatternKind8;
+    }
+  } else if (extension == ".psd") {
+    int kind = 0;
+    if (decoders.probePsd && decoders.readPsdAsPattern && decoders.probePsd(path, kind)) {
+      if (kind == kPatternKind1 && decoders.readPsdAsPattern(path, nullptr, &image1)) return kPatternKind1;
+      if (kind == kPatternKind8 && decoders.readPsdAsPattern(path, &image8, nullptr)) return kPatternKind8;
+    }
+  } else if (extension == ".tq2") {
+    // Only a tone that decodes is a pattern: a damaged file is not an empty one.
+    CImageTile1 tone;
+    int chosen = 0;
+    if (decoders.toneDecodeNearest && decoders.toneDecodeNearest(path, dpi, tone, chosen)) {
+      CImage1 read;
+      if (read.Resize(tone.GetWidth(), tone.GetHeight()) && !read.Bits().empty()) {
+        CImage1::BltFromTile1(read, 0, 0, tone);
+        if (image1.Copy(read)) return kPatternKind1;
+      }
+    }
+  } else if (extension == ".tn1") {
+    if (decoders.tn1HasImage && decoders.tn1ReadImages) {
+      if (decoders.tn1HasImage(path, 0)) {
+        if (decoders.tn1ReadImages(path, &image1, nullptr, 0)) return kPatternKind1;
+      } else if (decoders.tn1HasImage(path, 1)) {
+        if (decoders.tn1ReadImages(path, nullptr, &image8, 1)) return kPatternKind8;
+      }
+    }
+  }
+  return kPatternKind32;
+}
+
+bool LoadImageFile(CImage32& image, const std::string& path) {
+  const TPatternDecoders& decoders = GetPatternDecoders();
+  int resolution = 0;
+  if (decoders.picture && decoders.picture(image, path, LowerExtension(path), resolution)) return true;
+  if (!decoders.toneDecodeNearest || !IsFileExists(path)) return false;
+  CImageTile1 tone;
+  int chosen = 0;
+  if (!decoders.toneDecodeNearest(path, 600, tone, chosen)) return false;
+  CImage32 read;
+  if (!read.Resize(tone.GetWidth(), tone.GetHeight()) || read.Pixels().empty()) return false;
+  read.Fill(0xFFFFFFFFu);
+  CImage32::BltFromTile1Default(read, 0, 0, tone);  // op 0: black where set, white elsewhere
+  return image.Copy(read);
+}
+
+}  // namespace tesk
