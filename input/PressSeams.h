@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tesk {
 
@@ -40,6 +41,31 @@ struct TPressCommands {
   std::function<void(CMangaEvent&)> rebuildStatusTexts;
   std::function<void(CMangaEvent&)> updateSizeText;
   std::function<void(CMangaEvent&)> updatePositionText;
+
+  // The click-by-click shapes committed on the current layer with a colour
+  // and an opacity: a filled polygon, a polyline of the fill width, a panel
+  // frame. Canvas points.
+  using TShapeFill = std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window,
+                                                 const std::vector<CVector2<double>>& points, std::uint32_t color,
+                                                 std::uint8_t opacity)>;
+  TShapeFill fillShapePolygon;
+  TShapeFill fillShapeLine;
+  TShapeFill fillShapeFrame;
+  // The selection of a polygon (mode 0 new, 1 add, 2 subtract), and the
+  // selection cleared ("Select (Clear)").
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window,
+                              const std::vector<CVector2<double>>& points, int mode)>
+      selectPolygon;
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window)> selectClear;
+  // The key of a shortcut action (an index of the shortcut table) is down
+  // with its Shift state, and Space, Ctrl and Alt are up.
+  std::function<bool(int action)> isShortcutDown;
+  // The previews that follow the keys: the line from the last stroke point
+  // (Shift), the line from the press (gradation, ruler, panel division) and
+  // the base-point crosshair of the scripted brushes.
+  std::function<void(CMangaEvent&, platform::TWindowHandle window)> drawLastStrokeLine;
+  std::function<void(CMangaEvent&, platform::TWindowHandle window)> drawPressLine;
+  std::function<void(CMangaEvent&, platform::TWindowHandle window)> drawBaseCrosshair;
 };
 
 // The table in force, and its installer, which returns the one in force before.
