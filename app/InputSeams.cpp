@@ -31,6 +31,8 @@ void InstallInputHandlers(TDocumentSeams& seams) {
     return event.OnKeyUp(window, key);
   };
   seams.doubleClick = [](CMangaEvent& event, platform::TWindowHandle window) { return event.OnDoubleClick(window); };
+  // The temporary hand modes end with the forgotten keys; the caller redraws.
+  seams.forgetKeys = [](CMangaEvent& event) { event.ResetKeyState(nullptr); };
 }
 
 void InstallViewKeys(TMainWindowSeams& seams) {

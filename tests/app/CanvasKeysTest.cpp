@@ -7,6 +7,8 @@
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
+#include "core/MathUtil.h"
+#include "engine/RefreshFlags.h"
 #include "engine/CMangaLayer.h"
 #include "platform/VirtualKeys.h"
 #include "settings/InstallSettings.h"
@@ -118,6 +120,14 @@ TEST_F(CanvasKeysTest, SpaceAndADragScrollTheView) {
   Release(*child, Qt::Key_Space, vk::kSpace);
   EXPECT_EQ(child->Event.keyMode, kKeyModeNone);
   EXPECT_EQ(child->Event.spacePreview, 0);
+
+  // Keys forgotten while another window had them end the hand mode too.
+  Press(*child, Qt::Key_Space, vk::kSpace);
+  ASSERT_EQ(child->Event.handScroll, 1);
+  ui_.SetKeyDown(vk::kSpace, false);
+  form_->ForgetHeldKeys();
+  EXPECT_EQ(child->Event.keyMode, kKeyModeNone);
+  EXPECT_EQ(child->Event.handScroll, 0);
   // The same drag without Space draws instead of scrolling.
   Drag(*child, {from, to});
   EXPECT_NE(Pixels(*child), before);
@@ -187,6 +197,18 @@ TEST_F(CanvasKeysTest, TheUndoKeyTakesBackTheLastStrokeAndTheRedoKeyRestoresIt) 
   Release(*child, Qt::Key_Z, 'Z');
   Release(*child, Qt::Key_Control, vk::kControl);
   EXPECT_EQ(Pixels(*child), drawn);
+}
+
+TEST_F(CanvasKeysTest, TheNavigatorsRotateButtonsTurnByTheStep) {
+  TMDIChild* child = OpenPage();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(form_->MainSeams.rotateViewStep);
+  child->View.GetInfo().angle = DegToRad(45.0);
+  EXPECT_EQ(form_->MainSeams.rotateViewStep(*child, false, 30), kRefreshNavi);
+  EXPECT_NEAR(RadToDeg(child->View.GetInfo().angle), 60.0, 1e-9);
+  form_->MainSeams.rotateViewStep(*child, true, 30);
+  form_->MainSeams.rotateViewStep(*child, true, 30);
+  EXPECT_NEAR(RadToDeg(child->View.GetInfo().angle), 0.0, 1e-9);
 }
 
 }  // namespace
