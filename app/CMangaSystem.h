@@ -29,6 +29,7 @@ public:
   const TGridSetting& GetGridSetting() const override { return grid; }
   std::int32_t GetSelectPenMode() const override { return selectPenMode; }
   bool GetBrushSizeShow() const override { return brushsizeShow; }
+  std::int32_t GetRotationStep() const override { return viewRotDeg; }
 
   // The copy commands record the document's resolution here; 0 stores 600.
   void SetCopyDpi(int dpi);

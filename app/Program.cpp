@@ -65,6 +65,7 @@ int RunProgram(int& argc, char** argv, TShellSeams seams) {
 
   auto mainForm = std::make_unique<TMainForm>(startup, std::move(seams));
   InstallInputHandlers(mainForm->DocumentSeams);
+  InstallViewKeys(mainForm->MainSeams);
   application.SetMainForm(mainForm.get());
   mainForm->Windows().CreateWindows();
   const TFormLast last(*mainForm);

@@ -16,6 +16,8 @@ public:
   virtual std::int32_t GetSelectPenMode() const = 0;
   // The brush outline follows the pointer: the first dab's rectangle is widened.
   virtual bool GetBrushSizeShow() const = 0;
+  // The step in whole degrees of the view-rotation keys and buttons.
+  virtual std::int32_t GetRotationStep() const { return 30; }
 };
 
 }  // namespace tesk

@@ -6,6 +6,7 @@
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
 #include "core/MathUtil.h"
+#include "core/MessageBox.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TMangaToolState.h"
@@ -251,10 +252,15 @@ void CMangaEvent::ZoomViewAt(platform::TWindowHandle window, int x, int y, int s
 }
 
 void CMangaEvent::FinishViewScroll(platform::TWindowHandle window) {
-  // Quick draws during the drag left out detail; show it all now.
+  // Quick draws during the drag (or while Space was held) left out detail;
+  // show it all now, at whole pixels below zoom 1.
+  spacePreview = 0;
   if (Engine() == nullptr) return;
-  view->Invalidate(1, 0, -1);
+  const CWaitCursor wait;
+  view->GetInfo().SnapOriginToPixels();
+  if (!ViewSettings().newView) view->Invalidate(1, 0, -1);
   view->Draw(window, 1, 0, 0);
+  view->ForceFullRedraw();
 }
 
 void MatchLargerMagnitude(double& a, double& b) {

@@ -230,6 +230,38 @@ public:
   // The tablet's context is open and the pen is in proximity.
   bool IsPenActive() const;
 
+  // --- Keys and temporary modes (CMangaEvent_key.cpp) ---
+  // A key went down (up) over the canvas: the key history, the key mode, the
+  // canvas shortcuts (zoom, view rotation, undo, redo, Escape) and the
+  // previews that follow the keys. Auto-repeats change nothing. Answers
+  // refresh flags.
+  std::uint32_t OnKeyDown(platform::TWindowHandle window, std::uint16_t key);
+  std::uint32_t OnKeyUp(platform::TWindowHandle window, std::uint16_t key);
+  // keyMode derived again from the held keys; the temporary hand modes
+  // start and end with it.
+  void UpdateKeyMode(platform::TWindowHandle window);
+  // The key history forgotten and the key mode derived again.
+  void ResetKeyState(platform::TWindowHandle window);
+  // The view turned to the next multiple of step degrees: direction 0 up,
+  // 1 down (swapped on a mirrored view). Answers refresh flags.
+  std::uint32_t RotateViewStep(platform::TWindowHandle window, std::uint8_t direction, int step);
+  // The key mode for the held keys now, with the current tool.
+  std::uint8_t KeyModeForHeldKeys() const;
+
+  // --- Click-by-click shapes and the double click (CMangaEvent_click.cpp) ---
+  // The clicked points committed with the current tool's command; 0 and
+  // nothing done without points.
+  std::uint32_t CommitClickShape(platform::TWindowHandle window);
+  std::uint32_t OnDoubleClick(platform::TWindowHandle window);
+
+  // --- View drags (CMangaEvent_viewdrag.cpp) ---
+  // The hand scroll, the hand rotate and the temporary zoom drag of one
+  // pointer motion to the window point; answers refresh flags.
+  std::uint32_t DragView(platform::TWindowHandle window, int x, int y);
+  // The release steps of the view modes: the redraw after a hand drag and
+  // the temporary zoom click; answers refresh flags.
+  std::uint32_t ReleaseView(platform::TWindowHandle window, int x, int y);
+
   // --- State; the handlers read and write it directly. ---
   CMangaView* view = nullptr;
   TMangaToolState* toolState = nullptr;
@@ -294,7 +326,11 @@ public:
   std::uint8_t stampOffsetPending = 0;
   std::string dataFolder;
   std::uint8_t swallowNextPress = 0;  // set by a double click that closed a click-by-click shape
-  std::uint8_t spacePreview = 0;      // the Space key showed the quick full picture
+  std::uint8_t spacePreview = 0;  // the view was drawn quickly when Space went down
+  std::uint8_t doubleClicked = 0;
+  std::uint32_t lastDoubleClickTime = 0;  // the last rotation reset by a double click
+  std::int32_t zoomAnchorX = 0;  // window position of the last temporary zoom step
+  std::int32_t zoomAnchorY = 0;
 
 private:
   // The document and its current layer, or null.

@@ -68,6 +68,8 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
   SnapShapePoint(snap, system ? &system->GetGridSetting() : &DefaultGridSetting(), engine->GetDpi(), pressPos.x,
                  pressPos.y, &snapPos.x, &snapPos.y);
   pressWinPos = {static_cast<double>(x), static_cast<double>(y)};
+  zoomAnchorX = x;
+  zoomAnchorY = y;
   view->CanvasToWindow(snapPos.x, snapPos.y, &snapWinPos.x, &snapWinPos.y);
   // The pointer stands on the press point until it moves.
   moveSnapPos = snapPos;
@@ -213,18 +215,14 @@ std::uint32_t CMangaEvent::OnMouseMove(platform::TWindowHandle window, std::uint
   if (Engine() == nullptr) return 0;
   view->WindowToCanvas(x, y, &cursorPos.x, &cursorPos.y);
   if (stroking && (Tool().group == 0 || IsSelectPenMode())) MakeStrokePoint(window, button, x, y, false);
+  const std::uint32_t flags = DragView(window, x, y);
   lastX = x;
   lastY = y;
-  return 0;
+  return flags;
 }
 
 std::uint32_t CMangaEvent::OnMouseUp(platform::TWindowHandle window, std::uint8_t, int x, int y) {
   std::uint32_t flags = 0;
-  stroking = 0;
-  button = 0;
-  pressed = 0;
-  anchor.Reset();
-  transformHit.Reset();
   if (Engine() != nullptr && strokeStarted && (!IsPenActive() || UseMousePoints())) {
     TStrokePoint end;
     view->WindowToCanvas(x, y, &end.x, &end.y);
@@ -232,7 +230,15 @@ std::uint32_t CMangaEvent::OnMouseUp(platform::TWindowHandle window, std::uint8_
     end.time = platform::TickMs();
     flags |= EndStroke(window, end);
   }
+  flags |= ReleaseView(window, x, y);
+  stroking = 0;
+  button = 0;
+  pressed = 0;
+  anchor.Reset();
+  transformHit.Reset();
   wideSegment = 0;
+  // Releases that went to another window leave keys held in the history.
+  if (CKeySequence::IsKeyboardIdle()) ResetKeyState(window);
   return flags;
 }
 

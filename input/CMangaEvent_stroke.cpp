@@ -361,35 +361,39 @@ void CMangaEvent::MakeStrokePoint(platform::TWindowHandle window, std::uint8_t p
 
 std::uint32_t CMangaEvent::AddTabletSample(platform::TWindowHandle window, double x, double y) {
   if (tablet == nullptr || view == nullptr || control == nullptr) return 0;
+  // Heavy brushes and the transform take the mouse positions instead.
+  if (UseMousePoints() || IsTransformMode()) return 0;
   // A device may report past its maximum: the pressure is held to 0 .. 1.
   const double raw = std::clamp(tablet->GetPressure(), 0.0, 1.0);
   const int drawn = control->stroke.GetPointCount();
   TStrokePoint point;
   point.pressure = control->brushPress ? (drawn == 0 ? 0.0 : raw) : 1.0;
-  // Small moves at low zoom are averaged with the two samples before them.
+  // Small moves at low zoom are averaged with the two smoothed positions
+  // before them; the history keeps the smoothed positions.
   if (drawn > 1 && std::hypot(x - tabletHistory[0], y - tabletHistory[1]) <= 3.0 && view->GetInfo().zoom < 2.0) {
-    const double sx = (x + tabletHistory[0] + tabletHistory[2]) / 3.0;
-    const double sy = (y + tabletHistory[1] + tabletHistory[3]) / 3.0;
-    tabletHistory[2] = tabletHistory[0];
-    tabletHistory[3] = tabletHistory[1];
-    tabletHistory[0] = x;
-    tabletHistory[1] = y;
-    x = sx;
-    y = sy;
-  } else {
-    tabletHistory[2] = tabletHistory[0] = x;
-    tabletHistory[3] = tabletHistory[1] = y;
+    x = (x + tabletHistory[0] + tabletHistory[2]) / 3.0;
+    y = (y + tabletHistory[1] + tabletHistory[3]) / 3.0;
   }
+  tabletHistory[2] = tabletHistory[0];
+  tabletHistory[3] = tabletHistory[1];
+  tabletHistory[0] = x;
+  tabletHistory[1] = y;
   view->WindowToCanvas(x, y, &point.x, &point.y);
   point.altitude = tablet->GetAltitude();
   point.azimuth = tablet->GetAzimuth();
   point.twist = tablet->GetTwist();
   point.time = platform::TickMs();
-  if (raw > 0.0) {
+  // A pen that left the tablet's range ends its stroke even when its last
+  // packet still pressed: otherwise the next touch would continue it with
+  // a long straight segment.
+  const bool away = !tablet->IsPenInProximity();
+  if (raw > 0.0 && !away) {
     AddStrokePoint(window, point, false);
     return 0;
   }
-  return strokeStarted ? EndStroke(window, point) : 0;
+  if (!strokeStarted || drawn == 0) return 0;
+  point.pressure = 0.0;
+  return EndStroke(window, point);
 }
 
 void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint point, bool force) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace tesk {
 
@@ -34,6 +35,24 @@ struct TPressCommands {
   // The colour-range mask from the composite colour at a canvas pixel.
   std::function<void(CMangaEvent&, platform::TWindowHandle window, int x, int y, ProgressCallback progress)>
       buildColorRangeMask;
+  // The click-by-click shapes committed on the current layer with a colour
+  // and an opacity: a filled polygon, a polyline of the fill width, a panel
+  // frame. Canvas points.
+  using TShapeFill = std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window,
+                                                 const std::vector<CVector2<double>>& points, std::uint32_t color,
+                                                 std::uint8_t opacity)>;
+  TShapeFill fillShapePolygon;
+  TShapeFill fillShapeLine;
+  TShapeFill fillShapeFrame;
+  // The selection of a polygon (mode 0 new, 1 add, 2 subtract), and the
+  // selection cleared ("Select (Clear)").
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window,
+                              const std::vector<CVector2<double>>& points, int mode)>
+      selectPolygon;
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window)> selectClear;
+  // The key of a shortcut action (an index of the shortcut table) is down
+  // with its Shift state, and Space, Ctrl and Alt are up.
+  std::function<bool(int action)> isShortcutDown;
 };
 
 // The table in force, and its installer, which returns the one in force before.

@@ -87,10 +87,23 @@ TEST(CMangaEventNavi, ZoomDragScalesTheZoomAndCentresTheAnchor) {
 }
 
 TEST(CMangaEventNavi, DragEndRedrawsInFull) {
-  TDocumentWindow t;
-  t.event.NaviDragEnd(t.window.Handle());
-  EXPECT_EQ(t.doc.view.log, (std::vector<std::string>{"I1", "D1"}));
-  EXPECT_EQ(t.doc.view.windows, std::vector{t.window.Handle()});
+  // The corner layout sizes its visible images again; the centred one only draws.
+  for (const bool centred : {true, false}) {
+    TDocumentWindow t;
+    t.doc.system.view.newView = centred;
+    t.doc.view.GetInfo().SetZoom(0.5);
+    t.doc.view.GetInfo().originX = 10.75;
+    t.doc.view.GetInfo().originY = -3.5;
+    t.event.spacePreview = 1;
+    t.event.NaviDragEnd(t.window.Handle());
+    const std::vector<std::string> drawn = centred ? std::vector<std::string>{"D1"} : std::vector<std::string>{"I1", "D1"};
+    EXPECT_EQ(t.doc.view.log, drawn);
+    EXPECT_EQ(t.doc.view.windows, std::vector{t.window.Handle()});
+    // Below zoom 1 the view lands on whole pixels.
+    EXPECT_EQ(t.doc.view.GetInfo().originX, 10.0);
+    EXPECT_EQ(t.doc.view.GetInfo().originY, -3.0);
+    EXPECT_EQ(t.event.spacePreview, 0);
+  }
 }
 
 TEST(CMangaEventNavi, WithoutACanvasViewNothingHappens) {

@@ -1,0 +1,65 @@
+"""A stroke on a blank picture; then Space held while dragging scrolls the
+canvas under the pointer (the stroke moves with it and nothing is drawn),
+and a click with Ctrl and Space held zooms in, shown in the document's
+status line."""
+import copy
+import re
+
+from kwscenario import document_status, require
+from strokes import OFF_CANVAS, Canvas, blank_picture, check_clear_around
+
+SHIFT = (36, 24)  # screen pixels the Space drag moves the canvas by
+
+
+def zoom_percent(app):
+    """The zoom the active document's status line shows, or None."""
+    document = app.dump().active_document()
+    for text in document_status(document) if document else []:
+        found = re.match(r"\s*(\d+)%", text)
+        if found:
+            return int(found.group(1))
+    return None
+
+
+def run(s):
+    picture = blank_picture(s.docs)
+    with s.step("start with a blank picture and draw a stroke"):
+        app = s.start(picture)
+        s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
+        canvas = Canvas(s, app)
+        canvas.wait_shows(set(), "blank")
+        canvas.draw(1)
+        canvas.wait_shows({1}, "stroke 1")
+
+    with s.step("drag with Space held: the canvas follows the pointer"):
+        ox, oy = canvas.origin
+        start = (ox + 100, oy + 75)
+        path = [(start[0] + SHIFT[0] * i // 6, start[1] + SHIFT[1] * i // 6) for i in range(7)]
+        s.focus(app)
+        s.x("xdotool", "keydown", "space")
+        s.drag(path)
+        s.x("xdotool", "keyup", "space")
+        s.move(*OFF_CANVAS)
+        moved = copy.copy(canvas)
+        moved.origin = (ox + SHIFT[0], oy + SHIFT[1])
+        image = moved.wait_shows({1}, "stroke 1 moved with the canvas")
+        problem = check_clear_around(lambda x, y: image.getpixel((x, y)), {1}, cols=moved.cols, rows=moved.rows)
+        require(problem is None, f"the Space drag drew on the canvas: {problem}")
+
+    with s.step("click with Ctrl and Space held: the view zooms in"):
+        before = s.wait_dump(app, lambda d: zoom_percent(app), "the zoom in the status line")
+        require(before == 100, f"the picture opened at {before}%, expected 100%")
+        s.focus(app)
+        s.x("xdotool", "keydown", "ctrl", "keydown", "space")
+        s.click(ox + SHIFT[0] + 100, oy + SHIFT[1] + 75)
+        s.x("xdotool", "keyup", "space", "keyup", "ctrl")
+        s.move(*OFF_CANVAS)
+        s.wait(lambda: (zoom_percent(app) or 0) > 100, "the status line to show a zoom above 100%",
+               describe=lambda: f"it shows {zoom_percent(app)}%")
+
+    with s.step("quit: the picture holds the one stroke"):
+        s.choose(app, "ファイル(&F)", "終了(&Q)")
+        box = s.wait_message_box(app)
+        s.press_button(app, box, "いいえ(&N)")
+        app.wait_exit()
