@@ -140,7 +140,6 @@ std::uint32_t CMangaEvent::OnKeyDown(platform::TWindowHandle window, std::uint16
   UpdateKeyMode(window);
   CMangaEngine* engine = Engine();
   if (view == nullptr || engine == nullptr) return 0;
-  const TPressCommands& commands = PressCommands();
   const TMangaToolState& tool = Tool();
   std::uint32_t flags = 0;
 
@@ -255,7 +254,6 @@ std::uint32_t CMangaEvent::OnKeyDown(platform::TWindowHandle window, std::uint16
 
 std::uint32_t CMangaEvent::OnKeyUp(platform::TWindowHandle window, std::uint16_t key) {
   CMangaEngine* engine = Engine();
-  const TPressCommands& commands = PressCommands();
   // 1. Any release ends the base-point preview.
   if (view != nullptr) {
     const bool uses = UsesBasePoint(control);
