@@ -193,6 +193,17 @@ int InkOf(std::uint32_t color) {
   return 255 - GetLuminance(bytes);
 }
 
+bool CopySizeDiffers(const CMangaEngine& engine, const CMangaLayer& layer) {
+  const auto differs = [&](const auto& copy) {
+    return copy.GetWidth() != layer.GetWidth() || copy.GetHeight() != layer.GetHeight();
+  };
+  switch (layer.kind) {
+    case kLayerKind32: return differs(engine.layerCopy32);
+    case kLayerKind8: return differs(engine.layerCopy8);
+    default: return differs(engine.layerCopy1);
+  }
+}
+
 }  // namespace
 
 int GradationValueAt(const TGradationParam& param, int x, int y) {
@@ -351,21 +362,24 @@ void FillGradation(CMangaEvent& event, platform::TWindowHandle, int x0, int y0, 
   param.fore = colour ? control.GetForeColor() : static_cast<std::uint32_t>(InkOf(control.GetForeColor()));
   param.back = colour ? control.GetBackColor() : static_cast<std::uint32_t>(InkOf(control.GetBackColor()));
 
-  // The copy of the depth is brought to the layer over the rectangle first,
-  // so that what is copied back afterwards is the layer plus the ramp only.
+  // The copy of the depth is brought to the layer over the rectangle first
+  // (made anew when its size lags behind the layer's), so that what is
+  // copied back afterwards is the layer plus the ramp only.
+  if (CopySizeDiffers(engine, layer)) {
+    engine.SyncLayerCopy();
+  } else {
+    engine.SyncLayerCopyRect(rect.x, rect.y, rect.width, rect.height);
+  }
   BeginProgress(true);
   bool done = false;
   switch (layer.kind) {
     case kLayerKind32:
-      engine.layerCopy32.Blt(TBltInfo32{}, rect.x, rect.y, layer.pixels32, rect.x, rect.y, rect.width, rect.height);
       done = RenderGradation32(engine.layerCopy32, mask, rect, param, progress);
       break;
     case kLayerKind8:
-      engine.layerCopy8.Blt(TBltInfo{}, rect.x, rect.y, layer.pixels8, rect.x, rect.y, rect.width, rect.height);
       done = RenderGradation8(engine.layerCopy8, mask, rect, param, progress);
       break;
     default: {
-      engine.layerCopy1.Blt(TBltInfo{}, rect.x, rect.y, layer.pixels1, rect.x, rect.y, rect.width, rect.height);
       const TCommandServices& services = CommandServices();
       const CDither* dither = services.dither ? services.dither(engine) : nullptr;
       done = RenderGradation1(engine.layerCopy1, mask, rect, param, dither, progress);

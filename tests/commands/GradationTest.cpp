@@ -70,6 +70,13 @@ TEST(GradationValue, RepeatedRampsStartAtTheStartColour) {
   EXPECT_EQ(GradationValueAt(Ramp(333, 77, 401, 190, kGradTypeLinear, kGradWrapRepeat), 333, 77), 0);
 }
 
+TEST(GradationValue, FarLayerPixelsDoNotOverflow) {
+  // A one-pixel ramp has A = 65536: from x = 32768 on, A x passes 32 bits.
+  EXPECT_EQ(GradationValueAt(Ramp(0, 0, 1, 0, kGradTypeLinear, kGradWrapRepeat), 40000, 0), 0);
+  EXPECT_EQ(GradationValueAt(Ramp(0, 0, 1, 0, kGradTypeLinear, kGradWrapClamp), 40000, 0), 255);
+  EXPECT_EQ(GradationValueAt(Ramp(0, 0, 1, 0, kGradTypeLinear, kGradWrapClamp), -40000, 0), 0);
+}
+
 TEST(GradationRender, ForegroundToBackgroundPerDepth) {
   {
     SCOPED_TRACE("32 bits: black to white over transparent pixels");

@@ -78,6 +78,28 @@ TEST(ShapeFillRect, EveryDepthTakesTheColourAsItStoresIt) {
   }
 }
 
+TEST(ShapeFillRect, RectanglePastTheCanvasIsClipped) {
+  TCommandDoc doc;
+  FillShapeRect(doc.event, nullptr, -50, -40, 80, 60, 80, 60, kRed, 255);
+  EXPECT_EQ(PaintedBounds(doc.Layer()), NRECT(0, 0, 30, 20));
+  FillShapeRect(doc.event, nullptr, 190, 90, 1e12, 1e12, 1e12, 1e12, kRed, 255);
+  EXPECT_TRUE(IsPainted(doc.Layer(), 199, 99));
+  EXPECT_EQ(doc.undo.GetCount(), 2);
+}
+
+TEST(ShapeFillRect, AntiAliasedShapeRecordsOnlyTheTilesItCovers) {
+  // Rows of the scan without a span must not touch column 0: the mask's
+  // tiles, the undo record and the blend stay on the shape's own tile.
+  TCommandDoc doc(kLayerKind32, 400, 100);
+  doc.control.fillAA = true;
+  FillShapeEllipse(doc.event, nullptr, 300, 10, 60, 40, 60, 40, kRed, 255);
+  const TUndoData* record = doc.undo.PeekUndo();
+  ASSERT_NE(record, nullptr);
+  EXPECT_GE(record->rect.x, 256);
+  EXPECT_EQ(doc.Layer().pixels32.GetTile(0, 0), nullptr);
+  EXPECT_NE(doc.Layer().pixels32.GetPixel(330, 30), 0u);
+}
+
 TEST(ShapeFillRect, SelectionLimitsTheFillAndItsUndoRecord) {
   TCommandDoc doc;
   doc.Select(12, 21, 2, 1);

@@ -46,6 +46,17 @@ TEST(StraightLine, OneUndoStepUnderThePoints) {
   }
 }
 
+TEST(StraightLine, OnAnOffsetLayerTheLineLiesUnderTheCanvasPoints) {
+  TBrushDoc doc;
+  ASSERT_TRUE(doc.Layer().pixels32.Resize(TCommandDoc::kWidth + 128, TCommandDoc::kHeight));
+  doc.Layer().prop.ofsx = -128;  // layer pixel (128, 0) at canvas (0, 0)
+  doc.engine.SyncLayerCopy();
+  DrawBrushStraight(doc.event, nullptr, 20.0, 50.0, 150.0, 50.0);
+  EXPECT_TRUE(IsPainted(doc.Layer(), 128 + 85, 50));
+  EXPECT_FALSE(IsPainted(doc.Layer(), 85, 50));
+  EXPECT_NEAR(PaintedBounds(doc.Layer()).x, 128 + 20, 4);
+}
+
 TEST(StraightLine, EqualPointsDrawOneDab) {
   TBrushDoc doc;
   DrawBrushStraight(doc.event, nullptr, 60.0, 40.0, 60.0, 40.0);
