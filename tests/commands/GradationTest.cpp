@@ -193,6 +193,18 @@ TEST(GradationCommand, OneUndoStepThroughTheLayerCopy) {
   }
 }
 
+TEST(GradationCommand, KeepsPixelsTheLayerCopyHadNotCaughtUpWith) {
+  // The render goes through the engine's copy of the layer, which is then
+  // copied back over the whole rectangle: a copy lagging behind the layer
+  // would take back what the unselected pixels hold.
+  TCommandDoc doc;
+  doc.Layer().pixels32.SetPixel(3, 3, 0xFF00FF00u);
+  doc.Select(20, 10, 5, 5);
+  FillGradation(doc.event, nullptr, 0, 0, 100, 0, nullptr);
+  EXPECT_EQ(doc.Layer().pixels32.GetPixel(3, 3), 0xFF00FF00u);
+  EXPECT_TRUE(IsPainted(doc.Layer(), 22, 12));
+}
+
 TEST(GradationCommand, CancelLeavesLayerCopyAndHistory) {
   TCommandDoc doc;
   doc.Layer().pixels32.SetPixel(3, 3, 0xFF00FF00u);

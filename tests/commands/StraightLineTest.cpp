@@ -4,6 +4,7 @@
 #include "brush/CBrushInfo.h"
 #include "core/MessageTable.h"
 #include "engine/BusyFlag.h"
+#include "input/PressSeams.h"
 
 #include "tests/commands/CommandFixture.h"
 
@@ -55,6 +56,17 @@ TEST(StraightLine, OnAnOffsetLayerTheLineLiesUnderTheCanvasPoints) {
   EXPECT_TRUE(IsPainted(doc.Layer(), 128 + 85, 50));
   EXPECT_FALSE(IsPainted(doc.Layer(), 85, 50));
   EXPECT_NEAR(PaintedBounds(doc.Layer()).x, 128 + 20, 4);
+}
+
+TEST(StraightLine, TheProgramJoinsItToTheCanvasPress) {
+  TBrushDoc doc;
+  const TPressCommands before = PressCommands();
+  InstallProgramCommands();
+  ASSERT_TRUE(PressCommands().drawStraightLine);
+  PressCommands().drawStraightLine(doc.event, nullptr, {20.0, 50.0}, {150.0, 50.0});
+  SetPressCommands(before);
+  EXPECT_TRUE(IsPainted(doc.Layer(), 85, 50));
+  EXPECT_EQ(doc.LastLabel(), "Brush (Straight)");
 }
 
 TEST(StraightLine, EqualPointsDrawOneDab) {
