@@ -2,7 +2,12 @@
 // them.
 #pragma once
 
+#include "commands/CommandServices.h"
+
 namespace tesk {
+
+// The commands' services with the region fills and the vector objects.
+TCommandServices ProgramCommandServices();
 
 // Fills the press seams with the edit commands, and the commands' services
 // with the region fills and the vector objects.

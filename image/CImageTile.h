@@ -211,6 +211,11 @@ public:
   // nor for colour 0 on an absent tile.
   void BlendPixelKeepAlpha(int x, int y, std::uint32_t colour, std::uint8_t alpha)
     requires(TBpp::kBitsPerPixel == 32);
+  // Paint that keeps transparency: nothing outside the image or on an absent
+  // tile (never creates one). 32 bits: the colour lerped in as onto an opaque
+  // pixel (CImage32::BlendPixelOpaque), the pixel's alpha kept; 8 bits: as
+  // BlendPixel.
+  void BlendPixelProtected(int x, int y, Pixel value, std::uint8_t alpha) requires(TBpp::kBitsPerPixel != 1);
   // The smallest rectangle holding every non-zero pixel (32 bits: non-zero
   // word, so a transparent pixel with colour counts); empty when none.
   NRECT GetContentBounds() const;

@@ -160,6 +160,20 @@ void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixelKeepAlpha(int x, int y, 
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
+void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixelProtected(int x, int y, Pixel value, std::uint8_t alpha)
+  requires(TBpp::kBitsPerPixel != 1)
+{
+  if (!Inside(x, y)) return;
+  TImage* t = GetTile(x / Edge, y / Edge);
+  if (t == nullptr) return;
+  if constexpr (kIs32) {
+    t->BlendPixelOpaque(x & (Edge - 1), y & (Edge - 1), TPaintColor{value, alpha});
+  } else {
+    BlendTilePixel(*t, x & (Edge - 1), y & (Edge - 1), value, alpha);
+  }
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
 void CImageTile<TImage, Edge, TBpp, TRowBpp>::BlendPixel(int x, int y, std::uint8_t value, std::uint8_t alpha)
   requires(TBpp::kBitsPerPixel == 1)
 {
@@ -231,6 +245,8 @@ template void CImageTile32::BlendPixel(int, int, std::uint32_t, std::uint8_t);
 template void CImageTile8::BlendPixel(int, int, std::uint8_t, std::uint8_t);
 template void CImageTile1::BlendPixel(int, int, std::uint8_t, std::uint8_t);
 template void CImageTile32::BlendPixelKeepAlpha(int, int, std::uint32_t, std::uint8_t);
+template void CImageTile32::BlendPixelProtected(int, int, std::uint32_t, std::uint8_t);
+template void CImageTile8::BlendPixelProtected(int, int, std::uint8_t, std::uint8_t);
 template NRECT CImageTile32::GetContentBounds() const;
 template NRECT CImageTile8::GetContentBounds() const;
 template NRECT CImageTile1::GetContentBounds() const;

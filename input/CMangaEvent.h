@@ -229,6 +229,12 @@ public:
   bool UseMousePoints() const;
   // The tablet's context is open and the pen is in proximity.
   bool IsPenActive() const;
+  // Binds the brush to the stroke's target: the selection mask in
+  // selection-pen mode, else the layer's pixels of its depth; false when
+  // there is none (a vector layer, no selection).
+  bool BindStrokeTarget(CMangaLayer* layer, bool selectPen, CImageTile8* mask);
+  // The current brush's drawing parameters for the current tool.
+  TStrokeDrawInfo StrokeDrawInfo(bool selectPen) const;
 
   // --- Keys and temporary modes (CMangaEvent_key.cpp) ---
   // A key went down (up) over the canvas: the key history, the key mode, the
@@ -371,11 +377,6 @@ private:
   CMangaSelect* CurrentSelection() const;
   // The current selection's mask when it has a tile, else none.
   CImageTile8* DrawingMask() const;
-  // Binds the brush to the stroke's target: the selection mask in
-  // selection-pen mode, else the layer's pixels of its depth; false when
-  // there is none (a vector layer, no selection).
-  bool BindStrokeTarget(CMangaLayer* layer, bool selectPen, CImageTile8* mask);
-  TStrokeDrawInfo StrokeDrawInfo(bool selectPen) const;
   // The selection pen paints white: its erase sub-mode or only Z held.
   bool SelectPenErases() const;
   // Brings the derived data up to date for the layer-local rectangle drawn

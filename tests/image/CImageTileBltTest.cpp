@@ -457,6 +457,33 @@ TEST(TiledOpsTest, CopyImageToTilesKeepsOnlyInkedTiles) {
   EXPECT_EQ(ContentBoundsTile32(tiles), NRECT(130, 5, 1, 1));
 }
 
+TEST(TiledOpsTest, ProtectedBlendsNeverMakeATileAndKeepAlpha) {
+  CImageTile32 colour;
+  ASSERT_TRUE(colour.Resize(300, 300));
+  colour.BlendPixelProtected(5, 5, 0xFFFF0000u, 255);
+  EXPECT_EQ(colour.CountTiles(), 0);
+  colour.SetPixel(5, 5, 0x40000000u);
+  colour.BlendPixelProtected(5, 5, 0xFFFF0000u, 255);
+  EXPECT_EQ(colour.GetPixel(5, 5), 0x40FF0000u);
+  colour.BlendPixelProtected(6, 5, 0xFF00FF00u, 255);  // a transparent pixel of a present tile
+  EXPECT_EQ(colour.GetPixel(6, 5), 0x0000FF00u);
+  colour.BlendPixelProtected(-1, 5, 0xFFFF0000u, 255);
+  colour.BlendPixelProtected(130, 5, 0xFFFF0000u, 255);
+  EXPECT_EQ(colour.CountTiles(), 1);
+
+  CImageTile8 ink;
+  ASSERT_TRUE(ink.Resize(300, 300));
+  ink.BlendPixelProtected(7, 7, 200, 255);
+  EXPECT_EQ(ink.CountTiles(), 0);
+  ink.SetPixel(7, 7, 100);
+  ink.BlendPixelProtected(7, 7, 200, 128);
+  CImageTile8 plain;
+  ASSERT_TRUE(plain.Resize(300, 300));
+  plain.SetPixel(7, 7, 100);
+  plain.BlendPixel(7, 7, 200, 128);
+  EXPECT_EQ(ink.GetPixel(7, 7), plain.GetPixel(7, 7));
+}
+
 TEST(TiledOpsTest, PixelBlendsFollowTheZeroRule) {
   CImageTile1 bits;
   ASSERT_TRUE(bits.Resize(300, 300));

@@ -1,0 +1,77 @@
+// The texture fill command.
+#include "commands/TextureFillCommand.h"
+
+#include "commands/CommandServices.h"
+#include "commands/EditCommandSteps.h"
+#include "engine/BusyFlag.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EditSteps.h"
+#include "engine/TileHelpers.h"
+#include "image/CImageTile.h"
+#include "input/CMangaEvent.h"
+
+#include <string>
+
+namespace tesk {
+
+void FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32* texture32, CImageTile8* texture8,
+                      CImageTile1* texture1, TTextureFillParam& placement) {
+  if (IsEngineBusy()) return;
+  TEditTarget target;
+  if (!TakeCurrentLayer(event, target)) return;
+  CMangaEngine& engine = *target.engine;
+  CMangaLayer& layer = *target.layer;
+  CMangaSelect* selection = engine.GetSelection();
+  CImageTile8* mask = selection != nullptr ? &selection->mask : nullptr;
+  NRECT region = mask != nullptr ? TileSquares(*mask) : NRECT();
+  if (region.x == 0 && region.y == 0 && region.width == 0 && region.height == 0) {
+    // Without a selected tile the whole canvas, and no mask.
+    region = NRECT(0, 0, mask != nullptr ? mask->GetWidth() : engine.GetWidth(),
+                   mask != nullptr ? mask->GetHeight() : engine.GetHeight());
+    mask = nullptr;
+  }
+  const int ofsx = layer.prop.ofsx, ofsy = layer.prop.ofsy;
+  region = NRECT(region.x - ofsx, region.y - ofsy, region.width, region.height);
+  const TCommandServices& services = CommandServices();
+  if (services.setTextureLayerOffset) services.setTextureLayerOffset(placement, ofsx, ofsy);
+  if (!IsLayerEditable(layer) || !layer.IsRaster()) return;
+
+  const std::string label = "Fill (Texture)";
+  CMangaUndo& undo = *target.undo;
+  CImageTile32* slot32 = nullptr;
+  CImageTile8* slot8 = nullptr;
+  CImageTile1* slot1 = nullptr;
+  switch (layer.kind) {
+    case kLayerKind32:
+      undo.PushImage32(layer.pixels32, region, target.layerIndex, label);
+      slot32 = &layer.pixels32;
+      break;
+    case kLayerKind8:
+      undo.PushImage8(layer.pixels8, region, target.layerIndex, label);
+      slot8 = &layer.pixels8;
+      break;
+    default:
+      undo.PushImage1(layer.pixels1, region, target.layerIndex, label);
+      slot1 = &layer.pixels1;
+      break;
+  }
+  CDither* dither = services.dither ? services.dither(engine) : nullptr;
+  if (texture32 != nullptr && services.fillTexture32) {
+    services.fillTexture32(slot32, slot8, slot1, region, mask, texture32, static_cast<float>(texture32->GetWidth()),
+                           static_cast<float>(texture32->GetHeight()), placement, dither);
+  }
+  if (texture8 != nullptr && services.fillTexture8) {
+    services.fillTexture8(slot32, slot8, slot1, region, mask, texture8, static_cast<float>(texture8->GetWidth()),
+                          static_cast<float>(texture8->GetHeight()), placement, dither);
+  }
+  if (texture1 != nullptr && services.fillTexture1) {
+    services.fillTexture1(slot32, slot8, slot1, region, mask, texture1, static_cast<float>(texture1->GetWidth()),
+                          static_cast<float>(texture1->GetHeight()), placement, dither);
+  }
+  UpdateAfterLayerEdit(engine, layer, region.x, region.y, region.width, region.height);
+}
+
+}  // namespace tesk
