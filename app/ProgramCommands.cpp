@@ -3,6 +3,8 @@
 
 #include "app/CMangaSystem.h"
 #include "commands/CommandServices.h"
+#include "commands/EditCommandSteps.h"
+#include "commands/ShapeFill.h"
 #include "commands/StraightLine.h"
 #include "engine/CMangaEngine.h"
 #include "fill/TextureFill.h"
@@ -48,6 +50,23 @@ void SetTextureLayerOffset(TTextureFillParam& placement, int x, int y) {
   placement.maskOffsetY = y;
 }
 
+// A click-by-click shape through its command, on a copy of the clicked
+// points: 0 (refused, the controller keeps its points until Escape) when the
+// command would leave the layer as it is, else the command runs and consumes
+// the copy.
+using TPointListFill = void (*)(CMangaEvent&, platform::TWindowHandle, std::vector<CVector2<double>>&,
+                                std::uint32_t, std::uint8_t);
+TPressCommands::TShapeFill ClickShapeFill(TPointListFill fill) {
+  return [fill](CMangaEvent& event, platform::TWindowHandle window, const std::vector<CVector2<double>>& points,
+                std::uint32_t color, std::uint8_t opacity) -> std::uint32_t {
+    TEditTarget target;
+    if (!BeginLayerCommand(event, target)) return 0;
+    std::vector<CVector2<double>> copy(points);
+    fill(event, window, copy, color, opacity);
+    return 1;
+  };
+}
+
 }  // namespace
 
 TCommandServices ProgramCommandServices() {
@@ -68,6 +87,9 @@ void InstallProgramCommands() {
     DrawBrushStraight(event, window, from.x, from.y, to.x, to.y);
     return 0;
   };
+  press.fillShapePolygon = ClickShapeFill(&FillShapePolygon);
+  press.fillShapeLine = ClickShapeFill(&FillShapeLine);
+  press.fillShapeFrame = ClickShapeFill(&FillShapeFrame);
   SetPressCommands(std::move(press));
   SetCommandServices(ProgramCommandServices());
 }
