@@ -83,9 +83,10 @@ const std::vector<TUndoRow>& Rows() {
       {"rect add turned", TStart::kShape,
        [](TSelectDoc& d) { d.view.GetInfo().angle = std::numbers::pi / 6.0; },
        [](TSelectDoc& d) { SelectRect(d.event, d.Window(), Drag(80.3, 30.7, 30.0, 20.0), 1); }, "Select (+Rect)"},
-      // Fractional edges reach one pixel past the truncated drag rectangle.
+      // Fractional edges reach one pixel past the truncated drag rectangle,
+      // here into the next tile (the step records whole tiles).
       {"ellipse add fractional", TStart::kShape, nullptr,
-       [](TSelectDoc& d) { SelectEllipse(d.event, d.Window(), Drag(100.5, 50.5, 40.0, 30.0), 1); },
+       [](TSelectDoc& d) { SelectEllipse(d.event, d.Window(), Drag(100.7, 40.5, 27.6, 30.0), 1); },
        "Select (+Ellipse)"},
       {"ellipse subtract", TStart::kShape, nullptr,
        [](TSelectDoc& d) { SelectEllipse(d.event, d.Window(), Drag(30.5, 15.5, 30.0, 20.0), 2); },
@@ -96,10 +97,10 @@ const std::vector<TUndoRow>& Rows() {
          SelectPolygon(d.event, d.Window(), p, 0);
        },
        "Select (Polygon)"},
-      // A smoothed outline bulges past its clicked points.
+      // A smoothed outline bulges past its clicked points, here into the next tile.
       {"polygon add smoothed", TStart::kShape, [](TSelectDoc& d) { d.control.selectRound = true; },
        [](TSelectDoc& d) {
-         CShape p = Points({{120, 20}, {180, 20}, {180, 80}, {120, 80}});
+         CShape p = Points({{60, 20}, {126, 20}, {126, 80}, {60, 80}});
          SelectPolygon(d.event, d.Window(), p, 1);
        },
        "Select (+Polygon)"},
