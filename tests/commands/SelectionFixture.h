@@ -8,6 +8,7 @@
 #include "app/ProgramCommands.h"
 #include "brush/CMangaControl.h"
 #include "commands/CommandServices.h"
+#include "commands/ShapeSelection.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
@@ -21,11 +22,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tesk::testing_commands {
+
+// A drag whose window extent is its own size (an unturned view at zoom 1).
+inline TDragRect Drag(double x, double y, double w, double h) {
+  return TDragRect{x, y, w, h, std::fabs(w), std::fabs(h)};
+}
 
 // The selection as the undo must give it back: every canvas byte and the kind.
 struct TSelectionState {

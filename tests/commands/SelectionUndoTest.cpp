@@ -18,6 +18,7 @@
 namespace tesk {
 namespace {
 
+using testing_commands::Drag;
 using testing_commands::TSelectDoc;
 using testing_commands::TSelectionState;
 
@@ -47,8 +48,6 @@ void PaintLayer(TSelectDoc& d) {
     for (int x = 130; x < 190; ++x) d.Layer().pixels32.SetPixel(x, y, 0xFF0000FFu);
   }
 }
-
-TDragRect Drag(double x, double y, double w, double h) { return TDragRect{x, y, w, h, std::fabs(w), std::fabs(h)}; }
 
 CShape Points(std::vector<CVector2<double>> p) {
   CShape s;
