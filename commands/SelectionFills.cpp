@@ -136,6 +136,8 @@ void BuildColorRangeMask(CMangaEvent& event, platform::TWindowHandle /*window*/,
   const std::uint8_t value = IsKeyDown(platform::vk::kControl) ? 0 : 255;
   const int threshold = event.control != nullptr ? event.control->colorRange : 1;
   const auto reference = ColorBytes(engine->GetCompositePixelOnColor(x, y, 0, false));
+  // Tiles cached before an edit would show the old pixels.
+  engine->ClearCompositeCache();
   for (int row = 0; row < height; ++row) {
     for (int col = 0; col < width; ++col) {
       const auto c = ColorBytes(engine->GetCompositePixelCached(col, row));

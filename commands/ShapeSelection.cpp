@@ -160,6 +160,8 @@ bool FindWandRegion(CMangaEngine& engine, const TSelectOptions& o, int x, int y,
   ox = oy = 0;
   if (o.wandType == 0) {
     if (!services.floodFillComposite || !region.Resize(engine.GetWidth(), engine.GetHeight())) return false;
+    // Cached rows keep the selection tint they were made with.
+    engine.ClearCompositeCache();
     const bool ok = services.floodFillComposite(engine, region, x, y, 255, o.wandThreshold, o.wandRef, progress);
     engine.ClearCompositeCache();
     return ok;

@@ -10,7 +10,7 @@
 // cache, built and freed inside every run. The magic wand runs on a noisy
 // grey page (every channel 120 .. 135, seeded), where one tolerance-16
 // region covers the whole page, from the composite (rows built and freed in
-// every run), replacing the selection.
+// every run), replacing an empty selection.
 //
 // Counters: tiles = mask tiles present afterwards (what the command touched
 // and left), pixels = selected pixels afterwards.
@@ -25,6 +25,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "engine/EditSteps.h"
 #include "engine/TMangaToolState.h"
 #include "input/CMangaEvent.h"
 #include "view/CMangaView.h"
@@ -65,7 +66,8 @@ struct TBenchDoc {
 
 // Every pixel of the page's layer from f(x, y), tile by tile.
 template <class F>
-void PaintPage(CMangaLayer& layer, F f) {
+void PaintPage(CMangaEngine& engine, F f) {
+  CMangaLayer& layer = *engine.GetCurrentLayer();
   CImageTile32& image = layer.pixels32;
   for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
     for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
@@ -75,6 +77,7 @@ void PaintPage(CMangaLayer& layer, F f) {
       }
     }
   }
+  UpdateLayerWhole(engine, layer);
 }
 
 void Report(benchmark::State& state, TBenchDoc& d) {
@@ -115,15 +118,13 @@ BENCHMARK(BM_SelectInverse)->Unit(benchmark::kMillisecond);
 void BM_ColorRange(benchmark::State& state) {
   TBenchDoc d;
   static constexpr std::uint32_t kBands[4] = {0xFFFFFFFFu, 0xFF202020u, 0xFFC08040u, 0xFF4080C0u};
-  PaintPage(*d.engine.GetCurrentLayer(), [](int x, int y) { return kBands[((x / 600) + (y / 900)) % 4]; });
+  PaintPage(d.engine, [](int x, int y) { return kBands[((x / 600) + (y / 900)) % 4]; });
   d.control.colorRange = 16;
   for (auto _ : state) {
     BuildColorRangeMask(d.event, nullptr, 10, 10, nullptr);
     benchmark::ClobberMemory();
   }
-  state.PauseTiming();
-  SelectRange(d.event, nullptr);
-  state.ResumeTiming();
+  SelectRange(d.event, nullptr);  // after the timing, to count what the range holds
   Report(state, d);
 }
 BENCHMARK(BM_ColorRange)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -131,7 +132,7 @@ BENCHMARK(BM_ColorRange)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_MagicWandNoisy(benchmark::State& state) {
   TBenchDoc d;
   std::mt19937 rng(75u);
-  PaintPage(*d.engine.GetCurrentLayer(), [&](int, int) {
+  PaintPage(d.engine, [&](int, int) {
     const std::uint32_t r = 120 + rng() % 16, g = 120 + rng() % 16, b = 120 + rng() % 16;
     return 0xFF000000u | r << 16 | g << 8 | b;
   });
@@ -140,6 +141,7 @@ void BM_MagicWandNoisy(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     d.undo.Clear();
+    d.engine.GetSelection()->Clear();  // the wand on an unselected page
     state.ResumeTiming();
     SelectAuto(d.event, nullptr, kPageW / 2, kPageH / 2, 0, 0, nullptr);
   }
