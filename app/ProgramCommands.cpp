@@ -4,9 +4,15 @@
 #include "app/CMangaSystem.h"
 #include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
+#include "commands/SelectionCommands.h"
+#include "commands/SelectionFills.h"
 #include "commands/ShapeFill.h"
+#include "commands/ShapeSelection.h"
 #include "commands/StraightLine.h"
 #include "engine/CMangaEngine.h"
+#include "fill/FloodFill.h"
+#include "fill/MaskAntialias.h"
+#include "fill/MaskMorphology.h"
 #include "fill/TextureFill.h"
 #include "input/PressSeams.h"
 #include "vector/CMangaVector.h"
@@ -29,13 +35,9 @@ void MakeVectorShape(CMangaVectorBase& base, const TVectorShape& shape) {
     case kVectorKindPolygon: object->MakePolygon(shape.points, shape.round, shape.roundRate); break;
     case kVectorKindPolygonFrame: object->MakeFrame(shape.points, shape.lineWidth); break;
     case kVectorKindLine: object->MakeLine(shape.points, shape.round, shape.roundRate, shape.lineWidth); break;
-    case kVectorKindBrushStroke: {
-      std::vector<CStrokePoint> points;
-      points.reserve(shape.strokePoints.size());
-      for (const TStrokePoint& p : shape.strokePoints) points.push_back(CStrokePoint{p.x, p.y, p.pressure});
-      object->MakeBrushStroke(points, shape.lineWidth, shape.minR, shape.pressWidth);
+    case kVectorKindBrushStroke:
+      object->MakeBrushStroke(shape.strokePoints, shape.lineWidth, shape.minR, shape.pressWidth);
       break;
-    }
     default: break;
   }
 }
@@ -67,6 +69,40 @@ TPressCommands::TShapeFill ClickShapeFill(TPointListFill fill) {
   };
 }
 
+// A tolerance of 1 admits only distance 0 (a differing pixel is at least 1
+// away), so the tolerance fills give the exact-value regions.
+constexpr int kExactTolerance = 1;
+
+void InstallRegionFills(TCommandServices& services) {
+  services.floodFillComposite = [](CMangaEngine& engine, CImageTile8& mask, int x, int y, std::uint8_t value,
+                                   int tolerance, bool withSelection, ProgressCallback progress) {
+    return FloodFillComposite(engine, mask, x, y, value, tolerance, withSelection, nullptr, progress);
+  };
+  services.floodFill32 = [](const CImageTile32& image, CImageTile8& mask, int x, int y, std::uint8_t value,
+                            int tolerance, ProgressCallback progress) {
+    return FloodFill32(image, mask, x, y, value, tolerance, nullptr, progress);
+  };
+  services.floodFillExact8 = [](const CImageTile8& image, CImageTile8& mask, int x, int y, std::uint8_t value,
+                                ProgressCallback progress) {
+    return FloodFill8(image, mask, x, y, value, kExactTolerance, nullptr, progress);
+  };
+  services.floodFillExact1 = [](const CImageTile1& image, CImageTile8& mask, int x, int y, std::uint8_t value,
+                                ProgressCallback progress) {
+    return FloodFill1(image, mask, x, y, value, kExactTolerance, nullptr, progress);
+  };
+  services.floodFillExact32 = [](const CImageTile32& image, CImageTile8& mask, int x, int y, std::uint8_t value,
+                                 ProgressCallback progress) {
+    return FloodFill32(image, mask, x, y, value, kExactTolerance, nullptr, progress);
+  };
+  services.growMask8 = [](CImageTile8& mask, int n, ProgressCallback progress) {
+    return GrowMask8(mask, n, progress);
+  };
+  services.shrinkMask8 = [](CImageTile8& mask, int n, ProgressCallback progress) {
+    return ShrinkMask8(mask, n, progress);
+  };
+  services.antialiasMask8 = [](CImageTile8& mask, const NRECT& area) { return AntialiasMask8(mask, area); };
+}
+
 }  // namespace
 
 TCommandServices ProgramCommandServices() {
@@ -77,6 +113,7 @@ TCommandServices ProgramCommandServices() {
   services.fillTexture8 = &FillTexture8;
   services.fillTexture1 = &FillTexture1;
   services.setTextureLayerOffset = &SetTextureLayerOffset;
+  InstallRegionFills(services);
   return services;
 }
 
@@ -90,6 +127,24 @@ void InstallProgramCommands() {
   press.fillShapePolygon = ClickShapeFill(&FillShapePolygon);
   press.fillShapeLine = ClickShapeFill(&FillShapeLine);
   press.fillShapeFrame = ClickShapeFill(&FillShapeFrame);
+  press.selectPolygon = [](CMangaEvent& event, platform::TWindowHandle window,
+                           const std::vector<CVector2<double>>& points, int mode) -> std::uint32_t {
+    CShape outline;
+    outline.points = points;
+    SelectPolygon(event, window, outline, mode);
+    return 0;
+  };
+  press.selectClear = [](CMangaEvent& event, platform::TWindowHandle window) -> std::uint32_t {
+    SelectClear(event, window);
+    return 0;
+  };
+  press.selectAuto = [](CMangaEvent& event, platform::TWindowHandle window, int x, int y, int mode, int extend,
+                        ProgressCallback progress) -> std::uint32_t {
+    SelectAuto(event, window, x, y, mode, extend, progress);
+    return 0;
+  };
+  press.buildColorRangeMask = [](CMangaEvent& event, platform::TWindowHandle window, int x, int y,
+                                 ProgressCallback progress) { BuildColorRangeMask(event, window, x, y, progress); };
   SetPressCommands(std::move(press));
   SetCommandServices(ProgramCommandServices());
 }

@@ -6,9 +6,10 @@
 #pragma once
 
 #include "core/CVector2.h"
-#include "geometry/TStrokePoint.h"
+#include "geometry/CStrokePoint.h"
 #include "image/ImageTypes.h"
 #include "image/NRECT.h"
+#include "platform/ProgressInfo.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +31,7 @@ struct TVectorShape {
   double width = 0.0;
   double height = 0.0;
   std::vector<CVector2<double>> points;  // polygon, polygonal frame, line
-  std::vector<TStrokePoint> strokePoints;  // brush stroke: x, y and the width rate in pressure
+  std::vector<CStrokePoint> strokePoints;  // brush stroke
   bool round = false;       // polygon, line: a smooth curve through the points
   double roundRate = 1.0;
   double lineWidth = 1.0;   // frames, lines; the size of a brush stroke
@@ -56,6 +57,32 @@ struct TCommandServices {
   TTextureFill1 fillTexture1;
   // The layer offset written into a texture placement record (it maps the layer onto the mask).
   std::function<void(TTextureFillParam& placement, int layerOffsetX, int layerOffsetY)> setTextureLayerOffset;
+  // The region of the document composite joined to (x, y) within the
+  // tolerance, written as value into an empty canvas-sized mask; withSelection
+  // lets the composite read the selection. False: nothing found or cancelled.
+  std::function<bool(CMangaEngine&, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
+                     bool withSelection, ProgressCallback)>
+      floodFillComposite;
+  // The same on a 32-bit image with a colour tolerance.
+  std::function<bool(const CImageTile32&, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
+                     ProgressCallback)>
+      floodFill32;
+  // The region of exactly the start pixel's value on an 8-, 1- or 32-bit image.
+  std::function<bool(const CImageTile8&, CImageTile8& mask, int x, int y, std::uint8_t value, ProgressCallback)>
+      floodFillExact8;
+  std::function<bool(const CImageTile1&, CImageTile8& mask, int x, int y, std::uint8_t value, ProgressCallback)>
+      floodFillExact1;
+  std::function<bool(const CImageTile32&, CImageTile8& mask, int x, int y, std::uint8_t value, ProgressCallback)>
+      floodFillExact32;
+  // The mask grown or shrunk in place by n pixels; false when cancelled
+  // (the mask then as it was).
+  std::function<bool(CImageTile8& mask, int n, ProgressCallback)> growMask8;
+  std::function<bool(CImageTile8& mask, int n, ProgressCallback)> shrinkMask8;
+  // Stair-step edges of the mask inside area softened into ramps.
+  std::function<bool(CImageTile8& mask, const NRECT& area)> antialiasMask8;
+  // target becomes source blurred with the radius (pixels) over the whole image.
+  std::function<bool(const CImageTile8& source, CImageTile8& target, double radius, ProgressCallback)>
+      gaussianBlur8;
 };
 
 // The table in force, and its installer, which returns the one in force before.

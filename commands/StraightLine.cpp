@@ -136,13 +136,13 @@ void DrawBrushStraight(CMangaEvent& event, platform::TWindowHandle, double x0, d
   engine.SetModified();
 }
 
-void AddBrushObject(CMangaEvent& event, platform::TWindowHandle window, std::vector<TStrokePoint>& points,
+void AddBrushObject(CMangaEvent& event, platform::TWindowHandle window, std::vector<CStrokePoint>& points,
                     std::uint32_t color, std::uint8_t opacity) {
   if (IsEngineBusy()) return;
   TVectorShape shape;
   shape.kind = kVectorKindBrushStroke;
   shape.strokePoints.swap(points);
-  std::vector<TStrokePoint>().swap(points);
+  std::vector<CStrokePoint>().swap(points);
 
   TEditTarget target;
   const TCommandServices& services = CommandServices();

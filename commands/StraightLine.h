@@ -5,7 +5,7 @@
 // One undo step each. Window-message thread only.
 #pragma once
 
-#include "geometry/TStrokePoint.h"
+#include "geometry/CStrokePoint.h"
 #include "platform/CUiServices.h"
 
 #include <cstdint>
@@ -23,10 +23,8 @@ void DrawBrushStraight(CMangaEvent& event, platform::TWindowHandle window, doubl
 
 // Takes the finished stroke's points (canvas pixels; pressure holds each
 // point's relative width 0 .. 1, the w of the free-hand list) and empties the
-// list, its storage freed, whenever the engine is not busy. (The free-hand
-// list and the vector objects each name their own point record CStrokePoint,
-// so the command takes the shared stroke sample.)
-void AddBrushObject(CMangaEvent& event, platform::TWindowHandle window, std::vector<TStrokePoint>& points,
+// list, its storage freed, whenever the engine is not busy.
+void AddBrushObject(CMangaEvent& event, platform::TWindowHandle window, std::vector<CStrokePoint>& points,
                     std::uint32_t color, std::uint8_t opacity);
 
 }  // namespace tesk

@@ -177,6 +177,10 @@ public:
   // bit 0 of the value). False only when the image is unsized or memory is short.
   bool FillAll(Pixel value) requires(TBpp::kBitsPerPixel != 1);
   bool FillAll(std::uint8_t bit) requires(TBpp::kBitsPerPixel == 1);
+  // Allocates every tile of the grid, then every pixel v becomes: op 0
+  // v AND value, 1 v OR value, 2 v XOR value, 3 NOT v (others leave it).
+  // Pixels past the image's size stay 0. False as FillAll.
+  bool BitOpAll(std::uint8_t op, std::uint8_t value) requires(TBpp::kBitsPerPixel == 8);
   // FillRow8 over the rectangle clipped to the image; false when nothing is left.
   bool ApplyRowOp(const TRowOp8& op, int x, int y, int w, int h) requires(TBpp::kBitsPerPixel == 8);
 

@@ -140,6 +140,22 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FillAll(std::uint8_t bit)
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
+bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BitOpAll(std::uint8_t op, std::uint8_t value)
+  requires(TBpp::kBitsPerPixel == 8)
+{
+  if (!tiles_) return false;
+  for (int ty = 0; ty < tilesDown_; ++ty) {
+    for (int tx = 0; tx < tilesAcross_; ++tx) {
+      TImage* t = GetOrCreateTile(tx, ty);
+      if (!t) return false;
+      t->MaskPixels(op, value);
+      ClearPastTheEnd(*t, width_ - tx * Edge, height_ - ty * Edge);
+    }
+  }
+  return true;
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::ApplyRowOp(const TRowOp8& op, int x, int y, int w, int h)
   requires(TBpp::kBitsPerPixel == 8)
 {
@@ -162,6 +178,7 @@ template bool CImageTile1::BltTracked(const TBltInfo&, int, int, const CImageTil
 template bool CImageTile32::BltFromTile8(const TBltInfo32&, int, int, const CImageTile8&, int, int, int, int);
 template bool CImageTile32::FillAll(std::uint32_t);
 template bool CImageTile8::FillAll(std::uint8_t);
+template bool CImageTile8::BitOpAll(std::uint8_t, std::uint8_t);
 template bool CImageTile1::FillAll(std::uint8_t);
 template bool CImageTile8::ApplyRowOp(const TRowOp8&, int, int, int, int);
 

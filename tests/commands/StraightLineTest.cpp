@@ -103,21 +103,15 @@ TEST(StraightLine, SelectionLimitsTheLine) {
 }
 
 // x, y and the relative width of each point.
-std::vector<TStrokePoint> Points(std::initializer_list<std::array<double, 3>> list) {
-  std::vector<TStrokePoint> points;
-  for (const auto& p : list) {
-    TStrokePoint s;
-    s.x = p[0];
-    s.y = p[1];
-    s.pressure = p[2];
-    points.push_back(s);
-  }
+std::vector<CStrokePoint> Points(std::initializer_list<std::array<double, 3>> list) {
+  std::vector<CStrokePoint> points;
+  for (const auto& p : list) points.push_back(CStrokePoint{p[0], p[1], p[2]});
   return points;
 }
 
 TEST(BrushObject, AddsOneNamedStrokeOnAVectorLayer) {
   TBrushDoc doc(kLayerKindVector);
-  std::vector<TStrokePoint> points = Points({{10, 10, 0.5}, {40, 20, 1.0}, {70, 15, 0.25}});
+  std::vector<CStrokePoint> points = Points({{10, 10, 0.5}, {40, 20, 1.0}, {70, 15, 0.25}});
   AddBrushObject(doc.event, nullptr, points, 0xFF0000FFu, 180);
   EXPECT_TRUE(points.empty());
   ASSERT_EQ(doc.Layer().GetObjectCount(), 1);
@@ -136,7 +130,7 @@ TEST(BrushObject, ElsewhereOnlyTheListIsEmptied) {
   {
     SCOPED_TRACE("a raster layer");
     TBrushDoc doc;
-    std::vector<TStrokePoint> points = Points({{10, 10, 0.5}, {40, 20, 1.0}});
+    std::vector<CStrokePoint> points = Points({{10, 10, 0.5}, {40, 20, 1.0}});
     AddBrushObject(doc.event, nullptr, points, 0xFF0000FFu, 255);
     EXPECT_TRUE(points.empty());
     EXPECT_EQ(doc.undo.GetCount(), 0);
@@ -144,7 +138,7 @@ TEST(BrushObject, ElsewhereOnlyTheListIsEmptied) {
   {
     SCOPED_TRACE("busy: the list stays");
     TBrushDoc doc(kLayerKindVector);
-    std::vector<TStrokePoint> points = Points({{10, 10, 0.5}, {40, 20, 1.0}});
+    std::vector<CStrokePoint> points = Points({{10, 10, 0.5}, {40, 20, 1.0}});
     const CEngineBusyGuard busy;
     AddBrushObject(doc.event, nullptr, points, 0xFF0000FFu, 255);
     EXPECT_EQ(points.size(), 2u);

@@ -322,6 +322,28 @@ TEST(TiledFillTest, FillAllAndApplyRowOp) {
   EXPECT_FALSE(img.ApplyRowOp(raise, 300, 0, 10, 10));
 }
 
+// Every op over the whole grid: each tile made, each pixel changed, the
+// pixels past the image's end left 0 (NOT would otherwise set them).
+TEST(TiledFillTest, BitOpAllCreatesEveryTileAndKeepsPastTheEndClear) {
+  struct TRow {
+    std::uint8_t op, value, from, expect;
+  };
+  const TRow rows[] = {{0, 0x0F, 0x3C, 0x0C}, {1, 0x0F, 0x30, 0x3F}, {2, 0xFF, 0x3C, 0xC3}, {3, 0, 0x3C, 0xC3},
+                       {3, 0, 0, 255}};
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(static_cast<int>(r.op));
+    CImageTile8 img;
+    ASSERT_TRUE(img.Resize(200, 130));
+    img.SetPixel(5, 5, r.from);
+    EXPECT_TRUE(img.BitOpAll(r.op, r.value));
+    EXPECT_EQ(img.CountTiles(), 4);
+    EXPECT_EQ(img.GetPixel(5, 5), r.expect);
+    EXPECT_EQ(img.GetTile(1, 1)->GetPixel(72, 2), 0);  // (200, 130): past both ends
+  }
+  CImageTile8 unsized;
+  EXPECT_FALSE(unsized.BitOpAll(3, 0));
+}
+
 // FillAll of v, then every pixel of every tile checked: v inside the image,
 // 0 past its end; then the image cleared pixel by pixel frees every tile.
 template <class TTiles>
