@@ -10,6 +10,7 @@
 #include "imageio/ImportImageFile.h"
 #include "library/CMangaBrushBitmap.h"
 #include "library/InstallLibrary.h"
+#include "panels/InstallPanels.h"
 #include "scene3d/CScene3D.h"
 #include "settings/InstallSettings.h"
 #include "vector/CMangaVector.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[]) {
   seams.writers = tesk::ProgramWriters();
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
+  tesk::InstallPanels(seams);    // the layer window
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   return tesk::RunProgram(argc, argv, std::move(seams));
 }
