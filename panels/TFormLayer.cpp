@@ -114,6 +114,8 @@ TFormLayer::TFormLayer(TMainForm& mainForm) : ScrollBarY(nullptr, TScrollBar::TK
   ScrollBarY.Widget()->setFocusPolicy(Qt::NoFocus);
   ScrollBarY.Widget()->setEnabled(false);
   Client()->setFocusPolicy(Qt::ClickFocus);
+  // The rows follow the pointer without a button held: hover marks, cursor, emphasis.
+  Client()->setMouseTracking(true);
   StatusBar.SetSimplePanel(true);
   SetClientSize(kDesignWidth, kDesignHeight - StatusBar.GetHeight());
   BuildControls();
@@ -444,6 +446,8 @@ void TFormLayer::FormMouseDown(TMouseButton button, int x, int y) {
   if (child != nullptr) {
     for (int i = 0; i < child->Engine->GetLayerCount(); ++i) shown.push_back(child->Engine->GetLayer(i)->prop.visible);
   }
+  // The press place is where the panel looks, even with no move before it.
+  LayerView->MouseMove(view, x, y - GetListTop());
   TLayerPanelHit hit;
   std::uint32_t flags = static_cast<std::uint32_t>(
       LayerView->MouseDown(platform_qt::ToWindowHandle(Client()), view, x, y - GetListTop(), PressedButton, hit));

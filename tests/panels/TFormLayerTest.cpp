@@ -146,6 +146,13 @@ TEST_F(LayerWindowTest, AClickOnTheVisibilityColumnHidesTheLayerOnTheCanvas) {
   Click(w, 5, RowY(w, child, 0));
   EXPECT_TRUE(layer.prop.visible);
   EXPECT_GT(redPixels(), 1000);
+
+  // The window system need not report a move before a press (the pointer
+  // last seen elsewhere): the press place counts.
+  w.FormMouseMove(100, w.GetListTop() + 3 * kRow);
+  w.FormMouseDown(TMouseButton::mbLeft, 5, RowY(w, child, 0));
+  w.FormMouseUp(TMouseButton::mbLeft, 5, RowY(w, child, 0));
+  EXPECT_FALSE(layer.prop.visible);
 }
 
 TEST_F(LayerWindowTest, ClippingMaskAndLinkPressesRecordUndo) {
@@ -394,6 +401,26 @@ TEST_F(LayerWindowTest, PlacementAndVisibilityAreStored) {
     EXPECT_EQ(w.ShowAtStart, c.visible);
     EXPECT_EQ(w.GetVisible(), c.visible);
   }
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
+  TFormLayer& w = Make();
+  ASSERT_TRUE(form_->MainSeams.showToolWindow);
+  form_->MainSeams.showToolWindow(TTabWindow::kLayer, false);
+  EXPECT_FALSE(w.GetVisible());
+  form_->MainSeams.showToolWindow(TTabWindow::kLayer, true);
+  EXPECT_TRUE(w.GetVisible());
+  EXPECT_TRUE(w.ShowAtStart) << "hiding by the Tab key is not closing";
+  w.Close();
+  EXPECT_FALSE(w.ShowAtStart);
+  form_->MainSeams.showToolWindow(TTabWindow::kLayer, true);
+  EXPECT_FALSE(w.GetVisible()) << "closed by the user: stays hidden";
 }
 
 }  // namespace
