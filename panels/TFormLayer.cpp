@@ -145,12 +145,9 @@ TFormLayer::TFormLayer(TMainForm& mainForm) : ScrollBarY(nullptr, TScrollBar::TK
   FormCreate();
 }
 
-// Presets first, then the hooks and the slider, as they were made.
-TFormLayer::~TFormLayer() {
-  PresetNames = {};
-  wheels_.clear();
-  LayerView.reset();
-}
+// Members go in the reverse order of their making: the wheel hooks first,
+// then the list panel, the slider and the components.
+TFormLayer::~TFormLayer() = default;
 
 void TFormLayer::BuildControls() {
   TabControl = std::make_unique<QTabBar>(Client());

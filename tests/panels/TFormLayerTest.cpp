@@ -425,3 +425,29 @@ TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
 
 }  // namespace
 }  // namespace tesk
+
+namespace tesk {
+namespace {
+
+TEST_F(LayerWindowTest, ACancelledTransformQuestionLeavesTheListAlone) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32});
+  int asked = 0;
+  bool answer = false;
+  form_->MainSeams.confirmPendingTransform = [&] {
+    ++asked;
+    return answer;
+  };
+  Click(w, 5, RowY(w, child, 1));
+  Click(w, 100, RowY(w, child, 1));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(child->Engine->GetLayer(1)->prop.visible);
+  EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 0);
+  EXPECT_FALSE(child->IsModified());
+  answer = true;
+  Click(w, 100, RowY(w, child, 1));
+  EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 1) << "settled: the press goes on";
+}
+
+}  // namespace
+}  // namespace tesk
