@@ -14,6 +14,7 @@
 #include "library/CMangaBrushBitmap.h"
 #include "library/InstallLibrary.h"
 #include "library/PatternDecoders.h"
+#include "panels/InstallPanels.h"
 #include "scene3d/CScene3D.h"
 #include "settings/InstallSettings.h"
 #include "vector/CMangaVector.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
   seams.writers = tesk::ProgramWriters();
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
+  tesk::InstallPanels(seams);    // the layer window
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,

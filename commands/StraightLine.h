@@ -22,7 +22,7 @@ void DrawBrushStraight(CMangaEvent& event, platform::TWindowHandle window, doubl
                        double y1);
 
 // Takes the finished stroke's points (canvas pixels; pressure holds each
-// point's relative width 0 .. 1, the w of the free-hand list) and empties the
+// point's relative width 0 .. 1) and empties the
 // list, its storage freed, whenever the engine is not busy.
 void AddBrushObject(CMangaEvent& event, platform::TWindowHandle window, std::vector<CStrokePoint>& points,
                     std::uint32_t color, std::uint8_t opacity);

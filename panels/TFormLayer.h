@@ -1,0 +1,192 @@
+// TFormLayer: the layer window, a tool window over the main window that
+// lists the layers of the active document (the list panel paints and
+// hit-tests the rows), carries the Layer, Edit and Convert menus with their
+// enabling rules, the attribute bar, the add and remove buttons, the project
+// and layer tabs and the memory line. It follows the active document and is
+// empty without one. Created once at start-up, lives until the program ends.
+// User-interface thread only.
+#pragma once
+
+#include "image/CImage32.h"
+#include "panels/CMangaViewLayer.h"
+#include "platform_qt/CMultiTrackBar.h"
+#include "platform_qt/TButton.h"
+#include "platform_qt/TCheckBox.h"
+#include "platform_qt/TComboBox.h"
+#include "platform_qt/TForm.h"
+#include "platform_qt/TLabel.h"
+#include "platform_qt/TMainMenu.h"
+#include "platform_qt/TMenuItem.h"
+#include "platform_qt/TPaintBox.h"
+#include "platform_qt/TPanel.h"
+#include "platform_qt/TPopupMenu.h"
+#include "platform_qt/TScrollBar.h"
+#include "platform_qt/TStatusBar.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+class QTabBar;
+
+namespace tesk {
+
+class CConfigFile;
+class TMDIChild;
+class TMainForm;
+
+// What the window asks of the parts that come after it; an empty one is
+// skipped (no emphasis is drawn, no pixels are selected, no dialog opens).
+struct TLayerWindowHooks {
+  // The canvas drawn with one layer emphasised.
+  std::function<void(TMDIChild&, int layer)> drawLayerEmphasis;
+  // The pixels of a layer become the selection (add: Shift held).
+  std::function<void(TMDIChild&, int layer, bool add)> selectLayerPixels;
+  // The layer property dialog for a layer.
+  std::function<void(int layer)> editLayerProperty;
+};
+
+class TFormLayer : public TForm {
+public:
+  static constexpr int kTabHeight = 27;
+  static constexpr int kPanelHeight = 53;
+  static constexpr int kOpHeight = 22;
+  static constexpr int kPresetCount = 8;
+
+  explicit TFormLayer(TMainForm& mainForm);
+  ~TFormLayer() override;
+
+  // Placement and settings (section "LayerWindow").
+  void ResetPlacement();
+  void SaveSettings(CConfigFile& config) const;
+  void FormClose();
+  void ShowFromTab(bool show);
+
+  // Layout and painting of the list area.
+  void FormResize();
+  void RepaintList();
+  int GetListTop() const;
+  int GetListHeight() const;
+  bool IsPointerInList() const;
+
+  // The pointer in the list; x, y in the window's client.
+  void FormMouseDown(TMouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp(TMouseButton button, int x, int y);
+  void FormDblClick();
+  void FormKeyDown(std::uint16_t key);
+  void FormKeyUp(std::uint16_t key);
+  void FormMouseWheel(bool down);
+  // The main window's 100 ms poll; PollPointerAt takes the pointer test.
+  void PollPointer();
+  void PollPointerAt(bool inside);
+  void UpdateListCursor();
+
+  // Menus opening: their items enabled by what the active document allows.
+  void LayerItemClick();
+  void EditItemClick();
+  void ConvertItemClick();
+  // A command bound to a menu item or button; an item without one stays off.
+  void SetCommand(TMenuItem& item, std::function<void()> run);
+  void SetCommand(TButton& button, std::function<void()> run);
+
+  // Tabs, status line and scrolling.
+  bool IsProjectTabActive() const;
+  void ShowProjectTabs();
+  void HideProjectTabs();
+  void ApplyTab();
+  void ShowLayerMenus();
+  void ShowProjectMenus();
+  void TabControlChange();
+  void ScrollBarYScroll();
+  void UpdateMemoryStatus();
+  void ScrollToCurrentLayer();
+  // The attribute bar and the buttons follow the current layer.
+  void UpdateLayerControls();
+
+  // Emphasis of the hovered layer on the canvas.
+  bool IsEmphasizingLayer() const { return EmphasizedLayer != -1; }
+  // Ends it; true when one was shown (the caller redraws the canvas).
+  bool EndLayerEmphasis();
+
+  // Components.
+  std::unique_ptr<QTabBar> TabControl;  // "プロジェクト" (0), "レイヤー" (1)
+  TPanel Panel{this};
+  TLabel LabelMode{&Panel};
+  TComboBox ComboBoxMode{&Panel};
+  TCheckBox CheckBoxProtect{&Panel};
+  TLabel LabelAlpha{&Panel};
+  TPaintBox PaintBoxAlpha{&Panel};
+  TLabel LabelAlphaValue{&Panel};
+  TCheckBox CheckBoxLock{&Panel};
+  TScrollBar ScrollBarY;
+  TPanel PanelLayerOp{this};
+  TButton SpeedButtonAdd1{&PanelLayerOp}, SpeedButtonAdd8{&PanelLayerOp}, SpeedButtonAdd32{&PanelLayerOp},
+      SpeedButtonAddVector{&PanelLayerOp}, SpeedButtonAddCustom{&PanelLayerOp}, SpeedButtonRemove{&PanelLayerOp};
+  TStatusBar StatusBar{this};
+  TMainMenu MainMenu{this};
+  TMenuItem LayerItem, LayerAdd1Item, LayerAdd8Item, LayerAdd32Item, LayerAddVectorItem, LayerAddCustomItem,
+      LayerAddCustomLine, LayerAddCustomCurrentItem, LayerLine1, LayerCopyItem, LayerRasterItem, LayerLine2,
+      LayerClippingItem, LayerMaskItem, LayerMaskInverseItem, LayerLine3, LayerPropertyItem, LayerLine4,
+      LayerDeleteItem;
+  std::array<TMenuItem, kPresetCount> LayerAddCustomItems;  // LayerAddCustom0Item ...
+  TMenuItem EditItem, EditCombineItem, EditLine1, EditZoomItem, EditRotateItem, EditRotateMirrorItem,
+      EditRotateUpsideItem, EditRotateLine, EditRotateRightItem, EditRotateLeftItem, EditRotate180Item,
+      EditRotateRadItem, EditLine2, EditExtendItem, EditShrinkItem, EditHomogenItem, EditLine3, EditFore2LayerItem,
+      EditLayer2ForeItem;
+  TMenuItem ConvertItem, Convert1bppItem, Convert8bppItem, Convert32bppItem, ConvertLine1, ConvertHalftoneItem,
+      ConvertAlphaItem, ConvertBrightItem;
+  TMenuItem ManageItem, PageItem;  // the project's menus; their items come with the project
+  TPopupMenu PopupMenu;
+  TMenuItem PopupFore2Layer, PopupLayer2Fore;
+  TPopupMenu PopupMenuCustom;
+  std::array<TMenuItem, kPresetCount> CustomItems;  // Custom0Item ...
+
+  // Fields.
+  std::unique_ptr<CMangaViewLayer> LayerView;
+  std::array<CImage32, 6> KindIcons;
+  std::array<CImage32, 2> PinIcons;
+  CImage32 DraftIcon;
+  CImage32 LockIcon;
+  std::uint8_t PressedButton = 0;  // of the last press: 0 left, 1 right, 2 middle
+  int LayerScrollPos = 0;
+  int PageScrollPos = 0;
+  CMultiTrackBar OpacityBar;
+  int EmphasizedLayer = -1;
+  std::uint32_t LastPressTick = 0;
+  bool ShowAtStart = false;
+  bool PointerInList = false;
+  std::array<std::string, kPresetCount> PresetNames;  // engine text; empty: no preset
+  int ProjectThumbSize = 0;  // 0: the page list's own default
+  bool ProjectPreview = false;
+  bool ProjectEmpty = true;
+  // The cursor the list shows (kListCursorDefault, kListCursorNoEntry or a slot).
+  int ListCursor = 0;
+  TLayerWindowHooks Hooks;
+
+private:
+  void FormCreate();
+  void BuildMenus();
+  void BuildControls();
+  void DrawIcons();
+  void LayoutControls();
+  void PaintOpacityBar();
+  TMDIChild* Document() const;
+  void Enable(TMenuItem& item, bool rule);
+  void Enable(TButton& button, bool rule);
+
+  TMainForm& mainForm_;
+  std::vector<std::unique_ptr<QObject>> wheels_;
+  bool painted_ = false;
+};
+
+// The main window's layer window: made in the start-up order, its settings
+// written at shut-down, its refresh effects and seams filled. The holder
+// keeps it for the main window's lifetime.
+std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainForm);
+
+}  // namespace tesk

@@ -1,0 +1,453 @@
+// The layer window on the real main window: it follows the active document
+// and empties when the last one closes, a click on the visibility column
+// hides the layer on the canvas, the clipping, mask and link presses with
+// their undo records, Ctrl presses, emphasis, the popup, double clicks, the
+// menus, the tabs, the memory line, scrolling and the stored place.
+#include "panels/TFormLayer.h"
+
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "core/CConfigFile.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/RefreshFlags.h"
+#include "panels/LayerWindowRules.h"
+#include "platform/TextConvert.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+constexpr std::uint16_t kKeyShift = 16;
+constexpr std::uint16_t kKeyCtrl = 17;
+constexpr std::uint16_t kKeyAlt = 18;
+constexpr int kRow = CMangaViewLayer::kRowHeight;
+
+class LayerWindowTest : public testing::MainWindowFixture {
+protected:
+  TFormLayer& Make() {
+    holder_ = InstallLayerWindow(*form_);
+    form_->Windows().CreateWindows();
+    EXPECT_NE(*holder_, nullptr);
+    return **holder_;
+  }
+  // A ready, active document of layers of the given kinds, bottom first.
+  TMDIChild* OpenLayers(std::vector<std::int8_t> kinds) {
+    TMDIChild* child = Open(kinds.front());
+    for (std::size_t i = 1; i < kinds.size(); ++i) {
+      int index = 0;
+      switch (kinds[i]) {
+        case kLayerKind1: child->Engine->AddLayer1(index); break;
+        case kLayerKind8: child->Engine->AddLayer8(index); break;
+        case kLayerKindVector: child->Engine->AddLayerVector(index); break;
+        default: child->Engine->AddLayer32(index); break;
+      }
+    }
+    child->Engine->SetActiveLayer(0);
+    child->Engine->modified = false;
+    Follow();
+    return child;
+  }
+  // The timers notice the active document.
+  void Follow() { form_->TimerWatchTimer(); }
+  // The client y of the middle of the row showing layer i (not scrolled).
+  int RowY(TFormLayer& w, TMDIChild* child, int i) {
+    return w.GetListTop() + (child->Engine->GetLayerCount() - 1 - i) * kRow + 20;
+  }
+  void Click(TFormLayer& w, int x, int y, TMouseButton button = TMouseButton::mbLeft) {
+    w.FormMouseMove(x, y);
+    w.FormMouseDown(button, x, y);
+    w.FormMouseUp(button, x, y);
+  }
+  int Hovered(TFormLayer& w, int y) {
+    w.FormMouseMove(100, y);
+    return w.LayerView->GetHoveredLayer();
+  }
+  void Keys(bool shift, bool ctrl, bool alt) {
+    ui_.SetKeyDown(kKeyShift, shift);
+    ui_.SetKeyDown(kKeyCtrl, ctrl);
+    ui_.SetKeyDown(kKeyAlt, alt);
+  }
+  std::string TopLabel(TMDIChild* child) {
+    const TUndoData* top = child->Undo.PeekUndo();
+    return top != nullptr ? top->label : std::string("(none)");
+  }
+
+  std::shared_ptr<std::unique_ptr<TFormLayer>> holder_;
+};
+
+TEST_F(LayerWindowTest, TheListFollowsTheActiveDocumentAndEmptiesWithTheLast) {
+  TFormLayer& w = Make();
+  EXPECT_EQ(w.GetCaption(), platform::Utf8ToSjis("レイヤー"));
+  EXPECT_TRUE(w.GetVisible()) << "with no stored place it is shown";
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 10), -1) << "no document, no rows";
+
+  TMDIChild* three = OpenLayers({kLayerKind32, kLayerKind8, kLayerKind1});
+  TMDIChild* one = OpenLayers({kLayerKind32});
+  EXPECT_EQ(form_->ActiveChild(), one);
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 10), 0) << "the one-layer document is listed";
+  EXPECT_EQ(Hovered(w, w.GetListTop() + kRow + 10), -1);
+
+  Activate(three);
+  Follow();
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 10), 2) << "its top layer is in the top row";
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 2 * kRow + 10), 0);
+  const std::uint32_t background = CMangaViewLayer::kBackground;
+  EXPECT_NE(w.LayerView->ListImage().GetPixel(120, 2 * kRow + 25), background) << "the bottom row is painted";
+
+  one->Close();
+  three->Close();
+  QApplication::sendPostedEvents();
+  ASSERT_EQ(form_->ActiveChild(), nullptr);
+  Follow();
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 10), -1);
+  EXPECT_EQ(w.LayerView->ListImage().GetPixel(120, 2 * kRow + 25), background) << "the list is empty";
+  EXPECT_EQ(w.StatusBar.GetSimpleText(), "") << "no memory line without a document";
+}
+
+TEST_F(LayerWindowTest, AClickOnTheVisibilityColumnHidesTheLayerOnTheCanvas) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32});
+  CMangaLayer& layer = *child->Engine->GetLayer(0);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) layer.pixels32.SetPixel(x, y, 0xFFFF0000u);
+  }
+  layer.UpdateRect(0, 0, 64, 48);
+  child->Engine->InvalidateAll();
+  child->RedrawCanvas();
+  auto redPixels = [&] {
+    const QImage shot = child->Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+      for (int x = 0; x < shot.width(); ++x) red += shot.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    return red;
+  };
+  ASSERT_GT(redPixels(), 1000) << "the layer shows before the click";
+  EXPECT_FALSE(child->IsModified());
+
+  Click(w, 5, RowY(w, child, 0));
+  EXPECT_FALSE(layer.prop.visible);
+  EXPECT_TRUE(child->IsModified()) << "visibility is saved with the document";
+  EXPECT_EQ(redPixels(), 0) << "the canvas no longer shows the layer";
+  child->Widget()->grab().save(QCoreApplication::applicationDirPath() + "/TFormLayer_hidden.png");
+  w.Widget()->grab().save(QCoreApplication::applicationDirPath() + "/TFormLayer.png");
+
+  Click(w, 5, RowY(w, child, 0));
+  EXPECT_TRUE(layer.prop.visible);
+  EXPECT_GT(redPixels(), 1000);
+
+  // The window system need not report a move before a press (the pointer
+  // last seen elsewhere): the press place counts.
+  w.FormMouseMove(100, w.GetListTop() + 3 * kRow);
+  w.FormMouseDown(TMouseButton::mbLeft, 5, RowY(w, child, 0));
+  w.FormMouseUp(TMouseButton::mbLeft, 5, RowY(w, child, 0));
+  EXPECT_FALSE(layer.prop.visible);
+}
+
+TEST_F(LayerWindowTest, ClippingMaskAndLinkPressesRecordUndo) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32, kLayerKind32});
+  CMangaEngine& e = *child->Engine;
+
+  Keys(false, false, true);
+  Click(w, 100, RowY(w, child, 1));
+  EXPECT_TRUE(e.GetLayer(1)->prop.clipping) << "Alt on a row that may clip";
+  EXPECT_EQ(TopLabel(child), "Clipping");
+  EXPECT_TRUE(child->IsModified());
+  Click(w, 100, RowY(w, child, 1));
+  EXPECT_FALSE(e.GetLayer(1)->prop.clipping) << "toggled back";
+
+  Keys(true, false, true);
+  Click(w, 100, RowY(w, child, 2));
+  EXPECT_TRUE(e.GetLayer(2)->prop.masking);
+  EXPECT_EQ(TopLabel(child), "Mask");
+
+  Keys(true, false, false);
+  const int records = child->Undo.GetCount();
+  Click(w, 100, RowY(w, child, 0));
+  EXPECT_EQ(child->Undo.GetCount(), records) << "the current layer's link changes nothing";
+  EXPECT_EQ(e.GetLayer(0)->group, -1);
+  Click(w, 100, RowY(w, child, 2));
+  EXPECT_EQ(TopLabel(child), "Link");
+  EXPECT_NE(e.GetLayer(2)->group, -1) << "linked with the current layer";
+  EXPECT_EQ(e.GetLayer(2)->group, e.GetLayer(0)->group);
+  Keys(false, false, false);
+}
+
+TEST_F(LayerWindowTest, ACtrlPressSelectsTheLayerPixelsAndLeavesTheRows) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind8});
+  std::vector<std::pair<int, bool>> selected;
+  w.Hooks.selectLayerPixels = [&](TMDIChild& doc, int layer, bool add) {
+    EXPECT_EQ(&doc, child);
+    selected.emplace_back(layer, add);
+  };
+  Keys(false, true, false);
+  Click(w, 5, RowY(w, child, 1));
+  Keys(true, true, false);
+  Click(w, 100, RowY(w, child, 1));
+  Click(w, 100, w.GetListTop() + 4 * kRow);  // no row: nothing to select
+  Keys(false, false, false);
+  EXPECT_EQ(selected, (std::vector<std::pair<int, bool>>{{1, false}, {1, true}}));
+  EXPECT_TRUE(child->Engine->GetLayer(1)->prop.visible) << "the panel ignores Ctrl presses";
+  EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 0);
+}
+
+TEST_F(LayerWindowTest, TheHoveredLayerIsEmphasisedAfterThePressDelay) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32, kLayerKind32});
+  form_->MangaSystem.layerPreview = true;
+  std::vector<int> drawn;
+  w.Hooks.drawLayerEmphasis = [&](TMDIChild&, int layer) { drawn.push_back(layer); };
+
+  w.FormMouseDown(TMouseButton::mbLeft, 100, RowY(w, child, 0));
+  w.FormMouseUp(TMouseButton::mbLeft, 100, RowY(w, child, 0));
+  clock_.Advance(399);
+  w.FormMouseMove(100, RowY(w, child, 2));
+  EXPECT_TRUE(drawn.empty()) << "too soon after the press";
+  clock_.Advance(1);
+  w.FormMouseMove(100, RowY(w, child, 2));
+  w.FormMouseMove(100, RowY(w, child, 1));
+  EXPECT_EQ(drawn, (std::vector<int>{2, 1})) << "row to row at once";
+  EXPECT_TRUE(form_->DocumentSeams.layerEmphasised());
+
+  w.FormMouseMove(5, RowY(w, child, 1));
+  EXPECT_EQ(w.EmphasizedLayer, -1) << "the control column ends it";
+  w.FormMouseMove(100, RowY(w, child, 2));
+  EXPECT_EQ(w.EmphasizedLayer, 2);
+  w.PollPointerAt(true);
+  w.PollPointerAt(false);
+  EXPECT_EQ(w.EmphasizedLayer, -1) << "leaving the list ends it";
+  EXPECT_EQ(w.LayerView->GetHoveredLayer(), -1);
+
+  form_->MangaSystem.layerPreview = false;
+  w.FormMouseMove(100, RowY(w, child, 1));
+  EXPECT_EQ(w.EmphasizedLayer, -1) << "only with the layer preview option";
+}
+
+TEST_F(LayerWindowTest, RightReleasePopsUpAndDoubleClickOpensProperties) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind8});
+  int popups = 0;
+  TPopupMenu::SetChooser([&](TPopupMenu& menu, int, int) -> TMenuItem* {
+    if (&menu == &w.PopupMenu) ++popups;
+    return nullptr;
+  });
+  w.SetCommand(w.PopupFore2Layer, [] {});
+  Click(w, 100, RowY(w, child, 1), TMouseButton::mbRight);
+  EXPECT_EQ(popups, 1);
+  EXPECT_TRUE(w.PopupFore2Layer.GetEnabled()) << "an 8-bit layer";
+  Click(w, 100, w.GetListTop() + 3 * kRow, TMouseButton::mbRight);
+  EXPECT_EQ(popups, 2) << "also over an empty part of the list";
+  EXPECT_TRUE(w.PopupFore2Layer.GetEnabled()) << "which keeps the items as they were";
+  Click(w, 100, RowY(w, child, 0), TMouseButton::mbRight);
+  EXPECT_FALSE(w.PopupFore2Layer.GetEnabled()) << "a colour layer";
+  TPopupMenu::SetChooser(nullptr);
+
+  std::vector<int> opened;
+  w.Hooks.editLayerProperty = [&](int layer) { opened.push_back(layer); };
+  struct TCase {
+    int x;
+    bool shift, ctrl, alt;
+    bool opens;
+  } cases[] = {{100, false, false, false, true}, {29, false, false, false, false}, {100, true, false, false, false},
+               {100, false, true, false, false}, {100, false, false, true, false}};
+  for (const TCase& c : cases) {
+    opened.clear();
+    Keys(c.shift, c.ctrl, c.alt);
+    w.FormMouseMove(c.x, RowY(w, child, 1));
+    w.FormDblClick();
+    EXPECT_EQ(opened, c.opens ? std::vector<int>{1} : std::vector<int>{}) << c.x << c.shift << c.ctrl << c.alt;
+  }
+  Keys(false, false, false);
+}
+
+TEST_F(LayerWindowTest, MenusFollowTheRulesAndTheCommandsThatExist) {
+  TFormLayer& w = Make();
+  w.LayerItemClick();
+  EXPECT_FALSE(w.LayerAdd32Item.GetEnabled()) << "no document";
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32});
+  w.LayerItemClick();
+  EXPECT_FALSE(w.LayerDeleteItem.GetEnabled()) << "no delete command yet";
+  EXPECT_EQ(w.LayerAddCustomItems[0].GetCaption(), "Undefined0");
+  EXPECT_FALSE(w.LayerAddCustomItems[0].GetEnabled());
+
+  w.SetCommand(w.LayerDeleteItem, [] {});
+  w.SetCommand(w.LayerAddCustomItems[2], [] {});
+  w.PresetNames[2] = "Ink";
+  w.LayerItemClick();
+  EXPECT_TRUE(w.LayerDeleteItem.GetEnabled());
+  EXPECT_EQ(w.LayerAddCustomItems[2].GetCaption(), "&3 Ink");
+  EXPECT_TRUE(w.LayerAddCustomItems[2].GetEnabled());
+
+  child->PanelTransform.SetVisible(true);
+  w.LayerItemClick();
+  EXPECT_FALSE(w.LayerDeleteItem.GetEnabled()) << "a pending transform";
+  child->PanelTransform.SetVisible(false);
+  child->Engine->GetCurrentLayer()->prop.locked = true;
+  w.LayerItemClick();
+  EXPECT_FALSE(w.LayerDeleteItem.GetEnabled()) << "a locked layer";
+
+  w.SetCommand(w.Convert8bppItem, [] {});
+  w.ConvertItemClick();
+  EXPECT_FALSE(w.Convert8bppItem.GetEnabled()) << "locked";
+  child->Engine->GetCurrentLayer()->prop.locked = false;
+  w.ConvertItemClick();
+  EXPECT_TRUE(w.Convert8bppItem.GetEnabled());
+  EXPECT_FALSE(w.Convert32bppItem.GetEnabled()) << "no command";
+
+  w.SetCommand(w.EditRotateMirrorItem, [] {});
+  w.EditItemClick();
+  EXPECT_TRUE(w.EditRotateItem.GetEnabled());
+  EXPECT_TRUE(w.EditRotateMirrorItem.GetEnabled());
+  child->Engine->GetCurrentLayer()->prop.locked = true;
+  w.EditItemClick();
+  EXPECT_FALSE(w.EditRotateItem.GetEnabled());
+  EXPECT_TRUE(w.EditRotateMirrorItem.GetEnabled()) << "kept while its submenu is off";
+}
+
+TEST_F(LayerWindowTest, TwoHundredFiftySixLayersScrollToTheCurrentOne) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers(std::vector<std::int8_t>(256, kLayerKindVector));
+  ASSERT_EQ(child->Engine->GetLayerCount(), 256);
+  EXPECT_TRUE(w.ScrollBarY.Widget()->isEnabled());
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 10), 255);
+  child->Engine->SetActiveLayer(200);
+  form_->RefreshAllWindows(kRefreshLayerScroll);
+  EXPECT_EQ(w.ScrollBarY.GetPosition(), 55 * kRow);
+  EXPECT_EQ(Hovered(w, w.GetListTop() + 10), 200) << "the current layer's row is at the top";
+  child->Engine->SetActiveLayer(0);
+  form_->RefreshAllWindows(kRefreshLayerScroll);
+  const int last = w.ScrollBarY.GetPosition();
+  EXPECT_LT(last, 255 * kRow) << "clamped to the last page";
+  EXPECT_EQ(Hovered(w, w.GetListTop() + w.GetListHeight() - 5), 0) << "the bottom layer in the last row";
+}
+
+TEST_F(LayerWindowTest, TabsKeepTheirScrollPositionsAndTheMemoryLine) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers(std::vector<std::int8_t>(20, kLayerKindVector));
+  w.UpdateMemoryStatus();
+  const std::string line = w.StatusBar.GetSimpleText();
+  EXPECT_EQ(line.rfind("Undo 0MB / Total ", 0), 0u) << line;
+
+  w.ScrollBarY.SetPosition(300);
+  w.ScrollBarYScroll();
+  w.ShowProjectTabs();
+  EXPECT_EQ(w.GetCaption(), platform::Utf8ToSjis("プロジェクト・レイヤー"));
+  EXPECT_FALSE(w.IsProjectTabActive()) << "the layer tab stays selected";
+  w.TabControl->setCurrentIndex(0);
+  EXPECT_TRUE(w.IsProjectTabActive());
+  EXPECT_TRUE(w.ManageItem.GetVisible());
+  EXPECT_FALSE(w.LayerItem.GetVisible());
+  EXPECT_FALSE(w.Panel.GetVisible());
+  EXPECT_EQ(w.LayerScrollPos, 300);
+
+  child->Undo.PushResolution(600, 300, "Resolution");
+  w.UpdateMemoryStatus();
+  EXPECT_EQ(w.StatusBar.GetSimpleText(), line) << "the project tab keeps the last text";
+
+  w.TabControl->setCurrentIndex(1);
+  EXPECT_EQ(w.ScrollBarY.GetPosition(), 300) << "the layer list's position is back";
+  EXPECT_TRUE(w.LayerItem.GetVisible());
+  w.ShowProjectTabs();
+  EXPECT_FALSE(w.IsProjectTabActive()) << "a second show changes nothing";
+  w.HideProjectTabs();
+  EXPECT_TRUE(w.TabControl->isHidden());
+  EXPECT_EQ(w.GetCaption(), platform::Utf8ToSjis("レイヤー"));
+  EXPECT_EQ(w.GetListTop(), TFormLayer::kPanelHeight);
+}
+
+TEST_F(LayerWindowTest, PlacementAndVisibilityAreStored) {
+  {
+    TFormLayer& w = Make();
+    EXPECT_EQ(w.GetWidth(), 230);
+    EXPECT_EQ(w.GetHeight(), 280);
+    EXPECT_EQ(w.GetLeft(), form_->GetLeft() + form_->GetWidth() - 230 - 2);
+    w.FormClose();
+    CConfigFile config;
+    w.SaveSettings(config);
+    bool visible = true;
+    EXPECT_TRUE(config.GetBool("LayerWindow", "Visible", &visible));
+    EXPECT_FALSE(visible) << "closed by the user: hidden at the next start";
+  }
+  struct TCase {
+    bool left;
+    int thumb;
+    int expectedThumb;
+    bool visible;
+  } cases[] = {{false, 150, 0, true}, {true, 100, 0, false}, {true, 150, 150, false}, {true, 70, 70, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.thumb));
+    form_->Config = CConfigFile();
+    if (c.left) form_->Config.SetNum("LayerWindow", "Left", 40);
+    form_->Config.SetNum("LayerWindow", "Top", 50);
+    form_->Config.SetNum("LayerWindow", "Width", 300);
+    form_->Config.SetNum("LayerWindow", "ProjectThumbSize", c.thumb);
+    form_->Config.SetBool("LayerWindow", "Visible", c.visible);
+    TFormLayer w(*form_);
+    EXPECT_EQ(w.ProjectThumbSize, c.expectedThumb);
+    EXPECT_EQ(w.GetWidth(), c.left ? 300 : 230) << "no Left: the other keys are not read";
+    EXPECT_EQ(w.ShowAtStart, c.visible);
+    EXPECT_EQ(w.GetVisible(), c.visible);
+  }
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
+  TFormLayer& w = Make();
+  ASSERT_TRUE(form_->MainSeams.showToolWindow);
+  form_->MainSeams.showToolWindow(TTabWindow::kLayer, false);
+  EXPECT_FALSE(w.GetVisible());
+  form_->MainSeams.showToolWindow(TTabWindow::kLayer, true);
+  EXPECT_TRUE(w.GetVisible());
+  EXPECT_TRUE(w.ShowAtStart) << "hiding by the Tab key is not closing";
+  w.Close();
+  EXPECT_FALSE(w.ShowAtStart);
+  form_->MainSeams.showToolWindow(TTabWindow::kLayer, true);
+  EXPECT_FALSE(w.GetVisible()) << "closed by the user: stays hidden";
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+TEST_F(LayerWindowTest, ACancelledTransformQuestionLeavesTheListAlone) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32});
+  int asked = 0;
+  bool answer = false;
+  form_->MainSeams.confirmPendingTransform = [&] {
+    ++asked;
+    return answer;
+  };
+  Click(w, 5, RowY(w, child, 1));
+  Click(w, 100, RowY(w, child, 1));
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(child->Engine->GetLayer(1)->prop.visible);
+  EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 0);
+  EXPECT_FALSE(child->IsModified());
+  answer = true;
+  Click(w, 100, RowY(w, child, 1));
+  EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 1) << "settled: the press goes on";
+}
+
+}  // namespace
+}  // namespace tesk
