@@ -256,7 +256,12 @@ private:
 
   TBlock& BlockAt(int x, int y) {
     std::unique_ptr<TBlock>& b = blocks_[static_cast<std::size_t>(y / kBlock) * blocksAcross_ + x / kBlock];
-    if (!b) b = std::make_unique<TBlock>();
+    if (!b) {
+      // The words are read only once known: only the bits are cleared.
+      b = std::make_unique_for_overwrite<TBlock>();
+      std::memset(b->known, 0, sizeof b->known);
+      std::memset(b->set, 0, sizeof b->set);
+    }
     return *b;
   }
 
