@@ -71,14 +71,6 @@ public:
     const std::uint32_t* p = tile->GetPtr(x0 & 127, y & 127);
     return PadWord(kernels_.fillable32(p, 64, c0_, limit_), x0, width, zeroFillable_);
   }
-  void Prefetch(int y, int k, int width) const {
-    const int x0 = k * 64;
-    if (x0 < 0 || x0 >= width) return;
-    const CImage32* tile = ref_.GetTile(x0 >> 7, y >> 7);
-    if (tile == nullptr) return;
-    const std::uint32_t* p = tile->GetPtr(x0 & 127, y & 127);
-    for (int i = 0; i < 64; i += 16) __builtin_prefetch(p + i);
-  }
 
 private:
   const CImageTile32& ref_;
@@ -106,7 +98,6 @@ public:
     const std::uint8_t* p = tile->GetPtr(x0 & 127, y & 127);
     return PadWord(kernels_.fillable8(p, 64, c0_, limit_), x0, width, zeroFillable_);
   }
-  void Prefetch(int, int, int) const {}
 
 private:
   const CImageTile8& ref_;
@@ -135,7 +126,6 @@ public:
     std::memcpy(&bits, tile->GetPtr(x0 & 127, y & 127), sizeof bits);  // pixel x0 + i is bit i
     return PadWord(c0_ ? bits : ~bits, x0, width, zeroFillable_);
   }
-  void Prefetch(int, int, int) const {}
 
 private:
   const CImageTile1& ref_;
@@ -165,18 +155,6 @@ public:
     if (row == nullptr) return 0;
     const int count = std::min(64, width - x0);
     return PadWord(kernels_.fillable32(row + x0, count, c0_, limit_), x0, width, true);
-  }
-  // Asks the cache for word k of row y ahead of its use: rows are met a few
-  // words at a time in the order of the seeds, too short a stream for the
-  // processor to see coming.
-  void Prefetch(int y, int k, int width) const {
-    const int x0 = k * 64;
-    if (x0 < 0 || x0 >= width) return;
-    const std::uint32_t* row = engine_.GetCompositeRowCached(y, withSelection_);
-    if (row == nullptr) return;
-    const std::uint32_t* p = row + x0;
-    const int count = std::min(64, width - x0);
-    for (int i = 0; i < count; i += 16) __builtin_prefetch(p + i);
   }
 
 private:
@@ -220,7 +198,6 @@ public:
     int phase = 0;
     for (;;) {
       const IPOINT seed = seeds_[head];
-      if (head + kSeedsAhead < seeds_.size()) PrefetchMask(seeds_[head + kSeedsAhead]);
       if (!Process(seed.x, seed.y)) return false;
       ++head;
       ++processed;
@@ -243,9 +220,6 @@ public:
 
 private:
   static constexpr int kBlock = 128;
-  // Words between the one classified and the one asked for ahead of it.
-  static constexpr int kAhead = 2;
-  static constexpr std::size_t kSeedsAhead = 8;
   // The words of a block's rows (two a row) as far as worked out, and the
   // pixels this fill has set.
   struct TBlock {
@@ -265,29 +239,18 @@ private:
     return *b;
   }
 
-  // Word k of row y; a word worked out anew has the one at k + ahead asked
-  // for too (the direction the caller walks in).
-  std::uint64_t Word(int y, int k, int ahead) {
+  // Word k of row y, worked out once.
+  std::uint64_t Word(int y, int k) {
     // Words past the edge are constants, not worth keeping.
     if (!keepWords_ || k * 64 >= width_) return source_.Word(y, k, width_);
     TBlock& b = BlockAt(k * 64, y);
     const int i = (y % kBlock) * 2 + (k & 1);
     const std::uint64_t bit = std::uint64_t{1} << (i & 63);
     if ((b.known[i >> 6] & bit) == 0) {
-      source_.Prefetch(y, k + ahead, width_);
       b.words[i] = source_.Word(y, k, width_);
       b.known[i >> 6] |= bit;
     }
     return b.words[i];
-  }
-
-  // The mask pixel of a seed a few places on, unless this fill has set it:
-  // that read would otherwise wait on memory just before the pixel is filled.
-  void PrefetchMask(IPOINT p) const {
-    const TBlock* b = blocks_[static_cast<std::size_t>(p.y / kBlock) * blocksAcross_ + p.x / kBlock].get();
-    if (b != nullptr && (b->set[(p.y % kBlock) * 2 + (p.x >> 6 & 1)] >> (p.x & 63) & 1u)) return;
-    const CImage8* tile = mask_.GetTile(p.x >> 7, p.y >> 7);
-    if (tile != nullptr) __builtin_prefetch(tile->GetPtr(p.x & 127, p.y & 127));
   }
 
   bool IsSet(int x, int y) {
@@ -362,11 +325,11 @@ private:
 
   int ScanLeft(int y, int sx) {
     int k = sx >> 6;
-    std::uint64_t stop = ~Word(y, k, -kAhead) & BitsUpTo(sx & 63);
+    std::uint64_t stop = ~Word(y, k) & BitsUpTo(sx & 63);
     while (stop == 0) {
       if (std::int64_t{k} * 64 <= lo_) return static_cast<int>(lo_);
       --k;
-      stop = ~Word(y, k, -kAhead);
+      stop = ~Word(y, k);
     }
     const int x = k * 64 + 63 - std::countl_zero(stop) + 1;
     return static_cast<int>(std::max<std::int64_t>(x, lo_));
@@ -374,11 +337,11 @@ private:
 
   int ScanRight(int y, int sx) {
     int k = sx >> 6;
-    std::uint64_t stop = ~Word(y, k, kAhead) & BitsFrom(sx & 63);
+    std::uint64_t stop = ~Word(y, k) & BitsFrom(sx & 63);
     while (stop == 0) {
       ++k;
       if (std::int64_t{k} * 64 >= hi_) return static_cast<int>(hi_ - 1);
-      stop = ~Word(y, k, kAhead);
+      stop = ~Word(y, k);
     }
     const int x = k * 64 + std::countr_zero(stop) - 1;
     return static_cast<int>(std::min<std::int64_t>(x, hi_ - 1));
@@ -401,7 +364,7 @@ private:
     const int k0 = xl >> 6;
     const int k1 = (xr + 1) >> 6;
     words.resize(static_cast<std::size_t>(k1 - k0 + 1));
-    for (int k = k0; k <= k1; ++k) words[static_cast<std::size_t>(k - k0)] = Word(r, k, kAhead);
+    for (int k = k0; k <= k1; ++k) words[static_cast<std::size_t>(k - k0)] = Word(r, k);
     ends.clear();
     for (int k = k0; k <= xr >> 6; ++k) {
       const std::uint64_t f = words[static_cast<std::size_t>(k - k0)];
