@@ -3,6 +3,10 @@
 // runs and the run ends of the rows above and below are found a word at a
 // time. Seeds go into the list in the order the pixel-by-pixel scan would
 // add them, so the seed count (and with it the progress calls) is the same.
+// Each row is asked for as its own run and as the neighbour of the runs above
+// and below, so the words are kept per 128 x 128 block once worked out,
+// beside a bit per pixel that this fill has set (most seeds land on pixels
+// already set, and those bits stay in the cache where the mask would not).
 #include "fill/FloodFill.h"
 
 #include "engine/CMangaEngine.h"
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace tesk {
@@ -163,8 +168,10 @@ private:
 template <class TSource>
 class CScanlineFill {
 public:
-  CScanlineFill(TSource& source, CImageTile8& mask, std::uint8_t value, const NRECT* limit)
-      : source_(source), mask_(mask), value_(value) {
+  // keepWords false: the reference changes as the mask is filled (they are
+  // one image), so its words are read afresh each time.
+  CScanlineFill(TSource& source, CImageTile8& mask, std::uint8_t value, const NRECT* limit, bool keepWords)
+      : source_(source), mask_(mask), value_(value), keepWords_(keepWords) {
     width_ = std::min(source.Width(), mask.GetWidth());
     height_ = std::min(source.Height(), mask.GetHeight());
     lo_ = 0;
@@ -183,6 +190,8 @@ public:
     if (x < 0 || y < 0 || x >= width_ || y >= height_ || value_ == 0) return false;
     if (!source_.Start(x, y)) return false;
     if (tolerance < 1) return true;
+    blocksAcross_ = (width_ + kBlock - 1) / kBlock;
+    blocks_.resize(static_cast<std::size_t>(blocksAcross_) * ((height_ + kBlock - 1) / kBlock));
     seeds_.push_back(IPOINT{x, y});
     std::size_t head = 0;
     std::uint64_t processed = 0;
@@ -210,13 +219,64 @@ public:
   }
 
 private:
+  static constexpr int kBlock = 128;
+  // The words of a block's rows (two a row) as far as worked out, and the
+  // pixels this fill has set.
+  struct TBlock {
+    std::uint64_t words[kBlock * 2];
+    std::uint64_t known[kBlock * 2 / 64];
+    std::uint64_t set[kBlock * 2];
+  };
+
+  TBlock& BlockAt(int x, int y) {
+    std::unique_ptr<TBlock>& b = blocks_[static_cast<std::size_t>(y / kBlock) * blocksAcross_ + x / kBlock];
+    if (!b) {
+      // The words are read only once known: only the bits are cleared.
+      b = std::make_unique_for_overwrite<TBlock>();
+      std::memset(b->known, 0, sizeof b->known);
+      std::memset(b->set, 0, sizeof b->set);
+    }
+    return *b;
+  }
+
+  // Word k of row y, worked out once.
+  std::uint64_t Word(int y, int k) {
+    // Words past the edge are constants, not worth keeping.
+    if (!keepWords_ || k * 64 >= width_) return source_.Word(y, k, width_);
+    TBlock& b = BlockAt(k * 64, y);
+    const int i = (y % kBlock) * 2 + (k & 1);
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
+    if ((b.known[i >> 6] & bit) == 0) {
+      b.words[i] = source_.Word(y, k, width_);
+      b.known[i >> 6] |= bit;
+    }
+    return b.words[i];
+  }
+
+  bool IsSet(int x, int y) {
+    const TBlock& b = BlockAt(x, y);
+    if (b.set[(y % kBlock) * 2 + (x >> 6 & 1)] >> (x & 63) & 1u) return true;
+    const CImage8* tile = mask_.GetTile(x >> 7, y >> 7);
+    return tile != nullptr && *tile->GetPtr(x & 127, y & 127) != 0;
+  }
+
+  void MarkSet(int y, int xl, int xr) {
+    for (int k = xl >> 6; k <= xr >> 6; ++k) {
+      std::uint64_t bits = kAll;
+      if (k == xl >> 6) bits &= BitsFrom(xl & 63);
+      if (k == xr >> 6) bits &= BitsUpTo(xr & 63);
+      BlockAt(k * 64, y).set[(y % kBlock) * 2 + (k & 1)] |= bits;
+    }
+  }
+
   bool Process(int sx, int sy) {
-    if (mask_.GetPixel(sx, sy) != 0) return true;
+    if (IsSet(sx, sy)) return true;
     if (sy < rowLo_ || sy >= rowHi_ || sx < lo_ || sx >= hi_) return true;
     const int xl = ScanLeft(sy, sx);
     const int xr = ScanRight(sy, sx);
     if (xl > sx || xr < sx) return true;
     if (!FillMask(sy, xl, xr)) return false;
+    MarkSet(sy, xl, xr);
 
     const bool hasUp = sy - 1 >= 0;
     const bool hasDown = sy + 1 < height_;
@@ -263,25 +323,25 @@ private:
     return true;
   }
 
-  int ScanLeft(int y, int sx) const {
+  int ScanLeft(int y, int sx) {
     int k = sx >> 6;
-    std::uint64_t stop = ~source_.Word(y, k, width_) & BitsUpTo(sx & 63);
+    std::uint64_t stop = ~Word(y, k) & BitsUpTo(sx & 63);
     while (stop == 0) {
       if (std::int64_t{k} * 64 <= lo_) return static_cast<int>(lo_);
       --k;
-      stop = ~source_.Word(y, k, width_);
+      stop = ~Word(y, k);
     }
     const int x = k * 64 + 63 - std::countl_zero(stop) + 1;
     return static_cast<int>(std::max<std::int64_t>(x, lo_));
   }
 
-  int ScanRight(int y, int sx) const {
+  int ScanRight(int y, int sx) {
     int k = sx >> 6;
-    std::uint64_t stop = ~source_.Word(y, k, width_) & BitsFrom(sx & 63);
+    std::uint64_t stop = ~Word(y, k) & BitsFrom(sx & 63);
     while (stop == 0) {
       ++k;
       if (std::int64_t{k} * 64 >= hi_) return static_cast<int>(hi_ - 1);
-      stop = ~source_.Word(y, k, width_);
+      stop = ~Word(y, k);
     }
     const int x = k * 64 + std::countr_zero(stop) - 1;
     return static_cast<int>(std::min<std::int64_t>(x, hi_ - 1));
@@ -304,7 +364,7 @@ private:
     const int k0 = xl >> 6;
     const int k1 = (xr + 1) >> 6;
     words.resize(static_cast<std::size_t>(k1 - k0 + 1));
-    for (int k = k0; k <= k1; ++k) words[static_cast<std::size_t>(k - k0)] = source_.Word(r, k, width_);
+    for (int k = k0; k <= k1; ++k) words[static_cast<std::size_t>(k - k0)] = Word(r, k);
     ends.clear();
     for (int k = k0; k <= xr >> 6; ++k) {
       const std::uint64_t f = words[static_cast<std::size_t>(k - k0)];
@@ -329,18 +389,21 @@ private:
   TSource& source_;
   CImageTile8& mask_;
   std::uint8_t value_;
+  bool keepWords_;
   int width_ = 0;
   int height_ = 0;
   std::int64_t lo_ = 0, hi_ = 0, rowLo_ = 0, rowHi_ = 0;
   std::vector<IPOINT> seeds_;
+  int blocksAcross_ = 0;
+  std::vector<std::unique_ptr<TBlock>> blocks_;
   std::vector<std::uint64_t> upWords_, downWords_;
   std::vector<int> upEnds_, downEnds_;
 };
 
 template <class TSource>
 bool RunFill(TSource& source, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance, const NRECT* limit,
-             ProgressCallback progress) {
-  CScanlineFill<TSource> fill(source, mask, value, limit);
+             ProgressCallback progress, bool keepWords = true) {
+  CScanlineFill<TSource> fill(source, mask, value, limit, keepWords);
   return fill.Run(x, y, tolerance, progress);
 }
 
@@ -355,7 +418,7 @@ bool FloodFill32(const CImageTile32& reference, CImageTile8& mask, int x, int y,
 bool FloodFill8(const CImageTile8& reference, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,
                 const NRECT* limit, ProgressCallback progress) {
   CTiled8Source source(reference, tolerance, ActiveRegionKernels());
-  return RunFill(source, mask, x, y, value, tolerance, limit, progress);
+  return RunFill(source, mask, x, y, value, tolerance, limit, progress, &reference != &mask);
 }
 
 bool FloodFill1(const CImageTile1& reference, CImageTile8& mask, int x, int y, std::uint8_t value, int tolerance,

@@ -191,7 +191,9 @@ private:
 // row pass runs down its columns too), then the row pass writes that row of
 // output tiles. The work buffers are a band and a few tiles, reused for
 // every band, and a tile whose neighbourhood is empty or all 255 is decided
-// without running the filter.
+// without running the filter. A window of three keeps the band as it is and
+// takes the row pass from loads one byte to either side, so neither pass
+// turns a tile: at that size the two turns would cost more than the filter.
 class CBandFilter {
 public:
   CBandFilter(int n, bool grow) : n_(n), block_(2 * n + 1), grow_(grow), k_(ActiveRegionKernels()) {
@@ -215,7 +217,9 @@ public:
       }
     }
     state_.assign(static_cast<std::size_t>(across_), kEmpty);
-    band_.resize(static_cast<std::size_t>(across_) * kEdge * kEdge);
+    // kPad bytes before and after the band: the shifted loads of the
+    // window of three reach one byte past its first and last tile.
+    band_.assign(static_cast<std::size_t>(across_) * kEdge * kEdge + 2 * kPad, 0);
     const std::size_t span = static_cast<std::size_t>(kEdge + 2 * n_) * kEdge;
     g_.resize(span);
     h_.resize(span);
@@ -232,6 +236,10 @@ public:
 
 private:
   static constexpr std::uint8_t kEmpty = 0, kFull = 1, kMixed = 2;
+  static constexpr std::size_t kPad = 16;
+  static constexpr int kTileBytes = kEdge * kEdge;
+
+  std::uint8_t* BandTile(int tx) { return band_.data() + kPad + static_cast<std::size_t>(tx) * kTileBytes; }
 
   bool Report(ProgressCallback progress, int k) const {
     return ReportProgressPercent(progress, k < down_ ? 100.0 * k / down_ * 0.5 : 100.0 * (k - down_) / down_ * 0.5 + 50);
@@ -246,6 +254,10 @@ private:
   std::uint8_t StateAt(int tx) const { return tx >= 0 && tx < across_ ? state_[static_cast<std::size_t>(tx)] : kEmpty; }
   void Op(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b) const {
     (grow_ ? k_.maxRow : k_.minRow)(d, a, b, kEdge);
+  }
+  std::uint8_t Op3(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                   int count) const {
+    return (grow_ ? k_.max3Row : k_.min3Row)(d, a, b, c, count);
   }
 
   // The running max or min over the rows row(a) .. row(a + rows - 1 + 2n)
@@ -296,10 +308,74 @@ private:
       const CImage8* tile = src.GetTile(tx, y / kEdge);
       return tile != nullptr ? tile->GetPtr(0, y % kEdge) : zero_;
     };
+    if (n_ == 1) {
+      std::uint8_t* out = BandTile(tx);
+      const CImage8* mid = src.GetTile(tx, ty);
+      if (mid != nullptr && lines == kEdge) {
+        // Lines 1 .. 126 take their three rows from this tile alone.
+        const std::uint8_t* t = mid->GetPtr(0, 0);
+        Op3(out, row(0), t, t + kEdge, kEdge);
+        Op3(out + kEdge, t, t + kEdge, t + 2 * kEdge, (kEdge - 2) * kEdge);
+        Op3(out + (kEdge - 1) * kEdge, t + (kEdge - 2) * kEdge, t + (kEdge - 1) * kEdge, row(kEdge + 1), kEdge);
+      } else {
+        Window(row, lines, out);
+      }
+      if (lines < kEdge) std::memset(out + lines * kEdge, 0, static_cast<std::size_t>(kEdge - lines) * kEdge);
+      // Columns past the image's right edge read 0 in the row pass.
+      const int keep = std::min(kEdge, width_ - tx * kEdge);
+      if (keep < kEdge) {
+        for (int y = 0; y < kEdge; ++y) std::memset(out + y * kEdge + keep, 0, static_cast<std::size_t>(kEdge - keep));
+      }
+      return kMixed;
+    }
     Window(row, lines, tile_);
     if (lines < kEdge) std::memset(tile_ + lines * kEdge, 0, static_cast<std::size_t>(kEdge - lines) * kEdge);
-    k_.transposeTile(tile_, band_.data() + static_cast<std::size_t>(tx) * kEdge * kEdge);
+    k_.transposeTile(tile_, BandTile(tx));
     return kMixed;
+  }
+
+  // The row pass of the window of three over the band as it is: the whole
+  // tile through loads one byte to the left and right (the first and last
+  // byte of each row then read the next row's), after which columns 0 and
+  // 127 are redone with the bytes of the tiles beside. Into out; true when
+  // any byte is not 0.
+  bool RowsOfThree(int tx, std::uint8_t* out) {
+    const std::uint8_t mid = state_[static_cast<std::size_t>(tx)];
+    const std::uint8_t* m = mid == kMixed ? BandTile(tx) : mid == kFull ? onesTile_.data() + kPad : zeroTile_.data() + kPad;
+    // Any byte set, but the first and last of each row are still to be redone.
+    bool any = Op3(out, m - 1, m, m + 1, kTileBytes) != 0;
+    std::uint8_t edges = 0;
+    auto edge = [&](int x, int y) -> std::uint8_t {
+      if (x < 0 || x >= width_) return 0;
+      const std::uint8_t s = state_[static_cast<std::size_t>(x / kEdge)];
+      if (s != kMixed) return s == kFull ? 255 : 0;
+      return BandTile(x / kEdge)[y * kEdge + x % kEdge];
+    };
+    const int x0 = tx * kEdge;
+    const int lines = std::min(kEdge, width_ - x0);
+    for (int y = 0; y < kEdge; ++y) {
+      const std::uint8_t* r = m + y * kEdge;
+      std::uint8_t* o = out + y * kEdge;
+      const std::uint8_t left = edge(x0 - 1, y), right = edge(x0 + kEdge, y);
+      o[0] = grow_ ? std::max({left, r[0], r[1]}) : std::min({left, r[0], r[1]});
+      o[kEdge - 1] = grow_ ? std::max({r[kEdge - 2], r[kEdge - 1], right}) : std::min({r[kEdge - 2], r[kEdge - 1], right});
+      if (lines < kEdge) std::memset(o + lines, 0, static_cast<std::size_t>(kEdge - lines));
+      edges |= o[0] | o[kEdge - 1];
+    }
+    // Nothing set in the rest: the edges decide. Otherwise what was set may
+    // have been an edge byte since redone or cut off, so look again, up to
+    // the first set byte.
+    if (!any) return edges != 0;
+    for (int i = 0; i < kTileBytes; i += 64) {
+      std::uint64_t w = 0;
+      for (int j = 0; j < 64; j += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, out + i + j, sizeof v);
+        w |= v;
+      }
+      if (w != 0) return true;
+    }
+    return false;
   }
 
   // The row pass for output tile (tx, ty).
@@ -323,6 +399,20 @@ private:
       std::memset(tile->GetPtr(0, 0), 255, kEdge * kEdge);
       return true;
     }
+    if (n_ == 1) {
+      // Straight into a tile the target already has; a new one only when
+      // something is set.
+      CImage8* tile = dst.GetTile(tx, ty);
+      if (tile != nullptr) {
+        if (!RowsOfThree(tx, tile->GetPtr(0, 0))) dst.FreeTile(tx, ty);
+        return true;
+      }
+      if (!RowsOfThree(tx, tile_)) return true;
+      tile = dst.GetOrCreateTile(tx, ty);
+      if (tile == nullptr) return false;
+      std::memcpy(tile->GetPtr(0, 0), tile_, kTileBytes);
+      return true;
+    }
     const int x0 = tx * kEdge;
     auto column = [&](int i) -> const std::uint8_t* {
       const int x = x0 - n_ + i;
@@ -330,7 +420,7 @@ private:
       const std::uint8_t s = state_[static_cast<std::size_t>(x / kEdge)];
       if (s == kEmpty) return zero_;
       if (s == kFull) return ones_;
-      return band_.data() + static_cast<std::size_t>(x) * kEdge;
+      return band_.data() + kPad + static_cast<std::size_t>(x) * kEdge;
     };
     const int lines = std::min(kEdge, width_ - x0);
     Window(column, lines, tile_);
@@ -358,6 +448,9 @@ private:
   int width_ = 0, height_ = 0, across_ = 0, down_ = 0;
   std::vector<std::uint8_t> full_, state_;
   std::vector<std::uint8_t> band_, g_, h_;
+  // A tile of 0 and one of 255 with the band's padding, for the window of three.
+  std::vector<std::uint8_t> zeroTile_ = std::vector<std::uint8_t>(kTileBytes + 2 * kPad, 0);
+  std::vector<std::uint8_t> onesTile_ = std::vector<std::uint8_t>(kTileBytes + 2 * kPad, 255);
   alignas(16) std::uint8_t tile_[kEdge * kEdge];
   alignas(16) std::uint8_t ones_[kEdge];
   static constexpr std::uint8_t zero_[kEdge] = {};

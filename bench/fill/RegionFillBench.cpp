@@ -9,7 +9,10 @@
 // first fill allocates them), as OpenCV's mask is allocated once and set to
 // 0 before each fill; the composite rows are computed
 // once before the timing and read from the engine's cache, as OpenCV reads
-// a ready image. OpenCV: cv::floodFill on the same pixels as an 8-bit BGR
+// a ready image. Each fill allocates its seed list and a table of the
+// 128 x 128 blocks with a record (4 KB) for each block it reaches, where it
+// keeps the fillable bits worked out and the pixels set; OpenCV allocates
+// its stack of segments in each call. OpenCV: cv::floodFill on the same pixels as an 8-bit BGR
 // image, 4-connected, FLOODFILL_MASK_ONLY | FLOODFILL_FIXED_RANGE with a
 // difference of 15 per channel (on black and white both select the same
 // pixels; the counters show the filled count of each side), into a

@@ -46,13 +46,31 @@ void MinRow(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, int c
   for (int i = 0; i < count; ++i) d[i] = std::min(a[i], b[i]);
 }
 
+std::uint8_t Max3Row(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count) {
+  std::uint8_t any = 0;
+  for (int i = 0; i < count; ++i) {
+    d[i] = std::max({a[i], b[i], c[i]});
+    any |= d[i];
+  }
+  return any;
+}
+
+std::uint8_t Min3Row(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count) {
+  std::uint8_t any = 0;
+  for (int i = 0; i < count; ++i) {
+    d[i] = std::min({a[i], b[i], c[i]});
+    any |= d[i];
+  }
+  return any;
+}
+
 void TransposeTile(const std::uint8_t* src, std::uint8_t* dst) {
   for (int y = 0; y < 128; ++y) {
     for (int x = 0; x < 128; ++x) dst[x * 128 + y] = src[y * 128 + x];
   }
 }
 
-constexpr TRegionKernels kScalar{Fillable32, Fillable8, MaxRow, MinRow, TransposeTile};
+constexpr TRegionKernels kScalar{Fillable32, Fillable8, MaxRow, MinRow, Max3Row, Min3Row, TransposeTile};
 
 }  // namespace
 

@@ -22,6 +22,13 @@ struct TRegionKernels {
   // 16; d may be a or b.
   void (*maxRow)(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, int count);
   void (*minRow)(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, int count);
+  // d[i] = max (min) of a[i], b[i] and c[i] for count bytes, count a
+  // multiple of 16; d does not overlap a, b or c. Returns the OR of the
+  // bytes written, so a caller learns whether any is set.
+  std::uint8_t (*max3Row)(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                          int count);
+  std::uint8_t (*min3Row)(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                          int count);
   // dst(x, y) = src(y, x) for two 128 x 128 byte tiles of stride 128.
   void (*transposeTile)(const std::uint8_t* src, std::uint8_t* dst);
 };

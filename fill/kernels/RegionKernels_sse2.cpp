@@ -80,6 +80,33 @@ void MinRow(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, int c
   }
 }
 
+template <bool kMax>
+std::uint8_t Row3(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count) {
+  __m128i any = _mm_setzero_si128();
+  for (int i = 0; i < count; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+    const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+    const __m128i r = kMax ? _mm_max_epu8(_mm_max_epu8(x, y), z) : _mm_min_epu8(_mm_min_epu8(x, y), z);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
+    any = _mm_or_si128(any, r);
+  }
+  // OR of the sixteen lanes.
+  any = _mm_or_si128(any, _mm_srli_si128(any, 8));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 4));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 2));
+  any = _mm_or_si128(any, _mm_srli_si128(any, 1));
+  return static_cast<std::uint8_t>(_mm_cvtsi128_si32(any));
+}
+
+std::uint8_t Max3Row(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count) {
+  return Row3<true>(d, a, b, c, count);
+}
+
+std::uint8_t Min3Row(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count) {
+  return Row3<false>(d, a, b, c, count);
+}
+
 // One 16 x 16 block: rows r0..r15 of the source (stride 128) become the
 // columns of the target block. Four rounds of interleaving, each doubling
 // the run of bytes that belong to one source row:
@@ -121,7 +148,7 @@ void TransposeTile(const std::uint8_t* src, std::uint8_t* dst) {
   }
 }
 
-const TRegionKernels kSse2{Fillable32, Fillable8, MaxRow, MinRow, TransposeTile};
+const TRegionKernels kSse2{Fillable32, Fillable8, MaxRow, MinRow, Max3Row, Min3Row, TransposeTile};
 
 }  // namespace
 

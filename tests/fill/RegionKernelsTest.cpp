@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -44,6 +45,42 @@ TEST(RegionKernelsTest, VectorPathEqualsPlainLoops) {
   plain.minRow(p.data(), tile.data(), other.data(), 128);
   vec.minRow(q.data(), tile.data(), other.data(), 128);
   EXPECT_EQ(p, q);
+}
+
+// The three-row max and min from unaligned, shifted pointers (as the
+// window of three reads a tile), and the OR they return, also when the
+// result is all 0.
+TEST(RegionKernelsTest, ThreeRowMaxAndMinEqualPlainLoops) {
+  const TRegionKernels& plain = GetRegionKernels(TRegionKernelPath::Scalar);
+  const TRegionKernels& vec = GetRegionKernels(TRegionKernelPath::Sse2);
+  std::mt19937 rng(11u);
+  std::vector<std::uint8_t> src(4096 + 2);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    // Sparse rounds leave most bytes 0; round 0 leaves all 0.
+    const unsigned density = round == 0 ? 0 : round % 4 == 1 ? 200 : 2;
+    for (auto& v : src) v = rng() % 256 < density ? static_cast<std::uint8_t>(rng() % 255 + 1) : 0;
+    const int count = 16 * (1 + static_cast<int>(rng() % 256));
+    const std::uint8_t* a = src.data();
+    const std::uint8_t* b = src.data() + 1;
+    const std::uint8_t* c = src.data() + 2;
+    std::vector<std::uint8_t> p(static_cast<std::size_t>(count)), q(static_cast<std::size_t>(count));
+    for (bool isMax : {true, false}) {
+      const auto fp = isMax ? plain.max3Row : plain.min3Row;
+      const auto fv = isMax ? vec.max3Row : vec.min3Row;
+      const std::uint8_t anyP = fp(p.data(), a, b, c, count);
+      const std::uint8_t anyV = fv(q.data(), a, b, c, count);
+      EXPECT_EQ(p, q);
+      EXPECT_EQ(anyP, anyV);
+      std::uint8_t want = 0;
+      for (int i = 0; i < count; ++i) {
+        const std::uint8_t m = isMax ? std::max({a[i], b[i], c[i]}) : std::min({a[i], b[i], c[i]});
+        ASSERT_EQ(p[static_cast<std::size_t>(i)], m) << i;
+        want |= m;
+      }
+      EXPECT_EQ(anyP, want);
+    }
+  }
 }
 
 }  // namespace

@@ -279,6 +279,53 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
   }
 }
 
+// Whole texture rows of transparent texels (with colour bytes and without)
+// and of opaque ones over a layer with transparent pixels (colour bytes set)
+// in some rows and none in others: the unmasked fill, which leaves or copies
+// such rows without blending, gives the masked fill's pixels.
+TEST(TextureFillMask, ClearAndOpaqueTexelRowsBlendLikeSinglePixels) {
+  std::uint32_t seed = 777;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  CImageTile32 texture;
+  ASSERT_TRUE(texture.Resize(256, 256));
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const std::uint32_t colour = (next() >> 8) & 0x00FFFFFFu;
+      const std::uint32_t texel = y % 4 == 0 ? colour : y % 4 == 1 ? 0xFF000000u | colour : y % 4 == 2 ? 0u
+                                                                                           : (next() & 0xFF000000u) | colour;
+      texture.SetPixel(x, y, texel);
+    }
+  }
+  const int w = 400, h = 270;
+  CImageTile32 start;
+  ASSERT_TRUE(start.Resize(w, h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t v = next();
+      // Rows of a tile's height with no transparent pixel, others with many.
+      const bool clearPixel = (y / 16) % 2 == 0 && v % 3 == 0;
+      start.SetPixel(x, y, clearPixel ? (v >> 4) & 0x00FFFFFFu : v % 3 == 1 ? kWhite : v | 0x01000000u);
+    }
+  }
+  CImageTile8 mask;
+  ASSERT_TRUE(mask.Resize(w, h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) mask.SetPixel(x, y, 255);
+  }
+  for (const int opacity : {255, 200}) {
+    SCOPED_TRACE(opacity);
+    CImageTile32 byKernel, byPixel;
+    ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
+    TTextureFillParam p;
+    p.opacity = opacity;
+    FillTexture32(&byKernel, nullptr, nullptr, NRECT(0, 0, w, h), nullptr, &texture, 256.0f, 256.0f, p, nullptr);
+    FillTexture32(&byPixel, nullptr, nullptr, NRECT(0, 0, w, h), &mask, &texture, 256.0f, 256.0f, p, nullptr);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) ASSERT_EQ(byKernel.GetPixel(x, y), byPixel.GetPixel(x, y)) << x << ", " << y;
+    }
+  }
+}
+
 // A texture that is the layer itself: the fill without a mask reads the
 // texels as the masked one does (span by span, gathered before blending),
 // not the pixels it has just blended.
