@@ -6,6 +6,8 @@
 #include "app/TMainForm.h"
 #include "platform/TextConvert.h"
 
+#include <QWidget>
+
 namespace tesk {
 namespace {
 
@@ -39,6 +41,8 @@ void TMainForm::SnapItemClick() {
     if (shown) SnapItems[i].SetCaption(SnapPresetCaption(static_cast<int>(i), (*presets)[i]));
     SnapItems[i].SetVisible(shown);
   }
+  // No separator under the store item while nothing follows it.
+  SnapLine1.SetVisible(presets != nullptr && !presets->empty());
 }
 
 void TMainForm::SnapAddItemClick() {
@@ -47,10 +51,17 @@ void TMainForm::SnapAddItemClick() {
   // The item may be reached by its key while the menu's state is stale.
   if (!CanStoreSnapPreset(Align, true)) return;
   FormSnapName->EditName.SetText(platform::Utf8ToSjis("未設定"));
-  if (FormSnapName->ShowModal() != mrOk) return;
-  // The dialog's loop may have closed the document meanwhile.
-  child = ActiveChild();
-  if (child == nullptr || !child->Engine) return;
+  const TModalResult answer = FormSnapName->ShowModal();
+  // The dialog took the activation: the document is active again only with
+  // its main window.
+  Widget()->activateWindow();
+  if (answer != mrOk) return;
+  // The dialog's loop may have closed the document meanwhile; while the
+  // main window waits to be active again no document counts as active, so
+  // the one asked for is looked up among the windows.
+  bool open = false;
+  for (int i = 0; i < GetMDIChildCount(); ++i) open = open || GetMDIChild(i) == child;
+  if (!open || !child->Engine) return;
   StoreSnapPreset(child->Engine->snapList, Align, FormSnapName->EditName.GetText());
   MarkPresetsChanged(*child->Engine);
 }
