@@ -31,7 +31,7 @@ void Line(CImage32& image, int x0, int y0, int x1, int y1) {
   for (int i = 0; i <= steps; ++i) {
     const int x = steps == 0 ? x0 : x0 + (x1 - x0) * i / steps;
     const int y = steps == 0 ? y0 : y0 + (y1 - y0) * i / steps;
-    if (x >= 0 && y >= 0 && x < kCell && y < kCell) image.SetPixel(x, y, kGlyphInk);
+    if (x >= 0 && y >= 0 && x < image.GetWidth() && y < image.GetHeight()) image.SetPixel(x, y, kGlyphInk);
   }
 }
 
@@ -105,6 +105,41 @@ bool DrawSnapGlyph(bool shape, int mode, CImage32& glyph) {
   return true;
 }
 
+bool DrawCurvePanelIcon(int button, CImage32& icon) {
+  constexpr int kSide = 20;
+  if (!icon.Resize(kSide, kSide) || !icon.Fill(kGlyphPaper)) return false;
+  switch (button) {
+    case 0:  // close
+      Line(icon, 5, 5, 14, 14);
+      Line(icon, 14, 5, 5, 14);
+      break;
+    case 1:  // mirror top to bottom: a double arrow up and down
+      Line(icon, 10, 3, 10, 16);
+      Line(icon, 10, 3, 6, 7);
+      Line(icon, 10, 3, 14, 7);
+      Line(icon, 10, 16, 6, 12);
+      Line(icon, 10, 16, 14, 12);
+      break;
+    case 2:  // mirror left to right
+      Line(icon, 3, 10, 16, 10);
+      Line(icon, 3, 10, 7, 6);
+      Line(icon, 3, 10, 7, 14);
+      Line(icon, 16, 10, 12, 6);
+      Line(icon, 16, 10, 12, 14);
+      break;
+    default:  // rotate and scale: an open circle with an arrow head
+      for (int a = 0; a < 48; ++a) {
+        const double t = a * 3.141592653589793 / 32.0;
+        icon.SetPixel(static_cast<int>(std::lround(9.5 + 6.0 * std::cos(t))),
+                      static_cast<int>(std::lround(9.5 + 6.0 * std::sin(t))), kGlyphInk);
+      }
+      Line(icon, 10, 4, 13, 1);
+      Line(icon, 10, 4, 13, 7);
+      break;
+  }
+  return true;
+}
+
 void DimSnapCell(CImage32& image, int x) {
   image.FillRectBlend(x, 0, kCell, kCell, 0xFFFFFFFFu, 64);
   image.FillRectBlend(x, 0, kCell, kCell, 0xFF000000u, 64);
@@ -158,6 +193,10 @@ void TFormAlign::FormCreate() {
   ImageBrush.Resize(6 * kCell, kCell);
   ImageShapeOff.Resize(kCell, kCell);
   ImageShape.Resize(3 * kCell, kCell);
+  // The curve guide's panel: close, mirror top-bottom, mirror left-right, rotate.
+  for (std::size_t i = 0; i < Align.panelButtons.size(); ++i) {
+    DrawCurvePanelIcon(static_cast<int>(i), Align.panelButtons[i].icon);
+  }
   BackBuffer = std::make_unique<CImageView>(GetClientWidth(), GetClientHeight());
   UpdateSnapStatus();
 }

@@ -36,6 +36,9 @@ inline constexpr TSnapPad kPadShape{64, 32, 54, 18};
 
 // The glyph of brush mode 0 .. 6 (shape false) or shape mode 0 .. 3, 18 x 18.
 bool DrawSnapGlyph(bool shape, int mode, CImage32& glyph);
+// The face of a button of the curve guide's panel (0 close, 1 mirror top to
+// bottom, 2 mirror left to right, 3 rotate), 20 x 20.
+bool DrawCurvePanelIcon(int button, CImage32& icon);
 // Greys a pad cell that is not the current mode: white, then black, each at 64 of 255.
 void DimSnapCell(CImage32& image, int x);
 

@@ -333,6 +333,30 @@ TEST_F(SnapWindowTest, TheCurrentCellIsDrawnAsItsGlyphAndTheOthersDimmed) {
   EXPECT_EQ(window.ImageShapeOff.GetPixel(0, 0), glyph.GetPixel(0, 0));
 }
 
+TEST_F(SnapWindowTest, TheCurveGuidesPanelGetsItsFourFaces) {
+  Make();
+  const auto& buttons = form_->Align.panelButtons;
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(i);
+    CImage32 face;
+    ASSERT_TRUE(DrawCurvePanelIcon(static_cast<int>(i), face));
+    ASSERT_EQ(buttons[i].icon.GetWidth(), 20);
+    ASSERT_EQ(buttons[i].icon.GetHeight(), 20);
+    int same = 0;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) same += buttons[i].icon.GetPixel(x, y) == face.GetPixel(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(same, 400) << "the window drew the face into the snap state";
+    for (std::size_t j = 0; j < i; ++j) {
+      bool differs = false;
+      for (int y = 0; y < 20 && !differs; ++y) {
+        for (int x = 0; x < 20 && !differs; ++x) differs = buttons[j].icon.GetPixel(x, y) != face.GetPixel(x, y);
+      }
+      EXPECT_TRUE(differs) << "faces " << j << " and " << i << " are alike";
+    }
+  }
+}
+
 TEST_F(SnapWindowTest, WithoutADocumentTheButtonIsOffInEveryModeAndDoesNothing) {
   TFormAlign& window = Make();
   CMangaAlign& snap = form_->Align;
