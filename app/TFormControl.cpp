@@ -2,6 +2,7 @@
 // state, the enable rules, the previews and the handlers.
 #include "app/TFormControl.h"
 
+#include "app/TFormAlign.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -147,6 +148,12 @@ TFormControl::TFormControl(TMainForm& mainForm) : mainForm_(mainForm) {
   BuildPanels();
   SetInitialStates();
   SetClientSize(kOptionPanelWidth, OptionPanelHeight(TOptionPanel::Brush) + kToolStripHeight);
+  // The snap window, made just before, is where this window opens by default.
+  if (!Seams.alignWindowPlace) {
+    Seams.alignWindowPlace = [&mainForm](int& left, int& bottom) {
+      return mainForm.FormAlign != nullptr && mainForm.FormAlign->PlaceBelow(left, bottom);
+    };
+  }
   LoadSettings();
   StampPreview.Resize(PaintBoxStamp.GetWidth(), PaintBoxStamp.GetHeight());
   StampPreview2.Resize(PaintBoxStamp.GetWidth(), PaintBoxStamp.GetHeight());

@@ -165,7 +165,7 @@ bool TMDIChild::InputAllowed() const { return !IsEngineBusy() && !View.previewAc
 bool TMDIChild::IsModified() const {
   // The history's state, not its edit level: after save, undo and a new
   // edit the level is back at 0 while the document differs from the file.
-  return Engine && Engine->modified && (unrecordedChange_ || Undo.GetStateId() != savedState_);
+  return Engine && Engine->modified && (Undo.GetStateId() != savedState_ || Engine->unrecordedChange);
 }
 
 void TMDIChild::ReleaseSharedTools() {
@@ -176,7 +176,13 @@ void TMDIChild::ReleaseSharedTools() {
 void TMDIChild::MarkSaved() {
   Undo.SetEditLevel(0);
   savedState_ = Undo.GetStateId();
-  unrecordedChange_ = false;
+  if (Engine) Engine->unrecordedChange = false;
+}
+
+void TMDIChild::MarkUnrecordedChange() {
+  if (Engine == nullptr) return;
+  Engine->modified = true;
+  Engine->unrecordedChange = true;
 }
 
 void TMDIChild::FormCloseQuery(bool& canClose) {

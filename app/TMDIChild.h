@@ -115,7 +115,7 @@ public:
   void MarkSaved();
   // A change that the history does not record (a layer shown or hidden)
   // still makes the document differ from its file until the next save.
-  void MarkUnrecordedChange() { unrecordedChange_ = true; }
+  void MarkUnrecordedChange();
   // Export options before writing an image: false when the user cancelled.
   bool AskExportOptions(int& width, int& height, bool alphaAllowed, bool& alpha, int& quality);
 
@@ -214,7 +214,6 @@ private:
   TMainForm& mainForm_;
   std::unique_ptr<QObject> wheel_;     // turns the canvas's wheel events into the wheel handlers
   std::uint64_t savedState_ = 0;       // the history's state at the last save or open
-  bool unrecordedChange_ = false;      // changed outside the history since then
   std::string filePath_;               // as SetDocumentFile got it
   std::string fileName_;               // the engine name it gave: a rename elsewhere lets the path go
   bool framePresented_ = false;        // the view's frame is in the window since the last draw

@@ -4,7 +4,9 @@
 
 #include "app/DocumentStatus.h"
 #include "app/EngineText.h"
+#include "app/NamingDialogs.h"
 #include "app/TAboutBox.h"
+#include "app/TFormAlign.h"
 #include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormExport.h"
@@ -105,7 +107,11 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   InstallNavigator(*this);
   InstallColorWindow(*this);
   InstallToolbar(*this);
+  InstallSnapWindow(*this);
   InstallToolOptions(*this);
+  windows_.RegisterWindow("TFormCustomLayer", [this] { FormCustomLayer = std::make_unique<TFormCustomLayer>(); });
+  windows_.RegisterWindow("TFormHomo", [this] { FormHomo = std::make_unique<TFormHomo>(); });
+  windows_.RegisterWindow("TFormSnapName", [this] { FormSnapName = std::make_unique<TFormSnapName>(); });
   if (seams_.installWindows) seams_.installWindows(*this);
   FormCreate();
   InstallApplicationHook();
@@ -197,7 +203,8 @@ void TMainForm::AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<
 
 void TMainForm::BuildMenus() {
   AddMenuItems(MainMenu.Items(),
-        {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&ViewItem, "表示(&V)"}, {&HelpItem, "ヘルプ(&H)"}});
+        {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&ViewItem, "表示(&V)"},
+                    {&SnapItem, "スナップ(&N)"}, {&HelpItem, "ヘルプ(&H)"}});
   AddMenuItems(FileItem, {{&FileOpenItem, "開く(&O)..."},
                    {&FileSaveItem, "保存(&S)"},
                    {&FileSaveAsItem, "名前を付けて保存(&A)..."},
@@ -249,6 +256,7 @@ void TMainForm::BuildMenus() {
   EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
   BuildViewMenu();
+  BuildSnapMenu();
 
   AddMenuItems(HelpItem, {{&HelpLocalItem, "ヘルプ(&H)..."},
                    {&HelpOnlineItem, "オンラインヘルプ(&O)..."},
@@ -519,7 +527,8 @@ void TMainForm::FormClose() {
   // The tool windows go with the main window (their places are stored): a
   // shown one would hold the application open, as its close only hides it.
   for (TForm* tool :
-       std::initializer_list<TForm*>{FormNavi.get(), FormColor.get(), FormToolbar.get(), FormControl.get()}) {
+       std::initializer_list<TForm*>{FormNavi.get(), FormColor.get(), FormToolbar.get(), FormAlign.get(),
+                                     FormControl.get()}) {
     if (tool != nullptr) tool->Widget()->hide();
   }
 

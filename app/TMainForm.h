@@ -51,7 +51,11 @@ class CMangaUndo;
 class CMangaVectorBase;
 class CMangaViewBCB;
 class CTablet;
+class TFormAlign;
 class TFormColor;
+class TFormCustomLayer;
+class TFormHomo;
+class TFormSnapName;
 class TFormExport;
 class TFormNavi;
 class TFormProgress;
@@ -217,6 +221,13 @@ public:
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
   std::function<void(TEditMenuInput&)> DescribeActiveDocument;
+  // Snap menu (TMainForm_snap.cpp): opening it lists the active
+  // document's presets; storing asks for a name and puts the brush snap
+  // first; applying a preset makes it the first and the live snap. Both
+  // mark the document changed, since the presets are saved with it.
+  void SnapItemClick();
+  void SnapAddItemClick();
+  void ApplySnapPreset(int index);
   // Help menu.
   void HelpLocalItemClick();
   void HelpOnlineItemClick();
@@ -335,6 +346,9 @@ public:
       ViewMirrorItem, ViewRotEndItem, ViewAllEndItem, ViewLine2, ViewOldItem, ViewNewItem, ViewLine3,
       ViewRulerItem, ViewGridItem, ViewPixelGridItem, ViewLine4, ViewAAItem, ViewBrushsizeItem, ViewCheckerItem,
       ViewEmphasisItem, ViewLayerPreviewItem;
+  // The Snap menu: storing the brush snap, then the document's presets.
+  TMenuItem SnapItem, SnapAddItem, SnapLine1;
+  std::array<TMenuItem, 10> SnapItems;
   TMenuItem HelpItem, HelpLocalItem, HelpOnlineItem, HelpFolderItem, HelpLine1, HelpVersionItem;
 
   TTimer TimerWatch;
@@ -348,11 +362,17 @@ public:
   std::unique_ptr<TFormColor> FormColor;
   std::unique_ptr<TFormToolbar> FormToolbar;
   std::unique_ptr<TFormControl> FormControl;  // (InstallToolOptions)
+  std::unique_ptr<TFormAlign> FormAlign;      // (InstallSnapWindow)
+  // The naming and value dialogs, made once in the start-up order.
+  std::unique_ptr<TFormCustomLayer> FormCustomLayer;
+  std::unique_ptr<TFormHomo> FormHomo;
+  std::unique_ptr<TFormSnapName> FormSnapName;
 
 private:
   void FormCreate();
   void BuildMenus();
   void BuildViewMenu();
+  void BuildSnapMenu();
   // Appends the items with their captions (UTF-8 here, engine text in the item).
   static void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);
   void ViewItemClick();

@@ -44,6 +44,10 @@ public:
   static void ClampCanvasSize(int& width, int& height);
 
   bool modified = false;
+  // A change the history does not hold (stored snaps, a layer shown or
+  // hidden): closing asks
+  // until the next save even though undo stands where it stood then.
+  bool unrecordedChange = false;
   std::string name;  // document name or path (Shift_JIS)
   std::uint32_t createTime = 0;  // seconds; 0 until first saved
   int revision = 0;

@@ -304,7 +304,7 @@ TEST_F(MainFormTest, DocumentWindowsCascadeAndTheAccessorsReachTheActiveDocument
 
 TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
   auto form = Make();
-  ASSERT_EQ(form->MainMenu.Items().Count(), 4);
+  ASSERT_EQ(form->MainMenu.Items().Count(), 5);
   const struct {
     TMenuItem* item;
     const char* caption;
@@ -313,7 +313,8 @@ TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
       {&form->EditItem, "編集(&E)"},            {&form->EditUndoItem, "取り消し(&Z)"},
       {&form->EditPasteItem, "貼り付け(&V)..."}, {&form->EditRotateItem, "画像の回転(&K)"},
       {&form->EditRotateUpsideItem, "上下反転(&U)"}, {&form->ViewItem, "表示(&V)"},
-      {&form->ViewZoom66Item, "66%"},           {&form->HelpVersionItem, "バージョン情報(&V)..."},
+      {&form->ViewZoom66Item, "66%"},           {&form->SnapItem, "スナップ(&N)"},
+      {&form->SnapAddItem, "ブラシスナップの保存(&S)"}, {&form->HelpVersionItem, "バージョン情報(&V)..."},
   };
   for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
   EXPECT_EQ(form->EditRotateItem.Count(), 5);

@@ -9,7 +9,7 @@ from PIL import Image
 
 PLANNED = "planned"  # meant to come but not in the program yet: remove the mark when the item comes
 
-MENU_BAR = ["ファイル(&F)", "編集(&E)", "表示(&V)", "ヘルプ(&H)"]
+MENU_BAR = ["ファイル(&F)", "編集(&E)", "表示(&V)", "スナップ(&N)", "ヘルプ(&H)"]
 
 # (caption, shortcut as Qt writes it, planned?) in the order the menu shows them.
 FILE_MENU = [
@@ -91,6 +91,10 @@ VIEW_ZOOM_MENU = [
     ("200%", "", None),
     ("300%", "", None),
 ]
+# With no document: only the store item, off; no presets to list.
+SNAP_MENU = [
+    ("ブラシスナップの保存(&S)", "", None),
+]
 HELP_MENU = [
     ("ヘルプ(&H)...", "", None),
     ("オンラインヘルプ(&O)...", "", None),
@@ -154,6 +158,7 @@ def run(s):
     look_at(s, app, "ファイル(&F)", FILE_MENU)
     look_at(s, app, "編集(&E)", EDIT_MENU, all_disabled=True)
     look_at(s, app, "表示(&V)", VIEW_MENU)
+    look_at(s, app, "スナップ(&N)", SNAP_MENU, all_disabled=True)
     look_at(s, app, "ヘルプ(&H)", HELP_MENU)
 
     picture = os.path.join(s.docs, "page.png")
