@@ -71,12 +71,12 @@ TEST(DefaultBrushes, EveryFieldOfTheEightBrushes) {
     const char* name;
     int value, min, max;
   };
-  const TSlot slots[] = {
+  const TSlot slotRows[] = {
       {4, 0, "周辺影響", 55, 0, 100}, {4, 1, "色補充", 50, 0, 100}, {5, 0, "ふち幅", 25, 5, 80},
       {6, 0, "密度", 60, 5, 100},     {6, 1, "太さ", 35, 20, 100},   {6, 2, "濃さ", 20, 0, 100},
       {7, 0, "ぼかし量", 40, 0, 100},
   };
-  for (const TSlot& s : slots) {
+  for (const TSlot& s : slotRows) {
     SCOPED_TRACE(s.name);
     const CBrushProperty& p = brushes[s.brush].property;
     EXPECT_EQ(p.name[s.slot], platform::Utf8ToSjis(s.name));
