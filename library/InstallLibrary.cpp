@@ -133,6 +133,15 @@ void InstallBrushWindow(TMainForm& mainForm) {
     };
     host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
     host.forwardKeyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };
+    host.wheel = [&mainForm](bool down) {
+      if (TMDIChild* child = mainForm.ActiveChild()) child->FormMouseWheel(down);
+    };
+    host.confirmPendingTransform = [&mainForm] {
+      return !mainForm.MainSeams.confirmPendingTransform || mainForm.MainSeams.confirmPendingTransform();
+    };
+    host.pastePattern = [&mainForm] {
+      if (mainForm.MainSeams.pastePattern) mainForm.MainSeams.pastePattern();
+    };
     *holder = std::make_unique<TFormBrush>(std::move(host));
     TFormBrush* brush = holder->get();
 
@@ -162,8 +171,10 @@ void InstallBrushWindow(TMainForm& mainForm) {
       brush->RepaintPanes();
     });
     if (mainForm.FormToolbar) {
-      // The list is washed out for the tools that do not draw with it.
+      // The pane follows the tool, and the list is washed out for the
+      // tools that do not draw with it.
       mainForm.FormToolbar->Seams.brushListMode = [brush, next = mainForm.FormToolbar->Seams.brushListMode] {
+        brush->AutoPaneForTool();
         brush->RepaintPanes();
         if (next) next();
       };

@@ -126,5 +126,18 @@ TEST_F(BrushControlMainWindowTest, TheEraserAndTheStampBringTheirOwnBrushes) {
   EXPECT_EQ(control.stroke.GetBrushInfo(), pen);
 }
 
+TEST_F(BrushControlMainWindowTest, TheBrushWindowShowsThePatternPaneForTheStamp) {
+  ASSERT_NE(form_->FormToolbar, nullptr);
+  QMainWindow* brushWindow = nullptr;
+  for (QMainWindow* window : form_->Widget()->findChildren<QMainWindow*>()) {
+    if (window->windowTitle() == QString::fromUtf8("ブラシ")) brushWindow = window;
+  }
+  ASSERT_NE(brushWindow, nullptr);
+  form_->FormToolbar->SelectToolSlot(3, false);  // the stamp
+  EXPECT_EQ(brushWindow->windowTitle(), QString::fromUtf8("パターン"));
+  form_->FormToolbar->SelectToolSlot(0, false);
+  EXPECT_EQ(brushWindow->windowTitle(), QString::fromUtf8("ブラシ"));
+}
+
 }  // namespace
 }  // namespace tesk
