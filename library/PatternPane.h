@@ -45,4 +45,16 @@ public:
   virtual std::string ToneName(int index) const = 0;
 };
 
+// Size and place of the hover popup of a pattern: the tone image, with the
+// loop image below it for a ".tn1" entry (any case); right of the brush
+// window, or left of it when it would pass the screen's right edge.
+struct TPatternPopupPlace {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth, int toneHeight, int loopHeight,
+                                     int windowLeft, int windowTop, int windowWidth, int screenWidth);
+
 }  // namespace tesk

@@ -86,6 +86,20 @@ private:
 
 }  // namespace
 
+TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth, int toneHeight, int loopHeight,
+                                     int windowLeft, int windowTop, int windowWidth, int screenWidth) {
+  TPatternPopupPlace place;
+  place.width = std::max(toneWidth, 0);
+  place.height = std::max(toneHeight, 0);
+  std::string extension = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : std::string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == ".tn1") place.height += std::max(loopHeight, 0);
+  place.left = windowLeft + windowWidth + 1;
+  if (place.left + place.width > screenWidth) place.left = windowLeft - place.width - 1;
+  place.top = windowTop;
+  return place;
+}
+
 TFormBrush::TFormBrush(TBrushWindowHost host)
     : ScrollBarY(Client(), TScrollBar::TKind::kVertical), host_(std::move(host)) {
   SetCaption(GetUiMessage(47));  // "ブラシ"

@@ -309,5 +309,28 @@ TEST_F(TFormBrushPanesTest, EachPatternEntryKeepsItsSelection) {
   EXPECT_TRUE(form->TextureMoveItems[0].GetEnabled());
 }
 
+TEST(PatternPopup, SizeAndPlace) {
+  struct TCase {
+    const char* name;
+    int screenWidth;
+    TPatternPopupPlace expected;
+  } cases[] = {
+      {"a.png", 2000, {601, 50, 64, 32}},
+      {"A.TN1", 2000, {601, 50, 64, 32 + 16}},
+      {"b.tn1", 2000, {601, 50, 64, 48}},
+      {"tn1", 2000, {601, 50, 64, 32}},
+      {"a.png", 665, {601, 50, 64, 32}},  // just fits
+      {"a.png", 664, {400 - 64 - 1, 50, 64, 32}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.screenWidth));
+    const TPatternPopupPlace place = PlacePatternPopup(c.name, 64, 32, 16, 400, 50, 200, c.screenWidth);
+    EXPECT_EQ(place.left, c.expected.left);
+    EXPECT_EQ(place.top, c.expected.top);
+    EXPECT_EQ(place.width, c.expected.width);
+    EXPECT_EQ(place.height, c.expected.height);
+  }
+}
+
 }  // namespace
 }  // namespace tesk
