@@ -1,6 +1,7 @@
 // Installing the library windows into the main window.
 #include "library/InstallLibrary.h"
 
+#include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -8,7 +9,6 @@
 #include "core/MessageBox.h"
 #include "library/TFormBrush.h"
 #include "library/TFormBrushControl.h"
-#include "platform_qt/WindowHandle.h"
 #include "library/TFormPalette.h"
 
 #include <memory>
@@ -123,7 +123,11 @@ void InstallBrushWindow(TMainForm& mainForm) {
         control->Refresh();
         control->ShowStatus(0);
       }
+      // The next snapped stroke starts without the old brush's reference points.
+      mainForm.Align.basePoint = {-1.0, -1.0};
+      mainForm.Align.baseCursor = {-1.0, -1.0};
       if (TMDIChild* child = mainForm.ActiveChild()) child->RedrawCanvas();
+      if (mainForm.FormControl) mainForm.FormControl->UpdateControlStates();
     };
     host.mainWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
       left = mainForm.GetLeft();

@@ -126,6 +126,21 @@ TEST_F(BrushControlMainWindowTest, TheEraserAndTheStampBringTheirOwnBrushes) {
   EXPECT_EQ(control.stroke.GetBrushInfo(), pen);
 }
 
+TEST_F(BrushControlMainWindowTest, ChoosingABrushBindsTheStrokeAndForgetsTheSnapPoints) {
+  CMangaControl& control = *form_->MangaControl;
+  CBrushInfo* first = control.GetCurrentBrush();
+  form_->Align.basePoint = {5.0, 6.0};
+  form_->Align.baseCursor = {7.0, 8.0};
+  ASSERT_TRUE(form_->MainSeams.selectBrush);
+  form_->MainSeams.selectBrush(1);
+  EXPECT_NE(control.GetCurrentBrush(), first);
+  EXPECT_EQ(control.stroke.GetBrushInfo(), control.GetCurrentBrush()) << "the next stroke draws with it";
+  EXPECT_EQ(form_->Align.basePoint.x, -1.0);
+  EXPECT_EQ(form_->Align.basePoint.y, -1.0);
+  EXPECT_EQ(form_->Align.baseCursor.x, -1.0);
+  EXPECT_EQ(form_->Align.baseCursor.y, -1.0);
+}
+
 TEST_F(BrushControlMainWindowTest, TheBrushWindowShowsThePatternPaneForTheStamp) {
   ASSERT_NE(form_->FormToolbar, nullptr);
   QMainWindow* brushWindow = nullptr;
