@@ -10,9 +10,9 @@
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "image/CImage32.h"
+#include "panels/DrawAntialiasedDisc.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
-#include "panels/DrawAntialiasedDisc.h"
 
 #include <QCursor>
 #include <QWidget>
