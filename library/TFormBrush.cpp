@@ -616,6 +616,18 @@ void TFormBrush::RepaintPanes() {
     if (PatternPreview) {
       PatternPanel->PreviewImage().DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxTexture.Widget()), 0, 0);
     }
+  } else {
+    // No brush rows left behind under an empty pane.
+    int x = 0, y = 0, w = 0, h = 0;
+    ListArea(x, y, w, h);
+    if (TreeView.GetVisible()) {
+      x -= kSplitterWidth;  // the splitter band too
+      w += kSplitterWidth;
+    }
+    if (w > 0 && h > 0 && emptyPane_.Resize(w, h)) {
+      emptyPane_.Fill(0xFF808080u);
+      emptyPane_.DrawToWindowAt(platform_qt::ToWindowHandle(Client()), x, y);
+    }
   }
   UpdateNameAndStatus();
 }

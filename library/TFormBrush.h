@@ -12,6 +12,7 @@
 #include "library/CMangaBrushListView.h"
 #include "library/BrushSetFile.h"
 #include "library/PatternPane.h"
+#include "platform_qt/CImageView.h"
 #include "platform_qt/TComboBox.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TLabel.h"
@@ -217,6 +218,8 @@ private:
   // Groups whose file failed to read and is still in its place: never
   // written over or deleted.
   std::array<bool, kBrushGroupCount> keepFile_{};
+  // Shown in the pattern pane while the pattern library has no panel.
+  CImageView emptyPane_;
   std::unique_ptr<CHookMessage> brushComboHook_;
   std::unique_ptr<CHookMessage> textureComboHook_;
   std::unique_ptr<QObject> wheel_;

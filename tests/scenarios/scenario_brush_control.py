@@ -1,6 +1,7 @@
 """The brush control window: a click on its diameter bar sets the size of
-the brush, and the next stroke on a blank picture is drawn that wide;
-quitting stores the window's place."""
+the brush, and the next stroke on a blank picture is drawn that wide. The
+brush window shows its pattern pane while the stamp is chosen. Quitting
+stores the control window's place."""
 import os
 import xml.etree.ElementTree as ET
 
@@ -13,8 +14,12 @@ BAR_LEFT = 83  # the diameter bar: x = 83 + size x 120 / 100, 4 .. 19 high
 SIZE = 30
 
 
+def titled(dump, title):
+    return next((w for w in dump.windows if w.cls == "QMainWindow" and w.get("title") == title), None)
+
+
 def control_window(dump):
-    return next((w for w in dump.windows if w.cls == "QMainWindow" and w.get("title") == TITLE), None)
+    return titled(dump, TITLE)
 
 
 def client(window):
@@ -47,6 +52,19 @@ def run(s):
             return column if abs(len(column) - SIZE) <= 4 else None
         s.wait(look, f"a stroke about {SIZE} pixels wide", interval=0.3,
                describe=lambda: f"the stroke is {last.get('rows')} pixels wide at x 100")
+
+    def click_slot(slot):
+        toolbar = s.wait_dump(app, lambda d: titled(d, "ツール"), "the toolbar")
+        grid = next(c for c in toolbar.children if c.cls == "QWidget")
+        s.click(grid["x"] + (slot % 2) * 24 + 13, grid["y"] + (slot // 2) * 24 + 13)
+
+    with s.step("choosing the stamp shows the brush window's pattern pane"):
+        click_slot(3)
+        s.wait_dump(app, lambda d: titled(d, "パターン"), "the brush window captioned パターン")
+        s.screenshot("pattern pane")
+    with s.step("choosing the brush again shows the brush pane"):
+        click_slot(0)
+        s.wait_dump(app, lambda d: titled(d, "ブラシ"), "the brush window captioned ブラシ")
 
     with s.step("quit without saving: the window's place is stored"):
         s.choose(app, "ファイル(&F)", "終了(&Q)")
