@@ -134,7 +134,9 @@ int TFormBrushControl::ClientHeightFor(int parameterCount, int statusBarHeight) 
 
 void TFormBrushControl::AdjustHeight() {
   const CBrushInfo* brush = view.Brush();
-  const int height = ClientHeightFor(brush != nullptr ? brush->property.count : 0, kStatusBarHeight);
+  // The status bar lies below the client widget here: the client is the
+  // painted area alone.
+  const int height = ClientHeightFor(brush != nullptr ? brush->property.count : 0, kStatusBarHeight) - kStatusBarHeight;
   if (GetClientHeight() != height) SetClientHeight(height);
 }
 
@@ -225,7 +227,7 @@ void TFormBrushControl::ResetPosition() {
 void TFormBrushControl::ShowFromTab(bool show) { ShowFromTabKey(*this, visibleFlag, show); }
 
 void TFormBrushControl::FormResize() {
-  view.Resize(GetClientWidth(), std::max(GetClientHeight() - kStatusBarHeight, 1));
+  view.Resize(GetClientWidth(), GetClientHeight());
   Refresh();
 }
 

@@ -175,13 +175,14 @@ TEST_F(TFormBrushControlTest, ParameterRowsAreBarsOrCheckBoxes) {
 TEST_F(TFormBrushControlTest, TheHeightFollowsTheParameterCount) {
   EXPECT_EQ(TFormBrushControl::ClientHeightFor(0, 19), 83);
   EXPECT_EQ(TFormBrushControl::ClientHeightFor(3, 19), 132);
+  // The client widget is the painted area; the status bar lies below it.
   auto form = Make();
-  EXPECT_EQ(form->GetClientHeight(), 83);
+  EXPECT_EQ(form->GetClientHeight() + 19, 83);
   EXPECT_EQ(form->GetWidth(), TFormBrushControl::kWidth);
   brush_.property.count = 3;
   form->SyncFromBrush();
-  EXPECT_EQ(form->GetClientHeight(), 132);
-  EXPECT_EQ(form->view.image.GetHeight(), 132 - 19) << "the painted area above the status bar";
+  EXPECT_EQ(form->GetClientHeight() + 19, 132);
+  EXPECT_EQ(form->view.image.GetHeight(), 132 - 19);
 }
 
 TEST_F(TFormBrushControlTest, APressOnThePreviewResetsTheSizeAndHoldsItsMessage) {
