@@ -1,22 +1,112 @@
 // Installing the library windows into the main window.
 #include "library/InstallLibrary.h"
 
+#include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
 #include "library/TFormBrush.h"
+#include "library/TFormBrushControl.h"
 #include "library/TFormPalette.h"
 
 #include <memory>
 
 namespace tesk {
 
+namespace {
+
+// The brush window and the brush control window call each other; either
+// may not exist yet when the other is made.
+struct TBrushWindows {
+  std::unique_ptr<TFormBrush> brush;
+  std::unique_ptr<TFormBrushControl> control;
+};
+
+void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrushWindows>& windows) {
+  mainForm.Windows().RegisterWindow("TFormBrushControl", [&mainForm, windows] {
+    TBrushControlHost host;
+    host.owner = mainForm.Widget();
+    host.control = mainForm.MangaControl.get();
+    host.config = &mainForm.Config;
+    host.tool = &mainForm.ToolState;
+    host.activeDocument = [&mainForm](double& zoom, int& dpi) {
+      TMDIChild* child = mainForm.ActiveChild();
+      if (child == nullptr || !child->Engine) return false;
+      zoom = child->View.GetInfo().zoom;
+      dpi = child->Engine->GetDpi();
+      return true;
+    };
+    host.brushWindowChanged = [windows] {
+      if (windows->brush) windows->brush->FormResize();
+    };
+    host.brushWindowPlace = [windows](int& left, int& top) {
+      if (!windows->brush) return false;
+      left = windows->brush->GetLeft();
+      top = windows->brush->GetTop();
+      return true;
+    };
+    host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
+    host.forwardKeyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };
+    host.wheel = [&mainForm](bool down) {
+      if (TMDIChild* child = mainForm.ActiveChild()) child->FormMouseWheel(down);
+    };
+    windows->control = std::make_unique<TFormBrushControl>(std::move(host));
+    TFormBrushControl* control = windows->control.get();
+
+    TMainWindowSeams& seams = mainForm.MainSeams;
+    seams.showToolWindow = [control, next = seams.showToolWindow](TTabWindow window, bool show) {
+      if (window == TTabWindow::kBrushControl) {
+        control->ShowFromTab(show);
+      } else if (next) {
+        next(window, show);
+      }
+    };
+    seams.pollPointerLeave = [control, next = seams.pollPointerLeave] {
+      control->CheckPointerLeave();
+      if (next) next();
+    };
+    seams.activeDocumentChanged = [control, next = seams.activeDocumentChanged](TMDIChild* document) {
+      control->Refresh();
+      control->ShowStatus(0);
+      if (next) next(document);
+    };
+    mainForm.SetRefreshHandler(TRefreshEffect::BrushSize, [control] {
+      control->SyncSizeBar();
+      control->FormResize();
+      control->ShowStatus(0);
+    });
+    if (mainForm.FormToolbar) {
+      // The eraser and the stamp draw with their own brushes.
+      mainForm.FormToolbar->Seams.brushControl = [control, next = mainForm.FormToolbar->Seams.brushControl] {
+        control->SyncFromBrush();
+        control->Refresh();
+        control->RefreshStatus();
+        if (next) next();
+      };
+    }
+    // The chosen brush draws from the first stroke on: the stroke follows it
+    // through this window.
+    if (windows->brush) {
+      windows->brush->ApplySelectedBrush();
+      windows->brush->UpdateNameAndStatus();
+    } else {
+      control->SyncFromBrush();
+    }
+  });
+  mainForm.Windows().RegisterSettingsWriter("BrushControlWindow", [windows](CConfigFile& config) {
+    if (windows->control) windows->control->SavePosition(config);
+  });
+}
+
+}  // namespace
+
 void InstallBrushWindow(TMainForm& mainForm) {
-  // The registry keeps the window: it goes with the main window's own parts.
-  auto holder = std::make_shared<std::unique_ptr<TFormBrush>>();
-  mainForm.Windows().RegisterWindow("TFormBrush", [&mainForm, holder] {
+  // The registry keeps the windows: they go with the main window's own parts.
+  const auto windows = std::make_shared<TBrushWindows>();
+  auto holder = std::shared_ptr<std::unique_ptr<TFormBrush>>(windows, &windows->brush);
+  mainForm.Windows().RegisterWindow("TFormBrush", [&mainForm, holder, windows] {
     TBrushWindowHost host;
     host.owner = mainForm.Widget();
     host.control = mainForm.MangaControl.get();
@@ -27,8 +117,17 @@ void InstallBrushWindow(TMainForm& mainForm) {
     for (std::size_t g = 0; g < host.labels.size(); ++g) {
       if (!mainForm.BrushLabels[g].empty()) host.labels[g] = mainForm.BrushLabels[g];
     }
-    host.brushApplied = [&mainForm] {
+    host.brushApplied = [&mainForm, windows] {
+      if (TFormBrushControl* control = windows->control.get()) {
+        control->SyncFromBrush();
+        control->Refresh();
+        control->ShowStatus(0);
+      }
+      // The next snapped stroke starts without the old brush's reference points.
+      mainForm.Align.basePoint = {-1.0, -1.0};
+      mainForm.Align.baseCursor = {-1.0, -1.0};
       if (TMDIChild* child = mainForm.ActiveChild()) child->RedrawCanvas();
+      if (mainForm.FormControl) mainForm.FormControl->UpdateControlStates();
     };
     host.mainWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
       left = mainForm.GetLeft();
@@ -38,6 +137,15 @@ void InstallBrushWindow(TMainForm& mainForm) {
     };
     host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
     host.forwardKeyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };
+    host.wheel = [&mainForm](bool down) {
+      if (TMDIChild* child = mainForm.ActiveChild()) child->FormMouseWheel(down);
+    };
+    host.confirmPendingTransform = [&mainForm] {
+      return !mainForm.MainSeams.confirmPendingTransform || mainForm.MainSeams.confirmPendingTransform();
+    };
+    host.pastePattern = [&mainForm] {
+      if (mainForm.MainSeams.pastePattern) mainForm.MainSeams.pastePattern();
+    };
     *holder = std::make_unique<TFormBrush>(std::move(host));
     TFormBrush* brush = holder->get();
 
@@ -67,26 +175,32 @@ void InstallBrushWindow(TMainForm& mainForm) {
       brush->RepaintPanes();
     });
     if (mainForm.FormToolbar) {
-      // The list is washed out for the tools that do not draw with it.
+      // The pane follows the tool, and the list is washed out for the
+      // tools that do not draw with it.
       mainForm.FormToolbar->Seams.brushListMode = [brush, next = mainForm.FormToolbar->Seams.brushListMode] {
+        brush->AutoPaneForTool();
         brush->RepaintPanes();
         if (next) next();
       };
     }
-    // The chosen brush draws from the first stroke on.
-    brush->ApplySelectedBrush();
-    brush->UpdateNameAndStatus();
+    // The start-up apply waits for the brush control window, through
+    // which the stroke follows the chosen brush.
   });
   mainForm.Windows().RegisterSettingsWriter("BrushWindow", [holder](CConfigFile& config) {
     if (*holder) (*holder)->SaveWindowState(config);
   });
-  mainForm.Windows().RegisterSettingsWriter("BrushSets", [holder](CConfigFile&) {
+  mainForm.Windows().RegisterSettingsWriter("BrushSets", [holder, windows](CConfigFile&) {
     if (!*holder) return;
     (*holder)->SaveBrushSets();
     // The drawing state goes right after the settings are written.
     (*holder)->ReleaseControl();
     (*holder)->Hide();
+    if (windows->control) {
+      windows->control->ReleaseControl();
+      windows->control->Hide();
+    }
   });
+  InstallBrushControlWindow(mainForm, windows);
 }
 
 void InstallLibrary(TShellSeams& seams) {

@@ -14,11 +14,16 @@
 #include "library/DefaultBrushes.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/CHookMessage.h"
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/WindowHandle.h"
 
 #include <QCursor>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QUrl>
 #include <QWidget>
 
 #include <sys/stat.h>
@@ -46,7 +51,54 @@ std::string FreeAsideName(const std::string& path) {
   return IsFileExists(aside) ? std::string() : aside;
 }
 
+// Files dropped on the window: the full local paths of the drop, never a
+// cut-down copy; other URLs are left out.
+class CFileDropFilter final : public QObject {
+public:
+  CFileDropFilter(QWidget* widget, std::function<void(const std::vector<std::string>&)> dropped)
+      : dropped_(std::move(dropped)) {
+    widget->setAcceptDrops(true);
+    widget->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+      auto* drag = static_cast<QDropEvent*>(event);
+      if (drag->mimeData() != nullptr && drag->mimeData()->hasUrls()) drag->acceptProposedAction();
+      return true;
+    }
+    if (event->type() != QEvent::Drop) return false;
+    auto* drop = static_cast<QDropEvent*>(event);
+    std::vector<std::string> paths;
+    if (drop->mimeData() != nullptr) {
+      for (const QUrl& url : drop->mimeData()->urls()) {
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+      }
+    }
+    drop->acceptProposedAction();
+    dropped_(paths);
+    return true;
+  }
+
+private:
+  std::function<void(const std::vector<std::string>&)> dropped_;
+};
+
 }  // namespace
+
+TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth, int toneHeight, int loopHeight,
+                                     int windowLeft, int windowTop, int windowWidth, int screenWidth) {
+  TPatternPopupPlace place;
+  place.width = std::max(toneWidth, 0);
+  place.height = std::max(toneHeight, 0);
+  std::string extension = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : std::string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (extension == ".tn1") place.height += std::max(loopHeight, 0);
+  place.left = windowLeft + windowWidth + 1;
+  if (place.left + place.width > screenWidth) place.left = windowLeft - place.width - 1;
+  place.top = windowTop;
+  return place;
+}
 
 TFormBrush::TFormBrush(TBrushWindowHost host)
     : ScrollBarY(Client(), TScrollBar::TKind::kVertical), host_(std::move(host)) {
@@ -68,8 +120,25 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
     if (GetSelectedBrush() != nullptr) EditSelectedBrush();
   };
   ScrollBarY.OnScroll = [this] {
-    SaveBrushGroupState();
+    if (PaneMode == 0) {
+      SaveBrushGroupState();
+    } else {
+      SavePatternGroupState();
+    }
     RepaintPanes();
+  };
+  PanelTexture.SetBevelOuter(TPanelBevel::bvNone);
+  PanelTexture.SetVisible(false);
+  TreeView.SetVisible(false);
+  LabelTextureName.SetBounds(8, 6, 86, 14);
+  ComboBoxTexture.SetStyle(TComboBoxStyle::csDropDownList);
+  for (const std::string& label : host_.labels) ComboBoxTexture.Items().Add(label);
+  ComboBoxTexture.SetItemIndex(0);
+  ComboBoxTexture.OnChange = [this] { SelectPatternEntry(ComboBoxTexture.GetItemIndex()); };
+  PaintBoxTexture.OnPaint = [this] {
+    if (PatternPreview && PatternPanel != nullptr) {
+      PatternPanel->PreviewImage().DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxTexture.Widget()), 0, 0);
+    }
   };
   Client()->setMouseTracking(true);
   Client()->setFocusPolicy(Qt::ClickFocus);
@@ -87,6 +156,20 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
   OnResize = [this] { FormResize(); };
   OnClose = [this](TCloseAction&) { FormClose(); };
   BuildMenus();
+  BuildPatternMenus();
+  // The group boxes' wheel turns and keys belong to the window: they never
+  // change the group.
+  const std::uint8_t hooked = CHookMessage::kWheel | CHookMessage::kKeyDown | CHookMessage::kKeyUp;
+  brushComboHook_ = std::make_unique<CHookMessage>();
+  brushComboHook_->Install(Client(), ComboBoxBrush.Widget(), hooked);
+  textureComboHook_ = std::make_unique<CHookMessage>();
+  textureComboHook_->Install(Client(), ComboBoxTexture.Widget(), hooked);
+  wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
+    if (host_.wheel) host_.wheel(down);
+  });
+  drops_ = std::make_unique<CFileDropFilter>(Widget(), [this](const std::vector<std::string>& paths) {
+    DropFiles(paths);
+  });
   FormCreate();
 }
 
@@ -181,6 +264,7 @@ void TFormBrush::FormCreate() {
     ResetPosition();
   }
 
+  PanelTexture.SetHeight(PatternHeadHeight());
   BrushGroupStates.fill(TGroupState{});
   EnsureFolder(GetScriptFolder());
   EnsureFolder(GetBitmapFolder());
@@ -428,7 +512,7 @@ void TFormBrush::SaveWindowState(CConfigFile& config) const {
   config.SetBool(kSection, "Visible", VisibleFlag);
   config.SetNum(kSection, "TreeWidth", TreeWidth);
   config.SetNum(kSection, "BrushViewMode", BrushList->GetViewMode());
-  config.SetNum(kSection, "PatternViewMode", PatternViewMode);
+  config.SetNum(kSection, "PatternViewMode", PatternPanel != nullptr ? PatternPanel->ViewMode() : PatternViewMode);
   config.SetBool(kSection, "BrushPreview", BrushPreview);
   config.SetBool(kSection, "PatternPreview", PatternPreview);
 }
@@ -464,7 +548,15 @@ void TFormBrush::ApplyBrushPreview() {
 }
 
 void TFormBrush::FormResize() {
-  if (!BrushList) return;
+  if (!BrushList || Rebuilding) return;
+  if (PaneMode == 0) {
+    LayoutBrushPane();
+  } else {
+    LayoutPatternPane();
+  }
+}
+
+void TFormBrush::LayoutBrushPane() {
   const int width = GetClientWidth();
   const int head = HeadHeight();
   PanelBrush.SetBounds(0, 0, width, head);
@@ -480,26 +572,88 @@ void TFormBrush::FormResize() {
   BrushList->UpdateScrollBar();
 }
 
+void TFormBrush::LayoutPatternPane() {
+  const int width = GetClientWidth();
+  const int head = PatternHeadHeight();
+  PanelTexture.SetBounds(0, 0, width, head);
+  ComboBoxTexture.SetBounds(std::max(width - 100, 96), 2, 100, 20);
+  PaintBoxTexture.SetBounds(6, 24, std::max(width - 12, 1), std::max(head - 28, 1));
+  PaintBoxTexture.SetVisible(PatternPreview);
+  int w = width - kScrollBarWidth;
+  const int h = std::max(GetClientHeight() - head, 1);
+  if (TreeView.GetVisible()) {
+    if (TreeWidth + 10 > w) {
+      TreeWidth = std::max(w - 10, 20);
+      if (PatternPanel != nullptr) PatternPanel->Place(TreeWidth + kSplitterWidth, head);
+    }
+    TreeView.SetBounds(0, head, TreeWidth, h);
+    w -= TreeWidth;
+  }
+  w = std::max(w, 1);
+  ScrollBarY.Widget()->setGeometry(width - kScrollBarWidth, head, kScrollBarWidth, h);
+  if (PatternPanel != nullptr) {
+    PatternPanel->Resize(w, h, PaintBoxTexture.GetWidth(), PaintBoxTexture.GetHeight());
+    RepaintPanes();
+    PatternPanel->UpdateScrollBar();
+  } else {
+    RepaintPanes();
+  }
+}
+
 bool TFormBrush::IsDimmed() const {
   return host_.tool != nullptr && host_.tool->group == 0 && host_.tool->sub0 >= 1 && host_.tool->sub0 <= 3;
 }
 
 void TFormBrush::RepaintPanes() {
-  if (!BrushList) return;
-  BrushList->Paint(platform_qt::ToWindowHandle(Client()), IsDimmed());
-  if (BrushPreview) {
-    BrushList->previewImage.DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxBrush.Widget()), 0, 0);
+  if (!BrushList || Switching || Rebuilding) return;
+  if (PaneMode == 0) {
+    BrushList->Paint(platform_qt::ToWindowHandle(Client()), IsDimmed());
+    if (BrushPreview) {
+      BrushList->previewImage.DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxBrush.Widget()), 0, 0);
+    }
+  } else if (PatternPanel != nullptr) {
+    PatternPanel->Paint(platform_qt::ToWindowHandle(Client()));
+    if (PatternPreview) {
+      PatternPanel->PreviewImage().DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxTexture.Widget()), 0, 0);
+    }
+  } else {
+    // No brush rows left behind under an empty pane.
+    int x = 0, y = 0, w = 0, h = 0;
+    ListArea(x, y, w, h);
+    if (TreeView.GetVisible()) {
+      x -= kSplitterWidth;  // the splitter band too
+      w += kSplitterWidth;
+    }
+    if (w > 0 && h > 0 && emptyPane_.Resize(w, h)) {
+      emptyPane_.Fill(0xFF808080u);
+      emptyPane_.DrawToWindowAt(platform_qt::ToWindowHandle(Client()), x, y);
+    }
   }
   UpdateNameAndStatus();
 }
 
 void TFormBrush::UpdateNameAndStatus() {
-  const int g = CurrentGroup();
-  if (g < 0 || !BrushList) return;
-  const std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
   auto setStatus = [this](const std::string& text) {
     if (StatusBar.GetSimpleText() != text) StatusBar.SetSimpleText(text);
   };
+  if (PaneMode == 1) {
+    if (PatternPanel == nullptr) return;
+    const int s = PatternPanel->SelectedIndex();
+    LabelTextureName.SetCaption(s != -1 ? PatternPanel->FileName(s) : std::string());
+    const int h = PatternPanel->HoverIndex();
+    if (h == -1) {
+      setStatus("");
+    } else if (PatternPanel->ViewMode() != 1) {
+      std::string text = PatternPanel->FileName(h);
+      const std::string tone = PatternPanel->ToneName(h);
+      if (!tone.empty()) text += " / " + tone;
+      setStatus(text);
+    }
+    return;
+  }
+  const int g = CurrentGroup();
+  if (g < 0 || !BrushList) return;
+  const std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
   if (group.empty()) {
     LabelBrushName.SetCaption("");
     setStatus("");
@@ -521,14 +675,36 @@ void TFormBrush::UpdateNameAndStatus() {
   }
 }
 
+void TFormBrush::ListArea(int& x, int& y, int& width, int& height) const {
+  x = 0;
+  y = ShownHeadHeight();
+  width = std::max(GetClientWidth() - kScrollBarWidth, 0);
+  height = std::max(GetClientHeight() - y, 0);
+  if (PaneMode == 1 && TreeView.GetVisible()) {
+    // The pattern panel lies right of the tree and its splitter band.
+    x = TreeWidth + kSplitterWidth;
+    width = std::max(width - TreeWidth - kSplitterWidth, 0);
+  } else if (PaneMode == 0 && BrushList) {
+    width = BrushList->listImage.GetWidth();
+    height = BrushList->listImage.GetHeight();
+  }
+}
+
 void TFormBrush::CheckPointerLeave() {
-  if (!BrushList) return;
   const QPoint p = Client()->mapFromGlobal(QCursor::pos());
-  const int head = HeadHeight();
-  const bool inside = p.x() >= 0 && p.y() >= head && p.x() < BrushList->listImage.GetWidth() &&
-                      p.y() < head + BrushList->listImage.GetHeight();
+  CheckPointerAt(p.x(), p.y());
+}
+
+void TFormBrush::CheckPointerAt(int px, int py) {
+  if (!BrushList) return;
+  // The area of the pane that is shown: the brush list's image is stale
+  // while the pattern pane shows, and the tree is not part of the list.
+  int x = 0, y = 0, w = 0, h = 0;
+  ListArea(x, y, w, h);
+  const bool inside = px >= x && py >= y && px < x + w && py < y + h;
   if (!inside && PointerInside) {
     BrushList->SetHover(-1);
+    if (PatternPanel != nullptr) PatternPanel->SetHover(-1);
     StatusBar.SetSimpleText("");
     RepaintPanes();
   }
@@ -544,26 +720,200 @@ void TFormBrush::OnBrushListEvent(const TBrushListEvent& event) {
 }
 
 void TFormBrush::FormMouseDown(TMouseButton button, int x, int y) {
+  if (host_.confirmPendingTransform && !host_.confirmPendingTransform()) return;
   RightButton = button == TMouseButton::mbRight;
-  OnBrushListEvent(BrushList->MouseDown(x, y, RightButton));
-  SaveBrushGroupState();
+  if (PaneMode == 0) {
+    const CWaitCursor wait;
+    OnBrushListEvent(BrushList->MouseDown(x, y, RightButton));
+    SaveBrushGroupState();
+  } else {
+    if (TreeView.GetVisible() && IsOnSplitter(x)) {
+      SplitterDrag = true;
+      return;
+    }
+    if (PatternPanel != nullptr) {
+      const CWaitCursor wait;
+      OnPatternListEvent(PatternPanel->MouseDown(x, y, RightButton));
+      SavePatternGroupState();
+    }
+  }
   RepaintPanes();
 }
 
 void TFormBrush::FormMouseMove(int x, int y) {
   PointerInside = true;
-  BrushList->MouseMove(x, y);
+  if (PaneMode == 0) {
+    Client()->setCursor(Qt::ArrowCursor);
+    OnBrushListEvent(BrushList->MouseMove(x, y));
+  } else {
+    if (PatternPanel != nullptr) OnPatternListEvent(PatternPanel->MouseMove(x, y));
+    Client()->setCursor(TreeView.GetVisible() && IsOnSplitter(x) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    if (SplitterDrag) {
+      // The upper bound wins when the window is too narrow for both.
+      TreeWidth = std::min(std::max(x, 40), GetClientWidth() - 20);
+      if (PatternPanel != nullptr) PatternPanel->Place(TreeWidth + kSplitterWidth, PatternHeadHeight());
+      FormResize();
+    }
+  }
   RepaintPanes();
+  UpdateNameAndStatus();
 }
 
 void TFormBrush::FormMouseUp(TMouseButton, int x, int y) {
-  OnBrushListEvent(BrushList->MouseUp(x, y, RightButton));
-  SaveBrushGroupState();
+  SplitterDrag = false;
+  if (PaneMode == 0) {
+    OnBrushListEvent(BrushList->MouseUp(x, y, RightButton));
+    SaveBrushGroupState();
+  } else if (PatternPanel != nullptr) {
+    OnPatternListEvent(PatternPanel->MouseUp(x, y, RightButton));
+  }
   RepaintPanes();
 }
 
 void TFormBrush::FormDblClick() {
-  if (BrushList->hoverIndex != -1) EditSelectedBrush();
+  if (PaneMode == 0 && BrushList->hoverIndex != -1) EditSelectedBrush();
+}
+
+void TFormBrush::OnPatternListEvent(const TPatternListEvent& event) {
+  if (event.action == 1) {
+    const CWaitCursor wait;
+    if (PatternPanel != nullptr) PatternPanel->UpdatePreviewImage();
+    RepaintPanes();
+    UpdateNameAndStatus();
+  } else if (event.action == 2) {
+    if (host_.pastePattern) host_.pastePattern();
+  }
+}
+
+void TFormBrush::AutoPaneForTool() {
+  if (host_.tool == nullptr) return;
+  const TMangaToolState& tool = *host_.tool;
+  if (tool.group == 4 || (tool.group == 0 && tool.sub0 == 2)) {
+    SetPaneMode(1);
+  } else if (tool.group == 0) {
+    SetPaneMode(0);
+  }
+}
+
+void TFormBrush::SetPaneMode(int mode) {
+  if (mode != 0 && mode != 1) return;
+  if (mode == PaneMode) {
+    FormResize();
+    return;
+  }
+  Switching = true;
+  const bool patterns = mode == 1;
+  if (PanelTexture.GetVisible() != patterns) PanelTexture.SetVisible(patterns);
+  if (PanelBrush.GetVisible() == patterns) PanelBrush.SetVisible(!patterns);
+  TextureItem.SetVisible(patterns);
+  BrushItem.SetVisible(!patterns);
+  ViewPatternItem.SetVisible(patterns);
+  ViewBrushItem.SetVisible(!patterns);
+  TreeView.SetVisible(patterns);
+  if (PatternPanel != nullptr) {
+    PatternPanel->Place(patterns ? TreeWidth + kSplitterWidth : 0, PatternHeadHeight());
+  }
+  Switching = false;
+  PaneMode = mode;
+  SetCaption(GetUiMessage(patterns ? 68 : 47));  // "パターン" / "ブラシ"
+  StatusBar.SetSimpleText("");
+  FormResize();
+}
+
+void TFormBrush::SetPatternPanel(IPatternPanel* panel) {
+  PatternPanel = panel;
+  if (PatternPanel != nullptr) {
+    PatternPanel->SetViewMode(PatternViewMode);
+    PatternPanel->Place(PaneMode == 1 ? TreeWidth + kSplitterWidth : 0, PatternHeadHeight());
+  }
+  FormResize();
+}
+
+void TFormBrush::ApplyPatternPreview() {
+  PanelTexture.SetHeight(PatternHeadHeight());
+  if (PatternPanel != nullptr) {
+    PatternPanel->Place(PaneMode == 1 && TreeView.GetVisible() ? TreeWidth + kSplitterWidth : 0, PatternHeadHeight());
+  }
+  FormResize();
+}
+
+void TFormBrush::SelectPatternEntry(int entry) {
+  if (entry < 0) return;
+  if (ComboBoxTexture.GetItemIndex() != entry) ComboBoxTexture.SetItemIndex(entry);
+  if (host_.rescanPatternGroup) host_.rescanPatternGroup(entry);
+  RestorePatternGroupState(entry);
+}
+
+void TFormBrush::SavePatternGroupState() {
+  if (PaneMode != 1 || PatternPanel == nullptr) return;
+  const int e = ComboBoxTexture.GetItemIndex();
+  if (e < 0 || e >= static_cast<int>(PatternGroupStates.size())) return;
+  PatternGroupStates[static_cast<std::size_t>(e)] = {PatternPanel->SelectedIndex(), ScrollBarY.GetPosition()};
+}
+
+void TFormBrush::RestorePatternGroupState(int entry) {
+  const TGroupState state = entry >= 0 && entry < static_cast<int>(PatternGroupStates.size())
+                                ? PatternGroupStates[static_cast<std::size_t>(entry)]
+                                : TGroupState{};
+  if (PatternPanel != nullptr) PatternPanel->SetSelected(state.selected);
+  FormResize();
+  SetScrollBarPosition(ScrollBarY, state.scroll);
+}
+
+void TFormBrush::UpdatePatternMoveItems() {
+  for (int g = 0; g < kBrushGroupCount; ++g) {
+    TMenuItem& item = TextureMoveItems[static_cast<std::size_t>(g)];
+    item.SetCaption(host_.labels[static_cast<std::size_t>(g)]);
+    item.SetEnabled(g != ComboBoxTexture.GetItemIndex());
+  }
+}
+
+void TFormBrush::DropFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  for (const std::string& path : paths) {
+    if (IsFileExists(path) && !IsFolderExists(path)) files.push_back(path);
+  }
+  if (files.empty()) return;
+  if (PaneMode == 0) {
+    if (host_.addBrushFromFile) host_.addBrushFromFile(files.front());
+  } else if (host_.importPatternFiles) {
+    host_.importPatternFiles(files);
+  }
+}
+
+void TFormBrush::BuildPatternMenus() {
+  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
+    item.SetCaption(Sjis(caption));
+    parent.Add(&item);
+  };
+  add(MainMenuBrush.Items(), TextureItem, "パターン(&T)");
+  add(MainMenuBrush.Items(), ViewPatternItem, "表示(&V)");
+  add(ViewPatternItem, ViewPatternNormalItem, "通常表示(&N)");
+  add(ViewPatternItem, ViewPatternListItem, "リスト表示(&L)");
+  add(ViewPatternItem, ViewPatternCatalogueItem, "カタログ表示(&C)");
+  add(ViewPatternItem, N4, "-");
+  add(ViewPatternItem, ViewPatternPreviewItem, "プレビュー表示(&P)");
+  TextureItem.SetVisible(false);
+  ViewPatternItem.SetVisible(false);
+  ViewPatternItem.OnClick = [this] {
+    const int mode = PatternPanel != nullptr ? PatternPanel->ViewMode() : PatternViewMode;
+    ViewPatternNormalItem.SetChecked(mode == 0);
+    ViewPatternListItem.SetChecked(mode == 1);
+    ViewPatternCatalogueItem.SetChecked(mode == 2);
+    ViewPatternPreviewItem.SetChecked(PatternPreview);
+  };
+  auto setMode = [this](int mode) {
+    PatternViewMode = mode;
+    if (PatternPanel != nullptr) PatternPanel->SetViewMode(mode);
+    FormResize();
+  };
+  ViewPatternNormalItem.OnClick = [setMode] { setMode(0); };
+  ViewPatternListItem.OnClick = [setMode] { setMode(1); };
+  ViewPatternCatalogueItem.OnClick = [setMode] { setMode(2); };
+  ViewPatternPreviewItem.OnClick = [this] {
+    PatternPreview = !PatternPreview;
+    ApplyPatternPreview();
+  };
 }
 
 }  // namespace tesk

@@ -11,6 +11,8 @@
 #include "library/CMangaBrushBitmap.h"
 #include "library/CMangaBrushListView.h"
 #include "library/BrushSetFile.h"
+#include "library/PatternPane.h"
+#include "platform_qt/CImageView.h"
 #include "platform_qt/TComboBox.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TLabel.h"
@@ -28,11 +30,13 @@
 #include <string>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace tesk {
 
 class CConfigFile;
+class CHookMessage;
 class CMangaControl;
 
 inline constexpr int kBrushGroupCount = 6;
@@ -58,6 +62,18 @@ struct TBrushWindowHost {
   std::function<void(int& left, int& top, int& width, int& height)> mainWindowBounds;
   std::function<void(std::uint16_t key)> forwardKeyDown;
   std::function<void(std::uint16_t key)> forwardKeyUp;
+  // A wheel turn over the window or its group boxes: to the active document.
+  std::function<void(bool down)> wheel;
+  // A pending transform of the active document settled before a press on
+  // the lists; false: the user cancelled. Empty: true.
+  std::function<bool()> confirmPendingTransform;
+  // The pattern pane: the selected pattern pasted; a pattern group or tone
+  // folder chosen (list its entries); the files dropped on it imported.
+  std::function<void()> pastePattern;
+  std::function<void(int entry)> rescanPatternGroup;
+  std::function<void(const std::vector<std::string>& paths)> importPatternFiles;
+  // A file dropped on the brush pane becomes a new brush.
+  std::function<void(const std::string& path)> addBrushFromFile;
 };
 
 class TFormBrush : public TForm {
@@ -103,8 +119,31 @@ public:
   void RepaintPanes();
   void UpdateNameAndStatus();
   void CheckPointerLeave();
+  // The same test with the pointer at (x, y) of the client.
+  void CheckPointerAt(int x, int y);
   void ApplyBrushPreview();
   void OnBrushListEvent(const TBrushListEvent& event);
+
+  // --- Panes ---
+  // Selection tools and the stamp show the pattern pane, the other painting
+  // tools the brush pane; other tools leave it.
+  void AutoPaneForTool();
+  void SetPaneMode(int mode);
+  int GetPaneMode() const { return PaneMode; }
+  void ApplyPatternPreview();
+  void OnPatternListEvent(const TPatternListEvent& event);
+  // The pattern library's panel (not owned; null: an empty pane).
+  void SetPatternPanel(IPatternPanel* panel);
+  bool IsOnSplitter(int x) const { return x >= TreeWidth && x < TreeWidth + kSplitterWidth; }
+  void SelectPatternEntry(int entry);  // as choosing it in the pattern group box
+  void SavePatternGroupState();
+  void RestorePatternGroupState(int entry);
+  void UpdatePatternMoveItems();
+  // Local files dropped on the window; paths that are not files are skipped.
+  void DropFiles(const std::vector<std::string>& paths);
+  // The list area of the shown pane, in client coordinates.
+  void ListArea(int& x, int& y, int& width, int& height) const;
+  static constexpr int kSplitterWidth = 3;
   // The drawing state is going away: the window no longer points it anywhere.
   void ReleaseControl() { host_.control = nullptr; }
 
@@ -125,6 +164,17 @@ public:
   TMenuItem BrushItem, BrushAddItem, BrushCopyItem, BrushMoveItem, BrushDeleteItem, N1, BrushPropertyItem;
   std::array<TMenuItem, kBrushGroupCount> BrushMoveItems;
   TMenuItem ViewBrushItem, ViewBrushNormalItem, ViewBrushListItem, N3, ViewBrushPreviewItem;
+  TPanel PanelTexture{this};
+  TLabel LabelTextureName{&PanelTexture};
+  TComboBox ComboBoxTexture{&PanelTexture};
+  TPaintBox PaintBoxTexture{&PanelTexture};
+  // The place of the pattern folder tree, left of the pattern panel.
+  TPanel TreeView{this};
+  // The pattern commands are the pattern library's; it fills this menu.
+  TMenuItem TextureItem;
+  std::array<TMenuItem, kBrushGroupCount> TextureMoveItems;
+  TMenuItem ViewPatternItem, ViewPatternNormalItem, ViewPatternListItem, ViewPatternCatalogueItem, N4,
+      ViewPatternPreviewItem;
 
   // State.
   bool BrushPreview = true;
@@ -143,6 +193,13 @@ public:
   int TreeWidth = 97;
   int PatternViewMode = 2;
   bool PatternPreview = false;
+  int PaneMode = 0;
+  bool Switching = false;
+  bool Rebuilding = false;
+  bool SplitterDrag = false;
+  IPatternPanel* PatternPanel = nullptr;
+  // Selected index and scroll position of the pattern groups and tone folders.
+  std::array<TGroupState, 256> PatternGroupStates{};
 
 private:
   void FormCreate();
@@ -150,11 +207,23 @@ private:
   void LinkTips();
   bool IsDimmed() const;
   int HeadHeight() const { return BrushPreview ? 80 : 24; }
+  int PatternHeadHeight() const { return PatternPreview ? 80 : 24; }
+  int ShownHeadHeight() const { return PaneMode == 0 ? HeadHeight() : PatternHeadHeight(); }
+  void LayoutBrushPane();
+  void LayoutPatternPane();
+  void BuildPatternMenus();
+  void InstallDrops();
 
   TBrushWindowHost host_;
   // Groups whose file failed to read and is still in its place: never
   // written over or deleted.
   std::array<bool, kBrushGroupCount> keepFile_{};
+  // Shown in the pattern pane while the pattern library has no panel.
+  CImageView emptyPane_;
+  std::unique_ptr<CHookMessage> brushComboHook_;
+  std::unique_ptr<CHookMessage> textureComboHook_;
+  std::unique_ptr<QObject> wheel_;
+  std::unique_ptr<QObject> drops_;
 };
 
 // The brush window of the main window: created in the start-up order, its
