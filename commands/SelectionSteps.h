@@ -1,9 +1,11 @@
-// The steps the selection commands and the selection-stencil commands share:
-// the busy test, the document, its current selection and layer reached
-// through the input controller, the undo step of the whole mask and the
-// labels of the three combine modes. Window-message thread only.
+// The steps the selection commands and the selection-stencil commands share
+// beside those of every edit command (EditCommandSteps.h): the busy test, the
+// document, its current selection and layer reached through the input
+// controller, the undo step of the whole mask and the labels of the three
+// combine modes. Window-message thread only.
 #pragma once
 
+#include "commands/EditCommandSteps.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -68,12 +70,8 @@ inline std::string CombineLabel(std::string_view shape, int mode) {
 // The current layer when an edit may change it: not while the engine is
 // busy, and never a hidden or locked layer.
 inline CMangaLayer* EditableLayer(const CMangaEvent& event) {
-  if (IsEngineBusy()) return nullptr;
-  CMangaEngine* engine = EngineOf(event);
-  if (engine == nullptr || event.undo == nullptr) return nullptr;
-  CMangaLayer* layer = engine->GetCurrentLayer();
-  if (layer == nullptr || !layer->prop.visible || layer->prop.locked) return nullptr;
-  return layer;
+  TEditTarget target;
+  return BeginLayerCommand(event, target) ? target.layer : nullptr;
 }
 
 inline NRECT Moved(const NRECT& r, int dx, int dy) {

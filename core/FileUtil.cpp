@@ -169,6 +169,12 @@ std::string GetCanonicalPath(const std::string& path) {
   return realpath(path.c_str(), resolved) != nullptr ? std::string(resolved) : path;
 }
 
+std::string FreeAsideName(const std::string& path) {
+  std::string aside = path + ".bad";
+  for (int n = 2; IsFileExists(aside) && n < 1000; ++n) aside = path + ".bad" + std::to_string(n);
+  return IsFileExists(aside) ? std::string() : aside;
+}
+
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in < 0) return false;

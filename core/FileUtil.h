@@ -58,4 +58,8 @@ bool EndReplacingWrite(int fd, const TReplacingWrite& write, bool ok);
 // written.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 
+// A free name beside a damaged file, to keep its bytes under: "<file>.bad",
+// then "<file>.bad2" and on; empty when a thousand are taken.
+std::string FreeAsideName(const std::string& path);
+
 }  // namespace tesk

@@ -43,14 +43,6 @@ constexpr std::array<const char*, kBrushGroupCount> kSetFiles{"brush.xml",  "bru
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-// A free name beside the damaged file that keeps its bytes: "<file>.bad",
-// then "<file>.bad2" and on.
-std::string FreeAsideName(const std::string& path) {
-  std::string aside = path + ".bad";
-  for (int n = 2; IsFileExists(aside) && n < 1000; ++n) aside = path + ".bad" + std::to_string(n);
-  return IsFileExists(aside) ? std::string() : aside;
-}
-
 // Files dropped on the window: the full local paths of the drop, never a
 // cut-down copy; other URLs are left out.
 class CFileDropFilter final : public QObject {

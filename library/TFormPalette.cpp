@@ -34,14 +34,6 @@ constexpr const char* kNewEntryName = "NONAME";
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-// A free name beside the damaged file that keeps its bytes: "<file>.bad",
-// then "<file>.bad2" and on.
-std::string FreeAsideName(const std::string& path) {
-  std::string aside = path + ".bad";
-  for (int n = 2; IsFileExists(aside) && n < 1000; ++n) aside = path + ".bad" + std::to_string(n);
-  return IsFileExists(aside) ? std::string() : aside;
-}
-
 int ScreensHeight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen != nullptr ? screen->virtualGeometry().height() : 0;
