@@ -105,6 +105,9 @@ void TFormBrushControl::FormCreate() {
   DrawIcons(barIcons, checkIcons);
   view.Create(barIcons[0].get(), barIcons[1].get(), barIcons[2].get(), checkIcons[0].get(), checkIcons[1].get(),
               host_.control);
+  // Sized first: the default place stands on this window's height.
+  SetWidth(kWidth);
+  AdjustHeight();
   std::int32_t value = 0;
   const CConfigFile* config = host_.config;
   if (config != nullptr && config->GetNum(kSection, "Left", &value)) {
@@ -116,6 +119,7 @@ void TFormBrushControl::FormCreate() {
   } else {
     ResetPosition();
   }
+  // Again once shown: the first show gives the window a size of its own.
   SetWidth(kWidth);
   AdjustHeight();
   FormResize();

@@ -6,6 +6,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowParts.h"
+#include "commands/SelectionCommands.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
@@ -855,6 +856,11 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     seams.repaintLists = [window, next = seams.repaintLists] {
       window->RepaintList();
       if (next) next();
+    };
+    // Ctrl on a row selects the layer's pixels (with Shift, adds them).
+    window->Hooks.selectLayerPixels = [&mainForm](TMDIChild& child, int layer, bool add) {
+      SelectLayerPixels(child.Event, child.CanvasHandle(), layer, add, nullptr);
+      mainForm.RefreshAllWindows(kRefreshCanvas);
     };
     TDocumentSeams& documents = mainForm.DocumentSeams;
     documents.layerEmphasised = [window] { return window->IsEmphasizingLayer(); };

@@ -294,6 +294,7 @@ TEST_F(TFormBrushControlTest, KeysAndWheelGoToTheProgram) {
 TEST_F(TFormBrushControlTest, PlacementIsStoredAndReadBack) {
   auto form = Make();
   EXPECT_EQ(form->GetLeft(), 300) << "default: above the brush window";
+  EXPECT_EQ(form->GetTop() + form->GetHeight(), 400) << "directly above it";
   EXPECT_TRUE(form->visibleFlag);
   form->FormClose();
   CConfigFile saved;

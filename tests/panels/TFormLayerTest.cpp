@@ -10,6 +10,7 @@
 #include "core/CConfigFile.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
 #include "engine/RefreshFlags.h"
 #include "panels/LayerWindowRules.h"
@@ -202,6 +203,22 @@ TEST_F(LayerWindowTest, ACtrlPressSelectsTheLayerPixelsAndLeavesTheRows) {
   EXPECT_EQ(selected, (std::vector<std::pair<int, bool>>{{1, false}, {1, true}}));
   EXPECT_TRUE(child->Engine->GetLayer(1)->prop.visible) << "the panel ignores Ctrl presses";
   EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 0);
+}
+
+TEST_F(LayerWindowTest, ACtrlPressMakesTheLayersPixelsTheSelection) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind8});
+  CMangaEngine& e = *child->Engine;
+  e.GetLayer(1)->pixels8.SetPixel(30, 40, 200);
+  const int before = child->Undo.GetCount();
+  Keys(false, true, false);
+  Click(w, 100, RowY(w, child, 1));
+  Keys(false, false, false);
+  const CMangaSelect* selection = e.GetSelection();
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->mask.GetPixel(30, 40), 200);
+  EXPECT_EQ(selection->mask.GetPixel(31, 40), 0);
+  EXPECT_EQ(child->Undo.GetCount(), before + 1);
 }
 
 TEST_F(LayerWindowTest, TheHoveredLayerIsEmphasisedAfterThePressDelay) {
