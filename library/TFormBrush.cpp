@@ -271,7 +271,31 @@ void TFormBrush::FormCreate() {
     EnsureFolder(folder + "thumb/");
     EnsureFolder(folder + "loop/");
   }
+  PatternLibrary = std::make_unique<CPatternLibrary>(host_.settingsFolder);
+  PatternView = std::make_unique<CMangaTextureView>();
+  PatternView->Attach(&ScrollBarY, &PatternLibrary->Patterns);
+  RebuildPatternTree();
+  SetPatternPanel(PatternView.get());
+  RescanPatternGroup(std::max(ComboBoxTexture.GetItemIndex(), 0));
   FormResize();
+}
+
+void TFormBrush::RebuildPatternTree() {
+  if (!PatternLibrary) return;
+  Rebuilding = true;
+  const int current = PatternLibrary->RebuildGroups(host_.patternLabels, ComboBoxTexture.GetItemIndex());
+  ComboBoxTexture.Items().Clear();
+  for (const std::string& text : PatternLibrary->GroupTexts()) ComboBoxTexture.Items().Add(text);
+  ComboBoxTexture.SetItemIndex(current);
+  Rebuilding = false;
+}
+
+void TFormBrush::RescanPatternGroup(int entry) {
+  if (!PatternLibrary) return;
+  PatternLibrary->RescanPatternGroup(entry);
+  StatusBar.SetSimpleText("");
+  if (PatternView) PatternView->SetSelected(PatternLibrary->Selected);
+  if (PatternPanel != nullptr) PatternPanel->UpdatePreviewImage();
 }
 
 void TFormBrush::EnsureFolder(const std::string& path) {
@@ -832,7 +856,11 @@ void TFormBrush::ApplyPatternPreview() {
 void TFormBrush::SelectPatternEntry(int entry) {
   if (entry < 0) return;
   if (ComboBoxTexture.GetItemIndex() != entry) ComboBoxTexture.SetItemIndex(entry);
-  if (host_.rescanPatternGroup) host_.rescanPatternGroup(entry);
+  if (host_.rescanPatternGroup) {
+    host_.rescanPatternGroup(entry);
+  } else {
+    RescanPatternGroup(entry);
+  }
   RestorePatternGroupState(entry);
 }
 
