@@ -33,6 +33,7 @@
 #include <vector>
 
 class QObject;
+class QTreeWidget;
 class QWidget;
 
 namespace tesk {
@@ -146,6 +147,8 @@ public:
   // The pattern group box from the labels and the tone folders; the chosen
   // entry stays when it is still one. The list is not scanned again.
   void RebuildPatternTree();
+  // A click on node e of the group tree: as choosing entry e in the group box.
+  void TreeViewClick(int entry);
   void SavePatternGroupState();
   void RestorePatternGroupState(int entry);
   void UpdatePatternMoveItems();
@@ -180,6 +183,8 @@ public:
   TPaintBox PaintBoxTexture{&PanelTexture};
   // The place of the pattern folder tree, left of the pattern panel.
   TPanel TreeView{this};
+  // The group tree in it: one read-only top-level node per group box entry.
+  QTreeWidget* GroupTree = nullptr;
   // The pattern commands are the pattern library's; it fills this menu.
   TMenuItem TextureItem;
   std::array<TMenuItem, kBrushGroupCount> TextureMoveItems;

@@ -11,6 +11,7 @@
 #include "tests/core/TestFiles.h"
 #include "tests/library/PatternFixtures.h"
 
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -242,9 +243,18 @@ TEST_F(TFormBrushPatternListTest, TheFirstGroupIsListedWithItsSideFilesMadeOnce)
   EXPECT_EQ(entry.Thumbnail.GetPixel(25, 25) & 0x00FFFFFFu, 0x00FF00u);
 }
 
-TEST_F(TFormBrushPatternListTest, GroupBoxHoldsTheLabelsAndToneFolders) {
+TEST_F(TFormBrushPatternListTest, GroupBoxAndTreeHoldTheLabelsAndToneFolders) {
   auto form = Make();
   ASSERT_EQ(form->ComboBoxTexture.Items().Count(), 7);
+  ASSERT_EQ(form->GroupTree->topLevelItemCount(), 7);
+  EXPECT_EQ(form->GroupTree->topLevelItem(1)->text(0).toStdString(), "Dots");
+  EXPECT_EQ(form->GroupTree->topLevelItem(6)->text(0).toStdString(), "dots");
+  form->SelectPatternEntry(1);
+  EXPECT_EQ(form->GroupTree->indexOfTopLevelItem(form->GroupTree->currentItem()), 1);
+  EXPECT_TRUE(form->PatternLibrary->Patterns.empty());
+  form->TreeViewClick(0);
+  EXPECT_EQ(form->ComboBoxTexture.GetItemIndex(), 0);
+  EXPECT_EQ(form->PatternLibrary->Patterns.size(), 2u);
   EXPECT_EQ(form->ComboBoxTexture.Items()[0], "--");
   EXPECT_EQ(form->ComboBoxTexture.Items()[1], "Dots");
   EXPECT_EQ(form->ComboBoxTexture.Items()[6], "dots");
