@@ -7,6 +7,7 @@
 #include "app/TMainForm.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
+#include "library/CCurrentPattern.h"
 #include "library/TFormBrush.h"
 #include "library/TFormBrushControl.h"
 #include "library/TFormPalette.h"
@@ -22,7 +23,40 @@ namespace {
 struct TBrushWindows {
   std::unique_ptr<TFormBrush> brush;
   std::unique_ptr<TFormBrushControl> control;
+  // The pattern the stamp and the tool options take from the pattern pane.
+  CCurrentPattern currentPattern;
 };
+
+// The tool-option window's pattern seams: the pattern chosen in the brush
+// window made current (screentones at the active document's resolution),
+// and the current pattern's image of its depth.
+void InstallPatternSeams(TMainForm& mainForm, TBrushWindows* windows) {
+  if (!mainForm.FormControl) return;
+  TToolOptionSeams& seams = mainForm.FormControl->Seams;
+  seams.setCurrentPattern = [&mainForm, windows] {
+    TFormBrush* brush = windows->brush.get();
+    if (brush == nullptr || !brush->PatternLibrary || !brush->PatternView) return;
+    brush->PatternLibrary->Selected = brush->PatternView->SelectedIndex();
+    TMDIChild* child = mainForm.ActiveChild();
+    const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
+    windows->currentPattern.SetCurrentPattern(*brush->PatternLibrary, dpi);
+  };
+  seams.currentPattern = [windows](const CImage32*& p32, const CImage8*& p8, const CImage1*& p1) {
+    const CCurrentPattern& current = windows->currentPattern;
+    p32 = nullptr;
+    p8 = nullptr;
+    p1 = nullptr;
+    if (current.PatternPath.empty()) return false;
+    if (current.PatternKind == 1) {
+      p1 = &current.Pattern1;
+    } else if (current.PatternKind == 8) {
+      p8 = &current.Pattern8;
+    } else {
+      p32 = &current.Pattern32;
+    }
+    return true;
+  };
+}
 
 void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrushWindows>& windows) {
   mainForm.Windows().RegisterWindow("TFormBrushControl", [&mainForm, windows] {
@@ -117,6 +151,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
     for (std::size_t g = 0; g < host.labels.size(); ++g) {
       if (!mainForm.BrushLabels[g].empty()) host.labels[g] = mainForm.BrushLabels[g];
     }
+    host.patternLabels = mainForm.PatternLabels;
     host.brushApplied = [&mainForm, windows] {
       if (TFormBrushControl* control = windows->control.get()) {
         control->SyncFromBrush();
@@ -148,6 +183,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
     };
     *holder = std::make_unique<TFormBrush>(std::move(host));
     TFormBrush* brush = holder->get();
+    InstallPatternSeams(mainForm, windows.get());
 
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.brushPanes = [brush] { brush->RepaintPanes(); };

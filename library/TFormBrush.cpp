@@ -23,6 +23,8 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <QWidget>
 
@@ -122,6 +124,16 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
   PanelTexture.SetBevelOuter(TPanelBevel::bvNone);
   PanelTexture.SetVisible(false);
   TreeView.SetVisible(false);
+  GroupTree = new QTreeWidget(TreeView.Widget());  // owned by the panel
+  GroupTree->setHeaderHidden(true);
+  GroupTree->setRootIsDecorated(false);
+  GroupTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* treeLayout = new QVBoxLayout(TreeView.Widget());
+  treeLayout->setContentsMargins(0, 0, 0, 0);
+  treeLayout->addWidget(GroupTree);
+  QObject::connect(GroupTree, &QTreeWidget::itemClicked, [this](QTreeWidgetItem* item, int) {
+    TreeViewClick(GroupTree->indexOfTopLevelItem(item));
+  });
   LabelTextureName.SetBounds(8, 6, 86, 14);
   ComboBoxTexture.SetStyle(TComboBoxStyle::csDropDownList);
   for (const std::string& label : host_.labels) ComboBoxTexture.Items().Add(label);
@@ -271,7 +283,46 @@ void TFormBrush::FormCreate() {
     EnsureFolder(folder + "thumb/");
     EnsureFolder(folder + "loop/");
   }
+  PatternLibrary = std::make_unique<CPatternLibrary>(host_.settingsFolder);
+  PatternView = std::make_unique<CMangaTextureView>();
+  PatternView->Attach(&ScrollBarY, &PatternLibrary->Patterns);
+  RebuildPatternTree();
+  SetPatternPanel(PatternView.get());
+  RescanPatternGroup(std::max(ComboBoxTexture.GetItemIndex(), 0));
   FormResize();
+}
+
+void TFormBrush::RebuildPatternTree() {
+  if (!PatternLibrary) return;
+  Rebuilding = true;
+  const int current = PatternLibrary->RebuildGroups(host_.patternLabels, ComboBoxTexture.GetItemIndex());
+  ComboBoxTexture.Items().Clear();
+  GroupTree->clear();
+  for (const std::string& text : PatternLibrary->GroupTexts()) {
+    ComboBoxTexture.Items().Add(text);
+    GroupTree->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromStdString(platform::SjisToUtf8(text))}));
+  }
+  ComboBoxTexture.SetItemIndex(current);
+  Rebuilding = false;
+}
+
+void TFormBrush::TreeViewClick(int entry) {
+  if (entry < 0) return;
+  ComboBoxTexture.SetItemIndex(entry);
+  if (host_.rescanPatternGroup) {
+    host_.rescanPatternGroup(entry);
+  } else {
+    RescanPatternGroup(entry);
+  }
+  RestorePatternGroupState(entry);
+}
+
+void TFormBrush::RescanPatternGroup(int entry) {
+  if (!PatternLibrary) return;
+  PatternLibrary->RescanPatternGroup(entry);
+  StatusBar.SetSimpleText("");
+  if (PatternView) PatternView->SetSelected(PatternLibrary->Selected);
+  if (PatternPanel != nullptr) PatternPanel->UpdatePreviewImage();
 }
 
 void TFormBrush::EnsureFolder(const std::string& path) {
@@ -832,8 +883,13 @@ void TFormBrush::ApplyPatternPreview() {
 void TFormBrush::SelectPatternEntry(int entry) {
   if (entry < 0) return;
   if (ComboBoxTexture.GetItemIndex() != entry) ComboBoxTexture.SetItemIndex(entry);
-  if (host_.rescanPatternGroup) host_.rescanPatternGroup(entry);
+  if (host_.rescanPatternGroup) {
+    host_.rescanPatternGroup(entry);
+  } else {
+    RescanPatternGroup(entry);
+  }
   RestorePatternGroupState(entry);
+  if (entry < GroupTree->topLevelItemCount()) GroupTree->setCurrentItem(GroupTree->topLevelItem(entry));
 }
 
 void TFormBrush::SavePatternGroupState() {

@@ -11,6 +11,8 @@
 #include "library/CMangaBrushBitmap.h"
 #include "library/CMangaBrushListView.h"
 #include "library/BrushSetFile.h"
+#include "library/CMangaTextureView.h"
+#include "library/CPatternLibrary.h"
 #include "library/PatternPane.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/TComboBox.h"
@@ -31,6 +33,7 @@
 #include <vector>
 
 class QObject;
+class QTreeWidget;
 class QWidget;
 
 namespace tesk {
@@ -50,6 +53,8 @@ struct TBrushWindowHost {
   const CConfigFile* config = nullptr;    // section "BrushWindow" at creation
   const TMangaToolState* tool = nullptr;  // the current tool (the list is dimmed for some)
   std::array<std::string, kBrushGroupCount> labels{"--", "A", "B", "C", "D", "E"};  // engine text
+  // The pattern group labels (engine text; empty: the group's default).
+  std::array<std::string, kPatternGroupCount> patternLabels{};
   // The brush designer on a brush: true when the user confirmed. Empty: the
   // brush is taken as it is.
   std::function<bool(CBrushInfo& brush)> designBrush;
@@ -70,6 +75,7 @@ struct TBrushWindowHost {
   // The pattern pane: the selected pattern pasted; a pattern group or tone
   // folder chosen (list its entries); the files dropped on it imported.
   std::function<void()> pastePattern;
+  // Empty: the window's own pattern library lists the entry.
   std::function<void(int entry)> rescanPatternGroup;
   std::function<void(const std::vector<std::string>& paths)> importPatternFiles;
   // A file dropped on the brush pane becomes a new brush.
@@ -136,6 +142,13 @@ public:
   void SetPatternPanel(IPatternPanel* panel);
   bool IsOnSplitter(int x) const { return x >= TreeWidth && x < TreeWidth + kSplitterWidth; }
   void SelectPatternEntry(int entry);  // as choosing it in the pattern group box
+  // Lists group entry into the pattern library and selects its first entry.
+  void RescanPatternGroup(int entry);
+  // The pattern group box from the labels and the tone folders; the chosen
+  // entry stays when it is still one. The list is not scanned again.
+  void RebuildPatternTree();
+  // A click on node e of the group tree: as choosing entry e in the group box.
+  void TreeViewClick(int entry);
   void SavePatternGroupState();
   void RestorePatternGroupState(int entry);
   void UpdatePatternMoveItems();
@@ -170,6 +183,8 @@ public:
   TPaintBox PaintBoxTexture{&PanelTexture};
   // The place of the pattern folder tree, left of the pattern panel.
   TPanel TreeView{this};
+  // The group tree in it: one read-only top-level node per group box entry.
+  QTreeWidget* GroupTree = nullptr;
   // The pattern commands are the pattern library's; it fills this menu.
   TMenuItem TextureItem;
   std::array<TMenuItem, kBrushGroupCount> TextureMoveItems;
@@ -198,6 +213,9 @@ public:
   bool Rebuilding = false;
   bool SplitterDrag = false;
   IPatternPanel* PatternPanel = nullptr;
+  // The pattern library and its panel, made with the window.
+  std::unique_ptr<CPatternLibrary> PatternLibrary;
+  std::unique_ptr<CMangaTextureView> PatternView;
   // Selected index and scroll position of the pattern groups and tone folders.
   std::array<TGroupState, 256> PatternGroupStates{};
 
