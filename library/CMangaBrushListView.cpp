@@ -6,6 +6,7 @@
 #include "core/StringConvert.h"
 #include "image/NRECT.h"
 #include "library/internal/IconDisc.h"
+#include "library/internal/ListPanelPaint.h"
 #include "platform/Clock.h"
 #include "platform_qt/CTextRender.h"
 #include "platform_qt/ListScrollBar.h"
@@ -16,15 +17,7 @@
 namespace tesk {
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr std::uint32_t kCheckerGrey = 0xFFE8E8E8u;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kBlack = 0xFF000000u;
-
-void Frame(CImage32& image, int x, int y, int w, int h, std::uint32_t color, std::uint8_t opacity) {
-  CImage32::DrawRect(image, x, y, w, h, TPaintColor{color, opacity});
-}
+using namespace library_internal;
 
 }  // namespace
 

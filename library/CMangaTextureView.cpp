@@ -2,6 +2,7 @@
 // reorder and the preview of the selected pattern.
 #include "library/CMangaTextureView.h"
 
+#include "library/internal/ListPanelPaint.h"
 #include "platform_qt/CTextRender.h"
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/TScrollBar.h"
@@ -12,16 +13,9 @@
 namespace tesk {
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFFu;
-constexpr std::uint32_t kCheckerGrey = 0xFFE8E8E8u;
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-constexpr std::uint32_t kBlue = 0xFF0000FFu;
-constexpr std::uint32_t kBlack = 0xFF000000u;
-constexpr std::uint32_t kGrey = 0xFF808080u;
+using namespace library_internal;
 
-void Frame(CImage32& image, int x, int y, int w, int h, std::uint32_t color, std::uint8_t opacity) {
-  CImage32::DrawRect(image, x, y, w, h, TPaintColor{color, opacity});
-}
+constexpr std::uint32_t kGrey = 0xFF808080u;
 
 }  // namespace
 
