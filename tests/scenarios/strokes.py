@@ -46,11 +46,11 @@ def check_strokes(pixel, shown, cols=(), rows=(), strokes=STROKES):
     return "; ".join(problems) or None
 
 
-def check_clear_around(pixel, shown, margin=16, cols=(), rows=(), strokes=STROKES):
+def check_clear_around(pixel, shown, margin=18, cols=(), rows=(), strokes=STROKES):
     """None when every pixel farther than `margin` from the shown strokes is
-    light. The brush is about 10 pixels wide; the curve through a stroke's
-    first samples reaches behind the press point by up to 8 pixels more when
-    the samples come far apart in time, as on a loaded machine."""
+    light. The brush (the default pen) is 15 pixels wide; the curve through a
+    stroke's first samples reaches behind the press point by up to 8 pixels
+    more when the samples come far apart in time, as on a loaded machine."""
     lines = [strokes[n - 1] for n in shown]
     wrong = [(x, y) for y in range(SIZE[1]) if y not in rows for x in range(SIZE[0]) if x not in cols
              and min((distance_to_polyline(x, y, line) for line in lines), default=1e9) > margin
