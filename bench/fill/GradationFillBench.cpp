@@ -21,11 +21,10 @@
 #include <benchmark/benchmark.h>
 
 #ifdef KW_BENCH_CAIRO
-#include <cairo.h>
+#include "bench/fill/CairoGradationPage.h"
 #endif
 
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -98,40 +97,11 @@ BENCHMARK(BM_FillerGetColorLinearClamp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillerGetColorRadialClamp)->Unit(benchmark::kMillisecond);
 
 #ifdef KW_BENCH_CAIRO
-struct TSurfaceFree {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct TContextFree {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-struct TPatternFree {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-
 void CairoFill(benchmark::State& state, bool radial, cairo_extend_t extend) {
-  std::unique_ptr<cairo_surface_t, TSurfaceFree> surface(
-      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight));
-  std::unique_ptr<cairo_t, TContextFree> cr(cairo_create(surface.get()));
-  std::unique_ptr<cairo_pattern_t, TPatternFree> pattern(
-      radial ? cairo_pattern_create_radial(kCentreX, kCentreY, 0.0, kCentreX, kCentreY, kRadius)
-             : cairo_pattern_create_linear(kLinearX0, kLinearY0, kLinearX1, kLinearY1));
-  cairo_pattern_add_color_stop_rgba(pattern.get(), 0.0, 0.0, 0.0, 0.0, 1.0);
-  cairo_pattern_add_color_stop_rgba(pattern.get(), 1.0, 1.0, 1.0, 1.0, 1.0);
-  cairo_pattern_set_extend(pattern.get(), extend);
-  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_FAST);
-  cairo_set_source(cr.get(), pattern.get());
-  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-  cairo_rectangle(cr.get(), 0, 0, kPageWidth, kPageHeight);
-  cairo_fill(cr.get());  // the pages are touched before the timing starts
-  for (auto _ : state) {
-    cairo_rectangle(cr.get(), 0, 0, kPageWidth, kPageHeight);
-    cairo_fill(cr.get());
-    cairo_surface_flush(surface.get());
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(surface.get()));
-    benchmark::ClobberMemory();
-  }
-  if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) state.SkipWithError("cairo failed");
-  SetPixels(state);
+  kw_bench::TCairoRamp ramp{.width = kPageWidth, .height = kPageHeight, .radial = radial,
+                            .x0 = kLinearX0, .y0 = kLinearY0, .x1 = kLinearX1, .y1 = kLinearY1,
+                            .cx = kCentreX, .cy = kCentreY, .radius = kRadius, .extend = extend};
+  kw_bench::CairoGradationPage(state, ramp);
 }
 
 void BM_CairoLinearClamp(benchmark::State& s) { CairoFill(s, false, CAIRO_EXTEND_PAD); }
