@@ -123,6 +123,9 @@ public:
   // The object's integer bounding rectangle on the canvas, which the text
   // tool's hit tests use; empty (containing no point) by default.
   virtual NRECT GetBoundingFrame() const { return NRECT(); }
+  // The rectangle of a rectangular panel frame exactly as stored (sizes may
+  // be 0); false, rect untouched, for every other kind.
+  virtual bool GetRectFrame(NRECT& /*rect*/) const { return false; }
   // The box handles the object tool grabs (0 top-left, then clockwise to 7
   // middle-left), canvas coordinates; none by default.
   virtual int GetHandleCount() const { return 0; }

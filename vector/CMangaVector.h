@@ -112,6 +112,11 @@ public:
 
   // The rectangle the object covers on the document, at least 1 x 1.
   NRECT GetBoundingFrame() const override;
+  bool GetRectFrame(NRECT& rect) const override {
+    if (prop.kind != kVectorKindRectFrame) return false;
+    rect = bounds;
+    return true;
+  }
   // `points` of the point kinds, `strokePoints` of brush strokes.
   int GetPointCount() const override;
   CVector2<double> GetPointAt(int index) const override;
