@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <vector>
 
 namespace tesk {
@@ -61,8 +62,12 @@ bool ExactFill(const TRef& ref, TMask& mask, int x, int y, TValue value, const N
     // Only the start can lie outside the clip's columns; it then fills nothing.
     if (!mask.GetPixel(seed.x, sy) && sy >= top && sy < bottom && seed.x >= left && seed.x < right) {
       // Both runs add the seeds their pixels find; the seed pixel is visited twice.
+      bool lost = false;
       const auto visit = [&](int px) {
         mask.SetPixel(px, sy, value);
+        // A mask tile that could not be had keeps its pixels 0, and their
+        // seeds would come back for ever: checked where a run enters a tile.
+        if ((((px + 1) & 127) <= 1 || px == seed.x) && !mask.GetPixel(px, sy)) lost = true;
         for (const int ny : {sy - 1, sy + 1}) {
           if (matches(px, ny) && !matches(px + 1, ny)) seeds.push_back(IPOINT{px, ny});
         }
@@ -77,6 +82,7 @@ bool ExactFill(const TRef& ref, TMask& mask, int x, int y, TValue value, const N
         visit(px);
         xr = px;
       }
+      if (lost) return false;
       for (const int ny : {sy - 1, sy + 1}) {
         if (ny < 0 || ny >= h) continue;
         if (matches(xl, ny)) seeds.push_back(IPOINT{xl, ny});
@@ -95,26 +101,37 @@ bool ExactFill(const TRef& ref, TMask& mask, int x, int y, TValue value, const N
   }
 }
 
+// The seed list grows with the region; running out of memory for it is a
+// failed fill, not an exception out of the command.
+template <class TRef, class TMask, class TValue>
+bool Guarded(const TRef& ref, TMask& mask, int x, int y, TValue value, const NRECT* clip, ProgressCallback progress) {
+  try {
+    return ExactFill(ref, mask, x, y, value, clip, progress);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 bool FloodFillExactComposite1(CMangaEngine& engine, CImageTile1& mask, int x, int y, bool value, const NRECT* clip,
                               ProgressCallback progress) {
-  return ExactFill(TCompositeRef{engine}, mask, x, y, value, clip, progress);
+  return Guarded(TCompositeRef{engine}, mask, x, y, value, clip, progress);
 }
 
 bool FloodFillExact8(const CImageTile8& reference, CImageTile8& mask, int x, int y, std::uint8_t value,
                      const NRECT* clip, ProgressCallback progress) {
-  return ExactFill(TTiledRef<CImageTile8>{reference}, mask, x, y, value, clip, progress);
+  return Guarded(TTiledRef<CImageTile8>{reference}, mask, x, y, value, clip, progress);
 }
 
 bool FloodFillExact1(const CImageTile1& reference, CImageTile8& mask, int x, int y, std::uint8_t value,
                      const NRECT* clip, ProgressCallback progress) {
-  return ExactFill(TTiledRef<CImageTile1>{reference}, mask, x, y, value, clip, progress);
+  return Guarded(TTiledRef<CImageTile1>{reference}, mask, x, y, value, clip, progress);
 }
 
 bool FloodFillExact32(const CImageTile32& reference, CImageTile8& mask, int x, int y, std::uint8_t value,
                       const NRECT* clip, ProgressCallback progress) {
-  return ExactFill(TTiledRef<CImageTile32>{reference}, mask, x, y, value, clip, progress);
+  return Guarded(TTiledRef<CImageTile32>{reference}, mask, x, y, value, clip, progress);
 }
 
 }  // namespace tesk

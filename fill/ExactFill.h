@@ -23,7 +23,8 @@ class CMangaEngine;
 // absent tiles read 0, an ordinary value.
 //
 // False when the start lies outside the reference (nothing written), when
-// value is 0, or when the callback asked to stop (what was filled stays).
+// value is 0, when the callback asked to stop or memory ran out (what was
+// filled stays).
 // The callback hears kind 2 after every 256th seed, step 1 .. 99, 0, 1 ...
 bool FloodFillExactComposite1(CMangaEngine& engine, CImageTile1& mask, int x, int y, bool value, const NRECT* clip,
                               ProgressCallback progress);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <new>
 #include <utility>
 
 namespace tesk {
@@ -144,19 +145,9 @@ bool WalkBoundary(const CRegionGrid& grid, int sx, int sy, std::vector<CVector2<
   return false;
 }
 
-}  // namespace
 
-int GetBoundaryEdges(const CImageTile1& mask, int x, int y, bool v) {
-  return EdgesOf([&](int px, int py) { return mask.GetPixel(px, py) == v; }, x, y);
-}
-
-int ClassifySaddleVertex(const CImageTile1& mask, int x, int y, bool v) {
-  return SaddleOf([&](int px, int py) { return mask.GetPixel(px, py) == v; }, x, y);
-}
-
-bool TraceRegionOutline(CImageTile1& mask, int x, int y, std::vector<CVector2<double>>& points, bool smooth) {
-  const bool v = mask.GetPixel(x, y);
-  if (!v || x < 0 || y < 0 || x >= mask.GetWidth() || y >= mask.GetHeight()) return false;
+// The trace after the start test; may throw std::bad_alloc.
+bool TraceLoaded(CImageTile1& mask, bool v, std::vector<CVector2<double>>& points, bool smooth) {
   CRegionGrid grid;
   if (!grid.Load(mask, v)) return false;
   std::vector<std::pair<int, int>> joined;
@@ -172,6 +163,28 @@ bool TraceRegionOutline(CImageTile1& mask, int x, int y, std::vector<CVector2<do
   if (smooth) SmoothOutline(loop, 30.0);
   points.insert(points.end(), loop.begin(), loop.end());
   return true;
+}
+
+}  // namespace
+
+int GetBoundaryEdges(const CImageTile1& mask, int x, int y, bool v) {
+  return EdgesOf([&](int px, int py) { return mask.GetPixel(px, py) == v; }, x, y);
+}
+
+int ClassifySaddleVertex(const CImageTile1& mask, int x, int y, bool v) {
+  return SaddleOf([&](int px, int py) { return mask.GetPixel(px, py) == v; }, x, y);
+}
+
+bool TraceRegionOutline(CImageTile1& mask, int x, int y, std::vector<CVector2<double>>& points, bool smooth) {
+  const bool v = mask.GetPixel(x, y);
+  if (!v || x < 0 || y < 0 || x >= mask.GetWidth() || y >= mask.GetHeight()) return false;
+  // The grid takes a byte per pixel of the mask's allocated part: on a
+  // canvas at the largest size that can be more than there is to have.
+  try {
+    return TraceLoaded(mask, v, points, smooth);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace tesk
