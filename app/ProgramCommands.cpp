@@ -10,6 +10,8 @@
 #include "commands/ShapeSelection.h"
 #include "commands/StraightLine.h"
 #include "engine/CMangaEngine.h"
+#include "fill/BucketFill.h"
+#include "fill/ExactFill.h"
 #include "fill/FloodFill.h"
 #include "fill/MaskAntialias.h"
 #include "fill/MaskMorphology.h"
@@ -69,10 +71,6 @@ TPressCommands::TShapeFill ClickShapeFill(TPointListFill fill) {
   };
 }
 
-// A tolerance of 1 admits only distance 0 (a differing pixel is at least 1
-// away), so the tolerance fills give the exact-value regions.
-constexpr int kExactTolerance = 1;
-
 void InstallRegionFills(TCommandServices& services) {
   services.floodFillComposite = [](CMangaEngine& engine, CImageTile8& mask, int x, int y, std::uint8_t value,
                                    int tolerance, bool withSelection, ProgressCallback progress) {
@@ -84,15 +82,15 @@ void InstallRegionFills(TCommandServices& services) {
   };
   services.floodFillExact8 = [](const CImageTile8& image, CImageTile8& mask, int x, int y, std::uint8_t value,
                                 ProgressCallback progress) {
-    return FloodFill8(image, mask, x, y, value, kExactTolerance, nullptr, progress);
+    return FloodFillExact8(image, mask, x, y, value, nullptr, progress);
   };
   services.floodFillExact1 = [](const CImageTile1& image, CImageTile8& mask, int x, int y, std::uint8_t value,
                                 ProgressCallback progress) {
-    return FloodFill1(image, mask, x, y, value, kExactTolerance, nullptr, progress);
+    return FloodFillExact1(image, mask, x, y, value, nullptr, progress);
   };
   services.floodFillExact32 = [](const CImageTile32& image, CImageTile8& mask, int x, int y, std::uint8_t value,
                                  ProgressCallback progress) {
-    return FloodFill32(image, mask, x, y, value, kExactTolerance, nullptr, progress);
+    return FloodFillExact32(image, mask, x, y, value, nullptr, progress);
   };
   services.growMask8 = [](CImageTile8& mask, int n, ProgressCallback progress) {
     return GrowMask8(mask, n, progress);
@@ -122,6 +120,11 @@ void InstallProgramCommands() {
   press.drawStraightLine = [](CMangaEvent& event, platform::TWindowHandle window, CVector2<double> from,
                               CVector2<double> to) -> std::uint32_t {
     DrawBrushStraight(event, window, from.x, from.y, to.x, to.y);
+    return 0;
+  };
+  press.bucketFill = [](CMangaEvent& event, platform::TWindowHandle, int x, int y, std::uint32_t color,
+                       std::uint8_t, int extend, ProgressCallback progress) -> std::uint32_t {
+    BucketFill(event, x, y, color, extend, progress);
     return 0;
   };
   press.fillShapePolygon = ClickShapeFill(&FillShapePolygon);
