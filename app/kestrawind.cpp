@@ -1,5 +1,6 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
+#include "app/DocumentMenuCommands.h"
 #include "app/Program.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramReaders.h"
@@ -35,6 +36,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
+  tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,
