@@ -268,6 +268,17 @@ TEST(RasterOutDocument, TheSinkGetsTheImageOfTheChosenDepth) {
   EXPECT_EQ(d.undo.GetCount(), 0);
 }
 
+TEST(RasterizeDocument, TheDialogOpensOnTheDepthTheDocumentNeeds) {
+  TCommandDoc colour(kLayerKind32);
+  EXPECT_EQ(PrepareRasterizeDialog(colour.engine, 1).depthIndex, 0);
+  TCommandDoc grey(kLayerKind8);
+  const TRasterizeDialogState state = PrepareRasterizeDialog(grey.engine, 0);
+  EXPECT_EQ(state.depthIndex, 1);
+  EXPECT_FALSE(state.colorEnabled);
+  grey.Layer().prop.color = 0xFFFF0000u;
+  EXPECT_TRUE(PrepareRasterizeDialog(grey.engine, 0).colorEnabled);
+}
+
 TEST(DeleteDraftLayers, LeavesTheOthersWithTheTopmostCurrent) {
   TCommandDoc d;
   for (int i = 0; i < 3; ++i) {
