@@ -71,6 +71,9 @@ struct TMainWindowSeams {
   std::function<std::uint32_t(TMDIChild&)> clearSelected;
   std::function<void()> pastePattern;
   std::function<void()> deleteSelectedObjects;
+  // Edit > trim to the selection and Edit > delete the draft layers.
+  std::function<std::uint32_t(TMDIChild&)> trimDocument;
+  std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;
 
   // Timers.
   std::function<void()> pollPointerLeave;  // tool windows drop hover highlights

@@ -255,6 +255,8 @@ void TMainForm::BuildMenus() {
   EditItem.OnClick = [this] { EditItemClick(); };
   EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
+  EditSelectCutItem.OnClick = [this] { RunDocumentCommand(MainSeams.trimDocument); };
+  EditDraftDeleteItem.OnClick = [this] { RunDocumentCommand(MainSeams.deleteDraftLayers); };
   BuildViewMenu();
   BuildSnapMenu();
 
@@ -304,6 +306,12 @@ void TMainForm::EditItemClick() {
 void TMainForm::EditUndoItemClick() { UndoRedo(kUndoMode); }
 
 void TMainForm::EditRedoItemClick() { UndoRedo(kRedoMode); }
+
+void TMainForm::RunDocumentCommand(const std::function<std::uint32_t(TMDIChild&)>& command) {
+  TMDIChild* child = ActiveChild();
+  if (child == nullptr || !child->Engine || IsBusy() || !command) return;
+  RefreshAllWindows(command(*child));
+}
 
 void TMainForm::UndoRedo(int mode) {
   TMDIChild* child = ActiveChild();

@@ -218,6 +218,9 @@ public:
   // hand drag applies.
   void EditUndoItemClick();
   void EditRedoItemClick();
+  // A whole-document command of the Edit menu on the active document, then
+  // the windows it names refreshed; nothing without a document or while busy.
+  void RunDocumentCommand(const std::function<std::uint32_t(TMDIChild&)>& command);
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
   std::function<void(TEditMenuInput&)> DescribeActiveDocument;

@@ -1,5 +1,6 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
+#include "app/DocumentMenuCommands.h"
 #include "app/Program.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramDocumentCommands.h"
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
   tesk::InstallDocumentCommands(seams);  // the document popups' panel division
+  tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,

@@ -83,6 +83,15 @@ struct TCommandServices {
   // target becomes source blurred with the radius (pixels) over the whole image.
   std::function<bool(const CImageTile8& source, CImageTile8& target, double radius, ProgressCallback)>
       gaussianBlur8;
+  // Multi-octave value noise (kind 0 cloud, 1 sand) between two colours or
+  // grey values over area.area of the image, limited by area.mask; the seed
+  // picks the pattern. False when cancelled.
+  std::function<bool(CImageTile32& image, const TFilterArea& area, std::uint32_t fore, std::uint32_t back, int kind,
+                     std::uint32_t seed)>
+      drawNoise32;
+  std::function<bool(CImageTile8& image, const TFilterArea& area, std::uint8_t fore, std::uint8_t back, int kind,
+                     std::uint32_t seed)>
+      drawNoise8;
 };
 
 // The table in force, and its installer, which returns the one in force before.
