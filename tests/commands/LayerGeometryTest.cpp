@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -261,6 +262,34 @@ TEST(CommitLayerTransform, ASelectionClearsOnlyItsOwnPixels) {
   EXPECT_EQ(At(doc.Layer(), 20, 20), 200u) << "inside the captured rectangle but not selected: stays";
   EXPECT_EQ(At(doc.Layer(), 115, 10), 200u) << "the selected pixels at their new place";
   EXPECT_EQ(At(doc.Layer(), 120, 20), 0u);
+}
+
+}  // namespace
+}  // namespace tesk::testing_commands
+
+namespace tesk::testing_commands {
+namespace {
+
+TEST(CommitLayerTransform, DegenerateScalesStayInsideTheImage) {
+  // A scale that is 0, infinite or not a number reaches no pixel through a
+  // division or a cast that has no value.
+  const double scales[] = {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+  for (const std::int8_t kind : kRasterDepths) {
+    for (const double scale : scales) {
+      SCOPED_TRACE(::testing::Message() << "kind " << int{kind} << " scale " << scale);
+      TCommandDoc doc(kind);
+      for (int y = 40; y < 50; ++y) {
+        for (int x = 40; x < 50; ++x) Paint(doc.Layer(), x, y, 0xFFFFFFFFu);
+      }
+      const std::string before = Settled(doc.engine);
+      doc.view.BeginTransform();
+      doc.view.transformScaleX = scale;
+      ASSERT_EQ(CommitLayerTransform(doc.event, nullptr, true), kGeometryCommitFlags);
+      EXPECT_LE(PaintedBounds(doc.Layer()).width, 14);
+      ASSERT_NE(doc.Undo(), 0);
+      EXPECT_EQ(GeometryDigest(doc.engine), before);
+    }
+  }
 }
 
 }  // namespace

@@ -150,3 +150,19 @@ TEST(RotateLayerFree, AsksTheDialogAndHonoursCancel) {
 
 }  // namespace
 }  // namespace tesk::testing_commands
+
+namespace tesk::testing_commands {
+namespace {
+
+TEST(RotateLayerByAngle, ATurnTheLayerRefusesLeavesNoStep) {
+  TCommandDoc doc;
+  Paint(doc.Layer(), 10, 10);
+  ASSERT_TRUE(doc.Layer().Translate(70000, 70000));  // a grid of about 70,000 square
+  const std::string before = Settled(doc.engine);
+  EXPECT_EQ(RotateLayerByAngle(doc.event, std::numbers::pi / 4, false), 0u);
+  EXPECT_FALSE(doc.undo.CanUndo());
+  EXPECT_EQ(GeometryDigest(doc.engine), before);
+}
+
+}  // namespace
+}  // namespace tesk::testing_commands
