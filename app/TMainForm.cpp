@@ -22,6 +22,7 @@
 #include "core/PathText.h"
 #include "core/TimingRecord.h"
 #include "engine/BusyFlag.h"
+#include "engine/EngineTypes.h"
 #include "engine/UndoExecute.h"
 #include "input/CTablet.h"
 #include "platform/CClipboard.h"
@@ -255,6 +256,11 @@ void TMainForm::BuildMenus() {
   EditItem.OnClick = [this] { EditItemClick(); };
   EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
+  EditRotateRightItem.OnClick = [this] { EditRotateItemClick(kRotateRight); };
+  EditRotateLeftItem.OnClick = [this] { EditRotateItemClick(kRotateLeft); };
+  EditRotate180Item.OnClick = [this] { EditRotateItemClick(kRotateHalf); };
+  EditRotateMirrorItem.OnClick = [this] { EditRotateItemClick(kRotateMirror); };
+  EditRotateUpsideItem.OnClick = [this] { EditRotateItemClick(kRotateUpsideDown); };
   BuildViewMenu();
   BuildSnapMenu();
 
@@ -304,6 +310,14 @@ void TMainForm::EditItemClick() {
 void TMainForm::EditUndoItemClick() { UndoRedo(kUndoMode); }
 
 void TMainForm::EditRedoItemClick() { UndoRedo(kRedoMode); }
+
+void TMainForm::EditRotateItemClick(int code) {
+  TMDIChild* child = ActiveChild();
+  if (child == nullptr || !child->Engine || IsBusy() || !MainSeams.rotateDocument) return;
+  // Lifted pixels would be turned away from the place they return to.
+  if (child->View.transformActive || child->View.moveActive) return;
+  RefreshAllWindows(MainSeams.rotateDocument(*child, code));
+}
 
 void TMainForm::UndoRedo(int mode) {
   TMDIChild* child = ActiveChild();

@@ -217,6 +217,8 @@ public:
   // then the windows it names refreshed; nothing while Space is held or a
   // hand drag applies.
   void EditUndoItemClick();
+  // The Edit menu's document rotations (kRotateRight .. kRotateHalf).
+  void EditRotateItemClick(int code);
   void EditRedoItemClick();
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
