@@ -140,10 +140,10 @@ std::uint32_t CommitSelectionMove(CMangaEvent& event, platform::TWindowHandle /*
   if (!BeginLayerCommand(event, t) || !t.layer->IsRaster()) return 0;
   CMangaView& view = *event.view;
   if (!view.moveActive) return 0;
-  const double mx = static_cast<float>(view.GetMoveDX());
-  const double my = static_cast<float>(view.GetMoveDY());
-  const int dx = RoundHalfUp(mx), dy = RoundHalfUp(my);
-  const NRECT rect = view.GetMoveDirtyRect();  // holds the offset until the commit
+  // The offset is read once and held until the view pastes; the selection
+  // follows by the same rounding as the pixels.
+  const NRECT rect = view.GetMoveDirtyRect();
+  const int dx = RoundHalfUp(view.GetMoveDX()), dy = RoundHalfUp(view.GetMoveDY());
   // The layer as it was before the capture, for the record.
   view.RestoreFloatingImage();
   if ((dx == 0 && dy == 0) || view.capturedRect.IsEmpty()) {
