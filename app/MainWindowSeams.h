@@ -68,6 +68,8 @@ struct TMainWindowSeams {
 
   // Edit commands on the active document; each answers refresh flags.
   std::function<std::uint32_t(TMDIChild&)> fillSelected;
+  // The document turned or flipped (kRotateRight .. kRotateHalf).
+  std::function<std::uint32_t(TMDIChild&, int code)> rotateDocument;
   std::function<std::uint32_t(TMDIChild&)> clearSelected;
   std::function<void()> pastePattern;
   std::function<void()> deleteSelectedObjects;

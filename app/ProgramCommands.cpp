@@ -44,6 +44,15 @@ void MakeVectorShape(CMangaVectorBase& base, const TVectorShape& shape) {
   }
 }
 
+// The shape snap of the document's snap state and the application's grid.
+void SnapVectorPosition(CMangaVectorBase& base, CMangaEngine& engine) {
+  auto* object = dynamic_cast<CMangaVector*>(&base);
+  if (object == nullptr) return;
+  const CMangaSystemBase* system = engine.GetSystem();
+  object->SnapToGrid(engine.GetSnap(), system != nullptr ? &system->GetGridSetting() : &DefaultGridSetting(),
+                     engine.GetDpi());
+}
+
 CDither* ApplicationDither(CMangaEngine& engine) {
   auto* system = dynamic_cast<CMangaSystem*>(engine.GetSystem());
   return system != nullptr ? &system->dither : nullptr;
@@ -106,6 +115,7 @@ void InstallRegionFills(TCommandServices& services) {
 TCommandServices ProgramCommandServices() {
   TCommandServices services;
   services.makeVectorShape = &MakeVectorShape;
+  services.snapVectorPosition = &SnapVectorPosition;
   services.dither = &ApplicationDither;
   services.fillTexture32 = &FillTexture32;
   services.fillTexture8 = &FillTexture8;

@@ -22,6 +22,7 @@
 #include "core/PathText.h"
 #include "core/TimingRecord.h"
 #include "engine/BusyFlag.h"
+#include "engine/EngineTypes.h"
 #include "engine/UndoExecute.h"
 #include "input/CTablet.h"
 #include "platform/CClipboard.h"
@@ -257,6 +258,11 @@ void TMainForm::BuildMenus() {
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
   EditSelectCutItem.OnClick = [this] { RunDocumentCommand(MainSeams.trimDocument); };
   EditDraftDeleteItem.OnClick = [this] { RunDocumentCommand(MainSeams.deleteDraftLayers); };
+  EditRotateRightItem.OnClick = [this] { EditRotateItemClick(kRotateRight); };
+  EditRotateLeftItem.OnClick = [this] { EditRotateItemClick(kRotateLeft); };
+  EditRotate180Item.OnClick = [this] { EditRotateItemClick(kRotateHalf); };
+  EditRotateMirrorItem.OnClick = [this] { EditRotateItemClick(kRotateMirror); };
+  EditRotateUpsideItem.OnClick = [this] { EditRotateItemClick(kRotateUpsideDown); };
   BuildViewMenu();
   BuildSnapMenu();
 
@@ -311,6 +317,14 @@ void TMainForm::RunDocumentCommand(const std::function<std::uint32_t(TMDIChild&)
   TMDIChild* child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy() || !command) return;
   RefreshAllWindows(command(*child));
+}
+
+void TMainForm::EditRotateItemClick(int code) {
+  TMDIChild* child = ActiveChild();
+  if (child == nullptr || !child->Engine || IsBusy() || !MainSeams.rotateDocument) return;
+  // Lifted pixels would be turned away from the place they return to.
+  if (child->View.transformActive || child->View.moveActive) return;
+  RefreshAllWindows(MainSeams.rotateDocument(*child, code));
 }
 
 void TMainForm::UndoRedo(int mode) {

@@ -217,6 +217,8 @@ public:
   // then the windows it names refreshed; nothing while Space is held or a
   // hand drag applies.
   void EditUndoItemClick();
+  // The Edit menu's document rotations (kRotateRight .. kRotateHalf).
+  void EditRotateItemClick(int code);
   void EditRedoItemClick();
   // A whole-document command of the Edit menu on the active document, then
   // the windows it names refreshed; nothing without a document or while busy.

@@ -9,6 +9,7 @@
 #include "geometry/CStrokePoint.h"
 #include "image/ImageTypes.h"
 #include "image/NRECT.h"
+#include "platform/CUiServices.h"
 #include "platform/ProgressInfo.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ namespace tesk {
 
 class CDither;
 class CMangaEngine;
+class CMangaLayer;
 class CMangaVectorBase;
 struct TTextureFillParam;
 
@@ -49,6 +51,11 @@ using TTextureFill1 = std::function<void(CImageTile32*, CImageTile8*, CImageTile
 struct TCommandServices {
   // The object becomes the shape (kind and geometry); its other properties stay.
   std::function<void(CMangaVectorBase& object, const TVectorShape& shape)> makeVectorShape;
+  // The object's position snapped as the shape tools snap (box kinds by their corner, point lists point by point).
+  std::function<void(CMangaVectorBase& object, CMangaEngine& engine)> snapVectorPosition;
+  // The rotation dialog for the layer: false on Cancel, else the angle (radians) and the smoothing asked for.
+  std::function<bool(platform::TWindowHandle owner, const CMangaLayer& layer, double& angle, bool& smooth)>
+      askRotationAngle;
   // The application's dithering settings that the document's 1-bit fills follow; may answer null.
   std::function<CDither*(CMangaEngine& engine)> dither;
   // The texture fills of one texture depth: targets, rectangle, mask, texture, its size, placement, dither.

@@ -264,10 +264,14 @@ void CMangaUndo::PushLayerCombine(const CMangaLayer& upper, int upperIndex, cons
 }
 
 void CMangaUndo::PushLayerOffset(const CMangaLayer& layer, int layerIndex, int dx, int dy, std::string label) {
+  PushLayerOffset(layer.GetGrid(), layerIndex, dx, dy, std::move(label));
+}
+
+void CMangaUndo::PushLayerOffset(const NRECT& gridBefore, int layerIndex, int dx, int dy, std::string label) {
   TUndoData& record = Begin(*this, kUndoLayerOffset, std::move(label));
   // Moving back by the offset alone re-bases the grid afresh, which can shift
   // what older records hold in layer coordinates.
-  record.rect = layer.GetGrid();
+  record.rect = gridBefore;
   record.intA = layerIndex;
   record.intB = dx;
   record.intC = dy;
@@ -321,6 +325,15 @@ TLayerGridsBefore::TLayerGridsBefore(const CMangaEngine& document, std::vector<i
   for (const int index : indices_) {
     const CMangaLayer* layer = document.GetLayer(index);
     grids_.push_back(layer != nullptr ? layer->GetGrid() : NRECT());
+  }
+}
+
+void TLayerGridsBefore::Drop(int layerIndex) {
+  for (std::size_t i = 0; i < indices_.size(); ++i) {
+    if (indices_[i] != layerIndex) continue;
+    indices_.erase(indices_.begin() + static_cast<std::ptrdiff_t>(i));
+    grids_.erase(grids_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
   }
 }
 

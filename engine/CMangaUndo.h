@@ -108,6 +108,8 @@ public:
   TLayerGridsBefore(const CMangaEngine& document, std::vector<int> layerIndices);
   const std::vector<int>& GetIndices() const { return indices_; }
   const std::vector<NRECT>& GetGrids() const { return grids_; }
+  // A layer that refused the move leaves the list with its grid.
+  void Drop(int layerIndex);
 
 private:
   friend class CMangaUndo;
@@ -173,6 +175,8 @@ public:
                         bool layerColor, std::string label);
   // Before the move: the layer's grid is kept for the undo.
   void PushLayerOffset(const CMangaLayer& layer, int layerIndex, int dx, int dy, std::string label);
+  // The same after the move, with the grid GetGrid gave before it.
+  void PushLayerOffset(const NRECT& gridBefore, int layerIndex, int dx, int dy, std::string label);
   void PushMoveSelected(const CMangaLayer& layer, int layerIndex, const CMangaSelect& selection, const NRECT& rect,
                         std::string label);
   void PushCopySelected(const CMangaLayer& layer, int layerIndex, const NRECT& rect, std::string label);

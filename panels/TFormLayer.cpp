@@ -13,6 +13,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/RefreshFlags.h"
+#include "panels/GeometryMenus.h"
 #include "panels/LayerWindowRules.h"
 #include "platform/Clock.h"
 #include "platform/TextConvert.h"
@@ -829,6 +830,7 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
   mainForm.Windows().RegisterWindow("TFormLayer", [&mainForm, holder] {
     *holder = std::make_unique<TFormLayer>(mainForm);
     TFormLayer* window = holder->get();
+    InstallLayerGeometryMenus(*window, mainForm);
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
       if (which == TTabWindow::kLayer) {
