@@ -47,6 +47,35 @@ CDither* ApplicationDither(CMangaEngine& engine) {
   return system != nullptr ? &system->dither : nullptr;
 }
 
+// The copy record lives in the application's settings object.
+void RecordCopy(const CMangaEngine& source, int x, int y, bool withDpi) {
+  auto* system = dynamic_cast<CMangaSystem*>(source.GetSystem());
+  if (system == nullptr) return;
+  system->copyOriginX = x;
+  system->copyOriginY = y;
+  if (withDpi) system->SetCopyDpi(source.GetDpi());
+  system->copySource = source.GetSerial();
+}
+
+void PasteOrigin(const CMangaEngine& target, int& x, int& y) {
+  const auto* system = dynamic_cast<const CMangaSystem*>(target.GetSystem());
+  x = 0;
+  y = 0;
+  if (system != nullptr) system->GetPasteOrigin(x, y, &target);
+}
+
+bool MakeImageObject(CMangaVectorBase& base, const CImage32* image32, const CImage8* image8, const CImage1* image1,
+                     int x, int y) {
+  auto* object = dynamic_cast<CMangaVector*>(&base);
+  if (object == nullptr) return false;
+  const bool made = image32  ? object->MakeImage32(*image32, kVectorKindImage)
+                    : image8 ? object->MakeImage8(*image8, kVectorKindImage)
+                    : image1 ? object->MakeImage1(*image1, kVectorKindImage)
+                             : false;
+  object->SetPosition(x, y);
+  return made;
+}
+
 void SetTextureLayerOffset(TTextureFillParam& placement, int x, int y) {
   placement.maskOffsetX = x;
   placement.maskOffsetY = y;
@@ -113,6 +142,9 @@ TCommandServices ProgramCommandServices() {
   services.fillTexture8 = &FillTexture8;
   services.fillTexture1 = &FillTexture1;
   services.setTextureLayerOffset = &SetTextureLayerOffset;
+  services.recordCopy = &RecordCopy;
+  services.pasteOrigin = &PasteOrigin;
+  services.makeImageObject = &MakeImageObject;
   InstallRegionFills(services);
   return services;
 }
