@@ -2,6 +2,7 @@
 #include "app/ProgramCommands.h"
 
 #include "app/CMangaSystem.h"
+#include "commands/ClipboardCommands.h"
 #include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/SelectionCommands.h"
@@ -179,6 +180,26 @@ void InstallProgramCommands() {
                                  ProgressCallback progress) { BuildColorRangeMask(event, window, x, y, progress); };
   SetPressCommands(std::move(press));
   SetCommandServices(ProgramCommandServices());
+}
+
+}  // namespace tesk
+
+namespace tesk {
+
+void InstallClipboardCommands(TMainWindowSeams& seams) {
+  seams.copyLayer = [](CMangaEvent& event) -> std::uint32_t {
+    CopyLayerToClipboard(event);
+    return 0;
+  };
+  seams.copyCombined = [](CMangaEvent& event) -> std::uint32_t {
+    CopyCombinedToClipboard(event);
+    return 0;
+  };
+  seams.cutLayer = &CutLayerToClipboard;
+  // The document, navigator, object and layer windows follow the new layer or object.
+  seams.pasteClipboard = [](CMangaEvent& event, platform::TWindowHandle owner) -> std::uint32_t {
+    return PasteFromClipboard(event, owner) | 0x220;
+  };
 }
 
 }  // namespace tesk

@@ -255,6 +255,10 @@ void TMainForm::BuildMenus() {
   EditItem.OnClick = [this] { EditItemClick(); };
   EditUndoItem.OnClick = [this] { EditUndoItemClick(); };
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
+  EditCutItem.OnClick = [this] { EditCutItemClick(); };
+  EditCopyItem.OnClick = [this] { EditCopyItemClick(); };
+  EditCopyCombinedItem.OnClick = [this] { EditCopyCombinedItemClick(); };
+  EditPasteItem.OnClick = [this] { EditPasteItemClick(); };
   BuildViewMenu();
   BuildSnapMenu();
 
