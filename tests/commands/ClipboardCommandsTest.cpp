@@ -67,7 +67,9 @@ TEST_F(ClipboardCommandsTest, SelectedCopyPastesOverItsAreaAndElsewhereAtTheOrig
     EXPECT_EQ(PaintedBounds(pasted), NRECT(30, 20, 12, 8));
     EXPECT_EQ(CountPainted(pasted), 2);
     EXPECT_EQ(PixelOf(pasted, 41, 27), PixelOf(*d.engine.GetLayer(0), 41, 27));
-    EXPECT_EQ(d.LastLabel(), kind == kLayerKind32 ? "Paste (32bpp)" : kind == kLayerKind8 ? "Paste (8bpp)" : "Paste (1bpp)");
+    EXPECT_EQ(d.LastLabel(), kind == kLayerKind32  ? "Paste (32bpp)"
+                             : kind == kLayerKind8 ? "Paste (8bpp)"
+                                                   : "Paste (1bpp)");
 
     TCommandDoc other(kind);
     PasteFromClipboard(other.event, nullptr);

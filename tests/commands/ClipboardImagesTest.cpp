@@ -49,7 +49,9 @@ class ClipboardImagesTest : public ::testing::Test {
 protected:
   void SetUp() override { platform::Clipboard().Clear(); }
   void TearDown() override { platform::Clipboard().Clear(); }
-  void PutForeign(const TBytes& dib) { ASSERT_TRUE(platform::Clipboard().Put(platform::TClipboardFormat::kDib, dib, true)); }
+  void PutForeign(const TBytes& dib) {
+    ASSERT_TRUE(platform::Clipboard().Put(platform::TClipboardFormat::kDib, dib, true));
+  }
 };
 
 TEST_F(ClipboardImagesTest, DibBytesOverDepths) {

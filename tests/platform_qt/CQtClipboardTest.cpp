@@ -210,7 +210,8 @@ TEST_F(QtClipboardTest, UnusableImagesAndDibsAreRefused) {
 TEST_F(QtClipboardTest, PrivateDataOfAnotherProcessIsNeverTaken) {
   const TBytes dib = Dib32(1, 1, {0x80FF0000});
   auto* foreign = new QMimeData;
-  foreign->setData(QLatin1String(kOwnDibMime), QByteArray(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size())));
+  foreign->setData(QLatin1String(kOwnDibMime),
+                   QByteArray(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size())));
   foreign->setData(QLatin1String(kOwnBlockMime), QByteArray("TESK\0\0\xFF\0\0\0\0\0", 12));
   foreign->setData(QLatin1String(kOwnTokenMime), QByteArray(16, 'x'));
   System().setMimeData(foreign);
