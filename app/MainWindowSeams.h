@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/TMangaToolState.h"
+#include "platform/CUiServices.h"
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 
 namespace tesk {
 
+class CMangaEvent;
 class TMDIChild;
 
 // Positions of the ten tool windows that the Tab key hides and shows, in the
@@ -76,6 +78,13 @@ struct TMainWindowSeams {
   // Edit > trim to the selection and Edit > delete the draft layers.
   std::function<std::uint32_t(TMDIChild&)> trimDocument;
   std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;
+  // Edit > Copy, Copy Combined, Cut and Paste on a raster layer (Paste also
+  // with an image for a vector layer), for the document's controller; the
+  // owner holds the paste's message boxes. Each answers refresh flags.
+  std::function<std::uint32_t(CMangaEvent&)> copyLayer;
+  std::function<std::uint32_t(CMangaEvent&)> copyCombined;
+  std::function<std::uint32_t(CMangaEvent&)> cutLayer;
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> pasteClipboard;
 
   // Timers.
   std::function<void()> pollPointerLeave;  // tool windows drop hover highlights

@@ -2,6 +2,7 @@
 #include "app/ProgramCommands.h"
 
 #include "app/CMangaSystem.h"
+#include "commands/ClipboardCommands.h"
 #include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/SelectionCommands.h"
@@ -56,6 +57,35 @@ void SnapVectorPosition(CMangaVectorBase& base, CMangaEngine& engine) {
 CDither* ApplicationDither(CMangaEngine& engine) {
   auto* system = dynamic_cast<CMangaSystem*>(engine.GetSystem());
   return system != nullptr ? &system->dither : nullptr;
+}
+
+// The copy record lives in the application's settings object.
+void RecordCopy(const CMangaEngine& source, int x, int y, bool withDpi) {
+  auto* system = dynamic_cast<CMangaSystem*>(source.GetSystem());
+  if (system == nullptr) return;
+  system->copyOriginX = x;
+  system->copyOriginY = y;
+  if (withDpi) system->SetCopyDpi(source.GetDpi());
+  system->copySource = source.GetSerial();
+}
+
+void PasteOrigin(const CMangaEngine& target, int& x, int& y) {
+  const auto* system = dynamic_cast<const CMangaSystem*>(target.GetSystem());
+  x = 0;
+  y = 0;
+  if (system != nullptr) system->GetPasteOrigin(x, y, &target);
+}
+
+bool MakeImageObject(CMangaVectorBase& base, const CImage32* image32, const CImage8* image8, const CImage1* image1,
+                     int x, int y) {
+  auto* object = dynamic_cast<CMangaVector*>(&base);
+  if (object == nullptr) return false;
+  const bool made = image32  ? object->MakeImage32(*image32, kVectorKindImage)
+                    : image8 ? object->MakeImage8(*image8, kVectorKindImage)
+                    : image1 ? object->MakeImage1(*image1, kVectorKindImage)
+                             : false;
+  object->SetPosition(x, y);
+  return made;
 }
 
 void SetTextureLayerOffset(TTextureFillParam& placement, int x, int y) {
@@ -121,6 +151,9 @@ TCommandServices ProgramCommandServices() {
   services.fillTexture8 = &FillTexture8;
   services.fillTexture1 = &FillTexture1;
   services.setTextureLayerOffset = &SetTextureLayerOffset;
+  services.recordCopy = &RecordCopy;
+  services.pasteOrigin = &PasteOrigin;
+  services.makeImageObject = &MakeImageObject;
   InstallRegionFills(services);
   return services;
 }
@@ -160,6 +193,26 @@ void InstallProgramCommands() {
                                  ProgressCallback progress) { BuildColorRangeMask(event, window, x, y, progress); };
   SetPressCommands(std::move(press));
   SetCommandServices(ProgramCommandServices());
+}
+
+}  // namespace tesk
+
+namespace tesk {
+
+void InstallClipboardCommands(TMainWindowSeams& seams) {
+  seams.copyLayer = [](CMangaEvent& event) -> std::uint32_t {
+    CopyLayerToClipboard(event);
+    return 0;
+  };
+  seams.copyCombined = [](CMangaEvent& event) -> std::uint32_t {
+    CopyCombinedToClipboard(event);
+    return 0;
+  };
+  seams.cutLayer = &CutLayerToClipboard;
+  // The document, navigator, object and layer windows follow the new layer or object.
+  seams.pasteClipboard = [](CMangaEvent& event, platform::TWindowHandle owner) -> std::uint32_t {
+    return PasteFromClipboard(event, owner) | 0x220;
+  };
 }
 
 }  // namespace tesk

@@ -2,6 +2,7 @@
 // them.
 #pragma once
 
+#include "app/MainWindowSeams.h"
 #include "commands/CommandServices.h"
 
 namespace tesk {
@@ -12,5 +13,8 @@ TCommandServices ProgramCommandServices();
 // Fills the press seams with the edit commands, and the commands' services
 // with the region fills and the vector objects.
 void InstallProgramCommands();
+
+// The Edit menu's clipboard items joined to the clipboard commands.
+void InstallClipboardCommands(TMainWindowSeams& seams);
 
 }  // namespace tesk

@@ -263,6 +263,10 @@ void TMainForm::BuildMenus() {
   EditRotate180Item.OnClick = [this] { EditRotateItemClick(kRotateHalf); };
   EditRotateMirrorItem.OnClick = [this] { EditRotateItemClick(kRotateMirror); };
   EditRotateUpsideItem.OnClick = [this] { EditRotateItemClick(kRotateUpsideDown); };
+  EditCutItem.OnClick = [this] { EditCutItemClick(); };
+  EditCopyItem.OnClick = [this] { EditCopyItemClick(); };
+  EditCopyCombinedItem.OnClick = [this] { EditCopyCombinedItemClick(); };
+  EditPasteItem.OnClick = [this] { EditPasteItemClick(); };
   BuildViewMenu();
   BuildSnapMenu();
 

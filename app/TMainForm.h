@@ -223,6 +223,14 @@ public:
   // A whole-document command of the Edit menu on the active document, then
   // the windows it names refreshed; nothing without a document or while busy.
   void RunDocumentCommand(const std::function<std::uint32_t(TMDIChild&)>& command);
+  // Edit > Cut, Copy, Copy Combined and Paste (TMainForm_clipboard.cpp):
+  // the clipboard commands on the active document's raster layer; a
+  // locked layer refuses Cut with message 139. Objects of a vector layer
+  // are the object window's.
+  void EditCutItemClick();
+  void EditCopyItemClick();
+  void EditCopyCombinedItemClick();
+  void EditPasteItemClick();
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
   std::function<void(TEditMenuInput&)> DescribeActiveDocument;

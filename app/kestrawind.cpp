@@ -32,6 +32,7 @@ int main(int argc, char* argv[]) {
   tesk::SetImageFileCodec({&tesk::EncodePngRgbaImage, &tesk::ImportImageBytes});
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
+  tesk::InstallClipboardCommands(seams.window);  // the Edit menu's clipboard items
   seams.readers = tesk::ProgramReaders();
   seams.writers = tesk::ProgramWriters();
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up

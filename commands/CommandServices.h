@@ -99,6 +99,13 @@ struct TCommandServices {
   std::function<bool(CImageTile8& image, const TFilterArea& area, std::uint8_t fore, std::uint8_t back, int kind,
                      std::uint32_t seed)>
       drawNoise8;
+  // The application's copy record: source document, origin (canvas) and, with withDpi, its resolution.
+  std::function<void(const CMangaEngine& source, int originX, int originY, bool withDpi)> recordCopy;
+  // Where a paste into target lands: the copy origin when target made the copy, else (0, 0).
+  std::function<void(const CMangaEngine& target, int& x, int& y)> pasteOrigin;
+  // The object becomes an image object holding a copy of the one image given, its corner at (x, y).
+  std::function<bool(CMangaVectorBase& object, const CImage32*, const CImage8*, const CImage1*, int x, int y)>
+      makeImageObject;
 };
 
 // The table in force, and its installer, which returns the one in force before.

@@ -22,6 +22,18 @@ std::uint32_t GetU32(const std::uint8_t* at) {
   return v;
 }
 
+// Markers carry nothing and object lists name at most 1024 objects; other
+// types are bounded by the block limit alone.
+bool SizeSuitsType(const TClipboardHeader& header) {
+  switch (header.type) {
+    case kBlockWithdrawn:
+    case kBlockOwnImage: return header.size == 0;
+    case kBlockObjectsCopied:
+    case kBlockObjectsCut: return header.size <= kMaxObjectBlockPayload;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 CClipboard& Clipboard() { return g_installed ? *g_installed : g_memory; }
@@ -60,6 +72,7 @@ const char* BlockResultText(TBlockResult result) {
     case TBlockResult::kShort: return "block shorter than its header";
     case TBlockResult::kBadMagic: return "data is not a block of this program";
     case TBlockResult::kSizeBeyondData: return "block declares more payload than it holds";
+    case TBlockResult::kSizeForType: return "block size does not suit its type";
   }
   return "unknown block result";
 }
@@ -89,6 +102,7 @@ TBlockResult DecodeClipboardBlock(std::span<const std::uint8_t> data, TClipboard
   header.size = GetU32(data.data() + 8);
   // Checked even when no payload is wanted: a lying size is never handed on.
   if (data.size() - kClipboardHeaderBytes < header.size) return TBlockResult::kSizeBeyondData;
+  if (!SizeSuitsType(header)) return TBlockResult::kSizeForType;
   if (payload) payload->assign(data.begin() + kClipboardHeaderBytes,
                                data.begin() + kClipboardHeaderBytes + header.size);
   return TBlockResult::kOk;

@@ -81,7 +81,11 @@ enum class TBlockResult : std::uint8_t {
   kShort,           // fewer than 12 bytes
   kBadMagic,        // does not begin with "TESK": another program's data
   kSizeBeyondData,  // the size field promises more payload than there is
+  kSizeForType,     // a size its type never has (markers carry none, object lists at most 1024)
 };
+
+// Largest payload of an object-reference block: 16 bytes and 1024 indices.
+inline constexpr std::uint32_t kMaxObjectBlockPayload = 16 + 4 * 1024;
 const char* BlockResultText(TBlockResult result);
 
 // The block as bytes: the header with its size field, then header.size bytes

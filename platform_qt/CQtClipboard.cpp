@@ -10,6 +10,9 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <array>
+#include <random>
+
 namespace tesk::platform_qt {
 namespace {
 
@@ -30,10 +33,35 @@ std::vector<std::uint8_t> FromBytes(const QByteArray& bytes) {
   return {p, p + bytes.size()};
 }
 
-// Everything the clipboard offers now, so that a format can be added to it.
+// Made once per process from the system's random source.
+const QByteArray& ProcessToken() {
+  static const QByteArray token = [] {
+    std::random_device random;
+    QByteArray bytes(16, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+    return bytes;
+  }();
+  return token;
+}
+
+bool HasOurToken(const QMimeData& mime) {
+  return mime.hasFormat(QLatin1String(kOwnTokenMime)) && mime.data(QLatin1String(kOwnTokenMime)) == ProcessToken();
+}
+
+bool IsPrivateFormat(const QString& format) {
+  return format == QLatin1String(kOwnBlockMime) || format == QLatin1String(kOwnDibMime) ||
+         format == QLatin1String(kOwnTokenMime);
+}
+
+// Everything the clipboard offers now, so that a format can be added to it;
+// private data without this process's token is left behind, so that adding
+// to it cannot make forged data ours.
 void CopyFormats(const QMimeData& from, QMimeData& to) {
+  const bool ours = HasOurToken(from);
   for (const QString& format : from.formats()) {
-    if (format != QLatin1String(kQtImageMime)) to.setData(format, from.data(format));
+    if (format == QLatin1String(kQtImageMime)) continue;
+    if (IsPrivateFormat(format) && !ours) continue;
+    to.setData(format, from.data(format));
   }
   if (from.hasImage()) to.setImageData(from.imageData());
 }
@@ -69,11 +97,13 @@ bool CQtClipboard::Put(TClipboardFormat format, std::span<const std::uint8_t> da
       if (image.isNull()) return false;
       mime->setImageData(image);
       mime->setData(QLatin1String(kOwnDibMime), ToBytes(data));
+      mime->setData(QLatin1String(kOwnTokenMime), ProcessToken());
       break;
     }
     case TClipboardFormat::kOwnBlock:
       if (data.size() > platform::kMaxClipboardBlock) return false;
       mime->setData(QLatin1String(kOwnBlockMime), ToBytes(data));
+      mime->setData(QLatin1String(kOwnTokenMime), ProcessToken());
       break;
     default:
       return false;
@@ -95,7 +125,7 @@ std::optional<std::vector<std::uint8_t>> CQtClipboard::Get(TClipboardFormat form
       return std::vector<std::uint8_t>(sjis.begin(), sjis.end());
     }
     case TClipboardFormat::kDib: {
-      if (mime->hasFormat(QLatin1String(kOwnDibMime))) {
+      if (mime->hasFormat(QLatin1String(kOwnDibMime)) && HasOurToken(*mime)) {
         const QByteArray bytes = mime->data(QLatin1String(kOwnDibMime));
         std::vector<std::uint8_t> dib = FromBytes(bytes);
         if (dib.size() <= platform::kMaxClipboardDib && CDIB(dib).IsValid()) return dib;
@@ -104,7 +134,7 @@ std::optional<std::vector<std::uint8_t>> CQtClipboard::Get(TClipboardFormat form
       return internal::DibFromImage(qvariant_cast<QImage>(mime->imageData()));
     }
     case TClipboardFormat::kOwnBlock: {
-      if (!mime->hasFormat(QLatin1String(kOwnBlockMime))) return std::nullopt;
+      if (!mime->hasFormat(QLatin1String(kOwnBlockMime)) || !HasOurToken(*mime)) return std::nullopt;
       const QByteArray bytes = mime->data(QLatin1String(kOwnBlockMime));
       if (std::size_t(bytes.size()) > platform::kMaxClipboardBlock) return std::nullopt;
       return FromBytes(bytes);
@@ -120,8 +150,9 @@ bool CQtClipboard::Has(TClipboardFormat format) {
   if (!mime) return false;
   switch (format) {
     case TClipboardFormat::kText: return mime->hasText();
-    case TClipboardFormat::kDib: return mime->hasFormat(QLatin1String(kOwnDibMime)) || mime->hasImage();
-    case TClipboardFormat::kOwnBlock: return mime->hasFormat(QLatin1String(kOwnBlockMime));
+    case TClipboardFormat::kDib:
+      return (mime->hasFormat(QLatin1String(kOwnDibMime)) && HasOurToken(*mime)) || mime->hasImage();
+    case TClipboardFormat::kOwnBlock: return mime->hasFormat(QLatin1String(kOwnBlockMime)) && HasOurToken(*mime);
     default: return false;
   }
 }

@@ -2,6 +2,9 @@
 // offered as UTF-8 text; a DIB as an image other programs can paste and, for
 // this program, as the exact DIB under a private MIME type (alpha and
 // palettes unchanged); the own block under a private MIME type of its own.
+// Both private forms travel with this process's random token and are taken
+// back only beside it: another process (another instance included) that
+// puts data under the private types is treated as any other program.
 // Creating or installing it never changes what the clipboard holds.
 // Created once a QGuiApplication exists; user-interface thread only.
 #pragma once
@@ -14,6 +17,7 @@ namespace tesk::platform_qt {
 
 inline constexpr char kOwnBlockMime[] = "application/x-kestrawindzel-block";
 inline constexpr char kOwnDibMime[] = "application/x-kestrawindzel-dib";
+inline constexpr char kOwnTokenMime[] = "application/x-kestrawindzel-token";
 
 class CQtClipboard final : public platform::CClipboard {
 public:

@@ -84,6 +84,12 @@ TEST_F(ClipboardTest, DamagedOrForeignBlocksAreRefusedAndPayloadUntouched) {
       {"size one beyond the data", {'T', 'E', 'S', 'K', 100, 0, 0, 0, 2, 0, 0, 0, 1}, TBlockResult::kSizeBeyondData},
       {"size near 4 GiB", {'T', 'E', 'S', 'K', 100, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3},
        TBlockResult::kSizeBeyondData},
+      {"size 0xFFFFFFF8 with 20 bytes of data",
+       {'T', 'E', 'S', 'K', 101, 0, 0, 0, 0xF8, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8},
+       TBlockResult::kSizeBeyondData},
+      {"own-image marker with a payload", {'T', 'E', 'S', 'K', 0, 0, 0xFF, 0, 1, 0, 0, 0, 9},
+       TBlockResult::kSizeForType},
+      {"withdrawal with a payload", {'T', 'E', 'S', 'K', 0, 0, 0, 0, 1, 0, 0, 0, 9}, TBlockResult::kSizeForType},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -96,6 +102,21 @@ TEST_F(ClipboardTest, DamagedOrForeignBlocksAreRefusedAndPayloadUntouched) {
     EXPECT_EQ(payload, TBytes{0xEE});
     EXPECT_FALSE(ClipboardHasOwnImage());
     EXPECT_STRNE(BlockResultText(row.expected), BlockResultText(TBlockResult::kOk));
+  }
+}
+
+// An object list past 1024 indices is refused however much data follows.
+TEST_F(ClipboardTest, ObjectBlocksAreBoundedByTheirLargestList) {
+  for (const std::uint32_t size : {kMaxObjectBlockPayload, kMaxObjectBlockPayload + 4}) {
+    SCOPED_TRACE(size);
+    TClipboardHeader header;
+    header.type = kBlockObjectsCopied;
+    header.size = size;
+    ASSERT_TRUE(PutClipboardBlock(header, {}, true));
+    TBytes payload;
+    EXPECT_EQ(ReadClipboardBlock(header, &payload),
+              size == kMaxObjectBlockPayload ? TBlockResult::kOk : TBlockResult::kSizeForType);
+    EXPECT_EQ(payload.size(), size == kMaxObjectBlockPayload ? size : 0u);
   }
 }
 

@@ -205,18 +205,53 @@ TEST_F(QtClipboardTest, UnusableImagesAndDibsAreRefused) {
   }
 }
 
+// Data under the private types without this process's token came from
+// another process: never taken, also when it is a sound block or DIB.
+TEST_F(QtClipboardTest, PrivateDataOfAnotherProcessIsNeverTaken) {
+  const TBytes dib = Dib32(1, 1, {0x80FF0000});
+  auto* foreign = new QMimeData;
+  foreign->setData(QLatin1String(kOwnDibMime),
+                   QByteArray(reinterpret_cast<const char*>(dib.data()), qsizetype(dib.size())));
+  foreign->setData(QLatin1String(kOwnBlockMime), QByteArray("TESK\0\0\xFF\0\0\0\0\0", 12));
+  foreign->setData(QLatin1String(kOwnTokenMime), QByteArray(16, 'x'));
+  System().setMimeData(foreign);
+  platform::TClipboardHeader header;
+  EXPECT_FALSE(clipboard_->Has(TClipboardFormat::kDib));
+  EXPECT_FALSE(clipboard_->Get(TClipboardFormat::kDib));
+  EXPECT_FALSE(clipboard_->Has(TClipboardFormat::kOwnBlock));
+  EXPECT_EQ(platform::ReadClipboardBlock(header, nullptr), platform::TBlockResult::kAbsent);
+  EXPECT_FALSE(platform::ClipboardHasOwnImage());
+
+  // Adding our block to that clipboard does not make the foreign DIB ours.
+  platform::TClipboardHeader marker;
+  marker.type = platform::kBlockOwnImage;
+  ASSERT_TRUE(platform::PutClipboardBlock(marker, {}, false));
+  EXPECT_TRUE(platform::ClipboardHasOwnImage());
+  EXPECT_FALSE(System().mimeData()->hasFormat(QLatin1String(kOwnDibMime)));
+  EXPECT_FALSE(clipboard_->Get(TClipboardFormat::kDib));
+}
+
+// With this process's token the data is still checked as any input.
 TEST_F(QtClipboardTest, ForgedPrivateDataIsNeverTaken) {
+  platform::TClipboardHeader marker;
+  ASSERT_TRUE(platform::PutClipboardBlock(marker, {}, true));
+  const QByteArray token = System().mimeData()->data(QLatin1String(kOwnTokenMime));
+  ASSERT_EQ(token.size(), 16);
+  const auto withToken = [&](QMimeData* mime) {
+    mime->setData(QLatin1String(kOwnTokenMime), token);
+    System().setMimeData(mime);
+  };
   auto* forged = new QMimeData;
   forged->setData(QLatin1String(kOwnDibMime), QByteArray("not a dib at all"));
   forged->setData(QLatin1String(kOwnBlockMime), QByteArray("TESX\0\0\0\0\0\0\0\0", 12));
-  System().setMimeData(forged);
+  withToken(forged);
   EXPECT_FALSE(clipboard_->Get(TClipboardFormat::kDib));
   platform::TClipboardHeader header;
   EXPECT_EQ(platform::ReadClipboardBlock(header, nullptr), platform::TBlockResult::kBadMagic);
 
   auto* lying = new QMimeData;
   lying->setData(QLatin1String(kOwnBlockMime), QByteArray("TESK\x64\0\0\0\x10\0\0\0short", 17));
-  System().setMimeData(lying);
+  withToken(lying);
   std::vector<std::uint8_t> payload;
   EXPECT_EQ(platform::ReadClipboardBlock(header, &payload), platform::TBlockResult::kSizeBeyondData);
   EXPECT_TRUE(payload.empty());
@@ -225,7 +260,7 @@ TEST_F(QtClipboardTest, ForgedPrivateDataIsNeverTaken) {
   QByteArray big(qsizetype(platform::kMaxClipboardBlock) + 1, 'x');
   big.replace(0, 12, QByteArray("TESK\0\0\0\0\0\0\0\0", 12));
   oversized->setData(QLatin1String(kOwnBlockMime), big);
-  System().setMimeData(oversized);
+  withToken(oversized);
   EXPECT_EQ(platform::ReadClipboardBlock(header, nullptr), platform::TBlockResult::kAbsent);
 }
 

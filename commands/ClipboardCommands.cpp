@@ -1,0 +1,349 @@
+// Copy, Copy Combined, Cut and Paste, and the pastes of plain images.
+#include "commands/ClipboardCommands.h"
+
+#include "commands/ClipboardImages.h"
+#include "commands/CommandServices.h"
+#include "commands/EditCommandSteps.h"
+#include "core/MessageBox.h"
+#include "core/MessageTable.h"
+#include "engine/BusyFlag.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "engine/CMangaUndo.h"
+#include "engine/CMangaVectorBase.h"
+#include "engine/CompositeBlends.h"
+#include "engine/EditSteps.h"
+#include "input/CMangaEvent.h"
+#include "image/BlitImageToTile.h"
+#include "image/CImageTile.h"
+#include "platform/CClipboard.h"
+#include "platform/MessageBoxCodes.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tesk {
+namespace {
+
+namespace msgbox = platform::msgbox;
+
+constexpr std::uint8_t kUnsupportedColorMessage = 2;
+constexpr std::uint8_t kKeepAlphaMessage = 5;
+constexpr std::uint8_t kPastedNameMessage = 71;
+
+const CImageTile8* SelectionMask(const CMangaEngine& engine) {
+  const CMangaSelect* selection = engine.GetSelection();
+  return selection != nullptr && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
+}
+
+void RecordCopy(const CMangaEngine& engine, int x, int y, bool withDpi) {
+  if (const auto& record = CommandServices().recordCopy) record(engine, x, y, withDpi);
+}
+
+// The canvas rectangle `rect` of the layer image (at the layer's offset)
+// into a working image of rect's size, masked by the selection: 32 bits
+// alpha, 8 bits ink reduced by the unselected share; 1 bit kept where the
+// selection is 128 or more.
+template <class TTiles>
+bool MaskedCopy(const TTiles& layerImage, int ofsx, int ofsy, const CImageTile8& mask, const NRECT& rect,
+                TTiles& work) {
+  if (!work.Resize(rect.width, rect.height)) return false;
+  typename TTiles::BltInfo copy;
+  copy.op = kBltOpCopy;
+  work.Blt(copy, ofsx - rect.x, ofsy - rect.y, layerImage, 0, 0, layerImage.GetWidth(), layerImage.GetHeight());
+  if constexpr (TTiles::kIs32) {
+    TBltInfo32 keep;
+    keep.op = kBltOpEraseAlphaEmpty;
+    work.BltFromTile8(keep, 0, 0, mask, rect.x, rect.y, rect.width, rect.height);
+  } else if constexpr (TTiles::kIs8) {
+    TBltInfo keep;
+    keep.op = kBltOpSubtractInverse;
+    work.Blt(keep, 0, 0, mask, rect.x, rect.y, rect.width, rect.height);
+  } else {
+    TBltInfo keep;
+    keep.op = kBltOpSubtractInverse;
+    BlendTileRows1(keep, work, 0, 0, mask, rect.x, rect.y, rect.width, rect.height);
+  }
+  return true;
+}
+
+// The selected part of the layer on the clipboard; false when nothing went there.
+bool CopySelectedPart(const CMangaLayer& layer, const CImageTile8& mask, const NRECT& rect) {
+  const int ox = layer.prop.ofsx, oy = layer.prop.ofsy;
+  switch (layer.kind) {
+    case kLayerKind32: {
+      CImageTile32 work;
+      return MaskedCopy(layer.pixels32, ox, oy, mask, rect, work) && CopyImageToClipboard(work);
+    }
+    case kLayerKind8: {
+      CImageTile8 work;
+      return MaskedCopy(layer.pixels8, ox, oy, mask, rect, work) && CopyImageToClipboard(work);
+    }
+    case kLayerKind1: {
+      CImageTile1 work;
+      return MaskedCopy(layer.pixels1, ox, oy, mask, rect, work) && CopyImageToClipboard(work);
+    }
+    default: return false;
+  }
+}
+
+// Without a selection: the image, from its content's corner when the layer
+// reaches left of or above the canvas. originX/Y receive the canvas place of
+// the copy's first pixel.
+template <class TTiles>
+bool CopyWholeImage(const TTiles& image, int ofsx, int ofsy, int& originX, int& originY) {
+  originX = 0;
+  originY = 0;
+  if (ofsx >= 0 && ofsy >= 0) return CopyImageToClipboard(image);
+  const NRECT content = image.GetContentBounds();
+  if (content.IsEmpty()) return false;
+  TTiles work;
+  if (!work.Resize(image.GetWidth() - content.x, image.GetHeight() - content.y)) return false;
+  typename TTiles::BltInfo info;
+  info.op = kBltOpOr;
+  work.Blt(info, -content.x, -content.y, image, 0, 0, image.GetWidth(), image.GetHeight());
+  if (!CopyImageToClipboard(work)) return false;
+  // Where the content's corner lies on the canvas, so that a paste into this
+  // document puts it back (the off-canvas part is clipped there).
+  originX = content.x + ofsx;
+  originY = content.y + ofsy;
+  return true;
+}
+
+bool CopyWholeLayer(const CMangaLayer& layer, int& originX, int& originY) {
+  const int ox = layer.prop.ofsx, oy = layer.prop.ofsy;
+  switch (layer.kind) {
+    case kLayerKind32: return CopyWholeImage(layer.pixels32, ox, oy, originX, originY);
+    case kLayerKind8: return CopyWholeImage(layer.pixels8, ox, oy, originX, originY);
+    case kLayerKind1: return CopyWholeImage(layer.pixels1, ox, oy, originX, originY);
+    default: return false;
+  }
+}
+
+void PushLayerPixels(CMangaUndo& undo, const CMangaLayer& layer, int index, const NRECT& rect, std::string label) {
+  switch (layer.kind) {
+    case kLayerKind32: undo.PushImage32(layer.pixels32, rect, index, std::move(label)); break;
+    case kLayerKind8: undo.PushImage8(layer.pixels8, rect, index, std::move(label)); break;
+    case kLayerKind1: undo.PushImage1(layer.pixels1, rect, index, std::move(label)); break;
+    default: break;
+  }
+}
+
+// The selection's canvas area `rect` erased from the layer at `to` (layer coordinates).
+void EraseSelected(CMangaLayer& layer, const CImageTile8& mask, const NRECT& rect, const NRECT& to) {
+  switch (layer.kind) {
+    case kLayerKind32: {
+      TBltInfo32 erase;
+      erase.op = kBltOpEraseAlpha;
+      layer.pixels32.BltFromTile8(erase, to.x, to.y, mask, rect.x, rect.y, rect.width, rect.height);
+      FreeEmptyTilesInRect(layer.pixels32, to);
+      break;
+    }
+    case kLayerKind8: {
+      TBltInfo erase;
+      erase.op = kBltOpSubtract;
+      layer.pixels8.Blt(erase, to.x, to.y, mask, rect.x, rect.y, rect.width, rect.height);
+      FreeEmptyTilesInRect(layer.pixels8, to);
+      break;
+    }
+    case kLayerKind1: {
+      TBltInfo erase;
+      erase.op = kBltOpSubtract;
+      BlendTileRows1(erase, layer.pixels1, to.x, to.y, mask, rect.x, rect.y, rect.width, rect.height);
+      FreeEmptyTilesInRect(layer.pixels1, to);
+      break;
+    }
+    default: break;
+  }
+}
+
+// The paste position for the document; (0, 0) without the copy record.
+void PastePosition(const CMangaEngine& engine, int& x, int& y) {
+  x = 0;
+  y = 0;
+  if (const auto& origin = CommandServices().pasteOrigin) origin(engine, x, y);
+}
+
+struct TPasteImages {
+  const CImage32* image32 = nullptr;
+  const CImage8* image8 = nullptr;
+  const CImage1* image1 = nullptr;
+  int Width() const { return image32 ? image32->GetWidth() : image8 ? image8->GetWidth() : image1->GetWidth(); }
+  int Height() const {
+    return image32 ? image32->GetHeight() : image8 ? image8->GetHeight() : image1->GetHeight();
+  }
+};
+
+void PasteAsObject(CMangaEvent& event, const TEditTarget& t, const TPasteImages& images, std::string label) {
+  const auto& make = CommandServices().makeImageObject;
+  if (!make) return;
+  CMangaLayer& layer = *t.layer;
+  CMangaVectorBase* object = InsertNewVector(t.engine, &layer, layer.GetInsertIndex());
+  if (object == nullptr) return;
+  // The object may have gone to the end of a shorter list.
+  const int inserted = layer.objects.objects.GetCurrentIndex();
+  t.undo->PushVectorAdd(t.layerIndex, inserted, std::move(label));
+  int x = 0, y = 0;
+  PastePosition(*t.engine, x, y);
+  make(*object, images.image32, images.image8, images.image1, x, y);
+  TMangaVectorProp prop = object->GetProp();
+  prop.name = GetUiMessage(kPastedNameMessage);
+  prop.dpi = t.engine->GetDpi();
+  object->SetProp(prop);
+  FinishLayerEdit(event, layer, object);
+}
+
+// The new layer's image grown to hold the pasted one at (x, y), within the
+// largest tiled image.
+template <class TTiles>
+bool GrowFor(TTiles& tiles, int w, int h, int x, int y) {
+  const std::int64_t needW = std::max<std::int64_t>(tiles.GetWidth(), std::int64_t{w} + x);
+  const std::int64_t needH = std::max<std::int64_t>(tiles.GetHeight(), std::int64_t{h} + y);
+  if (needW == tiles.GetWidth() && needH == tiles.GetHeight()) return true;
+  const int newW = static_cast<int>(std::min<std::int64_t>(needW, kMaxTiledSide));
+  const int newH = static_cast<int>(std::min<std::int64_t>(needH, kMaxTiledSide));
+  // The layer is new and empty: the resize loses nothing.
+  return tiles.Resize(newW, newH);
+}
+
+void PasteAsLayer(const TEditTarget& t, const TPasteImages& images, std::string label) {
+  CMangaEngine& engine = *t.engine;
+  int index = 0;
+  CMangaLayer* layer = images.image32 ? engine.AddLayer32(index)
+                       : images.image8 ? engine.AddLayer8(index)
+                                       : engine.AddLayer1(index);
+  if (layer == nullptr) return;
+  t.undo->PushLayerAdd(index, std::move(label));
+  int x = 0, y = 0;
+  PastePosition(engine, x, y);
+  const TBltInfo copy;
+  if (images.image32) {
+    if (GrowFor(layer->pixels32, images.Width(), images.Height(), x, y)) {
+      BlitImageToTile32(TBltInfo32{}, layer->pixels32, x, y, *images.image32);
+    }
+  } else if (images.image8) {
+    if (GrowFor(layer->pixels8, images.Width(), images.Height(), x, y)) {
+      BlitImageToTile8(copy, layer->pixels8, x, y, *images.image8);
+    }
+  } else if (GrowFor(layer->pixels1, images.Width(), images.Height(), x, y)) {
+    BlitImageToTile1(copy, layer->pixels1, x, y, *images.image1);
+  }
+  UpdateLayerWhole(engine, *layer);
+}
+
+int PasteImage(CMangaEvent& event, const TPasteImages& images, std::string label) {
+  CWaitCursor wait;
+  TEditTarget t;
+  if (IsEngineBusy() || !TakeCurrentLayer(event, t)) return 0;
+  if (images.Width() < 1 || images.Height() < 1) return 0;
+  if (t.layer->kind == kLayerKindVector) PasteAsObject(event, t, images, std::move(label));
+  else PasteAsLayer(t, images, std::move(label));
+  return 0;
+}
+
+}  // namespace
+
+void CopyLayerToClipboard(CMangaEvent& event) {
+  TEditTarget t;
+  if (IsEngineBusy() || !TakeCurrentLayer(event, t) || !t.layer->IsRaster()) return;
+  CWaitCursor wait;
+  int originX = 0, originY = 0;
+  bool copied = false;
+  if (const CImageTile8* mask = SelectionMask(*t.engine)) {
+    const NRECT rect = mask->GetContentBounds();
+    if (rect.IsEmpty()) return;
+    copied = CopySelectedPart(*t.layer, *mask, rect);
+    originX = rect.x;
+    originY = rect.y;
+  } else {
+    copied = CopyWholeLayer(*t.layer, originX, originY);
+  }
+  if (copied) RecordCopy(*t.engine, originX, originY, true);
+}
+
+void CopyCombinedToClipboard(CMangaEvent& event) {
+  TEditTarget t;
+  if (IsEngineBusy() || !TakeCurrentLayer(event, t)) return;
+  const CImageTile8* mask = SelectionMask(*t.engine);
+  if (mask == nullptr) return;
+  const NRECT rect = mask->GetContentBounds();
+  if (rect.IsEmpty()) return;
+  CWaitCursor wait;
+  CImageTile32 composite;
+  if (!composite.Resize(t.engine->GetWidth(), t.engine->GetHeight())) return;
+  TCompositeOption options;
+  options.background = 0;
+  if (!t.engine->CompositeToImage32(composite, options, rect.y, rect.height, nullptr)) return;
+  CImageTile32 work;
+  if (!work.Resize(rect.width, rect.height)) return;
+  work.Blt(TBltInfo32{}, -rect.x, -rect.y, composite, 0, 0, composite.GetWidth(), composite.GetHeight());
+  TBltInfo32 keep;
+  keep.op = kBltOpEraseAlphaEmpty;
+  work.BltFromTile8(keep, 0, 0, *mask, rect.x, rect.y, rect.width, rect.height);
+  if (CopyImageToClipboard(work)) RecordCopy(*t.engine, rect.x, rect.y, true);
+}
+
+std::uint32_t CutLayerToClipboard(CMangaEvent& event) {
+  TEditTarget t;
+  if (IsEngineBusy() || !TakeCurrentLayer(event, t)) return 0;
+  if (!t.layer->IsRaster() || t.layer->prop.locked) return 0;
+  const CImageTile8* mask = SelectionMask(*t.engine);
+  if (mask == nullptr) return 0;
+  const NRECT rect = mask->GetContentBounds();
+  if (rect.IsEmpty()) return 0;
+  CWaitCursor wait;
+  // The pixels leave the layer only once the clipboard holds them.
+  if (!CopySelectedPart(*t.layer, *mask, rect)) return 0;
+  RecordCopy(*t.engine, rect.x, rect.y, false);
+  CMangaLayer& layer = *t.layer;
+  const NRECT relative(rect.x - layer.prop.ofsx, rect.y - layer.prop.ofsy, rect.width, rect.height);
+  PushLayerPixels(*t.undo, layer, t.layerIndex, relative, "Cut");
+  EraseSelected(layer, *mask, rect, relative);
+  UpdateAfterLayerEdit(*t.engine, layer, relative.x, relative.y, relative.width, relative.height);
+  return kCutFlags;
+}
+
+std::uint32_t PasteFromClipboard(CMangaEvent& event, platform::TWindowHandle owner) {
+  if (IsEngineBusy()) return 0;
+  CImage32 image32;
+  CImage8 image8;
+  CImage1 image1;
+  int depth = 0;
+  {
+    CWaitCursor wait;
+    if (!PasteClipboardAsNew(&image32, &image8, &image1, depth)) depth = 0;
+  }
+  if (depth == 0) {
+    MessageDialog(owner, GetUiMessage(kUnsupportedColorMessage), msgbox::kIconWarning, msgbox::kButtonsOk);
+    return 0;
+  }
+  switch (depth) {
+    case 32:
+      // Another program's alpha is often meaningless: keeping it is the user's choice.
+      if (!platform::ClipboardHasOwnImage() &&
+          MessageDialog(owner, GetUiMessage(kKeepAlphaMessage), msgbox::kIconInformation,
+                        msgbox::kButtonsYesNo) != msgbox::kAnswerYes) {
+        for (std::uint32_t& p : image32.Pixels()) p |= 0xFF000000u;
+      }
+      PasteImage32(event, image32, "Paste (32bpp)");
+      break;
+    case 8: PasteImage8(event, image8, "Paste (8bpp)"); break;
+    default: PasteImage1(event, image1, "Paste (1bpp)"); break;
+  }
+  return kPasteFlags;
+}
+
+int PasteImage32(CMangaEvent& event, const CImage32& image, std::string label) {
+  return PasteImage(event, TPasteImages{&image, nullptr, nullptr}, std::move(label));
+}
+
+int PasteImage8(CMangaEvent& event, const CImage8& image, std::string label) {
+  return PasteImage(event, TPasteImages{nullptr, &image, nullptr}, std::move(label));
+}
+
+int PasteImage1(CMangaEvent& event, const CImage1& image, std::string label) {
+  return PasteImage(event, TPasteImages{nullptr, nullptr, &image}, std::move(label));
+}
+
+}  // namespace tesk
