@@ -245,6 +245,9 @@ public:
   double lastDabX = 0.0;  // the last dab, in layer coordinates
   double lastDabY = 0.0;
   CImage8 tipWork;            // the bitmap tip's dab, turned and scaled
+  // Where the blur kind blurs the backup's newly covered parts.
+  std::unique_ptr<CImageTile32> blurScratch32;
+  std::unique_ptr<CImageTile8> blurScratch8;
   bool tipRotated = false;    // the last tip dab turned with the stroke
   NRECT lastRect;             // reported by the previous rendering call
   std::int32_t lastEnd = 0;   // end index of the previous rendering call

@@ -126,9 +126,11 @@ namespace {
 // The parts of rect that lastRect does not cover, each blurred from the
 // backup (grown by the margin so that its edge sees its neighbours) into the
 // blur buffer.
+// The scratch image keeps its tiles from call to call: the blur reads only
+// the grown rectangle that was just copied into it.
 template <class TTile, class TBlur>
-void BlurNewArea(const NRECT& rect, const NRECT& lastRect, const TTile& backup, TTile& blurBuffer, double s,
-                 int margin, TBlur&& blur) {
+void BlurNewArea(const NRECT& rect, const NRECT& lastRect, const TTile& backup, TTile& blurBuffer, TTile& temp,
+                 double s, int margin, TBlur&& blur) {
   std::vector<NRECT> parts;
   int code = 0;
   if (lastRect.IsEmpty()) {
@@ -138,8 +140,10 @@ void BlurNewArea(const NRECT& rect, const NRECT& lastRect, const TTile& backup, 
   }
   for (const NRECT& q : parts) {
     if (q.width <= 0 || q.height <= 0) continue;
-    TTile temp;
-    if (!temp.Resize(backup.GetWidth(), backup.GetHeight())) continue;
+    if ((temp.GetWidth() != backup.GetWidth() || temp.GetHeight() != backup.GetHeight()) &&
+        !temp.Resize(backup.GetWidth(), backup.GetHeight())) {
+      continue;
+    }
     NRECT grown = q;
     grown.Inflate(margin, margin);
     typename TTile::BltInfo copy;
@@ -157,13 +161,15 @@ void CMangaBrush::CompositeBlurKind(const NRECT& rect, const CBrushInfo& brush, 
   int margin = 0;
   const double s = BlurStrength(brush.property.value[0], rMax, &margin);
   if (depth == 32 && target32.target && target32.backup && target32.blurBuffer) {
-    BlurNewArea(rect, lastRect, *target32.backup, *target32.blurBuffer, s, margin,
+    if (!blurScratch32) blurScratch32 = std::make_unique<CImageTile32>();
+    BlurNewArea(rect, lastRect, *target32.backup, *target32.blurBuffer, *blurScratch32, s, margin,
                 [](const TFilterArea* a, CImageTile32* image, double strength) {
                   GaussianBlur32(a, image, image, strength);
                 });
     CompositeBlur32(&rect, target32.target, target32.blurBuffer, target32.backup, target32.coverageA);
   } else if (depth == 8 && target8.target && target8.backup && target8.blurBuffer) {
-    BlurNewArea(rect, lastRect, *target8.backup, *target8.blurBuffer, s, margin,
+    if (!blurScratch8) blurScratch8 = std::make_unique<CImageTile8>();
+    BlurNewArea(rect, lastRect, *target8.backup, *target8.blurBuffer, *blurScratch8, s, margin,
                 [](const TFilterArea* a, CImageTile8* image, double strength) {
                   GaussianBlur8(a, image, image, strength);
                 });

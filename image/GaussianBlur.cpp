@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace tesk {
@@ -93,62 +94,82 @@ struct TPixel8 {
   }
 };
 
+// The horizontal pass's results live in a plain buffer of the clipped area
+// (only the area is ever read back), so a blur allocates no tiles of its own.
 template <class TKernel, class TTile>
 bool Blur(const TFilterArea* area, TTile* src, TTile* dst, double sigma) {
   using Pixel = decltype(src->GetPixel(0, 0));
   if (!area || !src || !dst || !(sigma > 0.0) || !std::isfinite(sigma)) return true;
   const std::vector<std::int32_t> weights = BuildWeights(sigma);
   const CImageTile8* mask = area->mask;
-  TTile temp;
-  if (!temp.Resize(src->GetWidth(), src->GetHeight())) return false;
-  if (mask && !temp.Assign(*src)) return false;
   const std::int64_t ax = area->area.x, ay = area->area.y;
   const int x0 = static_cast<int>(std::max<std::int64_t>(ax, 0));
   const int x1 = static_cast<int>(std::min<std::int64_t>(ax + area->area.width, src->GetWidth()));
   const int y0 = static_cast<int>(std::max<std::int64_t>(ay, 0));
   const int y1 = static_cast<int>(std::min<std::int64_t>(ay + area->area.height, src->GetHeight()));
   if (x0 >= x1 || y0 >= y1) return true;
+  const int w = x1 - x0, h = y1 - y0;
   const double aw = std::max(area->area.width, 1), ah = std::max(area->area.height, 1);
-
-  std::vector<Pixel> line;
+  std::vector<Pixel> temp, line;
   std::vector<unsigned> masks;
-  // One pass along rows (horizontal) or columns: read, skip when all 0, blur, store.
-  const auto pass = [&](bool rows, TTile& from, TTile& to) {
-    const int lines0 = rows ? y0 : x0, lines1 = rows ? y1 : x1;
-    const int a = rows ? x0 : y0, b = rows ? x1 : y1;
-    line.assign(static_cast<std::size_t>(b - a), Pixel{});
-    masks.assign(mask ? static_cast<std::size_t>(b - a) : 0, 0);
-    for (int l = lines0; l < lines1; ++l) {
-      bool any = false;
-      for (int i = a; i < b; ++i) {
-        const Pixel p = rows ? from.GetPixel(i, l) : from.GetPixel(l, i);
-        line[static_cast<std::size_t>(i - a)] = p;
-        any |= p != 0;
-      }
-      if (!any) continue;
-      if (mask) {
-        for (int i = a; i < b; ++i) {
-          masks[static_cast<std::size_t>(i - a)] =
-              rows ? MaskAt(mask, std::int64_t{i} + area->offsetX, std::int64_t{l} + area->offsetY)
-                   : MaskAt(mask, std::int64_t{l} + area->offsetX, std::int64_t{i} + area->offsetY);
-        }
-      }
-      for (int i = a; i < b; ++i) {
-        Pixel v = TKernel::Result(line, a, b, i, weights, mask ? &masks : nullptr);
-        if (mask) v = TKernel::Blend(line[static_cast<std::size_t>(i - a)], v, masks[static_cast<std::size_t>(i - a)]);
-        if (rows) {
-          to.SetPixel(i, l, v);
-        } else {
-          to.SetPixel(l, i, v);
-        }
-      }
-      const double percent = rows ? (l - ay) / ah * 50.0 : 50.0 + (l - ax) / aw * 50.0;
-      if (area->progress) ReportProgressPercent(area->progress, percent);
-    }
+  try {
+    temp.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), Pixel{});
+    line.assign(static_cast<std::size_t>(std::max(w, h)), Pixel{});
+    masks.assign(mask ? static_cast<std::size_t>(std::max(w, h)) : 0, 0);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const auto at = [&](int x, int y) -> Pixel& { return temp[static_cast<std::size_t>(y - y0) * w + (x - x0)]; };
+  const auto readMask = [&](std::int64_t x, std::int64_t y) {
+    return MaskAt(mask, x + area->offsetX, y + area->offsetY);
   };
-  pass(true, *src, temp);
-  if (mask && !dst->Assign(temp)) return false;
-  pass(false, temp, *dst);
+
+  // Rows: source -> temp. A row all 0 in the area stays 0.
+  for (int y = y0; y < y1; ++y) {
+    bool any = false;
+    for (int x = x0; x < x1; ++x) {
+      const Pixel p = src->GetPixel(x, y);
+      line[static_cast<std::size_t>(x - x0)] = p;
+      any |= p != 0;
+    }
+    if (!any) continue;
+    if (mask) {
+      for (int x = x0; x < x1; ++x) masks[static_cast<std::size_t>(x - x0)] = readMask(x, y);
+    }
+    for (int x = x0; x < x1; ++x) {
+      Pixel v = TKernel::Result(line, x0, x1, x, weights, mask ? &masks : nullptr);
+      if (mask) v = TKernel::Blend(line[static_cast<std::size_t>(x - x0)], v, masks[static_cast<std::size_t>(x - x0)]);
+      at(x, y) = v;
+    }
+    if (area->progress) ReportProgressPercent(area->progress, (y - ay) / ah * 50.0);
+  }
+  // With a mask the destination takes the rows' results (and the source
+  // outside the area) before the columns are blended into it.
+  if (mask) {
+    if (dst != src && !dst->Assign(*src)) return false;
+    for (int y = y0; y < y1; ++y) {
+      for (int x = x0; x < x1; ++x) dst->SetPixel(x, y, at(x, y));
+    }
+  }
+  // Columns: temp -> destination. A column all 0 in the area is left alone.
+  for (int x = x0; x < x1; ++x) {
+    bool any = false;
+    for (int y = y0; y < y1; ++y) {
+      const Pixel p = at(x, y);
+      line[static_cast<std::size_t>(y - y0)] = p;
+      any |= p != 0;
+    }
+    if (!any) continue;
+    if (mask) {
+      for (int y = y0; y < y1; ++y) masks[static_cast<std::size_t>(y - y0)] = readMask(x, y);
+    }
+    for (int y = y0; y < y1; ++y) {
+      Pixel v = TKernel::Result(line, y0, y1, y, weights, mask ? &masks : nullptr);
+      if (mask) v = TKernel::Blend(line[static_cast<std::size_t>(y - y0)], v, masks[static_cast<std::size_t>(y - y0)]);
+      dst->SetPixel(x, y, v);
+    }
+    if (area->progress) ReportProgressPercent(area->progress, 50.0 + (x - ax) / aw * 50.0);
+  }
   return true;
 }
 
