@@ -108,6 +108,9 @@ void CMangaBrush::BeginStroke(CBrushStroke* stroke, const TStrokeDrawInfo* info)
     }
   }
   if (kind == kBrushScript) CountScriptStroke();
+  // The blur's scratch keeps tiles only for the places one stroke reached.
+  blurScratch32.reset();
+  blurScratch8.reset();
   lastDabX = first.x;
   lastDabY = first.y;
 }

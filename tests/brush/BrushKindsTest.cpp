@@ -101,6 +101,40 @@ TEST(BitmapTip, WorkImageSizeFollowsTheLevelTheRestAndTheTurn) {
   }
 }
 
+TEST(BitmapTip, WideFirstRectangleStillHoldsALargeTurnedTip) {
+  // r = 200: the turned tip reaches 1.42 r = 284 from the centre, beyond the
+  // first position's rMax + 32 = 232.
+  CBrushTip tip;
+  MakeTip(tip, 64, 64, [](int, int) -> std::uint8_t { return 255; });
+  CBrushInfo brush;
+  brush.SetBitmapPreset();
+  brush.SetBasics(400.0, false, false, 0.0);
+  brush.property.value[1] = 1;
+  brush.tip = &tip;
+  CBrushStroke stroke;
+  LinearStroke(stroke, brush, {{300, 300}, {340, 340}, {380, 380}});
+  CImageTile8 layer, backup;
+  ASSERT_TRUE(layer.Resize(700, 700) && backup.Resize(700, 700));
+  CMangaBrush renderer;
+  renderer.SetKind(kBrushBitmap);
+  renderer.SetTarget8(&stroke, &layer, &backup, nullptr, nullptr, nullptr, nullptr);
+  TStrokeDrawInfo info;
+  info.width = 400.0;
+  info.wideFirstRect = true;
+  NRECT rect;
+  ASSERT_TRUE(renderer.DrawStroke(&stroke, &rect, &info, 0, 1));
+  ASSERT_TRUE(renderer.tipRotated);
+  int outside = 0, inside = 0;
+  for (int y = 0; y < 700; ++y) {
+    for (int x = 0; x < 700; ++x) {
+      if (layer.GetPixel(x, y) == 0) continue;
+      ++(rect.Contains(x, y) ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(outside, 0);
+}
+
 TEST(BitmapTip, RotatedImageAtScaleOneReproducesTheSourceAndLeavesTheOutside) {
   CImage8 src(6, 4);
   for (int y = 0; y < 4; ++y) {
