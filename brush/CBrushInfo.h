@@ -11,7 +11,7 @@
 
 namespace tesk {
 
-class CMangaBrushBitmap;
+class CBrushTip;
 
 // Brush kinds. The presets produce 0, 1, 4, 5, 8, 9, 13, 14 and 15; the
 // input controller sets 7, 10, 11 and 12 on the brush object for one stroke.
@@ -110,7 +110,7 @@ public:
 
   std::uint8_t kind = kBrushNone;
   // Kind 15's tip, owned by the brush window; never copied.
-  CMangaBrushBitmap* tip = nullptr;
+  CBrushTip* tip = nullptr;
   std::string name;  // Shift_JIS
   double size = 10.0;         // current diameter at full pressure
   double defaultSize = 10.0;  // the stored size

@@ -11,6 +11,7 @@
 #include "core/CStringMerge.h"
 #include "core/CVector2.h"
 #include "geometry/CBezierPath.h"
+#include "image/CImage8.h"
 #include "image/ImageTypes.h"
 #include "image/NRECT.h"
 
@@ -170,6 +171,34 @@ public:
   // 32 bits its alpha, 8 bits the value, 1 bit 255 where set; 0 outside or unbound.
   int GetPixelAlpha(int x, int y) const;
 
+  // --- Copy stamp, blur and bitmap tip ---
+  // One copy-stamp dab into an 8-bit or 1-bit target: the round dab's walk
+  // (params' opacity, grid, anti-alias, softness, noise) with each pixel
+  // taking src's pixel at (px + dx, py + dy), wrapped into src. The stroke
+  // renderer passes the target as both dst and src. False when nothing is
+  // given or the dab misses dst.
+  static bool DrawStampDab8(CImageTile8* dst, const CImageTile8* src, const CImageTile8* mask, int maskOffsetX,
+                            int maskOffsetY, double x, double y, double r, const TBltParam8* params, int dx, int dy);
+  static bool DrawStampDab1(CImageTile1* dst, const CImageTile1* src, const CImageTile8* mask, int maskOffsetX,
+                            int maskOffsetY, double x, double y, double r, const TBltParam8* params, int dx, int dy);
+  // The 32-bit copy stamp's composite over (x, y, w, h): the backup's pixel
+  // at (px + dx, py + dy) (transparent outside it) blended onto the target
+  // through the coverage at (px + offsetX, py + offsetY).
+  static void CompositeStamp32(CImageTile32* target, const CImageTile32* backup, int x, int y, int w, int h,
+                               const CImageTile8* coverage, int dx, int dy, int offsetX, int offsetY);
+  // The blur's composite over rect: each channel mixed from the backup to the
+  // blurred pixel by the coverage at the pixel plus the brush's offset.
+  void CompositeBlur32(const NRECT* rect, CImageTile32* target, const CImageTile32* blurred,
+                       const CImageTile32* backup, const CImageTile8* coverage) const;
+  void CompositeBlur8(const NRECT* rect, CImageTile8* target, const CImageTile8* blurred, const CImageTile8* backup,
+                      const CImageTile8* coverage) const;
+  // The blur's strength for "ぼかし量" amount (0 .. 100) and the radius at
+  // full pressure, rMax / 32 .. rMax / 6, and its margin trunc(3 s + 2).
+  static double BlurStrength(int amount, double rMax, int* margin);
+  // The pyramid level a tip reduced by s is drawn from (-1: too small to
+  // draw), with that level's scale and the reduction left to do.
+  static int PickTipLevel(double s, double* levelScale, double* rest);
+
   // --- Brush scripts ---
   // Opens a fresh sandboxed state for the stroke's script brush and runs the
   // script's chunk: scriptReady says whether it loaded and ran. Resets the
@@ -215,6 +244,11 @@ public:
   const CImage1* stampPattern1 = nullptr;
   double lastDabX = 0.0;  // the last dab, in layer coordinates
   double lastDabY = 0.0;
+  CImage8 tipWork;            // the bitmap tip's dab, turned and scaled
+  // Where the blur kind blurs the backup's newly covered parts.
+  std::unique_ptr<CImageTile32> blurScratch32;
+  std::unique_ptr<CImageTile8> blurScratch8;
+  bool tipRotated = false;    // the last tip dab turned with the stroke
   NRECT lastRect;             // reported by the previous rendering call
   std::int32_t lastEnd = 0;   // end index of the previous rendering call
   bool newStroke = true;      // the next rendering call starts a stroke
@@ -262,8 +296,13 @@ private:
   // The script brush's dab: main at the dab, or a red cross when the script is broken.
   bool DrawScriptDab(const TDabInput& in);
   void MixWatercolour(const TDabInput& in);
+  // The bitmap tip's dab; sets tipRotated.
+  bool DrawTipDab(const TDabInput& in);
+  // The blur kind's end of a call: the part of rect new to this call
+  // blurred into the blur buffer, then the blur composite.
+  void CompositeBlurKind(const NRECT& rect, const CBrushInfo& brush, double rMax);
   // Rebuilds rect of the target from the backup and the stroke's buffers.
-  void Composite(const NRECT& rect, const TStrokeDrawInfo& info);
+  void Composite(const NRECT& rect, const TStrokeDrawInfo& info, const CBrushInfo& brush, double rMax);
   // An area fill: fill(image, value, opacity) draws the area into the image
   // given (the target, or the work image of its depth, which the mask and
   // the composite then take over `area`) with the depth's value.

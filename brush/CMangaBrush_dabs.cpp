@@ -60,6 +60,36 @@ TParams PatternParams(const TDabInput& in, decltype(TParams::color) value, const
   return p;
 }
 
+// The coverage record of the copy stamp (grid by direction, softness by the
+// brush) and of the blur (a fixed coarse grid, always soft, no noise).
+TBltParam8 StampCoverageParams(const TDabInput& in) {
+  TBltParam8 p;
+  p.color = 255;
+  p.opacity = in.opacity;
+  p.antiAlias = in.info->antialias;
+  p.sampling = in.grid;
+  p.softEdge = in.brush->softEdge;
+  p.dither = in.info->noise;
+  return p;
+}
+
+TBltParam8 BlurCoverageParams(const TDabInput& in) {
+  TBltParam8 p;
+  p.color = 255;
+  p.opacity = in.opacity;
+  p.sampling = TDabSampling{3, 1, 1};
+  p.antiAlias = in.info->antialias;
+  p.softEdge = 1;
+  return p;
+}
+
+// The 8-bit and 1-bit copy stamp's own dab record: the source comes from the layer.
+TBltParam8 StampDabParams(const TDabInput& in) {
+  TBltParam8 p = StampCoverageParams(in);
+  p.sampling = TDabSampling{4, 1, 1};
+  return p;
+}
+
 // The 1-bit record: the value bit, the opacity (for the noise test) and the grid.
 TBltParam8 BitParams(const TDabInput& in, bool bit) {
   TBltParam8 p;
@@ -102,6 +132,7 @@ bool CMangaBrush::DrawKindDab(const TDabInput& in, double& stepRadius) {
   if (kind == kBrushDot || kind == kBrushDotEraser) return DrawDots(in);
   if (kind == kBrushRound) return DrawRoundBrush(in, depth, stepRadius);
   if (kind == kBrushScript) return depth != 0 && DrawScriptDab(in);
+  if (kind == kBrushBitmap) return DrawTipDab(in);
   switch (depth) {
     case 32:
       return DrawKindDab32(in, stepRadius);
@@ -148,7 +179,11 @@ bool CMangaBrush::DrawKindDab32(const TDabInput& in, double& /*stepRadius*/) {
       p.composeOver = !protectAlpha;
       return DrawDab32(*t.target, t.selectionMask, offsetX, offsetY, in.x, in.y, in.r, p);
     }
-    default:  // blur, copy stamp, script and bitmap tip have steps of their own; soft round none
+    case kBrushCopyStamp:
+      return t.coverageA && DrawDab8(*t.coverageA, t.selectionMask, 0, 0, cx, cy, in.r, StampCoverageParams(in));
+    case kBrushBlur:
+      return t.coverageA && DrawDab8(*t.coverageA, t.selectionMask, 0, 0, cx, cy, in.r, BlurCoverageParams(in));
+    default:  // script and bitmap tip have steps of their own; soft round none
       return false;
   }
 }
@@ -182,6 +217,13 @@ bool CMangaBrush::DrawKindDab8(const TDabInput& in, double& /*stepRadius*/) {
     case kBrushPatternStamp:
       return DrawDab8(*t.target, t.selectionMask, offsetX, offsetY, in.x, in.y, in.r,
                       PatternParams<TBltParam8>(in, 0, stampPattern32, stampPattern8, stampPattern1));
+    case kBrushCopyStamp: {
+      const TBltParam8 p = StampDabParams(in);
+      return DrawStampDab8(t.target, t.target, t.selectionMask, offsetX, offsetY, in.x, in.y, in.r, &p,
+                           brush.stampOffsetX, brush.stampOffsetY);
+    }
+    case kBrushBlur:
+      return t.coverageA && DrawDab8(*t.coverageA, t.selectionMask, 0, 0, cx, cy, in.r, BlurCoverageParams(in));
     default:
       return false;
   }
@@ -211,7 +253,12 @@ bool CMangaBrush::DrawKindDab1(const TDabInput& in, double& /*stepRadius*/) {
     case kBrushPatternStamp:
       return DrawDab1(*t.target, t.selectionMask, offsetX, offsetY, in.x, in.y, in.r,
                       PatternParams<TBltParam8>(in, 0, stampPattern32, stampPattern8, stampPattern1));
-    default:
+    case kBrushCopyStamp: {
+      const TBltParam8 p = StampDabParams(in);
+      return DrawStampDab1(t.target, t.target, t.selectionMask, offsetX, offsetY, in.x, in.y, in.r, &p,
+                           in.brush->stampOffsetX, in.brush->stampOffsetY);
+    }
+    default:  // no blur on 1-bit layers
       return false;
   }
 }

@@ -108,6 +108,9 @@ void CMangaBrush::BeginStroke(CBrushStroke* stroke, const TStrokeDrawInfo* info)
     }
   }
   if (kind == kBrushScript) CountScriptStroke();
+  // The blur's scratch keeps tiles only for the places one stroke reached.
+  blurScratch32.reset();
+  blurScratch8.reset();
   lastDabX = first.x;
   lastDabY = first.y;
 }
@@ -188,6 +191,8 @@ bool CMangaBrush::DrawStroke(CBrushStroke* stroke, NRECT* rect, const TStrokeDra
     } else {
       double margin = info->wideFirstRect && newStroke ? rMax + 32.0 : r;
       if (kind == kBrushRound) margin = rMax * 1.2 + 2.0;
+      // A turned tip reaches the corners of its square.
+      if (kind == kBrushBitmap && iterationDrew && tipRotated) margin = std::max(margin, r * 1.42);
       bounds.Add(x - margin, y - margin, x + margin, y + margin);
     }
     if (kind == kBrushScript) scriptBounds.Union(scriptRect);
@@ -216,14 +221,14 @@ bool CMangaBrush::DrawStroke(CBrushStroke* stroke, NRECT* rect, const TStrokeDra
     changed = NRECT(TruncateToInt32(bounds.minX - 2.0), TruncateToInt32(bounds.minY - 2.0),
                     TruncateToInt32(bounds.maxX - bounds.minX + 4.0), TruncateToInt32(bounds.maxY - bounds.minY + 4.0));
   }
-  Composite(changed, *info);
+  Composite(changed, *info, brush, rMax);
   *rect = changed;
   stroke->bounds.Union(changed);
   lastRect = changed;
   return drew;
 }
 
-void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info) {
+void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, const CBrushInfo& brush, double rMax) {
   if (rect.width <= 0 || rect.height <= 0) return;
   // Coverage and colour buffers are canvas-sized: the rectangle offset by the layer's position.
   const int cx = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{rect.x} + offsetX, INT32_MIN, INT32_MAX));
@@ -268,6 +273,14 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info) {
         restore();
         paint(target32.coverageA, 0, kBltOpEraseAlpha);
         break;
+      case kBrushCopyStamp:
+        restore();
+        CompositeStamp32(&target, target32.backup, rect.x, rect.y, w, h, target32.coverageA, brush.stampOffsetX,
+                         brush.stampOffsetY, offsetX, offsetY);
+        break;
+      case kBrushBlur:
+        CompositeBlurKind(rect, brush, rMax);
+        break;
       default:  // the dabs went straight into the layer
         break;
     }
@@ -300,6 +313,9 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info) {
       case kBrushDotEraser:
         restore();
         paint(target8.coverageA, 0, kBltOpSubtract);
+        break;
+      case kBrushBlur:
+        CompositeBlurKind(rect, brush, rMax);
         break;
       default:
         break;

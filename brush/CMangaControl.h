@@ -10,6 +10,7 @@
 #include "image/CImageTile.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tesk {
 
@@ -93,6 +94,10 @@ public:
   bool mouseCoordinates = false;  // tablet: use the mouse's coordinates ("MouseCoordinates")
   int dotSize = 1;                // pixels
   int stampMode = 0;              // 0 copy, 1 pattern
+  // The pattern stamp's images, of the pattern made current in the pattern
+  // library (filled by the brush window; any may be null): false, all null,
+  // while there is none. The input controller asks at each stamp stroke.
+  std::function<bool(const CImage32*& p32, const CImage8*& p8, const CImage1*& p1)> stampPatterns;
   int stampType = 0;              // 0 solid, 1 smooth, 2 dithered
 
 private:

@@ -96,6 +96,11 @@ std::uint32_t* TileRow(CImage32& tile, int r) { return tile.GetPtr(0, r); }
 std::uint8_t* TileRow(CImage8& tile, int r) { return tile.GetPtr(0, r); }
 std::uint8_t* TileRow(CImage1& tile, int r) { return tile.GetPtr(0, r); }
 
+// How the walk lets the mask value m act on a pixel's opacity: kScale
+// scales it by m, kBit admits m above 127 unscaled, kPass admits m above 0
+// unscaled (the pixel step reads m itself).
+enum class TMaskMode { kScale, kBit, kPass };
+
 // What the walk needs of a dab besides its position.
 struct TDabShape {
   std::uint8_t opacity = 255;
@@ -107,13 +112,13 @@ struct TDabShape {
 
 // Visits every pixel of the box that the dab may change: pixel(row, px, py,
 // a, edge) gets the row to write pixel px in (row.data[px - row.origin]),
-// the opacity a (the falloff for soft dabs, scaled by the mask value unless
-// kBitMask, which admits mask values above 127 unscaled) and,
+// the opacity a (the falloff for soft dabs, treated by the mask as
+// TMaskMode says) and,
 // for a pixel the sub-samples still have to score, the coverage to score it
 // with (else null); it returns whether it changed the pixel, and rows where
 // none did are not written back. A row inside one present tile is changed
 // in place; any other goes through the target's row buffer.
-template <bool kBitMask, class TTile, class TPixel>
+template <TMaskMode kMaskMode, class TTile, class TPixel>
 void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y, double r,
              const TDabBox& box, const TDabShape& shape, CDiscCoverage& coverage, const TDabSampling& sampling,
              TPixel&& pixel) {
@@ -192,8 +197,10 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
       }
       if (maskRow) {
         const unsigned m = maskRow[px + maskOffsetX];
-        if constexpr (kBitMask) {
+        if constexpr (kMaskMode == TMaskMode::kBit) {
           if (m <= 127) continue;
+        } else if constexpr (kMaskMode == TMaskMode::kPass) {
+          if (m == 0) continue;
         } else {
           if (m == 0) continue;
           a = ((a + 1) * m) >> 8;
@@ -290,14 +297,14 @@ bool HasPattern(const TBltParam8& p) { return p.colorPattern || p.grayPattern ||
 
 // One dab of the record's opacity, softness and grid: the box, then the
 // walk with the depth's pixel step.
-template <bool kBitMask, class TTile, class TParams, class TPixel>
+template <TMaskMode kMaskMode, class TTile, class TParams, class TPixel>
 bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
                   double r, const TParams& params, bool softAlwaysFull, TPixel&& pixel) {
   TDabBox box;
   if (!FindDabBox(target.GetSize(), x, y, r, box)) return false;
   thread_local CDiscCoverage coverage;
   const TDabShape shape{params.opacity, params.softEdge != 0, params.softExponent, softAlwaysFull};
-  WalkDab<kBitMask>(target, mask, maskOffsetX, maskOffsetY, x, y, r, box, shape, coverage, params.sampling, pixel);
+  WalkDab<kMaskMode>(target, mask, maskOffsetX, maskOffsetY, x, y, r, box, shape, coverage, params.sampling, pixel);
   return true;
 }
 
@@ -306,7 +313,7 @@ bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int m
 bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
                double r, const TBltParam32& params) {
   const bool patterned = HasPattern(params);
-  return DrawRoundDab<false>(
+  return DrawRoundDab<TMaskMode::kScale>(
       target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
       [&](const TRowView<std::uint32_t>& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
         if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
@@ -327,7 +334,7 @@ bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, i
 bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
               double r, const TBltParam8& params) {
   const bool patterned = HasPattern(params);
-  return DrawRoundDab<false>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
+  return DrawRoundDab<TMaskMode::kScale>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
                              [&](const TRowView<std::uint8_t>& row, int px, int py, unsigned a,
                                  const CDiscCoverage* edge) {
                                std::uint8_t& p = row.data[px - row.origin];
@@ -345,7 +352,7 @@ bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int
 bool DrawDab1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
               double r, const TBltParam8& params) {
   const bool patterned = HasPattern(params);
-  return DrawRoundDab<true>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, true,
+  return DrawRoundDab<TMaskMode::kBit>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, true,
                             [&](const TRowView<std::uint8_t>& row, int px, int py, unsigned a,
                                 const CDiscCoverage* edge) {
                               if (params.dither && GetNoiseTexel(px, py) > a) return false;
@@ -395,6 +402,73 @@ bool DrawDiscFast1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX
     }
   }
   return true;
+}
+
+namespace {
+
+// The stamp source's pixel at (px + dx, py + dy), wrapped into the image
+// also for negative sums.
+template <class TTile>
+auto WrappedSource(const TTile& src, int px, int py, int dx, int dy) {
+  const std::int64_t w = src.GetWidth(), h = src.GetHeight();
+  std::int64_t sx = (std::int64_t{px} + dx) % w, sy = (std::int64_t{py} + dy) % h;
+  if (sx < 0) sx += w;
+  if (sy < 0) sy += h;
+  return src.GetPixel(static_cast<int>(sx), static_cast<int>(sy));
+}
+
+// The copy stamp's dab: the round dab's walk, the value read from the
+// source, the blend opacity o x a / 255 with o the pixel's opacity after
+// coverage and mask and a the record's (255 once the noise test passed).
+// write(row, px, value, opacity) stores one pixel.
+template <class TTile, class TWrite>
+bool DrawStampDab(TTile& dst, const TTile& src, const CImageTile8* mask, int maskOffsetX, int maskOffsetY,
+                  double x, double y, double r, const TBltParam8& params, int dx, int dy, TWrite&& write) {
+  if (src.GetWidth() < 1 || src.GetHeight() < 1) return false;
+  using Row = TRowView<std::remove_pointer_t<decltype(BufferOf(dst))>>;
+  return DrawRoundDab<TMaskMode::kPass>(
+      dst, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
+      [&](const Row& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
+        unsigned o = a;
+        if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, o)) return false;
+        if (mask) {
+          const std::int64_t mx = std::int64_t{px} + maskOffsetX, my = std::int64_t{py} + maskOffsetY;
+          o = mask->GetPixel(static_cast<int>(mx), static_cast<int>(my)) * o / 255;
+        }
+        if (params.dither) {
+          if (GetNoiseTexel(px, py) > o) return false;
+          a = 255;
+        }
+        const unsigned blend = o * a / 255;
+        if (blend == 0) return false;
+        return write(row, px, WrappedSource(src, px, py, dx, dy), blend);
+      });
+}
+
+}  // namespace
+
+bool DrawStampRoundDab8(CImageTile8& dst, const CImageTile8& src, const CImageTile8* mask, int maskOffsetX,
+                        int maskOffsetY, double x, double y, double r, const TBltParam8& params, int dx, int dy) {
+  return DrawStampDab(dst, src, mask, maskOffsetX, maskOffsetY, x, y, r, params, dx, dy,
+                      [](const TRowView<std::uint8_t>& row, int px, std::uint8_t v, unsigned blend) {
+                        std::uint8_t& p = row.data[px - row.origin];
+                        const std::uint8_t old = p;
+                        p = blend > 254 ? v : static_cast<std::uint8_t>((v * blend + old * (255 - blend)) / 255);
+                        return p != old;
+                      });
+}
+
+bool DrawStampRoundDab1(CImageTile1& dst, const CImageTile1& src, const CImageTile8* mask, int maskOffsetX,
+                        int maskOffsetY, double x, double y, double r, const TBltParam8& params, int dx, int dy) {
+  return DrawStampDab(dst, src, mask, maskOffsetX, maskOffsetY, x, y, r, params, dx, dy,
+                      [](const TRowView<std::uint8_t>& row, int px, std::uint8_t v, unsigned blend) {
+                        if (blend < 128) return false;
+                        std::uint8_t& byte = row.data[(px - row.origin) >> 3];
+                        const std::uint8_t old = byte;
+                        const auto b = static_cast<std::uint8_t>(1u << (px & 7));
+                        byte = v ? byte | b : byte & ~b;
+                        return byte != old;
+                      });
 }
 
 std::vector<std::int32_t> BuildDabFalloff(double r, std::uint8_t opacity, double hardness) {

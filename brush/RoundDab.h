@@ -37,6 +37,17 @@ bool DrawDab1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int
 bool DrawDiscFast1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x,
                    double y, double r, const TBltParam8& params);
 
+// The copy stamp's dab: the walk of DrawDab8 over dst, each pixel taking the
+// value of src at (px + dx, py + dy) wrapped into src (0 in absent tiles),
+// blended by o x a / 255: o the pixel's opacity after sub-sample coverage and
+// the mask (o = m x o / 255), a the record's opacity or falloff, 255 after a
+// passed noise test. The 1-bit form sets the source bit where that blend is
+// 128 or more. src may be dst.
+bool DrawStampRoundDab8(CImageTile8& dst, const CImageTile8& src, const CImageTile8* mask, int maskOffsetX,
+                        int maskOffsetY, double x, double y, double r, const TBltParam8& params, int dx, int dy);
+bool DrawStampRoundDab1(CImageTile1& dst, const CImageTile1& src, const CImageTile8* mask, int maskOffsetX,
+                        int maskOffsetY, double x, double y, double r, const TBltParam8& params, int dx, int dy);
+
 // The soft dab's opacities at quarter-pixel distances from the centre:
 // trunc(4 (r + 5)) entries of opacity x exp(-d^2 / (2 sigma^2)), d the
 // distance in radii raised to the hardness (kept within 1 .. 100). Empty for

@@ -127,6 +127,10 @@ bool CMangaEvent::SelectBrushKind(const TStrokePoint& first) {
         // The stamp sources are tiled images of the layer; the pattern kind
         // reads plain images, which the pattern library supplies.
         brush.SetKind(kBrushPatternStamp);
+        const CImage32* p32 = nullptr;
+        const CImage8* p8 = nullptr;
+        const CImage1* p1 = nullptr;
+        if (control->stampPatterns && control->stampPatterns(p32, p8, p1)) brush.SetStampPatterns(p32, p8, p1);
       }
       result = true;
     }

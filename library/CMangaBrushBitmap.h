@@ -3,8 +3,8 @@
 // instance and links every brush to it; the tip is the one loaded last.
 #pragma once
 
+#include "brush/CBrushTip.h"
 #include "image/CImage8.h"
-#include "image/CMipmap.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@ namespace tesk {
 
 class CImage32;
 
-class CMangaBrushBitmap {
+class CMangaBrushBitmap : public CBrushTip {
 public:
   CMangaBrushBitmap();
   CMangaBrushBitmap(const CMangaBrushBitmap&) = delete;
@@ -22,8 +22,6 @@ public:
   // its luminance. False, the tip unchanged, when memory is short.
   bool SetFromImage(const CImage32& picture);
 
-  CImage8 tip;
-  CMipmap<CImage8, 7, TBpp8> levels;
   CImage8 spare;  // left empty
 };
 

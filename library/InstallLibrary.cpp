@@ -5,6 +5,7 @@
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
 #include "library/CCurrentPattern.h"
@@ -31,17 +32,7 @@ struct TBrushWindows {
 // window made current (screentones at the active document's resolution),
 // and the current pattern's image of its depth.
 void InstallPatternSeams(TMainForm& mainForm, TBrushWindows* windows) {
-  if (!mainForm.FormControl) return;
-  TToolOptionSeams& seams = mainForm.FormControl->Seams;
-  seams.setCurrentPattern = [&mainForm, windows] {
-    TFormBrush* brush = windows->brush.get();
-    if (brush == nullptr || !brush->PatternLibrary || !brush->PatternView) return;
-    brush->PatternLibrary->Selected = brush->PatternView->SelectedIndex();
-    TMDIChild* child = mainForm.ActiveChild();
-    const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
-    windows->currentPattern.SetCurrentPattern(*brush->PatternLibrary, dpi);
-  };
-  seams.currentPattern = [windows](const CImage32*& p32, const CImage8*& p8, const CImage1*& p1) {
+  const auto currentImages = [windows](const CImage32*& p32, const CImage8*& p8, const CImage1*& p1) {
     const CCurrentPattern& current = windows->currentPattern;
     p32 = nullptr;
     p8 = nullptr;
@@ -56,6 +47,19 @@ void InstallPatternSeams(TMainForm& mainForm, TBrushWindows* windows) {
     }
     return true;
   };
+  // The pattern stamp's strokes draw with the same images.
+  if (mainForm.MangaControl) mainForm.MangaControl->stampPatterns = currentImages;
+  if (!mainForm.FormControl) return;
+  TToolOptionSeams& seams = mainForm.FormControl->Seams;
+  seams.setCurrentPattern = [&mainForm, windows] {
+    TFormBrush* brush = windows->brush.get();
+    if (brush == nullptr || !brush->PatternLibrary || !brush->PatternView) return;
+    brush->PatternLibrary->Selected = brush->PatternView->SelectedIndex();
+    TMDIChild* child = mainForm.ActiveChild();
+    const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
+    windows->currentPattern.SetCurrentPattern(*brush->PatternLibrary, dpi);
+  };
+  seams.currentPattern = currentImages;
 }
 
 void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrushWindows>& windows) {

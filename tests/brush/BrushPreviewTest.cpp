@@ -3,6 +3,7 @@
 #include "brush/BrushPreview.h"
 
 #include "brush/CBrushInfo.h"
+#include "brush/CBrushTip.h"
 #include "core/MathUtil.h"
 #include "image/CImage32.h"
 
@@ -141,13 +142,22 @@ TEST(BrushPreview, EachKindOverItsGround) {
       {"eraser: removes grey down to the checkerboard", &CBrushInfo::SetEraserPreset,
        [](int, int) { return kEraserGround; },
        [](std::uint32_t p, int x, int y) { return p == LightChecker(x, y); }},
-      // The softening is the renderer's blur step; the preview owes the ground.
-      {"blur: a checkerboard of 2-pixel squares to soften", &CBrushInfo::SetBlurPreset, BlurChecker, nullptr},
+      {"blur: a checkerboard of 2-pixel squares, softened to grey", &CBrushInfo::SetBlurPreset, BlurChecker,
+       [](std::uint32_t p, int, int) { return p != kWhite && p != kBlurDark && (p >> 24) == 255; }},
+      {"bitmap tip: the tip's ink in black", &CBrushInfo::SetBitmapPreset, LightChecker,
+       [](std::uint32_t p, int, int) { return p == kBlack; }},
   };
+  CBrushTip tip;  // full ink
+  ASSERT_TRUE(tip.tip.Resize(16, 16));
+  ASSERT_TRUE(tip.tip.Fill(255));
+  tip.levels.SetSource(&tip.tip);
+  ASSERT_TRUE(tip.levels.Resize());
+  ASSERT_TRUE(tip.levels.Build());
   constexpr int kW = 120, kH = 40;
   for (const TRow& row : rows) {
     SCOPED_TRACE(row.what);
     CBrushInfo brush = Brush(row.preset, 10.0);
+    brush.tip = &tip;
     const CImage32 image = Preview(&brush, kW, kH, 3, true);
     int awayChecked = 0;
     for (int y = 0; y < kH; ++y) {
@@ -159,7 +169,7 @@ TEST(BrushPreview, EachKindOverItsGround) {
     ASSERT_GT(awayChecked, 0);
     if (!row.onStroke) continue;
     for (int y = 24; y <= 26; ++y) {
-      for (int x = 89; x <= 91; ++x) {
+      for (int x = 88; x <= 91; ++x) {
         EXPECT_TRUE(row.onStroke(image.GetPixel(x, y), x, y))
             << "on the stroke at " << x << ", " << y << ": " << std::hex << image.GetPixel(x, y);
       }

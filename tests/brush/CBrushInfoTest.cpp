@@ -277,8 +277,8 @@ TEST(CBrushInfo, CopyLeavesTipAndTakesEverythingElse) {
   source.dotSize = 3;
   source.property.hint[3] = "h3";
   source.property.max[9] = 7;
-  auto* const sourceTip = reinterpret_cast<CMangaBrushBitmap*>(0x1000);
-  auto* const ownTip = reinterpret_cast<CMangaBrushBitmap*>(0x2000);
+  auto* const sourceTip = reinterpret_cast<CBrushTip*>(0x1000);
+  auto* const ownTip = reinterpret_cast<CBrushTip*>(0x2000);
   source.tip = sourceTip;
 
   const CBrushInfo copied(source);

@@ -2,10 +2,13 @@
 // kind at every depth; dab spacing and radii; the edge pen, round brush,
 // airbrush, watercolour and dot kinds; segments and restarts.
 #include "brush/CBrushStroke.h"
+#include "brush/CBrushTip.h"
 #include "brush/CMangaBrush.h"
 #include "brush/RoundDab.h"
 #include "core/MathUtil.h"
 #include "image/CDither.h"
+#include "image/CImage1.h"
+#include "image/CImage32.h"
 #include "image/CImageTile.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +17,8 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -113,9 +118,39 @@ int CountMarksOutside(const TTile& canvas, const NRECT& area, int ox, int oy) {
   return marks;
 }
 
+// A tip whose ink reaches its edges (so that every scale and turn shows
+// the whole square), and its levels.
+void MakeTip(CBrushTip& tip, int w, int h) {
+  ASSERT_TRUE(tip.tip.Resize(w, h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) tip.tip.SetPixel(x, y, static_cast<std::uint8_t>(80 + (x * 7 + y * 13) % 176));
+  }
+  tip.levels.SetSource(&tip.tip);
+  ASSERT_TRUE(tip.levels.Resize());
+  ASSERT_TRUE(tip.levels.Build());
+}
+
+// Pattern images of every depth for the pattern stamp.
+struct TStampPatterns {
+  CImage32 p32{5, 3};
+  CImage8 p8{4, 4};
+  CImage1 p1;
+  TStampPatterns() {
+    EXPECT_TRUE(p1.Resize(3, 2));
+    for (int i = 0; i < 15; ++i) p32.SetPixel(i % 5, i / 5, 0xFF000000u | static_cast<std::uint32_t>(i * 0x111111));
+    for (int i = 0; i < 16; ++i) p8.SetPixel(i % 4, i / 4, static_cast<std::uint8_t>(i * 16));
+    p1.SetPixel(0, 0, 1);
+    p1.SetPixel(2, 1, 1);
+  }
+};
+
 TEST(StrokeRenderer, ReportedRectanglesHoldEveryChange) {
   BuildNoiseTexture();
-  const std::uint8_t kinds[] = {0, 1, 2, 3, 4, 8, 9, 10, 11, 12, 13};
+  const std::uint8_t kinds[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 15};
+  CBrushTip tip;
+  MakeTip(tip, 37, 23);
+  const TStampPatterns patterns;
+  std::set<std::pair<int, int>> drawnKinds;  // (depth, kind) that changed the layer
   std::mt19937 rng(2024);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   int calls = 0;
@@ -133,6 +168,12 @@ TEST(StrokeRenderer, ReportedRectanglesHoldEveryChange) {
         brush.property.value[1] = 35;
         brush.property.value[2] = 20;
         brush.dotSize = 1 + round;
+        if (kind == kBrushBitmap && round == 0) brush.property.value[1] = 0;  // the tip keeps its orientation
+        brush.tip = &tip;
+        // A 1-bit copy stamp sets bits only from opacity 181 up.
+        if (kind == kBrushCopyStamp && round == 0) brush.alpha = 1.0, brush.pressTrans = false;
+        brush.stampOffsetX = static_cast<int>(60.0 * unit(rng)) - 30;
+        brush.stampOffsetY = static_cast<int>(60.0 * unit(rng)) - 30;
         CBrushStroke stroke;
         stroke.SetBrushInfo(&brush);
         stroke.curveInterpolation = round % 2;
@@ -146,6 +187,10 @@ TEST(StrokeRenderer, ReportedRectanglesHoldEveryChange) {
         renderer.SetKind(kind);
         renderer.SetStartTime();
         renderer.SetProtectAlpha(round == 1);
+        if (kind == kBrushPatternStamp) {
+          renderer.SetStampPatterns(round == 0 ? &patterns.p32 : nullptr, round == 1 ? &patterns.p8 : nullptr,
+                                    round == 2 ? &patterns.p1 : nullptr);
+        }
         NRECT all;
         const auto check = [&](const NRECT& reported) {
           all.Union(reported);
@@ -170,7 +215,19 @@ TEST(StrokeRenderer, ReportedRectanglesHoldEveryChange) {
         renderer.DrawStroke(&stroke, &rest, &info, stroke.GetPointCount() - 3, stroke.GetPointCount());
         check(rest);
         EXPECT_EQ(stroke.bounds, all) << "the stroke's bounds take every rectangle";
+        const NRECT none;
+        const int drawn = depth == 32  ? CountChangesOutside(ws.layer32, ws.backup32, none)
+                          : depth == 8 ? CountChangesOutside(ws.layer8, ws.backup8, none)
+                                       : CountChangesOutside(ws.layer1, ws.backup1, none);
+        if (drawn > 0) drawnKinds.insert({depth, kind});
       }
+    }
+  }
+  // The kinds that draw from the layer, a tip or patterns must have drawn.
+  for (const int depth : {32, 8, 1}) {
+    for (const std::uint8_t kind : {kBrushBlur, kBrushCopyStamp, kBrushPatternStamp, kBrushBitmap}) {
+      if (depth == 1 && kind == kBrushBlur) continue;
+      EXPECT_TRUE(drawnKinds.count({depth, kind})) << "depth " << depth << " kind " << int(kind) << " drew nothing";
     }
   }
   EXPECT_GT(calls, 300);

@@ -96,6 +96,36 @@ TEST(StrokeCommit, UndoRestoresEveryTileExactlyAndRedoTheStroke) {
   }
 }
 
+TEST(StrokeCommit, CopyStampStrokesCopyFromTheSourceOffsetAtEveryDepth) {
+  for (const std::int8_t kind : {kLayerKind32, kLayerKind8, kLayerKind1}) {
+    SCOPED_TRACE(int(kind));
+    TStrokeDoc t(128, 96, kind, 12.0);
+    CMangaLayer& layer = t.Layer();
+    // A square around (20, 50): the source, 60 pixels left of the stroke.
+    for (int y = 30; y < 70; ++y) {
+      for (int x = 5; x < 35; ++x) {
+        layer.pixels32.SetPixel(x, y, 0xFF2080C0u);
+        layer.pixels8.SetPixel(x, y, 200);
+        layer.pixels1.SetPixel(x, y, 1);
+      }
+    }
+    t.Sync();
+    t.UseTool(0, 2);
+    t.control.stampMode = 0;
+    t.Brush().alpha = 1.0;
+    t.Brush().pressTrans = false;
+    t.Brush().stampOffsetX = -60;
+    t.Brush().stampOffsetY = 0;
+    t.Stroke(StrokeLine({75, 50}, {85, 50}, 6));
+    switch (kind) {
+      case kLayerKind32: EXPECT_EQ(layer.pixels32.GetPixel(80, 50), 0xFF2080C0u); break;
+      case kLayerKind8: EXPECT_EQ(layer.pixels8.GetPixel(80, 50), 200); break;
+      default: EXPECT_EQ(layer.pixels1.GetPixel(80, 50), 1); break;
+    }
+    EXPECT_EQ(t.undo.GetCount(), 1);
+  }
+}
+
 TEST(StrokeCommit, UndoLabels) {
   const auto label = [](TStrokeDoc& t) { return t.undo.PeekUndo() ? t.undo.PeekUndo()->label : std::string("-"); };
   const auto line = StrokeLine({20, 20}, {80, 60}, 30);

@@ -4,6 +4,7 @@
 #include "input/CMangaEvent.h"
 
 #include "core/MessageTable.h"
+#include "image/CImage8.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
 
@@ -74,6 +75,31 @@ TEST(StrokePoints, SelectBrushKind) {
     EXPECT_EQ(t.event.brush.GetKind(), c.kind);
     EXPECT_EQ(t.event.brushKind, c.kind);
   }
+}
+
+TEST(StrokePoints, PatternStampTakesTheCurrentPatternImages) {
+  TStrokeDoc t(64, 64, kLayerKind32);
+  t.UseTool(0, 2);
+  t.control.stampMode = 1;
+  TStrokePoint first;
+  ASSERT_TRUE(t.event.SelectBrushKind(first));
+  EXPECT_EQ(t.event.brush.GetKind(), kBrushPatternStamp);
+  EXPECT_EQ(t.event.brush.stampPattern8, nullptr) << "no pattern library: no images";
+
+  CImage8 pattern(4, 4);
+  t.control.stampPatterns = [&pattern](const CImage32*& p32, const CImage8*& p8, const CImage1*& p1) {
+    p32 = nullptr;
+    p8 = &pattern;
+    p1 = nullptr;
+    return true;
+  };
+  ASSERT_TRUE(t.event.SelectBrushKind(first));
+  EXPECT_EQ(t.event.brush.stampPattern8, &pattern);
+  EXPECT_EQ(t.event.brush.stampPattern32, nullptr);
+  // The next stroke of another kind starts without them.
+  t.control.stampMode = 0;
+  ASSERT_TRUE(t.event.SelectBrushKind(first));
+  EXPECT_EQ(t.event.brush.stampPattern8, nullptr);
 }
 
 TEST(StrokePoints, HeldKeysAndTheMiddleButtonHoldPointsBack) {
