@@ -14,6 +14,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/RefreshFlags.h"
 #include "panels/LayerWindowRules.h"
+#include "panels/TFormLayerProperty.h"
 #include "platform/Clock.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CCursors.h"
@@ -144,6 +145,7 @@ TFormLayer::TFormLayer(TMainForm& mainForm) : ScrollBarY(nullptr, TScrollBar::TK
     wheels_.push_back(std::make_unique<CWheelForwarder>(watched, [this](bool down) { FormMouseWheel(down); }));
   }
   FormCreate();
+  InstallCommands();
 }
 
 // Members go in the reverse order of their making: the wheel hooks first,
@@ -164,7 +166,6 @@ void TFormLayer::BuildControls() {
   LabelMode.SetBounds(4, 6, 30, 14);
   ComboBoxMode.SetStyle(TComboBoxStyle::csDropDownList);
   ComboBoxMode.SetBounds(36, 2, 90, 20);
-  for (const std::uint8_t message : {82, 84, 83, 85}) ComboBoxMode.Items().Add(GetUiMessage(message));
   CheckBoxProtect.SetCaption(LayerText("透明度保護"));
   CheckBoxProtect.SetBounds(132, 4, 86, 17);
   LabelAlpha.SetCaption("Opacity");
@@ -175,7 +176,6 @@ void TFormLayer::BuildControls() {
   CheckBoxLock.SetCaption(LayerText("ロック"));
   CheckBoxLock.SetBounds(166, 30, 56, 17);
   PaintBoxAlpha.OnPaint = [this] { PaintOpacityBar(); };
-  // Their changes are the attribute commands, which come with them.
   for (TControl* control : std::initializer_list<TControl*>{&ComboBoxMode, &CheckBoxProtect, &CheckBoxLock}) {
     control->Widget()->setFocusPolicy(Qt::NoFocus);
   }
@@ -307,6 +307,7 @@ void TFormLayer::FormCreate() {
     config.GetBool(kLayerSection, "ProjectPreview", &ProjectPreview);
     config.GetBool(kLayerSection, "ProjectEmpty", &ProjectEmpty);
   }
+  LoadCustomLayers(config, Presets);
   if (ShowAtStart) Show();
 
   DrawIcons();
@@ -364,6 +365,7 @@ void TFormLayer::SaveSettings(CConfigFile& config) const {
   if (ProjectThumbSize != 0) config.SetNum(kLayerSection, "ProjectThumbSize", ProjectThumbSize);
   config.SetBool(kLayerSection, "ProjectPreview", ProjectPreview);
   config.SetBool(kLayerSection, "ProjectEmpty", ProjectEmpty);
+  SaveCustomLayers(config, Presets);
 }
 
 void TFormLayer::FormClose() { ShowAtStart = false; }
@@ -659,7 +661,7 @@ void TFormLayer::LayerItemClick() {
   LayerMaskInverseItem.SetChecked(s.maskInverseChecked);
   if (child == nullptr || !OpenForEditing(child)) return;
   for (int i = 0; i < kPresetCount; ++i) {
-    const std::string& name = PresetNames[static_cast<std::size_t>(i)];
+    const std::string& name = Presets[static_cast<std::size_t>(i)].name;
     TMenuItem& item = LayerAddCustomItems[static_cast<std::size_t>(i)];
     item.SetCaption(PresetItemCaption(i, name));
     Enable(item, !name.empty());
@@ -804,21 +806,33 @@ void TFormLayer::UpdateLayerControls() {
     Enable(*button, canAdd);
   }
   Enable(SpeedButtonRemove, layer != nullptr && !project && n > 1 && !layer->prop.locked);
+  updatingControls_ = true;
   if (layer == nullptr) {
+    ComboBoxMode.Items().Clear();
     ComboBoxMode.SetEnabled(false);
+    OpacityBar.SetValue(0, 255.0);
+    LabelAlphaValue.Hide();
+    CheckBoxProtect.SetChecked(false);
     CheckBoxProtect.SetEnabled(false);
+    CheckBoxLock.SetChecked(false);
     CheckBoxLock.SetEnabled(false);
-    return;
+  } else {
+    ComboBoxMode.SetEnabled(true);
+    // The item index is the blend mode: normal, multiply, add, inverse.
+    if (ComboBoxMode.Items().Count() == 0) {
+      for (const std::uint8_t message : {117, 119, 118, 120}) ComboBoxMode.Items().Add(GetUiMessage(message));
+    }
+    ComboBoxMode.SetItemIndex(layer->prop.mode < 4 ? layer->prop.mode : 0);
+    OpacityBar.SetValue(0, layer->prop.alpha);
+    LabelAlphaValue.SetCaption(LayerOpacityText(layer->prop.alpha));
+    LabelAlphaValue.Show();
+    CheckBoxLock.SetEnabled(true);
+    CheckBoxLock.SetChecked(layer->prop.locked);
+    const bool color = layer->kind == kLayerKind32;
+    CheckBoxProtect.SetEnabled(color);
+    CheckBoxProtect.SetChecked(color && layer->prop.protectAlpha);
   }
-  // The values show; changing them is the attribute commands' work.
-  ComboBoxMode.SetItemIndex(layer->prop.mode < 4 ? layer->prop.mode : 0);
-  CheckBoxProtect.SetChecked(layer->prop.protectAlpha);
-  CheckBoxLock.SetChecked(layer->prop.locked);
-  OpacityBar.SetValue(0, layer->prop.alpha);
-  LabelAlphaValue.SetCaption(std::to_string(layer->prop.alpha * 100 / 255) + "%");
-  ComboBoxMode.SetEnabled(ComboBoxMode.OnChange != nullptr);
-  CheckBoxProtect.SetEnabled(CheckBoxProtect.OnClick != nullptr);
-  CheckBoxLock.SetEnabled(CheckBoxLock.OnClick != nullptr);
+  updatingControls_ = false;
   PaintOpacityBar();
 }
 
