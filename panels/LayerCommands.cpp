@@ -110,6 +110,8 @@ void TFormLayer::DeleteCurrentLayer(bool confirm) {
   const CWaitCursor wait;
   child->Undo.PushLayerDelete(layer, c, "Layer (Delete)");
   engine.DeleteLayer(c);
+  // The layer below goes on, as it does when the step is redone.
+  engine.SetActiveLayer(c - 1);
   engine.SetModified();
   child->FormResize();
   FormResize();
