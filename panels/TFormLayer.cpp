@@ -876,6 +876,9 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
       SelectLayerPixels(child.Event, child.CanvasHandle(), layer, add, nullptr);
       mainForm.RefreshAllWindows(kRefreshCanvas);
     };
+    window->Hooks.drawLayerEmphasis = [](TMDIChild& child, int layer) {
+      child.View.DrawLayerEmphasis(child.CanvasHandle(), layer);
+    };
     TDocumentSeams& documents = mainForm.DocumentSeams;
     documents.layerEmphasised = [window] { return window->IsEmphasizingLayer(); };
     documents.endLayerEmphasis = [window] { return window->EndLayerEmphasis(); };
