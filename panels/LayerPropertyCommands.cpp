@@ -67,9 +67,10 @@ void TFormLayer::EditLayerProperty(int index) {
   const std::uint8_t t0 = layer.prop.halftoneType;
   const int n0 = layer.prop.halftoneLine;
   const TModalResult result = dialog.ShowModal();
-  // The dialog's loop may have closed the document.
-  child = Document();
-  if (child == nullptr || child->Engine->GetLayer(index) != &layer) return;
+  dialog.ReleaseDocument();
+  // The modal loop leaves the document open, though its window may not be
+  // the active one again yet; the layer is looked for once more all the same.
+  if (!child->Engine || child->Engine->GetLayer(index) != &layer) return;
   const CWaitCursor wait;
   if (result == mrOk) {
     child->Undo.PushLayerProp(index, dialog.SavedProp, "Layer Property");
@@ -103,8 +104,7 @@ void TFormLayer::EditLayerHalftone(int index) {
   FormLayerProperty->SavedProp = layer->prop;
   bool restore = true;
   const int result = Hooks.runHalftoneDialog(*layer, checked, lines);
-  child = Document();
-  if (child == nullptr || child->Engine->GetLayer(index) != layer) return;
+  if (!child->Engine || child->Engine->GetLayer(index) != layer) return;
   const CWaitCursor wait;
   if (result == mrOk) {
     child->Undo.PushLayerProp(index, FormLayerProperty->SavedProp, "Layer Property (Halftone)");

@@ -210,20 +210,20 @@ void TFormLayerProperty::FormCreate() {
 }
 
 CMangaLayer* TFormLayerProperty::CurrentLayer() const {
-  TMDIChild* child = mainForm_.ActiveChild();
-  return child != nullptr && child->Engine ? child->Engine->GetCurrentLayer() : nullptr;
+  return document_ != nullptr && document_->Engine ? document_->Engine->GetCurrentLayer() : nullptr;
 }
 
 void TFormLayerProperty::RelayoutDocument() {
-  if (TMDIChild* child = mainForm_.ActiveChild()) {
-    if (child->Engine) child->Engine->InvalidateAll();
-    child->FormResize();
+  if (document_ != nullptr && document_->Engine) {
+    document_->Engine->InvalidateAll();
+    document_->FormResize();
   }
 }
 
 void TFormLayerProperty::LoadLayer(const CMangaLayer& layer) {
   TMDIChild* child = mainForm_.ActiveChild();
   if (child == nullptr || !child->Engine) return;
+  document_ = child;
   const CWaitCursor wait;
   EditName.SetText(layer.prop.name);
   AlphaBar.SetValue(0, layer.prop.alpha);
@@ -408,7 +408,7 @@ void TFormLayerProperty::PaintBoxPreviewMouseDown(TMouseButton button, int x, in
 }
 
 void TFormLayerProperty::PaintBoxPreviewMouseMove(int x, int y) {
-  TMDIChild* child = mainForm_.ActiveChild();
+  TMDIChild* child = document_;
   if (child == nullptr || !child->Engine || (QGuiApplication::mouseButtons() & Qt::LeftButton) == 0) return;
   const auto point = PreviewToCanvas(x, y, thumbX_, thumbY_, thumbW_, layerWidth_, layerOfsX_, layerOfsY_);
   if (!point) return;

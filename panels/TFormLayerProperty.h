@@ -33,6 +33,7 @@ namespace tesk {
 
 class CMangaLayer;
 class TMainForm;
+class TMDIChild;
 
 // The canvas outline inside a thumbnail of thumbW x thumbH showing a layer
 // of layerW x layerH at (ofsx, ofsy); none for a layer of the document's
@@ -57,7 +58,11 @@ public:
   explicit TFormLayerProperty(TMainForm& mainForm);
   ~TFormLayerProperty() override;
 
+  // Fills the dialog from a layer of the active document, whose current
+  // layer the dialog then edits live until ReleaseDocument (a modal dialog
+  // leaves no document window active meanwhile).
   void LoadLayer(const CMangaLayer& layer);
+  void ReleaseDocument() { document_ = nullptr; }
   // Opacity, blend mode, anti-aliasing mode and draft flag into prop.
   void ApplyToLayer(TMangaLayerProp& prop) const;
   void Redraw();
@@ -124,6 +129,7 @@ private:
   void RelayoutDocument();
 
   TMainForm& mainForm_;
+  TMDIChild* document_ = nullptr;
   CImageView swatch_{32, 32};
   CImageView preview_{kPreviewWidth, kPreviewHeight};
   CImageView gradView_{128, 128};

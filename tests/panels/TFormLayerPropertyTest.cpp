@@ -135,6 +135,27 @@ TEST_F(LayerPropertyTest, CancelPutsBackWhatTheDialogChangedLive) {
   EXPECT_FALSE(child->IsModified());
 }
 
+TEST_F(LayerPropertyTest, TheDialogKeepsToItsDocumentWhileNoDocumentWindowIsActive) {
+  TFormLayer& w = MakeWindow();
+  TMDIChild* child = Document(kLayerKind8);
+  CMangaLayer& layer = *child->Engine->GetLayer(1);
+  int liveAlpha = -1;
+  InDialog(w, true, [&](TFormLayerProperty& d) {
+    // What a window system does while a modal dialog has the focus.
+    form_->MdiArea()->setActiveSubWindow(nullptr);
+    ASSERT_EQ(form_->ActiveChild(), nullptr);
+    const int y = d.PaintBoxAlpha.GetTop() + 8;
+    d.FormMouseDown(d.PaintBoxAlpha.GetLeft() + 1, y);
+    d.FormMouseUp();
+    liveAlpha = layer.prop.alpha;
+    d.EditName.SetText("Kept");
+  });
+  w.EditLayerProperty(1);
+  EXPECT_LT(liveAlpha, 255) << "the live edit reached the layer";
+  EXPECT_EQ(layer.prop.name, "Kept") << "OK applied with no document window active";
+  EXPECT_EQ(TopLabel(child), "Layer Property");
+}
+
 TEST_F(LayerPropertyTest, TheDialogShowsTheLayer) {
   TFormLayer& w = MakeWindow();
   TMDIChild* child = Document(kLayerKind32);

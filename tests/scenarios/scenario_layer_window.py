@@ -49,8 +49,7 @@ def layer_button(app, glyph):
     return button
 
 
-def property_dialog(app):
-    dump = app.dump()
+def property_dialog(dump):
     dialog = dump.window(dump.modal) if dump.modal else None
     return dialog if dialog is not None and dialog.get("title") == PROPERTY else None
 
@@ -117,13 +116,13 @@ def run(s):
         s.key(app, "ctrl+a")
         s.type(app, "Ink")
         s.press_button(app, dialog, "OK")
-        s.wait(lambda: property_dialog(app) is None, "the dialog to close")
+        s.wait(lambda: property_dialog(app.dump()) is None, "the dialog to close")
         s.x("xdotool", "mousemove", "--sync", str(row[0]), str(row[1]), "click", "--repeat", "2", "--delay", "60", "1")
         dialog = s.wait_dump(app, property_dialog, "the property dialog again")
         name = next((e.get("text") for e in dialog.walk() if e.cls == "QLineEdit"), None)
         require(name == "Ink", f"the dialog shows the name {name!r}")
         s.press_button(app, dialog, "キャンセル")
-        s.wait(lambda: property_dialog(app) is None, "the dialog to close")
+        s.wait(lambda: property_dialog(app.dump()) is None, "the dialog to close")
         canvas.wait_shows([1], "the renamed layer as it was")
 
     with s.step("quit without saving: the layer window stores its place"):
