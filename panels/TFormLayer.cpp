@@ -15,6 +15,7 @@
 #include "engine/RefreshFlags.h"
 #include "panels/GeometryMenus.h"
 #include "panels/LayerWindowRules.h"
+#include "panels/TFormLayerProperty.h"
 #include "platform/Clock.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CCursors.h"
@@ -145,6 +146,7 @@ TFormLayer::TFormLayer(TMainForm& mainForm) : ScrollBarY(nullptr, TScrollBar::TK
     wheels_.push_back(std::make_unique<CWheelForwarder>(watched, [this](bool down) { FormMouseWheel(down); }));
   }
   FormCreate();
+  InstallCommands();
 }
 
 // Members go in the reverse order of their making: the wheel hooks first,
@@ -165,7 +167,6 @@ void TFormLayer::BuildControls() {
   LabelMode.SetBounds(4, 6, 30, 14);
   ComboBoxMode.SetStyle(TComboBoxStyle::csDropDownList);
   ComboBoxMode.SetBounds(36, 2, 90, 20);
-  for (const std::uint8_t message : {82, 84, 83, 85}) ComboBoxMode.Items().Add(GetUiMessage(message));
   CheckBoxProtect.SetCaption(LayerText("透明度保護"));
   CheckBoxProtect.SetBounds(132, 4, 86, 17);
   LabelAlpha.SetCaption("Opacity");
@@ -176,7 +177,6 @@ void TFormLayer::BuildControls() {
   CheckBoxLock.SetCaption(LayerText("ロック"));
   CheckBoxLock.SetBounds(166, 30, 56, 17);
   PaintBoxAlpha.OnPaint = [this] { PaintOpacityBar(); };
-  // Their changes are the attribute commands, which come with them.
   for (TControl* control : std::initializer_list<TControl*>{&ComboBoxMode, &CheckBoxProtect, &CheckBoxLock}) {
     control->Widget()->setFocusPolicy(Qt::NoFocus);
   }
@@ -308,6 +308,7 @@ void TFormLayer::FormCreate() {
     config.GetBool(kLayerSection, "ProjectPreview", &ProjectPreview);
     config.GetBool(kLayerSection, "ProjectEmpty", &ProjectEmpty);
   }
+  LoadCustomLayers(config, Presets);
   if (ShowAtStart) Show();
 
   DrawIcons();
@@ -365,6 +366,7 @@ void TFormLayer::SaveSettings(CConfigFile& config) const {
   if (ProjectThumbSize != 0) config.SetNum(kLayerSection, "ProjectThumbSize", ProjectThumbSize);
   config.SetBool(kLayerSection, "ProjectPreview", ProjectPreview);
   config.SetBool(kLayerSection, "ProjectEmpty", ProjectEmpty);
+  SaveCustomLayers(config, Presets);
 }
 
 void TFormLayer::FormClose() { ShowAtStart = false; }
@@ -660,7 +662,7 @@ void TFormLayer::LayerItemClick() {
   LayerMaskInverseItem.SetChecked(s.maskInverseChecked);
   if (child == nullptr || !OpenForEditing(child)) return;
   for (int i = 0; i < kPresetCount; ++i) {
-    const std::string& name = PresetNames[static_cast<std::size_t>(i)];
+    const std::string& name = Presets[static_cast<std::size_t>(i)].name;
     TMenuItem& item = LayerAddCustomItems[static_cast<std::size_t>(i)];
     item.SetCaption(PresetItemCaption(i, name));
     Enable(item, !name.empty());
@@ -805,21 +807,33 @@ void TFormLayer::UpdateLayerControls() {
     Enable(*button, canAdd);
   }
   Enable(SpeedButtonRemove, layer != nullptr && !project && n > 1 && !layer->prop.locked);
+  updatingControls_ = true;
   if (layer == nullptr) {
+    ComboBoxMode.Items().Clear();
     ComboBoxMode.SetEnabled(false);
+    OpacityBar.SetValue(0, 255.0);
+    LabelAlphaValue.Hide();
+    CheckBoxProtect.SetChecked(false);
     CheckBoxProtect.SetEnabled(false);
+    CheckBoxLock.SetChecked(false);
     CheckBoxLock.SetEnabled(false);
-    return;
+  } else {
+    ComboBoxMode.SetEnabled(true);
+    // The item index is the blend mode: normal, multiply, add, inverse.
+    if (ComboBoxMode.Items().Count() == 0) {
+      for (const std::uint8_t message : {117, 119, 118, 120}) ComboBoxMode.Items().Add(GetUiMessage(message));
+    }
+    ComboBoxMode.SetItemIndex(layer->prop.mode < 4 ? layer->prop.mode : 0);
+    OpacityBar.SetValue(0, layer->prop.alpha);
+    LabelAlphaValue.SetCaption(LayerOpacityText(layer->prop.alpha));
+    LabelAlphaValue.Show();
+    CheckBoxLock.SetEnabled(true);
+    CheckBoxLock.SetChecked(layer->prop.locked);
+    const bool color = layer->kind == kLayerKind32;
+    CheckBoxProtect.SetEnabled(color);
+    CheckBoxProtect.SetChecked(color && layer->prop.protectAlpha);
   }
-  // The values show; changing them is the attribute commands' work.
-  ComboBoxMode.SetItemIndex(layer->prop.mode < 4 ? layer->prop.mode : 0);
-  CheckBoxProtect.SetChecked(layer->prop.protectAlpha);
-  CheckBoxLock.SetChecked(layer->prop.locked);
-  OpacityBar.SetValue(0, layer->prop.alpha);
-  LabelAlphaValue.SetCaption(std::to_string(layer->prop.alpha * 100 / 255) + "%");
-  ComboBoxMode.SetEnabled(ComboBoxMode.OnChange != nullptr);
-  CheckBoxProtect.SetEnabled(CheckBoxProtect.OnClick != nullptr);
-  CheckBoxLock.SetEnabled(CheckBoxLock.OnClick != nullptr);
+  updatingControls_ = false;
   PaintOpacityBar();
 }
 
@@ -863,6 +877,9 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     window->Hooks.selectLayerPixels = [&mainForm](TMDIChild& child, int layer, bool add) {
       SelectLayerPixels(child.Event, child.CanvasHandle(), layer, add, nullptr);
       mainForm.RefreshAllWindows(kRefreshCanvas);
+    };
+    window->Hooks.drawLayerEmphasis = [](TMDIChild& child, int layer) {
+      child.View.DrawLayerEmphasis(child.CanvasHandle(), layer);
     };
     TDocumentSeams& documents = mainForm.DocumentSeams;
     documents.layerEmphasised = [window] { return window->IsEmphasizingLayer(); };

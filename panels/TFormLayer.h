@@ -9,6 +9,7 @@
 
 #include "image/CImage32.h"
 #include "panels/CMangaViewLayer.h"
+#include "panels/LayerCommands.h"
 #include "platform_qt/CMultiTrackBar.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/TCheckBox.h"
@@ -38,6 +39,8 @@ namespace tesk {
 class CConfigFile;
 class TMDIChild;
 class TMainForm;
+class CMangaLayer;
+class TFormLayerProperty;
 
 // What the window asks of the parts that come after it; an empty one is
 // skipped (no emphasis is drawn, no pixels are selected, no dialog opens).
@@ -48,6 +51,9 @@ struct TLayerWindowHooks {
   std::function<void(TMDIChild&, int layer, bool add)> selectLayerPixels;
   // The layer property dialog for a layer.
   std::function<void(int layer)> editLayerProperty;
+  // The halftone dialog on a layer: checked and lines hold the layer's
+  // screen going in and the dialog's choice coming out; the modal result.
+  std::function<int(CMangaLayer& layer, bool& checked, std::string& lines)> runHalftoneDialog;
 };
 
 class TFormLayer : public TForm {
@@ -108,6 +114,46 @@ public:
   // The attribute bar and the buttons follow the current layer.
   void UpdateLayerControls();
 
+  // --- Commands (LayerCommands.cpp, LayerPropertyCommands.cpp) ---
+  // Binds the commands to the menus, the attribute bar and the buttons.
+  void InstallCommands();
+  void AddLayer32();
+  void AddLayer8();
+  void AddLayer1();
+  void AddLayerVector();
+  void LayerCopyItemClick();
+  // confirm: asked from the bottom button.
+  void DeleteCurrentLayer(bool confirm);
+  void EditCombineItemClick();
+  void ConvertTo1bpp();
+  void ConvertTo8bpp(bool applyColor);
+  void ConvertTo32bpp();
+  void Convert1bppItemClick();
+  void Convert8bppItemClick();
+  void Convert32bppItemClick();
+  void LayerRasterItemClick();
+  void LayerClippingItemClick();
+  // type 0 the mask item, 1 the inverse-mask item.
+  void MaskItemClick(int type);
+  void ForeToLayerColor(int layer);
+  void LayerColorToFore(int layer);
+  void FixHalftone();
+  void ConvertHalftoneItemClick();
+  void ConvertAlphaItemClick();
+  void ConvertBrightItemClick();
+  void ComboBoxModeChange();
+  // x, y in the slider's paint box.
+  void PaintBoxAlphaMouseDown(int x, int y);
+  void PaintBoxAlphaMouseMove(int x, int y);
+  void PaintBoxAlphaMouseUp();
+  void CheckBoxProtectClick();
+  void CheckBoxLockClick();
+  void SaveLayerAsPreset();
+  void AddLayerFromPreset(int slot);
+  void SpeedButtonAddCustomClick();
+  void EditLayerProperty(int layer);
+  void EditLayerHalftone(int layer);
+
   // Emphasis of the hovered layer on the canvas.
   bool IsEmphasizingLayer() const { return EmphasizedLayer != -1; }
   // Ends it; true when one was shown (the caller redraws the canvas).
@@ -160,13 +206,14 @@ public:
   std::uint32_t LastPressTick = 0;
   bool ShowAtStart = false;
   bool PointerInList = false;
-  std::array<std::string, kPresetCount> PresetNames;  // engine text; empty: no preset
+  TCustomLayers Presets;  // loaded with the window, written with its settings
   int ProjectThumbSize = 0;  // 0: the page list's own default
   bool ProjectPreview = false;
   bool ProjectEmpty = true;
   // The cursor the list shows (kListCursorDefault, kListCursorNoEntry or a slot).
   int ListCursor = 0;
   TLayerWindowHooks Hooks;
+  std::unique_ptr<TFormLayerProperty> FormLayerProperty;  // made on first use
 
 private:
   void FormCreate();
@@ -178,6 +225,13 @@ private:
   TMDIChild* Document() const;
   void Enable(TMenuItem& item, bool rule);
   void Enable(TButton& button, bool rule);
+  // The active document when it has a current layer.
+  TMDIChild* CommandDocument() const;
+  void AddLayerOfKind(int kind);
+  void ConvertLayer(int kind, bool applyColor);
+  int LayerUnderPointer() const;
+  // While the attribute bar is filled from the layer its handlers stay still.
+  bool updatingControls_ = false;
 
   TMainForm& mainForm_;
   std::vector<std::unique_ptr<QObject>> wheels_;

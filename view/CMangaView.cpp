@@ -33,6 +33,14 @@ void CMangaView::ForceFullRedraw() {
   drawnOriginY = -10000000;
 }
 
+void CMangaView::DrawLayerEmphasis(platform::TWindowHandle window, int layer) {
+  if (!engine_ || engine_->GetLayer(layer) == nullptr) return;
+  emphasisLayer_ = layer;
+  Draw(window, 1, 0, 0);
+  emphasisLayer_ = -1;
+  ForceFullRedraw();
+}
+
 const TViewSettings& CMangaView::Settings() const {
   const CMangaSystemBase* system = engine_ ? engine_->GetSystem() : nullptr;
   return system ? system->GetViewSettings() : DefaultViewSettings();

@@ -43,6 +43,11 @@ public:
   int GetClientHeight() const { return clientHeight_; }
   // The next draw renders everything.
   void ForceFullRedraw();
+  // The whole view drawn once with the layer at index emphasised as the
+  // current layer is by the emphasis setting (the layer alone, the others
+  // faint); the next draw shows the document as it is. Nothing for an
+  // index outside the stack.
+  void DrawLayerEmphasis(platform::TWindowHandle window, int layer);
 
   CMangaViewInfo& GetInfo() { return *info_; }
   const CMangaViewInfo& GetInfo() const { return *info_; }
@@ -322,6 +327,7 @@ private:
 
   CMangaEngine* engine_ = nullptr;
   std::unique_ptr<CMangaViewInfo> info_;
+  int emphasisLayer_ = -1;  // while DrawLayerEmphasis draws
   int clientWidth_ = 1;
   int clientHeight_ = 1;
   // The move offset as the dirty rectangle took it, until the commit.

@@ -71,7 +71,8 @@ void CMangaView::ComposeLevel(CImage32* target, int x0, int y0, bool drawFloatin
   pass.mapX = -x0 * levelScale;
   pass.mapY = -y0 * levelScale;
   pass.drawFloating = drawFloating;
-  pass.emphasis = allowEmphasis && Settings().activeEmphasis;
+  pass.emphasis = emphasisLayer_ >= 0 || (allowEmphasis && Settings().activeEmphasis);
+  pass.emphasisLayer = emphasisLayer_;
   pass.drawVectors = !skipVectors;
   pass.vectorX = TruncateToInt32(std::floor((vectorCacheLeft - static_cast<double>(x0)) * levelScale));
   pass.vectorY = TruncateToInt32(std::floor((vectorCacheTop - static_cast<double>(y0)) * levelScale));

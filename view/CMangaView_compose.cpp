@@ -125,7 +125,7 @@ void CMangaView::ComposeLayers(CImage32& canvas, CImage32& group, const TCompose
     TLayerRecords records = LayerRecords(*layer);
     TBltInfo32& layerInfo = records.layer;
     if (emphasis) {
-      if (i == current) {
+      if (i == (pass.emphasisLayer >= 0 ? pass.emphasisLayer : current)) {
         visible = visible || layer->kind != kLayerKindVector;
       } else {
         layerInfo.opacity = static_cast<std::uint8_t>(prop.alpha / 12);

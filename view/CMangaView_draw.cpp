@@ -33,6 +33,7 @@ void CMangaView::ComposeVisible(CImage32& canvas, CImage32& group, const TTarget
   pass.mapX = std::min(ox, 0);
   pass.mapY = std::min(oy, 0);
   pass.emphasis = emphasis;
+  pass.emphasisLayer = emphasisLayer_;
   pass.drawVectors = fullDetail;
   ComposeLayers(canvas, group, pass);
 }
@@ -92,7 +93,7 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
   const int ox = ToInt(std::trunc(info.originX)) + margin, oy = ToInt(std::trunc(info.originY)) + margin;
 
   if (canvasVisible) {
-    const bool emphasis = Settings().activeEmphasis && (marginRender || fullDetail == 0);
+    const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
     CImage32& canvas = *visibleCanvasImage;
     ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
                    emphasis);

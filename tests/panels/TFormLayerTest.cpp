@@ -296,13 +296,10 @@ TEST_F(LayerWindowTest, MenusFollowTheRulesAndTheCommandsThatExist) {
   EXPECT_FALSE(w.LayerAdd32Item.GetEnabled()) << "no document";
   TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32});
   w.LayerItemClick();
-  EXPECT_FALSE(w.LayerDeleteItem.GetEnabled()) << "no delete command yet";
   EXPECT_EQ(w.LayerAddCustomItems[0].GetCaption(), "Undefined0");
   EXPECT_FALSE(w.LayerAddCustomItems[0].GetEnabled());
 
-  w.SetCommand(w.LayerDeleteItem, [] {});
-  w.SetCommand(w.LayerAddCustomItems[2], [] {});
-  w.PresetNames[2] = "Ink";
+  w.Presets[2].name = "Ink";
   w.LayerItemClick();
   EXPECT_TRUE(w.LayerDeleteItem.GetEnabled());
   EXPECT_EQ(w.LayerAddCustomItems[2].GetCaption(), "&3 Ink");
@@ -322,7 +319,9 @@ TEST_F(LayerWindowTest, MenusFollowTheRulesAndTheCommandsThatExist) {
   child->Engine->GetCurrentLayer()->prop.locked = false;
   w.ConvertItemClick();
   EXPECT_TRUE(w.Convert8bppItem.GetEnabled());
-  EXPECT_FALSE(w.Convert32bppItem.GetEnabled()) << "no command";
+  EXPECT_FALSE(w.Convert32bppItem.GetEnabled()) << "already 32 bpp";
+  w.EditItemClick();
+  EXPECT_FALSE(w.EditExtendItem.GetEnabled()) << "no command";
 
   w.SetCommand(w.EditRotateMirrorItem, [] {});
   w.EditItemClick();

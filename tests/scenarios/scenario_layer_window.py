@@ -1,14 +1,20 @@
 """The layer window beside a picture with one stroke: it lists the picture's
 layer; a click on the row's visibility column hides the layer, so the canvas
-no longer shows the stroke, and a second click shows it again; quitting then
-asks to save, and the window stores its place, read from config.xml at the start."""
+no longer shows the stroke, and a second click shows it again. Its bottom
+button adds a layer above it, its remove button asks and deletes it again,
+and a double-click on the row opens the property dialog, which renames the
+layer. Quitting then asks to save, and the window stores its place, read
+from config.xml at the start."""
 import os
 
-from kwscenario import require
+from kwscenario import message_text, require
 from strokes import Canvas, blank_picture
 
 LAYER = "レイヤー"
 PANEL_HEIGHT = 53  # the attribute bar above the list
+ROW_HEIGHT = 50
+LIST_GREY = (128, 128, 128)  # the list's background below the last row
+PROPERTY = "レイヤー属性"
 
 
 def tool_window(dump, title):
@@ -17,6 +23,35 @@ def tool_window(dump, title):
 
 def client_of(window):
     return next(c for c in window.children if c.cls == "QWidget")
+
+
+def rows_shown(s, client):
+    """How many rows the layer list paints, read from the screen."""
+    screen = s.screen("rows")
+    rows = 0
+    while rows < 5 and screen.getpixel((client["x"] + 120, client["y"] + PANEL_HEIGHT + rows * ROW_HEIGHT + 25)) \
+            != LIST_GREY:
+        rows += 1
+    return rows
+
+
+def wait_rows(s, app, count, what):
+    client = client_of(tool_window(app.dump(), LAYER))
+    s.wait(lambda: rows_shown(s, client) == count, what,
+           describe=lambda: f"the list shows {rows_shown(s, client)} rows")
+
+
+def layer_button(app, glyph):
+    window = tool_window(app.dump(), LAYER)
+    button = next((b for b in window.walk() if b.get("text") == glyph), None)
+    require(button is not None, f"the layer window has no button {glyph!r}")
+    require(button.get("enabled", True), f"the layer window's button {glyph!r} is disabled")
+    return button
+
+
+def property_dialog(dump):
+    dialog = dump.window(dump.modal) if dump.modal else None
+    return dialog if dialog is not None and dialog.get("title") == PROPERTY else None
 
 
 def stored_place(left, top):
@@ -56,6 +91,39 @@ def run(s):
         s.click(client["x"] + 8, client["y"] + PANEL_HEIGHT + 15)
         s.move(1200, 1000)
         canvas.wait_shows([1], "the layer shown again")
+
+    with s.step("the bottom button adds a layer above the stroke's"):
+        wait_rows(s, app, 1, "the list to show one row")
+        s.click(*layer_button(app, "32").center)
+        s.move(1200, 1000)
+        wait_rows(s, app, 2, "the list to show two rows")
+        canvas.wait_shows([1], "the stroke under the empty new layer")
+
+    with s.step("the remove button asks, then deletes the new layer"):
+        s.click(*layer_button(app, "×").center)
+        box = s.wait_message_box(app)
+        require("よろしいですか" in message_text(box), f"the question reads {message_text(box)!r}")
+        s.answer_message_box(app, box, "OK")
+        s.move(1200, 1000)
+        wait_rows(s, app, 1, "the list to show one row again")
+        canvas.wait_shows([1], "the stroke's layer kept")
+
+    with s.step("a double-click on the row opens the property dialog, which renames the layer"):
+        client = client_of(tool_window(app.dump(), LAYER))
+        row = (client["x"] + 120, client["y"] + PANEL_HEIGHT + 25)
+        s.x("xdotool", "mousemove", "--sync", str(row[0]), str(row[1]), "click", "--repeat", "2", "--delay", "60", "1")
+        dialog = s.wait_dump(app, property_dialog, "the property dialog")
+        s.key(app, "ctrl+a")
+        s.type(app, "Ink")
+        s.press_button(app, dialog, "OK")
+        s.wait(lambda: property_dialog(app.dump()) is None, "the dialog to close")
+        s.x("xdotool", "mousemove", "--sync", str(row[0]), str(row[1]), "click", "--repeat", "2", "--delay", "60", "1")
+        dialog = s.wait_dump(app, property_dialog, "the property dialog again")
+        name = next((e.get("text") for e in dialog.walk() if e.cls == "QLineEdit"), None)
+        require(name == "Ink", f"the dialog shows the name {name!r}")
+        s.press_button(app, dialog, "キャンセル")
+        s.wait(lambda: property_dialog(app.dump()) is None, "the dialog to close")
+        canvas.wait_shows([1], "the renamed layer as it was")
 
     with s.step("quit without saving: the layer window stores its place"):
         s.choose(app, "ファイル(&F)", "終了(&Q)")

@@ -18,6 +18,7 @@ struct TComposePass {
   // The current layer alone, clipping and masking read as off (the layers
   // keep their flags), the others faded.
   bool emphasis = false;
+  int emphasisLayer = -1;  // the layer shown alone in place of the current one
   // The layers' view caches, each with its top-left corner at frame point
   // (vectorX, vectorY).
   bool drawVectors = true;
