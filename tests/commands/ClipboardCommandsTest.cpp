@@ -26,7 +26,7 @@ protected:
 };
 
 // A mark of each depth at one pixel.
-void Paint(CMangaLayer& layer, int x, int y) {
+void PaintMark(CMangaLayer& layer, int x, int y) {
   switch (layer.kind) {
     case kLayerKind32: layer.pixels32.SetPixel(x, y, 0xFF112233); break;
     case kLayerKind8: layer.pixels8.SetPixel(x, y, 200); break;
@@ -52,9 +52,9 @@ TEST_F(ClipboardCommandsTest, SelectedCopyPastesOverItsAreaAndElsewhereAtTheOrig
   for (const std::int8_t kind : {kLayerKind32, kLayerKind8, kLayerKind1}) {
     SCOPED_TRACE(int(kind));
     TCommandDoc d(kind);
-    Paint(d.Layer(), 30, 20);
-    Paint(d.Layer(), 41, 27);
-    Paint(d.Layer(), 60, 60);  // outside the selection
+    PaintMark(d.Layer(), 30, 20);
+    PaintMark(d.Layer(), 41, 27);
+    PaintMark(d.Layer(), 60, 60);  // outside the selection
     d.Select(30, 20, 12, 8);
     CopyLayerToClipboard(d.event);
     ASSERT_TRUE(ClipboardHasDib());
@@ -96,8 +96,8 @@ TEST_F(ClipboardCommandsTest, HalfSelectedPixelsKeepTheirShare) {
   for (const Row& row : rows) {
     SCOPED_TRACE(::testing::Message() << int(row.kind) << " mask " << int(row.mask));
     TCommandDoc d(row.kind);
-    Paint(d.Layer(), 5, 5);
-    Paint(d.Layer(), 6, 5);
+    PaintMark(d.Layer(), 5, 5);
+    PaintMark(d.Layer(), 6, 5);
     d.Select(5, 5, 2, 1, 255);
     d.Select(5, 5, 1, 1, row.mask);
     CopyLayerToClipboard(d.event);
@@ -112,7 +112,7 @@ TEST_F(ClipboardCommandsTest, HalfSelectedPixelsKeepTheirShare) {
 TEST_F(ClipboardCommandsTest, UnselectedTilesInsideTheBoundsAreLeftOut) {
   TCommandDoc d(kLayerKind32, 400, 300);
   for (int y = 0; y < 300; y += 10) {
-    for (int x = 0; x < 400; x += 10) Paint(d.Layer(), x, y);
+    for (int x = 0; x < 400; x += 10) PaintMark(d.Layer(), x, y);
   }
   d.Select(0, 0, 10, 300);
   d.Select(0, 290, 400, 10);
@@ -129,7 +129,7 @@ TEST_F(ClipboardCommandsTest, UnselectedTilesInsideTheBoundsAreLeftOut) {
 
 TEST_F(ClipboardCommandsTest, CutOnOneBitClearsExactlyTheHalfOrMoreSelectedBits) {
   TCommandDoc d(kLayerKind1);
-  for (int x = 0; x < 8; ++x) Paint(d.Layer(), 10 + x, 10);
+  for (int x = 0; x < 8; ++x) PaintMark(d.Layer(), 10 + x, 10);
   const std::vector<std::uint8_t> mask = {255, 128, 127, 1, 0, 200, 129, 64};
   for (int x = 0; x < 8; ++x) d.Select(10 + x, 10, 1, 1, mask[std::size_t(x)]);
   const std::vector<std::uint32_t> before = Dump(d.Layer());
@@ -152,8 +152,8 @@ TEST_F(ClipboardCommandsTest, CutErasesThroughTheSelectionOnEveryDepth) {
   for (const std::int8_t kind : {kLayerKind32, kLayerKind8}) {
     SCOPED_TRACE(int(kind));
     TCommandDoc d(kind);
-    Paint(d.Layer(), 3, 3);
-    Paint(d.Layer(), 4, 3);
+    PaintMark(d.Layer(), 3, 3);
+    PaintMark(d.Layer(), 4, 3);
     d.Select(3, 3, 1, 1, 255);
     d.Select(4, 3, 1, 1, 128);
     const std::vector<std::uint32_t> before = Dump(d.Layer());
@@ -197,7 +197,7 @@ TEST_F(ClipboardCommandsTest, CopyOfAnOffsetLayerPastesBackInPlace) {
 
 TEST_F(ClipboardCommandsTest, CopyWithoutSelectionFromAnUnmovedLayerIsTheWholeImage) {
   TCommandDoc d(kLayerKind32);
-  Paint(d.Layer(), 199, 99);
+  PaintMark(d.Layer(), 199, 99);
   CopyLayerToClipboard(d.event);
   CImage32 image;
   int depth = 0;
@@ -209,7 +209,7 @@ TEST_F(ClipboardCommandsTest, CopyWithoutSelectionFromAnUnmovedLayerIsTheWholeIm
 
 TEST_F(ClipboardCommandsTest, CopyCombinedPastesTheCompositeOverTheArea) {
   TCommandDoc d(kLayerKind32);
-  Paint(d.Layer(), 10, 10);
+  PaintMark(d.Layer(), 10, 10);
   int index = 0;
   ASSERT_NE(d.engine.AddLayer8(index), nullptr);
   d.Layer().pixels8.SetPixel(12, 11, 255);
@@ -229,7 +229,7 @@ TEST_F(ClipboardCommandsTest, CopyCombinedPastesTheCompositeOverTheArea) {
 TEST_F(ClipboardCommandsTest, CopiesThatYieldNothingLeaveTheClipboard) {
   TCommandDoc source(kLayerKind8);
   source.Select(20, 10, 5, 5);
-  Paint(source.Layer(), 20, 10);
+  PaintMark(source.Layer(), 20, 10);
   CopyLayerToClipboard(source.event);
 
   TCommandDoc vectorDoc(kLayerKindVector);
@@ -269,7 +269,7 @@ public:
 // Pixels are never cut away unless the clipboard holds them.
 TEST_F(ClipboardCommandsTest, CutKeepsThePixelsWhenTheClipboardRefuses) {
   TCommandDoc d(kLayerKind32);
-  Paint(d.Layer(), 1, 1);
+  PaintMark(d.Layer(), 1, 1);
   d.Select(0, 0, 4, 4);
   CRefusingClipboard refusing;
   platform::CClipboard* before = platform::SetClipboard(&refusing);
@@ -281,7 +281,7 @@ TEST_F(ClipboardCommandsTest, CutKeepsThePixelsWhenTheClipboardRefuses) {
 
 TEST_F(ClipboardCommandsTest, LockedLayerIsNotCut) {
   TCommandDoc d(kLayerKind32);
-  Paint(d.Layer(), 1, 1);
+  PaintMark(d.Layer(), 1, 1);
   d.Select(0, 0, 4, 4);
   d.Layer().prop.locked = true;
   EXPECT_EQ(CutLayerToClipboard(d.event), 0u);
