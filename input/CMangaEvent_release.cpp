@@ -295,7 +295,17 @@ std::uint32_t CMangaEvent::OnMouseUp(platform::TWindowHandle window, std::uint8_
   // 18. The move and rotate drags made real.
   if (allowed && editable && (tool.IsToolMove() || tool.IsToolRotate())) {
     const CWaitCursor wait;
-    if (moveLayerDrag && commands.commitMove) flags |= commands.commitMove(*this, window, 1);
+    if (moveLayerDrag && commands.commitMove) {
+      flags |= commands.commitMove(*this, window, 1);
+    } else if (moveLayerDrag) {
+      // Without the command the layers stay where they are, and are shown so.
+      for (int i = 0; i < engine->GetLayerCount(); ++i) {
+        CMangaLayer* l = engine->GetLayer(i);
+        if (l != nullptr && (l->GetMoveDX() != 0.0 || l->GetMoveDY() != 0.0)) l->SetMoveOffset(0.0, 0.0);
+      }
+      view->Invalidate(1, 0, -1);
+      view->Draw(window, 1, 0, 0);
+    }
     if (moveSelectedDrag && commands.commitSelectionMove) flags |= commands.commitSelectionMove(*this, window);
     if (rotateLayerDrag && commands.commitVectorRotate) {
       flags |= commands.commitVectorRotate(*this, window, pivot.x, pivot.y);

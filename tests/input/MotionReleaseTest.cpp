@@ -250,7 +250,35 @@ TEST(PointerMotion, MoveToolShiftsTheLinkGroupByTheCanvasDelta) {
     EXPECT_EQ(t.engine.GetLayer(1)->GetMoveDX(), 0.0) << "another group stays";
     t.event.OnMouseUp(nullptr, 0, 110, 100);
     EXPECT_EQ(t.event.moveLayerDrag, 0);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(t.engine.GetLayer(i)->GetMoveDX(), 0.0) << "without a move command nothing stays shown moved";
+    }
   }
+}
+
+TEST(PointerMotion, RotateToolTurnsSelectedObjectsByAHundredthRadianPerPixel) {
+  TMotionDoc t(kLayerKindVector);
+  CMangaVector& polygon = t.AddPolygon({{40, 40}, {80, 40}, {80, 60}, {40, 60}});
+  ASSERT_TRUE(t.Layer().IsObjectSelected(0));
+  t.UseTool(5, 1);
+  t.event.lastX = 200;
+  t.event.lastY = 100;
+  t.event.OnMouseDown(nullptr, 0, 200, 100);
+  ASSERT_EQ(t.event.rotateLayerDrag, 1);
+  t.event.OnMouseMove(nullptr, 0, 150, 130);
+  t.event.OnMouseMove(nullptr, 0, 100, 100);
+  EXPECT_NEAR(polygon.GetAngle(), -1.0, 1e-12) << "100 pixels left, whatever the vertical motion";
+  t.event.OnMouseUp(nullptr, 0, 100, 100);
+  EXPECT_EQ(t.event.rotateLayerDrag, 0);
+}
+
+TEST(PointerMotion, StampToolRefreshesItsOptionsOnEveryMotion) {
+  TMotionDoc t;
+  t.UseTool(0, 2);
+  EXPECT_EQ(t.event.OnMouseMove(nullptr, 0, 100, 100) & kRefreshToolbar, kRefreshToolbar);
+  EXPECT_EQ(t.event.OnMouseMove(nullptr, 0, 100, 100) & kRefreshToolbar, kRefreshToolbar) << "also without motion";
+  t.UseTool(0, 0);
+  EXPECT_EQ(t.event.OnMouseMove(nullptr, 0, 100, 100), 0u);
 }
 
 TEST(PointerMotion, LassoCollectsLeftButtonPointsWithPlainKeys) {
