@@ -99,8 +99,21 @@ std::uint32_t CMangaEvent::OnMouseUp(platform::TWindowHandle window, std::uint8_
   const TMangaToolState& tool = Tool();
   const TPressCommands& commands = PressCommands();
 
-  // 2. Every release ends a drag of the curve guide.
+  // The shapes end where the button came up, also when the motion to that
+  // point was not reported (merged or lost under load).
   CMangaAlign* snap = engine->GetSnap();
+  if (x != lastX || y != lastY) {
+    const CMangaSystemBase* system = engine->GetSystem();
+    view->WindowToCanvas(x, y, &cursorPos.x, &cursorPos.y);
+    moveSnapPos = cursorPos;
+    SnapShapePoint(snap, system ? &system->GetGridSetting() : &DefaultGridSetting(), engine->GetDpi(), cursorPos.x,
+                   cursorPos.y, &moveSnapPos.x, &moveSnapPos.y);
+    view->CanvasToWindow(moveSnapPos.x, moveSnapPos.y, &moveSnapWinPos.x, &moveSnapWinPos.y);
+    lastX = x;
+    lastY = y;
+  }
+
+  // 2. Every release ends a drag of the curve guide.
   bool curvePointDragged = false;
   if (snap) {
     curvePointDragged = snap->dragCurvePoint != 0;

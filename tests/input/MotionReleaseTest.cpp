@@ -349,6 +349,17 @@ TEST(ButtonRelease, EachToolReachesItsCommandWithTheDragsGeometry) {
   }
 }
 
+TEST(ButtonRelease, TheShapeEndsWhereTheButtonCameUpWithoutAMotionThere) {
+  TMotionDoc t;
+  t.UseTool(1, 0);
+  t.Press({20, 30});
+  t.Move({40, 35});
+  t.Up({50, 40});
+  ASSERT_EQ(t.calls.size(), 1u);
+  EXPECT_EQ(t.calls[0].drag.width, 30.0);
+  EXPECT_EQ(t.calls[0].drag.height, 10.0);
+}
+
 TEST(ButtonRelease, LockedLayerTakesNoFillButStillSelects) {
   for (const bool fill : {true, false}) {
     SCOPED_TRACE(fill);
@@ -511,6 +522,8 @@ TEST(ButtonRelease, CtrlReleaseOfATooSmallEllipseGuideKeepsTheGuide) {
   t.snap.curvePoints = guide;
   t.event.pressPos = {20, 20};
   t.event.cursorPos = {22, 23};  // half extents 1 x 1.5
+  t.event.lastX = 10;  // the last motion was at the release point
+  t.event.lastY = 10;
   t.ui.SetKeyDown(vk::kControl, true);
   EXPECT_EQ(t.event.OnMouseUp(nullptr, 0, 10, 10) & kRefreshSnap, kRefreshSnap);
   EXPECT_EQ(t.snap.curvePoints, guide);
