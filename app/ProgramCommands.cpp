@@ -5,6 +5,7 @@
 #include "commands/ClipboardCommands.h"
 #include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
+#include "commands/Gradation.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
 #include "commands/ShapeFill.h"
@@ -140,6 +141,51 @@ void InstallRegionFills(TCommandServices& services) {
   services.antialiasMask8 = [](CImageTile8& mask, const NRECT& area) { return AntialiasMask8(mask, area); };
 }
 
+// The dragged shapes through their commands, which report nothing; the
+// release adds the refresh flags of a fill itself.
+using TRectFill = void (*)(CMangaEvent&, platform::TWindowHandle, double, double, double, double, double, double,
+                           std::uint32_t, std::uint8_t);
+TPressCommands::TDragFill DragFill(TRectFill fill) {
+  return [fill](CMangaEvent& event, platform::TWindowHandle window, const TShapeDrag& drag, std::uint32_t color,
+                std::uint8_t opacity) -> std::uint32_t {
+    fill(event, window, drag.x, drag.y, drag.width, drag.height, drag.viewWidth, drag.viewHeight, color, opacity);
+    return 0;
+  };
+}
+
+using TRectSelect = void (*)(CMangaEvent&, platform::TWindowHandle, const TDragRect&, int);
+TPressCommands::TDragSelect DragSelect(TRectSelect select) {
+  return [select](CMangaEvent& event, platform::TWindowHandle window, const TShapeDrag& drag,
+                  int mode) -> std::uint32_t {
+    TDragRect rect;
+    rect.x = drag.x;
+    rect.y = drag.y;
+    rect.w = drag.width;
+    rect.h = drag.height;
+    rect.sw = drag.viewWidth;
+    rect.sh = drag.viewHeight;
+    select(event, window, rect, mode);
+    return 0;
+  };
+}
+
+void InstallReleaseCommands(TPressCommands& press) {
+  press.fillShapeRect = DragFill(&FillShapeRect);
+  press.fillShapeEllipse = DragFill(&FillShapeEllipse);
+  press.fillShapeRectFrame = DragFill(&FillShapeRectFrame);
+  press.selectRect = DragSelect(&SelectRect);
+  press.selectEllipse = DragSelect(&SelectEllipse);
+  press.fillGradation = [](CMangaEvent& event, platform::TWindowHandle window, int x0, int y0, int x1, int y1,
+                           ProgressCallback progress) -> std::uint32_t {
+    FillGradation(event, window, x0, y0, x1, y1, progress);
+    return 0;
+  };
+  press.selectMove = [](CMangaEvent& event, platform::TWindowHandle window, int dx, int dy) -> std::uint32_t {
+    SelectMove(event, window, dx, dy);
+    return 0;
+  };
+}
+
 }  // namespace
 
 TCommandServices ProgramCommandServices() {
@@ -191,6 +237,7 @@ void InstallProgramCommands() {
   };
   press.buildColorRangeMask = [](CMangaEvent& event, platform::TWindowHandle window, int x, int y,
                                  ProgressCallback progress) { BuildColorRangeMask(event, window, x, y, progress); };
+  InstallReleaseCommands(press);
   SetPressCommands(std::move(press));
   SetCommandServices(ProgramCommandServices());
 }

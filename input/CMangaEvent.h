@@ -35,6 +35,7 @@ class CInputSettingsBase;
 class CMangaView;
 class CStrokeAnalyzer;
 class CTabletBase;
+struct TShapeDrag;
 
 class CMangaEvent final : public CMangaEventBase {
 public:
@@ -264,9 +265,19 @@ public:
   // The hand scroll, the hand rotate and the temporary zoom drag of one
   // pointer motion to the window point; answers refresh flags.
   std::uint32_t DragView(platform::TWindowHandle window, int x, int y);
-  // The release steps of the view modes: the redraw after a hand drag and
-  // the temporary zoom click; answers refresh flags.
+  // The two halves of DragView: the hand scroll and turn from the previous
+  // window point, and the zoom step of the temporary zoom drag.
+  std::uint32_t DragHand(platform::TWindowHandle window, int x, int y, int prevX, int prevY);
+  std::uint32_t StepZoomDrag(platform::TWindowHandle window, int x, int y);
+  // The release steps of the view modes: the redraw after a hand drag, the
+  // temporary zoom click and the zoom tools' click; answers refresh flags.
   std::uint32_t ReleaseView(platform::TWindowHandle window, int x, int y);
+
+  // --- Button release (CMangaEvent_release.cpp) ---
+  // The rectangle the rectangle and ellipse tools made of the snapped press
+  // and pointer, with the keep-square and from-centre options of the tool's
+  // group and the view's turn.
+  void GetDragRectangle(TShapeDrag& drag) const;
 
   // --- State; the handlers read and write it directly. ---
   CMangaView* view = nullptr;
@@ -335,6 +346,9 @@ public:
   std::uint8_t spacePreview = 0;  // the view was drawn quickly when Space went down
   std::uint8_t doubleClicked = 0;
   std::uint32_t lastDoubleClickTime = 0;  // the last rotation reset by a double click
+  CVector2<double> motionVector{0.0, 0.0};  // window motion, decayed by each move
+  CVector2<double> smoothPrev1{0.0, 0.0};   // the last two smoothed window points of mouse strokes
+  CVector2<double> smoothPrev2{0.0, 0.0};
   std::int32_t zoomAnchorX = 0;  // window position of the last temporary zoom step
   std::int32_t zoomAnchorY = 0;
 
@@ -385,6 +399,10 @@ private:
   // The stroke's points, bounds and started mark gone.
   void ClearStroke();
 };
+
+// The tool record's straight-brush mode, which the release draws as one
+// straight brush line from the press.
+bool IsStraightBrushMode(const TMangaToolState& tool);
 
 // Turns angle by pi when its unit vector points along the offset (dx, dy):
 // afterwards it points away from the offset's side.

@@ -1,8 +1,7 @@
-// The canvas pointer handlers: the press dispatch, which runs a fixed
-// sequence of steps each testing its own condition (so one press may start a
-// stroke and pick a colour), and the free-hand stroke's moves and release.
-// The snap-guide, object and shape-tool steps of the press are in
-// CMangaEvent_press_*.cpp.
+// The canvas press: a fixed sequence of steps each testing its own
+// condition, so one press may start a stroke and pick a colour. The
+// snap-guide, object and shape-tool steps are in CMangaEvent_press_*.cpp;
+// motion and release in CMangaEvent_move.cpp and CMangaEvent_release.cpp.
 #include "input/CMangaEvent.h"
 
 #include "brush/CBrushInfo.h"
@@ -120,6 +119,7 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
   // 9. The press record the moves and the release continue.
   stroking = 1;
   button = pressButton;
+  view->buttonHeld = true;
   pressTick = platform::TickMs();
   if (snap) {
     snap->circleRadius = TruncateToInt32(std::hypot(pressPos.x - snap->centerX, pressPos.y - snap->centerY));
@@ -208,37 +208,6 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
 
   // 19.
   PressShapeTools(window, pressButton, x, y, gates, flags);
-  return flags;
-}
-
-std::uint32_t CMangaEvent::OnMouseMove(platform::TWindowHandle window, std::uint8_t, int x, int y) {
-  if (Engine() == nullptr) return 0;
-  view->WindowToCanvas(x, y, &cursorPos.x, &cursorPos.y);
-  if (stroking && (Tool().group == 0 || IsSelectPenMode())) MakeStrokePoint(window, button, x, y, false);
-  const std::uint32_t flags = DragView(window, x, y);
-  lastX = x;
-  lastY = y;
-  return flags;
-}
-
-std::uint32_t CMangaEvent::OnMouseUp(platform::TWindowHandle window, std::uint8_t, int x, int y) {
-  std::uint32_t flags = 0;
-  if (Engine() != nullptr && strokeStarted && (!IsPenActive() || UseMousePoints())) {
-    TStrokePoint end;
-    view->WindowToCanvas(x, y, &end.x, &end.y);
-    end.pressure = 1.0;
-    end.time = platform::TickMs();
-    flags |= EndStroke(window, end);
-  }
-  flags |= ReleaseView(window, x, y);
-  stroking = 0;
-  button = 0;
-  pressed = 0;
-  anchor.Reset();
-  transformHit.Reset();
-  wideSegment = 0;
-  // Releases that went to another window leave keys held in the history.
-  if (CKeySequence::IsKeyboardIdle()) ResetKeyState(window);
   return flags;
 }
 

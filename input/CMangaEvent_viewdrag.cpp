@@ -2,7 +2,7 @@
 // hand scroll (hand tool or Space), the hand rotate (rotate hand or its
 // keys), and the temporary zoom of Space with Ctrl (in) or with Ctrl and Alt
 // (out), which steps at a click or, dragged, with each stretch of vertical
-// motion.
+// motion; and the click of the zoom tools.
 #include "input/CMangaEvent.h"
 
 #include "core/MessageBox.h"
@@ -24,8 +24,11 @@ constexpr int kZoomDragNextStep = 30;
 }  // namespace
 
 std::uint32_t CMangaEvent::DragView(platform::TWindowHandle window, int x, int y) {
+  return DragHand(window, x, y, lastX, lastY) | StepZoomDrag(window, x, y);
+}
+
+std::uint32_t CMangaEvent::DragHand(platform::TWindowHandle window, int x, int y, int prevX, int prevY) {
   if (view == nullptr || Engine() == nullptr || stroking == 0) return 0;
-  std::uint32_t flags = 0;
   const TMangaToolState& tool = Tool();
   const bool idle = moveLayerDrag == 0 && moveSelectedDrag == 0 && rotateLayerDrag == 0 && movingSelection == 0;
   const bool transform = view->transformActive;
@@ -35,7 +38,7 @@ std::uint32_t CMangaEvent::DragView(platform::TWindowHandle window, int x, int y
                       ((handRotate && keyMode == kKeyModeHandRotate) || (tool.IsToolHandRot() && !transform));
   CMangaViewInfo& info = view->GetInfo();
   if (scroll) {
-    info.ScrollByRotated(x - lastX, y - lastY);
+    info.ScrollByRotated(x - prevX, y - prevY);
     if (transform) {
       view->Invalidate(1, 0, -1);
       view->Draw(window, 1, 0, 0);
@@ -47,12 +50,17 @@ std::uint32_t CMangaEvent::DragView(platform::TWindowHandle window, int x, int y
   if (rotate && platform::TickMs() - lastDoubleClickTime >= kRotateQuietMs) {
     const double cx = view->GetClientWidth() / 2;
     const double cy = view->GetClientHeight() / 2;
-    double da = std::atan2(y - cy, x - cx) - std::atan2(lastY - cy, lastX - cx);
+    double da = std::atan2(y - cy, x - cx) - std::atan2(prevY - cy, prevX - cx);
     if (info.IsMirrored()) da = -da;
     view->RotateBy(window, -da, false);
     view->UpdateScrollPos();
   }
+  return 0;
+}
 
+std::uint32_t CMangaEvent::StepZoomDrag(platform::TWindowHandle window, int x, int y) {
+  if (view == nullptr || Engine() == nullptr || stroking == 0) return 0;
+  std::uint32_t flags = 0;
   if (keyMode == kKeyModeZoomIn || keyMode == kKeyModeZoomOut) {
     const int threshold = zoomDragStepped ? kZoomDragNextStep : kZoomDragFirstStep;
     const long long dy = static_cast<long long>(y) - zoomAnchorY;
@@ -104,6 +112,22 @@ std::uint32_t CMangaEvent::ReleaseView(platform::TWindowHandle window, int x, in
     }
     view->ForceFullRedraw();
     spacePreview = 0;
+    zoomAnchorX = x;
+    zoomAnchorY = y;
+    flags |= kZoomFlags;
+  }
+  // A left click of the zoom tools steps about the window centre; a held
+  // key or a waiting transform keeps the zoom.
+  const bool zoomTool = tool.IsToolZoomIn() || tool.IsToolZoomOut();
+  if (stroking && zoomDragStepped == 0 && zoomTool && button == 0 && keys.NoKeyDown() && !view->transformActive) {
+    {
+      const CWaitCursor wait;
+      if (tool.IsToolZoomIn()) {
+        view->ZoomIn(window);
+      } else {
+        view->ZoomOut(window);
+      }
+    }
     zoomAnchorX = x;
     zoomAnchorY = y;
     flags |= kZoomFlags;

@@ -303,6 +303,7 @@ public:
   void DrawLayerPreview(platform::TWindowHandle window, int index);
 
   bool cursorInside = true;  // the pointer is over the canvas area
+  bool buttonHeld = false;   // a canvas press is held (set by the press, cleared by the release)
   // The pointer's window position (the cursor centre, which the rulers mark);
   // set by the input controller, -1 before it reports.
   int cursorX = -1;

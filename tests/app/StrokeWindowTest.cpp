@@ -100,12 +100,13 @@ TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep
   brushInfo->SetSize(6.0);
   const int undoBefore = child->Undo.GetCount();
 
-  // Window points of a curve over the canvas, and the canvas points they stand for.
+  // Window points of a curve over the canvas, and the canvas points they
+  // stand for; the steps are longer than the reach of the motion's smoothing.
   std::vector<QPoint> window;
   std::vector<CVector2<double>> canvas;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 35; ++i) {
     double wx = 0.0, wy = 0.0;
-    child->View.CanvasToWindow(20.0 + i * 3.0, 60.0 + 30.0 * std::sin(i * 0.2), &wx, &wy);
+    child->View.CanvasToWindow(20.0 + i * 4.0, 60.0 + 30.0 * std::sin(i * 0.2), &wx, &wy);
     window.emplace_back(static_cast<int>(wx), static_cast<int>(wy));
     CVector2<double> c;
     child->View.WindowToCanvas(window.back().x(), window.back().y(), &c.x, &c.y);
@@ -169,7 +170,7 @@ TEST_F(StrokeWindowTest, AMouseStrokeDrawsWhatTheRendererDrawsAndAddsOneUndoStep
 
   // What the user sees: the window shows ink on the stroke's middle.
   const QImage shot = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QPoint middle = window[20];
+  const QPoint middle = window[17];
   ASSERT_TRUE(shot.rect().contains(middle));
   EXPECT_LT(qGray(shot.pixel(middle)), 64) << "dark ink under the stroke";
 }

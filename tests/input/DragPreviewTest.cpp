@@ -241,5 +241,47 @@ TEST(DragPreview, BaseCrosshairIsHalfRedWithAWhiteTwinInTheOverlay) {
   EXPECT_GT(qRed(t.window.Grab().pixel(10, 40)), 0x90);
 }
 
+// The bands as the motion handler draws them for the tool that pressed.
+TEST(DragPreview, MotionDrawsTheBandOfTheToolThatPressed) {
+  struct TCase {
+    const char* what;
+    std::uint8_t group, sub;
+    std::uint8_t button;
+    std::vector<std::uint16_t> keys;
+    bool pressed;  // false: only the pointer moves, after one clicked point
+    bool band;
+  } cases[] = {
+      {"rectangle selection, left button", 4, 0, 0, {}, true, true},
+      {"rectangle selection, right button: none", 4, 0, 1, {}, true, false},
+      {"rectangle fill, right button", 1, 0, 1, {}, true, true},
+      {"ellipse fill", 1, 1, 0, {}, true, true},
+      {"Alt held: none", 1, 0, 0, {vk::kMenu}, true, false},
+      {"a polygon's preview needs no button", 1, 2, 0, {}, false, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPaintDoc t;
+    t.system.view.rulerShow = false;
+    t.UseTool(c.group, c.sub);
+    const CVector2<double> a = t.ToWindow({20, 20});
+    const CVector2<double> b = t.ToWindow({120.0, c.pressed ? 80.0 : 20.0});
+    if (c.pressed) {
+      t.event.OnMouseMove(t.Handle(), c.button, static_cast<int>(a.x), static_cast<int>(a.y));
+      t.event.OnMouseDown(t.Handle(), c.button, static_cast<int>(a.x), static_cast<int>(a.y));
+    } else {
+      t.event.points1 = {{20, 20}};
+    }
+    for (std::uint16_t k : c.keys) t.event.keys.KeyDown(k);
+    t.event.OnMouseMove(t.Handle(), c.button, static_cast<int>(b.x), static_cast<int>(b.y));
+    const QImage shown = t.window.Grab();
+    const QRgb top = shown.pixel(t.WindowOf({70, 20}));
+    if (c.band) {
+      EXPECT_EQ(top, kBlack);
+    } else {
+      EXPECT_NE(top, kBlack);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tesk::testing_input
