@@ -6,6 +6,9 @@
 #include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/Gradation.h"
+#include "commands/LayerGeometry.h"
+#include "commands/ObjectPick.h"
+#include "commands/PanelDivision.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
 #include "commands/ShapeFill.h"
@@ -184,6 +187,22 @@ void InstallReleaseCommands(TPressCommands& press) {
     SelectMove(event, window, dx, dy);
     return 0;
   };
+  press.selectObjectsInRect = [](CMangaEvent& event, platform::TWindowHandle window, int x, int y, int width,
+                                 int height, int mode) -> std::uint32_t {
+    SelectObjectsInRect(event, window, x, y, width, height, mode);
+    return 0;
+  };
+  press.divideFramesByLine = [](CMangaEvent& event, platform::TWindowHandle window, int x0, int y0, int x1, int y1,
+                                bool withCtrl) -> std::uint32_t {
+    DivideFramesByLine(event, window, x0, y0, x1, y1, withCtrl);
+    return 0;
+  };
+  // The release moves objects onto the shape snap (kind 1); the Move dialog does not.
+  press.commitMove = [](CMangaEvent& event, platform::TWindowHandle window, int kind) {
+    return CommitMove(event, window, kind != 0);
+  };
+  press.commitSelectionMove = &CommitSelectionMove;
+  press.commitVectorRotate = &CommitVectorRotate;
 }
 
 }  // namespace
