@@ -9,6 +9,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
+#include "commands/LayerMaskCommands.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
@@ -331,6 +332,23 @@ void TFormLayer::ConvertBrightItemClick() {
   mainForm_.ResizeDocumentWindows();
 }
 
+void TFormLayer::EditHomogenItemClick() {
+  TMDIChild* child = CommandDocument();
+  if (child == nullptr || mainForm_.FormHomo == nullptr || child->Engine->GetCurrentLayer()->kind != kLayerKind8) {
+    return;
+  }
+  TFormHomo& dialog = *mainForm_.FormHomo;
+  dialog.Prepare(mainForm_.MangaControl != nullptr ? mainForm_.MangaControl->GetForeColor() : 0xFF000000u);
+  if (dialog.ShowModal() != mrOk) return;
+  {
+    const CWaitCursor wait;
+    const CProgressScope progress;
+    LayerHomogenize(child->Event, child->CanvasHandle(), static_cast<std::uint8_t>(dialog.GetValue()),
+                    GetProgressCallback());
+  }
+  mainForm_.ResizeDocumentWindows();
+}
+
 // --- The attribute bar ---
 
 void TFormLayer::ComboBoxModeChange() {
@@ -502,6 +520,7 @@ void TFormLayer::InstallCommands() {
     SetCommand(CustomItems[static_cast<std::size_t>(i)], [this, i] { AddLayerFromPreset(i); });
   }
   SetCommand(EditCombineItem, [this] { EditCombineItemClick(); });
+  SetCommand(EditHomogenItem, [this] { EditHomogenItemClick(); });
   SetCommand(EditFore2LayerItem, [this] {
     if (TMDIChild* child = CommandDocument()) ForeToLayerColor(child->Engine->GetCurrentLayerIndex());
   });

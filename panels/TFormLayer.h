@@ -141,6 +141,8 @@ public:
   void ConvertHalftoneItemClick();
   void ConvertAlphaItemClick();
   void ConvertBrightItemClick();
+  // Edit > 領域の均一化: the value from TFormHomo, then the homogenise command.
+  void EditHomogenItemClick();
   void ComboBoxModeChange();
   // x, y in the slider's paint box.
   void PaintBoxAlphaMouseDown(int x, int y);

@@ -460,6 +460,28 @@ TEST_F(LayerCommandTest, SavingAPresetTakesTheLayerIntoTheChosenSlot) {
   EXPECT_NE(w.Presets[0].name, "No") << "cancel changes nothing";
 }
 
+TEST_F(LayerCommandTest, HomogeniseTakesTheDialogsValueAsOneUndoStep) {
+  TFormLayer& w = Make();
+  TMDIChild* child = Document({kLayerKind32, kLayerKind8}, 1);
+  CMangaEngine& engine = *child->Engine;
+  const std::string before = DocumentDigest(engine);
+  TFormHomo& dialog = *form_->FormHomo;
+  Press(dialog.BitBtnCancel, [&] { dialog.EditValue.SetText("90"); });
+  w.EditHomogenItem.OnClick();
+  EXPECT_EQ(DocumentDigest(engine), before) << "cancelled";
+  EXPECT_FALSE(child->IsModified());
+
+  Press(dialog.BitBtnOk, [&] { dialog.EditValue.SetText("90"); });
+  w.EditHomogenItem.OnClick();
+  const CMangaLayer& layer = *engine.GetLayer(1);
+  EXPECT_EQ(layer.pixels8.GetPixel(10, 10), 90) << "ink takes the value";
+  EXPECT_EQ(layer.pixels8.GetPixel(2, 2), 0) << "no ink stays empty";
+  EXPECT_EQ(TopLabel(child), "Layer (Homogenize)");
+  EXPECT_TRUE(child->IsModified());
+  form_->EditUndoItemClick();
+  EXPECT_EQ(DocumentDigest(engine), before) << "undo";
+}
+
 TEST_F(LayerCommandTest, ThePopupCaptionsFollowTheSlots) {
   TFormLayer& w = Make();
   Document({kLayerKind32}, 0);
