@@ -143,15 +143,6 @@ void SelectBox(CMangaEvent& event, platform::TWindowHandle window, TDragRect d, 
   }
 }
 
-// Closes the progress window on every way out.
-class CProgressWindow {
-public:
-  CProgressWindow() { BeginProgress(true); }
-  ~CProgressWindow() { EndProgress(); }
-  CProgressWindow(const CProgressWindow&) = delete;
-  CProgressWindow& operator=(const CProgressWindow&) = delete;
-};
-
 // The region the wand finds at (x, y): false when nothing was found. ox, oy
 // receive where the region's origin lies on the canvas.
 bool FindWandRegion(CMangaEngine& engine, const TSelectOptions& o, int x, int y, CImageTile8& region, int& ox,
@@ -275,7 +266,7 @@ void SelectAuto(CMangaEvent& event, platform::TWindowHandle /*window*/, int x, i
   TSelectionTarget t;
   if (!TakeSelection(event, t)) return;
   CEngineBusyGuard busy;
-  CProgressWindow progressWindow;
+  const CProgressScope progressWindow(true);
   const TSelectOptions o = OptionsOf(event);
   CImageTile8 region;
   int ox = 0;

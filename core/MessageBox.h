@@ -53,10 +53,11 @@ bool IsProgressHidden();
 // paint; false when the user cancelled.
 ProgressCallback GetProgressCallback();
 
-// The progress window without Cancel for a scope, ended on every way out.
+// The progress window for a scope (with Cancel when asked), ended on every
+// way out.
 class CProgressScope {
 public:
-  CProgressScope() { BeginProgress(false); }
+  explicit CProgressScope(bool allowCancel = false) { BeginProgress(allowCancel); }
   ~CProgressScope() { EndProgress(); }
   CProgressScope(const CProgressScope&) = delete;
   CProgressScope& operator=(const CProgressScope&) = delete;

@@ -31,15 +31,6 @@ namespace {
 
 constexpr std::uint8_t kStemBucket = 40;  // "バケツ"
 
-// Ends the progress window on every way out.
-class CProgressWindow {
-public:
-  CProgressWindow() { BeginProgress(true); }
-  ~CProgressWindow() { EndProgress(); }
-  CProgressWindow(const CProgressWindow&) = delete;
-  CProgressWindow& operator=(const CProgressWindow&) = delete;
-};
-
 // The layer's pixels placed on a canvas-sized image at the layer's offset,
 // pixel for pixel (absent tiles read 0, so only set pixels are copied).
 template <class TTiled>
@@ -174,7 +165,7 @@ bool BucketFill(CMangaEvent& event, int x, int y, std::uint32_t color, int grow,
     if (x >= sel.GetWidth() || y >= sel.GetHeight() || sel.GetPixel(x, y) == 0) return false;
     limit = sel.GetContentBounds();
   }
-  const CProgressWindow window;
+  const CProgressScope window(true);
   const NRECT* clip = limit ? &*limit : nullptr;
   if (target.layer->kind == kLayerKindVector) return BucketVector(event, target, x, y, color, clip, progress);
   if (!target.layer->IsRaster()) return false;

@@ -14,21 +14,14 @@
 //
 // Counters: tiles = mask tiles present afterwards (what the command touched
 // and left), pixels = selected pixels afterwards.
-#include "app/CMangaSystem.h"
 #include "app/ProgramCommands.h"
-#include "brush/CMangaControl.h"
+#include "bench/input/BenchController.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
 #include "commands/ShapeSelection.h"
 #include "core/CpuFeatures.h"
-#include "engine/CMangaAlign.h"
-#include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
-#include "engine/CMangaUndo.h"
 #include "engine/EditSteps.h"
-#include "engine/TMangaToolState.h"
-#include "input/CMangaEvent.h"
-#include "view/CMangaView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,15 +36,7 @@ using namespace tesk;
 constexpr int kPageW = 4961;
 constexpr int kPageH = 7016;
 
-struct TBenchDoc {
-  CMangaSystem system;
-  CMangaAlign snap;
-  CMangaEngine engine{&snap, &system};
-  CMangaView view;
-  TMangaToolState tool;
-  CMangaControl control;
-  CMangaUndo undo;
-  CMangaEvent event;
+struct TBenchDoc : TBenchController {
 
   TBenchDoc() {
     ProbeCpuFeatures(GetCpuFeatures());

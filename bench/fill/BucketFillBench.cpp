@@ -16,21 +16,14 @@
 // by the exact fill and copied before each run outside the timing; and the
 // exact-colour composite fill that makes such a mask, from cached rows.
 // Counters: pixels = pixels painted or in the region, points = outline points.
-#include "app/CMangaSystem.h"
 #include "app/ProgramCommands.h"
-#include "brush/CMangaControl.h"
+#include "bench/input/BenchController.h"
 #include "core/CpuFeatures.h"
-#include "engine/CMangaAlign.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaUndo.h"
 #include "engine/EditSteps.h"
-#include "engine/TMangaToolState.h"
 #include "fill/BucketFill.h"
 #include "fill/ExactFill.h"
 #include "fill/RegionTrace.h"
 #include "image/CImageTile.h"
-#include "input/CMangaEvent.h"
-#include "view/CMangaView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,15 +69,7 @@ void DrawPage(TInk ink) {
   }
 }
 
-struct TBenchDoc {
-  CMangaSystem system;
-  CMangaAlign snap;
-  CMangaEngine engine{&snap, &system};
-  CMangaView view;
-  TMangaToolState tool;
-  CMangaControl control;
-  CMangaUndo undo;
-  CMangaEvent event;
+struct TBenchDoc : TBenchController {
 
   explicit TBenchDoc(std::int8_t kind) {
     ProbeCpuFeatures(GetCpuFeatures());

@@ -5,18 +5,11 @@
 // half-transparent block of its own, so every frame composes them all. One
 // iteration is a drag of 400 moves; the counters give the median and the
 // 99th percentile per move (the goal is a p99 under 8 ms).
-#include "app/CMangaSystem.h"
-#include "brush/CMangaControl.h"
-#include "engine/CMangaAlign.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaUndo.h"
-#include "engine/TMangaToolState.h"
-#include "input/CMangaEvent.h"
+#include "bench/input/BenchController.h"
 #include "input/InputTypes.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/CWindowSurface.h"
 #include "platform_qt/WindowHandle.h"
-#include "view/CMangaView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,15 +48,7 @@ QApplication& Application() {
   return *static_cast<QApplication*>(QApplication::instance());
 }
 
-struct TPointerBench {
-  CMangaSystem system;
-  CMangaAlign snap;
-  CMangaEngine engine{&snap, &system};
-  CMangaView view;
-  TMangaToolState tool;
-  CMangaControl control;
-  CMangaUndo undo;
-  CMangaEvent event;
+struct TPointerBench : TBenchController {
   std::unique_ptr<QWidget> widget;
   platform::TWindowHandle window = nullptr;
   bool ready = false;

@@ -4,17 +4,10 @@
 // page at 600 dpi (4960 x 7016, 32-bit) at zoom 1. One iteration is a
 // 2,000-sample stroke; the counters give the median and the 99th
 // percentile per sample, and the commit is timed on its own.
-#include "app/CMangaSystem.h"
+#include "bench/input/BenchController.h"
 #include "brush/CBrushInfo.h"
-#include "brush/CMangaControl.h"
-#include "engine/CMangaAlign.h"
-#include "engine/CMangaEngine.h"
-#include "engine/CMangaUndo.h"
-#include "engine/TMangaToolState.h"
-#include "input/CMangaEvent.h"
 #include "platform/Clock.h"
 #include "platform_qt/CImageView.h"
-#include "view/CMangaView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,15 +25,7 @@ constexpr int kA4Width = 4960;
 constexpr int kA4Height = 7016;
 constexpr int kSamples = 2000;
 
-struct TStrokeBench {
-  CMangaSystem system;
-  CMangaAlign snap;
-  CMangaEngine engine{&snap, &system};
-  CMangaView view;
-  TMangaToolState tool;
-  CMangaControl control;
-  CMangaUndo undo;
-  CMangaEvent event;
+struct TStrokeBench : TBenchController {
   TStrokeBench() {
     system.view.rulerShow = false;
     engine.Create(kA4Width, kA4Height, kLayerKind32);

@@ -6,11 +6,11 @@
 #include "engine/CMangaEngine.h"
 #include "image/CImageTile.h"
 #include "tests/engine/CompositeFixture.h"
+#include "tests/fill/ReferenceFill.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <random>
 #include <vector>
@@ -20,26 +20,13 @@ namespace exactfill_test {
 
 using Same = std::function<bool(int, int)>;
 
+// The start pixel always joins: it has its own value.
 std::vector<std::uint8_t> SearchRegion(int w, int h, int x, int y, const NRECT* clip, const Same& same) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h, 0);
   auto inside = [&](int px, int py) {
     return px >= 0 && py >= 0 && px < w && py < h && (clip == nullptr || clip->Contains(px, py));
   };
-  if (!inside(x, y)) return out;
-  std::deque<std::pair<int, int>> queue{{x, y}};
-  out[static_cast<std::size_t>(y) * w + x] = 1;
-  while (!queue.empty()) {
-    const auto [px, py] = queue.front();
-    queue.pop_front();
-    const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& s : step) {
-      const int nx = px + s[0], ny = py + s[1];
-      if (!inside(nx, ny) || out[static_cast<std::size_t>(ny) * w + nx] || !same(nx, ny)) continue;
-      out[static_cast<std::size_t>(ny) * w + nx] = 1;
-      queue.emplace_back(nx, ny);
-    }
-  }
-  return out;
+  return testing_fill::ReferenceFill(w, h, x, y, inside,
+                                     [&](int px, int py) { return (px == x && py == y) || same(px, py); });
 }
 
 template <class TMask>

@@ -7,11 +7,11 @@
 #include "engine/CMangaEngine.h"
 #include "image/CImageTile.h"
 #include "tests/engine/CompositeFixture.h"
+#include "tests/fill/ReferenceFill.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <random>
 #include <vector>
@@ -21,29 +21,14 @@ namespace {
 
 using Fillable = std::function<bool(int, int)>;
 
-// Breadth-first search over 4-neighbours: the region the fills must give.
+// The region the fills must give.
 std::vector<std::uint8_t> SearchRegion(int w, int h, int x, int y, const NRECT* limit, const Fillable& fillable) {
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(w) * h, 0);
   auto inside = [&](int px, int py) {
     if (px < 0 || py < 0 || px >= w || py >= h) return false;
     return limit == nullptr || (px >= limit->x && px < limit->x + limit->width && py >= limit->y &&
                                 py < limit->y + limit->height);
   };
-  if (!inside(x, y) || !fillable(x, y)) return out;
-  std::deque<std::pair<int, int>> queue{{x, y}};
-  out[static_cast<std::size_t>(y) * w + x] = 1;
-  while (!queue.empty()) {
-    const auto [px, py] = queue.front();
-    queue.pop_front();
-    const int step[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    for (const auto& s : step) {
-      const int nx = px + s[0], ny = py + s[1];
-      if (!inside(nx, ny) || out[static_cast<std::size_t>(ny) * w + nx] || !fillable(nx, ny)) continue;
-      out[static_cast<std::size_t>(ny) * w + nx] = 1;
-      queue.emplace_back(nx, ny);
-    }
-  }
-  return out;
+  return testing_fill::ReferenceFill(w, h, x, y, inside, fillable);
 }
 
 // Mask pixels equal value inside the region and 0 elsewhere; a tile exists
