@@ -1,12 +1,26 @@
-// The Edit menu's trim and draft deletion on the active document window.
+// The Edit menu's trim and draft deletion on the active document window, and
+// the panel-division items of the document window's popups.
 #include "app/DocumentMenuCommands.h"
 
+#include "app/DocumentSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "commands/DocumentCommands.h"
+#include "commands/ObjectPick.h"
+#include "commands/PanelDivision.h"
 #include "core/MessageBox.h"
 
 namespace tesk {
+
+void InstallFrameDivision(TDocumentSeams& seams) {
+  seams.findFrameAt = [](TMDIChild& document, int x, int y) {
+    int index = -1;
+    return HitTestRectFrame(document.Event, x, y, index);
+  };
+  seams.divideFrameAt = [](TMDIChild& document, int x, int y, bool rows) {
+    DivideFrameAtPoint(document.Event, document.CanvasHandle(), x, y, rows);
+  };
+}
 
 void InstallDocumentMenuCommands(TShellSeams& seams) {
   seams.installWindows = [next = seams.installWindows](TMainForm& form) {
@@ -17,6 +31,7 @@ void InstallDocumentMenuCommands(TShellSeams& seams) {
     form.MainSeams.deleteDraftLayers = [](TMDIChild& child) {
       return DeleteDraftLayers(child.Event, GetProgressCallback());
     };
+    InstallFrameDivision(form.DocumentSeams);
   };
 }
 

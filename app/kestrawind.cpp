@@ -3,7 +3,6 @@
 #include "app/DocumentMenuCommands.h"
 #include "app/Program.h"
 #include "app/ProgramCommands.h"
-#include "app/ProgramDocumentCommands.h"
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
 #include "app/ScenarioDump.h"
@@ -38,8 +37,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
-  tesk::InstallDocumentCommands(seams);  // the document popups' panel division
-  tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion
+  tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,

@@ -1,8 +1,8 @@
 // The document popups' panel-division items reach the division commands
 // through the seams the program installs.
+#include "app/DocumentMenuCommands.h"
 #include "app/DocumentSeams.h"
 #include "app/ProgramCommands.h"
-#include "app/ProgramDocumentCommands.h"
 #include "app/TMDIChild.h"
 #include "engine/CMangaLayer.h"
 #include "vector/CMangaVector.h"
@@ -20,7 +20,7 @@ protected:
   FrameDivisionMenuTest() {
     InstallVectorObjects();
     TShellSeams seams = DefaultShellSeams();
-    InstallDocumentCommands(seams);
+    InstallDocumentMenuCommands(seams);
     form_ = std::make_unique<TMainForm>(startup_, std::move(seams));
     form_->Show();
   }
