@@ -145,10 +145,10 @@ TEST(DivideFramesByLine, CutsThatDivideNothing) {
       {"a line through a corner crosses four edges", {}, 0, 0, 1200, 1200},
       {"a concave frame crossed four times", concave, 0, 500, 1500, 500},
       {"a zero-length drag", {}, 500, 500, 500, 500},
-      {"F20: a vertical cut nearer the left edge than the half gap and the band", {}, 120, 0, 120, 3000},
-      {"F20: on the left edge itself", {}, 100, 0, 100, 3000},
-      {"F20: nearer the bottom edge than the half gap and the band", {}, 0, 1440, 1500, 1440},
-      {"F20: a slanted cut that leaves a sliver below the half gap", {}, 0, 1450, 1500, 1500},
+      {"a vertical cut nearer the left edge than the half gap and the band", {}, 120, 0, 120, 3000},
+      {"on the left edge itself", {}, 100, 0, 100, 3000},
+      {"nearer the bottom edge than the half gap and the band", {}, 0, 1440, 1500, 1440},
+      {"a slanted cut that leaves a sliver below the half gap", {}, 0, 1450, 1500, 1500},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
