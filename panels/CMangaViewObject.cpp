@@ -9,6 +9,9 @@
 #include "engine/CMangaUndo.h"
 #include "engine/CMangaVectorBase.h"
 #include "engine/EngineSeams.h"
+#include "fill/CFiller.h"
+#include "image/CDither.h"
+#include "image/Histogram.h"
 #include "image/CTextRender.h"
 #include "image/Clipping.h"
 #include "panels/DrawAntialiasedDisc.h"
@@ -53,6 +56,21 @@ std::string WidthPart(const TMangaVectorProp& prop) {
 std::string VerticesPart(int count) { return IntToString(count) + " " + GetUiMessage(111) + "]"; }
 
 }  // namespace
+
+void DrawHalftonePreview(CImage32& image, int x, int y, int w, int h, const CMangaLayer& layer) {
+  CFiller ramp;
+  // The end's vertical coordinate is the height itself: the information
+  // area's call (0, 70, W, 70) gives a horizontal ramp.
+  ramp.AddGradation(x, y, kWhite, x + w, h, kBlack, 0, 0, 0);
+  ramp.FillRect(image, x, y, w, h);
+  if (layer.prop.halftoneType == 0) return;
+  for (int py = std::max(y, 0); py < std::min(y + h, image.GetHeight()); ++py) {
+    for (int px = std::max(x, 0); px < std::min(x + w, image.GetWidth()); ++px) {
+      const int ink = 255 - image.GetLuminanceAt(px, py);
+      image.SetPixel(px, py, layer.halftone.IsDot(px, py, ink) ? kBlack : kWhite);
+    }
+  }
+}
 
 CMangaViewObject::CMangaViewObject() : listImage_(std::make_unique<CImageView>()) {}
 
@@ -443,6 +461,111 @@ void CMangaViewObject::DrawObjectRows(const TObjectList& list, bool /*layerLocke
   }
 }
 
+namespace {
+
+constexpr int kBoxHeight = 70;
+
+void HoverFrame(CImage32& image, int top, int w) {
+  Outline(image, 0, top, w, kBoxHeight, kRed, 96);
+  Outline(image, 1, top + 1, w - 2, kBoxHeight - 2, kRed, 96);
+}
+
+void Caption(CImage32& image, const std::string& text, int x, int y, std::uint32_t color) {
+  CTextRender render;
+  render.SetHeight(11);
+  if (color != 0) render.SetColor(color, 0);
+  render.DrawText(image, text.c_str(), x, y, nullptr, true);
+}
+
+// A histogram drawn at one column per level, scaled into the box image and copied to (1, top + 1).
+template <class Draw>
+void HistogramBox(CImage32& list, int top, Draw draw) {
+  CImage32 histogram;
+  histogram.Resize(256, kBoxHeight);
+  draw(histogram);
+  CImage32 box;
+  box.Resize(list.GetWidth() - 2, kBoxHeight - 2);
+  box.StretchFrom(histogram);
+  list.BltCopy(1, top + 1, box);
+}
+
+void CentreMark(CImage32& image, int top) {
+  const int x = image.GetWidth() / 2;
+  for (int y = top; y < top + 35; ++y) image.LerpPixel(x, y, TPaintColor{kBlue, 32});
+}
+
+}  // namespace
+
+std::string CMangaViewObject::BinarisationCaption(const CDither& dither) {
+  std::string caption = GetUiMessage(114);
+  if (dither.GetStyle() == kDitherHalftone) caption += " (" + IntToString(dither.GetLines()) + "L)";
+  return caption;
+}
+
+std::string CMangaViewObject::HalftoneCaption(const CMangaLayer& layer) {
+  if (layer.prop.halftoneType == 0) return "Halftone / None";
+  return "Halftone / Circle (" + IntToString(layer.prop.halftoneLine) + "L)";
+}
+
+void CMangaViewObject::DrawLayerInfo(const CMangaLayer& layer, const CDither& dither) {
+  CImageView& list = *listImage_;
+  const int w = list.GetWidth();
+  list.FillRect(0, 0, w, kBoxHeight, kWhite);
+  if (layer.kind == kLayerKind32) list.FillRectBlend(0, kBoxHeight, w, kBoxHeight, kWhite, 255);
+  // The boxes are drawn inside a one-pixel border and the 1bpp strip is
+  // 10 px narrower than the panel: a narrower panel has no room for them.
+  if (layer.kind == kLayerKind1) {
+    if (w < 12) return;
+    CImage32 box;
+    box.Resize(w - 2, kBoxHeight - 2);
+    box.Fill(kWhite);
+    const std::string caption = BinarisationCaption(dither);
+    CTextRender render;
+    render.SetHeight(12);
+    render.DrawText(box, caption.c_str(), 5, 5, nullptr, true);
+    CImage32 strip;
+    strip.Resize(w - 10, 40);
+    strip.Fill(kWhite);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < w - 10; ++x) {
+        const auto v = static_cast<std::uint8_t>(255 * x / (w - 2));
+        if (dither.IsDot(x, y, v)) strip.SetPixel(x, y, kBlack);
+      }
+    }
+    Outline(strip, 0, 0, strip.GetWidth(), strip.GetHeight(), kBlack, 128);
+    box.BltCopy(4, 24, strip);
+    list.BltCopy(0, 0, box);
+    if (hoveredBox_[2] == 0) HoverFrame(list, 0, w);
+    return;
+  }
+  if (w < 3) return;
+  const TConstHistogram grey(layer.histograms[0]);
+  HistogramBox(list, 0, [&](CImage32& h) { DrawHistogram(grey, h, 1.0, 0xFFA0A0A0u, 0, 255); });
+  if (layer.kind == kLayerKind8) {
+    CentreMark(list, 0);
+    Outline(list, 0, 0, w, kBoxHeight, kBlack, 128);
+    Caption(list, "Histogram", 3, 3, 0);
+    if (hoveredBox_[1] == 0) HoverFrame(list, 0, w);
+    DrawHalftonePreview(list, 0, kBoxHeight, w, kBoxHeight, layer);
+    if (layer.prop.halftoneType != 0) list.FillRectBlend(0, kBoxHeight, w, 16, kWhite, 220);
+    Caption(list, HalftoneCaption(layer), 3, kBoxHeight + 3, 0);
+    Outline(list, 0, kBoxHeight, w, kBoxHeight, kBlack, 128);
+    if (hoveredBox_[1] == 1) HoverFrame(list, kBoxHeight, w);
+    return;
+  }
+  if (layer.kind != kLayerKind32) return;
+  const TConstHistogram r(layer.histograms[1]), g(layer.histograms[2]), b(layer.histograms[3]);
+  HistogramBox(list, kBoxHeight, [&](CImage32& h) { DrawHistogramRGB(r, g, b, h, 1.0, 0, 255); });
+  CentreMark(list, 0);
+  Outline(list, 0, 0, w, kBoxHeight, kBlack, 128);
+  CentreMark(list, kBoxHeight);
+  Outline(list, 0, kBoxHeight, w, kBoxHeight, kBlack, 128);
+  Caption(list, "Histogram", 3, 3, kBlack);
+  Caption(list, "Histogram (RGB)", 3, kBoxHeight + 3, kWhite);
+  if (hoveredBox_[0] == 0) HoverFrame(list, 0, w);
+  if (hoveredBox_[0] == 1) HoverFrame(list, kBoxHeight, w);
+}
+
 void CMangaViewObject::Paint(platform::TWindowHandle window, CMangaViewBase* view, int& mode) {
   mode = -1;
   listImage_->Fill(kBackground);
@@ -453,6 +576,9 @@ void CMangaViewObject::Paint(platform::TWindowHandle window, CMangaViewBase* vie
       const CMangaLayer* layer = engine->GetCurrentLayer();
       DrawObjectRows(*list, layer->prop.locked);
       mode = 1;
+    } else if (const CMangaLayer* layer = engine->GetCurrentLayer()) {
+      if (dither_ == nullptr && defaultDither_ == nullptr) defaultDither_ = std::make_unique<CDither>();
+      DrawLayerInfo(*layer, dither_ ? *dither_ : *defaultDither_);
     }
   }
   listImage_->DrawToWindowAt(window, 0, 0);

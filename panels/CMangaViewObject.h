@@ -21,7 +21,9 @@
 
 namespace tesk {
 
+class CDither;
 class CMangaEngine;
+class CMangaLayer;
 class CMangaUndo;
 class CMangaVectorBase;
 class CMangaViewBase;
@@ -30,6 +32,11 @@ class TScrollBar;
 using TObjectList = class_array2<CMangaVectorBase, 1024>;
 
 // Texts of an object's row (Shift_JIS) and the icon slot of its kind.
+// The halftone sample of a layer into the rectangle (x, y, w, h) of image: a
+// ramp from white at (x, y) to black at (x + w, h), screened with the
+// layer's halftone when it has one.
+void DrawHalftonePreview(CImage32& image, int x, int y, int w, int h, const CMangaLayer& layer);
+
 struct TObjectRowTexts {
   std::string kindLine;
   std::string nameLine;
@@ -77,10 +84,17 @@ public:
   int ObjectAtPointer(const TObjectList* list) const;
   int DropTarget(const TObjectList* list) const;
   void DrawObjectRows(const TObjectList& list, bool layerLocked);
+  // The information boxes of a raster layer (histograms, halftone or binarisation sample).
+  void DrawLayerInfo(const CMangaLayer& layer, const CDither& dither);
+  // The dithering setup the 1bpp box shows (not owned); null: a default one.
+  void SetDither(const CDither* dither) { dither_ = dither; }
 
   static void ToggleObjectSelection(TObjectList& list, int index);
   static void SelectObjectRange(TObjectList& list, int index, bool select);
   static TObjectRowTexts RowTexts(const CMangaVectorBase& object);
+  // Captions of the 1bpp box and of the 8bpp halftone box (Shift_JIS).
+  static std::string BinarisationCaption(const CDither& dither);
+  static std::string HalftoneCaption(const CMangaLayer& layer);
 
   int GetPointerX() const { return pointerX_; }
   int GetPointerY() const { return pointerY_; }
@@ -111,6 +125,8 @@ private:
   std::array<const CImage32*, kIconSlots> icons_{};
   CImage32 row_;
   CImage32 dragImage_;
+  const CDither* dither_ = nullptr;
+  std::unique_ptr<CDither> defaultDither_;
 };
 
 }  // namespace tesk

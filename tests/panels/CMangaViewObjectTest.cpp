@@ -8,6 +8,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/EngineSeams.h"
 #include "engine/UndoExecute.h"
+#include "image/CDither.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/TScrollBar.h"
@@ -415,6 +416,112 @@ TEST(CMangaViewObject, EachLayerKeepsItsScrollPosition) {
   f.engine.GetLayer(second)->objectListScroll = 999;
   f.panel.Resize(nullptr, &f.view, 200, 100);
   EXPECT_EQ(f.panel.ScrollPosition(), 299) << "clamped to the maximum minus the page";
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+// A document whose current layer is a raster layer of `kind`, and the
+// panel (width w) showing its information area.
+struct TInfoFixture {
+  TInfoFixture(std::int8_t kind, int w) {
+    engine.Reset(200, 100);
+    int index = 0;
+    layer = kind == kLayerKind1 ? engine.AddLayer1(index) : kind == kLayerKind8 ? engine.AddLayer8(index)
+                                                                                : engine.AddLayer32(index);
+    engine.SetActiveLayer(index);
+    panel.SetDither(&dither);
+    panel.Resize(nullptr, &view, w, 200);
+  }
+  platform::testing::CRecordingUiServices ui;
+  CObjTestSystem system;
+  CMangaEngine engine{nullptr, &system};
+  CObjTestView view{&engine};
+  CMangaLayer* layer = nullptr;
+  CDither dither;
+  CMangaViewObject panel;
+};
+
+TEST(CMangaViewObjectInfo, Captions) {
+  CDither dither;
+  dither.SetScreen(60, 600);
+  dither.SetDitherStyle(kDitherHalftone);
+  EXPECT_EQ(CMangaViewObject::BinarisationCaption(dither), GetUiMessage(114) + " (60L)");
+  dither.SetDitherStyle(kDitherThreshold);
+  EXPECT_EQ(CMangaViewObject::BinarisationCaption(dither), GetUiMessage(114));
+  dither.SetDitherStyle(kDitherBayer4);
+  EXPECT_EQ(CMangaViewObject::BinarisationCaption(dither), GetUiMessage(114));
+  CMangaLayer layer;
+  EXPECT_EQ(CMangaViewObject::HalftoneCaption(layer), "Halftone / None");
+  layer.prop.halftoneType = 1;
+  layer.prop.halftoneLine = 60;
+  EXPECT_EQ(CMangaViewObject::HalftoneCaption(layer), "Halftone / Circle (60L)");
+}
+
+TEST(CMangaViewObjectInfo, ThresholdStripTurnsBlackWhereTheRampReaches128) {
+  TInfoFixture f(kLayerKind1, 200);
+  f.dither.SetDitherStyle(kDitherThreshold);
+  int mode = -1;
+  f.panel.Paint(nullptr, &f.view, mode);
+  EXPECT_EQ(mode, 0);
+  // Strip column x at list x 4 + x; v = trunc(255 x / 198) reaches 128 at x = 100.
+  const CImageView& list = f.panel.ListImage();
+  for (int y : {30, 44, 60}) {
+    EXPECT_EQ(list.GetPixel(4 + 99, y), 0xFFFFFFFFu) << y;
+    EXPECT_EQ(list.GetPixel(4 + 100, y), 0xFF000000u) << y;
+    EXPECT_EQ(list.GetPixel(4 + 180, y), 0xFF000000u) << y;
+  }
+  EXPECT_EQ(list.GetPixel(100, 100), CMangaViewObject::kBackground) << "a 1bpp layer has no box 1";
+}
+
+TEST(CMangaViewObjectInfo, NarrowPanelsDrawNoStrip) {
+  for (int w : {1, 2, 5, 11, 12}) {
+    SCOPED_TRACE(w);
+    for (std::int8_t kind : {kLayerKind1, kLayerKind8, kLayerKind32}) {
+      TInfoFixture f(kind, w);
+      int mode = -1;
+      f.panel.Paint(nullptr, &f.view, mode);
+      EXPECT_EQ(mode, 0);
+      if (kind == kLayerKind1 && w == 11) {
+        EXPECT_EQ(f.panel.ListImage().GetPixel(4, 24), 0xFFFFFFFFu) << "no strip below 12 px";
+      }
+      if (kind == kLayerKind1 && w == 12) {
+        EXPECT_NE(f.panel.ListImage().GetPixel(4, 24), 0xFFFFFFFFu) << "the strip's outline";
+      }
+    }
+  }
+}
+
+TEST(CMangaViewObjectInfo, HalftoneBoxRampAndHoverFrames) {
+  TInfoFixture f(kLayerKind8, 200);
+  f.panel.MouseMove(nullptr, &f.view, 50, 69);
+  EXPECT_EQ(f.panel.GetHoveredBox(8), 0);
+  const CImageView& list = f.panel.ListImage();
+  EXPECT_GE(list.GetPixel(3, 120) & 0xFF, 0xF0u) << "white at the left";
+  EXPECT_LE(list.GetPixel(196, 120) & 0xFF, 0x10u) << "black at the right";
+  const std::uint32_t unframed = list.GetPixel(1, 100);
+  f.panel.MouseMove(nullptr, &f.view, 50, 70);
+  EXPECT_EQ(f.panel.GetHoveredBox(8), 1);
+  const std::uint32_t framed = list.GetPixel(1, 100);
+  EXPECT_NE(framed, unframed);
+  EXPECT_GT((framed >> 16) & 0xFF, framed & 0xFF) << "the frame is red";
+
+  TInfoFixture one(kLayerKind1, 200);
+  one.panel.MouseMove(nullptr, &one.view, 50, 69);
+  EXPECT_EQ(one.panel.GetHoveredBox(1), 0);
+  one.panel.MouseMove(nullptr, &one.view, 50, 70);
+  EXPECT_EQ(one.panel.GetHoveredBox(1), -1);
+  one.panel.MouseMove(nullptr, &one.view, -1, -1);
+  EXPECT_EQ(one.panel.GetHoveredBox(1), -1);
+
+  TInfoFixture deep(kLayerKind32, 200);
+  deep.panel.MouseMove(nullptr, &deep.view, 50, 139);
+  EXPECT_EQ(deep.panel.GetHoveredBox(32), 1);
+  deep.panel.MouseMove(nullptr, &deep.view, 50, 140);
+  EXPECT_EQ(deep.panel.GetHoveredBox(32), -1);
 }
 
 }  // namespace
