@@ -1,0 +1,206 @@
+// The object-fill window: which list it shows, when it shows itself, and
+// deleting and editing entries.
+#include "panels/TFormObjectFill.h"
+
+#include "core/CConfigFile.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaUndo.h"
+#include "engine/EngineSeams.h"
+#include "fill/CFiller.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/WindowHandle.h"
+
+#include <QScrollBar>
+#include <QWidget>
+
+namespace tesk {
+namespace {
+
+constexpr int kScrollBarWidth = 16;
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+CFiller* FillsOf(CMangaVectorBase* object) {
+  return object ? dynamic_cast<CFiller*>(object->GetFiller()) : nullptr;
+}
+
+}  // namespace
+
+CMangaVectorBase* ActiveFillObject(CMangaEngine* engine) {
+  auto* list = engine ? engine->GetCurrentVectors() : nullptr;
+  return list ? list->objects.GetCurrent() : nullptr;
+}
+
+CFiller* ActiveFillList(CMangaEngine* engine) { return FillsOf(ActiveFillObject(engine)); }
+
+bool ShouldShowObjectFillWindow(CMangaEngine* engine, bool objectWindowVisible) {
+  CMangaVectorBase* object = ActiveFillObject(engine);
+  const CFiller* fills = FillsOf(object);
+  return objectWindowVisible && object != nullptr && object->GetProp().IsFillable() && fills != nullptr &&
+         fills->entries.GetCount() > 0;
+}
+
+void RefreshAfterFillEdit(CMangaViewBase& view) {
+  CMangaEngine* engine = view.GetEngine();
+  if (engine == nullptr) return;
+  if (CMangaVectorBase* object = ActiveFillObject(engine)) object->UpdateThumbnail();
+  if (CMangaLayer* layer = engine->GetCurrentLayer()) layer->RefreshAll();
+  view.Invalidate(1, 0, -1);
+  engine->InvalidateAll();
+  engine->SetModified();
+}
+
+int DeleteCurrentFillEntry(CMangaViewBase* view, CMangaUndo* undo) {
+  CMangaEngine* engine = view ? view->GetEngine() : nullptr;
+  CMangaVectorBase* object = ActiveFillObject(engine);
+  CFiller* fills = FillsOf(object);
+  if (undo == nullptr || fills == nullptr || fills->entries.GetCount() == 0) return 0;
+  undo->PushObjectFill(*object, engine->GetCurrentLayerIndex(), engine->GetCurrentLayer()->objects.objects.GetCurrentIndex(),
+                       "Vector ()");
+  fills->entries.Remove(fills->entries.GetCurrentIndex());
+  RefreshAfterFillEdit(*view);
+  return kFlagFillEdited;
+}
+
+TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks hooks)
+    : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), hooks_(std::move(hooks)) {
+  SetCaption(Sjis("オブジェクトの塗り設定"));
+  Widget()->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  ScrollBarY.Widget()->setParent(Client());
+  ScrollBarY.Widget()->setFocusPolicy(Qt::NoFocus);
+  ScrollBarY.Widget()->setEnabled(false);
+  Client()->setMouseTracking(true);
+  StatusBar.SetSimplePanel(true);
+  FillItem.SetCaption(Sjis("塗り(&F)"));
+  FillDeleteItem.SetCaption(Sjis("削除(&D)"));
+  MainMenu.Items().Add(&FillItem);
+  FillItem.Add(&FillDeleteItem);
+  FillItem.OnClick = [this] { FillItemClick(); };
+  FillDeleteItem.OnClick = [this] { FillDeleteItemClick(); };
+  TimerVisible.SetInterval(200);
+  TimerVisible.OnTimer = [this] { TimerVisibleTimer(); };
+  OnMouseMove = [this](TShiftState, int x, int y) { FormMouseMove(x, y); };
+  OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) { FormMouseDown(button, x, y); };
+  OnMouseUp = [this](TMouseButton, TShiftState, int, int) { FormMouseUp(); };
+  OnDblClick = [this] { FormDblClick(); };
+  OnResize = [this] { FormResize(); };
+  OnPaint = [this] { Redraw(); };
+  ScrollBarY.OnScroll = [this] { Redraw(); };
+
+  panel_ = std::make_unique<CMangaViewFiller>(&ScrollBarY);
+  std::int32_t value = 0;
+  if (config.GetNum(kObjectFillSection, "Left", &value)) {
+    visibleSetting_ = true;
+    SetLeft(value);
+    if (config.GetNum(kObjectFillSection, "Top", &value)) SetTop(value);
+    int width = GetClientWidth(), height = GetClientHeight();
+    if (config.GetNum(kObjectFillSection, "ClientWidth", &value) && value > 0) width = value;
+    if (config.GetNum(kObjectFillSection, "ClientHeight", &value) && value > 0) height = value;
+    SetClientSize(width, height);
+    config.GetBool(kObjectFillSection, "Visible", &visibleSetting_);
+    if (visibleSetting_) Show();
+  } else {
+    ResetPosition();
+  }
+  TimerVisible.SetEnabled(true);
+}
+
+TFormObjectFiller::~TFormObjectFiller() {
+  TimerVisible.SetEnabled(false);
+  panel_.reset();
+}
+
+CMangaViewBase* TFormObjectFiller::View() const { return hooks_.activeView ? hooks_.activeView() : nullptr; }
+
+CFiller* TFormObjectFiller::Fills() const {
+  CMangaViewBase* view = View();
+  return ActiveFillList(view ? view->GetEngine() : nullptr);
+}
+
+void TFormObjectFiller::Refresh(int flags) const {
+  if (flags != 0 && hooks_.refresh) hooks_.refresh(flags);
+}
+
+void TFormObjectFiller::ResetPosition() {
+  int left = 0, top = 0, clientWidth = 200;
+  if (hooks_.objectWindowPlace) hooks_.objectWindowPlace(left, top, clientWidth);
+  SetClientSize(clientWidth, 128);
+  SetLeft(left);
+  SetTop(top - GetHeight());
+}
+
+void TFormObjectFiller::SaveWindowState(CConfigFile& config) const {
+  config.SetNum(kObjectFillSection, "Left", GetLeft());
+  config.SetNum(kObjectFillSection, "Top", GetTop());
+  config.SetNum(kObjectFillSection, "ClientWidth", GetClientWidth());
+  config.SetNum(kObjectFillSection, "ClientHeight", GetClientHeight());
+  // Written as it was read: the timer's showing and hiding is no choice of the user's.
+  config.SetBool(kObjectFillSection, "Visible", visibleSetting_);
+}
+
+void TFormObjectFiller::Redraw() { panel_->Paint(platform_qt::ToWindowHandle(Client()), Fills()); }
+
+void TFormObjectFiller::FormResize() {
+  const int height = GetClientHeight() - StatusBar.GetHeight();
+  const int width = GetClientWidth() - kScrollBarWidth - 1;
+  ScrollBarY.Widget()->setGeometry(GetClientWidth() - kScrollBarWidth, 0, kScrollBarWidth, height > 0 ? height : 0);
+  if (CFiller* fills = Fills()) {
+    panel_->Resize(platform_qt::ToWindowHandle(Client()), fills, width > 0 ? width : 1, height > 0 ? height : 1);
+  }
+  Redraw();
+}
+
+void TFormObjectFiller::TimerVisibleTimer() {
+  CMangaViewBase* view = View();
+  const bool objectWindow = hooks_.objectWindowVisible && hooks_.objectWindowVisible();
+  const bool show = ShouldShowObjectFillWindow(view ? view->GetEngine() : nullptr, objectWindow);
+  if (show != GetVisible()) SetVisible(show);
+}
+
+void TFormObjectFiller::FormMouseMove(int x, int y) {
+  Refresh(panel_->MouseMove(platform_qt::ToWindowHandle(Client()), Fills(), x, y));
+}
+
+void TFormObjectFiller::FormMouseDown(TMouseButton button, int x, int y) {
+  Refresh(panel_->MouseDown(platform_qt::ToWindowHandle(Client()), View(), Fills(), x, y, button == TMouseButton::mbLeft));
+}
+
+void TFormObjectFiller::FormMouseUp() {
+  CMangaUndo* undo = hooks_.activeUndo ? hooks_.activeUndo() : nullptr;
+  if (undo == nullptr) return;
+  Refresh(panel_->MouseUp(platform_qt::ToWindowHandle(Client()), View(), Fills(), *undo));
+}
+
+void TFormObjectFiller::FillItemClick() {
+  const CFiller* fills = Fills();
+  FillDeleteItem.SetEnabled(fills != nullptr && fills->entries.GetCount() > 0);
+}
+
+void TFormObjectFiller::FillDeleteItemClick() {
+  CMangaUndo* undo = hooks_.activeUndo ? hooks_.activeUndo() : nullptr;
+  Refresh(DeleteCurrentFillEntry(View(), undo));
+}
+
+void TFormObjectFiller::FormDblClick() {
+  CMangaViewBase* view = View();
+  CMangaUndo* undo = hooks_.activeUndo ? hooks_.activeUndo() : nullptr;
+  CFiller* fills = Fills();
+  const int index = panel_->DoubleClick(fills);
+  if (index == -1 || view == nullptr || undo == nullptr) return;
+  CFillerInfo* entry = fills->entries.GetAt(index);
+  // Only a gradation has settings here; a texture entry's gradation part holds no colours of its own.
+  if (entry == nullptr || entry->kind != kFillerKindGradation) return;
+  FormFillerProperty.LoadGradation(entry->gradation);
+  const TModalResult result = runDialog ? runDialog(FormFillerProperty) : FormFillerProperty.ShowModal();
+  if (result != mrOk) return;
+  CMangaEngine* engine = view->GetEngine();
+  CMangaVectorBase* object = ActiveFillObject(engine);
+  if (object == nullptr) return;
+  undo->PushObjectFill(*object, engine->GetCurrentLayerIndex(),
+                       engine->GetCurrentLayer()->objects.objects.GetCurrentIndex(), "Vector ()");
+  FormFillerProperty.StoreChoices(entry->gradation);
+  RefreshAfterFillEdit(*view);
+  Refresh(kFlagFillEdited);
+}
+
+}  // namespace tesk
