@@ -8,9 +8,14 @@
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
+#include "platform/CommonDialogs.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform_qt/WindowHandle.h"
 #include "library/CCurrentPattern.h"
 #include "library/TFormBrush.h"
+#include "library/BrushInstall.h"
 #include "library/TFormBrushControl.h"
+#include "library/TFormBrushDesign.h"
 #include "library/TFormPalette.h"
 
 #include <memory>
@@ -24,6 +29,8 @@ namespace {
 struct TBrushWindows {
   std::unique_ptr<TFormBrush> brush;
   std::unique_ptr<TFormBrushControl> control;
+  // The brush designer, made with the brush window.
+  std::unique_ptr<TFormBrushDesign> designer;
   // The pattern the stamp and the tool options take from the pattern pane.
   CCurrentPattern currentPattern;
 };
@@ -138,6 +145,36 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
   });
 }
 
+// The imports of script and tip files into the brush window: the designer
+// is the user's confirmation, and a file is copied only after its OK.
+TBrushImportHost ImportHostOf(TBrushWindows& windows) {
+  TFormBrush& brush = *windows.brush;
+  TBrushImportHost host;
+  host.scriptFolder = brush.GetScriptFolder();
+  host.bitmapFolder = brush.GetBitmapFolder();
+  const platform::TWindowHandle owner = platform_qt::ToWindowHandle(brush.Widget());
+  host.ask = [owner](const std::string& question) {
+    return MessageDialog(owner, question, platform::msgbox::kIconInformation, platform::msgbox::kButtonsOkCancel) ==
+           platform::msgbox::kAnswerOk;
+  };
+  host.warn = [owner](const std::string& message) {
+    MessageDialog(owner, message, platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+  };
+  host.loadTip = [&brush](const std::string& path) { return brush.LoadBrushBitmap(path); };
+  host.tip = &brush.TipBitmap;
+  host.design = [&windows](CBrushInfo& designed, TPendingBrushFile& file) {
+    TFormBrushDesign* designer = windows.designer.get();
+    if (designer == nullptr) return false;
+    designer->LoadBrush(designed);
+    designer->SetPendingFile(file);
+    if (designer->ShowModal() != mrOk || !designer->StoreBrush(designed)) return false;
+    file = TPendingBrushFile{};  // the designer has installed it
+    return true;
+  };
+  host.append = [&brush](const CBrushInfo& added) { brush.AppendBrush(added); };
+  return host;
+}
+
 }  // namespace
 
 void InstallBrushWindow(TMainForm& mainForm) {
@@ -185,8 +222,36 @@ void InstallBrushWindow(TMainForm& mainForm) {
     host.pastePattern = [&mainForm] {
       if (mainForm.MainSeams.pastePattern) mainForm.MainSeams.pastePattern();
     };
+    host.designBrush = [windows](CBrushInfo& designed) {
+      return windows->designer != nullptr && windows->designer->Design(designed);
+    };
+    host.addBrushFromFile = [windows](const std::string& path) {
+      TBrushImportHost import = ImportHostOf(*windows);
+      ImportBrushFile(import, path);
+    };
     *holder = std::make_unique<TFormBrush>(std::move(host));
     TFormBrush* brush = holder->get();
+    TBrushDesignHost designHost;
+    designHost.scriptFolder = brush->GetScriptFolder();
+    designHost.bitmapFolder = brush->GetBitmapFolder();
+    designHost.tip = &brush->TipBitmap;
+    designHost.loadTip = [brush](const std::string& path) { return brush->LoadBrushBitmap(path); };
+    designHost.pickFile = [&mainForm](const std::string& filter) {
+      platform::TFileDialogOptions options;
+      options.filter = filter;
+      platform::TFileDialogResult result;
+      if (!platform::ShowFileDialog(platform_qt::ToWindowHandle(mainForm.Widget()), options, result) ||
+          result.files.empty()) {
+        return std::string();
+      }
+      return result.files.front();
+    };
+    windows->designer = std::make_unique<TFormBrushDesign>(mainForm.Widget(), std::move(designHost));
+    // Opening a .bs file (the user has said yes to installing it).
+    mainForm.Readers().ImportBrushScript = [windows](const std::string& path) {
+      TBrushImportHost import = ImportHostOf(*windows);
+      return ImportBrushScript(import, path);
+    };
     InstallPatternSeams(mainForm, windows.get());
 
     TMainWindowSeams& seams = mainForm.MainSeams;

@@ -426,6 +426,10 @@ void TFormBrush::AddBrush(CBrushInfo& brush) {
     ApplySelectedBrush();
     return;
   }
+  AppendBrush(brush);
+}
+
+void TFormBrush::AppendBrush(const CBrushInfo& brush) {
   std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(std::max(CurrentGroup(), 0))];
   group.push_back(brush);
   BrushList->Select(static_cast<int>(group.size()) - 1);

@@ -91,6 +91,8 @@ public:
   void ApplySelectedBrush();
   CBrushInfo* GetSelectedBrush();
   void AddBrush(CBrushInfo& brush);
+  // A brush already designed and confirmed joins the current group, selected.
+  void AppendBrush(const CBrushInfo& brush);
   bool EditSelectedBrush();
   void CopySelectedBrush();
   // Asks first; nothing without a selection.

@@ -21,12 +21,16 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace tesk {
 namespace {
 
 std::string g_scriptFolder;
 std::uint32_t g_scriptStrokes = 0;
+// The picked script standing in for an installed one (empty name: none).
+std::string g_pendingName;
+std::string g_pendingPath;
 
 // Scripts are small texts; a larger file is not one.
 constexpr std::uint64_t kMaxScriptBytes = 4u << 20;
@@ -54,11 +58,22 @@ std::optional<std::string> ScriptPathOf(const std::string& scriptFile) {
   const int separator = std::max(FindLastChar(scriptFile, '\\'), FindLastChar(scriptFile, '/'));
   const std::string bare = scriptFile.substr(static_cast<std::size_t>(separator + 1));
   if (bare.empty() || bare == "." || bare == ".." || bare.find('\0') != std::string::npos) return std::nullopt;
+  if (!g_pendingName.empty() && bare == g_pendingName) return g_pendingPath;
   const std::optional<std::string> name = platform::SjisToPath(bare);
   if (!name || g_scriptFolder.empty()) return std::nullopt;
   std::string path = g_scriptFolder;
   if (path.back() != '/') path += '/';
   return path + *name;
+}
+
+TPendingScriptSource::TPendingScriptSource(std::string name, std::string path) {
+  g_pendingName = std::move(name);
+  g_pendingPath = std::move(path);
+}
+
+TPendingScriptSource::~TPendingScriptSource() {
+  g_pendingName.clear();
+  g_pendingPath.clear();
 }
 
 std::optional<std::string> ReadScriptSource(const std::string& scriptFile) {
@@ -138,7 +153,8 @@ bool CMangaBrush::ReadScriptParameter(CBrushStroke* stroke, int i, std::string* 
   if (low > high) std::swap(low, high);
   low = std::max(low, 0);
   high = std::min(high, 100);
-  if (name) *name = text ? std::string(text, length) : std::string();
+  // Scripts are UTF-8; brush texts are Shift_JIS.
+  if (name) *name = text ? platform::Utf8ToSjis(std::string_view(text, length)) : std::string();
   if (min) *min = low;
   if (max) *max = high;
   if (defaultValue) *defaultValue = value;

@@ -27,6 +27,18 @@ void CountScriptStroke();
 std::optional<std::string> ScriptPathOf(const std::string& scriptFile);
 std::optional<std::string> ReadScriptSource(const std::string& scriptFile);
 
+// While one lives, the script of the bare name `name` (engine text) is read
+// from `path` instead of the script folder: a script the user picked is
+// tried, and its parameters read, before it is copied into the folder. One
+// at a time; the user-interface thread only.
+class TPendingScriptSource {
+public:
+  TPendingScriptSource(std::string name, std::string path);
+  ~TPendingScriptSource();
+  TPendingScriptSource(const TPendingScriptSource&) = delete;
+  TPendingScriptSource& operator=(const TPendingScriptSource&) = delete;
+};
+
 // After a stroke: the debug text the script wrote, as it is, replaces
 // "bs_debug.txt" in the settings folder; nothing when the script wrote none.
 // False when the file could not be written (the old one then stays).
