@@ -24,6 +24,11 @@ enum class TTabWindow : std::uint8_t {
 };
 inline constexpr int kTabWindowCount = 10;
 
+// The commands of the Select menu that act on the selection itself.
+enum class TSelectCommand : std::uint8_t {
+  kAll, kClear, kInverse, kExtend, kShrink, kGauss, kToRect, kLayerPixels, kLayerPixelsAdd
+};
+
 struct TMainWindowSeams {
   // The key of a shortcut action (an index of the shortcut table) is down
   // with its Shift state.
@@ -85,6 +90,14 @@ struct TMainWindowSeams {
   std::function<std::uint32_t(CMangaEvent&)> copyCombined;
   std::function<std::uint32_t(CMangaEvent&)> cutLayer;
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> pasteClipboard;
+
+  // The Select menu's commands on the document's controller, with the
+  // document window's handle; amount is the dialog's pixel amount, layer
+  // the current layer's index (-1: none).
+  std::function<void(CMangaEvent&, platform::TWindowHandle, TSelectCommand, int amount)> selectCommand;
+  // The border of the selection drawn in the foreground colour (position
+  // 0 inside, 1 outside, 2 on it); answers refresh flags.
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle, int position, int width)> fillBorder;
 
   // Timers.
   std::function<void()> pollPointerLeave;  // tool windows drop hover highlights
