@@ -66,6 +66,13 @@ struct TMainWindowSeams {
   std::function<void()> beginSnapPlacement;
   // A tool window hidden, or shown again as the user left it.
   std::function<void(TTabWindow window, bool show)> showToolWindow;
+  // The Window menu's view of the tool windows the shell does not own
+  // (layer, object, brush, brush control, palette, object fill): whether
+  // one shows; shown or hidden by the user (its remembered flag follows);
+  // put at its default place and shown. Empty: hidden, and nothing.
+  std::function<bool(TTabWindow window)> toolWindowVisible;
+  std::function<void(TTabWindow window, bool visible)> setToolWindowVisible;
+  std::function<void(TTabWindow window)> resetToolWindowPosition;
   // The colour window's position, beside which the toolbar opens by
   // default; false while there is none.
   std::function<bool(int& left, int& top)> colorWindowPlace;

@@ -212,7 +212,7 @@ void TMainForm::BuildMenus() {
   AddMenuItems(MainMenu.Items(),
         {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&SelectItem, "選択範囲(&S)"},
                     {&ViewItem, "表示(&V)"},
-                    {&SnapItem, "スナップ(&N)"}, {&HelpItem, "ヘルプ(&H)"}});
+                    {&SnapItem, "スナップ(&N)"}, {&WindowItem, "ウィンドウ(&W)"}, {&HelpItem, "ヘルプ(&H)"}});
   AddMenuItems(FileItem, {{&FileOpenItem, "開く(&O)..."},
                    {&FileSaveItem, "保存(&S)"},
                    {&FileSaveAsItem, "名前を付けて保存(&A)..."},
@@ -275,6 +275,7 @@ void TMainForm::BuildMenus() {
   EditCopyCombinedItem.OnClick = [this] { EditCopyCombinedItemClick(); };
   EditPasteItem.OnClick = [this] { EditPasteItemClick(); };
   BuildSelectMenu();
+  BuildWindowMenu();
   BuildViewMenu();
   BuildSnapMenu();
 

@@ -253,6 +253,20 @@ public:
   void SelectAntsItemClick();
   void SelectColorItemClick();
   void SelectSettingItemClick();
+  // --- Window menu (TMainForm_window.cpp) ---
+  // Opening it lists the first five document windows, checks the shown
+  // tool windows and offers storing the active window's placement.
+  void WindowItemClick();
+  // A tool window shown or hidden the other way; the user's choice is kept.
+  void ToggleToolWindow(TTabWindow window);
+  bool IsToolWindowVisible(TTabWindow window) const;
+  // After message 15 is confirmed: every tool window at its default place
+  // and shown, and new documents at 0, 0 with 550 x 550.
+  void WindowInitItemClick();
+  void WindowCanvasFixItemClick();
+  // The i-th document window of the window order focused (restored when minimised).
+  void ActivateDocumentWindow(int index);
+  std::vector<TMDIChild*> DocumentWindowsInOrder() const;
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
   std::function<void(TEditMenuInput&)> DescribeActiveDocument;
@@ -385,6 +399,10 @@ public:
       SelectShrinkItem, SelectGaussItem, SelectRectItem, SelectLine2, SelectConvertItem, SelectConvertAddItem,
       SelectLine3, SelectTransformItem, SelectBorderItem, SelectLine4, SelectAntsItem, SelectColorItem,
       SelectSettingItem;
+  TMenuItem WindowItem, WindowNaviItem, WindowLayerItem, WindowObjectItem, WindowBrushItem, WindowBrushControlItem,
+      WindowColorItem, WindowPaletteItem, WindowLine1, WindowTabItem, WindowLine2, WindowInitItem,
+      WindowCanvasFixItem, MDIChildSepalate;
+  std::array<TMenuItem, 5> MDIChildItems;
   // The Snap menu: storing the brush snap, then the document's presets.
   TMenuItem SnapItem, SnapAddItem, SnapLine1;
   std::array<TMenuItem, 10> SnapItems;
@@ -417,6 +435,7 @@ private:
   void BuildViewMenu();
   void BuildSnapMenu();
   void BuildSelectMenu();
+  void BuildWindowMenu();
   // Appends the items with their captions (UTF-8 here, engine text in the item).
   static void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);
   void ViewItemClick();

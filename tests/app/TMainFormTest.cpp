@@ -304,7 +304,7 @@ TEST_F(MainFormTest, DocumentWindowsCascadeAndTheAccessorsReachTheActiveDocument
 
 TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
   auto form = Make();
-  ASSERT_EQ(form->MainMenu.Items().Count(), 6);
+  ASSERT_EQ(form->MainMenu.Items().Count(), 7);
   const struct {
     TMenuItem* item;
     const char* caption;
