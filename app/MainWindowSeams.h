@@ -24,6 +24,11 @@ enum class TTabWindow : std::uint8_t {
 };
 inline constexpr int kTabWindowCount = 10;
 
+// The commands of the Select menu that act on the selection itself.
+enum class TSelectCommand : std::uint8_t {
+  kAll, kClear, kInverse, kExtend, kShrink, kGauss, kToRect, kLayerPixels, kLayerPixelsAdd
+};
+
 struct TMainWindowSeams {
   // The key of a shortcut action (an index of the shortcut table) is down
   // with its Shift state.
@@ -61,6 +66,13 @@ struct TMainWindowSeams {
   std::function<void()> beginSnapPlacement;
   // A tool window hidden, or shown again as the user left it.
   std::function<void(TTabWindow window, bool show)> showToolWindow;
+  // The Window menu's view of the tool windows the shell does not own
+  // (layer, object, brush, brush control, palette, object fill): whether
+  // one shows; shown or hidden by the user (its remembered flag follows);
+  // put at its default place and shown. Empty: hidden, and nothing.
+  std::function<bool(TTabWindow window)> toolWindowVisible;
+  std::function<void(TTabWindow window, bool visible)> setToolWindowVisible;
+  std::function<void(TTabWindow window)> resetToolWindowPosition;
   // The colour window's position, beside which the toolbar opens by
   // default; false while there is none.
   std::function<bool(int& left, int& top)> colorWindowPlace;
@@ -85,6 +97,14 @@ struct TMainWindowSeams {
   std::function<std::uint32_t(CMangaEvent&)> copyCombined;
   std::function<std::uint32_t(CMangaEvent&)> cutLayer;
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> pasteClipboard;
+
+  // The Select menu's commands on the document's controller, with the
+  // document window's handle; amount is the dialog's pixel amount, layer
+  // the current layer's index (-1: none).
+  std::function<void(CMangaEvent&, platform::TWindowHandle, TSelectCommand, int amount)> selectCommand;
+  // The border of the selection drawn in the foreground colour (position
+  // 0 inside, 1 outside, 2 on it); answers refresh flags.
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle, int position, int width)> fillBorder;
 
   // Timers.
   std::function<void()> pollPointerLeave;  // tool windows drop hover highlights

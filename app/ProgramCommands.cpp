@@ -21,6 +21,7 @@
 #include "fill/MaskAntialias.h"
 #include "fill/MaskMorphology.h"
 #include "fill/TextureFill.h"
+#include "image/GaussianBlur.h"
 #include "input/PressSeams.h"
 #include "vector/CMangaVector.h"
 
@@ -142,6 +143,15 @@ void InstallRegionFills(TCommandServices& services) {
     return ShrinkMask8(mask, n, progress);
   };
   services.antialiasMask8 = [](CImageTile8& mask, const NRECT& area) { return AntialiasMask8(mask, area); };
+  services.gaussianBlur8 = [](const CImageTile8& source, CImageTile8& target, double radius,
+                              ProgressCallback progress) {
+    // Blurred in place on a copy, so the source stays untouched.
+    if (&target != &source && !target.Assign(source)) return false;
+    TFilterArea area;
+    area.progress = progress;
+    area.area = NRECT(0, 0, target.GetWidth(), target.GetHeight());
+    return GaussianBlur8(&area, &target, &target, radius);
+  };
 }
 
 // The dragged shapes through their commands, which report nothing; the

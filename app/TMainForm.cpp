@@ -5,6 +5,7 @@
 #include "app/DocumentStatus.h"
 #include "app/EngineText.h"
 #include "app/NamingDialogs.h"
+#include "app/SelectDialogs.h"
 #include "app/TAboutBox.h"
 #include "app/TFormAlign.h"
 #include "app/TFormColor.h"
@@ -113,6 +114,11 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   windows_.RegisterWindow("TFormCustomLayer", [this] { FormCustomLayer = std::make_unique<TFormCustomLayer>(); });
   windows_.RegisterWindow("TFormHomo", [this] { FormHomo = std::make_unique<TFormHomo>(); });
   windows_.RegisterWindow("TFormSnapName", [this] { FormSnapName = std::make_unique<TFormSnapName>(); });
+  windows_.RegisterWindow("TFormSelectMode", [this] { FormSelectMode = std::make_unique<TFormSelectMode>(); });
+  windows_.RegisterWindow("TFormSelectExtend", [this] { FormSelectExtend = std::make_unique<TFormSelectExtend>(); });
+  windows_.RegisterWindow("TFormSelectBorder", [this] { FormSelectBorder = std::make_unique<TFormSelectBorder>(); });
+  // The toolbar, the layer and brush windows settle a pending transform here.
+  MainSeams.confirmPendingTransform = [this] { return ConfirmPendingTransform(); };
   if (seams_.installWindows) seams_.installWindows(*this);
   FormCreate();
   InstallApplicationHook();
@@ -204,8 +210,9 @@ void TMainForm::AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<
 
 void TMainForm::BuildMenus() {
   AddMenuItems(MainMenu.Items(),
-        {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&ViewItem, "表示(&V)"},
-                    {&SnapItem, "スナップ(&N)"}, {&HelpItem, "ヘルプ(&H)"}});
+        {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&SelectItem, "選択範囲(&S)"},
+                    {&ViewItem, "表示(&V)"},
+                    {&SnapItem, "スナップ(&N)"}, {&WindowItem, "ウィンドウ(&W)"}, {&HelpItem, "ヘルプ(&H)"}});
   AddMenuItems(FileItem, {{&FileOpenItem, "開く(&O)..."},
                    {&FileSaveItem, "保存(&S)"},
                    {&FileSaveAsItem, "名前を付けて保存(&A)..."},
@@ -267,6 +274,8 @@ void TMainForm::BuildMenus() {
   EditCopyItem.OnClick = [this] { EditCopyItemClick(); };
   EditCopyCombinedItem.OnClick = [this] { EditCopyCombinedItemClick(); };
   EditPasteItem.OnClick = [this] { EditPasteItemClick(); };
+  BuildSelectMenu();
+  BuildWindowMenu();
   BuildViewMenu();
   BuildSnapMenu();
 

@@ -56,6 +56,9 @@ class TFormColor;
 class TFormCustomLayer;
 class TFormHomo;
 class TFormSnapName;
+class TFormSelectBorder;
+class TFormSelectExtend;
+class TFormSelectMode;
 class TFormExport;
 class TFormNavi;
 class TFormProgress;
@@ -231,6 +234,39 @@ public:
   void EditCopyItemClick();
   void EditCopyCombinedItemClick();
   void EditPasteItemClick();
+  // --- Select menu (TMainForm_select.cpp) ---
+  // Opening it sets the items from the active document's selection and layer.
+  void SelectItemClick();
+  // Select all, clear and inverse; extend, shrink and blur through the
+  // amount dialog; the bounding rectangle; the current layer's pixels.
+  void RunSelectCommand(TSelectCommand command);
+  void SelectAmountItemClick(TSelectCommand command);
+  void SelectBorderItemClick();
+  void SelectTransformItemClick();
+  // The selected pixels of the current layer float for a free transform.
+  void BeginSelectionTransform();
+  // A pending selection transform of the active document settled before
+  // another operation: an unchanged one is dropped, a changed one applied
+  // or dropped as the user answers; false: the user cancelled.
+  bool ConfirmPendingTransform();
+  // The ants and tint toggles; one of the two always stays on.
+  void SelectAntsItemClick();
+  void SelectColorItemClick();
+  void SelectSettingItemClick();
+  // --- Window menu (TMainForm_window.cpp) ---
+  // Opening it lists the first five document windows, checks the shown
+  // tool windows and offers storing the active window's placement.
+  void WindowItemClick();
+  // A tool window shown or hidden the other way; the user's choice is kept.
+  void ToggleToolWindow(TTabWindow window);
+  bool IsToolWindowVisible(TTabWindow window) const;
+  // After message 15 is confirmed: every tool window at its default place
+  // and shown, and new documents at 0, 0 with 550 x 550.
+  void WindowInitItemClick();
+  void WindowCanvasFixItemClick();
+  // The i-th document window of the window order focused (restored when minimised).
+  void ActivateDocumentWindow(int index);
+  std::vector<TMDIChild*> DocumentWindowsInOrder() const;
   // The document window describes its document for the Edit menu; without
   // one every document item stays off.
   std::function<void(TEditMenuInput&)> DescribeActiveDocument;
@@ -359,6 +395,14 @@ public:
       ViewMirrorItem, ViewRotEndItem, ViewAllEndItem, ViewLine2, ViewOldItem, ViewNewItem, ViewLine3,
       ViewRulerItem, ViewGridItem, ViewPixelGridItem, ViewLine4, ViewAAItem, ViewBrushsizeItem, ViewCheckerItem,
       ViewEmphasisItem, ViewLayerPreviewItem;
+  TMenuItem SelectItem, SelectAllItem, SelectClearItem, SelectInverseItem, SelectLine1, SelectExtendItem,
+      SelectShrinkItem, SelectGaussItem, SelectRectItem, SelectLine2, SelectConvertItem, SelectConvertAddItem,
+      SelectLine3, SelectTransformItem, SelectBorderItem, SelectLine4, SelectAntsItem, SelectColorItem,
+      SelectSettingItem;
+  TMenuItem WindowItem, WindowNaviItem, WindowLayerItem, WindowObjectItem, WindowBrushItem, WindowBrushControlItem,
+      WindowColorItem, WindowPaletteItem, WindowLine1, WindowTabItem, WindowLine2, WindowInitItem,
+      WindowCanvasFixItem, MDIChildSepalate;
+  std::array<TMenuItem, 5> MDIChildItems;
   // The Snap menu: storing the brush snap, then the document's presets.
   TMenuItem SnapItem, SnapAddItem, SnapLine1;
   std::array<TMenuItem, 10> SnapItems;
@@ -380,12 +424,18 @@ public:
   std::unique_ptr<TFormCustomLayer> FormCustomLayer;
   std::unique_ptr<TFormHomo> FormHomo;
   std::unique_ptr<TFormSnapName> FormSnapName;
+  // The selection option dialogs.
+  std::unique_ptr<TFormSelectExtend> FormSelectExtend;
+  std::unique_ptr<TFormSelectBorder> FormSelectBorder;
+  std::unique_ptr<TFormSelectMode> FormSelectMode;
 
 private:
   void FormCreate();
   void BuildMenus();
   void BuildViewMenu();
   void BuildSnapMenu();
+  void BuildSelectMenu();
+  void BuildWindowMenu();
   // Appends the items with their captions (UTF-8 here, engine text in the item).
   static void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);
   void ViewItemClick();

@@ -6,6 +6,7 @@
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
 #include "app/ScenarioDump.h"
+#include "app/SelectMenuCommands.h"
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
 #include "imageio/BmpFile.h"
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
+  tesk::InstallSelectMenuCommands(seams);    // the Select menu's selection commands
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,

@@ -93,6 +93,26 @@ void InstallPaletteWindow(TMainForm& mainForm) {
         next(which, show);
       }
     };
+    // The main window's Window menu.
+    seams.toolWindowVisible = [window, next = seams.toolWindowVisible](TTabWindow which) {
+      if (which == TTabWindow::kPalette) return window->GetVisible();
+      return next && next(which);
+    };
+    seams.setToolWindowVisible = [window, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
+      if (which != TTabWindow::kPalette) {
+        if (next) next(which, visible);
+        return;
+      }
+      window->SetVisible(visible);
+      window->VisibleFlag = visible;
+    };
+    seams.resetToolWindowPosition = [window, next = seams.resetToolWindowPosition](TTabWindow which) {
+      if (which == TTabWindow::kPalette) {
+        window->ResetPosition();
+      } else if (next) {
+        next(which);
+      }
+    };
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->CheckPointerLeave();
       if (next) next();

@@ -853,6 +853,26 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
         next(which, show);
       }
     };
+    // The main window's Window menu.
+    seams.toolWindowVisible = [window, next = seams.toolWindowVisible](TTabWindow which) {
+      if (which == TTabWindow::kLayer) return window->GetVisible();
+      return next && next(which);
+    };
+    seams.setToolWindowVisible = [window, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
+      if (which != TTabWindow::kLayer) {
+        if (next) next(which, visible);
+        return;
+      }
+      window->SetVisible(visible);
+      window->ShowAtStart = visible;
+    };
+    seams.resetToolWindowPosition = [window, next = seams.resetToolWindowPosition](TTabWindow which) {
+      if (which == TTabWindow::kLayer) {
+        window->ResetPlacement();
+      } else if (next) {
+        next(which);
+      }
+    };
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->PollPointer();
       if (next) next();

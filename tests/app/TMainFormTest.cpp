@@ -304,7 +304,7 @@ TEST_F(MainFormTest, DocumentWindowsCascadeAndTheAccessorsReachTheActiveDocument
 
 TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
   auto form = Make();
-  ASSERT_EQ(form->MainMenu.Items().Count(), 5);
+  ASSERT_EQ(form->MainMenu.Items().Count(), 7);
   const struct {
     TMenuItem* item;
     const char* caption;
@@ -315,11 +315,13 @@ TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
       {&form->EditRotateUpsideItem, "上下反転(&U)"}, {&form->ViewItem, "表示(&V)"},
       {&form->ViewZoom66Item, "66%"},           {&form->SnapItem, "スナップ(&N)"},
       {&form->SnapAddItem, "ブラシスナップの保存(&S)"}, {&form->HelpVersionItem, "バージョン情報(&V)..."},
+      {&form->SelectBorderItem, "選択境界の描画(&B)..."}, {&form->SelectColorItem, "マスク部分をカラー表示(&M)"},
   };
   for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
   EXPECT_EQ(form->EditRotateItem.Count(), 5);
   EXPECT_EQ(form->FileQuitItem.GetShortCut(), ShortCut('Q', ssCtrl));
   EXPECT_EQ(form->EditClearItem.GetShortCut(), ShortCut(platform::vk::kDelete, 0));
+  EXPECT_EQ(form->SelectInverseItem.GetShortCut(), ShortCut('I', ssCtrl | ssShift));
   EXPECT_FALSE(form->HelpLocalItem.GetVisible()) << "shown once start-up completes";
   TFormLast last(*form);
   EXPECT_TRUE(form->HelpLocalItem.GetVisible() && form->HelpLocalItem.GetEnabled());

@@ -105,6 +105,23 @@ TEST(SelectGauss, WithoutItsServiceChangesNothing) {
   EXPECT_EQ(d.undo.GetCount(), 0);
 }
 
+// The program's blur service softens the edge of the mask both ways and
+// leaves the far inside and outside as they were.
+TEST(SelectGauss, TheProgramsBlurSoftensTheEdge) {
+  TSelectDoc d;
+  d.MaskBox(50, 30, 40, 40);
+  SelectGauss(d.event, d.Window(), 3, nullptr);
+  EXPECT_EQ(d.undo.GetCount(), 1);
+  EXPECT_EQ(d.LastLabel(), "Select (Gauss)");
+  const int outside = d.Mask().GetPixel(49, 50);
+  const int inside = d.Mask().GetPixel(50, 50);
+  EXPECT_GT(outside, 0);
+  EXPECT_LT(inside, 255);
+  EXPECT_LT(outside, inside);
+  EXPECT_GE(d.Mask().GetPixel(70, 50), 250);
+  EXPECT_EQ(d.Mask().GetPixel(20, 50), 0);
+}
+
 TEST(SelectLayerPixels, ThirtyTwoBitLayersGiveTheirAlphaAndAddNeverLowers) {
   TSelectDoc d;
   d.Layer().pixels32.SetPixel(5, 5, 0xFF000000u);  // opaque black: fully selected

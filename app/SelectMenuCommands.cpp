@@ -1,0 +1,50 @@
+// The Select menu's commands on a document's controller.
+#include "app/SelectMenuCommands.h"
+
+#include "app/TMainForm.h"
+#include "commands/SelectionCommands.h"
+#include "commands/SelectionFills.h"
+#include "core/MessageBox.h"
+#include "input/CMangaEvent.h"
+#include "brush/CMangaControl.h"
+
+namespace tesk {
+namespace {
+
+void RunSelectCommand(CMangaEvent& event, platform::TWindowHandle window, TSelectCommand command, int amount) {
+  switch (command) {
+    case TSelectCommand::kAll: SelectAll(event, window); return;
+    case TSelectCommand::kClear: SelectClear(event, window); return;
+    case TSelectCommand::kInverse: SelectInverse(event, window); return;
+    default: break;
+  }
+  // The longer ones show the progress window, without a cancel.
+  const CProgressScope progress;
+  switch (command) {
+    case TSelectCommand::kExtend: SelectExtend(event, window, amount, GetProgressCallback()); break;
+    case TSelectCommand::kShrink: SelectShrink(event, window, amount, GetProgressCallback()); break;
+    case TSelectCommand::kGauss: SelectGauss(event, window, amount, GetProgressCallback()); break;
+    case TSelectCommand::kToRect: SelectToRect(event, window); break;
+    case TSelectCommand::kLayerPixels:
+    case TSelectCommand::kLayerPixelsAdd:
+      SelectLayerPixels(event, window, amount, command == TSelectCommand::kLayerPixelsAdd, GetProgressCallback());
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+void InstallSelectMenuCommands(TShellSeams& seams) {
+  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
+    if (next) next(form);
+    form.MainSeams.selectCommand = &RunSelectCommand;
+    form.MainSeams.fillBorder = [](CMangaEvent& event, platform::TWindowHandle window, int position, int width) {
+      const std::uint32_t color = event.control != nullptr ? event.control->GetForeColor() : 0xFF000000u;
+      const CProgressScope progress;
+      return FillBorder(event, window, color, position, width, GetProgressCallback());
+    };
+  };
+}
+
+}  // namespace tesk
