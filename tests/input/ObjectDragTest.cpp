@@ -150,6 +150,43 @@ TEST(ObjectDrag, WidthChangesWithHorizontalMotionWithinZeroToOne) {
   }
 }
 
+TEST(ObjectDrag, StrokePointFollowsThePointerAndKeepsItsWidth) {
+  TObjectDragDoc t;
+  t.AddStroke({{20, 20, 0.3}, {40, 30, 0.7}, {60, 20, 0.4}});
+  t.Drag(1, {40, 30}, {45, 60});
+  const auto& p = t.Object().strokePoints;
+  EXPECT_EQ(p[1].x, 45.0);
+  EXPECT_EQ(p[1].y, 60.0);
+  EXPECT_EQ(p[1].pressure, 0.7);
+  EXPECT_EQ(p[0].x, 20.0);
+  EXPECT_NE(t.Undo(), 0);
+  EXPECT_EQ(t.Object().strokePoints[1].y, 30.0);
+}
+
+TEST(ObjectDrag, GradationEndFollowsThePointer) {
+  for (const int end : {0, 1}) {
+    SCOPED_TRACE(end);
+    TObjectDragDoc t;
+    CMangaVector& rect = t.AddRect(10, 10, 100, 50);
+    ASSERT_NE(rect.fills.AddGradation(10, 10, 0xFF000000u, 110, 60, 0xFFFFFFFFu, 0, 0, 0), nullptr);
+    t.HoverVertex(0, 0, 1);
+    t.event.anchor.gradientEnd = end;
+    t.PressAt({10, 10});
+    t.Move({70, 45});
+    t.Up({70, 45});
+    TFillerGradationEnds ends;
+    ASSERT_TRUE(t.Object().fills.GetCurrentGradation(ends));
+    EXPECT_EQ(end == 0 ? ends.p0 : ends.p1, (CVector2<double>{70, 45}));
+    EXPECT_EQ(end == 0 ? ends.p1 : ends.p0, end == 0 ? (CVector2<double>{110, 60}) : (CVector2<double>{10, 10}));
+    EXPECT_EQ(t.Object().bounds.x, 10) << "the box stays";
+    EXPECT_EQ(t.LastLabel(), "Anchor (Gradation)");
+    EXPECT_NE(t.Undo(), 0);
+    ASSERT_TRUE(t.Object().fills.GetCurrentGradation(ends));
+    EXPECT_EQ(ends.p0, (CVector2<double>{10, 10}));
+    EXPECT_EQ(ends.p1, (CVector2<double>{110, 60}));
+  }
+}
+
 TEST(ObjectDrag, NothingChangesOnATurnedOrMirroredView) {
   for (const bool mirrored : {false, true}) {
     SCOPED_TRACE(mirrored);
