@@ -84,6 +84,9 @@ public:
   // false for another kind of entry or an index outside the list.
   virtual int GetEntryCount() const { return 0; }
   virtual bool GetGradationAt(int /*index*/, TFillerGradationEnds&) const { return false; }
+  // End 0 (start) or 1 (end) of the current entry's gradation moved to the
+  // point; false, nothing changed, when the current entry is not a gradation.
+  virtual bool SetCurrentGradationEnd(int /*end*/, CVector2<double> /*point*/) { return false; }
 };
 
 class CMangaVectorBase {
@@ -141,6 +144,13 @@ public:
   // for other kinds or another index.
   virtual bool InsertPointAt(int /*index*/, CVector2<double> /*point*/, double /*pressure*/) { return false; }
   virtual bool ErasePointAt(int /*index*/) { return false; }
+  // Point `index` moved (a stroke point keeps its pressure), or its pressure
+  // set; false, nothing changed, for other kinds or an index outside the list.
+  virtual bool SetPointAt(int /*index*/, CVector2<double> /*point*/) { return false; }
+  virtual bool SetPointPressure(int /*index*/, double /*pressure*/) { return false; }
+  // The box of the box kinds (rectangle, ellipse, rectangular frame, 3D
+  // scene) set as given, its fills staying; false for other kinds.
+  virtual bool SetBoxRect(const NRECT& /*rect*/) { return false; }
   virtual void Offset(int dx, int dy) = 0;
   virtual void Scale(double sx, double sy, bool keepPosition) = 0;
   // Turns point lists and stroke points about (cx, cy); other kinds stay.

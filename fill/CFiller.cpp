@@ -97,6 +97,13 @@ bool CFiller::GetCurrentGradation(TFillerGradationEnds& ends) const {
   return GetGradationAt(entries.GetCurrentIndex(), ends);
 }
 
+bool CFiller::SetCurrentGradationEnd(int end, CVector2<double> point) {
+  CFillerInfo* entry = entries.GetAt(entries.GetCurrentIndex());
+  if (entry == nullptr || entry->kind != kFillerKindGradation || (end != 0 && end != 1)) return false;
+  (end == 0 ? entry->gradation.p0 : entry->gradation.p1) = point;
+  return true;
+}
+
 bool CFiller::GetGradationAt(int index, TFillerGradationEnds& ends) const {
   const CFillerInfo* entry = entries.GetAt(index);
   if (entry == nullptr || entry->kind != kFillerKindGradation) return false;

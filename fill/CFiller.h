@@ -77,6 +77,7 @@ public:
   bool GetCurrentGradation(TFillerGradationEnds& ends) const override;
   int GetEntryCount() const override { return entries.GetCount(); }
   bool GetGradationAt(int index, TFillerGradationEnds& ends) const override;
+  bool SetCurrentGradationEnd(int end, CVector2<double> point) override;
 
   class_array<CFillerInfo, kMaxFillEntries> entries;
   std::uint32_t baseColor = 0xFFFFFFFF;

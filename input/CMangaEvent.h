@@ -279,6 +279,16 @@ public:
   // group and the view's turn.
   void GetDragRectangle(TShapeDrag& drag) const;
 
+  // --- Guide, transform and object drags (CMangaEvent_drag_*.cpp) ---
+  // A window delta as the canvas delta it shows (mirror, turn and zoom undone).
+  CVector2<double> CanvasDelta(double dx, double dy) const;
+  // The snap guides shaped by one motion; true when the motion ends there.
+  bool DragSnapGuide(platform::TWindowHandle window, int x, int y, int prevX, int prevY);
+  // The transform frame's hover test and its move, turn and scale drags.
+  void DragTransformFrame(platform::TWindowHandle window, int x, int y, int prevX, int prevY);
+  // The object tool's handle, point, width and body drags of one motion.
+  void DragObjectEdit(platform::TWindowHandle window, int x, int y, int prevX, int prevY);
+
   // --- State; the handlers read and write it directly. ---
   CMangaView* view = nullptr;
   TMangaToolState* toolState = nullptr;

@@ -92,6 +92,9 @@ std::uint32_t CMangaEvent::OnMouseMove(platform::TWindowHandle window, std::uint
   const double zoom = info.zoom;
   std::uint32_t flags = 0;
 
+  // Stages 1, 2. The snap guides take the motion first.
+  if (DragSnapGuide(window, x, y, prevX, prevY)) return flags;
+
   // Stage 3. Mouse positions of the free-hand stroke: small moves at low
   // zoom are averaged with the smoothed positions before them.
   if (allowed && editable && (tool.group == 0 || selectPen)) {
@@ -133,6 +136,12 @@ std::uint32_t CMangaEvent::OnMouseMove(platform::TWindowHandle window, std::uint
 
   // Stage 7. What an object-tool press would grab.
   if (tool.group == 3 && !anchor.IsDragging()) HitObjectHandles(x, y, anchor);
+
+  // Stage 8. The transform frame's hover test and drags.
+  DragTransformFrame(window, x, y, prevX, prevY);
+
+  // Stages 9 .. 11 and 14. The object tool's drags.
+  DragObjectEdit(window, x, y, prevX, prevY);
 
   // Stage 12. The straight brush line from the press.
   if (IsStraightBrushMode(tool) && allowed && editable && stroking) DrawPressLine(window);

@@ -183,6 +183,34 @@ bool CMangaVector::InsertPointAt(int index, CVector2<double> point, double press
   return true;
 }
 
+bool CMangaVector::SetPointAt(int index, CVector2<double> point) {
+  if (!prop.HasPointList() || index < 0 || index >= GetPointCount()) return false;
+  const auto i = static_cast<std::size_t>(index);
+  if (prop.IsBrushStroke()) {
+    strokePoints[i].x = point.x;
+    strokePoints[i].y = point.y;
+  } else {
+    points[i] = point;
+  }
+  return true;
+}
+
+bool CMangaVector::SetPointPressure(int index, double pressure) {
+  if (!prop.IsBrushStroke() || index < 0 || index >= GetPointCount()) return false;
+  strokePoints[static_cast<std::size_t>(index)].pressure = pressure;
+  return true;
+}
+
+bool CMangaVector::SetBoxRect(const NRECT& rect) {
+  switch (prop.kind) {
+    case kVectorKindRectangle:
+    case kVectorKindEllipse:
+    case kVectorKindRectFrame:
+    case kVectorKindScene3D: bounds = rect; return true;
+    default: return false;
+  }
+}
+
 bool CMangaVector::ErasePointAt(int index) {
   if (!prop.HasPointList() || index < 0 || index >= GetPointCount()) return false;
   if (prop.IsBrushStroke()) {

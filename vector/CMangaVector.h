@@ -123,6 +123,9 @@ public:
   double GetPointPressure(int index) const override;
   bool InsertPointAt(int index, CVector2<double> point, double pressure) override;
   bool ErasePointAt(int index) override;
+  bool SetPointAt(int index, CVector2<double> point) override;
+  bool SetPointPressure(int index, double pressure) override;
+  bool SetBoxRect(const NRECT& rect) override;
   // The centre of the bounding frame, halves toward zero.
   void GetCenter(double& x, double& y) const override;
   // Box handle i (0 top-left, then clockwise to 7 middle-left) of the
