@@ -206,19 +206,7 @@ void TMainForm::BuildMenus() {
   AddMenuItems(MainMenu.Items(),
         {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&ViewItem, "表示(&V)"},
                     {&SnapItem, "スナップ(&N)"}, {&HelpItem, "ヘルプ(&H)"}});
-  AddMenuItems(FileItem, {{&FileOpenItem, "開く(&O)..."},
-                   {&FileSaveItem, "保存(&S)"},
-                   {&FileSaveAsItem, "名前を付けて保存(&A)..."},
-                   {&FileLine1, "-"},
-                   {&FileQuitItem, "終了(&Q)"}});
-  FileOpenItem.SetShortCut(ShortCut('O', ssCtrl));
-  FileOpenItem.OnClick = [this] { FileOpenItemClick(); };
-  FileSaveItem.SetShortCut(ShortCut('S', ssCtrl));
-  FileSaveItem.OnClick = [this] { FileSaveItemClick(); };
-  FileSaveAsItem.SetShortCut(ShortCut('S', ssCtrl | ssAlt));
-  FileSaveAsItem.OnClick = [this] { FileSaveAsItemClick(); };
-  FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
-  FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
+  BuildFileMenu();
 
   AddMenuItems(EditItem, {{&EditUndoItem, "取り消し(&Z)"},
                    {&EditRedoItem, "やり直し(&Y)"},

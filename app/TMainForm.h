@@ -211,6 +211,22 @@ public:
   void FormClose();
   // File > Quit.
   void FileQuitItemClick() { Close(); }
+  // --- The File menu (TMainForm_file.cpp) ---
+  // The menu opens: its items enabled by what the active document allows,
+  // the recent lists shown as numbered items.
+  void FileItemClick();
+  // Recent file, recent folder to open from, recent folder to save into:
+  // false for an index outside the list (nothing happens).
+  bool ReopenRecentFile(int index);
+  bool OpenFromRecentFolder(int index);
+  bool SaveAsIntoRecentFolder(int index);
+  // File > Close: the active document window's close query.
+  void FileCloseItemClick();
+  // A document of the clipboard's image: message 2 for one that cannot be
+  // read, the opacity question for another program's 32-bit image.
+  void FileNewClipItemClick();
+  // The tablet mapping (0 virtual screen, 1 primary screen) and reopening.
+  void SetTabletMode(int mode);
   // The Edit menu opens: its items enabled by what the active document allows.
   void EditItemClick();
   // Edit > Undo and Edit > Redo: one step of the active document's history,
@@ -347,7 +363,14 @@ public:
 
   TStatusBar StatusBar{this};
   TMainMenu MainMenu{this};
-  TMenuItem FileItem, FileOpenItem, FileSaveItem, FileSaveAsItem, FileLine1, FileQuitItem;
+  TMenuItem FileItem, FileNewItem, FileNewProjectItem, FileNewClipItem, FileLine0, FileOpenItem, FileRecentFileItem,
+      FileRecentFolderItem, FileCloseItem, FileLine1, FileSaveItem, FileSaveAsItem, FileSaveAsFolderItem, FileLine2,
+      FileRasterItem, FileRasterNewItem, FileRasterCopyItem, FileLine3, FilePrintSetItem, FilePrintItem, FileLine4,
+      FileTwainItem, FileCaptureItem, FileCaptureDesktopItem, FileTabletItem, FileTabletInitItem, FileTabletLine1,
+      FileTabletMode0Item, FileTabletMode1Item, FileTabletLine2, FileTabletMouseItem, FileLine5, FileQuitItem;
+  std::array<TMenuItem, 16> ReOpenItems;
+  std::array<TMenuItem, 8> ReOpenFolders;
+  std::array<TMenuItem, 8> ReSaveFolders;
   TMenuItem EditItem, EditUndoItem, EditRedoItem, EditLine1, EditCutItem, EditCopyItem, EditCopyCombinedItem,
       EditPasteItem, EditLine2, EditFillItem, EditFillPatternItem, EditClearItem, EditLine3, EditSelectCutItem,
       EditResampleItem, EditResizeItem, EditRotateItem, EditRotateRightItem, EditRotateLeftItem,
@@ -384,6 +407,7 @@ public:
 private:
   void FormCreate();
   void BuildMenus();
+  void BuildFileMenu();
   void BuildViewMenu();
   void BuildSnapMenu();
   // Appends the items with their captions (UTF-8 here, engine text in the item).
