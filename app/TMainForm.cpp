@@ -10,6 +10,7 @@
 #include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormExport.h"
+#include "app/TFormNew.h"
 #include "app/TFormNavi.h"
 #include "app/TFormProgress.h"
 #include "app/TFormToolbar.h"
@@ -532,6 +533,7 @@ void TMainForm::FormClose() {
   if (seams_.saveCollections) seams_.saveCollections(*this);
   MRUFiles.Save();
   MRUFolders.Save();
+  SaveNewDocumentSettings();
   // Each store goes to a temporary file renamed over the old one: a failed
   // write keeps the settings of the last run.
   Config.Save(ConfigPath);

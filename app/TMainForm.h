@@ -57,6 +57,7 @@ class TFormCustomLayer;
 class TFormHomo;
 class TFormSnapName;
 class TFormExport;
+class TFormNew;
 class TFormNavi;
 class TFormProgress;
 class TFormControl;
@@ -130,6 +131,8 @@ public:
   void FitZoomOnOpen(TMDIChild& window);
   // The export options dialog, made on first use.
   TFormExport& FormExport();
+  // The new-document dialog, made on first use with the "NewWindow" keys and style.xml.
+  TFormNew& FormNew();
   // The active document window, the navigator, the layer and the object
   // window laid out again; nothing without a document.
   void ResizeDocumentWindows();
@@ -209,6 +212,8 @@ public:
   // Writes every setting and releases what the window owns; run when the
   // window closes for good.
   void FormClose();
+  // The new-document dialog's keys and style.xml, when it was used.
+  void SaveNewDocumentSettings();
   // File > Quit.
   void FileQuitItemClick() { Close(); }
   // --- The File menu (TMainForm_file.cpp) ---
@@ -220,6 +225,11 @@ public:
   bool ReopenRecentFile(int index);
   bool OpenFromRecentFolder(int index);
   bool SaveAsIntoRecentFolder(int index);
+  // File > New: the dialog, then the document its values give.
+  void FileNewItemClick();
+  // The new-document dialog's values after OK: a document, or a message
+  // (and none) for values that cannot make one.
+  void NewDocumentFromDialog();
   // File > Close: the active document window's close query.
   void FileCloseItemClick();
   // A document of the clipboard's image: message 2 for one that cannot be
@@ -434,6 +444,7 @@ private:
   std::vector<std::unique_ptr<TMDIChild>> documents_;
   std::vector<std::unique_ptr<TMDIChild>> closing_;  // closed, deleted from the event loop
   std::unique_ptr<TFormExport> formExport_;
+  std::unique_ptr<TFormNew> formNew_;
   bool closed_ = false;
   std::unique_ptr<CTablet> tablet_;
   std::unique_ptr<QObject> hook_;  // the application's event filter

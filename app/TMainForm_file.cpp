@@ -4,6 +4,7 @@
 #include "app/EngineText.h"
 #include "app/FileMenuRules.h"
 #include "app/SaveFiles.h"
+#include "app/TFormNew.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
@@ -86,6 +87,7 @@ void TMainForm::BuildFileMenu() {
   FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
 
   FileItem.OnClick = [this] { FileItemClick(); };
+  FileNewItem.OnClick = [this] { FileNewItemClick(); };
   FileNewClipItem.OnClick = [this] { FileNewClipItemClick(); };
   FileOpenItem.OnClick = [this] { FileOpenItemClick(); };
   FileCloseItem.OnClick = [this] { FileCloseItemClick(); };
@@ -217,6 +219,40 @@ void TMainForm::FileNewClipItemClick() {
   }
   ResizeDocumentWindows();
   ForgetHeldKeys();
+}
+
+TFormNew& TMainForm::FormNew() {
+  if (!formNew_) {
+    formNew_ = std::make_unique<TFormNew>();
+    formNew_->LoadSettings(Config, settingsPaths_.folder + "style.xml");
+  }
+  return *formNew_;
+}
+
+void TMainForm::SaveNewDocumentSettings() {
+  // Untouched in this run: the stored keys and style.xml stay as they are.
+  if (formNew_) formNew_->SaveSettings(Config, settingsPaths_.folder + "style.xml");
+}
+
+void TMainForm::FileNewItemClick() {
+  if (IsBusy()) return;
+  TFormNew& dialog = FormNew();
+  dialog.RebuildStyleList();
+  dialog.ComboBoxType.SetItemIndex(-1);
+  dialog.ButtonDelete.SetEnabled(false);
+  if (dialog.ShowModal() == mrOk) NewDocumentFromDialog();
+  ForgetHeldKeys();
+}
+
+void TMainForm::NewDocumentFromDialog() {
+  TFormNew& dialog = FormNew();
+  std::string message;
+  const std::optional<TNewDocumentRequest> request = dialog.TakeRequest(message);
+  if (!request) {
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), message, mb::kIconWarning, mb::kButtonsOk);
+    return;
+  }
+  NewDocument(request->width, request->height, request->dpi, request->kind, dialog.ComboBoxType.GetItemIndex());
 }
 
 void TMainForm::SetTabletMode(int mode) {
