@@ -14,6 +14,9 @@
 
 namespace tesk {
 
+class CImage1;
+class CImage32;
+class CImage8;
 class CMangaEvent;
 class TMDIChild;
 
@@ -97,6 +100,17 @@ struct TMainWindowSeams {
   std::function<std::uint32_t(CMangaEvent&)> copyCombined;
   std::function<std::uint32_t(CMangaEvent&)> cutLayer;
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> pasteClipboard;
+  // The clipboard's image into the image of its depth class (PasteClipboardAsNew);
+  // empty or false: no readable image.
+  std::function<bool(CImage32*, CImage8*, CImage1*, int& depth)> pasteClipboardAsNew;
+
+  // File menu commands whose windows come with their own parts; empty ones do nothing.
+  std::function<void()> newProject;              // the new-project dialog and its file
+  std::function<void()> rasterizeToNewDocument;  // the composite as a new document
+  std::function<void()> rasterizeToClipboard;    // the composite to the clipboard
+  std::function<void()> printSetup;              // the system print set-up dialog
+  std::function<void()> print;                   // the print dialog of the active document
+  std::function<void()> scannerInput;            // one image from the scanner as a document
 
   // The Select menu's commands on the document's controller, with the
   // document window's handle; amount is the dialog's pixel amount, layer

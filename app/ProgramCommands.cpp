@@ -3,6 +3,7 @@
 
 #include "app/CMangaSystem.h"
 #include "commands/ClipboardCommands.h"
+#include "commands/ClipboardImages.h"
 #include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/Gradation.h"
@@ -289,6 +290,7 @@ void InstallClipboardCommands(TMainWindowSeams& seams) {
   seams.pasteClipboard = [](CMangaEvent& event, platform::TWindowHandle owner) -> std::uint32_t {
     return PasteFromClipboard(event, owner) | 0x220;
   };
+  seams.pasteClipboardAsNew = &PasteClipboardAsNew;
 }
 
 }  // namespace tesk

@@ -11,6 +11,7 @@
 #include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormExport.h"
+#include "app/TFormNew.h"
 #include "app/TFormNavi.h"
 #include "app/TFormProgress.h"
 #include "app/TFormToolbar.h"
@@ -213,19 +214,7 @@ void TMainForm::BuildMenus() {
         {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&SelectItem, "選択範囲(&S)"},
                     {&ViewItem, "表示(&V)"},
                     {&SnapItem, "スナップ(&N)"}, {&WindowItem, "ウィンドウ(&W)"}, {&HelpItem, "ヘルプ(&H)"}});
-  AddMenuItems(FileItem, {{&FileOpenItem, "開く(&O)..."},
-                   {&FileSaveItem, "保存(&S)"},
-                   {&FileSaveAsItem, "名前を付けて保存(&A)..."},
-                   {&FileLine1, "-"},
-                   {&FileQuitItem, "終了(&Q)"}});
-  FileOpenItem.SetShortCut(ShortCut('O', ssCtrl));
-  FileOpenItem.OnClick = [this] { FileOpenItemClick(); };
-  FileSaveItem.SetShortCut(ShortCut('S', ssCtrl));
-  FileSaveItem.OnClick = [this] { FileSaveItemClick(); };
-  FileSaveAsItem.SetShortCut(ShortCut('S', ssCtrl | ssAlt));
-  FileSaveAsItem.OnClick = [this] { FileSaveAsItemClick(); };
-  FileQuitItem.SetShortCut(ShortCut('Q', ssCtrl));
-  FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
+  BuildFileMenu();
 
   AddMenuItems(EditItem, {{&EditUndoItem, "取り消し(&Z)"},
                    {&EditRedoItem, "やり直し(&Y)"},
@@ -553,6 +542,7 @@ void TMainForm::FormClose() {
   if (seams_.saveCollections) seams_.saveCollections(*this);
   MRUFiles.Save();
   MRUFolders.Save();
+  SaveNewDocumentSettings();
   // Each store goes to a temporary file renamed over the old one: a failed
   // write keeps the settings of the last run.
   Config.Save(ConfigPath);

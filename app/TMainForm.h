@@ -60,6 +60,7 @@ class TFormSelectBorder;
 class TFormSelectExtend;
 class TFormSelectMode;
 class TFormExport;
+class TFormNew;
 class TFormNavi;
 class TFormProgress;
 class TFormControl;
@@ -133,6 +134,8 @@ public:
   void FitZoomOnOpen(TMDIChild& window);
   // The export options dialog, made on first use.
   TFormExport& FormExport();
+  // The new-document dialog, made on first use with the "NewWindow" keys and style.xml.
+  TFormNew& FormNew();
   // The active document window, the navigator, the layer and the object
   // window laid out again; nothing without a document.
   void ResizeDocumentWindows();
@@ -212,8 +215,31 @@ public:
   // Writes every setting and releases what the window owns; run when the
   // window closes for good.
   void FormClose();
+  // The new-document dialog's keys and style.xml, when it was used.
+  void SaveNewDocumentSettings();
   // File > Quit.
   void FileQuitItemClick() { Close(); }
+  // --- The File menu (TMainForm_file.cpp) ---
+  // The menu opens: its items enabled by what the active document allows,
+  // the recent lists shown as numbered items.
+  void FileItemClick();
+  // Recent file, recent folder to open from, recent folder to save into:
+  // false for an index outside the list (nothing happens).
+  bool ReopenRecentFile(int index);
+  bool OpenFromRecentFolder(int index);
+  bool SaveAsIntoRecentFolder(int index);
+  // File > New: the dialog, then the document its values give.
+  void FileNewItemClick();
+  // The new-document dialog's values after OK: a document, or a message
+  // (and none) for values that cannot make one.
+  void NewDocumentFromDialog();
+  // File > Close: the active document window's close query.
+  void FileCloseItemClick();
+  // A document of the clipboard's image: message 2 for one that cannot be
+  // read, the opacity question for another program's 32-bit image.
+  void FileNewClipItemClick();
+  // The tablet mapping (0 virtual screen, 1 primary screen) and reopening.
+  void SetTabletMode(int mode);
   // The Edit menu opens: its items enabled by what the active document allows.
   void EditItemClick();
   // Edit > Undo and Edit > Redo: one step of the active document's history,
@@ -383,7 +409,14 @@ public:
 
   TStatusBar StatusBar{this};
   TMainMenu MainMenu{this};
-  TMenuItem FileItem, FileOpenItem, FileSaveItem, FileSaveAsItem, FileLine1, FileQuitItem;
+  TMenuItem FileItem, FileNewItem, FileNewProjectItem, FileNewClipItem, FileLine0, FileOpenItem, FileRecentFileItem,
+      FileRecentFolderItem, FileCloseItem, FileLine1, FileSaveItem, FileSaveAsItem, FileSaveAsFolderItem, FileLine2,
+      FileRasterItem, FileRasterNewItem, FileRasterCopyItem, FileLine3, FilePrintSetItem, FilePrintItem, FileLine4,
+      FileTwainItem, FileCaptureItem, FileCaptureDesktopItem, FileTabletItem, FileTabletInitItem, FileTabletLine1,
+      FileTabletMode0Item, FileTabletMode1Item, FileTabletLine2, FileTabletMouseItem, FileLine5, FileQuitItem;
+  std::array<TMenuItem, 16> ReOpenItems;
+  std::array<TMenuItem, 8> ReOpenFolders;
+  std::array<TMenuItem, 8> ReSaveFolders;
   TMenuItem EditItem, EditUndoItem, EditRedoItem, EditLine1, EditCutItem, EditCopyItem, EditCopyCombinedItem,
       EditPasteItem, EditLine2, EditFillItem, EditFillPatternItem, EditClearItem, EditLine3, EditSelectCutItem,
       EditResampleItem, EditResizeItem, EditRotateItem, EditRotateRightItem, EditRotateLeftItem,
@@ -432,6 +465,7 @@ public:
 private:
   void FormCreate();
   void BuildMenus();
+  void BuildFileMenu();
   void BuildViewMenu();
   void BuildSnapMenu();
   void BuildSelectMenu();
@@ -460,6 +494,7 @@ private:
   std::vector<std::unique_ptr<TMDIChild>> documents_;
   std::vector<std::unique_ptr<TMDIChild>> closing_;  // closed, deleted from the event loop
   std::unique_ptr<TFormExport> formExport_;
+  std::unique_ptr<TFormNew> formNew_;
   bool closed_ = false;
   std::unique_ptr<CTablet> tablet_;
   std::unique_ptr<QObject> hook_;  // the application's event filter
