@@ -1,11 +1,12 @@
 #include "app/NewDocumentRules.h"
 
 #include "core/MathUtil.h"
+#include "core/XmlAccess.h"
 #include "engine/EngineTypes.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <locale>
 #include <sstream>
@@ -89,10 +90,8 @@ std::string StyleListLine(const TMangaStyle& style) {
 }
 
 std::optional<int> ParseResolutionText(const std::string& text) {
-  int value = 0;
-  const char* last = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), last, value);
-  if (text.empty() || ec != std::errc() || ptr != last) return std::nullopt;
+  std::int32_t value = 0;
+  if (!TryStrToInt(text, value)) return std::nullopt;
   return value;
 }
 

@@ -1,41 +1,16 @@
 // The selection option dialogs.
 #include "app/SelectDialogs.h"
 
+#include "app/DialogLayout.h"
 #include "core/MathUtil.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/PickColor.h"
 #include "platform_qt/WindowHandle.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
-
 #include <cstdio>
 
 namespace tesk {
 namespace {
-
-void MakeDialog(TForm& form, const char* caption, int width, int height) {
-  form.SetCaption(platform::Utf8ToSjis(caption));
-  form.SetClientSize(width, height);
-  form.Widget()->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                                Qt::WindowTitleHint);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    form.SetLeft(area.x() + (area.width() - form.GetWidth()) / 2);
-    form.SetTop(area.y() + (area.height() - form.GetHeight()) / 2);
-  }
-}
-
-void MakeButtons(TButton& ok, TButton& cancel, int left, int top) {
-  ok.SetBounds(left, top, 81, 25);
-  ok.SetCaption("OK");
-  ok.ModalResult = mrOk;
-  ok.SetDefault(true);
-  cancel.SetBounds(left + 88, top, 81, 25);
-  cancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
-  cancel.ModalResult = mrCancel;
-}
 
 // The amount row: edit with its arrows (1 .. 100, starting at 1), "pixel"
 // and the millimetre label.
@@ -51,11 +26,6 @@ void MakeAmount(TEdit& edit, TUpDown& upDown, TLabel& pixel, TLabel& mm, int top
   pixel.SetCaption("pixel");
   mm.SetBounds(124, top + 4, 100, 13);
   mm.SetCaption("( xx mm )");
-}
-
-void FocusAll(TEdit& edit) {
-  edit.SetFocus();
-  edit.SelectAll();
 }
 
 // 0xAARRGGBB and the colour dialog's 0x00BBGGRR.

@@ -9,7 +9,7 @@ from PIL import Image
 
 PLANNED = "planned"  # meant to come but not in the program yet: remove the mark when the item comes
 
-MENU_BAR = ["ファイル(&F)", "編集(&E)", "表示(&V)", "スナップ(&N)", "ヘルプ(&H)"]
+MENU_BAR = ["ファイル(&F)", "編集(&E)", "選択範囲(&S)", "表示(&V)", "スナップ(&N)", "ウィンドウ(&W)", "ヘルプ(&H)"]
 
 # (caption, shortcut as Qt writes it, planned?) in the order the menu shows them.
 FILE_MENU = [
