@@ -11,6 +11,7 @@
 #include "platform/testing/CRecordingUiServices.h"
 #include "platform_qt/TScrollBar.h"
 #include "vector/CMangaVector.h"
+#include "tests/panels/PanelTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,8 @@
 namespace tesk {
 namespace {
 
-class CFillTestSystem final : public CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-};
-
-class CFillTestView final : public CMangaViewBase {
-public:
-  explicit CFillTestView(CMangaEngine* e) : engine(e) {}
-  CMangaEngine* GetEngine() const override { return engine; }
-  void Invalidate(int flag1, int, int layer) override {
-    if (flag1 == 1 && layer == -1) ++displayRefreshes;
-  }
-  void Draw(platform::TWindowHandle, int, int, int) override {}
-  void DrawRect(platform::TWindowHandle, int, int, int, int) override {}
-  void CenterCanvas() override {}
-  CMangaEngine* engine;
-  int displayRefreshes = 0;
-};
+using testing_panels::CPanelTestSystem;
+using testing_panels::CPanelTestView;
 
 // One rectangle on a vector layer with `entries` gradations told apart by
 // their first colour (entry i: 0xFF0000i0), and the panel over its list.
@@ -74,9 +59,9 @@ struct TFillFixture {
   }
 
   platform::testing::CRecordingUiServices ui;
-  CFillTestSystem system;
+  CPanelTestSystem system;
   CMangaEngine engine{nullptr, &system};
-  CFillTestView view{&engine};
+  CPanelTestView view{&engine};
   CMangaUndo undo;
   TScrollBar bar{nullptr, TScrollBar::TKind::kVertical};
   CMangaViewFiller panel{&bar};

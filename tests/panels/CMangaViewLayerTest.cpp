@@ -16,6 +16,7 @@
 #include "platform_qt/TScrollBar.h"
 #include "platform_qt/WindowHandle.h"
 #include "tests/engine/FakeVector.h"
+#include "tests/panels/PanelTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,27 +34,8 @@ constexpr std::uint16_t kShift = 16;
 constexpr std::uint16_t kCtrl = 17;
 constexpr std::uint16_t kAlt = 18;
 
-class CPanelTestSystem final : public CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-};
-
-// The canvas view as the panel sees it: the document, and a count of the
-// refreshes of every layer's display.
-class CPanelTestView final : public CMangaViewBase {
-public:
-  explicit CPanelTestView(CMangaEngine* e) : engine(e) {}
-  CMangaEngine* GetEngine() const override { return engine; }
-  void Invalidate(int flag1, int, int layer) override {
-    if (flag1 == 1 && layer == -1) ++displayRefreshes;
-  }
-  void Draw(platform::TWindowHandle, int, int, int) override {}
-  void DrawRect(platform::TWindowHandle, int, int, int, int) override {}
-  void CenterCanvas() override {}
-
-  CMangaEngine* engine;
-  int displayRefreshes = 0;
-};
+using testing_panels::CPanelTestSystem;
+using testing_panels::CPanelTestView;
 
 // A document of layers named "L0" (bottom) upward and a panel over it,
 // width 300, with the rows' y in the list at 50 per row from the top.

@@ -13,6 +13,7 @@
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/TScrollBar.h"
 #include "vector/CMangaVector.h"
+#include "tests/panels/PanelTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +28,8 @@ namespace {
 constexpr std::uint16_t kObjShift = 16;
 constexpr std::uint16_t kObjCtrl = 17;
 
-class CObjTestSystem final : public CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-};
-
-class CObjTestView final : public CMangaViewBase {
-public:
-  explicit CObjTestView(CMangaEngine* e) : engine(e) {}
-  CMangaEngine* GetEngine() const override { return engine; }
-  void Invalidate(int flag1, int, int layer) override {
-    if (flag1 == 1 && layer == -1) ++displayRefreshes;
-  }
-  void Draw(platform::TWindowHandle, int, int, int) override {}
-  void DrawRect(platform::TWindowHandle, int, int, int, int) override {}
-  void CenterCanvas() override {}
-  CMangaEngine* engine;
-  int displayRefreshes = 0;
-};
+using testing_panels::CPanelTestSystem;
+using testing_panels::CPanelTestView;
 
 // A vector layer of rectangles named "O0" (bottom row) upward and a panel
 // over it, 200 wide; object i's row starts at 40 x (n - 1 - i).
@@ -111,9 +96,9 @@ struct TObjFixture {
   }
 
   platform::testing::CRecordingUiServices ui;
-  CObjTestSystem system;
+  CPanelTestSystem system;
   CMangaEngine engine{nullptr, &system};
-  CObjTestView view{&engine};
+  CPanelTestView view{&engine};
   CMangaUndo undo;
   TScrollBar bar{nullptr, TScrollBar::TKind::kVertical};
   CMangaViewObject panel;
@@ -437,9 +422,9 @@ struct TInfoFixture {
     panel.Resize(nullptr, &view, w, 200);
   }
   platform::testing::CRecordingUiServices ui;
-  CObjTestSystem system;
+  CPanelTestSystem system;
   CMangaEngine engine{nullptr, &system};
-  CObjTestView view{&engine};
+  CPanelTestView view{&engine};
   CMangaLayer* layer = nullptr;
   CDither dither;
   CMangaViewObject panel;
