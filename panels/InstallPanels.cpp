@@ -1,15 +1,27 @@
 // Installing the layer and object windows into the main window.
 #include "panels/InstallPanels.h"
 
+#include "app/TMainForm.h"
 #include "panels/GeometryMenus.h"
 #include "panels/TFormLayer.h"
+#include "panels/TFormObject.h"
+
+#include <utility>
 
 namespace tesk {
 
 void InstallPanels(TShellSeams& seams) {
   seams.installWindows = [next = seams.installWindows](TMainForm& mainForm) {
     if (next) next(mainForm);
-    InstallLayerWindow(mainForm);
+    const auto layerWindow = InstallLayerWindow(mainForm);
+    TObjectWindowHooks hooks;
+    hooks.editLayerHalftone = [layerWindow](int layer) {
+      if (*layerWindow) (*layerWindow)->EditLayerHalftone(layer);
+    };
+    hooks.layerWindowLeft = [layerWindow, &mainForm] {
+      return *layerWindow ? (*layerWindow)->GetLeft() : mainForm.GetLeft() + mainForm.GetWidth() - 2;
+    };
+    InstallObjectWindow(mainForm, std::move(hooks));
     InstallGeometryCommands(mainForm);
   };
 }

@@ -2,6 +2,7 @@
 // deleting and editing entries.
 #include "panels/TFormObjectFill.h"
 
+#include "app/ToolWindowParts.h"
 #include "core/CConfigFile.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
@@ -86,6 +87,17 @@ TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks
   OnResize = [this] { FormResize(); };
   OnPaint = [this] { Redraw(); };
   ScrollBarY.OnScroll = [this] { Redraw(); };
+  OnKeyDown = [this](std::uint16_t& key, TShiftState) {
+    if (hooks_.keyDown) hooks_.keyDown(key);
+  };
+  OnKeyUp = [this](std::uint16_t& key, TShiftState) {
+    if (hooks_.keyUp) hooks_.keyUp(key);
+  };
+  Client()->setFocusPolicy(Qt::ClickFocus);
+  // The wheel turns the active document's canvas, never the list.
+  wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
+    if (hooks_.wheel) hooks_.wheel(down);
+  });
 
   panel_ = std::make_unique<CMangaViewFiller>(&ScrollBarY);
   std::int32_t value = 0;
@@ -107,6 +119,7 @@ TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks
 
 TFormObjectFiller::~TFormObjectFiller() {
   TimerVisible.SetEnabled(false);
+  wheel_.reset();
   panel_.reset();
 }
 

@@ -21,6 +21,8 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 namespace tesk {
 
 class CConfigFile;
@@ -57,6 +59,11 @@ struct TObjectFillHooks {
   std::function<void(int& left, int& top, int& clientWidth)> objectWindowPlace;
   // The main window's refresh of every window for update flags.
   std::function<void(int flags)> refresh;
+  // Keys typed here and wheel turns over the window go to the active
+  // document as if there (down: towards the user).
+  std::function<void(std::uint16_t key)> keyDown;
+  std::function<void(std::uint16_t key)> keyUp;
+  std::function<void(bool down)> wheel;
 };
 
 class TFormObjectFiller : public TForm {
@@ -97,6 +104,7 @@ private:
   TObjectFillHooks hooks_;
   bool visibleSetting_ = false;
   std::unique_ptr<CMangaViewFiller> panel_;
+  std::unique_ptr<QObject> wheel_;
 };
 
 }  // namespace tesk

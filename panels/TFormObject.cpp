@@ -1,0 +1,607 @@
+// The object window: components, settings and placement, layout and
+// painting of the list, pointer, keys, wheel, the halftone popup, the menus
+// with their states and commands, and its installation with the
+// object-fill window.
+#include "panels/TFormObject.h"
+
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
+#include "commands/LayerGeometry.h"
+#include "commands/LayerMirror.h"
+#include "commands/ObjectEditCommands.h"
+#include "core/CConfigFile.h"
+#include "core/MessageBox.h"
+#include "core/MessageTable.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/RefreshFlags.h"
+#include "panels/ObjectConvertCommands.h"
+#include "panels/ObjectMenuRules.h"
+#include "panels/TFormObjectFill.h"
+#include "panels/TFormZoom.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/ListScrollBar.h"
+#include "platform_qt/WindowHandle.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+namespace tesk {
+namespace {
+
+constexpr std::uint16_t kKeyControl = 17;
+constexpr int kMinTopGap = 8;  // below the main window's menu bar
+constexpr std::uint8_t kMsgZoom = 206;
+constexpr std::uint8_t kMsgZoomFixed = 207;
+
+std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
+
+void AddItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
+  for (const auto& [item, caption] : items) {
+    item->SetCaption(Sjis(caption));
+    parent.Add(item);
+  }
+}
+
+// A 12 x 12 kind icon: a small outline of the kind, made opaque.
+CImage32 KindIcon(int slot) {
+  QImage image(12, 12, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    p.setPen(QColor(40, 40, 40));
+    switch (slot) {
+      case 0: p.drawText(QRect(0, 0, 12, 12), Qt::AlignCenter, QStringLiteral("T")); break;
+      case 1: p.drawRect(1, 2, 9, 7); break;
+      case 2: p.drawPolygon(QPolygon({QPoint(6, 1), QPoint(11, 10), QPoint(1, 10)})); break;
+      case 3: p.drawEllipse(1, 2, 9, 7); break;
+      case 4:
+        p.fillRect(1, 1, 10, 10, QColor(120, 170, 220));
+        p.fillRect(1, 7, 10, 4, QColor(90, 150, 60));
+        break;
+      case 5: p.drawArc(1, 1, 10, 16, 30 * 16, 120 * 16); break;
+      case 6:
+        p.drawPolygon(QPolygon({QPoint(1, 1), QPoint(10, 2), QPoint(9, 10), QPoint(2, 9)}));
+        p.drawPolygon(QPolygon({QPoint(3, 3), QPoint(8, 4), QPoint(7, 8), QPoint(4, 7)}));
+        break;
+      case 7: p.drawLine(1, 10, 10, 1); break;
+      case 8:
+        p.drawRect(1, 1, 9, 9);
+        p.drawLine(1, 5, 10, 5);
+        break;
+      case 9:
+        p.drawLine(1, 10, 6, 1);
+        p.drawLine(6, 1, 10, 10);
+        p.drawLine(1, 10, 10, 10);
+        break;
+      default:
+        p.drawRect(1, 1, 9, 9);
+        p.drawRect(3, 3, 5, 5);
+        break;
+    }
+  }
+  CImage32 icon(12, 12);
+  for (int y = 0; y < 12; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < 12; ++x) icon.SetPixel(x, y, row[x] | 0xFF000000u);
+  }
+  return icon;
+}
+
+}  // namespace
+
+TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks)
+    : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), Hooks(std::move(hooks)), mainForm_(mainForm) {
+  SetCaption(Sjis("情報"));
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                                             Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  ScrollBarY.Widget()->setParent(Client());
+  ScrollBarY.Widget()->setFocusPolicy(Qt::NoFocus);
+  ScrollBarY.Widget()->setEnabled(false);
+  Client()->setFocusPolicy(Qt::ClickFocus);
+  Client()->setMouseTracking(true);
+  Client()->setAttribute(Qt::WA_InputMethodEnabled, false);
+  StatusBar.SetSimplePanel(true);
+  SetClientSize(kClientWidth, kClientHeight);
+  BuildMenus();
+
+  OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) { FormMouseDown(button, x, y); };
+  OnMouseMove = [this](TShiftState, int x, int y) { FormMouseMove(x, y); };
+  OnMouseUp = [this](TMouseButton button, TShiftState, int x, int y) { FormMouseUp(button, x, y); };
+  OnDblClick = [this] { FormDblClick(); };
+  OnKeyDown = [this](std::uint16_t& key, TShiftState) { FormKeyDown(key); };
+  OnKeyUp = [this](std::uint16_t& key, TShiftState) { FormKeyUp(key); };
+  OnResize = [this] { FormResize(); };
+  OnPaint = [this] { RepaintList(); };
+  OnShow = [this] { FormResize(); };
+  OnClose = [this](TCloseAction&) { FormClose(); };
+  ScrollBarY.OnScroll = [this] {
+    ScrollBarYScroll();
+    RepaintList();
+  };
+  // The wheel turns the active document's canvas, never the list.
+  wheels_.push_back(std::make_unique<CWheelForwarder>(Client(), [this](bool down) { FormMouseWheel(down); }));
+
+  ListPanel = std::make_unique<CMangaViewObject>();
+  ListPanel->SetScrollBar(&ScrollBarY);
+  ListPanel->SetDither(&mainForm_.MangaSystem.dither);
+  const CConfigFile& config = mainForm_.Config;
+  std::int32_t value = 0;
+  if (!config.GetNum(kObjectSection, "Left", &value)) {
+    SetDefaultPlacement();
+  } else {
+    WantVisible = true;
+    SetLeft(value);
+    if (config.GetNum(kObjectSection, "Top", &value)) SetTop(value);
+    if (config.GetNum(kObjectSection, "Width", &value) && value > 0) SetWidth(value);
+    if (config.GetNum(kObjectSection, "Height", &value) && value > 0) SetHeight(value);
+    config.GetBool(kObjectSection, "Visible", &WantVisible);
+    if (WantVisible) Show();
+  }
+  for (int slot = 0; slot < CMangaViewObject::kIconSlots; ++slot) {
+    KindIcons[static_cast<std::size_t>(slot)] = KindIcon(slot);
+    ListPanel->SetKindIcon(&KindIcons[static_cast<std::size_t>(slot)], slot);
+  }
+  BindCommands();
+  FormResize();
+}
+
+// The wheel hook goes first, then the panel and the components.
+TFormObject::~TFormObject() = default;
+
+void TFormObject::BuildMenus() {
+  AddItems(MainMenu.Items(), {{&ObjectItem, "オブジェクト(&O)"}, {&SelectItem, "選択(&S)"}});
+  AddItems(ObjectItem, {{&ObjectAddItem, "追加(&A)"},
+                        {&ObjectCopyItem, "複製(&C)"},
+                        {&ObjectLine1, "-"},
+                        {&ObjectTransformItem, "移動・変形(&M)"},
+                        {&ObjectConvertItem, "変換(&T)"},
+                        {&ObjectLine2, "-"},
+                        {&ObjectImportItem, "インポート(&I)"},
+                        {&ObjectExportItem, "エクスポート(&E)..."},
+                        {&ObjectLine3, "-"},
+                        {&ObjectPropertyItem, "プロパティ(&P)..."},
+                        {&ObjectLine4, "-"},
+                        {&ObjectDeleteItem, "削除(&D)"}});
+  AddItems(ObjectAddItem, {{&ObjectAddRectItem, "矩形(&R)..."},
+                           {&ObjectAddEllipseItem, "楕円(&E)..."},
+                           {&ObjectAddPolygonItem, "多角形(&P)..."},
+                           {&ObjectAddFrameItem, "フレーム(&F)..."},
+                           {&ObjectAddRectFrameItem, "矩形フレーム(&K)..."},
+                           {&ObjectAddLine1, "-"},
+                           {&ObjectAddNameItem, "テキスト(&T)..."},
+                           {&ObjectAddImageItem, "画像(&I)..."},
+                           {&ObjectAddLine2, "-"},
+                           {&ObjectAddComicItem, "漫画補助線(&C)..."},
+                           {&ObjectAdd3DItem, "3Dパース(&D)..."}});
+  AddItems(ObjectTransformItem, {{&ObjectMoveItem, "移動(&M)..."},
+                                 {&ObjectCenterItem, "中央に移動(&C)"},
+                                 {&ObjectMirrorItem, "左右反転(&X)"},
+                                 {&ObjectUpsideItem, "上下反転(&Y)"},
+                                 {&ObjectTransformLine, "-"},
+                                 {&ObjectZoomItem, "拡大縮小(&S)..."},
+                                 {&ObjectZoomFixedItem, "拡大縮小 / 位置固定 (&F)..."}});
+  AddItems(ObjectConvertItem, {{&ObjectConvertPolygonItem, "多角形に変換(&P)"},
+                               {&ObjectConvertFrameItem, "フレームに変換(&F)"},
+                               {&ObjectConvertFrameRectItem, "矩形フレームに変換(&K)"},
+                               {&ObjectConvertLine, "-"},
+                               {&ObjectConvertImageItem, "画像をクリップボードにコピー(&I)"}});
+  AddItems(ObjectImportItem, {{&ObjectImportFileItem, "ファイルから(&F)..."},
+                              {&ObjectImportTwainItem, "TWAIN32機器から(&T)..."}});
+  AddItems(SelectItem, {{&SelectAllItem, "全てのオブジェクトを選択(&A)"}, {&SelectInverseItem, "選択状態の反転(&I)"}});
+  ObjectAddRectItem.SetHint(Sjis("矩形オブジェクトを追加します"));
+  ObjectAddEllipseItem.SetHint(Sjis("楕円オブジェクトを追加します"));
+  ObjectAddPolygonItem.SetHint(Sjis("多角形オブジェクトを追加します"));
+  ObjectAddNameItem.SetHint(Sjis("ネームオブジェクトを追加します"));
+  ObjectAddImageItem.SetHint(Sjis("画像オブジェクトを追加します"));
+  ObjectPropertyItem.SetHint(Sjis("オブジェクトのプロパティを設定します"));
+  ObjectDeleteItem.SetHint(Sjis("オブジェクトを削除します"));
+  for (std::size_t i = 0; i < RulingItems.size(); ++i) {
+    RulingItems[i].SetCaption(std::to_string(kRulings[i]) + "L");
+    PopupMenu.Items().Add(&RulingItems[i]);
+    const int lines = kRulings[i];
+    RulingItems[i].OnClick = [this, lines] { SetHalftoneLines(lines); };
+  }
+  ObjectItem.OnClick = [this] { ObjectItemClick(); };
+  SelectItem.OnClick = [this] { SelectItemClick(); };
+  ObjectItem.SetEnabled(false);
+  SelectItem.SetEnabled(false);
+  // Items act only through their commands: those not bound stay off.
+  for (TMenuItem* item :
+       {&ObjectAddRectItem, &ObjectAddEllipseItem, &ObjectAddPolygonItem, &ObjectAddFrameItem, &ObjectAddRectFrameItem,
+        &ObjectAddNameItem, &ObjectAddImageItem, &ObjectAddComicItem, &ObjectAdd3DItem, &ObjectMoveItem,
+        &ObjectImportFileItem, &ObjectImportTwainItem}) {
+    item->SetEnabled(false);
+  }
+}
+
+void TFormObject::BindCommands() {
+  SetCommand(ObjectDeleteItem, [this] { ObjectDeleteItemClick(); });
+  SetCommand(ObjectCopyItem, [this] { ObjectCopyItemClick(); });
+  SetCommand(ObjectMirrorItem, [this] { ObjectMirrorItemClick(); });
+  SetCommand(ObjectUpsideItem, [this] { ObjectUpsideItemClick(); });
+  SetCommand(ObjectCenterItem, [this] { ObjectCenterItemClick(); });
+  SetCommand(ObjectZoomItem, [this] { ScaleSelectedObjects(false); });
+  SetCommand(ObjectZoomFixedItem, [this] { ScaleSelectedObjects(true); });
+  SetCommand(ObjectConvertPolygonItem, [this] { ObjectConvertPolygonItemClick(); });
+  SetCommand(ObjectConvertFrameItem, [this] { ObjectConvertFrameItemClick(); });
+  SetCommand(ObjectConvertFrameRectItem, [this] { ObjectConvertFrameRectItemClick(); });
+  SetCommand(SelectAllItem, [this] { SelectAllItemClick(); });
+  SetCommand(SelectInverseItem, [this] { SelectInverseItemClick(); });
+}
+
+void TFormObject::SetCommand(TMenuItem& item, std::function<void()> run) { item.OnClick = std::move(run); }
+
+void TFormObject::Enable(TMenuItem& item, bool rule) { item.SetEnabled(rule && item.OnClick != nullptr); }
+
+// --- Placement and settings ---
+
+void TFormObject::SetDefaultPlacement() {
+  SetWidth(kDefaultWidth);
+  SetHeight(kDefaultHeight);
+  const int layerLeft =
+      Hooks.layerWindowLeft ? Hooks.layerWindowLeft() : mainForm_.GetLeft() + mainForm_.GetWidth() - 2;
+  SetLeft(layerLeft - GetWidth());
+  const QWidget* menu = mainForm_.MainWindow() != nullptr ? mainForm_.MainWindow()->menuWidget() : nullptr;
+  const int lowestTop = mainForm_.Widget()->geometry().y() + (menu != nullptr ? menu->height() : 0) + kMinTopGap;
+  const int top = mainForm_.GetTop() + mainForm_.GetHeight() - GetHeight() - mainForm_.StatusBar.GetHeight() - 4;
+  SetTop(std::max(top, lowestTop));
+  WantVisible = true;
+  if (!GetVisible()) Show();
+}
+
+void TFormObject::SaveSettings(CConfigFile& config) const {
+  config.SetNum(kObjectSection, "Left", GetLeft());
+  config.SetNum(kObjectSection, "Top", GetTop());
+  config.SetNum(kObjectSection, "Width", GetWidth());
+  config.SetNum(kObjectSection, "Height", GetHeight());
+  config.SetBool(kObjectSection, "Visible", WantVisible);
+}
+
+void TFormObject::FormClose() { WantVisible = false; }
+
+void TFormObject::ShowFromTab(bool show) {
+  ShowFromTabKey(*this, WantVisible, show);
+  if (show && GetVisible()) FormResize();
+}
+
+void TFormObject::AddRecentFont(const std::string& name) { AddRecentFontTo(mainForm_.RecentFonts, name); }
+
+// --- Layout and painting ---
+
+TMDIChild* TFormObject::Document() const {
+  TMDIChild* child = mainForm_.ActiveChild();
+  return child != nullptr && child->Engine ? child : nullptr;
+}
+
+CMangaViewBase* TFormObject::ActiveView() const {
+  TMDIChild* child = Document();
+  return child != nullptr ? &child->View : nullptr;
+}
+
+void TFormObject::FormResize() {
+  if (!ListPanel) return;
+  const int width = std::max(1, GetClientWidth() - kScrollBarWidth - 1);
+  const int height = std::max(1, GetClientHeight() - StatusBar.GetHeight());
+  ScrollBarY.Widget()->setGeometry(GetClientWidth() - kScrollBarWidth, 0, kScrollBarWidth, height);
+  ClampScrollBarPosition(ScrollBarY);
+  ListPanel->Resize(platform_qt::ToWindowHandle(Client()), ActiveView(), width, height);
+  RepaintList();
+}
+
+void TFormObject::RepaintList() {
+  if (!ListPanel || !GetVisible()) return;
+  int kind = -1;
+  ListPanel->Paint(platform_qt::ToWindowHandle(Client()), ActiveView(), kind);
+  const std::string caption = ObjectWindowCaption(kind);
+  if (GetCaption() != caption) SetCaption(caption);
+  ObjectItem.SetEnabled(kind == 1);
+  SelectItem.SetEnabled(kind == 1);
+}
+
+void TFormObject::ScrollBarYScroll() {
+  TMDIChild* child = Document();
+  CMangaLayer* layer = child != nullptr ? child->Engine->GetCurrentLayer() : nullptr;
+  if (layer != nullptr) layer->objectListScroll = ScrollBarY.GetPosition();
+}
+
+// --- Pointer, keys, wheel ---
+
+void TFormObject::FormMouseDown(TMouseButton button, int x, int y) {
+  if (mainForm_.MainSeams.confirmPendingTransform && !mainForm_.MainSeams.confirmPendingTransform()) return;
+  CMangaViewBase* view = ActiveView();
+  // The press place is where the panel looks, even with no move before it.
+  ListPanel->MouseMove(platform_qt::ToWindowHandle(Client()), view, x, y);
+  if (button != TMouseButton::mbLeft) return;
+  mainForm_.RefreshAllWindows(
+      static_cast<std::uint32_t>(ListPanel->MouseDown(platform_qt::ToWindowHandle(Client()), view, x, y)));
+}
+
+void TFormObject::FormMouseMove(int x, int y) {
+  mainForm_.RefreshAllWindows(
+      static_cast<std::uint32_t>(ListPanel->MouseMove(platform_qt::ToWindowHandle(Client()), ActiveView(), x, y)));
+}
+
+void TFormObject::FormMouseUp(TMouseButton button, int x, int y) {
+  TMDIChild* child = Document();
+  if (child == nullptr) {
+    CMangaUndo none;
+    ListPanel->MouseUp(platform_qt::ToWindowHandle(Client()), nullptr, none);
+    return;
+  }
+  mainForm_.RefreshAllWindows(
+      static_cast<std::uint32_t>(ListPanel->MouseUp(platform_qt::ToWindowHandle(Client()), &child->View, child->Undo)));
+  // The right button, or any button with Ctrl.
+  if (button != TMouseButton::mbRight && !IsKeyDown(kKeyControl)) return;
+  const CMangaLayer* layer = child->Engine->GetCurrentLayer();
+  const CDither& dither = mainForm_.MangaSystem.dither;
+  if (layer == nullptr || layer->kind != kLayerKind1 || dither.GetStyle() != 0) return;
+  for (std::size_t i = 0; i < RulingItems.size(); ++i) RulingItems[i].SetChecked(kRulings[i] == dither.GetLines());
+  const QPoint screen = Client()->mapToGlobal(QPoint(x, y));
+  PopupMenu.Popup(screen.x(), screen.y());
+}
+
+void TFormObject::FormDblClick() {
+  TMDIChild* child = Document();
+  const int index = ListPanel->DoubleClick(platform_qt::ToWindowHandle(Client()), ActiveView());
+  if (child == nullptr || index != -1) return;
+  // The halftone sample of an 8-bit layer opens the layer's halftone dialog.
+  const CMangaLayer* layer = child->Engine->GetCurrentLayer();
+  if (layer != nullptr && layer->kind == kLayerKind8 && ListPanel->GetHoveredBox(8) == 1 && Hooks.editLayerHalftone) {
+    const CWaitCursor wait;
+    Hooks.editLayerHalftone(child->Engine->GetCurrentLayerIndex());
+  }
+}
+
+void TFormObject::FormKeyDown(std::uint16_t key) {
+  mainForm_.ForwardKeyDown(key);
+  RepaintList();
+}
+
+void TFormObject::FormKeyUp(std::uint16_t key) {
+  mainForm_.ForwardKeyUp(key);
+  RepaintList();
+}
+
+void TFormObject::FormMouseWheel(bool down) {
+  if (TMDIChild* child = mainForm_.ActiveChild()) child->FormMouseWheel(down);
+}
+
+void TFormObject::PollPointerLeave() {
+  const QPoint p = Client()->mapFromGlobal(QCursor::pos());
+  const CImageView& image = ListPanel->ListImage();
+  PollPointerAt(p.x() >= 0 && p.y() >= 0 && p.x() < image.GetWidth() && p.y() < image.GetHeight());
+}
+
+void TFormObject::PollPointerAt(bool inside) {
+  if (ListPanel->IsPressed()) return;
+  if (inside != PointerInList && !inside) {
+    ListPanel->MouseMove(platform_qt::ToWindowHandle(Client()), ActiveView(), -1, -1);
+  }
+  PointerInList = inside;
+}
+
+void TFormObject::SetHalftoneLines(int lines) {
+  const CWaitCursor wait;
+  TMDIChild* child = Document();
+  CDither& dither = mainForm_.MangaSystem.dither;
+  dither.SetScreen(lines, child != nullptr ? child->Engine->GetDpi() : 600);
+  dither.SetDitherStyle(0);
+  RepaintList();
+}
+
+// --- Menus ---
+
+void TFormObject::ObjectItemClick() {
+  TMDIChild* child = Document();
+  const TObjectMenuState s = ObjectMenuState(child != nullptr ? child->Engine.get() : nullptr);
+  // Submenus act through their items.
+  ObjectAddItem.SetEnabled(s.add);
+  ObjectTransformItem.SetEnabled(s.transform);
+  ObjectConvertItem.SetEnabled(s.convert);
+  ObjectImportItem.SetEnabled(s.import);
+  Enable(ObjectCopyItem, s.copy);
+  Enable(ObjectPropertyItem, s.property);
+  Enable(ObjectDeleteItem, s.remove);
+  Enable(ObjectExportItem, s.exportFile);
+  Enable(ObjectConvertPolygonItem, s.convertPolygon);
+  Enable(ObjectConvertFrameItem, s.convertFrame);
+  Enable(ObjectConvertFrameRectItem, s.convertFrameRect);
+  Enable(ObjectConvertImageItem, s.convertImage);
+  if (s.addComic) Enable(ObjectAddComicItem, *s.addComic);
+  if (s.transformEntries) {
+    for (TMenuItem* item : {&ObjectMoveItem, &ObjectCenterItem, &ObjectMirrorItem, &ObjectUpsideItem, &ObjectZoomItem,
+                            &ObjectZoomFixedItem}) {
+      Enable(*item, *s.transformEntries);
+    }
+  }
+}
+
+void TFormObject::SelectItemClick() {
+  TMDIChild* child = Document();
+  const bool rule = child != nullptr && CanChangeVectorSelection(child->Event);
+  Enable(SelectAllItem, rule);
+  Enable(SelectInverseItem, rule);
+}
+
+void TFormObject::RunOnDocument(const std::function<std::uint32_t(TMDIChild&)>& command, std::uint32_t extraFlags) {
+  TMDIChild* child = Document();
+  if (child == nullptr) return;
+  const std::uint32_t flags = command(*child);
+  if (flags == 0) return;
+  mainForm_.RefreshAllWindows(flags | extraFlags);
+}
+
+void TFormObject::ObjectDeleteItemClick() {
+  RunOnDocument([](TMDIChild& c) { return DeleteSelectedVectors(c.Event); }, kRefreshDocumentLayout);
+}
+
+void TFormObject::ObjectCopyItemClick() {
+  RunOnDocument([](TMDIChild& c) { return DuplicateCurrentVector(c.Event); }, kRefreshObjectLayout);
+}
+
+void TFormObject::ObjectMirrorItemClick() {
+  RunOnDocument([](TMDIChild& c) { return ObjectMirror(c.Event); },
+                kRefreshDocumentLayout | kRefreshNaviLayout | kRefreshObjectLayout);
+}
+
+void TFormObject::ObjectUpsideItemClick() {
+  RunOnDocument([](TMDIChild& c) { return ObjectUpsideDown(c.Event); },
+                kRefreshDocumentLayout | kRefreshNaviLayout | kRefreshObjectLayout);
+}
+
+void TFormObject::ObjectCenterItemClick() {
+  RunOnDocument([](TMDIChild& c) { return CenterSelectedVectors(c.Event, c.CanvasHandle()); },
+                kRefreshDocumentLayout | kRefreshNaviLayout | kRefreshObjectLayout);
+}
+
+TFormZoom& TFormObject::FormZoom() {
+  if (!formZoom_) formZoom_ = std::make_unique<TFormZoom>();
+  return *formZoom_;
+}
+
+void TFormObject::ScaleSelectedObjects(bool fixed) {
+  TMDIChild* child = Document();
+  if (child == nullptr) return;
+  TFormZoom& dialog = FormZoom();
+  dialog.EditX.SetText("100");
+  dialog.EditY.SetText("100");
+  dialog.SetCaption(GetUiMessage(fixed ? kMsgZoomFixed : kMsgZoom));
+  const TModalResult result = runZoomDialog ? runZoomDialog(dialog) : dialog.ShowModal();
+  if (result != mrOk) return;
+  std::optional<std::string> refused;
+  const std::uint32_t flags =
+      ScaleSelectedVectors(child->Event, dialog.EditX.GetText(), dialog.EditY.GetText(), fixed, refused);
+  if (refused) {
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), ScaleInputMessage(*refused), platform::msgbox::kIconWarning,
+                  platform::msgbox::kButtonsOk);
+    return;
+  }
+  mainForm_.RefreshAllWindows(flags | kRefreshDocumentLayout);
+}
+
+void TFormObject::ObjectConvertPolygonItemClick() {
+  RunOnDocument([](TMDIChild& c) { return ConvertFrameToPolygon(c.Event); }, kRefreshDocumentLayout);
+}
+
+void TFormObject::ObjectConvertFrameItemClick() {
+  RunOnDocument([](TMDIChild& c) { return ConvertToFrame(c.Event); }, kRefreshDocumentLayout);
+}
+
+void TFormObject::ObjectConvertFrameRectItemClick() {
+  RunOnDocument([](TMDIChild& c) { return ConvertFrameToRectFrame(c.Event); }, kRefreshDocumentLayout);
+}
+
+void TFormObject::SelectAllItemClick() {
+  RunOnDocument([](TMDIChild& c) { return SelectAllVectors(c.Event); }, kRefreshCanvas);
+}
+
+void TFormObject::SelectInverseItemClick() {
+  RunOnDocument([](TMDIChild& c) { return InvertVectorSelection(c.Event); }, kRefreshCanvas);
+}
+
+// --- Installation ---
+
+std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mainForm, TObjectWindowHooks hooks) {
+  auto holder = std::make_shared<std::unique_ptr<TFormObject>>();
+  mainForm.Windows().RegisterWindow("TFormObject", [&mainForm, holder, hooks] {
+    *holder = std::make_unique<TFormObject>(mainForm, hooks);
+    TFormObject* window = holder->get();
+    TMainWindowSeams& seams = mainForm.MainSeams;
+    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
+      if (which == TTabWindow::kObject) {
+        window->ShowFromTab(show);
+      } else if (next) {
+        next(which, show);
+      }
+    };
+    seams.toolWindowVisible = [window, next = seams.toolWindowVisible](TTabWindow which) {
+      if (which == TTabWindow::kObject) return window->GetVisible();
+      return next && next(which);
+    };
+    seams.setToolWindowVisible = [window, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
+      if (which != TTabWindow::kObject) {
+        if (next) next(which, visible);
+        return;
+      }
+      window->SetVisible(visible);
+      window->WantVisible = visible;
+      if (visible) window->FormResize();
+    };
+    seams.resetToolWindowPosition = [window, next = seams.resetToolWindowPosition](TTabWindow which) {
+      if (which == TTabWindow::kObject) {
+        window->SetDefaultPlacement();
+      } else if (next) {
+        next(which);
+      }
+    };
+    seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
+      window->PollPointerLeave();
+      if (next) next();
+    };
+    seams.activeDocumentChanged = [window, next = seams.activeDocumentChanged](TMDIChild* document) {
+      window->FormResize();
+      if (next) next(document);
+    };
+    seams.repaintLists = [window, next = seams.repaintLists] {
+      window->RepaintList();
+      if (next) next();
+    };
+    seams.objectStatus = [window] { return window->StatusBar.GetSimpleText(); };
+    seams.setObjectStatus = [window](const std::string& text) { window->StatusBar.SetSimpleText(text); };
+    // Edit > Clear on a vector layer.
+    seams.deleteSelectedObjects = [window] { window->ObjectDeleteItemClick(); };
+    mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
+    mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
+  });
+  mainForm.Windows().RegisterSettingsWriter(kObjectSection, [holder](CConfigFile& config) {
+    if (*holder) (*holder)->SaveSettings(config);
+  });
+
+  auto fill = std::make_shared<std::unique_ptr<TFormObjectFiller>>();
+  mainForm.Windows().RegisterWindow("TFormObjectFiller", [&mainForm, holder, fill] {
+    TObjectFillHooks h;
+    h.activeView = [&mainForm]() -> CMangaViewBase* {
+      TMDIChild* child = mainForm.ActiveChild();
+      return child != nullptr && child->Engine ? &child->View : nullptr;
+    };
+    h.activeUndo = [&mainForm]() -> CMangaUndo* {
+      TMDIChild* child = mainForm.ActiveChild();
+      return child != nullptr && child->Engine ? &child->Undo : nullptr;
+    };
+    h.objectWindowVisible = [holder] { return *holder && (*holder)->GetVisible(); };
+    h.objectWindowPlace = [holder](int& left, int& top, int& clientWidth) {
+      if (!*holder) return;
+      left = (*holder)->GetLeft();
+      top = (*holder)->GetTop();
+      clientWidth = (*holder)->GetClientWidth();
+    };
+    h.refresh = [&mainForm](int flags) { mainForm.RefreshAllWindows(static_cast<std::uint32_t>(flags)); };
+    h.keyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
+    h.keyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };
+    h.wheel = [&mainForm](bool down) {
+      if (TMDIChild* child = mainForm.ActiveChild()) child->FormMouseWheel(down);
+    };
+    *fill = std::make_unique<TFormObjectFiller>(mainForm.Config, std::move(h));
+    TFormObjectFiller* window = fill->get();
+    mainForm.SetRefreshHandler(TRefreshEffect::FillRepaint, [window] { window->Redraw(); });
+    mainForm.SetRefreshHandler(TRefreshEffect::FillLayout, [window] { window->FormResize(); });
+  });
+  mainForm.Windows().RegisterSettingsWriter(kObjectFillSection, [fill](CConfigFile& config) {
+    if (*fill) (*fill)->SaveWindowState(config);
+  });
+  return holder;
+}
+
+}  // namespace tesk

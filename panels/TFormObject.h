@@ -1,0 +1,144 @@
+// TFormObject: the object window "情報", a tool window over the main window
+// that shows what the active layer of the active document holds: the
+// objects of a vector layer, one row each (the object list panel paints and
+// hit-tests them), with the Object and Select menus; the information of a
+// raster layer, with both menus off. Keys and wheel turns go on to the
+// active document; a right click on a 1-bit layer offers the halftone
+// rulings. Created once at start-up, lives until the program ends.
+// User-interface thread only.
+#pragma once
+
+#include "image/CImage32.h"
+#include "panels/CMangaViewObject.h"
+#include "platform_qt/TForm.h"
+#include "platform_qt/TMainMenu.h"
+#include "platform_qt/TMenuItem.h"
+#include "platform_qt/TPopupMenu.h"
+#include "platform_qt/TScrollBar.h"
+#include "platform_qt/TStatusBar.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QObject;
+
+namespace tesk {
+
+class CConfigFile;
+class TFormZoom;
+class TMDIChild;
+class TMainForm;
+
+inline constexpr const char* kObjectSection = "ObjectWindow";
+
+struct TObjectWindowHooks {
+  // The halftone dialog on a layer of the active document (the layer
+  // window's); empty: a double click on the halftone sample does nothing.
+  std::function<void(int layer)> editLayerHalftone;
+  // The layer window's left edge, which this window's default place touches.
+  std::function<int()> layerWindowLeft;
+};
+
+class TFormObject : public TForm {
+public:
+  static constexpr int kClientWidth = 204;
+  static constexpr int kClientHeight = 370;
+  static constexpr int kDefaultWidth = 212;
+  static constexpr int kDefaultHeight = 225;
+  static constexpr int kScrollBarWidth = 17;
+  static constexpr std::array<int, 8> kRulings{80, 70, 60, 50, 40, 30, 20, 10};
+
+  explicit TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks = {});
+  ~TFormObject() override;
+
+  void SetDefaultPlacement();
+  void SaveSettings(CConfigFile& config) const;
+  void FormClose();
+  void ShowFromTab(bool show);
+
+  void FormResize();
+  void RepaintList();
+  void ScrollBarYScroll();
+  void FormMouseDown(TMouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp(TMouseButton button, int x, int y);
+  void FormDblClick();
+  void FormKeyDown(std::uint16_t key);
+  void FormKeyUp(std::uint16_t key);
+  void FormMouseWheel(bool down);
+  // The main window's 100 ms poll; PollPointerAt takes the pointer test.
+  void PollPointerLeave();
+  void PollPointerAt(bool inside);
+  void SetHalftoneLines(int lines);
+  void AddRecentFont(const std::string& name);
+
+  // Menus opening: their items enabled by the current layer.
+  void ObjectItemClick();
+  void SelectItemClick();
+  // A command bound to an item; an item without one stays off.
+  void SetCommand(TMenuItem& item, std::function<void()> run);
+
+  // Commands of the menus.
+  void ObjectDeleteItemClick();
+  void ObjectCopyItemClick();
+  void ObjectMirrorItemClick();
+  void ObjectUpsideItemClick();
+  void ObjectCenterItemClick();
+  void ScaleSelectedObjects(bool fixed);
+  void ObjectConvertPolygonItemClick();
+  void ObjectConvertFrameItemClick();
+  void ObjectConvertFrameRectItemClick();
+  void SelectAllItemClick();
+  void SelectInverseItemClick();
+  // The dialog runner of the scale dialog; ShowModal unless a test puts another in.
+  std::function<TModalResult(TFormZoom&)> runZoomDialog;
+  TFormZoom& FormZoom();
+
+  // Components.
+  TStatusBar StatusBar{this};
+  TScrollBar ScrollBarY;
+  TMainMenu MainMenu{this};
+  TMenuItem ObjectItem, SelectItem;
+  TMenuItem ObjectAddItem, ObjectAddRectItem, ObjectAddEllipseItem, ObjectAddPolygonItem, ObjectAddFrameItem,
+      ObjectAddRectFrameItem, ObjectAddLine1, ObjectAddNameItem, ObjectAddImageItem, ObjectAddLine2, ObjectAddComicItem,
+      ObjectAdd3DItem, ObjectCopyItem, ObjectLine1, ObjectTransformItem, ObjectMoveItem, ObjectCenterItem,
+      ObjectMirrorItem, ObjectUpsideItem, ObjectTransformLine, ObjectZoomItem, ObjectZoomFixedItem, ObjectConvertItem,
+      ObjectConvertPolygonItem, ObjectConvertFrameItem, ObjectConvertFrameRectItem, ObjectConvertLine,
+      ObjectConvertImageItem, ObjectLine2, ObjectImportItem, ObjectImportFileItem, ObjectImportTwainItem,
+      ObjectExportItem, ObjectLine3, ObjectPropertyItem, ObjectLine4, ObjectDeleteItem;
+  TMenuItem SelectAllItem, SelectInverseItem;
+  TPopupMenu PopupMenu;
+  std::array<TMenuItem, 8> RulingItems;  // L80Item .. L10Item
+
+  // Fields.
+  std::unique_ptr<CMangaViewObject> ListPanel;
+  std::array<CImage32, CMangaViewObject::kIconSlots> KindIcons;
+  bool WantVisible = true;
+  bool PointerInList = false;
+  TObjectWindowHooks Hooks;
+
+private:
+  void BuildMenus();
+  void BindCommands();
+  TMDIChild* Document() const;
+  CMangaViewBase* ActiveView() const;
+  void Enable(TMenuItem& item, bool rule);
+  // Runs a command on the active document and refreshes by its answer.
+  void RunOnDocument(const std::function<std::uint32_t(TMDIChild&)>& command, std::uint32_t extraFlags);
+
+  TMainForm& mainForm_;
+  std::unique_ptr<TFormZoom> formZoom_;
+  std::vector<std::unique_ptr<QObject>> wheels_;
+};
+
+// The main window's object window and object-fill window: made in the
+// start-up order, their settings written at shut-down, their refresh
+// effects and seams filled. The holder keeps the object window for the
+// main window's lifetime.
+std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mainForm, TObjectWindowHooks hooks = {});
+
+}  // namespace tesk

@@ -1,0 +1,371 @@
+// The object window on the real main window: caption and menus by what the
+// current layer is, the Object menu's states, its commands with their undo
+// steps, the scale dialog's refused input, the halftone popup, the stored
+// place, the recent fonts, the pointer leaving the list, and the object-fill
+// window's key and wheel forwarding.
+#include "panels/TFormObject.h"
+
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "core/CConfigFile.h"
+#include "core/MessageTable.h"
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaUndo.h"
+#include "engine/UndoExecute.h"
+#include "panels/ObjectMenuRules.h"
+#include "panels/TFormObjectFill.h"
+#include "panels/TFormZoom.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/TPopupMenu.h"
+#include "tests/app/MainWindowFixture.h"
+#include "vector/CMangaVector.h"
+
+#include <QApplication>
+#include <QWheelEvent>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+constexpr std::uint16_t kObjectWinCtrl = 17;
+constexpr int kObjectWinRow = CMangaViewObject::kRowHeight;
+
+class ObjectWindowTest : public testing::MainWindowFixture {
+protected:
+  ObjectWindowTest() { InstallVectorObjects(); }
+  ~ObjectWindowTest() override {
+    TPopupMenu::SetChooser(nullptr);
+    SetVectorFactory(factoryBefore_);
+  }
+  TFormObject& Make() {
+    holder_ = InstallObjectWindow(*form_);
+    form_->Windows().CreateWindows();
+    EXPECT_NE(*holder_, nullptr);
+    return **holder_;
+  }
+  // An active document whose current layer is of the kind given.
+  TMDIChild* OpenWith(std::int8_t kind) {
+    TMDIChild* child = Open(kLayerKind32);
+    int index = 0;
+    switch (kind) {
+      case kLayerKind1: child->Engine->AddLayer1(index); break;
+      case kLayerKind8: child->Engine->AddLayer8(index); break;
+      case kLayerKindVector: child->Engine->AddLayerVector(index); break;
+      default: break;
+    }
+    child->Engine->SetActiveLayer(index);
+    form_->TimerWatchTimer();
+    return child;
+  }
+  CMangaVector& Add(TMDIChild* child, const std::function<void(CMangaVector&)>& make) {
+    CMangaLayer* layer = child->Engine->GetCurrentLayer();
+    auto* object = dynamic_cast<CMangaVector*>(InsertNewVector(child->Engine.get(), layer, layer->GetObjectCount()));
+    EXPECT_NE(object, nullptr);
+    make(*object);
+    object->SetName("o" + std::to_string(layer->GetObjectCount()));
+    return *object;
+  }
+  static void Rect(CMangaVector& o) { o.MakeRect(4, 4, 10, 10); }
+  static void Text(CMangaVector& o) { o.MakeText("T"); }
+  static void Polygon(CMangaVector& o) { o.MakePolygon({{1, 1}, {20, 1}, {10, 20}}, false, 1.0); }
+  std::vector<std::string> Names(TMDIChild* child) {
+    std::vector<std::string> names;
+    const CMangaLayer* layer = child->Engine->GetCurrentLayer();
+    for (int i = 0; i < layer->GetObjectCount(); ++i) names.push_back(layer->GetObjectAt(i)->GetProp().name);
+    return names;
+  }
+  // The object the list shows in row r (0 the top one).
+  int RowObject(TFormObject& w, int r) {
+    w.FormMouseMove(100, r * kObjectWinRow + 20);
+    return w.ListPanel->GetHoveredObject();
+  }
+
+  TMangaVectorFactory factoryBefore_ = SetVectorFactory(nullptr);
+  std::shared_ptr<std::unique_ptr<TFormObject>> holder_;
+};
+
+TEST_F(ObjectWindowTest, CaptionAndMenusFollowTheCurrentLayer) {
+  TFormObject& w = Make();
+  EXPECT_EQ(w.GetCaption(), GetUiMessage(76)) << "no document";
+  EXPECT_FALSE(w.ObjectItem.GetEnabled());
+  EXPECT_FALSE(w.SelectItem.GetEnabled());
+
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  w.RepaintList();
+  EXPECT_EQ(w.GetCaption(), GetUiMessage(78));
+  EXPECT_TRUE(w.ObjectItem.GetEnabled());
+  EXPECT_TRUE(w.SelectItem.GetEnabled());
+
+  child->Engine->SetActiveLayer(0);
+  w.RepaintList();
+  EXPECT_EQ(w.GetCaption(), GetUiMessage(77)) << "a 32-bit layer";
+  EXPECT_FALSE(w.ObjectItem.GetEnabled());
+  EXPECT_FALSE(w.SelectItem.GetEnabled());
+}
+
+TEST_F(ObjectWindowTest, ObjectMenuStatesBySelectionLockAndKinds) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaEngine& engine = *child->Engine;
+  CMangaLayer& layer = *engine.GetCurrentLayer();
+  Add(child, Polygon);
+  layer.prop.locked = true;
+  w.ObjectItemClick();
+  EXPECT_FALSE(w.ObjectAddItem.GetEnabled());
+  EXPECT_FALSE(w.ObjectCopyItem.GetEnabled());
+  EXPECT_FALSE(w.ObjectDeleteItem.GetEnabled());
+  EXPECT_FALSE(w.ObjectImportItem.GetEnabled());
+  EXPECT_FALSE(w.ObjectTransformItem.GetEnabled());
+  EXPECT_FALSE(w.ObjectPropertyItem.GetEnabled());
+  EXPECT_TRUE(w.ObjectConvertItem.GetEnabled()) << "conversion does not look at the lock";
+  EXPECT_TRUE(w.ObjectConvertFrameItem.GetEnabled());
+  EXPECT_TRUE(ObjectMenuState(&engine).exportFile);
+  layer.prop.locked = false;
+  w.ObjectItemClick();
+  EXPECT_TRUE(w.ObjectDeleteItem.GetEnabled());
+  EXPECT_TRUE(w.ObjectCopyItem.GetEnabled());
+  EXPECT_TRUE(w.ObjectMirrorItem.GetEnabled());
+  EXPECT_TRUE(w.ObjectZoomItem.GetEnabled());
+  EXPECT_FALSE(w.ObjectConvertPolygonItem.GetEnabled()) << "a polygon is no frame";
+
+  // Property: one object, or only text objects.
+  layer.ClearObjects();
+  Add(child, Text);
+  Add(child, Text);
+  layer.SelectObjectsByIndex(std::vector<int>{0, 1});
+  EXPECT_TRUE(ObjectMenuState(&engine).property) << "two texts";
+  EXPECT_FALSE(ObjectMenuState(&engine).copy) << "duplicate wants one object";
+  Add(child, Rect);
+  layer.SelectObjectsByIndex(std::vector<int>{0, 2});
+  EXPECT_FALSE(ObjectMenuState(&engine).property) << "a text and a rectangle";
+  layer.SelectObjectsByIndex(std::vector<int>{2});
+  EXPECT_TRUE(ObjectMenuState(&engine).property) << "one rectangle";
+
+  // A comic template anywhere in the document: no second one, and the
+  // template itself cannot be moved or scaled.
+  EXPECT_TRUE(ObjectMenuState(&engine).addComic.value_or(false));
+  int other = 0;
+  engine.AddLayerVector(other);
+  Add(child, [](CMangaVector& o) { o.MakeComicTemplate("Custom"); });
+  EXPECT_FALSE(ObjectMenuState(&engine).addComic.value_or(true));
+  EXPECT_FALSE(ObjectMenuState(&engine).transformEntries.value_or(true));
+
+  EXPECT_FALSE(ObjectMenuState(nullptr).remove);
+  engine.SetActiveLayer(0);
+  const TObjectMenuState raster = ObjectMenuState(&engine);
+  EXPECT_FALSE(raster.add || raster.remove || raster.exportFile || raster.addComic.has_value());
+}
+
+TEST_F(ObjectWindowTest, FrameConversionsAndTheirUndo) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& frame = Add(child, [](CMangaVector& o) { o.MakeRectFrame(10, 20, 100, 50, 3); });
+  w.ObjectItemClick();
+  EXPECT_TRUE(w.ObjectConvertFrameItem.GetEnabled());
+  w.ObjectConvertFrameItem.OnClick();
+  EXPECT_EQ(frame.GetKind(), kVectorKindPolygonFrame);
+  EXPECT_EQ(frame.points, (std::vector<CVector2<double>>{{10, 20}, {110, 20}, {110, 70}, {10, 70}}));
+  EXPECT_EQ(frame.GetProp().width, 3) << "keeps its own line width";
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Vector Convert");
+  w.ObjectItemClick();
+  EXPECT_TRUE(w.ObjectConvertFrameRectItem.GetEnabled()) << "an axis-aligned outline";
+  w.ObjectConvertFrameRectItem.OnClick();
+  EXPECT_EQ(frame.GetKind(), kVectorKindRectFrame);
+  EXPECT_EQ(frame.bounds, NRECT(10, 20, 100, 50));
+  ExecuteUndoRedo(kUndoMode, nullptr, *child->Engine, child->View, child->Undo);
+  auto* back = dynamic_cast<CMangaVector*>(child->Engine->GetCurrentLayer()->GetObjectAt(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->GetKind(), kVectorKindPolygonFrame);
+
+  // A turned square is no rectangle: nothing happens, nothing is recorded.
+  back->MakeFrame({{5, 0}, {10, 5}, {5, 10}, {0, 5}}, 2);
+  const int steps = child->Undo.GetCount();
+  w.ObjectItemClick();
+  EXPECT_FALSE(w.ObjectConvertFrameRectItem.GetEnabled());
+  w.ObjectConvertFrameRectItemClick();
+  EXPECT_EQ(back->GetKind(), kVectorKindPolygonFrame);
+  EXPECT_EQ(child->Undo.GetCount(), steps);
+  w.ObjectConvertPolygonItemClick();
+  EXPECT_EQ(back->GetKind(), kVectorKindPolygon);
+}
+
+TEST_F(ObjectWindowTest, DeleteFromTheMenuChangesTheListAndUndoRestoresIt) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  Add(child, Polygon);
+  w.FormResize();
+  EXPECT_EQ(RowObject(w, 0), 1) << "the last object in the top row";
+  EXPECT_EQ(RowObject(w, 1), 0);
+  child->Engine->GetCurrentLayer()->objects.Select(1);
+  w.ObjectItemClick();
+  ASSERT_TRUE(w.ObjectDeleteItem.GetEnabled());
+  w.ObjectDeleteItem.OnClick();
+  EXPECT_EQ(Names(child), (std::vector<std::string>{"o1"}));
+  EXPECT_EQ(RowObject(w, 1), -1) << "the list shows one row";
+  ExecuteUndoRedo(kUndoMode, nullptr, *child->Engine, child->View, child->Undo);
+  form_->RefreshAllWindows(kRefreshObjectLayout);
+  EXPECT_EQ(Names(child), (std::vector<std::string>{"o1", "o2"}));
+  EXPECT_EQ(RowObject(w, 1), 0);
+}
+
+TEST_F(ObjectWindowTest, ScaleDialogRefusesTextThatIsNoNumber) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
+  std::string typedX = "abc";
+  std::string caption;
+  w.runZoomDialog = [&](TFormZoom& dialog) {
+    caption = dialog.GetCaption();
+    EXPECT_EQ(dialog.EditX.GetText(), "100") << "each opening starts at 100";
+    dialog.EditX.SetText(typedX);
+    dialog.EditY.SetText("50");
+    return mrOk;
+  };
+  w.ObjectZoomFixedItem.OnClick();
+  EXPECT_EQ(caption, GetUiMessage(207));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, platform::Utf8ToSjis("'abc' は正しい数値ではありません"));
+  EXPECT_EQ(rect.bounds, NRECT(20, 10, 8, 4));
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+
+  typedX = "50";
+  w.ObjectZoomItem.OnClick();
+  EXPECT_EQ(caption, GetUiMessage(206));
+  EXPECT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(rect.bounds, NRECT(10, 5, 4, 2));
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Transform Vector");
+}
+
+TEST_F(ObjectWindowTest, HalftonePopupOnOneBitLayersOnly) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKind1);
+  CDither& dither = form_->MangaSystem.dither;
+  dither.SetScreen(60, 600);
+  dither.SetDitherStyle(0);
+  int popups = 0;
+  std::string checked;
+  const auto choose = [&](const char* caption) {
+    TPopupMenu::SetChooser([&, caption](TPopupMenu& menu, int, int) -> TMenuItem* {
+      ++popups;
+      TMenuItem* pick = nullptr;
+      for (int i = 0; i < menu.Items().Count(); ++i) {
+        TMenuItem* item = menu.Items().Items(i);
+        if (item->GetChecked()) checked = item->GetCaption();
+        if (item->GetCaption() == caption) pick = item;
+      }
+      return pick;
+    });
+  };
+  choose("20L");
+  w.FormMouseUp(TMouseButton::mbRight, 30, 30);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(checked, "60L");
+  EXPECT_EQ(dither.GetLines(), 20);
+  EXPECT_EQ(dither.GetDpi(), child->Engine->GetDpi());
+
+  choose("");
+  w.FormMouseUp(TMouseButton::mbLeft, 30, 30);
+  EXPECT_EQ(popups, 1) << "a plain left button";
+  ui_.SetKeyDown(kObjectWinCtrl, true);
+  w.FormMouseUp(TMouseButton::mbLeft, 30, 30);
+  ui_.SetKeyDown(kObjectWinCtrl, false);
+  EXPECT_EQ(popups, 2) << "Ctrl with the left button";
+  EXPECT_EQ(checked, "20L");
+
+  dither.SetDitherStyle(2);
+  w.FormMouseUp(TMouseButton::mbRight, 30, 30);
+  EXPECT_EQ(popups, 2) << "a matrix dither";
+  dither.SetDitherStyle(0);
+  child->Engine->SetActiveLayer(0);
+  w.FormMouseUp(TMouseButton::mbRight, 30, 30);
+  EXPECT_EQ(popups, 2) << "a 32-bit layer";
+}
+
+TEST_F(ObjectWindowTest, PlacementAndVisibilityAreStored) {
+  {
+    TFormObject& w = Make();
+    EXPECT_EQ(w.GetWidth(), TFormObject::kDefaultWidth);
+    EXPECT_EQ(w.GetHeight(), TFormObject::kDefaultHeight);
+    EXPECT_TRUE(w.GetVisible());
+    w.Close();
+    CConfigFile out;
+    w.SaveSettings(out);
+    bool visible = true;
+    EXPECT_TRUE(out.GetBool(kObjectSection, "Visible", &visible));
+    EXPECT_FALSE(visible) << "closed with its close box";
+  }
+  form_->Config.SetNum(kObjectSection, "Left", 120);
+  form_->Config.SetNum(kObjectSection, "Top", 130);
+  form_->Config.SetBool(kObjectSection, "Visible", false);
+  TFormObject second(*form_);
+  EXPECT_EQ(second.GetLeft(), 120);
+  EXPECT_EQ(second.GetTop(), 130);
+  EXPECT_FALSE(second.GetVisible());
+  EXPECT_FALSE(second.WantVisible);
+
+  form_->Config = CConfigFile();
+  form_->Config.SetNum(kObjectSection, "Width", 400);
+  TObjectWindowHooks hooks;
+  hooks.layerWindowLeft = [] { return 500; };
+  TFormObject third(*form_, hooks);
+  EXPECT_EQ(third.GetWidth(), TFormObject::kDefaultWidth) << "without Left the stored size is ignored";
+  EXPECT_EQ(third.GetLeft(), 500 - TFormObject::kDefaultWidth) << "its right edge on the layer window's left";
+}
+
+TEST(AddRecentFontTo, MovesToTheFrontAndDropsTheLast) {
+  using TFonts = std::array<std::string, 10>;
+  const TFonts start{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  TFonts fonts = start;
+  AddRecentFontTo(fonts, "e");
+  EXPECT_EQ(fonts, (TFonts{"e", "a", "b", "c", "d", "f", "g", "h", "i", "j"}));
+  fonts = start;
+  AddRecentFontTo(fonts, "new");
+  EXPECT_EQ(fonts, (TFonts{"new", "a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+  fonts = start;
+  AddRecentFontTo(fonts, "a");
+  EXPECT_EQ(fonts, start);
+}
+
+TEST_F(ObjectWindowTest, LeavingTheListClearsTheHoverUnlessAPressIsHeld) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  w.FormResize();
+  w.PollPointerAt(true);
+  w.FormMouseMove(100, 20);
+  ASSERT_EQ(w.ListPanel->GetHoveredObject(), 0);
+  w.FormMouseDown(TMouseButton::mbLeft, 100, 20);
+  w.PollPointerAt(false);
+  EXPECT_EQ(w.ListPanel->GetHoveredObject(), 0) << "a press held in the list";
+  w.FormMouseUp(TMouseButton::mbLeft, 100, 20);
+  w.PollPointerAt(true);
+  w.PollPointerAt(false);
+  EXPECT_EQ(w.ListPanel->GetHoveredObject(), -1);
+}
+
+TEST_F(ObjectWindowTest, TheFillWindowPassesKeysAndWheelToTheDocument) {
+  std::vector<std::uint16_t> keys;
+  std::vector<bool> wheels;
+  TObjectFillHooks hooks;
+  hooks.keyDown = [&](std::uint16_t key) { keys.push_back(key); };
+  hooks.keyUp = [&](std::uint16_t key) { keys.push_back(static_cast<std::uint16_t>(key + 1000)); };
+  hooks.wheel = [&](bool down) { wheels.push_back(down); };
+  TFormObjectFiller fill(form_->Config, hooks);
+  std::uint16_t key = 65;
+  ASSERT_TRUE(fill.OnKeyDown);
+  fill.OnKeyDown(key, TShiftState{});
+  fill.OnKeyUp(key, TShiftState{});
+  EXPECT_EQ(keys, (std::vector<std::uint16_t>{65, 1065}));
+  QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(fill.Client(), &wheel);
+  EXPECT_EQ(wheels, (std::vector<bool>{true}));
+}
+
+}  // namespace
+}  // namespace tesk
