@@ -123,7 +123,10 @@ TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks)
   OnKeyDown = [this](std::uint16_t& key, TShiftState) { FormKeyDown(key); };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) { FormKeyUp(key); };
   OnResize = [this] { FormResize(); };
-  OnPaint = [this] { RepaintList(); };
+  // The backing image keeps the list; a paint event draws it only once.
+  OnPaint = [this] {
+    if (!painted_) RepaintList();
+  };
   OnShow = [this] { FormResize(); };
   OnClose = [this](TCloseAction&) { FormClose(); };
   ScrollBarY.OnScroll = [this] {
@@ -308,6 +311,7 @@ void TFormObject::RepaintList() {
   if (GetCaption() != caption) SetCaption(caption);
   ObjectItem.SetEnabled(kind == 1);
   SelectItem.SetEnabled(kind == 1);
+  painted_ = true;
 }
 
 void TFormObject::ScrollBarYScroll() {
@@ -565,8 +569,12 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });
+  // Written when the main window closes; the window then goes with it (its
+  // close only hides it, so a shown one would hold the program open).
   mainForm.Windows().RegisterSettingsWriter(kObjectSection, [holder](CConfigFile& config) {
-    if (*holder) (*holder)->SaveSettings(config);
+    if (!*holder) return;
+    (*holder)->SaveSettings(config);
+    (*holder)->Widget()->hide();
   });
 
   auto fill = std::make_shared<std::unique_ptr<TFormObjectFiller>>();
@@ -599,7 +607,10 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     mainForm.SetRefreshHandler(TRefreshEffect::FillLayout, [window] { window->FormResize(); });
   });
   mainForm.Windows().RegisterSettingsWriter(kObjectFillSection, [fill](CConfigFile& config) {
-    if (*fill) (*fill)->SaveWindowState(config);
+    if (!*fill) return;
+    (*fill)->SaveWindowState(config);
+    (*fill)->TimerVisible.SetEnabled(false);
+    (*fill)->Widget()->hide();
   });
   return holder;
 }

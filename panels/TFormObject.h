@@ -133,6 +133,7 @@ private:
   TMainForm& mainForm_;
   std::unique_ptr<TFormZoom> formZoom_;
   std::vector<std::unique_ptr<QObject>> wheels_;
+  bool painted_ = false;
 };
 
 // The main window's object window and object-fill window: made in the

@@ -122,6 +122,16 @@ TEST(DeleteSelectedVectors, RefusedCasesRecordNothing) {
     EXPECT_EQ(doc.undo.GetCount(), 0);
   }
   {
+    SCOPED_TRACE("objects, none of them selected");
+    TObjectDoc doc;
+    doc.AddRect(10, 10, 20, 20);
+    doc.AddRect(40, 10, 20, 20);
+    doc.Layer().objects.ClearSelection();
+    EXPECT_EQ(DeleteSelectedVectors(doc.event), 0u);
+    EXPECT_EQ(doc.Layer().GetObjectCount(), 2);
+    EXPECT_EQ(doc.undo.GetCount(), 0) << "no empty step";
+  }
+  {
     SCOPED_TRACE("an empty layer");
     TObjectDoc doc;
     EXPECT_EQ(DeleteSelectedVectors(doc.event), 0u);

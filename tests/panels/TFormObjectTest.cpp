@@ -317,6 +317,16 @@ TEST_F(ObjectWindowTest, PlacementAndVisibilityAreStored) {
   EXPECT_EQ(third.GetLeft(), 500 - TFormObject::kDefaultWidth) << "its right edge on the layer window's left";
 }
 
+TEST_F(ObjectWindowTest, ClosingTheMainWindowTakesTheWindowAlong) {
+  TFormObject& w = Make();
+  OpenWith(kLayerKindVector);
+  ASSERT_TRUE(w.GetVisible());
+  form_->Close();
+  QApplication::sendPostedEvents();
+  QApplication::processEvents();
+  EXPECT_FALSE(w.GetVisible());
+}
+
 TEST(AddRecentFontTo, MovesToTheFrontAndDropsTheLast) {
   using TFonts = std::array<std::string, 10>;
   const TFonts start{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
