@@ -7,6 +7,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowParts.h"
+#include "commands/ClipboardImages.h"
 #include "commands/LayerGeometry.h"
 #include "commands/LayerMirror.h"
 #include "commands/ObjectEditCommands.h"
@@ -19,7 +20,9 @@
 #include "panels/ObjectConvertCommands.h"
 #include "panels/ObjectMenuRules.h"
 #include "panels/TFormObjectFill.h"
+#include "panels/TFormMove.h"
 #include "panels/TFormZoom.h"
+#include "vector/CMangaVector.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/ListScrollBar.h"
@@ -223,8 +226,7 @@ void TFormObject::BuildMenus() {
   // Items act only through their commands: those not bound stay off.
   for (TMenuItem* item :
        {&ObjectAddRectItem, &ObjectAddEllipseItem, &ObjectAddPolygonItem, &ObjectAddFrameItem, &ObjectAddRectFrameItem,
-        &ObjectAddNameItem, &ObjectAddImageItem, &ObjectAddComicItem, &ObjectAdd3DItem, &ObjectMoveItem,
-        &ObjectImportFileItem, &ObjectImportTwainItem}) {
+        &ObjectAddNameItem, &ObjectAddImageItem, &ObjectAddComicItem, &ObjectAdd3DItem, &ObjectImportFileItem, &ObjectImportTwainItem}) {
     item->SetEnabled(false);
   }
 }
@@ -235,6 +237,8 @@ void TFormObject::BindCommands() {
   SetCommand(ObjectMirrorItem, [this] { ObjectMirrorItemClick(); });
   SetCommand(ObjectUpsideItem, [this] { ObjectUpsideItemClick(); });
   SetCommand(ObjectCenterItem, [this] { ObjectCenterItemClick(); });
+  SetCommand(ObjectMoveItem, [this] { ObjectMoveItemClick(); });
+  SetCommand(ObjectConvertImageItem, [this] { ObjectConvertImageItemClick(); });
   SetCommand(ObjectZoomItem, [this] { ScaleSelectedObjects(false); });
   SetCommand(ObjectZoomFixedItem, [this] { ScaleSelectedObjects(true); });
   SetCommand(ObjectConvertPolygonItem, [this] { ObjectConvertPolygonItemClick(); });
@@ -468,6 +472,45 @@ void TFormObject::ObjectUpsideItemClick() {
 void TFormObject::ObjectCenterItemClick() {
   RunOnDocument([](TMDIChild& c) { return CenterSelectedVectors(c.Event, c.CanvasHandle()); },
                 kRefreshDocumentLayout | kRefreshNaviLayout | kRefreshObjectLayout);
+}
+
+TFormMove& TFormObject::FormMove() {
+  if (!formMove_) formMove_ = std::make_unique<TFormMove>();
+  return *formMove_;
+}
+
+void TFormObject::ObjectMoveItemClick() {
+  TMDIChild* child = Document();
+  if (child == nullptr) return;
+  TFormMove& dialog = FormMove();
+  dialog.Dpi = child->Engine->GetDpi();
+  dialog.OffsetEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 0.0, 0.0, dialog.Dpi);
+  const TModalResult result = runMoveDialog ? runMoveDialog(dialog) : dialog.ShowModal();
+  if (result != mrOk) return;
+  CMangaLayer* layer = child->Engine->GetCurrentLayer();
+  if (layer == nullptr || layer->kind != kLayerKindVector) return;
+  layer->SetMoveOffset(dialog.OffsetEdit.WidthPixels, dialog.OffsetEdit.HeightPixels);
+  const std::uint32_t flags = CommitMove(child->Event, child->CanvasHandle(), false);
+  mainForm_.RefreshAllWindows(flags | kRefreshDocumentLayout | kRefreshNaviLayout | kRefreshObjectLayout);
+}
+
+void TFormObject::ObjectConvertImageItemClick() {
+  TMDIChild* child = Document();
+  CMangaLayer* layer = child != nullptr ? child->Engine->GetCurrentLayer() : nullptr;
+  if (layer == nullptr || layer->kind != kLayerKindVector || layer->objects.CountSelected() != 1) return;
+  const int index = layer->objects.objects.GetCurrentIndex();
+  const auto* object = dynamic_cast<const CMangaVector*>(layer->GetObjectAt(index));
+  if (object == nullptr || !layer->IsObjectSelected(index) ||
+      (object->GetKind() != kVectorKindImage && object->GetKind() != kVectorKindText)) {
+    return;
+  }
+  const CWaitCursor wait;
+  switch (object->bpp) {
+    case 1: CopyImageToClipboard(object->image1); break;
+    case 8: CopyImageToClipboard(object->image8); break;
+    case 32: CopyImageToClipboard(object->image32); break;
+    default: break;
+  }
 }
 
 TFormZoom& TFormObject::FormZoom() {

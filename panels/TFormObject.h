@@ -29,6 +29,7 @@ class QObject;
 namespace tesk {
 
 class CConfigFile;
+class TFormMove;
 class TFormZoom;
 class TMDIChild;
 class TMainForm;
@@ -88,6 +89,8 @@ public:
   void ObjectMirrorItemClick();
   void ObjectUpsideItemClick();
   void ObjectCenterItemClick();
+  void ObjectMoveItemClick();
+  void ObjectConvertImageItemClick();
   void ScaleSelectedObjects(bool fixed);
   void ObjectConvertPolygonItemClick();
   void ObjectConvertFrameItemClick();
@@ -97,6 +100,8 @@ public:
   // The dialog runner of the scale dialog; ShowModal unless a test puts another in.
   std::function<TModalResult(TFormZoom&)> runZoomDialog;
   TFormZoom& FormZoom();
+  std::function<TModalResult(TFormMove&)> runMoveDialog;
+  TFormMove& FormMove();
 
   // Components.
   TStatusBar StatusBar{this};
@@ -132,6 +137,7 @@ private:
 
   TMainForm& mainForm_;
   std::unique_ptr<TFormZoom> formZoom_;
+  std::unique_ptr<TFormMove> formMove_;
   std::vector<std::unique_ptr<QObject>> wheels_;
   bool painted_ = false;
 };

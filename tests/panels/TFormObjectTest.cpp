@@ -7,13 +7,16 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "commands/ClipboardImages.h"
 #include "core/CConfigFile.h"
+#include "platform/CClipboard.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/UndoExecute.h"
 #include "panels/ObjectMenuRules.h"
+#include "panels/TFormMove.h"
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormZoom.h"
 #include "platform/TextConvert.h"
@@ -325,6 +328,90 @@ TEST_F(ObjectWindowTest, ClosingTheMainWindowTakesTheWindowAlong) {
   QApplication::sendPostedEvents();
   QApplication::processEvents();
   EXPECT_FALSE(w.GetVisible());
+}
+
+TEST_F(ObjectWindowTest, MoveDialogMovesTheSelectedObjectsAsOneStep) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
+  w.runMoveDialog = [](TFormMove& dialog) {
+    EXPECT_EQ(dialog.EditX.GetText(), "0") << "each opening starts at 0 pixels";
+    dialog.EditX.SetText("15");
+    dialog.EditXKeyUp();
+    dialog.EditY.SetText("-5");
+    dialog.EditYKeyUp();
+    return mrOk;
+  };
+  w.ObjectMoveItem.OnClick();
+  EXPECT_EQ(rect.bounds, NRECT(35, 5, 8, 4));
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Move Vector");
+  EXPECT_EQ(child->Engine->GetCurrentLayer()->GetMoveDX(), 0.0) << "the offset is cleared";
+  w.runMoveDialog = [](TFormMove&) { return mrCancel; };
+  const int steps = child->Undo.GetCount();
+  w.ObjectMoveItem.OnClick();
+  EXPECT_EQ(child->Undo.GetCount(), steps);
+}
+
+TEST_F(ObjectWindowTest, MoveDialogUnitsKeepTheValueInPixels) {
+  TFormMove dialog;
+  dialog.Dpi = 600;
+  dialog.OffsetEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 0.0, 0.0, 600);
+  dialog.ComboBoxX.SetItemIndex(CUnitSizeEdit::kCm);
+  dialog.ComboBoxXSelect();
+  dialog.EditX.SetText("1");
+  dialog.EditXKeyUp();
+  EXPECT_NEAR(dialog.OffsetEdit.WidthPixels, 600 / 2.54, 1e-9);
+  dialog.ComboBoxX.SetItemIndex(CUnitSizeEdit::kPixel);
+  dialog.ComboBoxXSelect();
+  EXPECT_EQ(dialog.EditX.GetText(), "236");
+  dialog.ComboBoxX.SetItemIndex(CUnitSizeEdit::kInch);
+  dialog.ComboBoxXSelect();
+  EXPECT_EQ(dialog.EditX.GetText(), "0.39");
+  EXPECT_NEAR(dialog.OffsetEdit.WidthPixels, 600 / 2.54, 1e-9) << "switching units does not round the value";
+  dialog.EditX.SetText("x");
+  dialog.EditXKeyUp();
+  EXPECT_NEAR(dialog.OffsetEdit.WidthPixels, 600 / 2.54, 1e-9) << "no number: the last value stays";
+}
+
+TEST_F(ObjectWindowTest, ImageCopyPutsTheObjectsPictureOnTheClipboard) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  platform::Clipboard().Clear();
+  Add(child, Rect);
+  w.ObjectItemClick();
+  EXPECT_FALSE(w.ObjectConvertImageItem.GetEnabled()) << "a rectangle has no picture";
+  w.ObjectConvertImageItemClick();
+  EXPECT_FALSE(ClipboardHasDib());
+  CImage32 picture(6, 4);
+  picture.Fill(0xFF336699u);
+  Add(child, [&](CMangaVector& o) { EXPECT_TRUE(o.MakeImage32(picture, kVectorKindImage)); });
+  w.ObjectItemClick();
+  ASSERT_TRUE(w.ObjectConvertImageItem.GetEnabled());
+  w.ObjectConvertImageItem.OnClick();
+  EXPECT_TRUE(ClipboardHasDib());
+  EXPECT_EQ(child->Undo.GetCount(), 0) << "no undo step";
+  platform::Clipboard().Clear();
+}
+
+TEST_F(ObjectWindowTest, DoubleClickOnTheHalftoneSampleOpensTheLayersHalftoneDialog) {
+  std::vector<int> opened;
+  TObjectWindowHooks hooks;
+  hooks.editLayerHalftone = [&](int layer) { opened.push_back(layer); };
+  holder_ = InstallObjectWindow(*form_, hooks);
+  form_->Windows().CreateWindows();
+  TFormObject& w = **holder_;
+  TMDIChild* child = OpenWith(kLayerKind8);
+  w.FormResize();
+  w.FormMouseMove(100, 30);
+  w.FormDblClick();
+  EXPECT_TRUE(opened.empty()) << "the histogram box";
+  w.FormMouseMove(100, 100);
+  w.FormDblClick();
+  EXPECT_EQ(opened, (std::vector<int>{child->Engine->GetCurrentLayerIndex()}));
+  child->Engine->SetActiveLayer(0);
+  w.FormMouseMove(100, 100);
+  w.FormDblClick();
+  EXPECT_EQ(opened.size(), 1u) << "a 32-bit layer has no halftone";
 }
 
 TEST(AddRecentFontTo, MovesToTheFrontAndDropsTheLast) {
