@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QWheelEvent>
+#include <QWidget>
 
 #include <array>
 #include <string>
@@ -412,6 +413,51 @@ TEST_F(ObjectWindowTest, DoubleClickOnTheHalftoneSampleOpensTheLayersHalftoneDia
   w.FormMouseMove(100, 100);
   w.FormDblClick();
   EXPECT_EQ(opened.size(), 1u) << "a 32-bit layer has no halftone";
+}
+
+TEST_F(ObjectWindowTest, WindowMenuTabKeyAndEditClearReachTheWindow) {
+  TFormObject& w = Make();
+  form_->ToggleToolWindow(TTabWindow::kObject);
+  EXPECT_FALSE(w.GetVisible());
+  EXPECT_FALSE(w.WantVisible) << "hidden by the user";
+  form_->ToggleToolWindow(TTabWindow::kObject);
+  EXPECT_TRUE(w.GetVisible());
+  EXPECT_TRUE(w.WantVisible);
+  ASSERT_TRUE(form_->MainSeams.showToolWindow);
+  form_->MainSeams.showToolWindow(TTabWindow::kObject, false);
+  EXPECT_FALSE(w.GetVisible());
+  EXPECT_TRUE(w.WantVisible) << "the Tab key only hides it for now";
+  form_->MainSeams.showToolWindow(TTabWindow::kObject, true);
+  EXPECT_TRUE(w.GetVisible());
+
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  Add(child, Rect);
+  form_->DoEditClear();
+  EXPECT_EQ(Names(child), (std::vector<std::string>{"o1"})) << "Edit > Clear deletes the selected object";
+  child->Engine->GetCurrentLayer()->prop.locked = true;
+  form_->DoEditClear();
+  EXPECT_EQ(Names(child), (std::vector<std::string>{"o1"})) << "not on a locked layer";
+}
+
+TEST_F(ObjectWindowTest, EachLayerKeepsItsListScrollPosition) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  for (int i = 0; i < 12; ++i) Add(child, Rect);
+  w.FormResize();
+  ASSERT_TRUE(w.ScrollBarY.Widget()->isEnabled()) << "twelve rows do not fit";
+  w.ScrollBarY.SetPosition(2 * kObjectWinRow);
+  w.ScrollBarYScroll();
+  EXPECT_EQ(child->Engine->GetCurrentLayer()->objectListScroll, 2 * kObjectWinRow);
+  EXPECT_EQ(RowObject(w, 0), 9) << "scrolled by two rows";
+  int other = 0;
+  child->Engine->AddLayerVector(other);
+  child->Engine->SetActiveLayer(other);
+  w.FormResize();
+  EXPECT_EQ(w.ScrollBarY.GetPosition(), 0);
+  child->Engine->SetActiveLayer(other - 1);
+  w.FormResize();
+  EXPECT_EQ(w.ScrollBarY.GetPosition(), 2 * kObjectWinRow) << "back to where this layer was";
 }
 
 TEST(AddRecentFontTo, MovesToTheFrontAndDropsTheLast) {
