@@ -106,7 +106,9 @@ std::uint32_t RefreshObjectLayer(CMangaViewBase& view, CMangaLayer& layer) {
   const NRECT changed =
       ChangedCanvasArea(before, layer.vectorCache.Pixels(), layer.vectorCache.GetWidth(),
                         layer.vectorCache.GetHeight(), engine->GetWidth(), engine->GetHeight());
-  if (changed.width > 0 && changed.height > 0) engine->InvalidateRect(changed.x, changed.y, changed.width, changed.height);
+  if (changed.width > 0 && changed.height > 0) {
+    engine->InvalidateRect(changed.x, changed.y, changed.width, changed.height);
+  }
   int index = -1;
   for (int i = 0; i < engine->GetLayerCount(); ++i) {
     if (engine->GetLayer(i) == &layer) index = i;

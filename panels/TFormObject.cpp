@@ -226,7 +226,8 @@ void TFormObject::BuildMenus() {
   // Items act only through their commands: those not bound stay off.
   for (TMenuItem* item :
        {&ObjectAddRectItem, &ObjectAddEllipseItem, &ObjectAddPolygonItem, &ObjectAddFrameItem, &ObjectAddRectFrameItem,
-        &ObjectAddNameItem, &ObjectAddImageItem, &ObjectAddComicItem, &ObjectAdd3DItem, &ObjectImportFileItem, &ObjectImportTwainItem}) {
+        &ObjectAddNameItem, &ObjectAddImageItem, &ObjectAddComicItem, &ObjectAdd3DItem, &ObjectImportFileItem,
+        &ObjectImportTwainItem}) {
     item->SetEnabled(false);
   }
 }

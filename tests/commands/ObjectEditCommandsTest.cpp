@@ -251,11 +251,12 @@ TEST(RefreshObjectLayer, ChangedAreaAtAReducedCacheScale) {
   after[5 * 100 + 10] = 0xFF000000u;
   EXPECT_EQ(ChangedCanvasArea(before, after, 100, 75, kCanvasW, kCanvasH), NRECT(36, 16, 12, 12));
   EXPECT_EQ(ChangedCanvasArea(before, before, 100, 75, kCanvasW, kCanvasH), NRECT());
-  EXPECT_EQ(ChangedCanvasArea(before, std::vector<std::uint32_t>(10), 100, 75, kCanvasW, kCanvasH), NRECT(0, 0, kCanvasW, kCanvasH))
+  const NRECT whole(0, 0, kCanvasW, kCanvasH);
+  EXPECT_EQ(ChangedCanvasArea(before, std::vector<std::uint32_t>(10), 100, 75, kCanvasW, kCanvasH), whole)
       << "caches of different sizes: everything";
   after[0] = 1;
   after[100 * 75 - 1] = 1;
-  EXPECT_EQ(ChangedCanvasArea(before, after, 100, 75, kCanvasW, kCanvasH), NRECT(0, 0, kCanvasW, kCanvasH)) << "clamped to the canvas";
+  EXPECT_EQ(ChangedCanvasArea(before, after, 100, 75, kCanvasW, kCanvasH), whole) << "clamped to the canvas";
 }
 
 }  // namespace
