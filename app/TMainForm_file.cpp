@@ -229,6 +229,11 @@ void TMainForm::FileNewClipItemClick() {
 TFormNew& TMainForm::FormNew() {
   if (!formNew_) {
     formNew_ = std::make_unique<TFormNew>();
+    formNew_->TemplateFolder = TemplateFolder;
+    formNew_->ReadThumbnail = [this](CImage32& thumbnail, const std::string& path, int& width, int& height) {
+      return Readers().LoadPackedDocumentThumbnail &&
+             Readers().LoadPackedDocumentThumbnail(thumbnail, path, width, height);
+    };
     formNew_->LoadSettings(Config, settingsPaths_.folder + "style.xml");
   }
   return *formNew_;
@@ -251,6 +256,16 @@ void TMainForm::FileNewItemClick() {
 
 void TMainForm::NewDocumentFromDialog() {
   TFormNew& dialog = FormNew();
+  if (dialog.IsTemplatePage()) {
+    // A template is a starting point: the new document has no file of its own.
+    const std::string path = dialog.GetTemplatePath();
+    if (path.empty() || !OpenDocument(path, false, true)) return;
+    if (TMDIChild* child = ActiveChild(); child != nullptr && child->Engine) {
+      child->Engine->name = kUntitledName;
+      child->UpdateStatus();
+    }
+    return;
+  }
   std::string message;
   const std::optional<TNewDocumentRequest> request = dialog.TakeRequest(message);
   if (!request) {
