@@ -110,7 +110,7 @@ bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
   check->setObjectName("refCheckBox");
   check->setChecked(true);
   auto* picture = new QLabel;
-  picture->setObjectName("prevPaintBox");
+  picture->setObjectName("OpenPreviewImage");
   picture->setFixedSize(kPreviewSide + 2, kPreviewSide + 2);
   picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   picture->setAlignment(Qt::AlignCenter);
