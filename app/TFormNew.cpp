@@ -1,11 +1,18 @@
 // The new-document dialog.
 #include "app/TFormNew.h"
 
+#include "app/CMangaSystem.h"
 #include "app/EngineText.h"
+#include "app/NewDocumentPreview.h"
 #include "core/CConfigFile.h"
+#include "core/CFileEnum.h"
 #include "core/FileUtil.h"
 #include "core/MathUtil.h"
+#include "core/PathText.h"
+#include "image/ImageStretch.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/CDesktopServices.h"
+#include "core/MessageBox.h"
 
 #include <cstdlib>
 
@@ -14,10 +21,16 @@ namespace tesk {
 TFormNew::TFormNew() {
   SetCaption(Sjis("画像の新規作成"));
   SetClientSize(597, 270);
+  PageControl.SetBounds(0, 0, 617, 217);
+  TabSheetSize.SetCaption(Sjis("サイズ指定"));
+  TabSheetTemplate.SetCaption(Sjis("テンプレートから"));
   const std::pair<TLabel*, const char*> labels[] = {{&LabelWidth, "幅"},       {&LabelHeight, "高さ"},
                                                     {&LabelType, "定型"},      {&LabelReso, "解像度"},
                                                     {&Label4, "dpi"},          {&LabelLayer, "レイヤー"},
-                                                    {&LabelStyle, "最近使ったスタイル"}};
+                                                    {&LabelStyle, "最近使ったスタイル"},
+                                                    {&LabelPreview, "プレビュー"},
+                                                    {&LabelPreview2, "プレビュー"},
+                                                    {&LabelTemplateFile, "テンプレートファイル"}};
   for (const auto& [label, text] : labels) label->SetCaption(Sjis(text));
   LabelWidth.SetBounds(8, 16, 50, 13);
   LabelHeight.SetBounds(8, 40, 50, 13);
@@ -26,6 +39,14 @@ TFormNew::TFormNew() {
   Label4.SetBounds(150, 96, 30, 13);
   LabelLayer.SetBounds(8, 120, 50, 13);
   LabelStyle.SetBounds(368, 12, 200, 13);
+  LabelPreview.SetBounds(240, 12, 121, 13);
+  LabelPreview2.SetBounds(8, 8, 121, 13);
+  LabelTemplateFile.SetBounds(140, 8, 241, 13);
+  PaintBoxPreview.SetBounds(240, 32, kNewPreviewWidth, kNewPreviewHeight);
+  PaintBoxPreview2.SetBounds(8, 28, kNewPreviewWidth, kNewPreviewHeight);
+  ListBoxTemplate.SetBounds(140, 28, 241, 125);
+  ButtonTemplate.SetBounds(144, 160, 237, 25);
+  ButtonTemplate.SetCaption(Sjis("テンプレートフォルダを開く"));
   EditWidth.SetBounds(64, 12, 81, 21);
   EditHeight.SetBounds(64, 36, 81, 21);
   EditWidth.SetImeEnabled(false);
@@ -80,7 +101,23 @@ TFormNew::TFormNew() {
   ComboBoxDpi.OnChange = [this] { ComboBoxDpiChange(); };
   ListBoxStyle.OnClick = [this] { ListBoxStyleClick(); };
   ButtonDelete.OnClick = [this] { DeleteSelectedStyle(); };
+  ListBoxStyle.OnKeyDown = [this](std::uint16_t& key, TShiftState) {
+    if (key == 0x2E) DeleteSelectedStyle();  // Delete
+  };
+  ListBoxTemplate.OnClick = [this] { ListBoxTemplateClick(); };
+  ListBoxTemplate.OnDblClick = [this] {
+    if (ListBoxTemplate.GetItemIndex() >= 0) SetModalResult(mrOk);
+  };
+  ButtonTemplate.OnClick = [this] {
+    const CWaitCursor wait;
+    platform_qt::OpenLocalFolder(TemplateFolder);
+  };
+  PageControl.OnChange = [this] { PageControlChange(); };
+  PaintBoxPreview.OnPaint = [this] { PaintBoxPreview.Canvas().Draw(0, 0, PreviewImage); };
+  PaintBoxPreview2.OnPaint = [this] { PaintBoxPreview2.Canvas().Draw(0, 0, PreviewImage); };
+  OnShow = [this] { FormActivate(); };
   UpdateStatus();
+  PaintPreview();
 }
 
 std::optional<int> TFormNew::Dpi() const { return ParseResolutionText(ComboBoxDpi.GetText()); }
@@ -136,6 +173,7 @@ void TFormNew::ComboBoxTypeSelect() {
   EditHeight.SetText(height);
   quiet_ = false;
   UpdateStatus();
+  PaintPreview();
 }
 
 void TFormNew::ComboBoxDpiChange() {
@@ -147,6 +185,7 @@ void TFormNew::ComboBoxDpiChange() {
   }
   ComboBoxType.SetItemIndex(-1);
   UpdateStatus();
+  PaintPreview();
 }
 
 void TFormNew::EditWidthChange() {
@@ -154,6 +193,7 @@ void TFormNew::EditWidthChange() {
   if (const auto dpi = Dpi()) SizeEdit.ReadWidth(*dpi);
   ComboBoxType.SetItemIndex(-1);
   UpdateStatus();
+  PaintPreview();
 }
 
 void TFormNew::EditHeightChange() {
@@ -161,6 +201,7 @@ void TFormNew::EditHeightChange() {
   if (const auto dpi = Dpi()) SizeEdit.ReadHeight(*dpi);
   ComboBoxType.SetItemIndex(-1);
   UpdateStatus();
+  PaintPreview();
 }
 
 void TFormNew::ListBoxStyleClick() {
@@ -174,6 +215,7 @@ void TFormNew::ListBoxStyleClick() {
   ComboBoxType.SetItemIndex(-1);
   quiet_ = false;
   UpdateStatus();
+  PaintPreview();
 }
 
 void TFormNew::DeleteSelectedStyle() {
@@ -190,7 +232,101 @@ void TFormNew::RebuildStyleList() {
 }
 
 void TFormNew::UpdateStatus() {
-  StatusBar.SetSimpleText(NewDocumentStatusText(SizeEdit.WidthPixels, SizeEdit.HeightPixels));
+  if (!IsTemplatePage()) {
+    StatusBar.SetSimpleText(NewDocumentStatusText(SizeEdit.WidthPixels, SizeEdit.HeightPixels));
+  } else if (ListBoxTemplate.GetItemIndex() >= 0) {
+    StatusBar.SetSimpleText(std::to_string(TemplateWidth) + " * " + std::to_string(TemplateHeight) + " pixel");
+  } else {
+    StatusBar.SetSimpleText(Sjis("テンプレートフォルダに置いたvkp形式のファイルを元に、新規作成します"));
+  }
+}
+
+void TFormNew::PaintPreview() {
+  if (IsTemplatePage()) {
+    DrawTemplatePreview(PreviewImage, ListBoxTemplate.GetItemIndex() >= 0 ? &TemplateImage : nullptr);
+    PaintBoxPreview2.Invalidate();
+  } else {
+    DrawSizePreview(PreviewImage, static_cast<int>(RoundHalfAway(SizeEdit.WidthPixels)),
+                    static_cast<int>(RoundHalfAway(SizeEdit.HeightPixels)),
+                    Dpi().value_or(0));
+    PaintBoxPreview.Invalidate();
+  }
+}
+
+void TFormNew::FormActivate() {
+  FillTemplateList();
+  if (!IsTemplatePage()) {
+    EditWidth.SetFocus();
+    EditWidth.SelectAll();
+  }
+  UpdateOkButton();
+  UpdateStatus();
+  PaintPreview();
+}
+
+void TFormNew::PageControlChange() {
+  if (!IsTemplatePage()) {
+    EditWidth.SetFocus();
+    EditWidth.SelectAll();
+  }
+  UpdateOkButton();
+  UpdateStatus();
+  PaintPreview();
+}
+
+void TFormNew::FillTemplateList() {
+  const CWaitCursor wait;
+  ListBoxTemplate.Items().Clear();
+  templateFiles_.clear();
+  if (TemplateFolder.empty()) return;
+  CFileEnum files;
+  files.AddExtension(".vkp");
+  files.Enumerate(TemplateFolder, false);
+  for (std::int32_t i = 0; i < files.GetCount(); ++i) {
+    // The list shows engine text; the path keeps the file system's bytes.
+    templateFiles_.push_back(GetFileNameOf(files.GetFile(i)));
+    ListBoxTemplate.Items().Add(Sjis(templateFiles_.back()));
+  }
+}
+
+void TFormNew::ListBoxTemplateClick() {
+  const int index = ListBoxTemplate.GetItemIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= templateFiles_.size()) return;
+  const std::string path = TemplateFolder + templateFiles_[static_cast<std::size_t>(index)];
+  if (!IsFileExists(path) || GetLowerFileExt(path) != ".vkp") return;
+  CImage32 thumbnail;
+  int width = 0;
+  int height = 0;
+  bool read = false;
+  try {
+    read = ReadThumbnail && ReadThumbnail(thumbnail, path, width, height);
+  } catch (...) {
+    read = false;  // a file that cannot be read keeps the previous picture
+  }
+  if (read && thumbnail.GetWidth() >= 1 && thumbnail.GetHeight() >= 1) {
+    TemplateWidth = width;
+    TemplateHeight = height;
+    int w = 0;
+    int h = 0;
+    FitAspect(thumbnail.GetWidth(), thumbnail.GetHeight(), kNewPreviewWidth, kNewPreviewHeight, w, h);
+    TemplateImage.Resize(w, h);
+    TemplateImage.Stretch(thumbnail, kStretchAreaAverage, nullptr);
+  }
+  PaintPreview();
+  UpdateOkButton();
+  UpdateStatus();
+}
+
+void TFormNew::UpdateOkButton() {
+  BitBtnOk.SetEnabled(!IsTemplatePage() ||
+                      (ListBoxTemplate.Items().Count() > 0 && ListBoxTemplate.GetItemIndex() >= 0));
+}
+
+std::string TFormNew::GetTemplatePath() const {
+  const int index = ListBoxTemplate.GetItemIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= templateFiles_.size()) return std::string();
+  const std::string path = TemplateFolder + templateFiles_[static_cast<std::size_t>(index)];
+  return IsFileExists(path) ? path : std::string();
 }
 
 std::optional<TNewDocumentRequest> TFormNew::TakeRequest(std::string& message) {

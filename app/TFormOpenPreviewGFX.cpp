@@ -6,17 +6,25 @@
 #include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "image/CImage32.h"
+#include "image/ImageStretch.h"
+#include "core/MessageBox.h"
 #include "platform_qt/CQtFileDialog.h"
 #include "platform_qt/CQtUiServices.h"
 #include "platform_qt/WindowHandle.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace tesk {
@@ -37,8 +45,10 @@ QImage AsQImage(const CImage32& image) {
 TFormOpenPreviewGFX::TFormOpenPreviewGFX(TMainForm& mainForm, platform::TFileDialogOptions options)
     : mainForm_(mainForm), options_(std::move(options)) {}
 
-QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& sizeText) const {
+bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& preview, std::string& sizeText) const {
   sizeText = kSizeCaption;
+  preview.Resize(kPreviewSide, kPreviewSide);
+  preview.FillChecker(0xFFFFFFFFu, 0xFFE0E0E0u, 8);
   const std::string ext = GetLowerFileExt(path);
   TDocumentReaders& readers = mainForm_.Readers();
   CImage32 image;
@@ -53,14 +63,37 @@ QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& si
       const std::string description = ext == ".vkl" ? path : ReplaceFileExt(path, ".vkl");
       ok = readers.LoadDocumentXmlThumbnail && readers.LoadDocumentXmlThumbnail(image, description, width, height);
     } else if (readers.ReadPreviewImage) {
+      // Decoded reduced within its budget: a header may claim any size.
       ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height);
     }
   } catch (...) {
     ok = false;  // a file that cannot be previewed is only not previewed
   }
-  if (!ok || image.GetWidth() < 1 || image.GetHeight() < 1) return QImage();
+  if (!ok || image.GetWidth() < 1 || image.GetHeight() < 1) return false;
+  int w = kPreviewSide;
+  int h = kPreviewSide;
+  if (image.GetWidth() >= image.GetHeight()) {
+    h = std::max(1, static_cast<int>(static_cast<std::int64_t>(image.GetHeight()) * kPreviewSide / image.GetWidth()));
+  } else {
+    w = std::max(1, static_cast<int>(static_cast<std::int64_t>(image.GetWidth()) * kPreviewSide / image.GetHeight()));
+  }
+  CImage32 scaled;
+  if (!scaled.Resize(w, h)) return false;
+  scaled.Stretch(image, kStretchAreaAverage, nullptr);
+  const int x = kPreviewSide / 2 - w / 2;
+  const int y = kPreviewSide / 2 - h / 2;
+  TBltInfo32 blend;
+  blend.op = kBltOpPaint;
+  preview.BltImage(blend, x, y, scaled);
+  CImage32::DrawRect(preview, x, y, w, h, TPaintColor{0xFF000000u, 128});
   sizeText = kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel";
-  return AsQImage(image).scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  return true;
+}
+
+QImage TFormOpenPreviewGFX::MakePreview(const std::string& path, std::string& sizeText) const {
+  CImage32 preview;
+  if (!RenderPreview(path, preview, sizeText)) return QImage();
+  return AsQImage(preview).copy();
 }
 
 bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
@@ -73,24 +106,56 @@ bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
   auto* panel = new QWidget;
   panel->setObjectName("OpenPreview");
   auto* layout = new QVBoxLayout(panel);
+  auto* check = new QCheckBox(QString::fromUtf8("プレビュー表示(&P)"));
+  check->setObjectName("refCheckBox");
+  check->setChecked(true);
   auto* picture = new QLabel;
   picture->setObjectName("OpenPreviewImage");
-  picture->setFixedSize(kPreviewSide, kPreviewSide);
+  picture->setFixedSize(kPreviewSide + 2, kPreviewSide + 2);
+  picture->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   picture->setAlignment(Qt::AlignCenter);
   auto* size = new QLabel;
   size->setObjectName("OpenPreviewSize");
   size->setText(QString::fromUtf8(kSizeCaption));
-  size->setAlignment(Qt::AlignCenter);
+  auto* progress = new QProgressBar;
+  progress->setRange(0, 100);
+  progress->setTextVisible(false);
+  layout->addWidget(check);
   layout->addWidget(picture);
   layout->addWidget(size);
+  layout->addWidget(progress);
   layout->addStretch();
   dialog->AddSideWidget(panel);
-  QObject::connect(dialog, &QFileDialog::currentChanged, panel, [this, picture, size](const QString& file) {
-    std::string text;
-    const QImage preview = MakePreview(QFile::encodeName(file).toStdString(), text);
-    picture->setPixmap(preview.isNull() ? QPixmap() : QPixmap::fromImage(preview));
+  // The panel stays blank until a first preview was made; after that it
+  // shows the last preview or the bare checkerboard.
+  auto valid = std::make_shared<bool>(false);
+  auto current = std::make_shared<QString>();
+  const auto show = [this, check, picture, size, progress, valid, current] {
+    progress->setValue(0);
+    CImage32 preview;
+    std::string text = kSizeCaption;
+    const std::string path = QFile::encodeName(*current).toStdString();
+    const QFileInfo info(*current);
+    bool shown = false;
+    if (check->isChecked() && info.isFile()) {
+      const CWaitCursor wait;
+      shown = RenderPreview(path, preview, text);
+    }
+    if (!shown) {
+      preview.Resize(kPreviewSide, kPreviewSide);
+      preview.FillChecker(0xFFFFFFFFu, 0xFFE0E0E0u, 8);
+    } else {
+      *valid = true;
+      progress->setValue(100);
+    }
     size->setText(QString::fromStdString(text));
+    picture->setPixmap(*valid ? QPixmap::fromImage(AsQImage(preview).copy()) : QPixmap());
+  };
+  QObject::connect(dialog, &QFileDialog::currentChanged, panel, [current, show](const QString& file) {
+    *current = file;
+    show();
   });
+  QObject::connect(check, &QCheckBox::toggled, panel, [show](bool) { show(); });
   const bool chosen = platform_qt::ExecModalDialog(*dialog) == QDialog::Accepted;
   if (chosen) result = dialog->Result();
   delete dialog;

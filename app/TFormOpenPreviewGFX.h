@@ -1,6 +1,7 @@
 // TFormOpenPreviewGFX: the open dialog with a picture of the selected file
 // beside the file list: a native document's stored thumbnail, or the image
-// itself scaled down, and the size in pixels. Qt's file dialog through the
+// itself scaled down, on a checkerboard, with the size in pixels, and a
+// check box that turns the preview off and on. Qt's file dialog through the
 // platform layer, run modally with the main window as parent (tests answer
 // it through the UI services' answer hook). User-interface thread only.
 #pragma once
@@ -24,10 +25,13 @@ public:
   // force; false when cancelled.
   bool Execute(platform::TFileDialogResult& result);
 
-  // The preview of one file, at most kPreviewSide pixels a side; null for a
-  // file that has none. sizeText: the size label's caption with the file's
-  // size in pixels, or the bare caption when there is no preview.
-  static constexpr int kPreviewSide = 192;
+  // The preview of one file: kPreviewSide square, the picture fitted and
+  // centred over a checkerboard with a half-transparent black frame; false
+  // (the bare checkerboard) for a file that has none. sizeText: the size
+  // label's caption with the file's size in pixels, or the bare caption.
+  static constexpr int kPreviewSide = 150;
+  bool RenderPreview(const std::string& path, CImage32& preview, std::string& sizeText) const;
+  // The same as a Qt image; null for a file without a preview.
   QImage MakePreview(const std::string& path, std::string& sizeText) const;
 
 private:

@@ -240,6 +240,8 @@ public:
   void FileNewClipItemClick();
   // The tablet mapping (0 virtual screen, 1 primary screen) and reopening.
   void SetTabletMode(int mode);
+  // The tablet's use-mouse-coordinates flag toggled, and the item's check with it.
+  void FileTabletMouseItemClick();
   // The Edit menu opens: its items enabled by what the active document allows.
   void EditItemClick();
   // Edit > Undo and Edit > Redo: one step of the active document's history,

@@ -7,6 +7,7 @@
 #include "app/TFormNew.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "brush/CMangaControl.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
@@ -61,7 +62,9 @@ void TMainForm::BuildFileMenu() {
   AddMenuItems(FileTabletItem, {{&FileTabletInitItem, "タブレットの初期化(&I) "},
                                 {&FileTabletLine1, "-"},
                                 {&FileTabletMode0Item, "マッピング・標準(&S)"},
-                                {&FileTabletMode1Item, "マッピング・プライマリディスプレイ(&P)"}});
+                                {&FileTabletMode1Item, "マッピング・プライマリディスプレイ(&P)"},
+                                {&FileTabletLine2, "-"},
+                                {&FileTabletMouseItem, "マウス座標を使う (描画位置のずれ対策) (&M)"}});
   for (std::size_t i = 0; i < ReOpenItems.size(); ++i) {
     FileRecentFileItem.Add(&ReOpenItems[i]);
     ReOpenItems[i].SetVisible(false);
@@ -116,6 +119,7 @@ void TMainForm::BuildFileMenu() {
   FileTabletInitItem.OnClick = [this] { ReopenTablet(); };
   FileTabletMode0Item.OnClick = [this] { SetTabletMode(0); };
   FileTabletMode1Item.OnClick = [this] { SetTabletMode(1); };
+  FileTabletMouseItem.OnClick = [this] { FileTabletMouseItemClick(); };
   FileQuitItem.OnClick = [this] { FileQuitItemClick(); };
 }
 
@@ -147,6 +151,7 @@ void TMainForm::FileItemClick() {
   FileRecentFolderItem.SetEnabled(state.recentFolders);
   FileTabletMode0Item.SetChecked(TabletMode == 0);
   FileTabletMode1Item.SetChecked(TabletMode == 1);
+  FileTabletMouseItem.SetChecked(MangaControl != nullptr && MangaControl->mouseCoordinates);
   // Paths are the file system's bytes; captions are engine text.
   for (std::size_t i = 0; i < ReOpenItems.size(); ++i) {
     const int index = static_cast<int>(i);
@@ -224,6 +229,11 @@ void TMainForm::FileNewClipItemClick() {
 TFormNew& TMainForm::FormNew() {
   if (!formNew_) {
     formNew_ = std::make_unique<TFormNew>();
+    formNew_->TemplateFolder = TemplateFolder;
+    formNew_->ReadThumbnail = [this](CImage32& thumbnail, const std::string& path, int& width, int& height) {
+      return Readers().LoadPackedDocumentThumbnail &&
+             Readers().LoadPackedDocumentThumbnail(thumbnail, path, width, height);
+    };
     formNew_->LoadSettings(Config, settingsPaths_.folder + "style.xml");
   }
   return *formNew_;
@@ -246,6 +256,16 @@ void TMainForm::FileNewItemClick() {
 
 void TMainForm::NewDocumentFromDialog() {
   TFormNew& dialog = FormNew();
+  if (dialog.IsTemplatePage()) {
+    // A template is a starting point: the new document has no file of its own.
+    const std::string path = dialog.GetTemplatePath();
+    if (path.empty() || !OpenDocument(path, false, true)) return;
+    if (TMDIChild* child = ActiveChild(); child != nullptr && child->Engine) {
+      child->Engine->name = kUntitledName;
+      child->UpdateStatus();
+    }
+    return;
+  }
   std::string message;
   const std::optional<TNewDocumentRequest> request = dialog.TakeRequest(message);
   if (!request) {
@@ -253,6 +273,12 @@ void TMainForm::NewDocumentFromDialog() {
     return;
   }
   NewDocument(request->width, request->height, request->dpi, request->kind, dialog.ComboBoxType.GetItemIndex());
+}
+
+void TMainForm::FileTabletMouseItemClick() {
+  if (MangaControl == nullptr) return;
+  MangaControl->mouseCoordinates = !MangaControl->mouseCoordinates;
+  FileTabletMouseItem.SetChecked(MangaControl->mouseCoordinates);
 }
 
 void TMainForm::SetTabletMode(int mode) {

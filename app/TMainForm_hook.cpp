@@ -43,6 +43,7 @@ constexpr std::uint32_t kAltReleaseMs = 400;
 constexpr std::uint32_t kTabToggleMs = 300;
 constexpr std::uint8_t kMessagePenInfo = 29;  // "タブレット情報"
 constexpr std::uint8_t kMessageNoPen = 30;    // "ペンが認識されていません"
+constexpr std::uint8_t kMsgTabletReopened = 27;  // "タブレットを初期化しました"
 
 // Shortcut actions (indexes of the shortcut table).
 constexpr int kActionTools = 30;  // 0 .. 29 select toolbar slots
@@ -250,8 +251,13 @@ void TMainForm::ReopenTablet() {
   if (Tablet == nullptr) return;
   const TMDIChild* document = ActiveChild();
   if (document != nullptr && document->Event.strokeStarted != 0) return;
-  const CWaitCursor wait;
-  Tablet->Reopen(TabletMode);
+  if (!Tablet->IsContextOpen()) return;
+  {
+    const CWaitCursor wait;
+    Tablet->Reopen(TabletMode);
+  }
+  StatusBar.Panels().Items(0)->SetText(GetUiMessage(kMsgTabletReopened) + " (#" +
+                                       std::to_string(Tablet->contextNumber) + ")");
 }
 
 namespace {

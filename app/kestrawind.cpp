@@ -6,6 +6,7 @@
 #include "app/ProgramReaders.h"
 #include "app/ProgramWriters.h"
 #include "app/ScenarioDump.h"
+#include "app/NewProjectCommand.h"
 #include "app/SelectMenuCommands.h"
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallPanels(seams);    // the layer window
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Select menu's selection commands
+  tesk::InstallNewProjectCommand(seams);     // File > new project
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,

@@ -36,6 +36,7 @@ void CTablet::OpenContext(int mode) {
   mapping = mode == kMapPrimaryScreen ? kMapPrimaryScreen : kMapVirtualScreen;
   queue_.clear();
   contextOpen = true;
+  ++contextNumber;
 }
 
 void CTablet::Reopen(int mode) {

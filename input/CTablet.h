@@ -56,6 +56,9 @@ public:
   double scaleX = 1.0;
   double scaleY = 1.0;
   bool contextOpen = false;
+  // Counts the contexts opened, 1 for the first: the status bar names the
+  // context a reopen made.
+  int contextNumber = 0;
   int mapping = kMapVirtualScreen;
   int pressureMax = 1;
   int azimuthMax = 65535;

@@ -3,6 +3,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/DocumentStatus.h"
+#include "brush/CMangaControl.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
 #include "image/CImage32.h"
@@ -114,6 +115,31 @@ TEST_F(FileMenuTest, ItemStatesFollowTheActiveDocument) {
     EXPECT_FALSE(item->GetEnabled()) << item->GetCaption();
   }
   child->View.transformActive = false;
+}
+
+TEST_F(FileMenuTest, MouseCoordinatesItemShowsAndTogglesTheTabletFlag) {
+  form_->MangaControl->mouseCoordinates = true;  // as the settings load leaves it
+  form_->FileItemClick();
+  EXPECT_TRUE(form_->FileTabletMouseItem.GetChecked());
+  form_->FileTabletMouseItem.Click();
+  EXPECT_FALSE(form_->MangaControl->mouseCoordinates);
+  EXPECT_FALSE(form_->FileTabletMouseItem.GetChecked());
+  form_->FileTabletMouseItem.Click();
+  EXPECT_TRUE(form_->MangaControl->mouseCoordinates);
+}
+
+TEST_F(FileMenuTest, ReopeningTheTabletNamesTheNewContextInTheStatusBar) {
+  TStatusPanel* panel = form_->StatusBar.Panels().Items(0);
+  panel->SetText("before");
+  form_->FileTabletInitItem.Click();
+  EXPECT_EQ(panel->GetText(), "before") << "no pen device: nothing reopened";
+
+  OpenTablet();
+  form_->FileTabletInitItem.Click();
+  EXPECT_EQ(panel->GetText(), GetUiMessage(27) + " (#2)");
+  form_->FileTabletMode1Item.Click();
+  EXPECT_EQ(form_->Tablet->mapping, CTablet::kMapPrimaryScreen);
+  EXPECT_EQ(panel->GetText(), GetUiMessage(27) + " (#3)");
 }
 
 class ClipboardDocumentTest : public FileMenuTest {

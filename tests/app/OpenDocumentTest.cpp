@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QDropEvent>
@@ -795,6 +796,11 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
     ASSERT_NE(panel, nullptr) << "the preview sits beside the file list";
     auto& files = dynamic_cast<platform_qt::CQtFileDialog&>(dialog);
     Q_EMIT files.currentChanged(QString::fromStdString(path));
+    auto* check = dialog.findChild<QCheckBox*>("refCheckBox");
+    ASSERT_NE(check, nullptr);
+    check->setChecked(false);
+    EXPECT_EQ(dialog.findChild<QLabel*>("OpenPreviewSize")->text(), "画像サイズ : ") << "cleared at once";
+    check->setChecked(true);  // and the current file previewed again
     previewed = dialog.findChild<QLabel*>("OpenPreviewImage")->pixmap();
     sizeText = dialog.findChild<QLabel*>("OpenPreviewSize")->text();
     dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));

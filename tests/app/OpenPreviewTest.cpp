@@ -4,6 +4,7 @@
 #include "app/ProgramReaders.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TMainForm.h"
+#include "image/CImage32.h"
 #include "core/ByteAllocation.h"
 #include "imageio/PreviewImage.h"
 #include "platform/testing/CRecordingUiServices.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -99,6 +102,57 @@ TEST_F(OpenPreviewTest, AHugeHeaderIsPreviewedWithinTheBudgetAndWithoutAMessage)
     EXPECT_EQ(sizeText, "画像サイズ : 32760 * 32760 pixel") << "the file's own size";
     EXPECT_EQ(preview.width(), TFormOpenPreviewGFX::kPreviewSide);
     EXPECT_EQ(preview.pixel(preview.width() / 2, preview.height() / 2), 0xFF000000u) << "black where the codes skip";
+  }
+}
+
+TEST_F(OpenPreviewTest, AWideImageLiesCentredInAFrameOverTheCheckerboard) {
+  testing::TPngLayout png;
+  png.width = 3000;
+  png.height = 1000;
+  png.colorType = 0;  // grey
+  png.rows.assign(1000, TBytes(3000, 0x20));
+  const std::string path = Write("wide.png", testing::MakePng(png));
+  TFormOpenPreviewGFX dialog(*form_, {});
+  CImage32 preview;
+  std::string sizeText;
+  ASSERT_TRUE(dialog.RenderPreview(path, preview, sizeText));
+  EXPECT_EQ(sizeText, "画像サイズ : 3000 * 1000 pixel");
+  ASSERT_EQ(preview.GetWidth(), 150);
+  ASSERT_EQ(preview.GetHeight(), 150);
+  // 150 × 50 at (0, 50): checkerboard above and below, the picture between,
+  // its outermost rows darkened by the half-transparent black frame.
+  EXPECT_EQ(preview.GetPixel(1, 49), 0xFFFFFFFFu);
+  EXPECT_EQ(preview.GetPixel(4, 100), 0xFFFFFFFFu);
+  EXPECT_EQ(preview.GetPixel(75, 75), 0xFF202020u);
+  const std::uint32_t frame = preview.GetPixel(75, 50);
+  EXPECT_LT(frame & 0xFFu, 0x20u) << "black at half opacity over the picture";
+  EXPECT_GT(frame & 0xFFu, 0x08u);
+  EXPECT_EQ(preview.GetPixel(75, 99), frame);
+}
+
+TEST_F(OpenPreviewTest, DocumentsShowTheirThumbnailAndOtherKindsNone) {
+  std::vector<std::string> asked;
+  form_->Readers().LoadDocumentXmlThumbnail = [&](CImage32& thumbnail, const std::string& path, int& width,
+                                                  int& height) {
+    asked.push_back(path);
+    width = 800;
+    height = 600;
+    return thumbnail.Resize(8, 6) && thumbnail.Fill(0xFF0000FFu);
+  };
+  TFormOpenPreviewGFX dialog(*form_, {});
+  CImage32 preview;
+  std::string sizeText;
+  ASSERT_TRUE(dialog.RenderPreview(home_.Path() + "page.vklbin", preview, sizeText));
+  EXPECT_EQ(asked, std::vector<std::string>{home_.Path() + "page.vkl"}) << "the block file's description";
+  EXPECT_EQ(sizeText, "画像サイズ : 800 * 600 pixel") << "the document's size, not the thumbnail's";
+  EXPECT_EQ(preview.GetPixel(75, 75), 0xFF0000FFu);
+
+  for (const char* name : {"old.kwx", "book.vkps", "notes.txt"}) {
+    const std::string file = Write(name, TBytes(64, 1));
+    EXPECT_FALSE(dialog.RenderPreview(file, preview, sizeText)) << name;
+    EXPECT_EQ(sizeText, "画像サイズ : ") << name;
+    EXPECT_EQ(preview.GetPixel(0, 0), 0xFFFFFFFFu) << name << ": the bare checkerboard";
+    EXPECT_EQ(preview.GetPixel(4, 0), 0xFFE0E0E0u) << name;
   }
 }
 

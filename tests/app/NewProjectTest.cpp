@@ -1,0 +1,164 @@
+// A new project: the project file's text, the project dialog's fields and
+// what it writes into the project, and File > 新規プロジェクト's refusal of a
+// folder that already holds a project.
+#include "app/NewProjectCommand.h"
+#include "app/ProjectFile.h"
+#include "app/TFormNewProject.h"
+#include "core/FileUtil.h"
+#include "platform/TextConvert.h"
+#include "tests/app/MainWindowFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tesk::testing {
+namespace {
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(ProjectFile, DefaultsAndPagesInTheirOrder) {
+  CMangaViewProject project;
+  ASSERT_EQ(project.pages.size(), 12u);
+  project.SetPageCount(2);
+  project.pages[0].filename = "p1.vkp";
+  const std::string text = project.XmlText();
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text;
+  EXPECT_NE(text.find("<Project begin=\"1\" dir=\"0\" nombre=\"true\" width=\"1024\" height=\"1024\" unitx=\"0\" "
+                      "unity=\"0\" dpi=\"600\" type=\"-1\" nombreFont=\"\" nombrePos=\"0\" nombreSize=\"14\" "
+                      "nombreAdjustX=\"0\" nombreAdjustY=\"0\" nombreEdgeEnabled=\"false\" nombreEdgePixel=\"2\">"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<Page filename=\"p1.vkp\" spread=\"false\" nombrePos=\"-1\" nombreAdjustX=\"0\" "
+                      "nombreAdjustY=\"0\" nombreDisabled=\"false\"/>"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("<Page filename=\"\" spread"), std::string::npos) << "a blank page keeps its place";
+
+  project.width = 25.8;
+  project.height = 1234567.0;
+  project.nombreInfo.nombreSize = 10.5;
+  project.nombreInfo.nombreFont = platform::Utf8ToSjis("ゴシック");
+  const std::string changed = project.XmlText();
+  for (const char* part : {"width=\"25.8\"", "height=\"1.23457e+06\"", "nombreSize=\"10.5\"",
+                           "nombreFont=\"ゴシック\""}) {
+    EXPECT_NE(changed.find(part), std::string::npos) << part;
+  }
+}
+
+TEST(TFormNewProject, DefaultsPresetsAndTyping) {
+  TFormNewProject dialog;
+  dialog.ComboBoxX.SetItemIndex(2);
+  dialog.EditWidth.SetText("3");
+  dialog.SetDefaults();
+  EXPECT_EQ(dialog.ComboBoxX.GetItemIndex(), 1);
+  EXPECT_EQ(dialog.ComboBoxY.GetItemIndex(), 1);
+  EXPECT_EQ(dialog.EditWidth.GetText(), "25.8");
+  EXPECT_EQ(dialog.EditHeight.GetText(), "36.4");
+  EXPECT_EQ(dialog.ComboBoxType.GetItemIndex(), 0);
+
+  dialog.ComboBoxX.SetItemIndex(2);  // inch: the preset stays
+  EXPECT_EQ(dialog.ComboBoxType.GetItemIndex(), 0);
+  dialog.ComboBoxType.SetItemIndex(1);
+  dialog.ComboBoxTypeSelect();
+  EXPECT_EQ(dialog.ComboBoxX.GetItemIndex(), 1);
+  EXPECT_EQ(dialog.EditWidth.GetText(), "21.0");
+  EXPECT_EQ(dialog.EditHeight.GetText(), "29.8");
+  dialog.EditWidth.SetText("21.5");
+  dialog.EditWidthChange();
+  EXPECT_EQ(dialog.ComboBoxType.GetItemIndex(), -1) << "typing clears the preset";
+}
+
+TEST(TFormNewProject, ApplySkipsTheRestOfAStepAtATextThatIsNoNumber) {
+  TFormNewProject dialog;
+  dialog.SetDefaults();
+  dialog.ComboBoxFeed.SetItemIndex(1);
+  dialog.CheckBoxNombre.SetChecked(true);
+  dialog.ComboBoxLayer.SetItemIndex(2);
+  dialog.ComboBoxPageNum.SetText("4");
+  dialog.ComboBoxPageBegin.SetText("3");
+  CMangaViewProject project;
+  dialog.ApplyToProject(true, project);
+  EXPECT_EQ(project.pages.size(), 4u);
+  EXPECT_EQ(project.begin, 3);
+  EXPECT_DOUBLE_EQ(project.width, 25.8);
+  EXPECT_DOUBLE_EQ(project.height, 36.4);
+  EXPECT_EQ(project.unitx, 1);
+  EXPECT_EQ(project.type, 0);
+  EXPECT_EQ(project.pageLayerType, 2);
+
+  dialog.EditWidth.SetText("abc");
+  dialog.EditHeight.SetText("10");
+  dialog.ComboBoxDpi.SetText("350");
+  dialog.ComboBoxFeed.SetItemIndex(0);
+  dialog.ComboBoxPageNum.SetText("x");
+  dialog.ComboBoxPageBegin.SetText("5");
+  dialog.ApplyToProject(true, project);
+  EXPECT_DOUBLE_EQ(project.width, 25.8) << "the width and what follows it in its step stay";
+  EXPECT_DOUBLE_EQ(project.height, 36.4);
+  EXPECT_EQ(project.dpi, 600);
+  EXPECT_EQ(project.pages.size(), 4u);
+  EXPECT_EQ(project.begin, 3) << "the first page follows the page count in its step";
+  EXPECT_EQ(project.dir, 0) << "the binding is its own step";
+  EXPECT_EQ(project.type, -1);
+}
+
+class NewProjectTest : public MainWindowFixture {
+protected:
+  NewProjectTest() { dialog_.SetDefaults(); }
+  CTempFolder folder_;
+  TFormNewProject dialog_;
+  CMangaViewProject project_;
+};
+
+TEST_F(NewProjectTest, TheChosenFileGetsTheProjectAndTheRecentLists) {
+  const std::string path = folder_.Path() + "book.vkps";
+  platform::TFileDialogResult chosen;
+  chosen.files = {path};
+  ui_.QueueFiles(chosen);
+  int shown = 0;
+  form_->Readers().ShowProjectTabs = [&] { ++shown; };
+  ASSERT_TRUE(CreateProjectFromDialog(*form_, dialog_, project_));
+  ASSERT_EQ(ui_.fileDialogs.size(), 1u);
+  EXPECT_TRUE(ui_.fileDialogs[0].save);
+  EXPECT_TRUE(ui_.fileDialogs[0].overwritePrompt);
+  EXPECT_EQ(ui_.fileDialogs[0].filter, "ケストラウィンドZELプロジェクト (*.vkps)|*.vkps");
+  EXPECT_EQ(project_.pages.size(), 8u);
+  EXPECT_EQ(project_.projectPath, path);
+  EXPECT_EQ(ReadText(path), project_.XmlText());
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+  EXPECT_EQ(form_->MRUFolders.GetEntry(0), folder_.Path());
+}
+
+TEST_F(NewProjectTest, AFolderWithAProjectOrAnUnusablePageCountGetsNothing) {
+  WriteBytes(folder_.Path() + "old.vkps", "kept");
+  project_.SetPageCount(3);
+  EXPECT_FALSE(CreateProjectAt(*form_, dialog_, project_, folder_.Path() + "new.vkps"));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, platform::Utf8ToSjis("既存のプロジェクトがあるフォルダには作成できません"));
+  EXPECT_FALSE(IsFileExists(folder_.Path() + "new.vkps"));
+  EXPECT_EQ(ReadText(folder_.Path() + "old.vkps"), "kept");
+  EXPECT_EQ(project_.pages.size(), 3u) << "the open project is untouched";
+  EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
+
+  CTempFolder empty;
+  for (const char* count : {"0", "-2", "2000000000", "abc"}) {
+    ui_.messageBoxes.clear();
+    dialog_.ComboBoxPageNum.SetText(count);
+    EXPECT_FALSE(CreateProjectAt(*form_, dialog_, project_, empty.Path() + "p.vkps")) << count;
+    EXPECT_EQ(ui_.messageBoxes.size(), 1u) << count;
+    EXPECT_FALSE(IsFileExists(empty.Path() + "p.vkps")) << count;
+    EXPECT_EQ(project_.pages.size(), 3u) << count;
+  }
+}
+
+}  // namespace
+}  // namespace tesk::testing
