@@ -474,6 +474,8 @@ public:
   // The grid and Tab-set dialogs (InstallSettingsDialogs).
   std::unique_ptr<TFormGridSet> FormGridSet;
   std::unique_ptr<TFormTab> FormTab;
+  // The preferences dialog, made by the settings code (a TFormEnv).
+  std::unique_ptr<TForm> FormEnv;
 
 private:
   void FormCreate();
