@@ -47,6 +47,15 @@ def tool_window_shown(dump, title):
     return any(w.get("title") == title for w in dump.windows)
 
 
+def toggle(s, app, caption):
+    """The Window menu's Tab item, which does what the Tab key does; its caption carries the key after a tab."""
+    menu = s.open_menu(app, "ウィンドウ(&W)")
+    item = next((i for i in menu.items() if i["text"].split("\t")[0] == caption), None)
+    require(item is not None, f"the Window menu has no {caption!r}: {[i['text'] for i in menu.items()]}")
+    s.click(*item.center)
+    s.wait(lambda: not app.dump().menus(), "the menu to close")
+
+
 def run(s):
     with s.step("start and open File > 環境設定"):
         app = s.start()
@@ -56,7 +65,8 @@ def run(s):
         require(ok_enabled(dialog), "OK is off at the first opening")
 
     with s.step("a bad thumbnail folder name turns OK off, a good one on"):
-        s.click(*node(dialog, "QCheckBox", "サムネイルを自動生成する").center)
+        box = node(dialog, "QCheckBox", "サムネイルを自動生成する")
+        s.click(box.rect[0] + 8, box.center[1])
         replace_text(s, app, node(dialog, "QLineEdit", "_thumb_"), "a*b")
         dialog = s.wait_dump(app, lambda d: (lambda w: w if w and not ok_enabled(w) else None)(
             modal_titled(PREFERENCES)(d)), "OK to turn off")
@@ -77,17 +87,25 @@ def run(s):
         boxes = [n for n in dialog.walk() if n.cls == "QCheckBox"]
         require(len(boxes) == 10 and all(b.get("checked") for b in boxes),
                 f"the dialog shows {len(boxes)} boxes, checked {[b.get('checked') for b in boxes]}")
-        s.click(*node(dialog, "QCheckBox", TOOLBAR).center)
+        box = node(dialog, "QCheckBox", TOOLBAR)
+        s.click(box.rect[0] + 8, box.center[1])  # on the mark: a press past the short caption misses the box
+        dialog = s.wait_dump(app, lambda d: (lambda w: w if w and not node(w, "QCheckBox", TOOLBAR).get("checked")
+                                             else None)(modal_titled(TAB_SET)(d)), "the toolbar's box cleared")
         s.press_button(app, dialog, "OK")
         s.wait(lambda: modal_titled(TAB_SET)(app.dump()) is None, "the dialog to close")
 
     with s.step("Tab hides the navigator and keeps the toolbar"):
         s.wait_dump(app, lambda d: tool_window_shown(d, NAVIGATOR) and tool_window_shown(d, TOOLBAR),
                     "the navigator and the toolbar shown")
-        s.key(app, "Tab")
+        toggle(s, app, "ウィンドウを一時的に隠す(&T)")
         s.wait_dump(app, lambda d: not tool_window_shown(d, NAVIGATOR), "the navigator to hide")
         require(tool_window_shown(app.dump(), TOOLBAR), "the toolbar was hidden too")
-        s.key(app, "Tab")
+        menu = s.open_menu(app, "ウィンドウ(&W)")
+        item = next(i for i in menu.items() if i["text"] == "隠すウィンドウの設定(&H)...")
+        require(not item["enabled"], "the Tab set can be changed while it keeps windows hidden")
+        s.key(app, "Escape")
+        s.wait(lambda: not app.dump().menus(), "the menu to close")
+        toggle(s, app, "隠したウィンドウを戻す(&T)")
         s.wait_dump(app, lambda d: tool_window_shown(d, NAVIGATOR), "the navigator to come back")
 
     with s.step("quit: config.xml holds what OK took"):
