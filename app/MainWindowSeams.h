@@ -59,6 +59,9 @@ struct TMainWindowSeams {
   // the toolbar changes the tool; false: the user cancelled. Empty: true.
   std::function<bool()> confirmPendingTransform;
 
+  // The group labels changed: the brush, pattern and palette windows list
+  // their groups again.
+  std::function<void()> groupLabelsChanged;
   // Brush window: panes repainted, the previous (-1) or next (+1) brush chosen.
   std::function<void()> brushPanes;
   std::function<void(int step)> selectBrush;

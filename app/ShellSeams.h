@@ -28,6 +28,8 @@ struct TShellSeams {
   std::function<bool(TMainForm&, const std::string& path)> saveShortcuts;
   // The shortcuts' key texts written into the menu captions.
   std::function<void(TMainForm&)> applyShortcutCaptions;
+  // File > Preferences: the dialog filled, shown and applied.
+  std::function<void(TMainForm&)> preferences;
   // Opens a document in a new window; false when it was not opened.
   std::function<bool(TMainForm&, const std::string& path, bool addToRecent, bool asTemplate)> openDocument;
   // Deletes the lock files this instance made, and lock.xml; at start-up

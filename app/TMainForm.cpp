@@ -11,9 +11,11 @@
 #include "app/TFormColor.h"
 #include "app/TFormControl.h"
 #include "app/TFormExport.h"
+#include "app/TFormGridSet.h"
 #include "app/TFormNew.h"
 #include "app/TFormNavi.h"
 #include "app/TFormProgress.h"
+#include "app/TFormTab.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
@@ -118,6 +120,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   windows_.RegisterWindow("TFormSelectMode", [this] { FormSelectMode = std::make_unique<TFormSelectMode>(); });
   windows_.RegisterWindow("TFormSelectExtend", [this] { FormSelectExtend = std::make_unique<TFormSelectExtend>(); });
   windows_.RegisterWindow("TFormSelectBorder", [this] { FormSelectBorder = std::make_unique<TFormSelectBorder>(); });
+  InstallSettingsDialogs(*this);
   // The toolbar, the layer and brush windows settle a pending transform here.
   MainSeams.confirmPendingTransform = [this] { return ConfirmPendingTransform(); };
   if (seams_.installWindows) seams_.installWindows(*this);

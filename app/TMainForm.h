@@ -60,6 +60,8 @@ class TFormSelectBorder;
 class TFormSelectExtend;
 class TFormSelectMode;
 class TFormExport;
+class TFormGridSet;
+class TFormTab;
 class TFormNew;
 class TFormNavi;
 class TFormProgress;
@@ -281,6 +283,14 @@ public:
   void SelectAntsItemClick();
   void SelectColorItemClick();
   void SelectSettingItemClick();
+  // --- The settings dialogs (TMainForm_settings.cpp) ---
+  // View > grid settings: the dialog filled from the grid, read back after
+  // OK; the active document is drawn again either way.
+  void ViewGridSetItemClick();
+  // Window > the Tab set: the ten flags into the dialog and back after OK.
+  void WindowTabSettingItemClick();
+  // File > Preferences, run by the settings code (empty: nothing).
+  void FileEnvItemClick();
   // --- Window menu (TMainForm_window.cpp) ---
   // Opening it lists the first five document windows, checks the shown
   // tool windows and offers storing the active window's placement.
@@ -415,7 +425,7 @@ public:
       FileRecentFolderItem, FileCloseItem, FileLine1, FileSaveItem, FileSaveAsItem, FileSaveAsFolderItem, FileLine2,
       FileRasterItem, FileRasterNewItem, FileRasterCopyItem, FileLine3, FilePrintSetItem, FilePrintItem, FileLine4,
       FileTwainItem, FileCaptureItem, FileCaptureDesktopItem, FileTabletItem, FileTabletInitItem, FileTabletLine1,
-      FileTabletMode0Item, FileTabletMode1Item, FileTabletLine2, FileTabletMouseItem, FileLine5, FileQuitItem;
+      FileTabletMode0Item, FileTabletMode1Item, FileTabletLine2, FileTabletMouseItem, FileLine5, FileEnvItem, FileQuitItem;
   std::array<TMenuItem, 16> ReOpenItems;
   std::array<TMenuItem, 8> ReOpenFolders;
   std::array<TMenuItem, 8> ReSaveFolders;
@@ -428,14 +438,14 @@ public:
       ViewZoomLine1, ViewZoom12Item, ViewZoom25Item, ViewZoom33Item, ViewZoom50Item, ViewZoom66Item,
       ViewZoom100bItem, ViewZoom150Item, ViewZoom200Item, ViewZoom300Item, ViewZoomFitItem, ViewLine1,
       ViewMirrorItem, ViewRotEndItem, ViewAllEndItem, ViewLine2, ViewOldItem, ViewNewItem, ViewLine3,
-      ViewRulerItem, ViewGridItem, ViewPixelGridItem, ViewLine4, ViewAAItem, ViewBrushsizeItem, ViewCheckerItem,
+      ViewRulerItem, ViewGridItem, ViewPixelGridItem, ViewGridSetItem, ViewLine4, ViewAAItem, ViewBrushsizeItem, ViewCheckerItem,
       ViewEmphasisItem, ViewLayerPreviewItem;
   TMenuItem SelectItem, SelectAllItem, SelectClearItem, SelectInverseItem, SelectLine1, SelectExtendItem,
       SelectShrinkItem, SelectGaussItem, SelectRectItem, SelectLine2, SelectConvertItem, SelectConvertAddItem,
       SelectLine3, SelectTransformItem, SelectBorderItem, SelectLine4, SelectAntsItem, SelectColorItem,
       SelectSettingItem;
   TMenuItem WindowItem, WindowNaviItem, WindowLayerItem, WindowObjectItem, WindowBrushItem, WindowBrushControlItem,
-      WindowColorItem, WindowPaletteItem, WindowLine1, WindowTabItem, WindowLine2, WindowInitItem,
+      WindowColorItem, WindowPaletteItem, WindowLine1, WindowTabItem, WindowTabSettingItem, WindowLine2, WindowInitItem,
       WindowCanvasFixItem, MDIChildSepalate;
   std::array<TMenuItem, 5> MDIChildItems;
   // The Snap menu: storing the brush snap, then the document's presets.
@@ -463,6 +473,11 @@ public:
   std::unique_ptr<TFormSelectExtend> FormSelectExtend;
   std::unique_ptr<TFormSelectBorder> FormSelectBorder;
   std::unique_ptr<TFormSelectMode> FormSelectMode;
+  // The grid and Tab-set dialogs (InstallSettingsDialogs).
+  std::unique_ptr<TFormGridSet> FormGridSet;
+  std::unique_ptr<TFormTab> FormTab;
+  // The preferences dialog, made by the settings code (a TFormEnv).
+  std::unique_ptr<TForm> FormEnv;
 
 private:
   void FormCreate();
@@ -507,5 +522,8 @@ private:
 
 // Files dropped on the main window go to OpenDroppedFiles.
 void InstallFileDrop(TMainForm& mainForm);
+// The grid and Tab-set dialogs registered, and the items that open the
+// settings dialogs wired.
+void InstallSettingsDialogs(TMainForm& mainForm);
 
 }  // namespace tesk

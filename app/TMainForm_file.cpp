@@ -55,6 +55,7 @@ void TMainForm::BuildFileMenu() {
                           {&FileCaptureItem, "キャプチャ(&K)"},
                           {&FileTabletItem, "タブレットの設定(&W)"},
                           {&FileLine5, "-"},
+                          {&FileEnvItem, "環境設定(&E)..."},
                           {&FileQuitItem, "終了(&Q)"}});
   AddMenuItems(FileRasterItem, {{&FileRasterNewItem, "新規画像として書き出す(&N)..."},
                                 {&FileRasterCopyItem, "結果をクリップボードにコピー(&C)..."}});

@@ -32,6 +32,7 @@ void TMainForm::BuildViewMenu() {
                    {&ViewRulerItem, "ルーラー表示(&R)"},
                    {&ViewGridItem, "グリッド表示(&G)"},
                    {&ViewPixelGridItem, "拡大時のピクセル単位グリッドの表示"},
+                   {&ViewGridSetItem, "グリッド設定(&S)..."},
                    {&ViewLine4, "-"},
                    {&ViewAAItem, "回転表示時のアンチエイリアシング(&A)"},
                    {&ViewBrushsizeItem, "ブラシサイズの表示(&W)"},

@@ -44,6 +44,7 @@ void TMainForm::BuildWindowMenu() {
                                {&WindowPaletteItem, "パレットの表示(&P)"},
                                {&WindowLine1, "-"},
                                {&WindowTabItem, "ウィンドウを一時的に隠す(&T)"},
+                               {&WindowTabSettingItem, "隠すウィンドウの設定(&H)..."},
                                {&WindowLine2, "-"},
                                {&WindowInitItem, "位置の初期化(&I)"},
                                {&WindowCanvasFixItem, "キャンバスの初期位置に設定(&F)"},
@@ -128,6 +129,8 @@ void TMainForm::WindowItemClick() {
     item.SetVisible(true);
   }
   WindowTabItem.SetCaption(GetUiMessage(ToolWindowsShown ? kMsgHideWindows : kMsgRestoreWindows) + "\tTab");
+  // The set is not changed while it keeps windows hidden.
+  WindowTabSettingItem.SetEnabled(ToolWindowsShown);
   const std::pair<TMenuItem*, TTabWindow> toggles[] = {
       {&WindowNaviItem, TTabWindow::kNavi},   {&WindowLayerItem, TTabWindow::kLayer},
       {&WindowObjectItem, TTabWindow::kObject}, {&WindowBrushItem, TTabWindow::kBrush},

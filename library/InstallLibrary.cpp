@@ -270,6 +270,10 @@ void InstallBrushWindow(TMainForm& mainForm) {
         next(window, show);
       }
     };
+    seams.groupLabelsChanged = [brush, &mainForm, next = seams.groupLabelsChanged] {
+      brush->UpdateGroupLabels(mainForm.BrushLabels, mainForm.PatternLabels);
+      if (next) next();
+    };
     seams.pollPointerLeave = [brush, next = seams.pollPointerLeave] {
       brush->CheckPointerLeave();
       if (next) next();

@@ -113,6 +113,10 @@ void InstallPaletteWindow(TMainForm& mainForm) {
         next(which);
       }
     };
+    seams.groupLabelsChanged = [window, &mainForm, next = seams.groupLabelsChanged] {
+      window->UpdateGroupCaptions(mainForm.PaletteLabels);
+      if (next) next();
+    };
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->CheckPointerLeave();
       if (next) next();

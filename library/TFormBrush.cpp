@@ -306,6 +306,22 @@ void TFormBrush::RebuildPatternTree() {
   Rebuilding = false;
 }
 
+void TFormBrush::UpdateGroupLabels(const std::array<std::string, kBrushGroupCount>& brushLabels,
+                                   const std::array<std::string, kPatternGroupCount>& patternLabels) {
+  static constexpr std::array<const char*, kBrushGroupCount> kDefaults{"--", "A", "B", "C", "D", "E"};
+  for (std::size_t g = 0; g < brushLabels.size(); ++g) {
+    host_.labels[g] = brushLabels[g].empty() ? std::string(kDefaults[g]) : brushLabels[g];
+  }
+  host_.patternLabels = patternLabels;
+  const int group = ComboBoxBrush.GetItemIndex();
+  ComboBoxBrush.Items().Clear();
+  for (const std::string& label : host_.labels) ComboBoxBrush.Items().Add(label);
+  ComboBoxBrush.SetItemIndex(group);
+  UpdateBrushMoveItems();
+  UpdatePatternMoveItems();
+  RebuildPatternTree();
+}
+
 void TFormBrush::TreeViewClick(int entry) {
   if (entry < 0) return;
   ComboBoxTexture.SetItemIndex(entry);

@@ -149,6 +149,11 @@ public:
   // The pattern group box from the labels and the tone folders; the chosen
   // entry stays when it is still one. The list is not scanned again.
   void RebuildPatternTree();
+  // New group labels (empty: the group's default): the brush group box and
+  // the move menus show them, the pattern groups are listed again; the
+  // chosen groups stay.
+  void UpdateGroupLabels(const std::array<std::string, kBrushGroupCount>& brushLabels,
+                         const std::array<std::string, kPatternGroupCount>& patternLabels);
   // A click on node e of the group tree: as choosing entry e in the group box.
   void TreeViewClick(int entry);
   void SavePatternGroupState();

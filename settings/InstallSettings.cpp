@@ -2,6 +2,7 @@
 
 #include "settings/GroupLabels.h"
 #include "settings/LoadConfig.h"
+#include "settings/Preferences.h"
 #include "settings/SaveConfig.h"
 #include "settings/ShortcutCaptions.h"
 #include "settings/ShortcutFile.h"
@@ -17,6 +18,11 @@ void InstallSettings(TShellSeams& seams) {
   seams.loadShortcuts = [](TMainForm&, const std::string& path) { LoadGlobalShortcuts(path); };
   seams.saveShortcuts = [](TMainForm&, const std::string& path) { return SaveGlobalShortcuts(path); };
   seams.applyShortcutCaptions = &ApplyShortcutCaptions;
+  seams.preferences = &RunPreferences;
+  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
+    InstallPreferences(form);
+    if (next) next(form);
+  };
   seams.window.isShortcutDown = [](int action) { return IsShortcutDown(static_cast<std::int8_t>(action)); };
   // The toolbar shows the key alone: the Shift flag is not part of its text.
   seams.window.shortcutKeyName = [](int action) { return ShortcutKeyName(static_cast<std::int8_t>(action)); };
