@@ -72,6 +72,8 @@ public:
     return PadWord(kernels_.fillable32(p, 64, c0_, limit_), x0, width, zeroFillable_);
   }
 
+  void Forget() {}
+
 private:
   const CImageTile32& ref_;
   int limit_;
@@ -98,6 +100,8 @@ public:
     const std::uint8_t* p = tile->GetPtr(x0 & 127, y & 127);
     return PadWord(kernels_.fillable8(p, 64, c0_, limit_), x0, width, zeroFillable_);
   }
+
+  void Forget() {}
 
 private:
   const CImageTile8& ref_;
@@ -127,6 +131,8 @@ public:
     return PadWord(c0_ ? bits : ~bits, x0, width, zeroFillable_);
   }
 
+  void Forget() {}
+
 private:
   const CImageTile1& ref_;
   bool any_;
@@ -148,21 +154,41 @@ public:
     c0_ = row[x];
     return true;
   }
-  std::uint64_t Word(int y, int k, int width) const {
+  std::uint64_t Word(int y, int k, int width) {
     const int x0 = k * 64;
     if (x0 >= width) return kAll;
-    const std::uint32_t* row = engine_.GetCompositeRowCached(y, withSelection_);
+    const std::uint32_t* row = Row(y);
     if (row == nullptr) return 0;
     const int count = std::min(64, width - x0);
     return PadWord(kernels_.fillable32(row + x0, count, c0_, limit_), x0, width, true);
   }
+  // The engine may have dropped its rows (a progress call runs the message loop).
+  void Forget() { ++epoch_; }
 
 private:
+  // The row pointers are asked of the engine once per epoch.
+  const std::uint32_t* Row(int y) {
+    const auto i = static_cast<std::size_t>(y);
+    if (rows_.empty()) {
+      rows_.assign(static_cast<std::size_t>(std::max(Height(), 0)), nullptr);
+      rowEpoch_.assign(rows_.size(), 0);
+    }
+    if (i >= rows_.size()) return nullptr;
+    if (rowEpoch_[i] != epoch_ || rows_[i] == nullptr) {
+      rows_[i] = engine_.GetCompositeRowCached(y, withSelection_);
+      rowEpoch_[i] = epoch_;
+    }
+    return rows_[i];
+  }
+
   CMangaEngine& engine_;
   bool withSelection_;
   int limit_;
   const TRegionKernels& kernels_;
   std::uint32_t c0_ = 0;
+  std::vector<const std::uint32_t*> rows_;
+  std::vector<std::uint32_t> rowEpoch_;
+  std::uint32_t epoch_ = 1;
 };
 
 template <class TSource>
@@ -192,6 +218,9 @@ public:
     if (tolerance < 1) return true;
     blocksAcross_ = (width_ + kBlock - 1) / kBlock;
     blocks_.resize(static_cast<std::size_t>(blocksAcross_) * ((height_ + kBlock - 1) / kBlock));
+    maskAcross_ = blocksAcross_;
+    maskTiles_.assign(blocks_.size(), nullptr);
+    maskTileEpoch_.assign(blocks_.size(), 0);
     seeds_.push_back(IPOINT{x, y});
     std::size_t head = 0;
     std::uint64_t processed = 0;
@@ -208,6 +237,9 @@ public:
         info.kind = 2;
         info.step = phase;
         if (!progress(info)) return false;
+        // The callback runs the message loop: tile and row pointers are asked for again.
+        ++maskEpoch_;
+        source_.Forget();
       }
       // Seeds behind the head are done: dropping them keeps the list short
       // without changing the order of the rest.
@@ -228,8 +260,24 @@ private:
     std::uint64_t set[kBlock * 2];
   };
 
+  std::size_t BlockIndex(int x, int y) const {
+    return static_cast<std::size_t>(static_cast<unsigned>(y) / kBlock) * static_cast<unsigned>(blocksAcross_) +
+           static_cast<unsigned>(x) / kBlock;
+  }
+  TBlock* FindBlock(int x, int y) const { return blocks_[BlockIndex(x, y)].get(); }
+
+  // The mask's tile pointers, asked for once per epoch (create: made when absent).
+  CImage8* MaskTile(int tx, int ty, bool create) {
+    const std::size_t i = static_cast<std::size_t>(ty) * maskAcross_ + tx;
+    if (maskTileEpoch_[i] != maskEpoch_ || (create && maskTiles_[i] == nullptr)) {
+      maskTiles_[i] = create ? mask_.GetOrCreateTile(tx, ty) : mask_.GetTile(tx, ty);
+      maskTileEpoch_[i] = maskEpoch_;
+    }
+    return maskTiles_[i];
+  }
+
   TBlock& BlockAt(int x, int y) {
-    std::unique_ptr<TBlock>& b = blocks_[static_cast<std::size_t>(y / kBlock) * blocksAcross_ + x / kBlock];
+    std::unique_ptr<TBlock>& b = blocks_[BlockIndex(x, y)];
     if (!b) {
       // The words are read only once known: only the bits are cleared.
       b = std::make_unique_for_overwrite<TBlock>();
@@ -239,24 +287,29 @@ private:
     return *b;
   }
 
-  // Word k of row y, worked out once.
-  std::uint64_t Word(int y, int k) {
+  // Word k of row y, worked out once (the work out of line, so that the
+  // look-up inlines). Coordinates are never negative here.
+  [[gnu::always_inline]] std::uint64_t Word(int y, int k) {
     // Words past the edge are constants, not worth keeping.
     if (!keepWords_ || k * 64 >= width_) return source_.Word(y, k, width_);
+    TBlock* b = FindBlock(k * 64, y);
+    const unsigned i = (static_cast<unsigned>(y) % kBlock) * 2 + (static_cast<unsigned>(k) & 1u);
+    if (b == nullptr || (b->known[i >> 6] >> (i & 63) & 1u) == 0) return WorkOut(y, k);
+    return b->words[i];
+  }
+
+  [[gnu::noinline]] std::uint64_t WorkOut(int y, int k) {
     TBlock& b = BlockAt(k * 64, y);
-    const int i = (y % kBlock) * 2 + (k & 1);
-    const std::uint64_t bit = std::uint64_t{1} << (i & 63);
-    if ((b.known[i >> 6] & bit) == 0) {
-      b.words[i] = source_.Word(y, k, width_);
-      b.known[i >> 6] |= bit;
-    }
+    const unsigned i = (static_cast<unsigned>(y) % kBlock) * 2 + (static_cast<unsigned>(k) & 1u);
+    b.words[i] = source_.Word(y, k, width_);
+    b.known[i >> 6] |= std::uint64_t{1} << (i & 63);
     return b.words[i];
   }
 
   bool IsSet(int x, int y) {
     const TBlock& b = BlockAt(x, y);
     if (b.set[(y % kBlock) * 2 + (x >> 6 & 1)] >> (x & 63) & 1u) return true;
-    const CImage8* tile = mask_.GetTile(x >> 7, y >> 7);
+    const CImage8* tile = MaskTile(x >> 7, y >> 7, false);
     return tile != nullptr && *tile->GetPtr(x & 127, y & 127) != 0;
   }
 
@@ -350,7 +403,7 @@ private:
   bool FillMask(int y, int xl, int xr) {
     for (int x = xl; x <= xr;) {
       const int end = std::min(xr, (x | 127));
-      CImage8* tile = mask_.GetOrCreateTile(x >> 7, y >> 7);
+      CImage8* tile = MaskTile(x >> 7, y >> 7, true);
       if (tile == nullptr) return false;
       std::memset(tile->GetPtr(x & 127, y & 127), value_, static_cast<std::size_t>(end - x + 1));
       x = end + 1;
@@ -363,7 +416,7 @@ private:
   void RowEnds(int r, int xl, int xr, std::vector<std::uint64_t>& words, std::vector<int>& ends) {
     const int k0 = xl >> 6;
     const int k1 = (xr + 1) >> 6;
-    words.resize(static_cast<std::size_t>(k1 - k0 + 1));
+    if (words.size() < static_cast<std::size_t>(k1 - k0 + 1)) words.resize(static_cast<std::size_t>(k1 - k0 + 1));
     for (int k = k0; k <= k1; ++k) words[static_cast<std::size_t>(k - k0)] = Word(r, k);
     ends.clear();
     for (int k = k0; k <= xr >> 6; ++k) {
@@ -396,6 +449,11 @@ private:
   std::vector<IPOINT> seeds_;
   int blocksAcross_ = 0;
   std::vector<std::unique_ptr<TBlock>> blocks_;
+  // Mask tiles share the blocks' grid (both 128 pixels a side).
+  int maskAcross_ = 0;
+  std::vector<CImage8*> maskTiles_;
+  std::vector<std::uint32_t> maskTileEpoch_;
+  std::uint32_t maskEpoch_ = 1;
   std::vector<std::uint64_t> upWords_, downWords_;
   std::vector<int> upEnds_, downEnds_;
 };

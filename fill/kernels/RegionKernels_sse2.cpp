@@ -19,12 +19,18 @@ namespace {
 // 16 bits, one per word of four loaded groups of four words: the byte sums
 // of |v - c| below the limit.
 inline int Fillable16Words(const std::uint32_t* p, __m128i c, __m128i limit) {
+  __m128i v[4];
+  for (int g = 0; g < 4; ++g) v[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * g));
+  // Runs of the start colour itself (a flat page) are fillable at every
+  // limit: one compare a word settles them.
+  const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(v[0], c), _mm_cmpeq_epi32(v[1], c)),
+                                     _mm_and_si128(_mm_cmpeq_epi32(v[2], c), _mm_cmpeq_epi32(v[3], c)));
+  if (_mm_movemask_epi8(same) == 0xFFFF) return 0xFFFF;
   const __m128i low = _mm_set1_epi16(0x00FF);
   const __m128i lowWord = _mm_set1_epi32(0xFFFF);
   __m128i m[4];
   for (int g = 0; g < 4; ++g) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * g));
-    const __m128i ad = _mm_or_si128(_mm_subs_epu8(v, c), _mm_subs_epu8(c, v));
+    const __m128i ad = _mm_or_si128(_mm_subs_epu8(v[g], c), _mm_subs_epu8(c, v[g]));
     // | b3 b2 | b1 b0 | -> | b3+b2 | b1+b0 | in 16-bit lanes, then one sum per word.
     __m128i s = _mm_add_epi16(_mm_and_si128(ad, low), _mm_srli_epi16(ad, 8));
     s = _mm_add_epi32(_mm_and_si128(s, lowWord), _mm_srli_epi32(s, 16));

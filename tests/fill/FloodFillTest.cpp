@@ -372,5 +372,52 @@ TEST(FloodFillTest, AStopKeepsWhatWasFilled) {
   EXPECT_EQ(stray, 0);
 }
 
+// The fill keeps the engine's row pointers and the mask's tile pointers
+// between seeds; a progress call runs the message loop, which may drop the
+// cached rows, free empty tiles or give the mask new tiles of the same
+// pixels, and the fill must ask for them again.
+TEST(FloodFillTest, AProgressCallThatDropsRowsAndTilesChangesNothing) {
+  constexpr int kSide = 300;
+  testing::CCompositeTestSystem system;
+  CMangaEngine engine(nullptr, &system);
+  engine.Reset(kSide, kSide);
+  CMangaLayer* layer = testing::AddTestLayer(engine, kLayerKind32, kSide, kSide);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_TRUE(layer->pixels32.FillAll(0xFFFFFFFFu));
+  for (int y = 1; y < kSide; y += 2) {
+    for (int x = 1; x < kSide; x += 2) layer->pixels32.SetPixel(x, y, 0xFF000000u);
+  }
+  CImageTile8 plain, dropped;
+  ASSERT_TRUE(plain.Resize(kSide, kSide) && dropped.Resize(kSide, kSide));
+  ASSERT_TRUE(FloodFillComposite(engine, plain, 0, 0, 255, 16, false, nullptr, nullptr));
+  engine.ClearCompositeCache();
+  // Every tile present and empty, so that the ones the fill has not written
+  // yet are freed by the call.
+  for (int ty = 0; ty < dropped.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < dropped.GetTilesAcross(); ++tx) ASSERT_NE(dropped.GetOrCreateTile(tx, ty), nullptr);
+  }
+  int calls = 0;
+  static std::function<bool()> onProgress;
+  onProgress = [&] {
+    ++calls;
+    engine.ClearCompositeCache();
+    dropped.FreeEmptyTiles();
+    CImageTile8 moved;
+    if (!moved.Assign(dropped)) return false;
+    dropped.Swap(moved);
+    return true;
+  };
+  ASSERT_TRUE(FloodFillComposite(engine, dropped, 0, 0, 255, 16, false, nullptr,
+                                 [](ProgressInfo) { return onProgress(); }));
+  onProgress = nullptr;
+  EXPECT_GT(calls, 10);
+  int differ = 0;
+  for (int y = 0; y < kSide; ++y) {
+    for (int x = 0; x < kSide; ++x) differ += plain.GetPixel(x, y) != dropped.GetPixel(x, y);
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(plain.GetPixel(kSide - 2, kSide - 1), 255);
+}
+
 }  // namespace
 }  // namespace tesk

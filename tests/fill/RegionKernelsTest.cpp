@@ -47,6 +47,30 @@ TEST(RegionKernelsTest, VectorPathEqualsPlainLoops) {
   EXPECT_EQ(p, q);
 }
 
+// Runs of the start colour itself with one other pixel at each place, near
+// and far from it: a run that is nearly all the start colour is still
+// tested pixel by pixel.
+TEST(RegionKernelsTest, RunsOfTheStartColourWithOneOtherPixel) {
+  const TRegionKernels& plain = GetRegionKernels(TRegionKernelPath::Scalar);
+  const TRegionKernels& vec = GetRegionKernels(TRegionKernelPath::Sse2);
+  const std::uint32_t c0 = 0xFFF0E0D0u;
+  for (const std::uint32_t other : {0xFFF0E0D1u, 0xFF000000u, 0x00F0E0D0u}) {
+    for (const int limit : {1, 2, 48, 1021}) {
+      for (int at = -1; at < 64; ++at) {
+        SCOPED_TRACE(::testing::Message() << std::hex << other << std::dec << " limit " << limit << " at " << at);
+        std::uint32_t words[64];
+        std::fill(words, words + 64, c0);
+        if (at >= 0) words[at] = other;
+        const std::uint64_t bits = vec.fillable32(words, 64, c0, limit);
+        EXPECT_EQ(bits, plain.fillable32(words, 64, c0, limit));
+        if (at < 0) {
+          EXPECT_EQ(bits, ~std::uint64_t{0});
+        }
+      }
+    }
+  }
+}
+
 // The three-row max and min from unaligned, shifted pointers (as the
 // window of three reads a tile), and the OR they return, also when the
 // result is all 0.
