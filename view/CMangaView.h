@@ -16,6 +16,7 @@
 #include "platform_qt/CImageView.h"
 #include "view/CComposedTileCache.h"
 #include "view/CMangaViewInfo.h"
+#include "view/GridLines.h"
 
 #include <cstdint>
 #include <memory>
@@ -237,6 +238,9 @@ public:
   // draws in window pixels after the layers reached the back buffer.
   // The document grid; scrolling only shifts it by the margin of a margin render.
   void DrawGrid(CImage32& target, const NRECT& r, bool scrolling);
+  // The grid's lines for an image of that size, in the order DrawGrid paints them.
+  void CollectGridLines(int imageWidth, int imageHeight, const NRECT& r, bool scrolling,
+                        std::vector<TGridLine>& lines);
   // The brush snap's guides and a script brush's base point; nothing while scrolling.
   void DrawSnapGuides(CImage32& target, const NRECT& r, bool scrolling);
   // The curve snap's handles, curve and framed button bar; it publishes the
@@ -403,6 +407,7 @@ private:
   CComposedTileCache tileCache_;
   CImage32 workImage_;     // the composed canvas rectangle at the level
   CImage32 overlayPatch_;  // the part of canvasBuffer a rectangle call's overlay passes draw into
+  std::vector<TGridLine> gridLines_;  // kept between frames: no allocation per frame
 };
 
 // Renders the whole document, reduced to the destination's size, into it

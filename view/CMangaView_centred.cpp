@@ -263,13 +263,27 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   canvasCropX = 0;
   canvasCropY = 0;
   const NRECT placed(px, py, TruncateToInt32(workW * (S / L)), TruncateToInt32(workH * (S / L)));
-  if (whole) FillOutside(canvas, placed, kDeskGrey);
+  const bool direct = scrolling && info.zoom <= 1.0;
+  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
+  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
+  // A whole scrolling frame that canvasBuffer would reach the target through
+  // a plain copy: the tiles and the grid go to their place in the target at
+  // once, and canvasBuffer holds no frame.
+  const bool straight = whole && direct && !filter && info.angle == 0.0 && !info.IsMirrored() && R == 1.0;
+  const int atX = TruncateToInt32(std::floor(tw * 0.5 - canvas.GetWidth() * 0.5));
+  const int atY = TruncateToInt32(std::floor(th * 0.5 - canvas.GetHeight() * 0.5));
+  if (straight) {
+    FillOutside(*target, NRECT(placed.x + atX, placed.y + atY, placed.width, placed.height), kDeskGrey);
+  } else if (whole) {
+    FillOutside(canvas, placed, kDeskGrey);
+  }
 
   // Compose. At zoom 1 or less the tiles go straight to their place in canvasBuffer.
   const std::uint32_t start = GetTickMs();
-  const bool direct = scrolling && info.zoom <= 1.0;
   if (!direct && !workImage_.Resize(workW, workH)) return;
-  if (!scrolling) {
+  if (straight) {
+    ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L);
+  } else if (!scrolling) {
     // The view's own refresh of the vector caches, not a lay-out a caller asked for.
     if (whole) CMangaView::Invalidate(1, 0, -1);
     ClearTileCache();
@@ -299,7 +313,12 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     DrawSnapGuides(overlayPatch_, all, scrolling);
     canvas.BltCopy(part.x, part.y, overlayPatch_);
   };
-  if (info.zoom <= 1.0) {
+  if (straight) {
+    // The grid as canvasBuffer would hold it, placed where the copy puts it.
+    gridLines_.clear();
+    CollectGridLines(canvas.GetWidth(), canvas.GetHeight(), placed, scrolling, gridLines_);
+    ApplyGridLines(*target, gridLines_, canvas.GetWidth(), canvas.GetHeight(), atX, atY);
+  } else if (info.zoom <= 1.0) {
     if (!direct) canvas.BltCopy(px, py, workImage_);
     overlayPasses(placed);
   } else {
@@ -307,16 +326,16 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     NRECT part = placed;
     if (ClipRectToBounds(canvas.GetSize(), part)) overlayPasses(part);
   }
-  if (whole) composedView_ = CurrentComposedView();
+  if (whole && !straight) composedView_ = CurrentComposedView();
 
   // Resample into the target.
-  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
-  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
   const double flip[2] = {info.flip.x, info.flip.y};
   const int sx = static_cast<int>(canvas.GetWidth() * 0.5), sy = static_cast<int>(canvas.GetHeight() * 0.5);
   const std::uint32_t blitStart = GetTickMs();
   int left = 0, top = 0, side = 0;
-  if (whole) {
+  if (straight) {
+    DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), scrolling);
+  } else if (whole) {
     if (scrolling && !filter && info.angle == 0.0 && !info.IsMirrored()) {
       const int sw = R == 1.0 ? canvas.GetWidth() : TruncateToInt32(canvas.GetWidth() * R);
       const int sh = R == 1.0 ? canvas.GetHeight() : TruncateToInt32(canvas.GetHeight() * R);
