@@ -86,21 +86,15 @@ struct TGridMemo {
 
 }  // namespace
 
-void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight,
-                    int offsetX, int offsetY) {
-  const int tw = target.GetWidth(), th = target.GetHeight();
-  if (lines.empty() || tw <= 0 || th <= 0 || target.Pixels().empty()) return;
+void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX,
+                           int offsetY, int targetWidth, int targetHeight) {
+  columns_.clear();
+  rows_.clear();
+  rowStart_.assign(static_cast<std::size_t>(std::max(targetHeight, 0)) + 1, 0);
+  const int tw = targetWidth, th = targetHeight;
+  if (tw <= 0 || th <= 0) return;
   // Each line clipped to the source image first, as its own painter would,
   // then placed and clipped to the target.
-  struct TRun {
-    std::size_t order;
-    int pos;  // target column or row
-    int a;    // target rows or columns, inclusive
-    int b;
-    TPaintColor paint;
-  };
-  std::vector<TRun> columns;
-  std::vector<std::vector<TRun>> rows(static_cast<std::size_t>(th));
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const TGridLine& l = lines[k];
     const int size = l.vertical ? sourceWidth : sourceHeight;
@@ -114,30 +108,45 @@ void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int s
     if (pos < 0 || pos >= (l.vertical ? tw : th)) continue;
     const std::int64_t ta = std::max<std::int64_t>(a + shift, 0), tb = std::min<std::int64_t>(b + shift, limit - 1);
     if (ta > tb) continue;
-    const TRun run{k, static_cast<int>(pos), static_cast<int>(ta), static_cast<int>(tb), TPaintColor{l.colour, l.opacity}};
-    if (l.vertical) {
-      columns.push_back(run);
-    } else {
-      rows[static_cast<std::size_t>(pos)].push_back(run);
-    }
+    const TRun run{k, static_cast<int>(pos), static_cast<int>(ta), static_cast<int>(tb),
+                   TPaintColor{l.colour, l.opacity}};
+    (l.vertical ? columns_ : rows_).push_back(run);
   }
+  // The row runs by row (stable: list order kept within a row).
+  std::stable_sort(rows_.begin(), rows_.end(), [](const TRun& x, const TRun& y) { return x.pos < y.pos; });
+  for (const TRun& r : rows_) ++rowStart_[static_cast<std::size_t>(r.pos) + 1];
+  for (std::size_t y = 1; y < rowStart_.size(); ++y) rowStart_[y] += rowStart_[y - 1];
+}
+
+void CGridPainter::Paint(CImage32& target, int rowBegin, int rowEnd) const {
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min(rowEnd, static_cast<int>(rowStart_.size()) - 1);
+  if ((columns_.empty() && rows_.empty()) || target.Pixels().empty()) return;
+  std::vector<TGridMemo> columnMemo(columns_.size());
   // Row by row, every pixel gets its lines in the order they were drawn.
-  std::vector<TGridMemo> columnMemo(columns.size());
-  for (int y = 0; y < th; ++y) {
+  for (int y = rowBegin; y < rowEnd; ++y) {
     std::uint32_t* row = target.GetPtr(0, y);
-    const std::vector<TRun>& across = rows[static_cast<std::size_t>(y)];
-    std::size_t h = 0;
+    std::size_t h = rowStart_[static_cast<std::size_t>(y)];
+    const std::size_t hEnd = rowStart_[static_cast<std::size_t>(y) + 1];
     const auto rowRun = [&](const TRun& r) {
       TGridMemo memo;
       for (int x = r.a; x <= r.b; ++x) memo.Blend(row + x, r.paint);
     };
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      const TRun& v = columns[c];
-      while (h < across.size() && across[h].order < v.order) rowRun(across[h++]);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const TRun& v = columns_[c];
+      while (h < hEnd && rows_[h].order < v.order) rowRun(rows_[h++]);
       if (y >= v.a && y <= v.b) columnMemo[c].Blend(row + v.pos, v.paint);
     }
-    while (h < across.size()) rowRun(across[h++]);
+    while (h < hEnd) rowRun(rows_[h++]);
   }
+}
+
+void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight,
+                    int offsetX, int offsetY) {
+  if (lines.empty()) return;
+  CGridPainter painter;
+  painter.Prepare(lines, sourceWidth, sourceHeight, offsetX, offsetY, target.GetWidth(), target.GetHeight());
+  painter.Paint(target, 0, target.GetHeight());
 }
 
 void CMangaView::DrawGrid(CImage32& image, const NRECT& clip, bool scrolling) {

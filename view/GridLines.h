@@ -5,6 +5,7 @@
 
 #include "image/CImage32.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,5 +28,27 @@ struct TGridLine {
 // source would leave it.
 void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight,
                     int offsetX, int offsetY);
+
+// ApplyGridLines in parts: prepared once for a frame, then painted a band of
+// target rows at a time (while the band is still in the cache).
+class CGridPainter {
+public:
+  void Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX, int offsetY,
+               int targetWidth, int targetHeight);
+  // Rows rowBegin .. rowEnd - 1 of a target of the prepared size.
+  void Paint(CImage32& target, int rowBegin, int rowEnd) const;
+
+private:
+  struct TRun {
+    std::size_t order;  // place in the line list
+    int pos;            // target column or row
+    int a;              // target rows or columns, inclusive
+    int b;
+    TPaintColor paint;
+  };
+  std::vector<TRun> columns_;
+  std::vector<TRun> rows_;  // by row
+  std::vector<std::size_t> rowStart_;  // rows_ index of each target row's first run
+};
 
 }  // namespace tesk
