@@ -129,7 +129,15 @@ void TMainForm::TimerTabletTimer() {
 
   int x = 0;
   int y = 0;
-  if (!GetCursorPos(x, y) || !ScreenToClient(document->CanvasHandle(), x, y)) return;
+  if (boxDrag || lineDrag) {
+    // A held button sends the canvas every move, outside it too: the place
+    // its handlers last saw. The live pointer runs ahead of the moves and the
+    // release still queued, and would scroll a drag that already ended inside.
+    x = event.lastX;
+    y = event.lastY;
+  } else if (!GetCursorPos(x, y) || !ScreenToClient(document->CanvasHandle(), x, y)) {
+    return;
+  }
   const int dx = EdgeStep(x, document->View.GetClientWidth());
   const int dy = EdgeStep(y, document->View.GetClientHeight());
   if (dx == 0 && dy == 0) return;

@@ -69,11 +69,7 @@ std::uint32_t CMangaEvent::StepZoomDrag(platform::TWindowHandle window, int x, i
     if (dy < -threshold || dy > threshold) {
       {
         const CWaitCursor wait;
-        if (dy < 0) {
-          view->ZoomOutAt(window, px, py);
-        } else {
-          view->ZoomInAt(window, px, py);
-        }
+        view->ZoomDragStep(window, px, py, dy >= 0);
       }
       view->ForceFullRedraw();
       handRedrawn = 0;
@@ -100,6 +96,11 @@ std::uint32_t CMangaEvent::ReleaseView(platform::TWindowHandle window, int x, in
     if (keyDuringStroke) FinishViewScroll(window);
   }
 
+  // The drag's steps showed quick frames: its end shows the view whole.
+  if (stroking && zoomDragStepped != 0 && (keyMode == kKeyModeZoomIn || keyMode == kKeyModeZoomOut)) {
+    view->Invalidate(1, 0, -1);
+    view->Draw(window, 1, 0, 0);
+  }
   // A click of the temporary zoom, unless its drag already stepped.
   if (stroking && zoomDragStepped == 0 && (keyMode == kKeyModeZoomIn || keyMode == kKeyModeZoomOut)) {
     {

@@ -16,6 +16,7 @@
 #include "platform_qt/CImageView.h"
 #include "view/CComposedTileCache.h"
 #include "view/CMangaViewInfo.h"
+#include "view/GridLines.h"
 
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,10 @@ public:
   void ZoomOut(platform::TWindowHandle target);
   void ZoomInAt(platform::TWindowHandle target, int x, int y);
   void ZoomOutAt(platform::TWindowHandle target, int x, int y);
+  // A step of a zoom drag, in or out, as ZoomInAt / ZoomOutAt; in the centred
+  // mode the frame is the quick one from the cached tiles, and the drag's end
+  // draws the view whole.
+  void ZoomDragStep(platform::TWindowHandle target, int x, int y, bool in);
   void ZoomTo(platform::TWindowHandle target, double zoom);
   void SetRotation(platform::TWindowHandle target, double angle, bool smooth, bool full);
   void RotateBy(platform::TWindowHandle target, double delta, bool smooth);
@@ -237,6 +242,9 @@ public:
   // draws in window pixels after the layers reached the back buffer.
   // The document grid; scrolling only shifts it by the margin of a margin render.
   void DrawGrid(CImage32& target, const NRECT& r, bool scrolling);
+  // The grid's lines for an image of that size, in the order DrawGrid paints them.
+  void CollectGridLines(int imageWidth, int imageHeight, const NRECT& r, bool scrolling,
+                        std::vector<TGridLine>& lines);
   // The brush snap's guides and a script brush's base point; nothing while scrolling.
   void DrawSnapGuides(CImage32& target, const NRECT& r, bool scrolling);
   // The curve snap's handles, curve and framed button bar; it publishes the
@@ -383,8 +391,9 @@ private:
   bool TakeDocumentChanges();
   // The covered canvas rectangle composed into work from the tile cache,
   // work lying at (workX, workY) of into.
+  // grid, when given, is painted over the rows copied, band by band.
   void ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
-                        double levelScale);
+                        double levelScale, const CGridPainter* grid = nullptr);
   // The object handles (objectHandles) and the transform frame over the back buffer.
   void DrawWindowSpaceHandles(bool objectHandles);
 
@@ -403,6 +412,14 @@ private:
   CComposedTileCache tileCache_;
   CImage32 workImage_;     // the composed canvas rectangle at the level
   CImage32 overlayPatch_;  // the part of canvasBuffer a rectangle call's overlay passes draw into
+  std::vector<TGridLine> gridLines_;  // kept between frames: no allocation per frame
+  CGridPainter gridPainter_;
+  struct TTilePlace {
+    const CImage32* tile;
+    NRECT to;    // in the image composed into
+    int dx, dy;  // the tile pixel at to's corner
+  };
+  std::vector<TTilePlace> tilePlaces_;
 };
 
 // Renders the whole document, reduced to the destination's size, into it

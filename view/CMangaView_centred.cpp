@@ -120,7 +120,7 @@ bool CMangaView::TakeDocumentChanges() {
 }
 
 void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0,
-                                  int level, double levelScale) {
+                                  int level, double levelScale, const CGridPainter* grid) {
   const int nx = workW / kTileSide + 2, ny = workH / kTileSide + 2;
   const int step = TruncateToInt32(kTileSide / levelScale);
   // The grid of tiles is fixed on the canvas, so a scroll finds the same tiles again.
@@ -128,6 +128,10 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
   const int gridX = TruncateToInt32((sx0 - x0) * levelScale), gridY = TruncateToInt32((sy0 - y0) * levelScale);
   NRECT work(workX, workY, workW, workH);
   if (!ClipRectToBounds(into.GetSize(), work)) return;
+  tilePlaces_.clear();
+  // Tiles are copied after all are found only while the cache holds them all
+  // at once: a smaller one recycles a tile found before for a later one.
+  const bool banded = nx * ny <= tileCache_.GetEntryCount();
   int found = 0;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
@@ -143,10 +147,29 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
       to.Intersect(NRECT(workX + kTileSide * i + gridX, workY + kTileSide * j + gridY, kTileSide, kTileSide), work);
       if (to.IsEmpty()) continue;
       const int dx = to.x - (workX + kTileSide * i + gridX), dy = to.y - (workY + kTileSide * j + gridY);
-      into.BltCopyRect(to.x, to.y, *tile, dx, dy, to.width, to.height);
+      if (banded) {
+        tilePlaces_.push_back(TTilePlace{tile, to, dx, dy});
+      } else {
+        into.BltCopyRect(to.x, to.y, *tile, dx, dy, to.width, to.height);
+      }
     }
   }
   tileCacheHitPercent = found * 100 / (nx * ny);
+  if (!banded) {
+    if (grid) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
+    return;
+  }
+  // Copied in bands of rows, each band's grid painted while it is in the cache.
+  constexpr int kBand = 32;
+  for (int y = work.y; y < work.Bottom(); y += kBand) {
+    const int y1 = std::min(y + kBand, static_cast<int>(work.Bottom()));
+    for (const TTilePlace& p : tilePlaces_) {
+      const int top = std::max(y, p.to.y), bottom = std::min(y1, static_cast<int>(p.to.Bottom()));
+      if (top >= bottom) continue;
+      into.BltCopyRect(p.to.x, top, *p.tile, p.dx, p.dy + (top - p.to.y), p.to.width, bottom - top);
+    }
+    if (grid) grid->Paint(into, y, y1);
+  }
 }
 
 // The whole view: the empty rectangle.
@@ -263,13 +286,39 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   canvasCropX = 0;
   canvasCropY = 0;
   const NRECT placed(px, py, TruncateToInt32(workW * (S / L)), TruncateToInt32(workH * (S / L)));
-  if (whole) FillOutside(canvas, placed, kDeskGrey);
+  const bool direct = scrolling && info.zoom <= 1.0;
+  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
+  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
+  // A whole scrolling frame that canvasBuffer would reach the target through
+  // a plain copy: the tiles and the grid go to their place in the target at
+  // once, and canvasBuffer holds no frame.
+  const bool straight = whole && direct && !filter && info.angle == 0.0 && !info.IsMirrored() && R == 1.0;
+  const int atX = TruncateToInt32(std::floor(tw * 0.5 - canvas.GetWidth() * 0.5));
+  const int atY = TruncateToInt32(std::floor(th * 0.5 - canvas.GetHeight() * 0.5));
+  if (straight) {
+    FillOutside(*target, NRECT(placed.x + atX, placed.y + atY, placed.width, placed.height), kDeskGrey);
+  } else if (whole) {
+    FillOutside(canvas, placed, kDeskGrey);
+  }
 
   // Compose. At zoom 1 or less the tiles go straight to their place in canvasBuffer.
   const std::uint32_t start = GetTickMs();
-  const bool direct = scrolling && info.zoom <= 1.0;
   if (!direct && !workImage_.Resize(workW, workH)) return;
-  if (!scrolling) {
+  if (straight) {
+    // The grid as canvasBuffer would hold it, placed where the copy puts it.
+    gridLines_.clear();
+    CollectGridLines(canvas.GetWidth(), canvas.GetHeight(), placed, scrolling, gridLines_);
+    gridPainter_.Prepare(gridLines_, canvas.GetWidth(), canvas.GetHeight(), atX, atY, tw, th);
+    ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
+    // The rows the tiles did not reach.
+    NRECT work(px + atX, py + atY, workW, workH);
+    if (ClipRectToBounds(target->GetSize(), work)) {
+      gridPainter_.Paint(*target, 0, work.y);
+      gridPainter_.Paint(*target, static_cast<int>(work.Bottom()), th);
+    } else {
+      gridPainter_.Paint(*target, 0, th);
+    }
+  } else if (!scrolling) {
     // The view's own refresh of the vector caches, not a lay-out a caller asked for.
     if (whole) CMangaView::Invalidate(1, 0, -1);
     ClearTileCache();
@@ -299,7 +348,9 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     DrawSnapGuides(overlayPatch_, all, scrolling);
     canvas.BltCopy(part.x, part.y, overlayPatch_);
   };
-  if (info.zoom <= 1.0) {
+  if (straight) {
+    // The grid went in with the tiles.
+  } else if (info.zoom <= 1.0) {
     if (!direct) canvas.BltCopy(px, py, workImage_);
     overlayPasses(placed);
   } else {
@@ -307,16 +358,16 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     NRECT part = placed;
     if (ClipRectToBounds(canvas.GetSize(), part)) overlayPasses(part);
   }
-  if (whole) composedView_ = CurrentComposedView();
+  if (whole && !straight) composedView_ = CurrentComposedView();
 
   // Resample into the target.
-  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
-  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
   const double flip[2] = {info.flip.x, info.flip.y};
   const int sx = static_cast<int>(canvas.GetWidth() * 0.5), sy = static_cast<int>(canvas.GetHeight() * 0.5);
   const std::uint32_t blitStart = GetTickMs();
   int left = 0, top = 0, side = 0;
-  if (whole) {
+  if (straight) {
+    DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), scrolling);
+  } else if (whole) {
     if (scrolling && !filter && info.angle == 0.0 && !info.IsMirrored()) {
       const int sw = R == 1.0 ? canvas.GetWidth() : TruncateToInt32(canvas.GetWidth() * R);
       const int sh = R == 1.0 ? canvas.GetHeight() : TruncateToInt32(canvas.GetHeight() * R);

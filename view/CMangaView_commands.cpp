@@ -83,6 +83,36 @@ void CMangaView::ZoomOutAt(platform::TWindowHandle target, int x, int y) {
   ScrollPointToWindowAndDraw(target, cx, cy, x, y);
 }
 
+void CMangaView::ZoomDragStep(platform::TWindowHandle target, int x, int y, bool in) {
+  if (!IsCentredMode()) {
+    if (in) {
+      ZoomInAt(target, x, y);
+    } else {
+      ZoomOutAt(target, x, y);
+    }
+    return;
+  }
+  const bool centre = Settings().zoomCenter;
+  double cx = 0, cy = 0;
+  if (centre) {
+    WindowCenterToCanvas(&cx, &cy);
+  } else {
+    WindowToCanvas(x, y, &cx, &cy);
+  }
+  ClampToCanvas(engine_, &cx, &cy);
+  if (in) {
+    info_->ZoomIn();
+  } else {
+    info_->ZoomOut();
+  }
+  if (centre) {
+    ScrollToCanvasPoint(cx, cy);
+  } else {
+    ScrollCanvasPointToWindowPoint(cx, cy, x, y);
+  }
+  DrawNewViewFull(target, true, false, true);
+}
+
 void CMangaView::SetRotation(platform::TWindowHandle target, double angle, bool smooth, bool full) {
   if (angle < 0.0) angle += kTwoPi;
   if (angle >= kTwoPi) angle -= kTwoPi;

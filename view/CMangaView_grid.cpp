@@ -6,10 +6,13 @@
 #include "core/MathUtil.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
+#include "image/kernels/PixelKernels.h"
 #include "view/internal/ViewShared.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -25,10 +28,10 @@ using view_internal::kScrollMargin;
 
 // One set of lines across the canvas: line i (from 1) at trunc(floor(i *
 // step * fraction + origin)) in the image, running from trunc(from) to trunc(to) the
-// other way. Lines are drawn only where the position lies in the redrawn
+// other way. Lines are kept only where the position lies in the redrawn
 // range and in the image (its far edge included).
 struct TGridLines {
-  CImage32& image;
+  std::vector<TGridLine>& lines;
   bool vertical;
   int clipLow;
   std::int64_t clipHigh;  // exclusive
@@ -48,20 +51,113 @@ struct TGridLines {
       if (p > imageEdge) break;  // the steps only grow
       if (p < clipLow || p >= clipHigh || p < 0) continue;
       const std::uint8_t o = opacity(i);
-      if (vertical) {
-        image.BlendVLine(p, a, b, TPaintColor{colour, o});
-        if (companion) image.BlendVLine(p + 1, a, b, TPaintColor{kCompanionColour, o});
-      } else {
-        image.BlendHLine(a, b, p, TPaintColor{colour, o});
-        if (companion) image.BlendHLine(a, b, p + 1, TPaintColor{kCompanionColour, o});
-      }
+      lines.push_back(TGridLine{vertical, p, a, b, colour, o});
+      if (companion) lines.push_back(TGridLine{vertical, p + 1, a, b, kCompanionColour, o});
     }
+  }
+};
+
+// The painter of the straight runs (as the image's own line painters):
+// Normal onto opaque pixels, Over elsewhere.
+std::uint32_t GridPixel(std::uint32_t d, const TPaintColor& paint) {
+  if ((d >> 24) > 254) {
+    BlendPixelNormal(&d, &paint.color, paint.opacity);
+  } else {
+    BlendPixelOver(&d, &paint.color, paint.opacity);
+  }
+  return d;
+}
+
+// A pixel's blend with the last input of its line remembered: a line over
+// paper or one colour computes once.
+struct TGridMemo {
+  std::uint32_t in = 0;
+  std::uint32_t out = 0;
+  bool valid = false;
+  void Blend(std::uint32_t* d, const TPaintColor& paint) {
+    if (!valid || *d != in) {
+      in = *d;
+      out = GridPixel(in, paint);
+      valid = true;
+    }
+    *d = out;
   }
 };
 
 }  // namespace
 
+void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX,
+                           int offsetY, int targetWidth, int targetHeight) {
+  columns_.clear();
+  rows_.clear();
+  rowStart_.assign(static_cast<std::size_t>(std::max(targetHeight, 0)) + 1, 0);
+  const int tw = targetWidth, th = targetHeight;
+  if (tw <= 0 || th <= 0) return;
+  // Each line clipped to the source image first, as its own painter would,
+  // then placed and clipped to the target.
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const TGridLine& l = lines[k];
+    const int size = l.vertical ? sourceWidth : sourceHeight;
+    const int across = l.vertical ? sourceHeight : sourceWidth;
+    if (static_cast<std::uint32_t>(l.pos) >= static_cast<std::uint32_t>(size)) continue;
+    const int a = std::max(std::min(l.from, l.to), 0), b = std::min(std::max(l.from, l.to), across - 1);
+    if (a > b) continue;
+    const std::int64_t pos = std::int64_t{l.pos} + (l.vertical ? offsetX : offsetY);
+    const std::int64_t shift = l.vertical ? offsetY : offsetX;
+    const std::int64_t limit = l.vertical ? th : tw;
+    if (pos < 0 || pos >= (l.vertical ? tw : th)) continue;
+    const std::int64_t ta = std::max<std::int64_t>(a + shift, 0), tb = std::min<std::int64_t>(b + shift, limit - 1);
+    if (ta > tb) continue;
+    const TRun run{k, static_cast<int>(pos), static_cast<int>(ta), static_cast<int>(tb),
+                   TPaintColor{l.colour, l.opacity}};
+    (l.vertical ? columns_ : rows_).push_back(run);
+  }
+  // The row runs by row (stable: list order kept within a row).
+  std::stable_sort(rows_.begin(), rows_.end(), [](const TRun& x, const TRun& y) { return x.pos < y.pos; });
+  for (const TRun& r : rows_) ++rowStart_[static_cast<std::size_t>(r.pos) + 1];
+  for (std::size_t y = 1; y < rowStart_.size(); ++y) rowStart_[y] += rowStart_[y - 1];
+}
+
+void CGridPainter::Paint(CImage32& target, int rowBegin, int rowEnd) const {
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min(rowEnd, static_cast<int>(rowStart_.size()) - 1);
+  if ((columns_.empty() && rows_.empty()) || target.Pixels().empty()) return;
+  std::vector<TGridMemo> columnMemo(columns_.size());
+  // Row by row, every pixel gets its lines in the order they were drawn.
+  for (int y = rowBegin; y < rowEnd; ++y) {
+    std::uint32_t* row = target.GetPtr(0, y);
+    std::size_t h = rowStart_[static_cast<std::size_t>(y)];
+    const std::size_t hEnd = rowStart_[static_cast<std::size_t>(y) + 1];
+    const auto rowRun = [&](const TRun& r) {
+      TGridMemo memo;
+      for (int x = r.a; x <= r.b; ++x) memo.Blend(row + x, r.paint);
+    };
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      const TRun& v = columns_[c];
+      while (h < hEnd && rows_[h].order < v.order) rowRun(rows_[h++]);
+      if (y >= v.a && y <= v.b) columnMemo[c].Blend(row + v.pos, v.paint);
+    }
+    while (h < hEnd) rowRun(rows_[h++]);
+  }
+}
+
+void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight,
+                    int offsetX, int offsetY) {
+  if (lines.empty()) return;
+  CGridPainter painter;
+  painter.Prepare(lines, sourceWidth, sourceHeight, offsetX, offsetY, target.GetWidth(), target.GetHeight());
+  painter.Paint(target, 0, target.GetHeight());
+}
+
 void CMangaView::DrawGrid(CImage32& image, const NRECT& clip, bool scrolling) {
+  gridLines_.clear();
+  CollectGridLines(image.GetWidth(), image.GetHeight(), clip, scrolling, gridLines_);
+  ApplyGridLines(image, gridLines_, image.GetWidth(), image.GetHeight(), 0, 0);
+}
+
+void CMangaView::CollectGridLines(int imageWidth, int imageHeight, const NRECT& clip, bool scrolling,
+                                  std::vector<TGridLine>& lines) {
+
   if (!engine_) return;
   const CMangaSystemBase* system = engine_->GetSystem();
   const TGridSetting& grid = system ? system->GetGridSetting() : DefaultGridSetting();
@@ -88,8 +184,8 @@ void CMangaView::DrawGrid(CImage32& image, const NRECT& clip, bool scrolling) {
     info_->ClippedZoomedSize(px, py, 0.0, 0.0, &fx, &fy);
   }
   const int w = engine_->GetWidth(), h = engine_->GetHeight();
-  const TGridLines columns{image, true, clip.x, clip.Right(), image.GetWidth(), 0.0, 1.0, fx, fy, 0.0};
-  const TGridLines rows{image, false, clip.y, clip.Bottom(), image.GetHeight(), 0.0, 1.0, fy, fx, 0.0};
+  const TGridLines columns{lines, true, clip.x, clip.Right(), imageWidth, 0.0, 1.0, fx, fy, 0.0};
+  const TGridLines rows{lines, false, clip.y, clip.Bottom(), imageHeight, 0.0, 1.0, fy, fx, 0.0};
 
   if (grid.unit == TGridSetting::kUnitPixel || pixelLevel) {
     const int sx = pixelLevel ? 1 : grid.pixelX, sy = pixelLevel ? 1 : grid.pixelY;

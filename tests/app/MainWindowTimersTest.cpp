@@ -179,6 +179,9 @@ TEST_F(TimersTest, ARectangleDragAtTheWindowEdgeScrollsFortyPixelsPerTick) {
   if (QCursor::pos() != canvas->mapToGlobal(QPoint(1, canvas->height() / 2))) {
     GTEST_SKIP() << "this platform does not move the pointer";
   }
+  // The drag's last move reached the handlers there too.
+  child->Event.lastX = 1;
+  child->Event.lastY = canvas->height() / 2;
   const double x0 = child->View.GetInfo().originX;
   const double y0 = child->View.GetInfo().originY;
   form_->TimerTabletTimer();
@@ -195,6 +198,46 @@ TEST_F(TimersTest, ARectangleDragAtTheWindowEdgeScrollsFortyPixelsPerTick) {
   child->Event.stroking = 0;
   form_->TimerTabletTimer();
   EXPECT_DOUBLE_EQ(child->View.GetInfo().originX, x1) << "not without a drag";
+}
+
+// Under load the pointer is already outside while the drag's last moves and
+// its release inside the canvas still wait in the queue: the drag is not
+// scrolled under them.
+TEST_F(TimersTest, TheEdgeScrollFollowsTheMovesTheDragHasSeenNotThePointerAhead) {
+  TMDIChild* child = Open(kLayerKind32);
+  QWidget* canvas = child->Client();
+  const QPoint outside = canvas->mapToGlobal(QPoint(canvas->width() + 200, canvas->height() + 200));
+  QCursor::setPos(outside);
+  if (QCursor::pos() != outside) {
+    GTEST_SKIP() << "this platform does not move the pointer";
+  }
+  struct TCase {
+    const char* name;
+    std::uint8_t group;
+    std::uint8_t sub;
+  };
+  const TCase cases[] = {{"rectangle fill", 1, 0}, {"rectangle selection", 4, 0}, {"ruler line", 6, 5}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    form_->ToolState.group = c.group;
+    form_->ToolState.SetSubTool(c.sub);
+    child->Event.stroking = 1;
+    child->Event.lastX = canvas->width() / 2;
+    child->Event.lastY = canvas->height() / 2;
+    const double x0 = child->View.GetInfo().originX;
+    const double y0 = child->View.GetInfo().originY;
+    form_->TimerTabletTimer();
+    EXPECT_FALSE(child->PointerInCanvas);
+    EXPECT_DOUBLE_EQ(child->View.GetInfo().originX, x0);
+    EXPECT_DOUBLE_EQ(child->View.GetInfo().originY, y0);
+    // Once a move out there has been handled, the drag scrolls.
+    child->Event.lastX = canvas->width() + 200;
+    child->Event.lastY = canvas->height() + 200;
+    form_->TimerTabletTimer();
+    EXPECT_DOUBLE_EQ(std::abs(child->View.GetInfo().originX - x0), 40.0);
+    EXPECT_DOUBLE_EQ(std::abs(child->View.GetInfo().originY - y0), 40.0);
+    child->Event.stroking = 0;
+  }
 }
 
 TEST_F(TimersTest, TheDesktopCaptureFiresOnceIntoANewDocumentOfTheWholeDesktop) {

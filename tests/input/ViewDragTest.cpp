@@ -96,6 +96,40 @@ TEST(ViewDrag, ZoomDragStepsOncePerStretchOfVerticalMotion) {
   EXPECT_EQ(t.event.zoomDragStepped, 0);
 }
 
+// In the centred mode the drag's steps are the quick frames from the cached
+// tiles (a whole redraw would empty the cache); its end shows the whole view
+// as a fresh redraw at that zoom and place does.
+TEST(ViewDrag, ZoomDragStepsShowCachedTilesAndItsEndTheWholeView) {
+  TViewDoc t;
+  t.system.view.newView = true;
+  t.view.SetClientSize(400, 300);
+  CMangaLayer& layer = t.Layer();
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) layer.pixels32.SetPixel(x, y, 0xFF000000u | static_cast<std::uint32_t>(x * 977 + y * 31));
+  }
+  layer.UpdateRect(0, 0, 200, 100);
+  t.view.Invalidate(1, 0, -1);
+  t.view.Draw(nullptr, 1, 0, 0);
+  ASSERT_EQ(t.view.GetTileCache().GetTileCount(), 0);
+  t.Down(vk::kSpace);
+  t.Down(vk::kControl);
+  t.PressWindow(200, 100);
+  const double z0 = t.view.GetInfo().zoom;
+  t.event.OnMouseMove(nullptr, 0, 200, 161);
+  EXPECT_GT(t.view.GetInfo().zoom, z0);
+  EXPECT_GT(t.view.GetTileCache().GetTileCount(), 0) << "a quick frame";
+  t.event.OnMouseMove(nullptr, 0, 200, 192);
+  t.event.OnMouseUp(nullptr, 0, 200, 192);
+  const auto pixels = [](const CImage32& image) {
+    return std::vector<std::uint32_t>(image.Pixels().begin(), image.Pixels().end());
+  };
+  const std::vector<std::uint32_t> ended = pixels(*t.view.backBuffer);
+  EXPECT_EQ(t.view.GetTileCache().GetTileCount(), 0) << "drawn whole";
+  t.view.Invalidate(1, 0, -1);
+  t.view.Draw(nullptr, 1, 0, 0);
+  EXPECT_EQ(ended, pixels(*t.view.backBuffer));
+}
+
 TEST(ViewDrag, TemporaryZoomClickKeepsThePointUnderThePointer) {
   struct TCase {
     std::vector<std::uint16_t> keys;

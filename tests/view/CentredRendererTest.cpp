@@ -316,6 +316,49 @@ TEST(CentredRenderer, TheTileCacheNeverShowsAStaleTile) {
   EXPECT_EQ(CountDiffering(cached, *t.view.backBuffer), 0);
 }
 
+// A frame from cached tiles, the grid on, shows byte for byte what a fresh
+// whole redraw shows, at the level zooms whose tiles reach the window 1:1 and
+// at others; the hand tool's margin render too. A rectangle call after such
+// a frame still draws as a whole one.
+TEST(CentredRenderer, AFrameFromCachedTilesEqualsAFreshWholeRedrawWithTheGridOn) {
+  struct TCase {
+    double zoom;
+    int cx, cy;
+    bool pixelGrid;
+  };
+  for (const TCase c : {TCase{1, 13, 17, false}, TCase{1, -237, -120, true}, TCase{0.25, 3, 40, false},
+                        TCase{0.5, -20, 6, true}, TCase{2, -37, 23, false}}) {
+    SCOPED_TRACE(::testing::Message() << "zoom " << c.zoom << " at " << c.cx << ", " << c.cy);
+    TModeView t(900, 700, true);
+    BuildRichDocument(t.engine, t.system.view);
+    AddOverlay(t.engine, 37, 21);
+    t.system.grid.show = true;
+    if (c.pixelGrid) {
+      t.system.grid.SetPixel(10, 7);
+    } else {
+      t.system.grid.SetCm(1.0, 1.0);
+    }
+    t.engine.SetDpi(600);
+    t.Show(c.zoom, c.cx, c.cy);
+    const std::vector<std::uint32_t> fresh = Pixels(*t.view.backBuffer);
+    t.ShowFromTiles();  // composes the tiles
+    EXPECT_EQ(CountDiffering(fresh, *t.view.backBuffer), 0) << "first";
+    t.ShowFromTiles();
+    EXPECT_EQ(t.view.tileCacheHitPercent, 100);
+    EXPECT_EQ(CountDiffering(fresh, *t.view.backBuffer), 0) << "warm";
+    t.view.Draw(nullptr, 1, 1, 1);
+    EXPECT_EQ(CountDiffering(fresh, *t.view.backBuffer), 0) << "margin render";
+
+    const NRECT r(61, 47, 53, 39);
+    t.ShowFromTiles();
+    EditLayers(t.engine, r, 5, false);
+    t.view.DrawRect(nullptr, r.x, r.y, r.width, r.height);
+    const std::vector<std::uint32_t> partial = Pixels(*t.view.backBuffer);
+    t.Show(c.zoom, c.cx, c.cy);
+    EXPECT_EQ(CountDiffering(partial, *t.view.backBuffer), 0) << "rectangle call";
+  }
+}
+
 TEST(CentredRenderer, QuickPresentsAreNeverFiltered) {
   TModeView t(300, 200, true);
   BuildRichDocument(t.engine, t.system.view);

@@ -5,12 +5,14 @@
 #include "view/CMangaView.h"
 
 #include "engine/CMangaAlign.h"
+#include "tests/view/RichDocument.h"
 #include "tests/view/ViewFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -262,6 +264,63 @@ TEST(Grid, AMarginRenderShiftsTheGridWithTheLayers) {
   ASSERT_FALSE(columns.empty());
   EXPECT_EQ(columns.front(), (std::pair<int, int>{56, 0x20}));
   EXPECT_EQ(columns[1], (std::pair<int, int>{156, 0x20}));
+}
+
+// The row pass against the line painters called in list order, over seeded
+// pictures with transparent and opaque pixels and lines that cross, repeat
+// a place, run backwards or leave the image; also placed into a target that
+// shows another part of the source.
+TEST(Grid, TheRowPassPaintsAsTheLinePaintersInTheirOrder) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const int w = 40 + static_cast<int>(rng() % 90), h = 30 + static_cast<int>(rng() % 70);
+    CImage32 source(w, h);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        // Runs of one colour, as paper is, between busy stretches.
+        const std::uint32_t v = rng();
+        const std::uint32_t alpha = v % 5 == 0 ? (v >> 8) & 0xFF : 0xFF;
+        source.SetPixel(x, y, (x / 7 + y / 5) % 3 == 0 ? kWhite : alpha << 24 | (v & 0xFFFFFF));
+      }
+    }
+    std::vector<TGridLine> lines;
+    const int count = 5 + static_cast<int>(rng() % 60);
+    for (int k = 0; k < count; ++k) {
+      TGridLine l;
+      l.vertical = rng() % 2 == 0;
+      const int size = l.vertical ? w : h, across = l.vertical ? h : w;
+      l.pos = static_cast<int>(rng() % static_cast<unsigned>(size + 6)) - 3;
+      l.from = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
+      l.to = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
+      l.colour = rng() % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u | (rng() & 0xFFFFFF);
+      l.opacity = static_cast<std::uint8_t>(rng());
+      lines.push_back(l);
+      if (rng() % 4 == 0) lines.push_back(l);  // the same line twice
+    }
+    CImage32 expected(w, h);
+    expected.Copy(source);
+    for (const TGridLine& l : lines) {
+      const TPaintColor paint{l.colour, l.opacity};
+      if (l.vertical) {
+        expected.BlendVLine(l.pos, l.from, l.to, paint);
+      } else {
+        expected.BlendHLine(l.from, l.to, l.pos, paint);
+      }
+    }
+    CImage32 inPlace(w, h);
+    inPlace.Copy(source);
+    ApplyGridLines(inPlace, lines, w, h, 0, 0);
+    EXPECT_EQ(testing_view::Pixels(inPlace), testing_view::Pixels(expected));
+
+    // A target showing the source from (3, 2) on: pixel (x, y) of the source at (x - 3, y - 2).
+    CImage32 shifted(w - 5, h - 4);
+    shifted.BltCopy(-3, -2, source);
+    ApplyGridLines(shifted, lines, w, h, -3, -2);
+    CImage32 crop(w - 5, h - 4);
+    crop.BltCopy(-3, -2, expected);
+    EXPECT_EQ(testing_view::Pixels(shifted), testing_view::Pixels(crop));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+// The grid's lines as a list, painted row by row: a column of a window-sized
+// image walked line after line touches a new cache line per pixel, a row pass
+// touches each once.
+#pragma once
+
+#include "image/CImage32.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tesk {
+
+// One straight run as CImage32::BlendVLine (vertical) or BlendHLine paints
+// it: at column or row pos, from `from` to `to` inclusive (either order).
+struct TGridLine {
+  bool vertical = false;
+  int pos = 0;
+  int from = 0;
+  int to = 0;
+  std::uint32_t colour = 0;
+  std::uint8_t opacity = 0;
+};
+
+// Paints the lines, drawn for an image of sourceWidth x sourceHeight, into
+// target with the source's pixel (x, y) at (x + offsetX, y + offsetY): each
+// pixel of target ends as the line painters called in list order on the
+// source would leave it.
+void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight,
+                    int offsetX, int offsetY);
+
+// ApplyGridLines in parts: prepared once for a frame, then painted a band of
+// target rows at a time (while the band is still in the cache).
+class CGridPainter {
+public:
+  void Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX, int offsetY,
+               int targetWidth, int targetHeight);
+  // Rows rowBegin .. rowEnd - 1 of a target of the prepared size.
+  void Paint(CImage32& target, int rowBegin, int rowEnd) const;
+
+private:
+  struct TRun {
+    std::size_t order;  // place in the line list
+    int pos;            // target column or row
+    int a;              // target rows or columns, inclusive
+    int b;
+    TPaintColor paint;
+  };
+  std::vector<TRun> columns_;
+  std::vector<TRun> rows_;  // by row
+  std::vector<std::size_t> rowStart_;  // rows_ index of each target row's first run
+};
+
+}  // namespace tesk
