@@ -2,6 +2,8 @@
 // through a pipe, which writes the visible widget tree as JSON.
 #include "app/ScenarioDump.h"
 
+#include "app/DocumentDump.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -76,6 +78,7 @@ QJsonObject Describe(QWidget* widget) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(widget)) {
     node["title"] = sub->windowTitle();
     node["active"] = sub->mdiArea() != nullptr && sub->mdiArea()->activeSubWindow() == sub;
+    DescribeDocumentWindow(*sub, node);
   }
   if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
     node["text"] = button->text();

@@ -4,6 +4,7 @@
 #include "app/TMDIChild.h"
 
 #include "app/CMangaSystem.h"
+#include "app/DocumentDump.h"
 #include "app/DocumentSeams.h"
 #include "app/DocumentStatus.h"
 #include "app/DocumentWindowRules.h"
@@ -29,6 +30,7 @@
 
 #include <QEvent>
 #include <QScrollBar>
+#include <QVariant>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -56,6 +58,7 @@ TMDIChild::TMDIChild(TMainForm& mainForm)
       ScrollBarX(Client(), TScrollBar::TKind::kHorizontal),
       ScrollBarY(Client(), TScrollBar::TKind::kVertical),
       mainForm_(mainForm) {
+  Widget()->setProperty(kDocumentWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
   SetCaption("MDI Child");
   SetClientSize(553, 376);
   for (const int width : {80, 110, 110, 60, 50}) StatusBar.Panels().Add()->SetWidth(width);

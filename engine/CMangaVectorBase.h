@@ -121,6 +121,13 @@ public:
   virtual const std::vector<CVector2<double>>& GetHandlePoints() const;
   // What a 3D-scene object recorded of its last drawing; null for other kinds.
   virtual TSceneProjection* GetSceneProjection() { return nullptr; }
+  // A 3D-scene object's pick: the index of the scene object drawn under
+  // (x, y) of the scene rendered into rect, or -1; -1 for other kinds.
+  virtual int HitTestScene(const NRECT& /*rect*/, int /*x*/, int /*y*/) { return -1; }
+  // The scene's current object, -1 while its list is empty and for other kinds.
+  virtual int GetSceneCurrent() const { return -1; }
+  // Scene object `index` becomes the current and only selected one.
+  virtual void SelectSceneObject(int /*index*/) {}
   // Centre of the bounding rectangle (x + w / 2, y + h / 2, halves toward zero).
   virtual void GetCenter(double& x, double& y) const = 0;
   // The object's integer bounding rectangle on the canvas, which the text

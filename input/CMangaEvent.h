@@ -284,6 +284,10 @@ public:
   CVector2<double> CanvasDelta(double dx, double dy) const;
   // The snap guides shaped by one motion; true when the motion ends there.
   bool DragSnapGuide(platform::TWindowHandle window, int x, int y, int prevX, int prevY);
+  // The 3D perspective guide's pick: the scene object under the pointer in
+  // the last 3D-scene object containing it becomes that scene's current one;
+  // true when the current object changed.
+  bool PickSceneObject();
   // The transform frame's hover test and its move, turn and scale drags.
   void DragTransformFrame(platform::TWindowHandle window, int x, int y, int prevX, int prevY);
   // The object tool's handle, point, width and body drags of one motion.

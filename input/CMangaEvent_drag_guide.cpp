@@ -36,6 +36,33 @@ CVector2<double> CMangaEvent::CanvasDelta(double dx, double dy) const {
   return {(cx * c - cy * s) / info.zoom, (cx * s + cy * c) / info.zoom};
 }
 
+bool CMangaEvent::PickSceneObject() {
+  CMangaEngine* engine = Engine();
+  if (engine == nullptr) return false;
+  const int px = TruncateToInt32(cursorPos.x);
+  const int py = TruncateToInt32(cursorPos.y);
+  // Scenes drawn later lie over earlier ones, so the last one containing the
+  // point decides, even where its own pick finds nothing.
+  CMangaVectorBase* found = nullptr;
+  int index = -1;
+  for (int li = 0; li < engine->GetLayerCount(); ++li) {
+    CMangaLayer* layer = engine->GetLayer(li);
+    if (layer == nullptr || layer->kind != kLayerKindVector) continue;
+    for (int oi = 0; oi < layer->GetObjectCount(); ++oi) {
+      CMangaVectorBase* object = layer->GetObjectAt(oi);
+      if (object == nullptr || object->GetKind() != kVectorKindScene3D) continue;
+      const NRECT box = object->GetBoundingFrame();
+      if (!box.Contains(px, py)) continue;
+      index = object->HitTestScene(NRECT(0, 0, box.width, box.height), TruncateToInt32(cursorPos.x - box.x),
+                                   TruncateToInt32(cursorPos.y - box.y));
+      if (index != -1) found = object;
+    }
+  }
+  if (index == -1 || found == nullptr || index == found->GetSceneCurrent()) return false;
+  found->SelectSceneObject(index);
+  return true;
+}
+
 bool CMangaEvent::DragSnapGuide(platform::TWindowHandle window, int x, int y, int prevX, int prevY) {
   CMangaEngine* engine = Engine();
   CMangaAlign* snap = engine ? engine->GetSnap() : nullptr;
@@ -73,7 +100,14 @@ bool CMangaEvent::DragSnapGuide(platform::TWindowHandle window, int x, int y, in
         if (pressed && ctrlDown) FitEllipseGuide(false);
         view->Draw(window, 1, 0, 0);
         return true;
-      default: break;  // the 3D pick and the others go on with the later stages
+      case kBrushSnapPerspective:
+        if (PickSceneObject()) {
+          view->Invalidate(1, 0, -1);
+          view->Draw(window, 1, 0, 0);
+          return true;
+        }
+        break;  // nothing new under the pointer: the later stages run
+      default: break;
     }
   }
 

@@ -32,7 +32,8 @@ public:
   CObject3D* GetAt(int i) { return objects.GetAt(i); }
   const CObject3D* GetAt(int i) const { return objects.GetAt(i); }
   // -1 while the list is empty.
-  int GetCurrentIndex() const { return objects.GetCurrentIndex(); }
+  int GetCurrentIndex() const override { return objects.GetCurrentIndex(); }
+  void Select(int i) override { class_array2::Select(i); }
   CObject3D* GetCurrent() { return objects.GetCurrent(); }
   const CObject3D* GetCurrent() const { return objects.GetCurrent(); }
   bool IsSelected(int i) const;

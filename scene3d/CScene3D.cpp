@@ -6,6 +6,7 @@
 #include "scene3d/CObject3D.h"
 #include "scene3d/CObjects3DList.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -39,6 +40,52 @@ void CScene3D::Render(CImage32&, CImage32&, const NRECT& rect, TSceneProjection&
   }
   // The line art, shadows and guides come with the line renderer; until then
   // a scene draws nothing and both images keep what the caller put there.
+}
+
+int CScene3D::HitTest(const NRECT& rect, int x, int y) {
+  if (objects == nullptr) return -1;
+  SetViewport(rect);
+  const CMatrix4<double> view = GetViewMatrix();
+  int best = -1;
+  double bestDepth = 999999999.9;
+  const CVector3<double> c(x, y, 0.0);
+  for (int i = 0; i < objects->GetCount(); ++i) {
+    const CObject3D* object = objects->GetAt(i);
+    if (object == nullptr || object->kind == kObject3DCamera || !object->visible || object->IsStage()) continue;
+    const CMatrix4<double> m = GetObjectMatrix(*object) * view;
+    const int vertexCount = object->vertices.GetCount();
+    for (int f = 0; f < object->mesh.GetCount(); ++f) {
+      const CFace3D* face = object->mesh.GetFace(f);
+      // A face naming a vertex that is not there has nothing to pick.
+      if (face == nullptr || !face->IsValid(vertexCount)) continue;
+      const int n = face->num;
+      std::array<CVector3<double>, 4> p;
+      double sum = 0.0;
+      for (int k = 0; k < n; ++k) {
+        p[k] = CMatrix4<double>::TransformPoint(m, object->vertices.GetVertex(face->Index(k))->Position());
+        sum += p[k].z;
+      }
+      const double depth = n == 3 ? sum * (1.0 / 3.0) : sum * 0.25;
+      if (!(depth < bestDepth && depth >= nearZ)) continue;
+      std::array<CVector3<double>, 4> q;
+      for (int k = 0; k < n; ++k) {
+        const CVector2<double> s = Project(p[k]);
+        q[k] = {s.x, s.y, 0.0};
+      }
+      int negative = 0;
+      int positive = 0;
+      for (int k = 0; k < n; ++k) {
+        const double turn = TriangleNormal(c, q[k], q[(k + 1) % n]).z;
+        negative += turn < 0.0 ? 1 : 0;
+        positive += turn > 0.0 ? 1 : 0;
+      }
+      if (negative == n || positive == n) {
+        best = i;
+        bestDepth = depth;
+      }
+    }
+  }
+  return best == -1 ? objects->FindStage() : best;
 }
 
 void CScene3D::ResetCamera() {

@@ -32,6 +32,12 @@ public:
   // A list of another class than CObjects3DList leaves the scene without one.
   void SetObjectList(CObjects3DListBase* list) override;
   void SetRenderFlags(bool handles, bool perspective) override;
+  // With the transforms and projection of the render, so a point picks what
+  // is drawn there: the face of the smallest mean depth (not nearer than
+  // nearZ) whose projection holds the point strictly inside wins, whatever
+  // its orientation. Cameras, hidden objects and the stage are not tested;
+  // the stage is the answer where nothing else is hit.
+  int HitTest(const NRECT& rect, int x, int y) override;
   void Render(CImage32& lineImage, CImage32& shadeImage, const NRECT& viewport,
               TSceneProjection& projection) override;
   // The scene's part of the object vocabulary: "culling" and "shadowing" on

@@ -100,6 +100,18 @@ TSceneProjection* CMangaVector::GetSceneProjection() {
   return prop.kind == kVectorKindScene3D ? &sceneProjection : nullptr;
 }
 
+int CMangaVector::HitTestScene(const NRECT& rect, int x, int y) {
+  return prop.kind == kVectorKindScene3D && scene != nullptr ? scene->HitTest(rect, x, y) : -1;
+}
+
+int CMangaVector::GetSceneCurrent() const {
+  return prop.kind == kVectorKindScene3D && objects3D != nullptr ? objects3D->GetCurrentIndex() : -1;
+}
+
+void CMangaVector::SelectSceneObject(int index) {
+  if (prop.kind == kVectorKindScene3D && objects3D != nullptr) objects3D->Select(index);
+}
+
 int CMangaVector::DocumentDpi() const { return engine != nullptr ? engine->GetDpi() : kDefaultDpi; }
 
 // A resolution that no image has (0 or less) counts as the document's, so

@@ -109,6 +109,9 @@ public:
   void ClearHandlePoints() override;
   const std::vector<CVector2<double>>& GetHandlePoints() const override { return handlePath; }
   TSceneProjection* GetSceneProjection() override;
+  int HitTestScene(const NRECT& rect, int x, int y) override;
+  int GetSceneCurrent() const override;
+  void SelectSceneObject(int index) override;
 
   // The rectangle the object covers on the document, at least 1 x 1.
   NRECT GetBoundingFrame() const override;

@@ -27,6 +27,11 @@ public:
   // This list becomes a copy of every object and counter of src; false when
   // src is not of this class or memory is short.
   virtual bool Assign(const CObjects3DListBase& src) = 0;
+  // The current object, -1 while the list is empty.
+  virtual int GetCurrentIndex() const { return -1; }
+  // Object i becomes the current and only selected one; nothing for an index
+  // outside the list.
+  virtual void Select(int /*i*/) {}
 };
 
 class CScene3DBase {
@@ -47,6 +52,10 @@ public:
   // edges and vertices, in image pixels, in projection.
   virtual void Render(CImage32& lineImage, CImage32& shadeImage, const NRECT& viewport,
                       TSceneProjection& projection) = 0;
+  // The index in the scene's list of the object drawn under (x, y) of a
+  // picture rendered into rect (same pixel coordinates), the stage's where no
+  // other object lies there, or -1.
+  virtual int HitTest(const NRECT& /*rect*/, int /*x*/, int /*y*/) { return -1; }
   // The scene's part of the object vocabulary, on the object's "S" element
   // after its box: the options, the object counters, the camera and the
   // objects of list.

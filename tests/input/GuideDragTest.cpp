@@ -1,14 +1,18 @@
 // The snap guides shaped by the pointer: the parallel direction with its
 // 15-degree steps under Ctrl, the radial centre, and the curve guide
-// dragged, turned and scaled about its centre without collapsing.
+// dragged, turned and scaled about its centre without collapsing; the 3D
+// perspective guide's pick of a scene object under the pointer.
 #include "core/MathUtil.h"
 #include "engine/CMangaAlign.h"
+#include "scene3d/CObjects3DList.h"
+#include "scene3d/CScene3D.h"
 
 #include "tests/input/DragFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace tesk::testing_input {
@@ -144,6 +148,83 @@ TEST(GuideDrag, CurveMovesWholeOrByOnePoint) {
       EXPECT_NEAR(t.snap.curvePoints[i].x, t.square[i].x + (moved ? d.x : 0.0), 1e-9);
       EXPECT_NEAR(t.snap.curvePoints[i].y, t.square[i].y + (moved ? d.y : 0.0), 1e-9);
     }
+  }
+}
+
+
+// Two 3D-scene objects side by side on the vector layer, boxes (0, 0, 100,
+// 100) and (50, 0, 100, 100), each looking level at a cube in the middle of
+// its picture (13 px either side of its centre) with a second cube out of
+// sight as its current object.
+struct TSceneDoc : TDragDoc {
+  TScene3DFactory factoryBefore = SetScene3DFactory({});
+  CMangaVector* left = nullptr;
+  CMangaVector* right = nullptr;
+  TSceneDoc() {
+    InstallScene3D();
+    snap.settingGuide = 1;
+    snap.SetBrushSnap(kBrushSnapPerspective);
+    UseTool(0, 0);
+    left = &AddScene(NRECT(0, 0, 100, 100));
+    right = &AddScene(NRECT(50, 0, 100, 100));
+  }
+  ~TSceneDoc() { SetScene3DFactory(factoryBefore); }
+  CMangaVector& AddScene(const NRECT& box) {
+    auto o = std::make_unique<CMangaVector>();
+    EXPECT_TRUE(o->Make3D("scene"));
+    o->SetBoxRect(box);
+    static_cast<CScene3D*>(o->scene.get())->rx = 0.0;
+    static_cast<CScene3D*>(o->scene.get())->UpdateEye();
+    auto* list = static_cast<CObjects3DList*>(o->objects3D.get());
+    int index = 0;
+    CObject3D* middle = list->Add(index);
+    middle->SetBox(100, 100, 100);
+    middle->py = -50;
+    CObject3D* aside = list->Add(index);
+    aside->SetBox(100, 100, 100);
+    aside->px = -250;
+    return Add(std::move(o));
+  }
+  // The pointer at the canvas point; true when the motion went on past the
+  // guide stages (the brush's smoothing saw it).
+  bool MoveOn(CVector2<double> canvas) {
+    event.smoothPrev1 = {-1.0, -1.0};
+    int x = 0, y = 0;
+    Window(canvas, x, y);
+    MoveWindow(x, y);
+    return event.smoothPrev1.x != -1.0;
+  }
+};
+
+TEST(GuideDrag, TheLastSceneContainingThePointerDecidesThePick) {
+  TSceneDoc t;
+  ASSERT_EQ(t.left->GetSceneCurrent(), 1);
+  ASSERT_EQ(t.right->GetSceneCurrent(), 1);
+  // Over the left scene's cube, but the right scene, drawn later, also holds
+  // the point and has nothing there: nothing is picked.
+  EXPECT_TRUE(t.MoveOn({60.5, 50.5}));
+  EXPECT_EQ(t.left->GetSceneCurrent(), 1);
+  EXPECT_EQ(t.right->GetSceneCurrent(), 1);
+  // Left of the right scene: the left one's cube becomes its current object
+  // and the motion ends there.
+  EXPECT_FALSE(t.MoveOn({45.5, 50.5}));
+  EXPECT_EQ(t.left->GetSceneCurrent(), 0);
+  // Over the current object already: nothing changes, the motion goes on.
+  EXPECT_TRUE(t.MoveOn({45.5, 50.5}));
+  EXPECT_EQ(t.left->GetSceneCurrent(), 0);
+  // The right scene picks in its own picture, from its own top-left.
+  EXPECT_FALSE(t.MoveOn({100.5, 50.5}));
+  EXPECT_EQ(t.right->GetSceneCurrent(), 0);
+  EXPECT_EQ(t.left->GetSceneCurrent(), 0);
+}
+
+TEST(GuideDrag, ScenePickOnlyWhileSettingTheGuideWithoutShift) {
+  for (const bool shift : {false, true}) {
+    TSceneDoc t;
+    t.snap.settingGuide = shift ? 1 : 0;
+    if (shift) t.Hold({vk::kShift});
+    EXPECT_TRUE(t.MoveOn({45.5, 50.5}));
+    EXPECT_EQ(t.left->GetSceneCurrent(), 1) << (shift ? "Shift held" : "not setting the guide");
   }
 }
 

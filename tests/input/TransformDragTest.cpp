@@ -2,11 +2,14 @@
 // the frame's centre and never to nothing, the inside moves with the
 // pointer on any view, the outside turns, and Space stops all of it.
 #include "core/MathUtil.h"
+#include "platform_qt/CImageView.h"
 #include "view/CMangaView.h"
 
 #include "tests/input/DragFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace tesk::testing_input {
 namespace {
@@ -110,6 +113,23 @@ TEST(TransformDrag, OutsideTurnsByTheSweepAboutTheCentre) {
   m.Move({50, 150});
   // The mirrored window points lie up to half a pixel off the canvas ones.
   EXPECT_NEAR(m.view.GetTransformAngle(), kPi / 2, 0.02) << "the same turn on the screen";
+}
+
+TEST(TransformDrag, ATurnWithoutASweepDrawsNothing) {
+  // A redraw paints the whole view buffer over the marked pixel.
+  constexpr std::uint32_t kMark = 0x12345678;
+  for (const bool sweep : {false, true}) {
+    SCOPED_TRACE(sweep ? "a sweep" : "no sweep");
+    TTransformDoc t;
+    t.view.SetTransformAngle(0.5);
+    t.Grab(-1, false, true, {150, 50});
+    t.view.backBuffer->SetPixel(0, 0, kMark);
+    t.Move(sweep ? CVector2<double>{50, 150} : CVector2<double>{150, 50});
+    EXPECT_EQ(t.view.backBuffer->GetPixel(0, 0) == kMark, !sweep);
+    if (!sweep) {
+      EXPECT_EQ(t.view.GetTransformAngle(), 0.5);
+    }
+  }
 }
 
 TEST(TransformDrag, SpaceStopsTheDragAndTheHover) {
