@@ -93,6 +93,11 @@ struct TMainWindowSeams {
   // Edit > trim to the selection and Edit > delete the draft layers.
   std::function<std::uint32_t(TMDIChild&)> trimDocument;
   std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;
+  // Edit > resolution, canvas size and combine layers: their dialog on the
+  // document, then the command.
+  std::function<std::uint32_t(TMDIChild&)> resampleDocument;
+  std::function<std::uint32_t(TMDIChild&)> resizeCanvas;
+  std::function<std::uint32_t(TMDIChild&)> combineLayers;
   // Edit > Copy, Copy Combined, Cut and Paste on a raster layer (Paste also
   // with an image for a vector layer), for the document's controller; the
   // owner holds the paste's message boxes. Each answers refresh flags.

@@ -59,6 +59,9 @@ class TFormSnapName;
 class TFormSelectBorder;
 class TFormSelectExtend;
 class TFormSelectMode;
+class TFormRasterizeOption;
+class TFormResample;
+class TFormResize2;
 class TFormExport;
 class TFormNew;
 class TFormNavi;
@@ -279,6 +282,13 @@ public:
   void SelectAntsItemClick();
   void SelectColorItemClick();
   void SelectSettingItemClick();
+  // --- Filter menu (TMainForm_filter.cpp) ---
+  // Opening it enables the filters the current layer's kind takes, of those
+  // whose command is there; none while busy, transforming or locked.
+  void FilterItemClick();
+  // The current 32-bit layer turned grey where selected: 0 luminance, 1 the
+  // mean of the channels; one undo step. Other kinds stay as they are.
+  void FilterMono(int mode);
   // --- Window menu (TMainForm_window.cpp) ---
   // Opening it lists the first five document windows, checks the shown
   // tool windows and offers storing the active window's placement.
@@ -432,6 +442,13 @@ public:
       SelectShrinkItem, SelectGaussItem, SelectRectItem, SelectLine2, SelectConvertItem, SelectConvertAddItem,
       SelectLine3, SelectTransformItem, SelectBorderItem, SelectLine4, SelectAntsItem, SelectColorItem,
       SelectSettingItem;
+  // The Filter menu's groups and its eighteen items.
+  TMenuItem FilterItem, FilterColorItem, FilterColorLevelItem, FilterColorTonecurveItem, FilterColorChannelItem,
+      FilterColorHSVItem, FilterColorBalanceItem, FilterColorLine1, FilterColorMonoYItem, FilterColorMonoRGBItem,
+      FilterColorLine2, FilterColorPosterItem, FilterBlurItem, FilterBlurGaussItem, FilterBlurMotionItem,
+      FilterBlurRadialItem, FilterPixelItem, FilterPixelMosaicItem, FilterPixelNoiseItem, FilterDrawItem,
+      FilterDrawConcentItem, FilterDrawRyusenItem, FilterDrawUniItem, FilterDrawLine1, FilterDrawCloudItem,
+      FilterDrawSandItem;
   TMenuItem WindowItem, WindowNaviItem, WindowLayerItem, WindowObjectItem, WindowBrushItem, WindowBrushControlItem,
       WindowColorItem, WindowPaletteItem, WindowLine1, WindowTabItem, WindowLine2, WindowInitItem,
       WindowCanvasFixItem, MDIChildSepalate;
@@ -461,6 +478,11 @@ public:
   std::unique_ptr<TFormSelectExtend> FormSelectExtend;
   std::unique_ptr<TFormSelectBorder> FormSelectBorder;
   std::unique_ptr<TFormSelectMode> FormSelectMode;
+  // The document-wide Edit dialogs (also the File menu's rasterising and
+  // the layer window's scaling).
+  std::unique_ptr<TFormResize2> FormResize2;
+  std::unique_ptr<TFormResample> FormResample;
+  std::unique_ptr<TFormRasterizeOption> FormRasterizeOption;
 
 private:
   void FormCreate();
@@ -469,6 +491,7 @@ private:
   void BuildViewMenu();
   void BuildSnapMenu();
   void BuildSelectMenu();
+  void BuildFilterMenu();
   void BuildWindowMenu();
   // Appends the items with their captions (UTF-8 here, engine text in the item).
   static void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);
