@@ -124,6 +124,10 @@ struct TMainWindowSeams {
   // The border of the selection drawn in the foreground colour (position
   // 0 inside, 1 outside, 2 on it); answers refresh flags.
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle, int position, int width)> fillBorder;
+  // The colour-range window: the document's range mask rebuilt from the
+  // colour at canvas point (x, y) by the held keys; the mask made the selection.
+  std::function<void(TMDIChild&, int x, int y)> pickColorRange;
+  std::function<void(TMDIChild&)> selectColorRange;
 
   // Timers.
   std::function<void()> pollPointerLeave;  // tool windows drop hover highlights

@@ -1,6 +1,7 @@
 // The Select menu's commands on a document's controller.
 #include "app/SelectMenuCommands.h"
 
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
@@ -43,6 +44,16 @@ void InstallSelectMenuCommands(TShellSeams& seams) {
       const std::uint32_t color = event.control != nullptr ? event.control->GetForeColor() : 0xFF000000u;
       const CProgressScope progress;
       return FillBorder(event, window, color, position, width, GetProgressCallback());
+    };
+    // The colour-range window's picks and its OK.
+    form.MainSeams.pickColorRange = [](TMDIChild& child, int x, int y) {
+      const CWaitCursor wait;
+      const CProgressScope progress(true);
+      BuildColorRangeMask(child.Event, child.CanvasHandle(), x, y, GetProgressCallback());
+    };
+    form.MainSeams.selectColorRange = [](TMDIChild& child) {
+      const CWaitCursor wait;
+      SelectRange(child.Event, child.CanvasHandle());
     };
   };
 }

@@ -7,6 +7,7 @@
 #include "app/EngineText.h"
 #include "app/NamingDialogs.h"
 #include "app/SelectDialogs.h"
+#include "app/SelectRangeWindow.h"
 #include "app/TAboutBox.h"
 #include "app/TFormAlign.h"
 #include "app/TFormColor.h"
@@ -123,6 +124,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   windows_.RegisterWindow("TFormSelectMode", [this] { FormSelectMode = std::make_unique<TFormSelectMode>(); });
   windows_.RegisterWindow("TFormSelectExtend", [this] { FormSelectExtend = std::make_unique<TFormSelectExtend>(); });
   windows_.RegisterWindow("TFormSelectBorder", [this] { FormSelectBorder = std::make_unique<TFormSelectBorder>(); });
+  windows_.RegisterWindow("TFormSelectRange", [this] { InstallSelectRangeWindow(); });
   // The toolbar, the layer and brush windows settle a pending transform here.
   MainSeams.confirmPendingTransform = [this] { return ConfirmPendingTransform(); };
   if (seams_.installWindows) seams_.installWindows(*this);

@@ -59,6 +59,7 @@ class TFormSnapName;
 class TFormSelectBorder;
 class TFormSelectExtend;
 class TFormSelectMode;
+class TFormSelectRange;
 class TFormRasterizeOption;
 class TFormResample;
 class TFormResize2;
@@ -282,6 +283,9 @@ public:
   void SelectAntsItemClick();
   void SelectColorItemClick();
   void SelectSettingItemClick();
+  // The colour-range window made, bound to the active document and shown
+  // by the colour-range refresh.
+  void InstallSelectRangeWindow();
   // --- Filter menu (TMainForm_filter.cpp) ---
   // Opening it enables the filters the current layer's kind takes, of those
   // whose command is there; none while busy, transforming or locked.
@@ -295,6 +299,9 @@ public:
   void WindowItemClick();
   // A tool window shown or hidden the other way; the user's choice is kept.
   void ToggleToolWindow(TTabWindow window);
+  // The wanted top of a tool window, or the lowest one that keeps it below
+  // the main window's menu bar (with a gap of 8) when that is larger.
+  int ToolWindowMinTop(int top) const;
   bool IsToolWindowVisible(TTabWindow window) const;
   // After message 15 is confirmed: every tool window at its default place
   // and shown, and new documents at 0, 0 with 550 x 550.
@@ -478,6 +485,7 @@ public:
   std::unique_ptr<TFormSelectExtend> FormSelectExtend;
   std::unique_ptr<TFormSelectBorder> FormSelectBorder;
   std::unique_ptr<TFormSelectMode> FormSelectMode;
+  std::unique_ptr<TFormSelectRange> FormSelectRange;  // the colour-range window
   // The document-wide Edit dialogs (also the File menu's rasterising and
   // the layer window's scaling).
   std::unique_ptr<TFormResize2> FormResize2;

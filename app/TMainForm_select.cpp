@@ -1,6 +1,7 @@
 // The Select menu: its item states when it opens, the selection commands
 // with their dialogs, the selection transform and the selection display.
 #include "app/SelectDialogs.h"
+#include "app/SelectRangeWindow.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
@@ -249,6 +250,39 @@ void TMainForm::SelectSettingItemClick() {
     if (TMDIChild* child = ActiveChild()) child->FormResize();
   }
   ForgetHeldKeys();
+}
+
+void TMainForm::InstallSelectRangeWindow() {
+  FormSelectRange = std::make_unique<TFormSelectRange>();
+  TFormSelectRange* window = FormSelectRange.get();
+  window->Hooks.document = [this]() -> CMangaEngine* {
+    TMDIChild* child = ActiveChild();
+    return child != nullptr && !IsBusy() ? child->Engine.get() : nullptr;
+  };
+  window->Hooks.pick = [this](int x, int y) {
+    TMDIChild* child = ActiveChild();
+    if (child != nullptr && child->Engine && !IsBusy() && MainSeams.pickColorRange) {
+      MainSeams.pickColorRange(*child, x, y);
+    }
+  };
+  window->Hooks.apply = [this] {
+    TMDIChild* child = ActiveChild();
+    // A pending transform holds the selected pixels the new selection would cut.
+    if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive ||
+        !MainSeams.selectColorRange) {
+      return;
+    }
+    MainSeams.selectColorRange(*child);
+    child->FormResize();
+  };
+  SetRefreshHandler(TRefreshEffect::Range, [this, window] {
+    if (!window->GetVisible()) {
+      window->Show();
+      if (TMDIChild* child = ActiveChild()) child->Event.ResetState(true);
+    }
+    window->LayoutPreview();
+    window->PaintPreview();
+  });
 }
 
 }  // namespace tesk
