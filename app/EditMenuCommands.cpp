@@ -2,6 +2,7 @@
 // its dialog on the active document and runs its command on OK.
 #include "app/EditMenuCommands.h"
 
+#include "app/DialogLayout.h"
 #include "app/EditDialogs.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -30,7 +31,7 @@ std::uint32_t ResampleWithDialog(TMainForm& form, TMDIChild& child) {
   TFormResample& dialog = *form.FormResample;
   dialog.Prepare(&doc, doc.GetWidth(), doc.GetHeight(), 0, GetUiMessage(kMsgResampleCaption), true);
   dialog.BeforeShow();
-  if (dialog.ShowModal() != mrOk || !StillActive(form, child)) return 0;
+  if (ShowModalFrom(dialog, form) != mrOk || !StillActive(form, child)) return 0;
   TResampleRequest request;
   request.width = dialog.SizeEdit.WidthPixels;
   request.height = dialog.SizeEdit.HeightPixels;
@@ -46,7 +47,7 @@ std::uint32_t ResizeWithDialog(TMainForm& form, TMDIChild& child) {
   if (!form.FormResize2 || !StillActive(form, child)) return 0;
   TFormResize2& dialog = *form.FormResize2;
   dialog.Prepare(child.Engine.get(), GetUiMessage(kMsgResizeCaption));
-  if (dialog.ShowModal() != mrOk || !StillActive(form, child)) return 0;
+  if (ShowModalFrom(dialog, form) != mrOk || !StillActive(form, child)) return 0;
   return ResizeCanvas(child.Event, child.CanvasHandle(), dialog.SizeEdit.WidthPixels, dialog.SizeEdit.HeightPixels,
                       dialog.Anchor, GetProgressCallback());
 }
@@ -77,7 +78,7 @@ bool AskRasterizeOptions(TMainForm& form, const CMangaEngine& document, TRasteri
   dialog.ComboBoxBpp.SetItemIndex(state.depthIndex < 0 ? 0 : state.depthIndex);
   dialog.CheckBoxHalftone.SetEnabled(state.halftoneEnabled);
   dialog.CheckBoxColor.SetEnabled(state.colorEnabled);
-  if (dialog.ShowModal() != mrOk) return false;
+  if (ShowModalFrom(dialog, form) != mrOk) return false;
   options.depthIndex = dialog.ComboBoxBpp.GetItemIndex() == 1 ? 1 : 0;
   options.forceColor = dialog.CheckBoxColor.GetChecked();
   options.ignoreHalftone = dialog.CheckBoxHalftone.GetChecked();

@@ -45,6 +45,11 @@ void InstallSelectMenuCommands(TShellSeams& seams) {
       const CProgressScope progress;
       return FillBorder(event, window, color, position, width, GetProgressCallback());
     };
+    // Edit > fill with the foreground colour and clear, inside the selection.
+    form.MainSeams.fillSelected = [](TMDIChild& child) {
+      return FillSelectedForeground(child.Event, child.CanvasHandle());
+    };
+    form.MainSeams.clearSelected = [](TMDIChild& child) { return ClearSelected(child.Event, child.CanvasHandle()); };
     // The colour-range window's picks and its OK.
     form.MainSeams.pickColorRange = [](TMDIChild& child, int x, int y) {
       const CWaitCursor wait;

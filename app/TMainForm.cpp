@@ -271,6 +271,18 @@ void TMainForm::BuildMenus() {
   EditRotateMirrorItem.OnClick = [this] { EditRotateItemClick(kRotateMirror); };
   EditRotateUpsideItem.OnClick = [this] { EditRotateItemClick(kRotateUpsideDown); };
   EditCutItem.OnClick = [this] { EditCutItemClick(); };
+  EditFillItem.OnClick = [this] {
+    DoEditFill();
+    ForgetHeldKeys();
+  };
+  EditFillPatternItem.OnClick = [this] {
+    DoEditFillPattern();
+    ForgetHeldKeys();
+  };
+  EditClearItem.OnClick = [this] {
+    DoEditClear();
+    ForgetHeldKeys();
+  };
   EditCopyItem.OnClick = [this] { EditCopyItemClick(); };
   EditCopyCombinedItem.OnClick = [this] { EditCopyCombinedItemClick(); };
   EditPasteItem.OnClick = [this] { EditPasteItemClick(); };

@@ -1,5 +1,6 @@
 // The Select menu: its item states when it opens, the selection commands
 // with their dialogs, the selection transform and the selection display.
+#include "app/DialogLayout.h"
 #include "app/SelectDialogs.h"
 #include "app/SelectRangeWindow.h"
 #include "app/TMDIChild.h"
@@ -149,7 +150,7 @@ void TMainForm::SelectAmountItemClick(TSelectCommand command) {
                                                                     : kMsgSelectGauss;
   FormSelectExtend->SetCaption(GetUiMessage(caption));
   FormSelectExtend->UpdateMillimetreText(child->Engine->GetDpi());
-  const bool ok = FormSelectExtend->ShowModal() == mrOk;
+  const bool ok = ShowModalFrom(*FormSelectExtend, *this) == mrOk;
   // The dialog may have outlived the document.
   child = ActiveChild();
   if (ok && child != nullptr && child->Engine && !IsBusy()) {
@@ -165,7 +166,7 @@ void TMainForm::SelectBorderItemClick() {
   if (!FormSelectBorder || !MainSeams.fillBorder) return;
   FormSelectBorder->SetCaption(GetUiMessage(kMsgSelectBorder));
   FormSelectBorder->UpdateMillimetreText(child->Engine->GetDpi());
-  if (FormSelectBorder->ShowModal() != mrOk) return;
+  if (ShowModalFrom(*FormSelectBorder, *this) != mrOk) return;
   child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy()) return;
   const std::uint32_t flags = MainSeams.fillBorder(child->Event, child->CanvasHandle(),
@@ -242,7 +243,7 @@ void TMainForm::SelectSettingItemClick() {
   FormSelectMode->Color = view.selectColorValue | 0xFF000000u;
   FormSelectMode->TrackAlpha2.SetPosition(view.quickMaskAlpha);
   FormSelectMode->Color2 = view.quickMaskColor | 0xFF000000u;
-  if (FormSelectMode->ShowModal() == mrOk) {
+  if (ShowModalFrom(*FormSelectMode, *this) == mrOk) {
     view.selectColorValue = FormSelectMode->Color;
     view.quickMaskColor = FormSelectMode->Color2;
     view.selectColorAlpha = ClampDisplayAlpha(FormSelectMode->TrackAlpha.GetPosition());

@@ -316,5 +316,20 @@ TEST_F(SelectMenuTest, ColourRangePickAndOkSelectTheColour) {
   EXPECT_EQ(child->Undo.GetCount(), 1);
 }
 
+TEST_F(SelectMenuTest, EditFillAndClearWorkInsideTheSelection) {
+  TMDIChild* child = Open(kLayerKind32);
+  CMangaEngine& doc = *child->Engine;
+  Box(doc.GetSelection()->mask, 10, 10, 5, 5);
+  form_->EditFillItem.OnClick();
+  const CImageTile32& pixels = doc.GetCurrentLayer()->pixels32;
+  EXPECT_EQ(pixels.GetPixel(12, 12), 0xFF000000u) << "the foreground colour";
+  EXPECT_EQ(pixels.GetPixel(20, 12), 0u);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+  clock_.Advance(1000);
+  form_->EditClearItem.OnClick();
+  EXPECT_EQ(pixels.GetPixel(12, 12) >> 24, 0u);
+  EXPECT_EQ(child->Undo.GetCount(), 2);
+}
+
 }  // namespace
 }  // namespace tesk
