@@ -35,4 +35,10 @@ void FocusAll(TEdit& edit) {
   edit.SelectAll();
 }
 
+TModalResult ShowModalFrom(TForm& dialog, TForm& owner) {
+  const TModalResult result = dialog.ShowModal();
+  owner.Widget()->activateWindow();
+  return result;
+}
+
 }  // namespace tesk

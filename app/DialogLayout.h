@@ -15,5 +15,10 @@ void MakeDialog(TForm& form, const char* caption, int width, int height);
 void MakeButtons(TButton& ok, TButton& cancel, int left, int top);
 // The edit focused with all its text selected, so typing replaces it.
 void FocusAll(TEdit& edit);
+// Shows the dialog modally, then gives the keyboard back to the window the
+// command came from: without that no window may take the activation back
+// (no window manager does it), and the main window would see no active
+// document until the user clicks one.
+TModalResult ShowModalFrom(TForm& dialog, TForm& owner);
 
 }  // namespace tesk

@@ -96,6 +96,11 @@ struct TMainWindowSeams {
   // Edit > trim to the selection and Edit > delete the draft layers.
   std::function<std::uint32_t(TMDIChild&)> trimDocument;
   std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;
+  // Edit > resolution, canvas size and combine layers: their dialog on the
+  // document, then the command.
+  std::function<std::uint32_t(TMDIChild&)> resampleDocument;
+  std::function<std::uint32_t(TMDIChild&)> resizeCanvas;
+  std::function<std::uint32_t(TMDIChild&)> combineLayers;
   // Edit > Copy, Copy Combined, Cut and Paste on a raster layer (Paste also
   // with an image for a vector layer), for the document's controller; the
   // owner holds the paste's message boxes. Each answers refresh flags.
@@ -122,6 +127,10 @@ struct TMainWindowSeams {
   // The border of the selection drawn in the foreground colour (position
   // 0 inside, 1 outside, 2 on it); answers refresh flags.
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle, int position, int width)> fillBorder;
+  // The colour-range window: the document's range mask rebuilt from the
+  // colour at canvas point (x, y) by the held keys; the mask made the selection.
+  std::function<void(TMDIChild&, int x, int y)> pickColorRange;
+  std::function<void(TMDIChild&)> selectColorRange;
 
   // Timers.
   std::function<void()> pollPointerLeave;  // tool windows drop hover highlights

@@ -1,6 +1,7 @@
 // The Select menu's commands on a document's controller.
 #include "app/SelectMenuCommands.h"
 
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
@@ -43,6 +44,21 @@ void InstallSelectMenuCommands(TShellSeams& seams) {
       const std::uint32_t color = event.control != nullptr ? event.control->GetForeColor() : 0xFF000000u;
       const CProgressScope progress;
       return FillBorder(event, window, color, position, width, GetProgressCallback());
+    };
+    // Edit > fill with the foreground colour and clear, inside the selection.
+    form.MainSeams.fillSelected = [](TMDIChild& child) {
+      return FillSelectedForeground(child.Event, child.CanvasHandle());
+    };
+    form.MainSeams.clearSelected = [](TMDIChild& child) { return ClearSelected(child.Event, child.CanvasHandle()); };
+    // The colour-range window's picks and its OK.
+    form.MainSeams.pickColorRange = [](TMDIChild& child, int x, int y) {
+      const CWaitCursor wait;
+      const CProgressScope progress(true);
+      BuildColorRangeMask(child.Event, child.CanvasHandle(), x, y, GetProgressCallback());
+    };
+    form.MainSeams.selectColorRange = [](TMDIChild& child) {
+      const CWaitCursor wait;
+      SelectRange(child.Event, child.CanvasHandle());
     };
   };
 }

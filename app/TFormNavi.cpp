@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <limits>
 #include <numeric>
 
 namespace tesk {
@@ -36,7 +37,6 @@ constexpr int kDesignWidth = 255;
 constexpr int kDesignHeight = 205;  // with the status line
 constexpr int kDefaultWidth = 230;
 constexpr int kDefaultHeight = 200;
-constexpr int kMinTopGap = 8;  // below the main window's menu bar
 
 // The button pictures, drawn at 16 x 16.
 enum class TGlyph { kZoomIn, kZoomOut, kActual, kLeft, kRight, kFlip, kUpright, kUndo, kRedo };
@@ -224,12 +224,8 @@ void TFormNavi::FormCreate() {
 void TFormNavi::SetDefaultPlacement() {
   SetWidth(kDefaultWidth);
   SetHeight(kDefaultHeight);
-  const QWidget* main = mainForm_.Widget();
-  const QWidget* menu = mainForm_.MainWindow() != nullptr ? mainForm_.MainWindow()->menuWidget() : nullptr;
-  // The client's top lies below the caption; the menu bar is inside it.
-  const int clientTop = main->geometry().y();
   SetLeft(mainForm_.GetLeft() + mainForm_.GetWidth() - GetWidth() - 2);
-  SetTop(clientTop + (menu != nullptr ? menu->height() : 0) + kMinTopGap);
+  SetTop(mainForm_.ToolWindowMinTop(std::numeric_limits<int>::min()));
   NaviVisible = true;
   if (!GetVisible()) Show();
 }

@@ -3,9 +3,11 @@
 #include "app/TMainForm.h"
 
 #include "app/DocumentStatus.h"
+#include "app/EditDialogs.h"
 #include "app/EngineText.h"
 #include "app/NamingDialogs.h"
 #include "app/SelectDialogs.h"
+#include "app/SelectRangeWindow.h"
 #include "app/TAboutBox.h"
 #include "app/TFormAlign.h"
 #include "app/TFormColor.h"
@@ -117,10 +119,15 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   windows_.RegisterWindow("TFormCustomLayer", [this] { FormCustomLayer = std::make_unique<TFormCustomLayer>(); });
   windows_.RegisterWindow("TFormHomo", [this] { FormHomo = std::make_unique<TFormHomo>(); });
   windows_.RegisterWindow("TFormSnapName", [this] { FormSnapName = std::make_unique<TFormSnapName>(); });
+  windows_.RegisterWindow("TFormResize2", [this] { FormResize2 = std::make_unique<TFormResize2>(); });
+  windows_.RegisterWindow("TFormResample", [this] { FormResample = std::make_unique<TFormResample>(); });
+  windows_.RegisterWindow("TFormRasterizeOption",
+                          [this] { FormRasterizeOption = std::make_unique<TFormRasterizeOption>(); });
   windows_.RegisterWindow("TFormSelectMode", [this] { FormSelectMode = std::make_unique<TFormSelectMode>(); });
   windows_.RegisterWindow("TFormSelectExtend", [this] { FormSelectExtend = std::make_unique<TFormSelectExtend>(); });
   windows_.RegisterWindow("TFormSelectBorder", [this] { FormSelectBorder = std::make_unique<TFormSelectBorder>(); });
   InstallSettingsDialogs(*this);
+  windows_.RegisterWindow("TFormSelectRange", [this] { InstallSelectRangeWindow(); });
   // The toolbar, the layer and brush windows settle a pending transform here.
   MainSeams.confirmPendingTransform = [this] { return ConfirmPendingTransform(); };
   if (seams_.installWindows) seams_.installWindows(*this);
@@ -215,6 +222,7 @@ void TMainForm::AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<
 void TMainForm::BuildMenus() {
   AddMenuItems(MainMenu.Items(),
         {{&FileItem, "ファイル(&F)"}, {&EditItem, "編集(&E)"}, {&SelectItem, "選択範囲(&S)"},
+                    {&FilterItem, "フィルタ(&T)"},
                     {&ViewItem, "表示(&V)"},
                     {&SnapItem, "スナップ(&N)"}, {&WindowItem, "ウィンドウ(&W)"}, {&HelpItem, "ヘルプ(&H)"}});
   BuildFileMenu();
@@ -257,16 +265,32 @@ void TMainForm::BuildMenus() {
   EditRedoItem.OnClick = [this] { EditRedoItemClick(); };
   EditSelectCutItem.OnClick = [this] { RunDocumentCommand(MainSeams.trimDocument); };
   EditDraftDeleteItem.OnClick = [this] { RunDocumentCommand(MainSeams.deleteDraftLayers); };
+  EditResampleItem.OnClick = [this] { RunDocumentCommand(MainSeams.resampleDocument); };
+  EditResizeItem.OnClick = [this] { RunDocumentCommand(MainSeams.resizeCanvas); };
+  EditLayerCombineItem.OnClick = [this] { RunDocumentCommand(MainSeams.combineLayers); };
   EditRotateRightItem.OnClick = [this] { EditRotateItemClick(kRotateRight); };
   EditRotateLeftItem.OnClick = [this] { EditRotateItemClick(kRotateLeft); };
   EditRotate180Item.OnClick = [this] { EditRotateItemClick(kRotateHalf); };
   EditRotateMirrorItem.OnClick = [this] { EditRotateItemClick(kRotateMirror); };
   EditRotateUpsideItem.OnClick = [this] { EditRotateItemClick(kRotateUpsideDown); };
   EditCutItem.OnClick = [this] { EditCutItemClick(); };
+  EditFillItem.OnClick = [this] {
+    DoEditFill();
+    ForgetHeldKeys();
+  };
+  EditFillPatternItem.OnClick = [this] {
+    DoEditFillPattern();
+    ForgetHeldKeys();
+  };
+  EditClearItem.OnClick = [this] {
+    DoEditClear();
+    ForgetHeldKeys();
+  };
   EditCopyItem.OnClick = [this] { EditCopyItemClick(); };
   EditCopyCombinedItem.OnClick = [this] { EditCopyCombinedItemClick(); };
   EditPasteItem.OnClick = [this] { EditPasteItemClick(); };
   BuildSelectMenu();
+  BuildFilterMenu();
   BuildWindowMenu();
   BuildViewMenu();
   BuildSnapMenu();

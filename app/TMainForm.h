@@ -59,6 +59,10 @@ class TFormSnapName;
 class TFormSelectBorder;
 class TFormSelectExtend;
 class TFormSelectMode;
+class TFormSelectRange;
+class TFormRasterizeOption;
+class TFormResample;
+class TFormResize2;
 class TFormExport;
 class TFormGridSet;
 class TFormTab;
@@ -291,12 +295,25 @@ public:
   void WindowTabSettingItemClick();
   // File > Preferences, run by the settings code (empty: nothing).
   void FileEnvItemClick();
+  // The colour-range window made, bound to the active document and shown
+  // by the colour-range refresh.
+  void InstallSelectRangeWindow();
+  // --- Filter menu (TMainForm_filter.cpp) ---
+  // Opening it enables the filters the current layer's kind takes, of those
+  // whose command is there; none while busy, transforming or locked.
+  void FilterItemClick();
+  // The current 32-bit layer turned grey where selected: 0 luminance, 1 the
+  // mean of the channels; one undo step. Other kinds stay as they are.
+  void FilterMono(int mode);
   // --- Window menu (TMainForm_window.cpp) ---
   // Opening it lists the first five document windows, checks the shown
   // tool windows and offers storing the active window's placement.
   void WindowItemClick();
   // A tool window shown or hidden the other way; the user's choice is kept.
   void ToggleToolWindow(TTabWindow window);
+  // The wanted top of a tool window, or the lowest one that keeps it below
+  // the main window's menu bar (with a gap of 8) when that is larger.
+  int ToolWindowMinTop(int top) const;
   bool IsToolWindowVisible(TTabWindow window) const;
   // After message 15 is confirmed: every tool window at its default place
   // and shown, and new documents at 0, 0 with 550 x 550.
@@ -444,6 +461,13 @@ public:
       SelectShrinkItem, SelectGaussItem, SelectRectItem, SelectLine2, SelectConvertItem, SelectConvertAddItem,
       SelectLine3, SelectTransformItem, SelectBorderItem, SelectLine4, SelectAntsItem, SelectColorItem,
       SelectSettingItem;
+  // The Filter menu's groups and its eighteen items.
+  TMenuItem FilterItem, FilterColorItem, FilterColorLevelItem, FilterColorTonecurveItem, FilterColorChannelItem,
+      FilterColorHSVItem, FilterColorBalanceItem, FilterColorLine1, FilterColorMonoYItem, FilterColorMonoRGBItem,
+      FilterColorLine2, FilterColorPosterItem, FilterBlurItem, FilterBlurGaussItem, FilterBlurMotionItem,
+      FilterBlurRadialItem, FilterPixelItem, FilterPixelMosaicItem, FilterPixelNoiseItem, FilterDrawItem,
+      FilterDrawConcentItem, FilterDrawRyusenItem, FilterDrawUniItem, FilterDrawLine1, FilterDrawCloudItem,
+      FilterDrawSandItem;
   TMenuItem WindowItem, WindowNaviItem, WindowLayerItem, WindowObjectItem, WindowBrushItem, WindowBrushControlItem,
       WindowColorItem, WindowPaletteItem, WindowLine1, WindowTabItem, WindowTabSettingItem, WindowLine2, WindowInitItem,
       WindowCanvasFixItem, MDIChildSepalate;
@@ -478,6 +502,12 @@ public:
   std::unique_ptr<TFormTab> FormTab;
   // The preferences dialog, made by the settings code (a TFormEnv).
   std::unique_ptr<TForm> FormEnv;
+  std::unique_ptr<TFormSelectRange> FormSelectRange;  // the colour-range window
+  // The document-wide Edit dialogs (also the File menu's rasterising and
+  // the layer window's scaling).
+  std::unique_ptr<TFormResize2> FormResize2;
+  std::unique_ptr<TFormResample> FormResample;
+  std::unique_ptr<TFormRasterizeOption> FormRasterizeOption;
 
 private:
   void FormCreate();
@@ -486,6 +516,7 @@ private:
   void BuildViewMenu();
   void BuildSnapMenu();
   void BuildSelectMenu();
+  void BuildFilterMenu();
   void BuildWindowMenu();
   // Appends the items with their captions (UTF-8 here, engine text in the item).
   static void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);

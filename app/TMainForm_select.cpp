@@ -1,6 +1,8 @@
 // The Select menu: its item states when it opens, the selection commands
 // with their dialogs, the selection transform and the selection display.
+#include "app/DialogLayout.h"
 #include "app/SelectDialogs.h"
+#include "app/SelectRangeWindow.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
@@ -148,7 +150,7 @@ void TMainForm::SelectAmountItemClick(TSelectCommand command) {
                                                                     : kMsgSelectGauss;
   FormSelectExtend->SetCaption(GetUiMessage(caption));
   FormSelectExtend->UpdateMillimetreText(child->Engine->GetDpi());
-  const bool ok = FormSelectExtend->ShowModal() == mrOk;
+  const bool ok = ShowModalFrom(*FormSelectExtend, *this) == mrOk;
   // The dialog may have outlived the document.
   child = ActiveChild();
   if (ok && child != nullptr && child->Engine && !IsBusy()) {
@@ -164,7 +166,7 @@ void TMainForm::SelectBorderItemClick() {
   if (!FormSelectBorder || !MainSeams.fillBorder) return;
   FormSelectBorder->SetCaption(GetUiMessage(kMsgSelectBorder));
   FormSelectBorder->UpdateMillimetreText(child->Engine->GetDpi());
-  if (FormSelectBorder->ShowModal() != mrOk) return;
+  if (ShowModalFrom(*FormSelectBorder, *this) != mrOk) return;
   child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy()) return;
   const std::uint32_t flags = MainSeams.fillBorder(child->Event, child->CanvasHandle(),
@@ -241,7 +243,7 @@ void TMainForm::SelectSettingItemClick() {
   FormSelectMode->Color = view.selectColorValue | 0xFF000000u;
   FormSelectMode->TrackAlpha2.SetPosition(view.quickMaskAlpha);
   FormSelectMode->Color2 = view.quickMaskColor | 0xFF000000u;
-  if (FormSelectMode->ShowModal() == mrOk) {
+  if (ShowModalFrom(*FormSelectMode, *this) == mrOk) {
     view.selectColorValue = FormSelectMode->Color;
     view.quickMaskColor = FormSelectMode->Color2;
     view.selectColorAlpha = ClampDisplayAlpha(FormSelectMode->TrackAlpha.GetPosition());
@@ -249,6 +251,39 @@ void TMainForm::SelectSettingItemClick() {
     if (TMDIChild* child = ActiveChild()) child->FormResize();
   }
   ForgetHeldKeys();
+}
+
+void TMainForm::InstallSelectRangeWindow() {
+  FormSelectRange = std::make_unique<TFormSelectRange>();
+  TFormSelectRange* window = FormSelectRange.get();
+  window->Hooks.document = [this]() -> CMangaEngine* {
+    TMDIChild* child = ActiveChild();
+    return child != nullptr && !IsBusy() ? child->Engine.get() : nullptr;
+  };
+  window->Hooks.pick = [this](int x, int y) {
+    TMDIChild* child = ActiveChild();
+    if (child != nullptr && child->Engine && !IsBusy() && MainSeams.pickColorRange) {
+      MainSeams.pickColorRange(*child, x, y);
+    }
+  };
+  window->Hooks.apply = [this] {
+    TMDIChild* child = ActiveChild();
+    // A pending transform holds the selected pixels the new selection would cut.
+    if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive ||
+        !MainSeams.selectColorRange) {
+      return;
+    }
+    MainSeams.selectColorRange(*child);
+    child->FormResize();
+  };
+  SetRefreshHandler(TRefreshEffect::Range, [this, window] {
+    if (!window->GetVisible()) {
+      window->Show();
+      if (TMDIChild* child = ActiveChild()) child->Event.ResetState(true);
+    }
+    window->LayoutPreview();
+    window->PaintPreview();
+  });
 }
 
 }  // namespace tesk

@@ -14,9 +14,11 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform_qt/WindowHandle.h"
 
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <algorithm>
 #include <string>
 
 namespace tesk {
@@ -93,6 +95,14 @@ bool TMainForm::IsToolWindowVisible(TTabWindow window) const {
     case TTabWindow::kAlign: return FormAlign && FormAlign->GetVisible();
     default: return MainSeams.toolWindowVisible && MainSeams.toolWindowVisible(window);
   }
+}
+
+int TMainForm::ToolWindowMinTop(int top) const {
+  constexpr int kGap = 8;
+  const QWidget* menu = MainWindow() != nullptr ? MainWindow()->menuWidget() : nullptr;
+  // The client's top lies below the caption; the menu bar is inside it.
+  const int lowest = Widget()->geometry().y() + (menu != nullptr ? menu->height() : 0) + kGap;
+  return std::max(top, lowest);
 }
 
 void TMainForm::ToggleToolWindow(TTabWindow window) {

@@ -1,6 +1,7 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
 #include "app/DocumentMenuCommands.h"
+#include "app/EditMenuCommands.h"
 #include "app/Program.h"
 #include "app/ProgramCommands.h"
 #include "app/ProgramReaders.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Select menu's selection commands
   tesk::InstallNewProjectCommand(seams);     // File > new project
+  tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,

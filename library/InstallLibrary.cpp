@@ -108,6 +108,26 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
         next(window, show);
       }
     };
+    // The main window's Window menu.
+    seams.toolWindowVisible = [control, next = seams.toolWindowVisible](TTabWindow which) {
+      if (which == TTabWindow::kBrushControl) return control->GetVisible();
+      return next && next(which);
+    };
+    seams.setToolWindowVisible = [control, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
+      if (which != TTabWindow::kBrushControl) {
+        if (next) next(which, visible);
+        return;
+      }
+      control->SetVisible(visible);
+      control->visibleFlag = visible;
+    };
+    seams.resetToolWindowPosition = [control, next = seams.resetToolWindowPosition](TTabWindow which) {
+      if (which == TTabWindow::kBrushControl) {
+        control->ResetPosition();
+      } else if (next) {
+        next(which);
+      }
+    };
     seams.pollPointerLeave = [control, next = seams.pollPointerLeave] {
       control->CheckPointerLeave();
       if (next) next();
@@ -273,6 +293,26 @@ void InstallBrushWindow(TMainForm& mainForm) {
     seams.groupLabelsChanged = [brush, &mainForm, next = seams.groupLabelsChanged] {
       brush->UpdateGroupLabels(mainForm.BrushLabels, mainForm.PatternLabels);
       if (next) next();
+    };
+    // The main window's Window menu.
+    seams.toolWindowVisible = [brush, next = seams.toolWindowVisible](TTabWindow which) {
+      if (which == TTabWindow::kBrush) return brush->GetVisible();
+      return next && next(which);
+    };
+    seams.setToolWindowVisible = [brush, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
+      if (which != TTabWindow::kBrush) {
+        if (next) next(which, visible);
+        return;
+      }
+      brush->SetVisible(visible);
+      brush->VisibleFlag = visible;
+    };
+    seams.resetToolWindowPosition = [brush, next = seams.resetToolWindowPosition](TTabWindow which) {
+      if (which == TTabWindow::kBrush) {
+        brush->ResetPosition();
+      } else if (next) {
+        next(which);
+      }
     };
     seams.pollPointerLeave = [brush, next = seams.pollPointerLeave] {
       brush->CheckPointerLeave();

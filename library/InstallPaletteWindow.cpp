@@ -15,7 +15,6 @@
 namespace tesk {
 namespace {
 
-constexpr int kMinTopGap = 8;  // below the main window's menu bar
 
 }  // namespace
 
@@ -63,12 +62,7 @@ void InstallPaletteWindow(TMainForm& mainForm) {
       height = mainForm.GetHeight();
     };
     host.mainStatusBarHeight = [&mainForm] { return mainForm.StatusBar.GetHeight(); };
-    host.toolWindowMinTop = [&mainForm](int top) {
-      const QWidget* menu = mainForm.MainWindow() != nullptr ? mainForm.MainWindow()->menuWidget() : nullptr;
-      // The client's top lies below the caption; the menu bar is inside it.
-      const int lowest = mainForm.Widget()->geometry().y() + (menu != nullptr ? menu->height() : 0) + kMinTopGap;
-      return std::max(top, lowest);
-    };
+    host.toolWindowMinTop = [&mainForm](int top) { return mainForm.ToolWindowMinTop(top); };
     host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
     host.forwardKeyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };
     host.wheel = [&mainForm](bool down) {

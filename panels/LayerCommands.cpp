@@ -521,6 +521,9 @@ void TFormLayer::InstallCommands() {
   }
   SetCommand(EditCombineItem, [this] { EditCombineItemClick(); });
   SetCommand(EditHomogenItem, [this] { EditHomogenItemClick(); });
+  SetCommand(EditExtendItem, [this] { EditExtendShrinkClick(true); });
+  SetCommand(EditShrinkItem, [this] { EditExtendShrinkClick(false); });
+  SetCommand(EditZoomItem, [this] { EditZoomItemClick(); });
   SetCommand(EditFore2LayerItem, [this] {
     if (TMDIChild* child = CommandDocument()) ForeToLayerColor(child->Engine->GetCurrentLayerIndex());
   });

@@ -43,7 +43,6 @@ constexpr int kDesignWidth = 222;
 constexpr int kDesignHeight = 396;
 constexpr int kDefaultWidth = 230;
 constexpr int kDefaultHeight = 280;
-constexpr int kMinTopGap = 8;  // below the main window's menu bar
 constexpr int kScrollBarWidth = 16;
 constexpr int kEmphasisDelayMs = 400;
 constexpr std::uint16_t kKeyShift = 16;
@@ -349,10 +348,8 @@ void TFormLayer::ResetPlacement() {
   SetWidth(kDefaultWidth);
   SetHeight(kDefaultHeight);
   SetLeft(mainForm_.GetLeft() + mainForm_.GetWidth() - GetWidth() - 2);
-  const QWidget* menu = mainForm_.MainWindow() != nullptr ? mainForm_.MainWindow()->menuWidget() : nullptr;
-  const int lowestTop = mainForm_.Widget()->geometry().y() + (menu != nullptr ? menu->height() : 0) + kMinTopGap;
-  const int top = mainForm_.GetTop() + mainForm_.GetHeight() - GetHeight() - mainForm_.StatusBar.GetHeight() - 4;
-  SetTop(std::max(top, lowestTop));
+  SetTop(mainForm_.ToolWindowMinTop(mainForm_.GetTop() + mainForm_.GetHeight() - GetHeight() -
+                                     mainForm_.StatusBar.GetHeight() - 4));
   ShowAtStart = true;
   if (!GetVisible()) Show();
 }

@@ -143,6 +143,10 @@ public:
   void ConvertBrightItemClick();
   // Edit > 領域の均一化: the value from TFormHomo, then the homogenise command.
   void EditHomogenItemClick();
+  // The amount dialog, then the current layer's ink grown or shrunk.
+  void EditExtendShrinkClick(bool extend);
+  // The resample dialog on the current layer's size, then the layer scaled.
+  void EditZoomItemClick();
   void ComboBoxModeChange();
   // x, y in the slider's paint box.
   void PaintBoxAlphaMouseDown(int x, int y);

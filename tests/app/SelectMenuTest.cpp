@@ -4,6 +4,8 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/SelectDialogs.h"
+#include "app/SelectRangeWindow.h"
+#include "engine/RefreshFlags.h"
 #include "app/ProgramCommands.h"
 #include "app/SelectMenuCommands.h"
 #include "commands/CommandServices.h"
@@ -260,6 +262,73 @@ TEST_F(SelectMenuTest, DisplaySettingsClampTheOpacitiesAndCancelKeepsThem) {
   EXPECT_EQ(view.selectColorAlpha, 16);
   EXPECT_EQ(view.quickMaskAlpha, 240);
   EXPECT_EQ(view.quickMaskColor, 0xFF00FF00u);
+}
+
+TEST_F(SelectMenuTest, ColourRangePreviewMapsThePointerOntoTheMask) {
+  TMDIChild* child = form_->CreateChildWindow("wide");
+  ASSERT_TRUE(child->Engine->Create(960, 480, kLayerKind32));
+  form_->FitZoomOnOpen(*child);
+  Activate(child);
+  TFormSelectRange& range = *form_->FormSelectRange;
+  EXPECT_FALSE(range.GetVisible());
+  form_->RefreshAllWindows(kRefreshRange);
+  EXPECT_TRUE(range.GetVisible()) << "the colour-range refresh shows it";
+  EXPECT_EQ(range.Preview.GetWidth(), 240);
+  EXPECT_EQ(range.Preview.GetHeight(), 120);
+  EXPECT_EQ(range.PreviewX, 0);
+  EXPECT_EQ(range.PreviewY, 60);
+  EXPECT_DOUBLE_EQ(range.ScaleX, 0.25);
+  int mx = 0, my = 0;
+  range.MaskPoint(108, 128, mx, my);
+  EXPECT_EQ(mx, 400);
+  EXPECT_EQ(my, 240);
+  range.FormMouseMove(108, 128);
+  EXPECT_EQ(range.CursorSlot(false, false), 21);
+  EXPECT_EQ(range.CursorSlot(true, false), 22);
+  EXPECT_EQ(range.CursorSlot(false, true), 23);
+  EXPECT_EQ(range.CursorSlot(true, true), 23) << "Ctrl wins";
+  range.FormMouseMove(250, 128);
+  EXPECT_EQ(range.CursorSlot(true, false), 0) << "outside the preview";
+  range.Close();
+}
+
+TEST_F(SelectMenuTest, ColourRangePickAndOkSelectTheColour) {
+  TMDIChild* child = Open(kLayerKind32);  // 64 x 48: preview 240 x 180 at (0, 30)
+  CMangaEngine& doc = *child->Engine;
+  for (int y = 5; y < 20; ++y) {
+    for (int x = 5; x < 20; ++x) doc.GetCurrentLayer()->pixels32.SetPixel(x, y, 0xFFFF0000u);
+  }
+  doc.GetCurrentLayer()->RefreshAll();
+  TFormSelectRange& range = *form_->FormSelectRange;
+  form_->RefreshAllWindows(kRefreshRange);
+  range.FormMouseDown(8 + 45, 8 + 30 + 45);  // mask (12, 12)
+  EXPECT_NE(doc.rangeMask.GetPixel(12, 12), 0);
+  EXPECT_EQ(doc.rangeMask.GetPixel(30, 30), 0);
+  EXPECT_FALSE(doc.GetSelection()->mask.HasAnyTile()) << "picking changes no selection";
+  static_cast<QAbstractButton*>(range.BitBtnCancel.Widget())->click();
+  EXPECT_FALSE(range.GetVisible());
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+  form_->RefreshAllWindows(kRefreshRange);
+  static_cast<QAbstractButton*>(range.BitBtnOk.Widget())->click();
+  EXPECT_FALSE(range.GetVisible());
+  EXPECT_EQ(doc.GetSelection()->mask.GetPixel(12, 12), 255);
+  EXPECT_EQ(doc.GetSelection()->mask.GetPixel(30, 30), 0);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+}
+
+TEST_F(SelectMenuTest, EditFillAndClearWorkInsideTheSelection) {
+  TMDIChild* child = Open(kLayerKind32);
+  CMangaEngine& doc = *child->Engine;
+  Box(doc.GetSelection()->mask, 10, 10, 5, 5);
+  form_->EditFillItem.OnClick();
+  const CImageTile32& pixels = doc.GetCurrentLayer()->pixels32;
+  EXPECT_EQ(pixels.GetPixel(12, 12), 0xFF000000u) << "the foreground colour";
+  EXPECT_EQ(pixels.GetPixel(20, 12), 0u);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+  clock_.Advance(1000);
+  form_->EditClearItem.OnClick();
+  EXPECT_EQ(pixels.GetPixel(12, 12) >> 24, 0u);
+  EXPECT_EQ(child->Undo.GetCount(), 2);
 }
 
 }  // namespace

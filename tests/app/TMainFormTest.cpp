@@ -304,7 +304,7 @@ TEST_F(MainFormTest, DocumentWindowsCascadeAndTheAccessorsReachTheActiveDocument
 
 TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
   auto form = Make();
-  ASSERT_EQ(form->MainMenu.Items().Count(), 7);
+  ASSERT_EQ(form->MainMenu.Items().Count(), 8);
   const struct {
     TMenuItem* item;
     const char* caption;
@@ -316,12 +316,16 @@ TEST_F(MainFormTest, MenusCarryTheirJapaneseCaptionsAndShortcuts) {
       {&form->ViewZoom66Item, "66%"},           {&form->SnapItem, "スナップ(&N)"},
       {&form->SnapAddItem, "ブラシスナップの保存(&S)"}, {&form->HelpVersionItem, "バージョン情報(&V)..."},
       {&form->SelectBorderItem, "選択境界の描画(&B)..."}, {&form->SelectColorItem, "マスク部分をカラー表示(&M)"},
+      {&form->FilterColorMonoYItem, "モノクロ化 / 輝度(&M)"}, {&form->FilterDrawSandItem, "砂模様(&S)"},
   };
+  EXPECT_EQ(form->MainMenu.Items().Items(3), &form->FilterItem) << "after the Select menu";
   for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
   EXPECT_EQ(form->EditRotateItem.Count(), 5);
   EXPECT_EQ(form->FileQuitItem.GetShortCut(), ShortCut('Q', ssCtrl));
   EXPECT_EQ(form->EditClearItem.GetShortCut(), ShortCut(platform::vk::kDelete, 0));
   EXPECT_EQ(form->SelectInverseItem.GetShortCut(), ShortCut('I', ssCtrl | ssShift));
+  EXPECT_EQ(form->FilterColorLevelItem.GetShortCut(), ShortCut('L', ssCtrl));
+  EXPECT_EQ(form->FilterColorHSVItem.GetShortCut(), ShortCut('U', ssCtrl));
   EXPECT_FALSE(form->HelpLocalItem.GetVisible()) << "shown once start-up completes";
   TFormLast last(*form);
   EXPECT_TRUE(form->HelpLocalItem.GetVisible() && form->HelpLocalItem.GetEnabled());

@@ -125,5 +125,13 @@ TEST_F(WindowMenuTest, CanvasPlacementIsStoredFromANormalWindowThatDiffers) {
   EXPECT_FALSE(form_->WindowCanvasFixItem.GetEnabled()) << "maximised";
 }
 
+TEST_F(WindowMenuTest, ToolWindowsStayBelowTheMenuBar) {
+  const int lowest = form_->ToolWindowMinTop(-10000);
+  EXPECT_GE(lowest, form_->Widget()->geometry().y() + 8);
+  EXPECT_EQ(form_->ToolWindowMinTop(lowest + 300), lowest + 300);
+  form_->FormNavi->SetDefaultPlacement();
+  EXPECT_EQ(form_->FormNavi->GetTop(), lowest);
+}
+
 }  // namespace
 }  // namespace tesk

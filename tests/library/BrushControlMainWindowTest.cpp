@@ -154,5 +154,29 @@ TEST_F(BrushControlMainWindowTest, TheBrushWindowShowsThePatternPaneForTheStamp)
   EXPECT_EQ(brushWindow->windowTitle(), QString::fromUtf8("ブラシ"));
 }
 
+// The Window menu shows, hides and places both brush windows, each keeping
+// its remembered visibility.
+TEST_F(BrushControlMainWindowTest, TheWindowMenuTogglesAndPlacesBothBrushWindows) {
+  const std::pair<TMenuItem*, TTabWindow> rows[] = {{&form_->WindowBrushItem, TTabWindow::kBrush},
+                                                    {&form_->WindowBrushControlItem, TTabWindow::kBrushControl}};
+  for (const auto& [item, which] : rows) {
+    form_->WindowItemClick();
+    const bool before = item->GetChecked();
+    item->OnClick();
+    form_->WindowItemClick();
+    EXPECT_NE(item->GetChecked(), before) << int(which);
+    ASSERT_TRUE(form_->MainSeams.toolWindowVisible);
+    EXPECT_EQ(form_->MainSeams.toolWindowVisible(which), !before);
+    if (item->GetChecked()) item->OnClick();
+    form_->WindowItemClick();
+    EXPECT_FALSE(item->GetChecked()) << int(which);
+    // Hidden by the user, the Tab key does not bring it back.
+    form_->MainSeams.showToolWindow(which, true);
+    EXPECT_FALSE(form_->MainSeams.toolWindowVisible(which)) << int(which);
+    form_->MainSeams.resetToolWindowPosition(which);
+    EXPECT_TRUE(form_->MainSeams.toolWindowVisible(which)) << "placed and shown " << int(which);
+  }
+}
+
 }  // namespace
 }  // namespace tesk

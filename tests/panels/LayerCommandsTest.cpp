@@ -4,7 +4,9 @@
 // the custom presets and the rules behind them.
 #include "panels/LayerCommands.h"
 
+#include "app/EditDialogs.h"
 #include "app/NamingDialogs.h"
+#include "app/SelectDialogs.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
@@ -480,6 +482,78 @@ TEST_F(LayerCommandTest, HomogeniseTakesTheDialogsValueAsOneUndoStep) {
   EXPECT_TRUE(child->IsModified());
   form_->EditUndoItemClick();
   EXPECT_EQ(DocumentDigest(engine), before) << "undo";
+}
+
+TEST_F(LayerCommandTest, ExtendAndShrinkTakeTheAmountDialogsValue) {
+  TFormLayer& w = Make();
+  TMDIChild* child = Document({kLayerKind32, kLayerKind1}, 1);
+  CMangaEngine& engine = *child->Engine;
+  CMangaLayer& layer = *engine.GetLayer(1);
+  layer.pixels1.Clear();
+  layer.pixels1.SetPixel(20, 20, true);
+  layer.RefreshAll();
+  const std::string before = DocumentDigest(engine);
+  TFormSelectExtend& dialog = *form_->FormSelectExtend;
+  Press(dialog.BitBtnCancel);
+  w.EditExtendItem.OnClick();
+  EXPECT_EQ(dialog.GetCaption(), GetUiMessage(96));
+  EXPECT_EQ(DocumentDigest(engine), before) << "cancelled";
+
+  Press(dialog.BitBtnOk, [&] { dialog.UpDownPixel.SetPosition(2); });
+  w.EditExtendItem.OnClick();
+  EXPECT_TRUE(layer.pixels1.GetPixel(18, 22));
+  EXPECT_FALSE(layer.pixels1.GetPixel(17, 20));
+  EXPECT_EQ(TopLabel(child), "Layer (Extend)");
+  EXPECT_TRUE(child->IsModified());
+
+  Press(dialog.BitBtnOk, [&] { dialog.UpDownPixel.SetPosition(1); });
+  w.EditShrinkItem.OnClick();
+  EXPECT_EQ(dialog.GetCaption(), GetUiMessage(97));
+  EXPECT_TRUE(layer.pixels1.GetPixel(19, 21));
+  EXPECT_FALSE(layer.pixels1.GetPixel(18, 20));
+  EXPECT_EQ(TopLabel(child), "Layer (Shrink)");
+  EXPECT_EQ(child->Undo.GetCount(), 2);
+}
+
+TEST_F(LayerCommandTest, ScalingTheLayerGoesThroughTheResampleDialog) {
+  TFormLayer& w = Make();
+  TMDIChild* child = Document({kLayerKind32, kLayerKind32}, 1);
+  CMangaEngine& engine = *child->Engine;
+  const std::string before = DocumentDigest(engine);
+  TFormResample& dialog = *form_->FormResample;
+  const int oldWidth = engine.GetLayer(1)->GetWidth();
+  const int oldHeight = engine.GetLayer(1)->GetHeight();
+  Press(dialog.BitBtnOk);  // unchanged
+  w.EditZoomItem.OnClick();
+  EXPECT_EQ(dialog.GetCaption(), GetUiMessage(26));
+  EXPECT_FALSE(dialog.EditDpi.GetEnabled());
+  EXPECT_EQ(DocumentDigest(engine), before) << "the same size does nothing";
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+
+  Press(dialog.BitBtnOk, [&] {
+    dialog.EditWidth.SetText(std::to_string(oldWidth / 2));
+    dialog.EditWidthKeyUp();
+  });
+  w.EditZoomItem.OnClick();
+  EXPECT_TRUE(ui_.messageBoxes.empty()) << "a smaller layer is not confirmed";
+  EXPECT_EQ(TopLabel(child), "Layer (Resize)");
+  EXPECT_TRUE(child->IsModified());
+  EXPECT_EQ(engine.GetLayer(1)->pixels32.GetPixel(6, 10), 0xC02060A0u);
+  EXPECT_EQ(engine.GetLayer(1)->pixels32.GetPixel(30, 10), 0u) << "the ink halved";
+  EXPECT_EQ(engine.GetLayer(0)->pixels32.GetPixel(30, 10), 0xC02060A0u) << "other layers stay";
+  form_->EditUndoItemClick();
+  EXPECT_EQ(DocumentDigest(engine), before);
+
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  Press(dialog.BitBtnOk, [&] {
+    dialog.EditWidth.SetText(std::to_string(oldWidth * 2));
+    dialog.EditWidthKeyUp();
+    EXPECT_EQ(dialog.EditHeight.GetText(), std::to_string(oldHeight * 2)) << "the layer's aspect";
+  });
+  w.EditZoomItem.OnClick();
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text.substr(0, GetUiMessage(101).size()), GetUiMessage(101));
+  EXPECT_EQ(DocumentDigest(engine), before) << "the enlargement declined";
 }
 
 TEST_F(LayerCommandTest, ThePopupCaptionsFollowTheSlots) {

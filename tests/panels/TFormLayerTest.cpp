@@ -321,7 +321,7 @@ TEST_F(LayerWindowTest, MenusFollowTheRulesAndTheCommandsThatExist) {
   EXPECT_TRUE(w.Convert8bppItem.GetEnabled());
   EXPECT_FALSE(w.Convert32bppItem.GetEnabled()) << "already 32 bpp";
   w.EditItemClick();
-  EXPECT_FALSE(w.EditExtendItem.GetEnabled()) << "no command";
+  EXPECT_FALSE(w.EditExtendItem.GetEnabled()) << "a 32-bit layer";
 
   w.SetCommand(w.EditRotateMirrorItem, [] {});
   w.EditItemClick();

@@ -9,7 +9,7 @@ from PIL import Image
 
 PLANNED = "planned"  # meant to come but not in the program yet: remove the mark when the item comes
 
-MENU_BAR = ["ファイル(&F)", "編集(&E)", "選択範囲(&S)", "表示(&V)", "スナップ(&N)", "ウィンドウ(&W)", "ヘルプ(&H)"]
+MENU_BAR = ["ファイル(&F)", "編集(&E)", "選択範囲(&S)", "フィルタ(&T)", "表示(&V)", "スナップ(&N)", "ウィンドウ(&W)", "ヘルプ(&H)"]
 
 # (caption, shortcut as Qt writes it, planned?) in the order the menu shows them.
 FILE_MENU = [
@@ -55,6 +55,12 @@ EDIT_ROTATE_MENU = [
     ("180度回転(&1)", "", None),
     ("左右反転(&M)", "", None),
     ("上下反転(&U)", "", None),
+]
+FILTER_MENU = [
+    ("色調補正(&C)", "", None),
+    ("ぼかし(&B)", "", None),
+    ("ピクセル処理(&P)", "", None),
+    ("描画(&D)", "", None),
 ]
 # The text after a tab is the key of the matching shortcut action (the
 # built-in ones here), which the menu shows in its shortcut column.
@@ -157,6 +163,7 @@ def run(s):
         require(bar == MENU_BAR, f"the menu bar shows {bar}, expected {MENU_BAR}")
     look_at(s, app, "ファイル(&F)", FILE_MENU)
     look_at(s, app, "編集(&E)", EDIT_MENU, all_disabled=True)
+    look_at(s, app, "フィルタ(&T)", FILTER_MENU)
     look_at(s, app, "表示(&V)", VIEW_MENU)
     look_at(s, app, "スナップ(&N)", SNAP_MENU, all_disabled=True)
     look_at(s, app, "ヘルプ(&H)", HELP_MENU)
