@@ -1,5 +1,6 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
+#include "app/DeviceCommands.h"
 #include "app/DocumentMenuCommands.h"
 #include "app/Program.h"
 #include "app/ProgramCommands.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallPanels(seams);    // the layer window
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Select menu's selection commands
+  tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,
