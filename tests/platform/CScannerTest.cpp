@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +139,21 @@ TEST(ReadScanFrame, TheHeightIsTheLinesDelivered) {
   }, image), TScanError::kFailed);
 }
 
+// SANE's test backend makes a read buffer at every sane_init and frees it
+// never: a second session in one process loses the first one's. What the
+// backend allocates while a test session is open is left out of the leak
+// check; the program's own allocations in the same calls are checked by the
+// scripted-source tests above, which read through the same code.
+class CBackendAllocations {
+public:
+#if defined(__SANITIZE_ADDRESS__)
+  CBackendAllocations() { __lsan_disable(); }
+  ~CBackendAllocations() { __lsan_enable(); }
+#endif
+  CBackendAllocations(const CBackendAllocations&) = delete;
+  CBackendAllocations& operator=(const CBackendAllocations&) = delete;
+};
+
 // SANE's test backend as the only backend, configured in a folder of the
 // test's own. SANE reads the folder's name once per process, so every test
 // shares one folder and rewrites its files.
@@ -160,6 +179,7 @@ protected:
   }
 
   TScanError Scan(TScanMode mode, int depth, TScanImage& image) {
+    const CBackendAllocations backend;
     CScannerSession session;
     EXPECT_TRUE(session.IsOpen());
     const std::vector<TScanDevice> devices = session.Devices();
@@ -224,6 +244,7 @@ TEST_F(SaneTestBackend, AHandScannerEndsWithItsData) {
 }
 
 TEST_F(SaneTestBackend, AnUnknownDeviceIsNoScanner) {
+  const CBackendAllocations backend;
   CScannerSession session;
   TScanRequest request;
   request.device = "test:9";
