@@ -1,8 +1,9 @@
 // The device seams of the main window: print set-up and print over the
-// program's one printer object, and the scanner.
+// program's one printer object, the scanner and the video device.
 #include "app/DeviceCommands.h"
 
 #include "app/ShellSeams.h"
+#include "app/TFormCapture.h"
 #include "app/TFormPrintOut.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -67,6 +68,10 @@ void InstallDeviceCommands(TShellSeams& seams) {
       PrintCommand(dialog, device, *child->Engine, platform_qt::ToWindowHandle(form.Widget()), {});
     };
     form.MainSeams.scannerInput = [&form] { ScannerInputCommand(form, {}, {}); };
+    form.MainSeams.captureDevice = [&form] {
+      platform::CVideoCapture camera;
+      CaptureCommand(form, camera, {});
+    };
   };
 }
 
