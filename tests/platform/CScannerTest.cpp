@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -139,20 +137,10 @@ TEST(ReadScanFrame, TheHeightIsTheLinesDelivered) {
   }, image), TScanError::kFailed);
 }
 
-// SANE's test backend makes a read buffer at every sane_init and frees it
-// never: a second session in one process loses the first one's. What the
-// backend allocates while a test session is open is left out of the leak
-// check; the program's own allocations in the same calls are checked by the
-// scripted-source tests above, which read through the same code.
-class CBackendAllocations {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-  CBackendAllocations() { __lsan_disable(); }
-  ~CBackendAllocations() { __lsan_enable(); }
-#endif
-  CBackendAllocations(const CBackendAllocations&) = delete;
-  CBackendAllocations& operator=(const CBackendAllocations&) = delete;
-};
+// SANE's test backend loses a read buffer of its own (in its reader thread,
+// at every sane_init): the leak check leaves out what that library
+// allocates, and the library stays loaded so that the check can name it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test.so\n"; }
 
 // SANE's test backend as the only backend, configured in a folder of the
 // test's own. SANE reads the folder's name once per process, so every test
@@ -163,6 +151,8 @@ protected:
     static const tesk::testing::CTempFolder folder;
     static const bool set = setenv("SANE_CONFIG_DIR", folder.Path().c_str(), 1) == 0;
     EXPECT_TRUE(set);
+    static void* const backend = dlopen(KW_SANE_TEST_BACKEND, RTLD_NOW | RTLD_NODELETE);
+    EXPECT_NE(backend, nullptr) << KW_SANE_TEST_BACKEND;
     return folder.Path();
   }
 
@@ -179,7 +169,6 @@ protected:
   }
 
   TScanError Scan(TScanMode mode, int depth, TScanImage& image) {
-    const CBackendAllocations backend;
     CScannerSession session;
     EXPECT_TRUE(session.IsOpen());
     const std::vector<TScanDevice> devices = session.Devices();
@@ -244,7 +233,6 @@ TEST_F(SaneTestBackend, AHandScannerEndsWithItsData) {
 }
 
 TEST_F(SaneTestBackend, AnUnknownDeviceIsNoScanner) {
-  const CBackendAllocations backend;
   CScannerSession session;
   TScanRequest request;
   request.device = "test:9";
