@@ -119,6 +119,7 @@ struct TMainWindowSeams {
   std::function<void()> printSetup;              // the system print set-up dialog
   std::function<void()> print;                   // the print dialog of the active document
   std::function<void()> scannerInput;            // one image from the scanner as a document
+  std::function<void()> captureDevice;           // one frame from a video device as a document
 
   // The Select menu's commands on the document's controller, with the
   // document window's handle; amount is the dialog's pixel amount, layer

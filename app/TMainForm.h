@@ -443,6 +443,7 @@ public:
       FileRasterItem, FileRasterNewItem, FileRasterCopyItem, FileLine3, FilePrintSetItem, FilePrintItem, FileLine4,
       FileTwainItem, FileCaptureItem, FileCaptureDesktopItem, FileTabletItem, FileTabletInitItem, FileTabletLine1,
       FileTabletMode0Item, FileTabletMode1Item, FileTabletLine2, FileTabletMouseItem, FileLine5, FileEnvItem, FileQuitItem;
+  TMenuItem FileCaptureDeviceItem;
   std::array<TMenuItem, 16> ReOpenItems;
   std::array<TMenuItem, 8> ReOpenFolders;
   std::array<TMenuItem, 8> ReSaveFolders;

@@ -59,7 +59,8 @@ void TMainForm::BuildFileMenu() {
                           {&FileQuitItem, "終了(&Q)"}});
   AddMenuItems(FileRasterItem, {{&FileRasterNewItem, "新規画像として書き出す(&N)..."},
                                 {&FileRasterCopyItem, "結果をクリップボードにコピー(&C)..."}});
-  AddMenuItems(FileCaptureItem, {{&FileCaptureDesktopItem, "デスクトップ画面を5秒後にキャプチャ(&D)"}});
+  AddMenuItems(FileCaptureItem, {{&FileCaptureDesktopItem, "デスクトップ画面を5秒後にキャプチャ(&D)"},
+                                 {&FileCaptureDeviceItem, "デバイスからの入力(&V)..."}});
   AddMenuItems(FileTabletItem, {{&FileTabletInitItem, "タブレットの初期化(&I) "},
                                 {&FileTabletLine1, "-"},
                                 {&FileTabletMode0Item, "マッピング・標準(&S)"},
@@ -117,6 +118,7 @@ void TMainForm::BuildFileMenu() {
   FilePrintItem.OnClick = later(&TMainWindowSeams::print);
   FileTwainItem.OnClick = later(&TMainWindowSeams::scannerInput);
   FileCaptureDesktopItem.OnClick = [this] { FileCaptureDesktopItemClick(); };
+  FileCaptureDeviceItem.OnClick = later(&TMainWindowSeams::captureDevice);
   FileTabletInitItem.OnClick = [this] { ReopenTablet(); };
   FileTabletMode0Item.OnClick = [this] { SetTabletMode(0); };
   FileTabletMode1Item.OnClick = [this] { SetTabletMode(1); };

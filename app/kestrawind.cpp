@@ -1,5 +1,6 @@
 // Program entry: the subsystems above the shell install themselves, then the
 // program runs.
+#include "app/DeviceCommands.h"
 #include "app/DocumentMenuCommands.h"
 #include "app/EditMenuCommands.h"
 #include "app/Program.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallSelectMenuCommands(seams);    // the Select menu's selection commands
   tesk::InstallNewProjectCommand(seams);     // File > new project
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
+  tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   // The pattern library reads pictures, screentones and pattern files through the image-file readers.
   tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,
