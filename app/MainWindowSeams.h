@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace tesk {
 
@@ -153,5 +154,55 @@ struct TMainWindowSeams {
   // Gradation or ruler drag running (the edge scroll follows it).
   std::function<bool(TMDIChild&)> lineDragRunning;
 };
+
+// What one tool window answers for the Tab key and the Window menu; an
+// empty answer leaves that seam to the windows chained before it.
+struct TToolWindowAnswers {
+  std::function<void(bool show)> showFromTab;
+  std::function<bool()> visible;
+  std::function<void(bool visible)> setVisible;
+  std::function<void()> resetPosition;
+};
+
+// Puts the answers of the window at `which` in front of the seams' others.
+inline void ChainToolWindow(TMainWindowSeams& seams, TTabWindow which, TToolWindowAnswers answers) {
+  if (answers.showFromTab) {
+    seams.showToolWindow = [which, answer = std::move(answers.showFromTab),
+                            next = std::move(seams.showToolWindow)](TTabWindow window, bool show) {
+      if (window == which) {
+        answer(show);
+      } else if (next) {
+        next(window, show);
+      }
+    };
+  }
+  if (answers.visible) {
+    seams.toolWindowVisible = [which, answer = std::move(answers.visible),
+                               next = std::move(seams.toolWindowVisible)](TTabWindow window) {
+      if (window == which) return answer();
+      return next && next(window);
+    };
+  }
+  if (answers.setVisible) {
+    seams.setToolWindowVisible = [which, answer = std::move(answers.setVisible),
+                                  next = std::move(seams.setToolWindowVisible)](TTabWindow window, bool visible) {
+      if (window == which) {
+        answer(visible);
+      } else if (next) {
+        next(window, visible);
+      }
+    };
+  }
+  if (answers.resetPosition) {
+    seams.resetToolWindowPosition = [which, answer = std::move(answers.resetPosition),
+                                     next = std::move(seams.resetToolWindowPosition)](TTabWindow window) {
+      if (window == which) {
+        answer();
+      } else if (next) {
+        next(window);
+      }
+    };
+  }
+}
 
 }  // namespace tesk

@@ -255,13 +255,7 @@ void TFormNew::PaintPreview() {
 
 void TFormNew::FormActivate() {
   FillTemplateList();
-  if (!IsTemplatePage()) {
-    EditWidth.SetFocus();
-    EditWidth.SelectAll();
-  }
-  UpdateOkButton();
-  UpdateStatus();
-  PaintPreview();
+  PageControlChange();
 }
 
 void TFormNew::PageControlChange() {

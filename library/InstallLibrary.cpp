@@ -101,33 +101,15 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
     TFormBrushControl* control = windows->control.get();
 
     TMainWindowSeams& seams = mainForm.MainSeams;
-    seams.showToolWindow = [control, next = seams.showToolWindow](TTabWindow window, bool show) {
-      if (window == TTabWindow::kBrushControl) {
-        control->ShowFromTab(show);
-      } else if (next) {
-        next(window, show);
-      }
-    };
-    // The main window's Window menu.
-    seams.toolWindowVisible = [control, next = seams.toolWindowVisible](TTabWindow which) {
-      if (which == TTabWindow::kBrushControl) return control->GetVisible();
-      return next && next(which);
-    };
-    seams.setToolWindowVisible = [control, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
-      if (which != TTabWindow::kBrushControl) {
-        if (next) next(which, visible);
-        return;
-      }
-      control->SetVisible(visible);
-      control->visibleFlag = visible;
-    };
-    seams.resetToolWindowPosition = [control, next = seams.resetToolWindowPosition](TTabWindow which) {
-      if (which == TTabWindow::kBrushControl) {
-        control->ResetPosition();
-      } else if (next) {
-        next(which);
-      }
-    };
+    // The Tab key and the main window's Window menu.
+    ChainToolWindow(seams, TTabWindow::kBrushControl,
+                    {.showFromTab = [control](bool show) { control->ShowFromTab(show); },
+                     .visible = [control] { return control->GetVisible(); },
+                     .setVisible = [control](bool visible) {
+                       control->SetVisible(visible);
+                       control->visibleFlag = visible;
+                     },
+                     .resetPosition = [control] { control->ResetPosition(); }});
     seams.pollPointerLeave = [control, next = seams.pollPointerLeave] {
       control->CheckPointerLeave();
       if (next) next();
@@ -283,36 +265,18 @@ void InstallBrushWindow(TMainForm& mainForm) {
         brush->SelectNextBrush();
       }
     };
-    seams.showToolWindow = [brush, next = seams.showToolWindow](TTabWindow window, bool show) {
-      if (window == TTabWindow::kBrush) {
-        brush->ShowFromTab(show);
-      } else if (next) {
-        next(window, show);
-      }
-    };
+    // The Tab key and the main window's Window menu.
+    ChainToolWindow(seams, TTabWindow::kBrush,
+                    {.showFromTab = [brush](bool show) { brush->ShowFromTab(show); },
+                     .visible = [brush] { return brush->GetVisible(); },
+                     .setVisible = [brush](bool visible) {
+                       brush->SetVisible(visible);
+                       brush->VisibleFlag = visible;
+                     },
+                     .resetPosition = [brush] { brush->ResetPosition(); }});
     seams.groupLabelsChanged = [brush, &mainForm, next = seams.groupLabelsChanged] {
       brush->UpdateGroupLabels(mainForm.BrushLabels, mainForm.PatternLabels);
       if (next) next();
-    };
-    // The main window's Window menu.
-    seams.toolWindowVisible = [brush, next = seams.toolWindowVisible](TTabWindow which) {
-      if (which == TTabWindow::kBrush) return brush->GetVisible();
-      return next && next(which);
-    };
-    seams.setToolWindowVisible = [brush, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
-      if (which != TTabWindow::kBrush) {
-        if (next) next(which, visible);
-        return;
-      }
-      brush->SetVisible(visible);
-      brush->VisibleFlag = visible;
-    };
-    seams.resetToolWindowPosition = [brush, next = seams.resetToolWindowPosition](TTabWindow which) {
-      if (which == TTabWindow::kBrush) {
-        brush->ResetPosition();
-      } else if (next) {
-        next(which);
-      }
     };
     seams.pollPointerLeave = [brush, next = seams.pollPointerLeave] {
       brush->CheckPointerLeave();

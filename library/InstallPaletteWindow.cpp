@@ -80,33 +80,15 @@ void InstallPaletteWindow(TMainForm& mainForm) {
       };
     }
     TMainWindowSeams& seams = mainForm.MainSeams;
-    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
-      if (which == TTabWindow::kPalette) {
-        window->ShowFromTab(show);
-      } else if (next) {
-        next(which, show);
-      }
-    };
-    // The main window's Window menu.
-    seams.toolWindowVisible = [window, next = seams.toolWindowVisible](TTabWindow which) {
-      if (which == TTabWindow::kPalette) return window->GetVisible();
-      return next && next(which);
-    };
-    seams.setToolWindowVisible = [window, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
-      if (which != TTabWindow::kPalette) {
-        if (next) next(which, visible);
-        return;
-      }
-      window->SetVisible(visible);
-      window->VisibleFlag = visible;
-    };
-    seams.resetToolWindowPosition = [window, next = seams.resetToolWindowPosition](TTabWindow which) {
-      if (which == TTabWindow::kPalette) {
-        window->ResetPosition();
-      } else if (next) {
-        next(which);
-      }
-    };
+    // The Tab key and the main window's Window menu.
+    ChainToolWindow(seams, TTabWindow::kPalette,
+                    {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
+                     .visible = [window] { return window->GetVisible(); },
+                     .setVisible = [window](bool visible) {
+                       window->SetVisible(visible);
+                       window->VisibleFlag = visible;
+                     },
+                     .resetPosition = [window] { window->ResetPosition(); }});
     seams.groupLabelsChanged = [window, &mainForm, next = seams.groupLabelsChanged] {
       window->UpdateGroupCaptions(mainForm.PaletteLabels);
       if (next) next();

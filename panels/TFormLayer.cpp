@@ -843,33 +843,15 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     TFormLayer* window = holder->get();
     InstallLayerGeometryMenus(*window, mainForm);
     TMainWindowSeams& seams = mainForm.MainSeams;
-    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
-      if (which == TTabWindow::kLayer) {
-        window->ShowFromTab(show);
-      } else if (next) {
-        next(which, show);
-      }
-    };
-    // The main window's Window menu.
-    seams.toolWindowVisible = [window, next = seams.toolWindowVisible](TTabWindow which) {
-      if (which == TTabWindow::kLayer) return window->GetVisible();
-      return next && next(which);
-    };
-    seams.setToolWindowVisible = [window, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
-      if (which != TTabWindow::kLayer) {
-        if (next) next(which, visible);
-        return;
-      }
-      window->SetVisible(visible);
-      window->ShowAtStart = visible;
-    };
-    seams.resetToolWindowPosition = [window, next = seams.resetToolWindowPosition](TTabWindow which) {
-      if (which == TTabWindow::kLayer) {
-        window->ResetPlacement();
-      } else if (next) {
-        next(which);
-      }
-    };
+    // The Tab key and the main window's Window menu.
+    ChainToolWindow(seams, TTabWindow::kLayer,
+                    {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
+                     .visible = [window] { return window->GetVisible(); },
+                     .setVisible = [window](bool visible) {
+                       window->SetVisible(visible);
+                       window->ShowAtStart = visible;
+                     },
+                     .resetPosition = [window] { window->ResetPlacement(); }});
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->PollPointer();
       if (next) next();

@@ -567,33 +567,16 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     *holder = std::make_unique<TFormObject>(mainForm, hooks);
     TFormObject* window = holder->get();
     TMainWindowSeams& seams = mainForm.MainSeams;
-    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
-      if (which == TTabWindow::kObject) {
-        window->ShowFromTab(show);
-      } else if (next) {
-        next(which, show);
-      }
-    };
-    seams.toolWindowVisible = [window, next = seams.toolWindowVisible](TTabWindow which) {
-      if (which == TTabWindow::kObject) return window->GetVisible();
-      return next && next(which);
-    };
-    seams.setToolWindowVisible = [window, next = seams.setToolWindowVisible](TTabWindow which, bool visible) {
-      if (which != TTabWindow::kObject) {
-        if (next) next(which, visible);
-        return;
-      }
-      window->SetVisible(visible);
-      window->WantVisible = visible;
-      if (visible) window->FormResize();
-    };
-    seams.resetToolWindowPosition = [window, next = seams.resetToolWindowPosition](TTabWindow which) {
-      if (which == TTabWindow::kObject) {
-        window->SetDefaultPlacement();
-      } else if (next) {
-        next(which);
-      }
-    };
+    // The Tab key and the main window's Window menu.
+    ChainToolWindow(seams, TTabWindow::kObject,
+                    {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
+                     .visible = [window] { return window->GetVisible(); },
+                     .setVisible = [window](bool visible) {
+                       window->SetVisible(visible);
+                       window->WantVisible = visible;
+                       if (visible) window->FormResize();
+                     },
+                     .resetPosition = [window] { window->SetDefaultPlacement(); }});
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->PollPointerLeave();
       if (next) next();

@@ -461,6 +461,12 @@ class Session:
             return probe(last[0])
         return self.wait(look, what, timeout, describe=describe and (lambda: describe(last[0])))
 
+    def wait_document(self, program, caption, timeout=WAIT):
+        """Waits for a document window with this caption; returns its node."""
+        return self.wait_dump(program, lambda d: next((w for w in d.documents() if w.get("title") == caption), None),
+                              f"the caption {caption!r}", timeout,
+                              describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+
     def wait_file(self, path, what=None, timeout=WAIT):
         return self.wait(lambda: os.path.isfile(path) and os.path.getsize(path) > 0,
                          what or f"the file {path}", timeout)

@@ -80,7 +80,6 @@ def run(s):
         s.choose(app, "ファイル(&F)", "開く(&O)...")
         s.file_dialog_enter(app, "good.png")
         caption = f"good.png - {os.path.join(s.docs, 'good.png')} ( 100% )"
-        s.wait_dump(app, lambda d: any(w.get("title") == caption for w in d.documents()), f"the caption {caption!r}",
-                    describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        s.wait_document(app, caption)
     with s.step("quit"):
         s.quit(app)

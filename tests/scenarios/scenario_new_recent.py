@@ -63,9 +63,7 @@ def run(s):
         s.file_dialog_enter(app, "new.vkp")
         s.wait_file(native)
         caption = f"new.vkp - {native} ( 100% )"
-        s.wait_dump(app, lambda d: any(w.get("title") == caption for w in d.documents()),
-                    f"the caption {caption!r}",
-                    describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        s.wait_document(app, caption)
     with s.step("the saved file heads the recent-file submenu"):
         menu = s.choose(app, FILE_MENU, RECENT)
         shown = [i["text"] for i in menu.items() if i["visible"]]
@@ -82,9 +80,7 @@ def run(s):
         app = s.start(label="second run")
         s.wait_main_window(app)
         s.choose(app, FILE_MENU, RECENT, recent_caption)
-        s.wait_dump(app, lambda d: any(w.get("title") == caption for w in d.documents()),
-                    f"the caption {caption!r}",
-                    describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        s.wait_document(app, caption)
     with s.step("the reopened canvas shows what was drawn"):
         canvas = Canvas(s, app)
         reopened = canvas.wait_shows(ALL, "reopened")

@@ -36,9 +36,7 @@ def run(s):
         s.wait_main_window(app)
         document = s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
     with s.step("the document window's caption"):
-        document = s.wait_dump(app, lambda d: next((w for w in d.documents() if w.get("title") == caption), None),
-                               f"the caption {caption!r}",
-                               describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        document = s.wait_document(app, caption)
         require(len(app.dump().documents()) == 1, "more than one document window")
     with s.step("the status line"):
         shown = document_status(document)

@@ -31,9 +31,7 @@ def run(s):
         s.file_dialog_enter(app, name)
         s.wait_file(path)
         caption = f"{name} - {path} ( 100% )"
-        s.wait_dump(app, lambda d: any(w.get("title") == caption for w in d.documents()),
-                    f"the caption {caption!r}",
-                    describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        s.wait_document(app, caption)
 
     with s.step("save as drawing.vkp through the file dialog"):
         save_as("drawing.vkp", native)
@@ -45,9 +43,7 @@ def run(s):
         s.choose(app, "ファイル(&F)", "開く(&O)...")
         s.file_dialog_enter(app, "drawing.vkp")
         caption = f"drawing.vkp - {native} ( 100% )"
-        s.wait_dump(app, lambda d: any(w.get("title") == caption for w in d.documents()),
-                    f"the caption {caption!r}",
-                    describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        s.wait_document(app, caption)
     with s.step("the reopened canvas shows what was drawn"):
         canvas = Canvas(s, app)
         reopened = canvas.wait_shows(ALL, "reopened")

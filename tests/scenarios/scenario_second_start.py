@@ -29,8 +29,7 @@ def run(s):
         second.wait_exit()
     with s.step("the first opens the handed-over picture"):
         caption = f"handed.png - {picture} ( 100% )"
-        s.wait_dump(first, lambda d: any(w.get("title") == caption for w in d.documents()), f"the caption {caption!r}",
-                    describe=lambda d: f"the captions are {[w.get('title') for w in d.documents()]}")
+        s.wait_document(first, caption)
         s.screenshot("handed over")
     with s.step("a third start with a damaged file exits while the first reports it"):
         third = s.start(damaged, label="third")

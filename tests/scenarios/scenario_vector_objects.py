@@ -36,7 +36,7 @@ def run(s):
         s.file_dialog_enter(app, "again.vkp")
         s.wait_file(again)
         caption = f"again.vkp - {again} ( 100% )"
-        s.wait_dump(app, lambda d: any(w.get("title") == caption for w in d.documents()), f"the caption {caption!r}")
+        s.wait_document(app, caption)
         require(not app.dump().message_boxes(), "saving the objects asked or reported something")
     with s.step("close it and open again.vkp through File > 開く"):
         s.close_document(app, app.dump().active_document())
