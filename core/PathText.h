@@ -37,11 +37,11 @@ std::string GetFileExtOf(const std::string& path);
 // file-name part has no dot comes back unchanged: nothing is appended.
 std::string ReplaceFileExt(const std::string& path, const std::string& extension);
 
-// A name for a new file or folder as the user typed it (engine text or a
-// UTF-8 name; bytes are checked one by one, so a Shift_JIS character whose
-// second byte is 0x5C or 0x7C, as in 表, ソ and ポ, is refused too). False
-// for the empty name, ".", "..", a name holding any of \ / : * ? < > | or a
-// byte below 0x20, and a name ending in "." or " ".
+// A name for a new file or folder as the user typed it, in engine text
+// (Shift_JIS, read character by character, so 表, ソ and ポ pass although
+// their second byte is 0x5C or 0x7C). False for the empty name, ".", "..",
+// a name holding any of \ / : * ? < > | or a byte below 0x20, a lead byte
+// without its trail byte, and a name ending in "." or " ".
 bool IsValidFileName(const std::string& name);
 
 // The path ending in "/": one that ends in "/" comes back unchanged, any
