@@ -178,14 +178,7 @@ void CMangaViewFiller::ComposeRow(const CFillerInfo& entry, int index, int curre
   }
   Outline(row_, 0, 0, kColumnWidth, kRowHeight - 1, kBlack, 128);
   if (entry.enabled) {
-    TBltParam32 outer;
-    outer.color = kBlack;
-    outer.opacity = 64;
-    DrawAntialiasedDisc(row_, 10.0, 20.0, 5.0, outer);
-    TBltParam32 inner;
-    inner.color = kWhite;
-    inner.opacity = 96;
-    DrawAntialiasedDisc(row_, 10.0, 20.0, 2.5, inner);
+    DrawVisibleMark(row_, 10.0, 20.0);
   }
   if (entry.kind == kFillerKindTexture) {
     const CImage32& image = entry.texture.image2;

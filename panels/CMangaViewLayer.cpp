@@ -384,14 +384,7 @@ void CMangaViewLayer::ComposeRow(const CMangaEngine& engine, const TRowKey& key,
   if (key.hoverTint) row.FillRectBlend(20, 0, w, kRowHeight, kRed, 12);
   if (key.clippingBase) row.FillRectBlend(20, 44, w, 6, kBaseGreen, 64);
   if (key.visible) {
-    TBltParam32 outer;
-    outer.color = kBlack;
-    outer.opacity = 64;
-    DrawAntialiasedDisc(row, kDiscX, kDiscY, 5.0, outer);
-    TBltParam32 inner;
-    inner.color = kWhite;
-    inner.opacity = 96;
-    DrawAntialiasedDisc(row, kDiscX, kDiscY, 2.5, inner);
+    DrawVisibleMark(row, kDiscX, kDiscY);
   }
   if (const CImage32* link = linkIcons_[static_cast<std::size_t>(key.linkSlot)]) row.BltCopy(0, kLinkCellTop, *link);
   Outline(row, 0, 0, kColumnWidth, kRowHeight, kBlack, 128);

@@ -358,14 +358,7 @@ void CMangaViewObject::ComposeRow(CImage32& row, const CMangaVectorBase& object,
   }
   Outline(row, 0, 0, kColumnWidth, kRowHeight, kBlack, 128);
   if (prop.visible) {
-    TBltParam32 outer;
-    outer.color = kBlack;
-    outer.opacity = 64;
-    DrawAntialiasedDisc(row, 10.0, 20.0, 5.0, outer);
-    TBltParam32 inner;
-    inner.color = kWhite;
-    inner.opacity = 96;
-    DrawAntialiasedDisc(row, 10.0, 20.0, 2.5, inner);
+    DrawVisibleMark(row, 10.0, 20.0);
   }
   if ((hoverMode == 1 && index == hovered) || (hoverMode == 2 && index != hovered)) {
     row.FillRectBlend(0, 0, kColumnWidth, kRowHeight, kRed, 12);

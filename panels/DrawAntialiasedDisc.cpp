@@ -105,4 +105,15 @@ bool DrawAntialiasedDisc(CImage32& image, double cx, double cy, double r, const 
   return true;
 }
 
+void DrawVisibleMark(CImage32& image, double cx, double cy) {
+  TBltParam32 outer;
+  outer.color = 0xFF000000u;
+  outer.opacity = 64;
+  DrawAntialiasedDisc(image, cx, cy, 5.0, outer);
+  TBltParam32 inner;
+  inner.color = 0xFFFFFFFFu;
+  inner.opacity = 96;
+  DrawAntialiasedDisc(image, cx, cy, 2.5, inner);
+}
+
 }  // namespace tesk

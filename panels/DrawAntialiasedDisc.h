@@ -21,4 +21,8 @@ class CImage32;
 // when the disc's box misses the image.
 bool DrawAntialiasedDisc(CImage32& image, double cx, double cy, double r, const TBltParam32& params);
 
+// The list panels' "shown" mark centred at (cx, cy): a black disc of radius 5
+// at opacity 64 under a white one of radius 2.5 at opacity 96.
+void DrawVisibleMark(CImage32& image, double cx, double cy);
+
 }  // namespace tesk

@@ -28,20 +28,8 @@ using testing_panels::CPanelTestView;
 // their first colour (entry i: 0xFF0000i0), and the panel over its list.
 struct TFillFixture {
   explicit TFillFixture(int entries) {
-    engine.Reset(100, 100);
-    int index = 0;
-    engine.AddLayerVector(index);
-    auto made = std::make_unique<CMangaVector>();
-    made->MakeRect(10, 10, 50, 50);
-    made->SetEngine(&engine);
-    made->ResizeThumbnail();
-    object = static_cast<CMangaVector*>(engine.GetCurrentLayer()->AppendObject(std::move(made), index));
-    for (int i = 0; i < entries; ++i) {
-      object->fills.AddGradation(10, 10, 0xFF000000u | static_cast<std::uint32_t>(i << 4), 60, 60, 0xFFFFFFFFu, 0,
-                                 0, 0);
-    }
+    object = testing_panels::AddRectWithGradations(engine, entries);
     object->fills.entries.SetCurrent(0);
-    engine.modified = false;
     panel.Resize(nullptr, &Fills(), 200, 160);
   }
   CFiller& Fills() { return object->fills; }

@@ -10,6 +10,7 @@
 #include "fill/CFiller.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "vector/CMangaVector.h"
+#include "tests/panels/PanelTestDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -40,19 +41,7 @@ public:
 // starts in colour 0xFF0000i0), and the window over it.
 struct TFillWindowFixture {
   explicit TFillWindowFixture(int entries, const CConfigFile& config = CConfigFile()) {
-    engine.Reset(100, 100);
-    int index = 0;
-    engine.AddLayerVector(index);
-    auto made = std::make_unique<CMangaVector>();
-    made->MakeRect(10, 10, 50, 50);
-    made->SetEngine(&engine);
-    made->ResizeThumbnail();
-    object = static_cast<CMangaVector*>(engine.GetCurrentLayer()->AppendObject(std::move(made), index));
-    for (int i = 0; i < entries; ++i) {
-      object->fills.AddGradation(10, 10, 0xFF000000u | static_cast<std::uint32_t>(i << 4), 60, 60, 0xFFFFFFFFu, 0,
-                                 0, 0);
-    }
-    engine.modified = false;
+    object = testing_panels::AddRectWithGradations(engine, entries);
     TObjectFillHooks hooks;
     hooks.activeView = [this]() -> CMangaViewBase* { return documentOpen ? &view : nullptr; };
     hooks.activeUndo = [this]() -> CMangaUndo* { return documentOpen ? &undo : nullptr; };
