@@ -197,15 +197,17 @@ def distance_to_polyline(x, y, points):
 
 def grid_lines(screen, origin, size):
     """The document columns and rows on which the view draws its grid, read
-    from a white band (rows and columns 1 to 5) along the document's top and
-    left edges: a pixel of that band that is not white lies on a grid line
-    across it."""
+    from a blank band (rows and columns 1 to 5) along the document's top and
+    left edges: a pixel of that band that is coloured lies on a grid line
+    across it. Blank is white or, on a transparent document, the neutral
+    greys of the checkerboard; the grid's colour is never neutral."""
     ox, oy = origin
-    white = (255, 255, 255)
-    cols = {x for x in range(size[0])
-            if sum(screen.getpixel((ox + x, oy + r)) != white for r in range(1, 6)) >= 3}
-    rows = {y for y in range(size[1])
-            if sum(screen.getpixel((ox + c, oy + y)) != white for c in range(1, 6)) >= 3}
+
+    def on_line(x, y):
+        r, g, b = screen.getpixel((x, y))
+        return not r == g == b
+    cols = {x for x in range(size[0]) if sum(on_line(ox + x, oy + r) for r in range(1, 6)) >= 3}
+    rows = {y for y in range(size[1]) if sum(on_line(ox + c, oy + y) for c in range(1, 6)) >= 3}
     return cols, rows
 
 

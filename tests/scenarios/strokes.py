@@ -33,7 +33,9 @@ def check_strokes(pixel, shown, cols=(), rows=(), strokes=STROKES):
     problems = []
     for number, stroke in enumerate(strokes, start=1):
         points = [(x, y) for x, y in polyline(stroke, 2) if x not in cols and y not in rows]
-        if number in shown:
+        if len(points) < 10:  # a check of a handful of points would pass whatever the canvas shows
+            problems.append(f"only {len(points)} points of stroke {number} lie off the grid lines")
+        elif number in shown:
             light = [p for p in points if not is_dark(pixel(*p))]
             if light:
                 problems.append(f"stroke {number} ({stroke[0]} to {stroke[-1]}) is missing at {len(light)} of "
