@@ -328,4 +328,10 @@ void TFormRasterizeOption::FormActivate() {
   if (BitBtnOk.GetEnabled()) BitBtnOk.SetFocus();
 }
 
+void TFormRasterizeOption::PrepareForPrint() {
+  ComboBoxBpp.SetEnabled(false);
+  ComboBoxBpp.SetItemIndex(1);
+  CheckBoxHalftone.SetEnabled(true);
+}
+
 }  // namespace tesk
