@@ -2,6 +2,11 @@
 #include "panels/TFormMove.h"
 
 #include "app/DialogLayout.h"
+#include "core/MessageBox.h"
+#include "panels/ShapeExtent.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform_qt/WindowHandle.h"
+
 
 namespace tesk {
 
@@ -22,6 +27,8 @@ TFormMove::TFormMove() {
   OffsetEdit.Bind(&EditX, &ComboBoxX, &EditY, &ComboBoxY);
   OffsetEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 0.0, 0.0, Dpi);
   MakeButtons(BitBtn1, BitBtn2, 16, 74);
+  BitBtn1.ModalResult = mrNone;
+  BitBtn1.OnClick = [this] { BitBtn1Click(); };
   // Read as typed: a unit change rewrites the text, which must not round the value.
   EditX.OnKeyUp = [this](std::uint16_t&, TShiftState) { EditXKeyUp(); };
   EditY.OnKeyUp = [this](std::uint16_t&, TShiftState) { EditYKeyUp(); };
@@ -35,5 +42,18 @@ void TFormMove::EditYKeyUp() { OffsetEdit.ReadHeight(Dpi); }
 void TFormMove::ComboBoxXSelect() { OffsetEdit.OnWidthUnitChange(Dpi); }
 void TFormMove::ComboBoxYSelect() { OffsetEdit.OnHeightUnitChange(Dpi); }
 void TFormMove::FormActivate() { FocusAll(EditX); }
+
+bool TFormMove::OffsetInRange() const {
+  return IsShapeExtent(OffsetEdit.WidthPixels) && IsShapeExtent(OffsetEdit.HeightPixels);
+}
+
+void TFormMove::BitBtn1Click() {
+  if (!OffsetInRange()) {
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), ShapeExtentMessage(), platform::msgbox::kIconWarning,
+                  platform::msgbox::kButtonsOk);
+    return;
+  }
+  SetModalResult(mrOk);
+}
 
 }  // namespace tesk

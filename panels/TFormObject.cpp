@@ -527,7 +527,7 @@ void TFormObject::ObjectMoveItemClick() {
   dialog.Dpi = child->Engine->GetDpi();
   dialog.OffsetEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 0.0, 0.0, dialog.Dpi);
   const TModalResult result = runMoveDialog ? runMoveDialog(dialog) : dialog.ShowModal();
-  if (result != mrOk) return;
+  if (result != mrOk || !dialog.OffsetInRange()) return;
   CMangaLayer* layer = child->Engine->GetCurrentLayer();
   if (layer == nullptr || layer->kind != kLayerKindVector) return;
   layer->SetMoveOffset(dialog.OffsetEdit.WidthPixels, dialog.OffsetEdit.HeightPixels);

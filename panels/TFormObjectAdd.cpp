@@ -3,6 +3,7 @@
 
 #include "app/DialogLayout.h"
 #include "core/MessageBox.h"
+#include "panels/ShapeExtent.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
@@ -15,8 +16,6 @@ namespace {
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAddExtent; }
-
 // Within the range, the truncation fits an int.
 int Truncated(double v) { return static_cast<int>(std::trunc(v)); }
 
@@ -25,7 +24,7 @@ int Truncated(double v) { return static_cast<int>(std::trunc(v)); }
 bool ObjectAddRect(int positionMode, double x, double y, double w, double h, const TObjectAddPlace& place,
                    NRECT& rect) {
   for (double v : {x, y, w, h}) {
-    if (!InRange(v)) return false;
+    if (!IsShapeExtent(v)) return false;
   }
   const int iw = Truncated(w), ih = Truncated(h);
   int ix = Truncated(x), iy = Truncated(y);
@@ -33,7 +32,7 @@ bool ObjectAddRect(int positionMode, double x, double y, double w, double h, con
     case kAddAtViewCenter: {
       const double cx = place.viewCenterX - iw / 2;
       const double cy = place.viewCenterY - ih / 2;
-      if (!InRange(cx) || !InRange(cy)) return false;
+      if (!IsShapeExtent(cx) || !IsShapeExtent(cy)) return false;
       ix = Truncated(cx);
       iy = Truncated(cy);
       break;
@@ -47,8 +46,6 @@ bool ObjectAddRect(int positionMode, double x, double y, double w, double h, con
   rect = NRECT(ix, iy, iw, ih);
   return true;
 }
-
-std::string ObjectAddRangeMessage() { return Sjis("位置またはサイズが大きすぎます"); }
 
 TFormObjectAdd::TFormObjectAdd() {
   MakeDialog(*this, "オブジェクトの追加", 228, 254);
@@ -134,7 +131,7 @@ void TFormObjectAdd::BitBtn1Click() {
   NRECT rect;
   if (!ObjectAddRect(kAddAtTypedPosition, PositionEdit.WidthPixels, PositionEdit.HeightPixels, SizeEdit.WidthPixels,
                      SizeEdit.HeightPixels, TObjectAddPlace{}, rect)) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ObjectAddRangeMessage(), platform::msgbox::kIconWarning,
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), ShapeExtentMessage(), platform::msgbox::kIconWarning,
                   platform::msgbox::kButtonsOk);
     return;
   }

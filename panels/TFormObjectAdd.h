@@ -20,9 +20,6 @@
 
 namespace tesk {
 
-// Positions and sizes handed to the shape commands lie within +-2^30 pixels.
-inline constexpr double kMaxAddExtent = 1073741824.0;
-
 // Where the shape goes.
 enum TObjectAddPosition { kAddAtTypedPosition = 0, kAddAtViewCenter = 1, kAddAtCanvasCenter = 2 };
 
@@ -38,12 +35,9 @@ struct TObjectAddPlace {
 // The rectangle of the shape: the size (w, h) and the typed position (x, y)
 // in pixels truncated toward zero; centred on the view's centre or the
 // canvas's by the mode, halves truncated toward zero. Nothing limits it to
-// the canvas. False, rect untouched, when a value lies beyond kMaxAddExtent
-// or is not finite.
+// the canvas. False, rect untouched, when a value is not IsShapeExtent.
 bool ObjectAddRect(int positionMode, double x, double y, double w, double h, const TObjectAddPlace& place,
                    NRECT& rect);
-// The message for a position or size beyond kMaxAddExtent (engine text).
-std::string ObjectAddRangeMessage();
 
 class TFormObjectAdd : public TForm {
 public:

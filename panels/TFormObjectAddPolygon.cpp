@@ -7,7 +7,7 @@
 #include "core/StringConvert.h"
 #include "geometry/CShape.h"
 #include "geometry/PolygonFill.h"
-#include "panels/TFormObjectAdd.h"
+#include "panels/ShapeExtent.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
@@ -91,7 +91,7 @@ void TFormObjectAddPolygon::Prepare(int dpi, std::uint32_t color, bool antialias
 
 bool TFormObjectAddPolygon::GetPolygonParams(double& radius, double& ratio, int& corners) const {
   const double diameter = DiameterEdit.WidthPixels;
-  if (!std::isfinite(diameter) || std::fabs(diameter) > kMaxAddExtent) return false;
+  if (!IsShapeExtent(diameter)) return false;
   radius = diameter * 0.5;
   ratio = TrackBar.GetPosition() * 0.01;
   corners = UpDown.GetPosition();
@@ -125,7 +125,7 @@ void TFormObjectAddPolygon::BitBtn1Click() {
   double radius = 0.0, ratio = 0.0;
   int corners = 0;
   if (!GetPolygonParams(radius, ratio, corners)) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ObjectAddRangeMessage(), platform::msgbox::kIconWarning,
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), ShapeExtentMessage(), platform::msgbox::kIconWarning,
                   platform::msgbox::kButtonsOk);
     return;
   }

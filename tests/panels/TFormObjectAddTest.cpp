@@ -4,6 +4,7 @@
 // values and its preview, which keeps its size whatever the diameter.
 #include "panels/TFormObjectAdd.h"
 #include "panels/TFormObjectAddPolygon.h"
+#include "panels/ShapeExtent.h"
 
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
@@ -152,7 +153,7 @@ TEST_F(AddDialogTest, BoxDialogRefusesOkForASizeBeyondTheRange) {
   EXPECT_EQ(d.ShowModal(), mrOk);
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
-  EXPECT_EQ(ui_.messageBoxes[0].text, ObjectAddRangeMessage());
+  EXPECT_EQ(ui_.messageBoxes[0].text, ShapeExtentMessage());
   EXPECT_EQ(d.SizeEdit.WidthPixels, 64.0);
 }
 

@@ -16,6 +16,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/UndoExecute.h"
 #include "panels/ObjectMenuRules.h"
+#include "panels/ShapeExtent.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
@@ -25,7 +26,9 @@
 #include "tests/app/MainWindowFixture.h"
 #include "vector/CMangaVector.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -377,6 +380,34 @@ TEST_F(ObjectWindowTest, MoveDialogOpensAtZeroPixelsWhateverWasTypedBefore) {
   w.ObjectMoveItem.OnClick();
   w.ObjectMoveItem.OnClick();
   EXPECT_EQ(shown, 2);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+TEST_F(ObjectWindowTest, MoveDialogRefusesAnOffsetBeyondTheRange) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
+  TFormMove& dialog = w.FormMove();
+  bool stayedOpen = false;
+  QTimer::singleShot(0, [&] {
+    dialog.EditX.SetText("1e12");
+    dialog.EditXKeyUp();
+    static_cast<QAbstractButton*>(dialog.BitBtn1.Widget())->click();
+    stayedOpen = dialog.IsModal() && dialog.GetModalResult() == mrNone;
+    static_cast<QAbstractButton*>(dialog.BitBtn2.Widget())->click();
+  });
+  w.ObjectMoveItem.OnClick();
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, ShapeExtentMessage());
+  // Handed over all the same, the offset moves nothing.
+  w.runMoveDialog = [](TFormMove& d) {
+    d.EditY.SetText("-3e9");
+    d.EditYKeyUp();
+    return mrOk;
+  };
+  w.ObjectMoveItem.OnClick();
+  EXPECT_EQ(rect.bounds, NRECT(20, 10, 8, 4));
   EXPECT_EQ(child->Undo.GetCount(), 0);
 }
 
