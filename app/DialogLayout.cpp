@@ -1,6 +1,7 @@
 #include "app/DialogLayout.h"
 
 #include "platform/TextConvert.h"
+#include "platform_qt/TUpDown.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -28,6 +29,20 @@ void MakeButtons(TButton& ok, TButton& cancel, int left, int top) {
   cancel.SetBounds(left + 88, top, 81, 25);
   cancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
   cancel.ModalResult = mrCancel;
+}
+
+void PlaceControls(std::initializer_list<TControlPlace> places) {
+  for (const TControlPlace& p : places) {
+    p.control->SetBounds(p.x, p.y, p.w, p.h);
+    if (p.caption != nullptr) p.control->SetCaption(platform::Utf8ToSjis(p.caption));
+  }
+}
+
+void AttachUpDown(TUpDown& arrows, TEdit& edit, int min, int max, int position) {
+  arrows.SetAssociate(&edit);
+  arrows.SetMin(min);
+  arrows.SetMax(max);
+  arrows.SetPosition(position);
 }
 
 void FocusAll(TEdit& edit) {

@@ -13,7 +13,6 @@
 #include "core/XmlAccess.h"
 #include "engine/EngineSeams.h"
 #include "image/ImageTypes.h"
-#include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
 
 #include <algorithm>
@@ -21,8 +20,6 @@
 
 namespace tesk {
 namespace {
-
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
 constexpr TPaintColor kInk{0xFF000000, 255};
 
@@ -39,45 +36,31 @@ void ReadDivisionGaps(const std::string& textX, const std::string& textY, int& g
 TFormKomaDiv::TFormKomaDiv(const TViewSettings& settings)
     : PreviewImage(kPreviewWidth, kPreviewHeight), settings_(settings) {
   MakeDialog(*this, "コマ分割", 265, 235);
-  struct TPlace {
-    TControl* control;
-    int x, y, w, h;
-    const char* caption;
-  } places[] = {
+  PlaceControls({
       {&GroupBoxDiv, 8, 6, 150, 84, "分割数"},
       {&LabelRow, 12, 26, 30, 13, "横"},
-      {&EditRow, 46, 22, 50, 21, nullptr},
-      {&UpDownRow, 96, 22, 16, 21, nullptr},
+      {&EditRow, 46, 22, 50, 21},
+      {&UpDownRow, 96, 22, 16, 21},
       {&LabelColumn, 12, 54, 30, 13, "縦"},
-      {&EditColumn, 46, 50, 50, 21, nullptr},
-      {&UpDownColumn, 96, 50, 16, 21, nullptr},
+      {&EditColumn, 46, 50, 50, 21},
+      {&UpDownColumn, 96, 50, 16, 21},
       {&GroupBoxMargin, 8, 98, 249, 92, "マージン"},
       {&LabelLeftRight, 12, 26, 30, 13, "左右"},
-      {&EditFrameMarginX, 46, 22, 50, 21, nullptr},
-      {&UpDownFrameMarginX, 96, 22, 16, 21, nullptr},
+      {&EditFrameMarginX, 46, 22, 50, 21},
+      {&UpDownFrameMarginX, 96, 22, 16, 21},
       {&LabelUpDown, 12, 54, 30, 13, "上下"},
-      {&EditFrameMarginY, 46, 50, 50, 21, nullptr},
-      {&UpDownFrameMarginY, 96, 50, 16, 21, nullptr},
+      {&EditFrameMarginY, 46, 50, 50, 21},
+      {&UpDownFrameMarginY, 96, 50, 16, 21},
       {&LabelUnit, 124, 26, 30, 13, "単位"},
-      {&ComboBoxFrameMarginUnit, 158, 22, 80, 21, nullptr},
+      {&ComboBoxFrameMarginUnit, 158, 22, 80, 21},
       {&ButtonInit, 158, 50, 80, 25, "初期化"},
-      {&PaintBox, 167, 13, kPreviewWidth, kPreviewHeight, nullptr},
-  };
-  for (const TPlace& p : places) {
-    p.control->SetBounds(p.x, p.y, p.w, p.h);
-    if (p.caption != nullptr) p.control->SetCaption(Sjis(p.caption));
-  }
+      {&PaintBox, 167, 13, kPreviewWidth, kPreviewHeight},
+  });
   PaintBox.Hide();
-  const auto upDown = [](TUpDown& arrows, TEdit& edit, int min, int position) {
-    arrows.SetAssociate(&edit);
-    arrows.SetMin(min);
-    arrows.SetMax(100);
-    arrows.SetPosition(position);
-  };
-  upDown(UpDownRow, EditRow, 1, 2);
-  upDown(UpDownColumn, EditColumn, 1, 1);
-  upDown(UpDownFrameMarginX, EditFrameMarginX, 0, 3);
-  upDown(UpDownFrameMarginY, EditFrameMarginY, 0, 3);
+  AttachUpDown(UpDownRow, EditRow, 1, 100, 2);
+  AttachUpDown(UpDownColumn, EditColumn, 1, 100, 1);
+  AttachUpDown(UpDownFrameMarginX, EditFrameMarginX, 0, 100, 3);
+  AttachUpDown(UpDownFrameMarginY, EditFrameMarginY, 0, 100, 3);
   EditFrameMarginX.SetImeEnabled(false);
   EditFrameMarginY.SetImeEnabled(false);
   ComboBoxFrameMarginUnit.SetStyle(TComboBoxStyle::csDropDownList);

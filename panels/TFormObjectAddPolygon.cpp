@@ -18,8 +18,6 @@
 namespace tesk {
 namespace {
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
-
 constexpr std::uint32_t kCheckerWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kCheckerGrey = 0xFFE8E8E8;
 
@@ -33,37 +31,26 @@ void PolygonAddCenter(double cx, double cy, int canvasWidth, int canvasHeight, i
 TFormObjectAddPolygon::TFormObjectAddPolygon() : PreviewImage(kPreviewSide, kPreviewSide) {
   MakeDialog(*this, "多角形", 348, 177);
   PageControl.SetBounds(0, 0, 348, 137);
-  TabSheetGear.SetCaption(Sjis("歯車"));
-  struct TPlace {
-    TControl* control;
-    int x, y, w, h;
-    const char* caption;
-  } places[] = {
-      {&PaintBox, 4, 4, kPreviewSide, kPreviewSide, nullptr},
+  TabSheetGear.SetCaption(platform::Utf8ToSjis("歯車"));
+  PlaceControls({
+      {&PaintBox, 4, 4, kPreviewSide, kPreviewSide},
       {&LabelR, 116, 12, 40, 13, "直径"},
-      {&EditR, 160, 8, 80, 21, nullptr},
-      {&ComboBox, 246, 8, 80, 21, nullptr},
+      {&EditR, 160, 8, 80, 21},
+      {&ComboBox, 246, 8, 80, 21},
       {&LabelRound, 116, 42, 40, 13, "丸み"},
-      {&TrackBar, 156, 36, 140, 28, nullptr},
+      {&TrackBar, 156, 36, 140, 28},
       {&LabelPer, 300, 42, 36, 13, "50%"},
       {&LabelNum, 116, 76, 40, 13, "角数"},
-      {&EditNum, 160, 72, 48, 21, nullptr},
-      {&UpDown, 208, 72, 16, 21, nullptr},
-  };
-  for (const TPlace& p : places) {
-    p.control->SetBounds(p.x, p.y, p.w, p.h);
-    if (p.caption != nullptr) p.control->SetCaption(Sjis(p.caption));
-  }
+      {&EditNum, 160, 72, 48, 21},
+      {&UpDown, 208, 72, 16, 21},
+  });
   ComboBox.SetStyle(TComboBoxStyle::csDropDownList);
   for (const char* unit : {"pixel", "cm", "inch"}) ComboBox.Items().Add(unit);
   EditR.SetImeEnabled(false);
   TrackBar.SetRange(1, 100);
   TrackBar.SetFrequency(10);
   TrackBar.SetPosition(50);
-  UpDown.SetAssociate(&EditNum);
-  UpDown.SetMin(3);
-  UpDown.SetMax(200);
-  UpDown.SetPosition(5);
+  AttachUpDown(UpDown, EditNum, 3, 200, 5);
   EditNum.SetImeEnabled(false);
   MakeButtons(BitBtn1, BitBtn2, 164, 146);
   BitBtn1.ModalResult = mrNone;

@@ -80,43 +80,35 @@ TFormObjectComic::TFormObjectComic() {
   MakeDialog(*this, "漫画補助線のプロパティ", 255, 321);
   // No system menu or close box: the dialog ends by its buttons.
   Widget()->setWindowFlag(Qt::WindowCloseButtonHint, false);
-  struct TPlace {
-    TControl* control;
-    int x, y, w, h;
-    const char* caption;
-  } places[] = {
+  PlaceControls({
       {&LabelName, 8, 12, 68, 13, "名前"},
-      {&EditName, 80, 8, 165, 21, nullptr},
+      {&EditName, 80, 8, 165, 21},
       {&LabelTemplate, 8, 38, 68, 13, "自動設定"},
-      {&ComboBoxTemplate, 80, 34, 165, 21, nullptr},
+      {&ComboBoxTemplate, 80, 34, 165, 21},
       {&LabelInner, 8, 64, 100, 13, "基本枠"},
       {&LabelInnerWidth, 24, 84, 52, 13, "幅"},
-      {&EditInnerWidth, 80, 80, 80, 21, nullptr},
+      {&EditInnerWidth, 80, 80, 80, 21},
       {&LabelInnerWidthCm, 164, 84, 24, 13, "cm"},
       {&LabelInnerHeight, 24, 108, 52, 13, "高さ"},
-      {&EditInnerHeight, 80, 104, 80, 21, nullptr},
+      {&EditInnerHeight, 80, 104, 80, 21},
       {&LabelInnerHeightCm, 164, 108, 24, 13, "cm"},
       {&LabelOuter, 8, 134, 100, 13, "仕上がり枠"},
       {&LabelOuterWidth, 24, 154, 52, 13, "幅"},
-      {&EditOuterWidth, 80, 150, 80, 21, nullptr},
+      {&EditOuterWidth, 80, 150, 80, 21},
       {&LabelOuterWidthCm, 164, 154, 24, 13, "cm"},
       {&LabelOuterHeight, 24, 178, 52, 13, "高さ"},
-      {&EditOuterHeight, 80, 174, 80, 21, nullptr},
+      {&EditOuterHeight, 80, 174, 80, 21},
       {&LabelOuterHeightCm, 164, 178, 24, 13, "cm"},
       {&LabelCut, 8, 206, 68, 13, "塗り足し幅"},
-      {&EditCut, 80, 202, 48, 21, nullptr},
-      {&UpDownCut, 128, 202, 16, 21, nullptr},
+      {&EditCut, 80, 202, 48, 21},
+      {&UpDownCut, 128, 202, 16, 21},
       {&LabelCutMm, 148, 206, 24, 13, "mm"},
       {&CheckBoxOpen, 8, 230, 120, 17, "見開き"},
       {&LabelOpenOffset, 24, 254, 100, 13, "見開きオフセット"},
-      {&EditOpen, 128, 250, 48, 21, nullptr},
-      {&UpDownOpen, 176, 250, 16, 21, nullptr},
+      {&EditOpen, 128, 250, 48, 21},
+      {&UpDownOpen, 176, 250, 16, 21},
       {&LabelOpenMm, 196, 254, 24, 13, "mm"},
-  };
-  for (const TPlace& p : places) {
-    p.control->SetBounds(p.x, p.y, p.w, p.h);
-    if (p.caption != nullptr) p.control->SetCaption(Sjis(p.caption));
-  }
+  });
   ComboBoxTemplate.SetStyle(TComboBoxStyle::csDropDownList);
   for (const TComicTemplatePreset& preset : ComicTemplatePresets()) ComboBoxTemplate.Items().Add(Sjis(preset.name));
   ComboBoxTemplate.SetItemIndex(-1);
@@ -129,14 +121,8 @@ TFormObjectComic::TFormObjectComic() {
     edit->SetImeEnabled(false);
     edit->OnKeyUp = [this](std::uint16_t&, TShiftState) { SizeEditKeyUp(); };
   }
-  UpDownCut.SetAssociate(&EditCut);
-  UpDownCut.SetMin(1);
-  UpDownCut.SetMax(100);
-  UpDownCut.SetPosition(3);
-  UpDownOpen.SetAssociate(&EditOpen);
-  UpDownOpen.SetMin(-100);
-  UpDownOpen.SetMax(100);
-  UpDownOpen.SetPosition(0);
+  AttachUpDown(UpDownCut, EditCut, 1, 100, 3);
+  AttachUpDown(UpDownOpen, EditOpen, -100, 100, 0);
   CheckBoxOpen.SetChecked(false);
   MakeButtons(BitBtnOk, BitBtnCancel, 40, 276);
   BitBtnOk.ModalResult = mrNone;

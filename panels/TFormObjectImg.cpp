@@ -22,8 +22,6 @@
 namespace tesk {
 namespace {
 
-std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
-
 constexpr std::uint32_t kCheckerWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kCheckerGrey = 0xFFE0E0E0;
 constexpr std::int32_t kMaxZoomPercent = 10000;
@@ -48,7 +46,7 @@ bool ParseImageObjectDpi(const std::string& text, std::int32_t& dpi) {
 }
 
 std::string ImageObjectDpiMessage(const std::string& text) {
-  return "'" + text + Sjis("' は正しい解像度ではありません (") + IntToString(kMinImageObjectDpi) + " - " +
+  return "'" + text + platform::Utf8ToSjis("' は正しい解像度ではありません (") + IntToString(kMinImageObjectDpi) + " - " +
          IntToString(kMaxImageObjectDpi) + " dpi)";
 }
 
@@ -70,53 +68,39 @@ bool StoreImageObjectValues(const TImageObjectValues& values, TMangaVectorProp& 
 TFormObjectImg::TFormObjectImg(std::function<void(CMangaVector&)> liveApplied)
     : PreviewImage(kPreviewWidth, kPreviewHeight), liveApplied_(std::move(liveApplied)) {
   MakeDialog(*this, "画像オブジェクトのプロパティ", 415, 207);
-  struct TPlace {
-    TControl* control;
-    int x, y, w, h;
-    const char* caption;
-  } places[] = {
-      {&PaintBoxPreview, 4, 4, kPreviewWidth, kPreviewHeight, nullptr},
+  PlaceControls({
+      {&PaintBoxPreview, 4, 4, kPreviewWidth, kPreviewHeight},
       {&LabelName, 164, 12, 56, 13, "名前"},
-      {&EditName, 224, 8, 185, 21, nullptr},
+      {&EditName, 224, 8, 185, 21},
       {&LabelAlphaTitle, 164, 40, 56, 13, "不透明度"},
-      {&PaintBoxAlpha, 224, 36, 145, 21, nullptr},
+      {&PaintBoxAlpha, 224, 36, 145, 21},
       {&LabelAlpha, 372, 40, 40, 13, "100%"},
       {&LabelDpi, 164, 70, 56, 13, "解像度"},
-      {&ComboBoxDpi, 224, 66, 80, 21, nullptr},
+      {&ComboBoxDpi, 224, 66, 80, 21},
       {&LabelDpiUnit, 308, 70, 24, 13, "dpi"},
       {&LabelZoom, 164, 98, 56, 13, "拡大率"},
-      {&EditZoom, 224, 94, 64, 21, nullptr},
-      {&UpDownZoom, 288, 94, 16, 21, nullptr},
+      {&EditZoom, 224, 94, 64, 21},
+      {&UpDownZoom, 288, 94, 16, 21},
       {&LabelZoomUnit, 308, 98, 16, 13, "%"},
       {&LabelRepeat, 164, 126, 56, 13, "繰り返し"},
       {&LabelRepeatX, 224, 126, 10, 13, "X"},
-      {&EditRepeatX, 236, 122, 48, 21, nullptr},
-      {&UpDownRepeatX, 284, 122, 16, 21, nullptr},
+      {&EditRepeatX, 236, 122, 48, 21},
+      {&UpDownRepeatX, 284, 122, 16, 21},
       {&LabelRepeatY, 308, 126, 10, 13, "Y"},
-      {&EditRepeatY, 320, 122, 48, 21, nullptr},
-      {&UpDownRepeatY, 368, 122, 16, 21, nullptr},
-  };
-  for (const TPlace& p : places) {
-    p.control->SetBounds(p.x, p.y, p.w, p.h);
-    if (p.caption != nullptr) p.control->SetCaption(Sjis(p.caption));
-  }
+      {&EditRepeatY, 320, 122, 48, 21},
+      {&UpDownRepeatY, 368, 122, 16, 21},
+  });
   // Placeholders only: the slider and the preview are drawn in the form, which takes their mouse.
   PaintBoxAlpha.Hide();
   PaintBoxPreview.Hide();
   ComboBoxDpi.SetStyle(TComboBoxStyle::csDropDown);
   for (const char* dpi : {"75", "150", "300", "600"}) ComboBoxDpi.Items().Add(dpi);
   ComboBoxDpi.SetText("150");
-  const auto upDown = [](TUpDown& arrows, TEdit& edit, int max, int increment) {
-    arrows.SetAssociate(&edit);
-    arrows.SetMin(1);
-    arrows.SetMax(max);
-    arrows.SetIncrement(increment);
-    arrows.SetPosition(increment == 1 ? 1 : 100);
-    edit.SetImeEnabled(false);
-  };
-  upDown(UpDownZoom, EditZoom, kMaxZoomPercent, 10);
-  upDown(UpDownRepeatX, EditRepeatX, kMaxRepeatCount, 1);
-  upDown(UpDownRepeatY, EditRepeatY, kMaxRepeatCount, 1);
+  AttachUpDown(UpDownZoom, EditZoom, 1, kMaxZoomPercent, 100);
+  UpDownZoom.SetIncrement(10);
+  AttachUpDown(UpDownRepeatX, EditRepeatX, 1, kMaxRepeatCount, 1);
+  AttachUpDown(UpDownRepeatY, EditRepeatY, 1, kMaxRepeatCount, 1);
+  for (TEdit* edit : {&EditZoom, &EditRepeatX, &EditRepeatY}) edit->SetImeEnabled(false);
   MakeButtons(BitBtnOk, BitBtnCancel, 236, 156);
   BitBtnOk.ModalResult = mrNone;
   BitBtnOk.OnClick = [this] { BitBtnOkClick(); };

@@ -8,10 +8,10 @@
 
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/panels/DialogSteps.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
@@ -83,7 +83,6 @@ TEST(PolygonAddCenter, TruncatedAndHeldToTheCanvas) {
 
 class AddDialogTest : public ::testing::Test {
 protected:
-  static void Click(TButton& button) { static_cast<QAbstractButton*>(button.Widget())->click(); }
   static void Type(TEdit& edit, const char* text) {
     edit.SetText("");
     QTest::keyClicks(edit.Widget(), text);
@@ -134,7 +133,7 @@ TEST_F(AddDialogTest, PositionControlsFollowTheMode) {
   QWidget* focused = nullptr;
   QTimer::singleShot(0, [&] {
     focused = d.EditX.Widget()->window()->focusWidget();
-    Click(d.BitBtn2);
+    testing_panels::ClickButton(d.BitBtn2);
   });
   EXPECT_EQ(d.ShowModal(), mrCancel);
   EXPECT_EQ(focused, d.EditX.Widget());
@@ -142,16 +141,10 @@ TEST_F(AddDialogTest, PositionControlsFollowTheMode) {
 
 TEST_F(AddDialogTest, BoxDialogRefusesOkForASizeBeyondTheRange) {
   TFormObjectAdd d;
-  bool stayedOpen = false;
-  QTimer::singleShot(0, [&] {
-    Type(d.EditW, "99999999999");
-    Click(d.BitBtn1);
-    stayedOpen = d.GetModalResult() == mrNone;
-    Type(d.EditW, "64");
-    Click(d.BitBtn1);
-  });
-  EXPECT_EQ(d.ShowModal(), mrOk);
-  EXPECT_TRUE(stayedOpen);
+  const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(
+      d, d.BitBtn1, d.BitBtn2, [&] { Type(d.EditW, "99999999999"); }, [&] { Type(d.EditW, "64"); });
+  EXPECT_TRUE(answer.stayedOpen);
+  EXPECT_EQ(answer.result, mrOk);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
   EXPECT_EQ(ui_.messageBoxes[0].text, ShapeExtentMessage());
   EXPECT_EQ(d.SizeEdit.WidthPixels, 64.0);
@@ -212,15 +205,10 @@ TEST_F(AddDialogTest, PolygonValuesAndPreview) {
 
 TEST_F(AddDialogTest, PolygonDialogRefusesADiameterBeyondTheRange) {
   TFormObjectAddPolygon d;
-  bool stayedOpen = false;
-  QTimer::singleShot(0, [&] {
-    Type(d.EditR, "1e12");
-    Click(d.BitBtn1);
-    stayedOpen = d.GetModalResult() == mrNone;
-    Click(d.BitBtn2);
-  });
-  EXPECT_EQ(d.ShowModal(), mrCancel);
-  EXPECT_TRUE(stayedOpen);
+  const testing_panels::TRefusedOk answer =
+      testing_panels::ShowWithRefusedOk(d, d.BitBtn1, d.BitBtn2, [&] { Type(d.EditR, "1e12"); });
+  EXPECT_TRUE(answer.stayedOpen);
+  EXPECT_EQ(answer.result, mrCancel);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
   double radius = 0, ratio = 0;
   int corners = 0;

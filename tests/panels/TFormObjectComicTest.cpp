@@ -6,13 +6,12 @@
 
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/panels/DialogSteps.h"
 #include "vector/CMangaVector.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QTest>
-#include <QTimer>
 
 #include <string>
 
@@ -23,7 +22,6 @@ using platform::Utf8ToSjis;
 
 class ComicDialogTest : public ::testing::Test {
 protected:
-  static void Click(TButton& button) { static_cast<QAbstractButton*>(button.Widget())->click(); }
   static void Choose(TFormObjectComic& d, int item) {
     d.ComboBoxTemplate.SetItemIndex(item);
     d.ComboBoxTemplateSelect();
@@ -157,16 +155,11 @@ TEST(ComicSizeFromFields, ASizeThatIsNoNumberStoresNothing) {
 
 TEST_F(ComicDialogTest, OkWaitsForSizesThatAreNumbers) {
   TFormObjectComic d;
-  bool stayedOpen = false;
-  QTimer::singleShot(0, [&] {
-    d.EditOuterWidth.SetText("abc");
-    Click(d.BitBtnOk);
-    stayedOpen = d.GetModalResult() == mrNone;
-    d.EditOuterWidth.SetText("21");
-    Click(d.BitBtnOk);
-  });
-  EXPECT_EQ(d.ShowModal(), mrOk);
-  EXPECT_TRUE(stayedOpen);
+  const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(
+      d, d.BitBtnOk, d.BitBtnCancel, [&] { d.EditOuterWidth.SetText("abc"); },
+      [&] { d.EditOuterWidth.SetText("21"); });
+  EXPECT_TRUE(answer.stayedOpen);
+  EXPECT_EQ(answer.result, mrOk);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
   EXPECT_EQ(ui_.messageBoxes[0].text, ComicSizeMessage("abc"));
 }

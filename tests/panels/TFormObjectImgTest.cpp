@@ -8,14 +8,13 @@
 #include "image/CImage8.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "tests/panels/DialogSteps.h"
 #include "vector/CMangaVector.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 #include <string>
@@ -129,7 +128,6 @@ protected:
     object_.prop.name = "pic";
     object_.prop.color = 0xFFFF0000;
   }
-  static void Click(TButton& button) { static_cast<QAbstractButton*>(button.Widget())->click(); }
   // A press, a move and a release of the left button at form points.
   void Drag(TFormObjectImg& d, QPoint from, QPoint to) {
     QWidget* client = d.Client();
@@ -241,16 +239,10 @@ TEST_F(ImageObjectDialogTest, AReleaseWithABadResolutionChangesNothingAndSaysSoO
 TEST_F(ImageObjectDialogTest, OkIsRefusedWhileTheResolutionIsBad) {
   TFormObjectImg d;
   d.LoadObject(object_);
-  d.ComboBoxDpi.SetText("abc");
-  bool stayedOpen = false;
-  QTimer::singleShot(0, [&] {
-    Click(d.BitBtnOk);
-    stayedOpen = d.IsModal() && d.GetModalResult() == mrNone;
-    d.ComboBoxDpi.SetText("600");
-    Click(d.BitBtnOk);
-  });
-  EXPECT_EQ(d.ShowModal(), mrOk);
-  EXPECT_TRUE(stayedOpen);
+  const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(
+      d, d.BitBtnOk, d.BitBtnCancel, [&] { d.ComboBoxDpi.SetText("abc"); }, [&] { d.ComboBoxDpi.SetText("600"); });
+  EXPECT_TRUE(answer.stayedOpen);
+  EXPECT_EQ(answer.result, mrOk);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
   EXPECT_EQ(ui_.messageBoxes[0].text, ImageObjectDpiMessage("abc"));
 }

@@ -21,14 +21,13 @@
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
 #include "panels/TFormZoom.h"
+#include "tests/panels/DialogSteps.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/TPopupMenu.h"
 #include "tests/app/MainWindowFixture.h"
 #include "vector/CMangaVector.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -387,15 +386,15 @@ TEST_F(ObjectWindowTest, MoveDialogRefusesAnOffsetBeyondTheRange) {
   TFormObject& w = Make();
   TMDIChild* child = OpenWith(kLayerKindVector);
   CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
-  TFormMove& dialog = w.FormMove();
   bool stayedOpen = false;
-  QTimer::singleShot(0, [&] {
-    dialog.EditX.SetText("1e12");
-    dialog.EditXKeyUp();
-    static_cast<QAbstractButton*>(dialog.BitBtn1.Widget())->click();
-    stayedOpen = dialog.IsModal() && dialog.GetModalResult() == mrNone;
-    static_cast<QAbstractButton*>(dialog.BitBtn2.Widget())->click();
-  });
+  w.runMoveDialog = [&stayedOpen](TFormMove& d) {
+    const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(d, d.BitBtn1, d.BitBtn2, [&d] {
+      d.EditX.SetText("1e12");
+      d.EditXKeyUp();
+    });
+    stayedOpen = answer.stayedOpen;
+    return answer.result;
+  };
   w.ObjectMoveItem.OnClick();
   EXPECT_TRUE(stayedOpen);
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
