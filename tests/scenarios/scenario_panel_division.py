@@ -29,8 +29,7 @@ def frames(dump):
 
 
 def division_dialog(dump):
-    dialog = dump.window(dump.modal) if dump.modal else None
-    return dialog if dialog is not None and dialog.get("title") == TITLE else None
+    return dump.modal_window(TITLE)
 
 
 def edits(dialog):
