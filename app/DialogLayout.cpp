@@ -1,7 +1,10 @@
 #include "app/DialogLayout.h"
 
+#include "core/MessageBox.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/TUpDown.h"
+#include "platform_qt/WindowHandle.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -48,6 +51,11 @@ void AttachUpDown(TUpDown& arrows, TEdit& edit, int min, int max, int position) 
 void FocusAll(TEdit& edit) {
   edit.SetFocus();
   edit.SelectAll();
+}
+
+void Warn(TForm& form, const std::string& message) {
+  MessageDialog(platform_qt::ToWindowHandle(form.Widget()), message, platform::msgbox::kIconWarning,
+                platform::msgbox::kButtonsOk);
 }
 
 TModalResult ShowModalFrom(TForm& dialog, TForm& owner) {

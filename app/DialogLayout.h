@@ -7,6 +7,7 @@
 #include "platform_qt/TForm.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace tesk {
 
@@ -29,6 +30,8 @@ void PlaceControls(std::initializer_list<TControlPlace> places);
 void AttachUpDown(TUpDown& arrows, TEdit& edit, int min, int max, int position);
 // The edit focused with all its text selected, so typing replaces it.
 void FocusAll(TEdit& edit);
+// A warning on the dialog, with an OK button.
+void Warn(TForm& form, const std::string& message);
 // Shows the dialog modally, then gives the keyboard back to the window the
 // command came from: without that no window may take the activation back
 // (no window manager does it), and the main window would see no active

@@ -2,11 +2,7 @@
 #include "panels/TFormMove.h"
 
 #include "app/DialogLayout.h"
-#include "core/MessageBox.h"
 #include "panels/ShapeExtent.h"
-#include "platform/MessageBoxCodes.h"
-#include "platform_qt/WindowHandle.h"
-
 
 namespace tesk {
 
@@ -49,8 +45,7 @@ bool TFormMove::OffsetInRange() const {
 
 void TFormMove::BitBtn1Click() {
   if (!OffsetInRange()) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ShapeExtentMessage(), platform::msgbox::kIconWarning,
-                  platform::msgbox::kButtonsOk);
+    Warn(*this, ShapeExtentMessage());
     return;
   }
   SetModalResult(mrOk);

@@ -2,11 +2,8 @@
 #include "panels/TFormObjectAdd.h"
 
 #include "app/DialogLayout.h"
-#include "core/MessageBox.h"
 #include "panels/ShapeExtent.h"
-#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
-#include "platform_qt/WindowHandle.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -131,8 +128,7 @@ void TFormObjectAdd::BitBtn1Click() {
   NRECT rect;
   if (!ObjectAddRect(kAddAtTypedPosition, PositionEdit.WidthPixels, PositionEdit.HeightPixels, SizeEdit.WidthPixels,
                      SizeEdit.HeightPixels, TObjectAddPlace{}, rect)) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ShapeExtentMessage(), platform::msgbox::kIconWarning,
-                  platform::msgbox::kButtonsOk);
+    Warn(*this, ShapeExtentMessage());
     return;
   }
   SetModalResult(mrOk);

@@ -3,12 +3,10 @@
 
 #include "app/DialogLayout.h"
 #include "core/MathUtil.h"
-#include "core/MessageBox.h"
 #include "core/StringConvert.h"
 #include "geometry/CShape.h"
 #include "geometry/PolygonFill.h"
 #include "panels/ShapeExtent.h"
-#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
 
@@ -112,8 +110,7 @@ void TFormObjectAddPolygon::BitBtn1Click() {
   double radius = 0.0, ratio = 0.0;
   int corners = 0;
   if (!GetPolygonParams(radius, ratio, corners)) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ShapeExtentMessage(), platform::msgbox::kIconWarning,
-                  platform::msgbox::kButtonsOk);
+    Warn(*this, ShapeExtentMessage());
     return;
   }
   SetModalResult(mrOk);

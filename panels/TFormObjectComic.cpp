@@ -4,12 +4,9 @@
 
 #include "app/DialogLayout.h"
 #include "core/MathUtil.h"
-#include "core/MessageBox.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
-#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
-#include "platform_qt/WindowHandle.h"
 #include "vector/CMangaVector.h"
 
 #include <cmath>
@@ -189,8 +186,7 @@ void TFormObjectComic::BitBtnOkClick() {
   TComicTemplateSize check;
   std::string bad;
   if (!ComicSizeFromFields(Fields(), check, bad)) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ComicSizeMessage(bad), platform::msgbox::kIconWarning,
-                  platform::msgbox::kButtonsOk);
+    Warn(*this, ComicSizeMessage(bad));
     for (TEdit* edit : SizeEdits()) {
       if (edit->GetText() == bad) {
         edit->SetFocus();

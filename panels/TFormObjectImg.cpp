@@ -4,13 +4,11 @@
 
 #include "app/DialogLayout.h"
 #include "core/MathUtil.h"
-#include "core/MessageBox.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
 #include "image/CImage8.h"
 #include "image/ImageTypes.h"
 #include "image/NRECT.h"
-#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
 #include "vector/CMangaVector.h"
@@ -157,11 +155,10 @@ void TFormObjectImg::LoadPicture(CMangaVector& object) {
   CImage32 thumb32(w, h);
   CImage8 thumb8(w, h);
   object.RenderThumbnail(thumb32, thumb8);
+  Picture.Resize(w, h);
   if (object.bpp == 32) {
-    Picture.Resize(w, h);
     Picture.BltCopy(0, 0, thumb32);
   } else {
-    Picture.Resize(w, h);
     Picture.Fill(0xFFFFFFFF);
     TBltInfo32 info;
     info.op = kBltOpPaint;
@@ -221,8 +218,7 @@ void TFormObjectImg::WarnDpi() {
   if (warned_ && text == warnedDpi_) return;
   warned_ = true;
   warnedDpi_ = text;
-  MessageDialog(platform_qt::ToWindowHandle(Widget()), ImageObjectDpiMessage(text), platform::msgbox::kIconWarning,
-                platform::msgbox::kButtonsOk);
+  Warn(*this, ImageObjectDpiMessage(text));
 }
 
 void TFormObjectImg::FormActivate() {
@@ -233,8 +229,7 @@ void TFormObjectImg::FormActivate() {
 void TFormObjectImg::BitBtnOkClick() {
   std::int32_t dpi = 0;
   if (!ParseImageObjectDpi(ComboBoxDpi.GetText(), dpi)) {
-    MessageDialog(platform_qt::ToWindowHandle(Widget()), ImageObjectDpiMessage(ComboBoxDpi.GetText()),
-                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+    Warn(*this, ImageObjectDpiMessage(ComboBoxDpi.GetText()));
     ComboBoxDpi.SetFocus();
     return;
   }
