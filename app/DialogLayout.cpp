@@ -1,6 +1,10 @@
 #include "app/DialogLayout.h"
 
+#include "core/MessageBox.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/TUpDown.h"
+#include "platform_qt/WindowHandle.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -30,9 +34,28 @@ void MakeButtons(TButton& ok, TButton& cancel, int left, int top) {
   cancel.ModalResult = mrCancel;
 }
 
+void PlaceControls(std::initializer_list<TControlPlace> places) {
+  for (const TControlPlace& p : places) {
+    p.control->SetBounds(p.x, p.y, p.w, p.h);
+    if (p.caption != nullptr) p.control->SetCaption(platform::Utf8ToSjis(p.caption));
+  }
+}
+
+void AttachUpDown(TUpDown& arrows, TEdit& edit, int min, int max, int position) {
+  arrows.SetAssociate(&edit);
+  arrows.SetMin(min);
+  arrows.SetMax(max);
+  arrows.SetPosition(position);
+}
+
 void FocusAll(TEdit& edit) {
   edit.SetFocus();
   edit.SelectAll();
+}
+
+void Warn(TForm& form, const std::string& message) {
+  MessageDialog(platform_qt::ToWindowHandle(form.Widget()), message, platform::msgbox::kIconWarning,
+                platform::msgbox::kButtonsOk);
 }
 
 TModalResult ShowModalFrom(TForm& dialog, TForm& owner) {

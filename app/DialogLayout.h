@@ -6,15 +6,32 @@
 #include "platform_qt/TEdit.h"
 #include "platform_qt/TForm.h"
 
+#include <initializer_list>
+#include <string>
+
 namespace tesk {
+
+class TUpDown;
 
 // A fixed-size dialog frame (caption in UTF-8, client size) centred on the
 // primary screen.
 void MakeDialog(TForm& form, const char* caption, int width, int height);
 // "OK" (default, mrOk) at (left, top) and "キャンセル" (mrCancel) beside it.
 void MakeButtons(TButton& ok, TButton& cancel, int left, int top);
+// One control's bounds and, when given, its caption (UTF-8).
+struct TControlPlace {
+  TControl* control;
+  int x, y, w, h;
+  const char* caption = nullptr;
+};
+// A dialog's layout table: each control placed and captioned.
+void PlaceControls(std::initializer_list<TControlPlace> places);
+// Arrows stepping the edit's number in min .. max, starting at position.
+void AttachUpDown(TUpDown& arrows, TEdit& edit, int min, int max, int position);
 // The edit focused with all its text selected, so typing replaces it.
 void FocusAll(TEdit& edit);
+// A warning on the dialog, with an OK button.
+void Warn(TForm& form, const std::string& message);
 // Shows the dialog modally, then gives the keyboard back to the window the
 // command came from: without that no window may take the activation back
 // (no window manager does it), and the main window would see no active

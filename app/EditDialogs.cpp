@@ -34,11 +34,6 @@ void MakeSizeRow(TLabel& label, const char* caption, TEdit& edit, TComboBox& uni
   units.SetItemIndex(0);
 }
 
-void Warn(TForm& form, const std::string& message) {
-  MessageDialog(platform_qt::ToWindowHandle(form.Widget()), message, platform::msgbox::kIconWarning,
-                platform::msgbox::kButtonsOk);
-}
-
 // Both edits must hold numbers that fit a canvas side once in pixels.
 bool ReadSizes(CUnitSizeEdit& edit, int dpi, std::string& message) {
   for (TEdit* field : {edit.WidthEdit, edit.HeightEdit}) {
@@ -326,6 +321,12 @@ TFormRasterizeOption::TFormRasterizeOption() {
 
 void TFormRasterizeOption::FormActivate() {
   if (BitBtnOk.GetEnabled()) BitBtnOk.SetFocus();
+}
+
+void TFormRasterizeOption::PrepareForPrint() {
+  ComboBoxBpp.SetEnabled(false);
+  ComboBoxBpp.SetItemIndex(1);
+  CheckBoxHalftone.SetEnabled(true);
 }
 
 }  // namespace tesk

@@ -124,6 +124,9 @@ class TFormRasterizeOption : public TForm {
 public:
   TFormRasterizeOption();
   void FormActivate();
+  // For printing project pages: always 8-bit grey (the depth list off), the
+  // halftone box on; the colour box stays as the last caller left it.
+  void PrepareForPrint();
 
   TLabel LabelBpp{this};
   TComboBox ComboBoxBpp{this};

@@ -3,6 +3,7 @@
 
 #include "app/TMainForm.h"
 #include "panels/GeometryMenus.h"
+#include "panels/TFormKomaDiv.h"
 #include "panels/TFormLayer.h"
 #include "panels/TFormObject.h"
 
@@ -23,6 +24,7 @@ void InstallPanels(TShellSeams& seams) {
     };
     InstallObjectWindow(mainForm, std::move(hooks));
     InstallGeometryCommands(mainForm);
+    InstallPanelDivisionDialog(mainForm);
   };
 }
 

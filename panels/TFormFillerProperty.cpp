@@ -1,6 +1,7 @@
 // The fill property dialog: layout, the three choices and the preview.
 #include "panels/TFormFillerProperty.h"
 
+#include "app/DialogLayout.h"
 #include "fill/CFillerInfo.h"
 #include "panels/CMangaViewFill.h"
 #include "platform/TextConvert.h"
@@ -25,21 +26,13 @@ TFormFillerProperty::TFormFillerProperty() {
   SetClientSize(260, 180);
   PageControl.SetBounds(4, 4, 252, 120);
   TabSheetGrad.SetCaption(Sjis("グラデーション"));
-  struct TPlace {
-    TControl* control;
-    int x, y, w, h;
-    const char* caption;
-  } places[] = {
-      {&LabelType, 8, 10, 40, 16, "形状"},       {&ComboBoxGradType, 52, 8, 120, 21, nullptr},
-      {&LabelWrap, 8, 36, 40, 16, "ラップ"},     {&ComboBoxGradWrap, 52, 34, 120, 21, nullptr},
-      {&LabelFill, 8, 62, 40, 16, "塗り"},       {&ComboBoxGradFill, 52, 60, 120, 21, nullptr},
-      {&PaintBoxGrad, 186, 8, kPreviewSide, kPreviewSide, nullptr},
+  PlaceControls({
+      {&LabelType, 8, 10, 40, 16, "形状"},       {&ComboBoxGradType, 52, 8, 120, 21},
+      {&LabelWrap, 8, 36, 40, 16, "ラップ"},     {&ComboBoxGradWrap, 52, 34, 120, 21},
+      {&LabelFill, 8, 62, 40, 16, "塗り"},       {&ComboBoxGradFill, 52, 60, 120, 21},
+      {&PaintBoxGrad, 186, 8, kPreviewSide, kPreviewSide},
       {&BitBtnOk, 96, 130, 75, 25, "OK"},       {&BitBtnCancel, 176, 130, 75, 25, "キャンセル"},
-  };
-  for (const TPlace& p : places) {
-    p.control->SetBounds(p.x, p.y, p.w, p.h);
-    if (p.caption != nullptr) p.control->SetCaption(Sjis(p.caption));
-  }
+  });
   const auto fillBox = [this](TComboBox& box, std::initializer_list<const char*> items) {
     box.SetStyle(TComboBoxStyle::csDropDownList);
     for (const char* item : items) box.Items().Add(Sjis(item));

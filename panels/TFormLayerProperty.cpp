@@ -3,6 +3,7 @@
 // canvas, the colour picker and the name presets.
 #include "panels/TFormLayerProperty.h"
 
+#include "app/DialogLayout.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
@@ -112,44 +113,35 @@ TFormLayerProperty::TFormLayerProperty(TMainForm& mainForm) : mainForm_(mainForm
     SetLeft(area.x() + (area.width() - GetWidth()) / 2);
     SetTop(area.y() + (area.height() - GetHeight()) / 2);
   }
-  struct TPlace {
-    TControl* control;
-    int x, y, w, h;
-    const char* caption;
-  };
-  const TPlace places[] = {
+  PlaceControls({
       {&LabelName, 8, 12, 40, 13, "名前"},
-      {&EditName, 56, 8, 170, 21, nullptr},
+      {&EditName, 56, 8, 170, 21},
       {&SpeedButton, 230, 8, 24, 21, ">>"},
       {&LabelAlphaCaption, 8, 42, 48, 13, "不透明度"},
-      {&PaintBoxAlpha, 56, 40, 150, 17, nullptr},
+      {&PaintBoxAlpha, 56, 40, 150, 17},
       {&LabelAlpha, 212, 42, 40, 13, "100%"},
       {&LabelMode, 8, 70, 40, 13, "演算"},
-      {&ComboBoxMode, 56, 66, 100, 21, nullptr},
+      {&ComboBoxMode, 56, 66, 100, 21},
       {&LabelColor, 8, 100, 40, 13, "カラー"},
-      {&PaintBox, 56, 98, 32, 32, nullptr},
-      {&PaintBoxGrad, 96, 98, 128, 128, nullptr},
-      {&PaintBoxHue, 228, 98, 21, 128, nullptr},
+      {&PaintBox, 56, 98, 32, 32},
+      {&PaintBoxGrad, 96, 98, 128, 128},
+      {&PaintBoxHue, 228, 98, 21, 128},
       {&LabelR, 8, 140, 60, 13, "R : 255"},
       {&LabelG, 8, 156, 60, 13, "G : 255"},
       {&LabelB, 8, 172, 60, 13, "B : 255"},
       {&LabelDensity, 8, 192, 80, 13, "[ 100 % ]"},
       {&LabelPreview, 268, 8, 80, 13, "レイヤー画像"},
-      {&PaintBoxPreview, 268, 24, kPreviewWidth, kPreviewHeight, nullptr},
+      {&PaintBoxPreview, 268, 24, kPreviewWidth, kPreviewHeight},
       {&LabelHalftone, 8, 236, 96, 13, "ハーフトーン処理"},
       {&CheckBoxHalftone, 108, 234, 72, 17, "適用する"},
       {&LabelLine, 184, 236, 16, 13, "線"},
-      {&ComboBoxHalftoneLine, 202, 232, 56, 21, nullptr},
+      {&ComboBoxHalftoneLine, 202, 232, 56, 21},
       {&LabelAA, 8, 262, 120, 13, "アンチエイリアシング"},
-      {&ComboBoxAA, 132, 258, 100, 21, nullptr},
+      {&ComboBoxAA, 132, 258, 100, 21},
       {&CheckBoxDraft, 8, 284, 250, 17, "参照・ラスタライズしない (下絵扱い)"},
       {&BitBtnOk, 288, 280, 81, 25, "OK"},
       {&BitBtnCancel, 374, 280, 81, 25, "キャンセル"},
-  };
-  for (const TPlace& p : places) {
-    p.control->SetBounds(p.x, p.y, p.w, p.h);
-    if (p.caption != nullptr) p.control->SetCaption(Sjis(p.caption));
-  }
+  });
   ComboBoxMode.SetStyle(TComboBoxStyle::csDropDownList);
   for (const char* mode : {"通常", "乗算", "加算", "反転"}) ComboBoxMode.Items().Add(Sjis(mode));
   ComboBoxHalftoneLine.SetStyle(TComboBoxStyle::csDropDown);

@@ -2,6 +2,7 @@
 #include "panels/TFormMove.h"
 
 #include "app/DialogLayout.h"
+#include "panels/ShapeExtent.h"
 
 namespace tesk {
 
@@ -22,6 +23,8 @@ TFormMove::TFormMove() {
   OffsetEdit.Bind(&EditX, &ComboBoxX, &EditY, &ComboBoxY);
   OffsetEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 0.0, 0.0, Dpi);
   MakeButtons(BitBtn1, BitBtn2, 16, 74);
+  BitBtn1.ModalResult = mrNone;
+  BitBtn1.OnClick = [this] { BitBtn1Click(); };
   // Read as typed: a unit change rewrites the text, which must not round the value.
   EditX.OnKeyUp = [this](std::uint16_t&, TShiftState) { EditXKeyUp(); };
   EditY.OnKeyUp = [this](std::uint16_t&, TShiftState) { EditYKeyUp(); };
@@ -35,5 +38,17 @@ void TFormMove::EditYKeyUp() { OffsetEdit.ReadHeight(Dpi); }
 void TFormMove::ComboBoxXSelect() { OffsetEdit.OnWidthUnitChange(Dpi); }
 void TFormMove::ComboBoxYSelect() { OffsetEdit.OnHeightUnitChange(Dpi); }
 void TFormMove::FormActivate() { FocusAll(EditX); }
+
+bool TFormMove::OffsetInRange() const {
+  return IsShapeExtent(OffsetEdit.WidthPixels) && IsShapeExtent(OffsetEdit.HeightPixels);
+}
+
+void TFormMove::BitBtn1Click() {
+  if (!OffsetInRange()) {
+    Warn(*this, ShapeExtentMessage());
+    return;
+  }
+  SetModalResult(mrOk);
+}
 
 }  // namespace tesk

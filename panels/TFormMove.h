@@ -22,6 +22,10 @@ public:
   void ComboBoxXSelect();
   void ComboBoxYSelect();
   void FormActivate();
+  // Both offsets IsShapeExtent: what the move command can take.
+  bool OffsetInRange() const;
+  // OK: an offset beyond the range keeps the dialog open with a message.
+  void BitBtn1Click();
 
   TLabel LabelX{this}, LabelY{this};
   TEdit EditX{this};

@@ -19,8 +19,12 @@
 #include "engine/RefreshFlags.h"
 #include "panels/ObjectConvertCommands.h"
 #include "panels/ObjectMenuRules.h"
-#include "panels/TFormObjectFill.h"
 #include "panels/TFormMove.h"
+#include "panels/TFormObjectAdd.h"
+#include "panels/TFormObjectAddPolygon.h"
+#include "panels/TFormObjectComic.h"
+#include "panels/TFormObjectFill.h"
+#include "panels/TFormObjectImg.h"
 #include "panels/TFormZoom.h"
 #include "vector/CMangaVector.h"
 #include "platform/MessageBoxCodes.h"
@@ -103,6 +107,9 @@ CImage32 KindIcon(int slot) {
 }
 
 }  // namespace
+
+TObjectDialogs::TObjectDialogs() = default;
+TObjectDialogs::~TObjectDialogs() = default;
 
 TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks)
     : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), Hooks(std::move(hooks)), mainForm_(mainForm) {
@@ -476,8 +483,41 @@ void TFormObject::ObjectCenterItemClick() {
 }
 
 TFormMove& TFormObject::FormMove() {
-  if (!formMove_) formMove_ = std::make_unique<TFormMove>();
-  return *formMove_;
+  if (!dialogs_.move) dialogs_.move = std::make_unique<TFormMove>();
+  return *dialogs_.move;
+}
+
+TFormObjectImg& TFormObject::FormObjectImg() {
+  if (!dialogs_.objectImg) {
+    dialogs_.objectImg = std::make_unique<TFormObjectImg>([this](CMangaVector&) { RefreshEditedObject(); });
+  }
+  return *dialogs_.objectImg;
+}
+
+TFormObjectComic& TFormObject::FormObjectComic() {
+  if (!dialogs_.comic) dialogs_.comic = std::make_unique<TFormObjectComic>();
+  return *dialogs_.comic;
+}
+
+TFormObjectAdd& TFormObject::FormObjectAdd() {
+  if (!dialogs_.add) dialogs_.add = std::make_unique<TFormObjectAdd>();
+  return *dialogs_.add;
+}
+
+TFormObjectAddPolygon& TFormObject::FormObjectAddPolygon() {
+  if (!dialogs_.addPolygon) dialogs_.addPolygon = std::make_unique<TFormObjectAddPolygon>();
+  return *dialogs_.addPolygon;
+}
+
+void TFormObject::RefreshEditedObject() {
+  TMDIChild* child = Document();
+  CMangaLayer* layer = child != nullptr ? child->Engine->GetCurrentLayer() : nullptr;
+  if (layer == nullptr || layer->kind != kLayerKindVector) return;
+  // A live preview: the caller marks the document modified when the edit is kept.
+  const bool modified = child->Engine->modified;
+  const std::uint32_t flags = RefreshObjectLayer(child->View, *layer);
+  child->Engine->modified = modified;
+  mainForm_.RefreshAllWindows(flags);
 }
 
 void TFormObject::ObjectMoveItemClick() {
@@ -487,7 +527,7 @@ void TFormObject::ObjectMoveItemClick() {
   dialog.Dpi = child->Engine->GetDpi();
   dialog.OffsetEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 0.0, 0.0, dialog.Dpi);
   const TModalResult result = runMoveDialog ? runMoveDialog(dialog) : dialog.ShowModal();
-  if (result != mrOk) return;
+  if (result != mrOk || !dialog.OffsetInRange()) return;
   CMangaLayer* layer = child->Engine->GetCurrentLayer();
   if (layer == nullptr || layer->kind != kLayerKindVector) return;
   layer->SetMoveOffset(dialog.OffsetEdit.WidthPixels, dialog.OffsetEdit.HeightPixels);
@@ -515,8 +555,8 @@ void TFormObject::ObjectConvertImageItemClick() {
 }
 
 TFormZoom& TFormObject::FormZoom() {
-  if (!formZoom_) formZoom_ = std::make_unique<TFormZoom>();
-  return *formZoom_;
+  if (!dialogs_.zoom) dialogs_.zoom = std::make_unique<TFormZoom>();
+  return *dialogs_.zoom;
 }
 
 void TFormObject::ScaleSelectedObjects(bool fixed) {
@@ -596,6 +636,20 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });
+  // Its dialogs, each at its own place in the start-up order.
+  const std::pair<const char*, void (*)(TFormObject&)> dialogs[] = {
+      {"TFormObjectImg", [](TFormObject& w) { w.FormObjectImg(); }},
+      {"TFormMove", [](TFormObject& w) { w.FormMove(); }},
+      {"TFormZoom", [](TFormObject& w) { w.FormZoom(); }},
+      {"TFormObjectAdd", [](TFormObject& w) { w.FormObjectAdd(); }},
+      {"TFormObjectAddPolygon", [](TFormObject& w) { w.FormObjectAddPolygon(); }},
+      {"TFormObjectComic", [](TFormObject& w) { w.FormObjectComic(); }},
+  };
+  for (const auto& [name, make] : dialogs) {
+    mainForm.Windows().RegisterWindow(name, [holder, make = make] {
+      if (*holder) make(**holder);
+    });
+  }
   // Written when the main window closes; the window then goes with it (its
   // close only hides it, so a shown one would hold the program open).
   mainForm.Windows().RegisterSettingsWriter(kObjectSection, [holder](CConfigFile& config) {

@@ -29,12 +29,30 @@ class QObject;
 namespace tesk {
 
 class CConfigFile;
+class CMangaVector;
 class TFormMove;
+class TFormObjectAdd;
+class TFormObjectAddPolygon;
+class TFormObjectComic;
+class TFormObjectImg;
 class TFormZoom;
 class TMDIChild;
 class TMainForm;
 
 inline constexpr const char* kObjectSection = "ObjectWindow";
+
+// The object window's dialogs, each made once (at its place in the start-up
+// order, or at its first use) and kept with their controls' state.
+struct TObjectDialogs {
+  TObjectDialogs();
+  ~TObjectDialogs();
+  std::unique_ptr<TFormObjectImg> objectImg;
+  std::unique_ptr<TFormMove> move;
+  std::unique_ptr<TFormZoom> zoom;
+  std::unique_ptr<TFormObjectAdd> add;
+  std::unique_ptr<TFormObjectAddPolygon> addPolygon;
+  std::unique_ptr<TFormObjectComic> comic;
+};
 
 struct TObjectWindowHooks {
   // The halftone dialog on a layer of the active document (the layer
@@ -102,6 +120,15 @@ public:
   TFormZoom& FormZoom();
   std::function<TModalResult(TFormMove&)> runMoveDialog;
   TFormMove& FormMove();
+  // The image object dialog; its live application redraws the active
+  // document's current layer.
+  TFormObjectImg& FormObjectImg();
+  TFormObjectComic& FormObjectComic();
+  TFormObjectAdd& FormObjectAdd();
+  TFormObjectAddPolygon& FormObjectAddPolygon();
+  // The active document's current vector layer drawn again after a dialog
+  // changed an object's properties while it is open; the modified flag stays.
+  void RefreshEditedObject();
 
   // Components.
   TStatusBar StatusBar{this};
@@ -136,8 +163,7 @@ private:
   void RunOnDocument(const std::function<std::uint32_t(TMDIChild&)>& command, std::uint32_t extraFlags);
 
   TMainForm& mainForm_;
-  std::unique_ptr<TFormZoom> formZoom_;
-  std::unique_ptr<TFormMove> formMove_;
+  TObjectDialogs dialogs_;
   std::vector<std::unique_ptr<QObject>> wheels_;
   bool painted_ = false;
 };

@@ -226,5 +226,34 @@ TEST_F(EditDocumentItemsTest, RasterisingOpensANewDocumentOrFillsTheClipboard) {
   EXPECT_TRUE(platform::Clipboard().Has(platform::TClipboardFormat::kDib));
 }
 
+// The merge sets the dialog from the document; printing project pages then
+// asks for grey pages with the halftone box on, and leaves the colour box
+// as the merge left it.
+TEST_F(EditDocumentItemsTest, RasterOptionsByCaller) {
+  TMDIChild* child = Open(kLayerKind32);
+  TFormRasterizeOption& dialog = *form_->FormRasterizeOption;
+  bool depthOn = false, colorOn = true;
+  Answer<TFormRasterizeOption>(dialog, false, [&](TFormRasterizeOption& d) {
+    depthOn = d.ComboBoxBpp.GetEnabled();
+    colorOn = d.CheckBoxColor.GetEnabled();
+  });
+  form_->EditLayerCombineItem.OnClick();
+  EXPECT_TRUE(depthOn);
+  EXPECT_FALSE(colorOn) << "no 1- or 8-bit layer of another colour";
+  EXPECT_FALSE(dialog.CheckBoxHalftone.GetEnabled()) << "no halftone layer";
+
+  dialog.PrepareForPrint();
+  EXPECT_FALSE(dialog.ComboBoxBpp.GetEnabled());
+  EXPECT_EQ(dialog.ComboBoxBpp.GetItemIndex(), 1);
+  EXPECT_TRUE(dialog.CheckBoxHalftone.GetEnabled());
+  EXPECT_FALSE(dialog.CheckBoxColor.GetEnabled()) << "as the merge left it";
+
+  Answer<TFormRasterizeOption>(dialog, false, [&](TFormRasterizeOption& d) { depthOn = d.ComboBoxBpp.GetEnabled(); });
+  form_->EditLayerCombineItem.OnClick();
+  EXPECT_TRUE(depthOn) << "the merge turns the depth list on again";
+  EXPECT_EQ(dialog.ComboBoxBpp.GetItemIndex(), 0) << "a 32-bit document needs colour";
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
 }  // namespace
 }  // namespace tesk

@@ -16,9 +16,12 @@
 #include "engine/CMangaUndo.h"
 #include "engine/UndoExecute.h"
 #include "panels/ObjectMenuRules.h"
+#include "panels/ShapeExtent.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormObjectFill.h"
+#include "panels/TFormObjectImg.h"
 #include "panels/TFormZoom.h"
+#include "tests/panels/DialogSteps.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/TPopupMenu.h"
 #include "tests/app/MainWindowFixture.h"
@@ -351,6 +354,138 @@ TEST_F(ObjectWindowTest, MoveDialogMovesTheSelectedObjectsAsOneStep) {
   const int steps = child->Undo.GetCount();
   w.ObjectMoveItem.OnClick();
   EXPECT_EQ(child->Undo.GetCount(), steps);
+}
+
+TEST_F(ObjectWindowTest, MoveDialogOpensAtZeroPixelsWhateverWasTypedBefore) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  child->Engine->SetDpi(300);
+  Add(child, Rect);
+  int shown = 0;
+  w.runMoveDialog = [&](TFormMove& dialog) {
+    EXPECT_EQ(dialog.Dpi, 300) << "the document's resolution";
+    for (TComboBox* units : {&dialog.ComboBoxX, &dialog.ComboBoxY}) EXPECT_EQ(units->GetItemIndex(), 0);
+    EXPECT_EQ(dialog.EditX.GetText(), "0");
+    EXPECT_EQ(dialog.EditY.GetText(), "0");
+    EXPECT_EQ(dialog.OffsetEdit.WidthPixels, 0.0);
+    // Leave inches and a value behind for the next opening.
+    dialog.ComboBoxY.SetItemIndex(CUnitSizeEdit::kInch);
+    dialog.ComboBoxYSelect();
+    dialog.EditY.SetText("2");
+    dialog.EditYKeyUp();
+    ++shown;
+    return mrCancel;
+  };
+  w.ObjectMoveItem.OnClick();
+  w.ObjectMoveItem.OnClick();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+TEST_F(ObjectWindowTest, MoveDialogRefusesAnOffsetBeyondTheRange) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
+  bool stayedOpen = false;
+  w.runMoveDialog = [&stayedOpen](TFormMove& d) {
+    const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(d, d.BitBtn1, d.BitBtn2, [&d] {
+      d.EditX.SetText("1e12");
+      d.EditXKeyUp();
+    });
+    stayedOpen = answer.stayedOpen;
+    return answer.result;
+  };
+  w.ObjectMoveItem.OnClick();
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, ShapeExtentMessage());
+  // Handed over all the same, the offset moves nothing.
+  w.runMoveDialog = [](TFormMove& d) {
+    d.EditY.SetText("-3e9");
+    d.EditYKeyUp();
+    return mrOk;
+  };
+  w.ObjectMoveItem.OnClick();
+  EXPECT_EQ(rect.bounds, NRECT(20, 10, 8, 4));
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+TEST_F(ObjectWindowTest, ScaleDialogKeepsTheTwoPercentagesTogetherWhileLocked) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
+  bool locked = true;
+  w.runZoomDialog = [&](TFormZoom& dialog) {
+    EXPECT_EQ(dialog.EditY.GetText(), "100") << "each opening starts at 100";
+    EXPECT_EQ(dialog.CheckBox.GetChecked(), locked) << "the check box keeps its last state";
+    dialog.EditX.SetText("50");
+    dialog.EditXKeyUp();
+    EXPECT_EQ(dialog.EditY.GetText(), locked ? "50" : "100");
+    dialog.EditY.SetText("abc");
+    dialog.EditYKeyUp();
+    EXPECT_EQ(dialog.EditX.GetText(), locked ? "abc" : "50") << "the text is copied as typed";
+    dialog.CheckBox.SetChecked(false);
+    dialog.EditX.SetText("50");
+    dialog.EditY.SetText("200");
+    return mrOk;
+  };
+  w.ObjectZoomFixedItem.OnClick();
+  EXPECT_EQ(rect.bounds, NRECT(20, 10, 4, 8)) << "0.5 across, 2.0 down, the corner kept";
+  locked = false;
+  w.ObjectZoomFixedItem.OnClick();
+  EXPECT_EQ(rect.bounds, NRECT(20, 10, 2, 16));
+}
+
+TEST_F(ObjectWindowTest, ScaleDialogRefusesPercentagesOutOfRange) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(20, 10, 8, 4); });
+  for (const char* text : {"0", "-50", "1e308", "10001", "nan", "inf"}) {
+    SCOPED_TRACE(text);
+    w.runZoomDialog = [text](TFormZoom& dialog) {
+      dialog.EditX.SetText("100");
+      dialog.EditY.SetText(text);
+      return mrOk;
+    };
+    const std::size_t messages = ui_.messageBoxes.size();
+    w.ObjectZoomItem.OnClick();
+    EXPECT_EQ(ui_.messageBoxes.size(), messages + 1);
+    EXPECT_EQ(rect.bounds, NRECT(20, 10, 8, 4));
+    EXPECT_EQ(child->Undo.GetCount(), 0);
+  }
+}
+
+TEST_F(ObjectWindowTest, ImageDialogAppliesLiveAndTheCallersUndoStepHoldsTheStateBefore) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& image = Add(child, [](CMangaVector& o) {
+    CImage32 pixels(16, 16);
+    pixels.Fill(0xFF0000FF);
+    ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
+  });
+  image.prop.alpha = 200;
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  layer.RasterizeVectors();
+  child->Engine->modified = false;
+  TFormObjectImg& d = w.FormObjectImg();
+  EXPECT_EQ(&d, &w.FormObjectImg()) << "made once and kept";
+
+  // What the property command does around the dialog.
+  d.LoadObject(image);
+  d.SavedProp = image.prop;
+  const std::uint32_t before = layer.vectorCache.GetPixel(8, 8);
+  d.AlphaBar.SetValue(0, 0);
+  d.FormMouseUp(0, 0);
+  EXPECT_EQ(image.prop.alpha, 0);
+  EXPECT_NE(layer.vectorCache.GetPixel(8, 8), before) << "the canvas shows the live opacity";
+  EXPECT_FALSE(child->Engine->modified) << "a live preview is not yet an edit";
+
+  image.prop = d.SavedProp;
+  child->Undo.PushVectorObject(image, child->Engine->GetCurrentLayerIndex(), 0, "Vector Property");
+  ASSERT_TRUE(d.StoreObject(image.prop));
+  EXPECT_EQ(image.prop.alpha, 0);
+  ExecuteUndoRedo(kUndoMode, nullptr, *child->Engine, child->View, child->Undo);
+  EXPECT_EQ(layer.GetObjectAt(0)->GetProp().alpha, 200) << "undo returns to the state from before the dialog";
 }
 
 TEST_F(ObjectWindowTest, MoveDialogUnitsKeepTheValueInPixels) {

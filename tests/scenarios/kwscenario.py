@@ -112,6 +112,11 @@ class Dump:
     def window(self, xid):
         return next((w for w in self.windows if w.get("window") == xid), None)
 
+    def modal_window(self, title):
+        """The window a modal loop runs for, when it has that title."""
+        dialog = self.window(self.modal) if self.modal else None
+        return dialog if dialog is not None and dialog.get("title") == title else None
+
     def of_class(self, cls):
         return [w for w in self.windows if w.cls == cls]
 

@@ -14,8 +14,7 @@ SPACING = (20, 25)
 
 
 def grid_dialog(dump):
-    dialog = dump.window(dump.modal) if dump.modal else None
-    return dialog if dialog is not None and dialog.get("title") == TITLE else None
+    return dump.modal_window(TITLE)
 
 
 def page_edits(dialog):

@@ -50,8 +50,7 @@ def layer_button(app, glyph):
 
 
 def property_dialog(dump):
-    dialog = dump.window(dump.modal) if dump.modal else None
-    return dialog if dialog is not None and dialog.get("title") == PROPERTY else None
+    return dump.modal_window(PROPERTY)
 
 
 def stored_place(left, top):

@@ -15,10 +15,7 @@ NAVIGATOR = "ナビゲータ"
 
 
 def modal_titled(title):
-    def probe(dump):
-        dialog = dump.window(dump.modal) if dump.modal else None
-        return dialog if dialog is not None and dialog.get("title") == title else None
-    return probe
+    return lambda dump: dump.modal_window(title)
 
 
 def node(dialog, cls, text):
