@@ -5,6 +5,7 @@
 #include "brush/CMangaBrush.h"
 
 #include "brush/CBrushStroke.h"
+#include "brush/CoverageComposite.h"
 #include "brush/internal/DabInput.h"
 #include "brush/script/BrushScriptHost.h"
 #include "core/MathUtil.h"
@@ -12,8 +13,11 @@
 #include "image/CImageTile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <span>
 
 namespace tesk {
 namespace {
@@ -240,24 +244,31 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
       if (target32.backup) target.Blt(TBltInfo32{}, rect.x, rect.y, *target32.backup, rect.x, rect.y, w, h);
     };
     const std::int8_t over = protectAlpha ? kBltOpPaint : kBltOpSourceOver;
-    const auto paint = [&](const CImageTile8* coverage, std::uint32_t colour, std::int8_t op) {
-      if (!coverage) return;
-      TBltInfo32 bi;
-      bi.op = op;
-      bi.paintColor = colour;
-      target.BltFromTile8(bi, rect.x, rect.y, *coverage, cx, cy, w, h);
+    // Backup and coverage in one pass per row.
+    const auto rebuild = [&](std::initializer_list<TCoveragePaint> paints) {
+      std::array<TCoveragePaint, 2> given;
+      std::size_t n = 0;
+      for (const TCoveragePaint& p : paints) {
+        if (p.coverage) given[n++] = p;
+      }
+      CompositeCoverage32(target, target32.backup, rect, cx, cy, std::span(given.data(), n));
+    };
+    const auto coverage = [](const CImageTile8* image, std::uint32_t colour, std::int8_t op) {
+      TCoveragePaint p;
+      p.coverage = image;
+      p.info.op = op;
+      p.info.paintColor = colour;
+      return p;
     };
     switch (kind) {
       case kBrushPen:
       case kBrushDot:
       case kBrushRound:
-        restore();
-        paint(target32.coverageA, info.foreColour, over);
+        rebuild({coverage(target32.coverageA, info.foreColour, over)});
         break;
       case kBrushEdgePen:
-        restore();
-        paint(target32.coverageA, info.foreColour, over);
-        paint(target32.coverageB, info.backColour, over);
+        rebuild({coverage(target32.coverageA, info.foreColour, over),
+                 coverage(target32.coverageB, info.backColour, over)});
         break;
       case kBrushWatercolour:
       case kBrushAirbrush:
@@ -270,8 +281,7 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
         break;
       case kBrushEraser:
       case kBrushDotEraser:
-        restore();
-        paint(target32.coverageA, 0, kBltOpEraseAlpha);
+        rebuild({coverage(target32.coverageA, 0, kBltOpEraseAlpha)});
         break;
       case kBrushCopyStamp:
         restore();
