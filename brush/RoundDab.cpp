@@ -14,6 +14,7 @@
 #include "image/kernels/RowKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -322,30 +323,38 @@ bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int m
 
 }  // namespace
 
-// The last blend of a dab: a stroke's pixels repeat (one colour and
-// opacity over a run of pixels a few dabs have made alike), and the
-// source-over onto a pixel with alpha costs three divisions.
-struct TBlendMemo {
-  std::uint32_t old = 0, colour = 0, result = 0;
-  unsigned opacity = 256;  // none yet
-
+// The recent blends of a dab: a stroke's pixels repeat (one colour over
+// pixels a few dabs have made alike, at the opacity of the full run or one
+// of the few edge scores), and the source-over onto a pixel with alpha
+// costs three divisions. Each blend is kept in the slot its inputs pick.
+class CBlendMemo {
+public:
   template <class TBlend>
   std::uint32_t Blend(std::uint32_t pixel, std::uint32_t c, unsigned a, TBlend&& blend) {
-    if (pixel != old || c != colour || a != opacity) {
-      old = pixel;
-      colour = c;
-      opacity = a;
-      result = pixel;
-      blend(&result);
+    TEntry& e = entries_[(a ^ pixel ^ (pixel >> 24)) & (kSlots - 1)];
+    if (pixel != e.old || c != e.colour || a != e.opacity) {
+      e.old = pixel;
+      e.colour = c;
+      e.opacity = a;
+      e.result = pixel;
+      blend(&e.result);
     }
-    return result;
+    return e.result;
   }
+
+private:
+  static constexpr unsigned kSlots = 16;
+  struct TEntry {
+    std::uint32_t old = 0, colour = 0, result = 0;
+    unsigned opacity = 256;  // none yet
+  };
+  std::array<TEntry, kSlots> entries_{};
 };
 
 bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
                double r, const TBltParam32& params) {
   const bool patterned = HasPattern(params);
-  TBlendMemo memo;
+  CBlendMemo memo;
   return DrawRoundDab<TMaskMode::kScale>(
       target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
       [&](const TRowView<std::uint32_t>& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
