@@ -88,6 +88,23 @@ struct TRectAccumulator {
   }
 };
 
+// The layer rebuilt over rect from its backup and the bound coverage images
+// of paints (at most two), in one pass per row.
+template <class TTiles, class TPaint>
+void RebuildFromCoverage(TTiles& target, const TTiles* backup, const NRECT& rect, int cx, int cy,
+                         std::initializer_list<TPaint> paints) {
+  std::array<TPaint, 2> given{};
+  std::size_t n = 0;
+  for (const TPaint& p : paints) {
+    if (p.coverage) given.at(n++) = p;
+  }
+  if constexpr (TTiles::kIs32) {
+    CompositeCoverage32(target, backup, rect, cx, cy, std::span<const TPaint>(given.data(), n));
+  } else {
+    CompositeCoverage8(target, backup, rect, cx, cy, std::span<const TPaint>(given.data(), n));
+  }
+}
+
 }  // namespace
 
 bool CMangaBrush::DrawNewSegment(CBrushStroke* stroke, NRECT* rect, const TStrokeDrawInfo* info, bool smooth) {
@@ -244,18 +261,11 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
       if (target32.backup) target.Blt(TBltInfo32{}, rect.x, rect.y, *target32.backup, rect.x, rect.y, w, h);
     };
     const std::int8_t over = protectAlpha ? kBltOpPaint : kBltOpSourceOver;
-    // Backup and coverage in one pass per row.
     const auto rebuild = [&](std::initializer_list<TCoveragePaint> paints) {
-      std::array<TCoveragePaint, 2> given;
-      std::size_t n = 0;
-      for (const TCoveragePaint& p : paints) {
-        if (p.coverage) given[n++] = p;
-      }
-      CompositeCoverage32(target, target32.backup, rect, cx, cy, std::span(given.data(), n));
+      RebuildFromCoverage(target, target32.backup, rect, cx, cy, paints);
     };
     const auto coverage = [](const CImageTile8* image, std::uint32_t colour, std::int8_t op) {
-      TCoveragePaint p;
-      p.coverage = image;
+      TCoveragePaint p{image, {}};
       p.info.op = op;
       p.info.paintColor = colour;
       return p;
@@ -296,33 +306,29 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
     }
   } else if (depth == 8 && target8.target) {
     CImageTile8& target = *target8.target;
-    const auto restore = [&] {
-      if (target8.backup) target.Blt(TBltInfo{}, rect.x, rect.y, *target8.backup, rect.x, rect.y, w, h);
+    const auto rebuild = [&](std::initializer_list<TCoveragePaint8> paints) {
+      RebuildFromCoverage(target, target8.backup, rect, cx, cy, paints);
     };
-    const auto paint = [&](const CImageTile8* coverage, std::uint8_t value, std::int8_t op) {
-      if (!coverage) return;
-      TBltInfo bi;
-      bi.op = op;
-      bi.paintValue = value;
-      target.BltTracked(bi, rect.x, rect.y, *coverage, cx, cy, w, h);
+    const auto coverage = [](const CImageTile8* image, std::uint8_t value, std::int8_t op) {
+      TCoveragePaint8 p{image, {}};
+      p.info.op = op;
+      p.info.paintValue = value;
+      return p;
     };
     switch (kind) {
       case kBrushPen:
       case kBrushAirbrush:
       case kBrushDot:
       case kBrushRound:
-        restore();
-        paint(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue);
+        rebuild({coverage(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue)});
         break;
       case kBrushEdgePen:
-        restore();
-        paint(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue);
-        paint(target8.coverageB, GetInkValue(info.backColour), kBltOpPaintValue);
+        rebuild({coverage(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue),
+                 coverage(target8.coverageB, GetInkValue(info.backColour), kBltOpPaintValue)});
         break;
       case kBrushEraser:
       case kBrushDotEraser:
-        restore();
-        paint(target8.coverageA, 0, kBltOpSubtract);
+        rebuild({coverage(target8.coverageA, 0, kBltOpSubtract)});
         break;
       case kBrushBlur:
         CompositeBlurKind(rect, brush, rMax);

@@ -5,25 +5,37 @@
 // have made it: when the restored or the painted segment is not all zero.
 #include "brush/CoverageComposite.h"
 
+#include "image/CBltTable.h"
+#include "image/CImageTile.h"
+#include "image/Clipping.h"
+#include "image/internal/TileBlit.h"
+#include "image/kernels/CrossRowKernels.h"
+#include "image/kernels/RowKernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
-
-#include "image/CBltTable.h"
-#include "image/CImageTile.h"
-#include "image/Clipping.h"
-#include "image/kernels/CrossRowKernels.h"
 
 namespace tesk {
 namespace {
 
 constexpr int kEdge = CImageTile32::kEdge;
 
+// The row kernel of a coverage paint at each depth.
+void PaintRow(const TBltInfo32& info, const std::uint8_t* src, int sx, std::uint32_t* dst, int dx, int n) {
+  BlendRow8To32(info, src, sx, dst, dx, n);
+}
+void PaintRow(const TBltInfo& info, const std::uint8_t* src, int sx, std::uint8_t* dst, int dx, int n) {
+  BlendRow8(info, src, sx, dst, dx, n);
+}
+
 // A paint clipped as its blit clips it; rows of the coverage without a tile
-// are skipped when the op leaves the target alone there.
+// are skipped when the blit would skip them (the op leaves the target alone
+// on an empty source).
+template <class TPaint>
 struct TClippedPaint {
-  const TCoveragePaint* paint = nullptr;
+  const TPaint* paint = nullptr;
   TCopyRect r;
   bool skipsEmpty = false;
 
@@ -33,8 +45,9 @@ struct TClippedPaint {
   }
 };
 
-bool AnyNonZero(const std::uint32_t* p, int n) {
-  std::uint32_t any = 0;
+template <class TPixel>
+bool AnyNonZero(const TPixel* p, int n) {
+  TPixel any = 0;
   for (int i = 0; i < n; ++i) any |= p[i];
   return any != 0;
 }
@@ -42,8 +55,9 @@ bool AnyNonZero(const std::uint32_t* p, int n) {
 // Target columns x0 .. x1 - 1 of a tile row (row[0] is target column
 // origin) painted from coverage row cy, target column x reading coverage
 // column x + delta, cut where the coverage's tiles end.
-void PaintPiece(const TBltInfo32& info, const CImageTile8& coverage, int cy, int delta, std::uint32_t* row, int origin,
-                int x0, int x1) {
+template <class TInfo, class TPixel>
+void PaintPiece(const TInfo& info, const CImageTile8& coverage, int cy, int delta, TPixel* row, int origin, int x0,
+                int x1) {
   static constexpr std::array<std::uint8_t, kEdge> kNoCoverage{};
   const int ty = cy / kEdge, tileRow = cy % kEdge;
   for (int x = x0; x < x1;) {
@@ -52,26 +66,27 @@ void PaintPiece(const TBltInfo32& info, const CImageTile8& coverage, int cy, int
     const int n = std::min(x1 - x, (tx + 1) * kEdge - c);
     const CImage8* tile = coverage.GetTile(tx, ty);
     const std::uint8_t* src = tile ? tile->GetPtr(0, tileRow) : kNoCoverage.data();
-    BlendRow8To32(info, src, c - tx * kEdge, row, x - origin, n);
+    PaintRow(info, src, c - tx * kEdge, row, x - origin, n);
     x += n;
   }
 }
 
-}  // namespace
-
-void CompositeCoverage32(CImageTile32& target, const CImageTile32* backup, const NRECT& rect, int coverageX,
-                         int coverageY, std::span<const TCoveragePaint> paints) {
+template <class TTiles, class TPaint>
+void CompositeCoverage(TTiles& target, const TTiles* backup, const NRECT& rect, int coverageX, int coverageY,
+                       std::span<const TPaint> paints) {
+  using Pixel = typename TTiles::Pixel;
   const bool targetReady = !target.GetRowBuffer().empty();
   // A backup that is the target restores nothing.
   TCopyRect restore{rect.x, rect.y, rect.width, rect.height, rect.x, rect.y};
   const bool restoring = backup && backup != &target && targetReady && !backup->GetRowBuffer().empty() &&
                          ClipCopyRect(backup->GetSize(), target.GetSize(), restore);
 
-  std::vector<TClippedPaint> clipped;
+  std::vector<TClippedPaint<TPaint>> clipped;
   clipped.reserve(paints.size());
-  for (const TCoveragePaint& paint : paints) {
-    TClippedPaint c{&paint, TCopyRect{coverageX, coverageY, rect.width, rect.height, rect.x, rect.y},
-                    BltOpSkipsEmptySource(paint.info.op)};
+  for (const TPaint& paint : paints) {
+    auto probe = [&](const std::uint8_t* s, Pixel* d, int n) { PaintRow(paint.info, s, 0, d, 0, n); };
+    TClippedPaint<TPaint> c{&paint, TCopyRect{coverageX, coverageY, rect.width, rect.height, rect.x, rect.y},
+                            internal::SkipsEmptySourceRows<TTiles, CImageTile8>(paint.info.op, probe)};
     const bool ready = targetReady && !paint.coverage->GetRowBuffer().empty() &&
                        ClipCopyRect(paint.coverage->GetSize(), target.GetSize(), c.r);
     // The dirty rectangle holds the rows the last blit drew: every row adds
@@ -93,19 +108,19 @@ void CompositeCoverage32(CImageTile32& target, const CImageTile32* backup, const
 
   int top = INT32_MAX, bottom = INT32_MIN;
   if (restoring) top = restore.dy, bottom = restore.dy + restore.h;
-  for (const TClippedPaint& c : clipped) {
+  for (const auto& c : clipped) {
     top = std::min(top, c.r.dy);
     bottom = std::max(bottom, c.r.dy + c.r.h);
   }
-  std::array<std::uint32_t, kEdge> scratch{};
-  std::vector<const TClippedPaint*> onRow;
+  std::array<Pixel, kEdge> scratch{};
+  std::vector<const TClippedPaint<TPaint>*> onRow;
   onRow.reserve(clipped.size());
   for (int y = top; y < bottom; ++y) {
     const bool restoreRow = restoring && y >= restore.dy && y < restore.dy + restore.h;
     int left = restoreRow ? restore.dx : INT32_MAX;
     int right = restoreRow ? restore.dx + restore.w : INT32_MIN;
     onRow.clear();
-    for (const TClippedPaint& c : clipped) {
+    for (const auto& c : clipped) {
       if (!c.OnRow(y)) continue;
       onRow.push_back(&c);
       left = std::min(left, c.r.dx);
@@ -115,8 +130,8 @@ void CompositeCoverage32(CImageTile32& target, const CImageTile32* backup, const
     const int ty = y / kEdge, tileRow = y % kEdge;
     for (int col = left / kEdge; col <= (right - 1) / kEdge; ++col) {
       const int origin = col * kEdge;
-      CImage32* tile = target.GetTile(col, ty);
-      std::uint32_t* row = scratch.data();
+      auto* tile = target.GetTile(col, ty);
+      Pixel* row = scratch.data();
       if (tile) {
         row = tile->GetPtr(0, tileRow);
       } else {
@@ -126,8 +141,8 @@ void CompositeCoverage32(CImageTile32& target, const CImageTile32* backup, const
       if (restoreRow) {
         const int x0 = std::max(restore.dx, origin), x1 = std::min(restore.dx + restore.w, origin + kEdge);
         if (x0 < x1) {
-          const auto bytes = static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t);
-          if (const CImage32* saved = backup->GetTile(col, ty)) {
+          const auto bytes = static_cast<std::size_t>(x1 - x0) * sizeof(Pixel);
+          if (const auto* saved = backup->GetTile(col, ty)) {
             std::memcpy(row + (x0 - origin), saved->GetPtr(0, tileRow) + (x0 - origin), bytes);
             restoredSomething = !tile && AnyNonZero(row + (x0 - origin), x1 - x0);
           } else if (tile) {
@@ -135,20 +150,36 @@ void CompositeCoverage32(CImageTile32& target, const CImageTile32* backup, const
           }
         }
       }
-      for (const TClippedPaint* c : onRow) {
+      // Each blit's row write makes the tile when its segment is not all zero,
+      // even if a later paint empties it again.
+      bool makes = restoredSomething;
+      for (const auto* c : onRow) {
         const int x0 = std::max(c->r.dx, origin), x1 = std::min(c->r.dx + c->r.w, origin + kEdge);
         if (x0 < x1) {
           PaintPiece(c->paint->info, *c->paint->coverage, c->r.sy + (y - c->r.dy), c->r.sx - c->r.dx, row, origin, x0,
                      x1);
         }
+        makes = makes || (!tile && AnyNonZero(row, kEdge));
       }
-      if (!tile && (restoredSomething || AnyNonZero(row, kEdge))) {
-        if (CImage32* made = target.GetOrCreateTile(col, ty)) {
-          std::memcpy(made->GetPtr(0, tileRow), row, sizeof(std::uint32_t) * kEdge);
+      if (!tile && makes) {
+        if (auto* made = target.GetOrCreateTile(col, ty)) {
+          std::memcpy(made->GetPtr(0, tileRow), row, sizeof(Pixel) * kEdge);
         }
       }
     }
   }
+}
+
+}  // namespace
+
+void CompositeCoverage32(CImageTile32& target, const CImageTile32* backup, const NRECT& rect, int coverageX,
+                         int coverageY, std::span<const TCoveragePaint> paints) {
+  CompositeCoverage(target, backup, rect, coverageX, coverageY, paints);
+}
+
+void CompositeCoverage8(CImageTile8& target, const CImageTile8* backup, const NRECT& rect, int coverageX,
+                        int coverageY, std::span<const TCoveragePaint8> paints) {
+  CompositeCoverage(target, backup, rect, coverageX, coverageY, paints);
 }
 
 }  // namespace tesk

@@ -74,49 +74,82 @@ void ExpectSameTiles(const TTiles& expected, const TTiles& actual, int seed) {
 }
 
 // The composite on target against the two blits on a copy of it.
-void ExpectSameAsTheBlits(int seed, CImageTile32& target, const CImageTile32* backup, const NRECT& rect, int coverageX,
-                          int coverageY, std::span<const TCoveragePaint> paints) {
-  CImageTile32 expected;
+template <class TTiles, class TPaint>
+void ExpectSameAsTheBlits(int seed, TTiles& target, const TTiles* backup, const NRECT& rect, int coverageX,
+                          int coverageY, std::span<const TPaint> paints) {
+  TTiles expected;
   ASSERT_TRUE(expected.Assign(target));
   GetBltDirtyRect() = NRECT(1, 2, 3, 4);
-  if (backup) expected.Blt(TBltInfo32{}, rect.x, rect.y, *backup, rect.x, rect.y, rect.width, rect.height);
-  for (const TCoveragePaint& p : paints) {
-    expected.BltFromTile8(p.info, rect.x, rect.y, *p.coverage, coverageX, coverageY, rect.width, rect.height);
+  if (backup) {
+    expected.Blt(typename TTiles::BltInfo{}, rect.x, rect.y, *backup, rect.x, rect.y, rect.width, rect.height);
+  }
+  for (const TPaint& p : paints) {
+    if constexpr (TTiles::kIs32) {
+      expected.BltFromTile8(p.info, rect.x, rect.y, *p.coverage, coverageX, coverageY, rect.width, rect.height);
+    } else {
+      expected.BltTracked(p.info, rect.x, rect.y, *p.coverage, coverageX, coverageY, rect.width, rect.height);
+    }
   }
   const NRECT expectedDirty = GetBltDirtyRect();
 
   GetBltDirtyRect() = NRECT(1, 2, 3, 4);
-  CompositeCoverage32(target, backup, rect, coverageX, coverageY, paints);
+  if constexpr (TTiles::kIs32) {
+    CompositeCoverage32(target, backup, rect, coverageX, coverageY, paints);
+  } else {
+    CompositeCoverage8(target, backup, rect, coverageX, coverageY, paints);
+  }
   ExpectSameTiles(expected, target, seed);
   EXPECT_TRUE(GetBltDirtyRect() == expectedDirty) << "seed " << seed;
 }
 
-TEST(CoverageComposite, MatchesTheRestoreAndCoverageBlitsPixelTileAndDirtyRect) {
+// Seeded layers, backups, coverages, rectangles and offsets at one depth:
+// pixel(rng) draws the layer's pixels, paint(rng, coverage) a paint.
+template <class TTiles, class TPaint, class TPixel, class TMakePaint>
+void ExpectSameAsTheBlitsForSeeds(TPixel&& pixel, TMakePaint&& makePaint) {
   for (int seed = 0; seed < 300; ++seed) {
     std::mt19937 rng(static_cast<std::uint32_t>(seed));
     const int layerW = Pick(rng, 1, 420), layerH = Pick(rng, 1, 300);
-    CImageTile32 backup, target;
+    TTiles backup, target;
     ASSERT_TRUE(backup.Resize(seed % 7 == 0 ? Pick(rng, 1, 420) : layerW, layerH));
     ASSERT_TRUE(target.Resize(layerW, layerH));
-    Scatter(rng, backup, 2, AnyPixel);
-    Scatter(rng, target, 3, AnyPixel);
+    Scatter(rng, backup, 2, pixel);
+    Scatter(rng, target, 3, pixel);
 
     CImageTile8 coverage[2];
-    TCoveragePaint paints[2];
+    TPaint paints[2];
     const int paintCount = Pick(rng, 0, 2);
-    const std::int8_t ops[] = {kBltOpSourceOver, kBltOpPaint, kBltOpEraseAlpha};
     for (int i = 0; i < 2; ++i) {
       ASSERT_TRUE(coverage[i].Resize(Pick(rng, 1, 420), Pick(rng, 1, 300)));
       Scatter(rng, coverage[i], 2, AnyCoverage);
-      paints[i].coverage = &coverage[i];
-      paints[i].info.op = ops[Pick(rng, 0, 2)];
-      paints[i].info.paintColor = AnyPixel(rng);
+      paints[i] = makePaint(rng, &coverage[i]);
     }
     const NRECT rect(Pick(rng, -140, layerW), Pick(rng, -140, layerH), Pick(rng, 0, 400), Pick(rng, 0, 300));
     const int coverageX = rect.x + Pick(rng, -150, 150), coverageY = rect.y + Pick(rng, -150, 150);
     ExpectSameAsTheBlits(seed, target, seed % 11 != 0 ? &backup : nullptr, rect, coverageX, coverageY,
-                         std::span(paints, static_cast<std::size_t>(paintCount)));
+                         std::span<const TPaint>(paints, static_cast<std::size_t>(paintCount)));
   }
+}
+
+TEST(CoverageComposite, MatchesTheRestoreAndCoverageBlitsPixelTileAndDirtyRect) {
+  ExpectSameAsTheBlitsForSeeds<CImageTile32, TCoveragePaint>(
+      AnyPixel, [](std::mt19937& rng, const CImageTile8* coverage) {
+        const std::int8_t ops[] = {kBltOpSourceOver, kBltOpPaint, kBltOpEraseAlpha};
+        TCoveragePaint p{coverage, {}};
+        p.info.op = ops[Pick(rng, 0, 2)];
+        p.info.paintColor = AnyPixel(rng);
+        return p;
+      });
+}
+
+TEST(CoverageComposite, At8BitsMatchesTheRestoreAndTrackedBlits) {
+  ExpectSameAsTheBlitsForSeeds<CImageTile8, TCoveragePaint8>(
+      AnyCoverage, [](std::mt19937& rng, const CImageTile8* coverage) {
+        const std::int8_t ops[] = {kBltOpPaintValue, kBltOpSubtract};
+        TCoveragePaint8 p{coverage, {}};
+        p.info.op = ops[Pick(rng, 0, 1)];
+        p.info.paintValue = AnyCoverage(rng);
+        return p;
+      });
 }
 
 TEST(CoverageComposite, ATileTheRestoreMadeStaysWhenTheEraserEmptiesIt) {
@@ -129,7 +162,7 @@ TEST(CoverageComposite, ATileTheRestoreMadeStaysWhenTheEraserEmptiesIt) {
   TCoveragePaint erase;
   erase.coverage = &coverage;
   erase.info.op = kBltOpEraseAlpha;
-  ExpectSameAsTheBlits(0, target, &backup, NRECT(100, 20, 90, 60), 100, 20, std::span(&erase, 1));
+  ExpectSameAsTheBlits(0, target, &backup, NRECT(100, 20, 90, 60), 100, 20, std::span<const TCoveragePaint>(&erase, 1));
   EXPECT_NE(target.GetTile(0, 0), nullptr);
   EXPECT_EQ(target.GetPixel(120, 30), 0u);
 }
