@@ -3,15 +3,15 @@
 // tiles and the blit dirty rectangle, over seeded images with present,
 // absent and empty tiles, rectangles across tile edges and off the images,
 // odd sizes and coverage offsets.
+#include "brush/CoverageComposite.h"
+#include "image/CBltTable.h"
+#include "image/CImageTile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 #include <vector>
-
-#include "brush/CoverageComposite.h"
-#include "image/CBltTable.h"
-#include "image/CImageTile.h"
 
 namespace tesk {
 namespace {
