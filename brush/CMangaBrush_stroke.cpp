@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <span>
+#include <type_traits>
 
 namespace tesk {
 namespace {
@@ -87,6 +88,19 @@ struct TRectAccumulator {
     maxY = std::max(maxY, y1);
   }
 };
+
+// A coverage image laid on by op with the colour (32 bits) or ink value (8 bits).
+template <class TPaint>
+TPaint CoveragePaint(const CImageTile8* image, std::uint32_t value, std::int8_t op) {
+  TPaint p{image, {}};
+  p.info.op = op;
+  if constexpr (std::is_same_v<TPaint, TCoveragePaint>) {
+    p.info.paintColor = value;
+  } else {
+    p.info.paintValue = static_cast<std::uint8_t>(value);
+  }
+  return p;
+}
 
 // The layer rebuilt over rect from its backup and the bound coverage images
 // of paints (at most two), in one pass per row.
@@ -264,12 +278,7 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
     const auto rebuild = [&](std::initializer_list<TCoveragePaint> paints) {
       RebuildFromCoverage(target, target32.backup, rect, cx, cy, paints);
     };
-    const auto coverage = [](const CImageTile8* image, std::uint32_t colour, std::int8_t op) {
-      TCoveragePaint p{image, {}};
-      p.info.op = op;
-      p.info.paintColor = colour;
-      return p;
-    };
+    const auto coverage = CoveragePaint<TCoveragePaint>;
     switch (kind) {
       case kBrushPen:
       case kBrushDot:
@@ -309,12 +318,7 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
     const auto rebuild = [&](std::initializer_list<TCoveragePaint8> paints) {
       RebuildFromCoverage(target, target8.backup, rect, cx, cy, paints);
     };
-    const auto coverage = [](const CImageTile8* image, std::uint8_t value, std::int8_t op) {
-      TCoveragePaint8 p{image, {}};
-      p.info.op = op;
-      p.info.paintValue = value;
-      return p;
-    };
+    const auto coverage = CoveragePaint<TCoveragePaint8>;
     switch (kind) {
       case kBrushPen:
       case kBrushAirbrush:
