@@ -5,6 +5,7 @@
 #include "brush/CMangaBrush.h"
 
 #include "brush/CBrushStroke.h"
+#include "brush/CoverageComposite.h"
 #include "brush/internal/DabInput.h"
 #include "brush/script/BrushScriptHost.h"
 #include "core/MathUtil.h"
@@ -12,8 +13,12 @@
 #include "image/CImageTile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <span>
+#include <type_traits>
 
 namespace tesk {
 namespace {
@@ -83,6 +88,36 @@ struct TRectAccumulator {
     maxY = std::max(maxY, y1);
   }
 };
+
+// A coverage image laid on by op with the colour (32 bits) or ink value (8 bits).
+template <class TPaint>
+TPaint CoveragePaint(const CImageTile8* image, std::uint32_t value, std::int8_t op) {
+  TPaint p{image, {}};
+  p.info.op = op;
+  if constexpr (std::is_same_v<TPaint, TCoveragePaint>) {
+    p.info.paintColor = value;
+  } else {
+    p.info.paintValue = static_cast<std::uint8_t>(value);
+  }
+  return p;
+}
+
+// The layer rebuilt over rect from its backup and the bound coverage images
+// of paints (at most two), in one pass per row.
+template <class TTiles, class TPaint>
+void RebuildFromCoverage(TTiles& target, const TTiles* backup, const NRECT& rect, int cx, int cy,
+                         std::initializer_list<TPaint> paints) {
+  std::array<TPaint, 2> given{};
+  std::size_t n = 0;
+  for (const TPaint& p : paints) {
+    if (p.coverage) given.at(n++) = p;
+  }
+  if constexpr (TTiles::kIs32) {
+    CompositeCoverage32(target, backup, rect, cx, cy, std::span<const TPaint>(given.data(), n));
+  } else {
+    CompositeCoverage8(target, backup, rect, cx, cy, std::span<const TPaint>(given.data(), n));
+  }
+}
 
 }  // namespace
 
@@ -240,24 +275,19 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
       if (target32.backup) target.Blt(TBltInfo32{}, rect.x, rect.y, *target32.backup, rect.x, rect.y, w, h);
     };
     const std::int8_t over = protectAlpha ? kBltOpPaint : kBltOpSourceOver;
-    const auto paint = [&](const CImageTile8* coverage, std::uint32_t colour, std::int8_t op) {
-      if (!coverage) return;
-      TBltInfo32 bi;
-      bi.op = op;
-      bi.paintColor = colour;
-      target.BltFromTile8(bi, rect.x, rect.y, *coverage, cx, cy, w, h);
+    const auto rebuild = [&](std::initializer_list<TCoveragePaint> paints) {
+      RebuildFromCoverage(target, target32.backup, rect, cx, cy, paints);
     };
+    const auto coverage = CoveragePaint<TCoveragePaint>;
     switch (kind) {
       case kBrushPen:
       case kBrushDot:
       case kBrushRound:
-        restore();
-        paint(target32.coverageA, info.foreColour, over);
+        rebuild({coverage(target32.coverageA, info.foreColour, over)});
         break;
       case kBrushEdgePen:
-        restore();
-        paint(target32.coverageA, info.foreColour, over);
-        paint(target32.coverageB, info.backColour, over);
+        rebuild({coverage(target32.coverageA, info.foreColour, over),
+                 coverage(target32.coverageB, info.backColour, over)});
         break;
       case kBrushWatercolour:
       case kBrushAirbrush:
@@ -270,8 +300,7 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
         break;
       case kBrushEraser:
       case kBrushDotEraser:
-        restore();
-        paint(target32.coverageA, 0, kBltOpEraseAlpha);
+        rebuild({coverage(target32.coverageA, 0, kBltOpEraseAlpha)});
         break;
       case kBrushCopyStamp:
         restore();
@@ -286,33 +315,24 @@ void CMangaBrush::Composite(const NRECT& rect, const TStrokeDrawInfo& info, cons
     }
   } else if (depth == 8 && target8.target) {
     CImageTile8& target = *target8.target;
-    const auto restore = [&] {
-      if (target8.backup) target.Blt(TBltInfo{}, rect.x, rect.y, *target8.backup, rect.x, rect.y, w, h);
+    const auto rebuild = [&](std::initializer_list<TCoveragePaint8> paints) {
+      RebuildFromCoverage(target, target8.backup, rect, cx, cy, paints);
     };
-    const auto paint = [&](const CImageTile8* coverage, std::uint8_t value, std::int8_t op) {
-      if (!coverage) return;
-      TBltInfo bi;
-      bi.op = op;
-      bi.paintValue = value;
-      target.BltTracked(bi, rect.x, rect.y, *coverage, cx, cy, w, h);
-    };
+    const auto coverage = CoveragePaint<TCoveragePaint8>;
     switch (kind) {
       case kBrushPen:
       case kBrushAirbrush:
       case kBrushDot:
       case kBrushRound:
-        restore();
-        paint(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue);
+        rebuild({coverage(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue)});
         break;
       case kBrushEdgePen:
-        restore();
-        paint(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue);
-        paint(target8.coverageB, GetInkValue(info.backColour), kBltOpPaintValue);
+        rebuild({coverage(target8.coverageA, GetInkValue(info.foreColour), kBltOpPaintValue),
+                 coverage(target8.coverageB, GetInkValue(info.backColour), kBltOpPaintValue)});
         break;
       case kBrushEraser:
       case kBrushDotEraser:
-        restore();
-        paint(target8.coverageA, 0, kBltOpSubtract);
+        rebuild({coverage(target8.coverageA, 0, kBltOpSubtract)});
         break;
       case kBrushBlur:
         CompositeBlurKind(rect, brush, rMax);

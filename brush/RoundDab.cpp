@@ -14,6 +14,7 @@
 #include "image/kernels/RowKernels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <type_traits>
@@ -117,11 +118,14 @@ struct TDabShape {
 // for a pixel the sub-samples still have to score, the coverage to score it
 // with (else null); it returns whether it changed the pixel, and rows where
 // none did are not written back. A row inside one present tile is changed
-// in place; any other goes through the target's row buffer.
-template <TMaskMode kMaskMode, class TTile, class TPixel>
+// in place; any other goes through the target's row buffer. settled(row,
+// px) names pixels that pixel would leave as they are whatever it is given:
+// they are left off both ends of each row before the row is scored, so the
+// rows that a stroke's earlier dabs settled cost no sub-sample scoring.
+template <TMaskMode kMaskMode, class TTile, class TPixel, class TSettled>
 void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y, double r,
              const TDabBox& box, const TDabShape& shape, CDiscCoverage& coverage, const TDabSampling& sampling,
-             TPixel&& pixel) {
+             TPixel&& pixel, TSettled&& settled) {
   const bool small = r <= 3.0;
   const std::uint32_t* distance = nullptr;
   const std::int32_t* falloff = nullptr;
@@ -169,7 +173,6 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
       scored = first < fullFirst || last > fullLast;
     }
     if (first > last) continue;
-    if (scored) coverage.SetRow(py);
     const int rowX = static_cast<int>(first), rowW = static_cast<int>(last - first + 1);
     constexpr int kEdge = TTile::kEdge;
     const int tileX = rowX / kEdge;
@@ -180,10 +183,16 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
     } else {
       target.GetRow(rowBuffer, rowX, py, rowW);
     }
+    int from = rowX, to = rowX + rowW - 1;
+    while (from <= to && settled(row, from)) ++from;
+    while (to > from && settled(row, to)) --to;
+    if (from > to) continue;
+    if (!shape.soft && !small) scored = from < fullFirst || to > fullLast;
+    if (scored) coverage.SetRow(py);
     const std::uint32_t* distanceRow =
         shape.soft ? distance + static_cast<std::size_t>(std::abs(py - box.cy)) * kDistanceSide : nullptr;
     bool changed = false;
-    for (int px = rowX; px < rowX + rowW; ++px) {
+    for (int px = from; px <= to; ++px) {
       unsigned a = shape.opacity;
       bool partial = false;
       if (shape.soft) {
@@ -297,22 +306,55 @@ bool HasPattern(const TBltParam8& p) { return p.colorPattern || p.grayPattern ||
 
 // One dab of the record's opacity, softness and grid: the box, then the
 // walk with the depth's pixel step.
-template <TMaskMode kMaskMode, class TTile, class TParams, class TPixel>
+// No pixel is settled: every pixel of the walk is handed to the step.
+constexpr auto kNoneSettled = [](const auto&, int) { return false; };
+
+template <TMaskMode kMaskMode, class TTile, class TParams, class TPixel, class TSettled = decltype(kNoneSettled)>
 bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
-                  double r, const TParams& params, bool softAlwaysFull, TPixel&& pixel) {
+                  double r, const TParams& params, bool softAlwaysFull, TPixel&& pixel, TSettled settled = {}) {
   TDabBox box;
   if (!FindDabBox(target.GetSize(), x, y, r, box)) return false;
   thread_local CDiscCoverage coverage;
   const TDabShape shape{params.opacity, params.softEdge != 0, params.softExponent, softAlwaysFull};
-  WalkDab<kMaskMode>(target, mask, maskOffsetX, maskOffsetY, x, y, r, box, shape, coverage, params.sampling, pixel);
+  WalkDab<kMaskMode>(target, mask, maskOffsetX, maskOffsetY, x, y, r, box, shape, coverage, params.sampling, pixel,
+                     settled);
   return true;
 }
 
 }  // namespace
 
+// The recent blends of a dab: a stroke's pixels repeat (one colour over
+// pixels a few dabs have made alike, at the opacity of the full run or one
+// of the few edge scores), and the source-over onto a pixel with alpha
+// costs three divisions. Each blend is kept in the slot its inputs pick.
+class CBlendMemo {
+public:
+  template <class TBlend>
+  std::uint32_t Blend(std::uint32_t pixel, std::uint32_t c, unsigned a, TBlend&& blend) {
+    TEntry& e = entries_[(a ^ pixel ^ (pixel >> 24)) & (kSlots - 1)];
+    if (pixel != e.old || c != e.colour || a != e.opacity) {
+      e.old = pixel;
+      e.colour = c;
+      e.opacity = a;
+      e.result = pixel;
+      blend(&e.result);
+    }
+    return e.result;
+  }
+
+private:
+  static constexpr unsigned kSlots = 16;
+  struct TEntry {
+    std::uint32_t old = 0, colour = 0, result = 0;
+    unsigned opacity = 256;  // none yet
+  };
+  std::array<TEntry, kSlots> entries_{};
+};
+
 bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
                double r, const TBltParam32& params) {
   const bool patterned = HasPattern(params);
+  CBlendMemo memo;
   return DrawRoundDab<TMaskMode::kScale>(
       target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
       [&](const TRowView<std::uint32_t>& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
@@ -322,11 +364,13 @@ bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, i
         const std::uint32_t c = patterned ? PatternColour(params, params.color, px, py) : params.color;
         std::uint32_t* p = row.data + (px - row.origin);
         const std::uint32_t old = *p;
-        if (params.composeOver) {
-          ComposeOver(p, c, a);
-        } else {
-          BlendPixelNormal(p, &c, static_cast<std::uint8_t>(a));
-        }
+        *p = memo.Blend(old, c, a, [&](std::uint32_t* q) {
+          if (params.composeOver) {
+            ComposeOver(q, c, a);
+          } else {
+            BlendPixelNormal(q, &c, static_cast<std::uint8_t>(a));
+          }
+        });
         return *p != old;
       });
 }
@@ -334,19 +378,23 @@ bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, i
 bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
               double r, const TBltParam8& params) {
   const bool patterned = HasPattern(params);
-  return DrawRoundDab<TMaskMode::kScale>(target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
-                             [&](const TRowView<std::uint8_t>& row, int px, int py, unsigned a,
-                                 const CDiscCoverage* edge) {
-                               std::uint8_t& p = row.data[px - row.origin];
-                               if (params.raiseOnly && p == 255) return false;
-                               if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
-                               if (params.dither && !ApplyNoise(px, py, a)) return false;
-                               if (a == 0) return false;
-                               const unsigned v = patterned ? PatternInk(params, params.color, px, py) : params.color;
-                               const std::uint8_t old = p;
-                               p = static_cast<std::uint8_t>(LayInk(p, v, a, params));
-                               return p != old;
-                             });
+  // Raising only, a full pixel stays as it is: the coverage dabs of a
+  // stroke find most of their rows full from the dabs before.
+  const bool raiseOnly = params.raiseOnly != 0;
+  return DrawRoundDab<TMaskMode::kScale>(
+      target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
+      [&](const TRowView<std::uint8_t>& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
+        std::uint8_t& p = row.data[px - row.origin];
+        if (raiseOnly && p == 255) return false;
+        if (edge && !ApplyScore(*edge, px, params.antiAlias != 0, a)) return false;
+        if (params.dither && !ApplyNoise(px, py, a)) return false;
+        if (a == 0) return false;
+        const unsigned v = patterned ? PatternInk(params, params.color, px, py) : params.color;
+        const std::uint8_t old = p;
+        p = static_cast<std::uint8_t>(LayInk(p, v, a, params));
+        return p != old;
+      },
+      [&](const TRowView<std::uint8_t>& row, int px) { return raiseOnly && row.data[px - row.origin] == 255; });
 }
 
 bool DrawDab1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,

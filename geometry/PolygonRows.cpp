@@ -90,7 +90,8 @@ struct TRowExtent {
 
 // The columns of `touched` for one row: each span's ends held to 0 .. width,
 // floor of the start and ceiling of the end. Their outermost two points
-// grow the rectangle as every span's would.
+// grow the rectangle as every span's would: one union of the row's
+// rectangle between them, as the two points' unions give.
 class CRowTouch {
 public:
   explicit CRowTouch(int width) : width_(width) {}
@@ -111,12 +112,21 @@ public:
     maxX_ = std::max(maxX_, hi);
   }
   void Flush(NRECT& touched, int y) const {
-    if (!any_) return;
-    touched.AddPoint(minX_, y);
-    touched.AddPoint(maxX_, y);
+    if (any_) AddRow(touched, y, std::min(minX_, maxX_), std::max(minX_, maxX_));
+  }
+  // The same with the points (x0, y) and (x1, y) too, in one union.
+  void Flush(NRECT& touched, int y, int x0, int x1) const {
+    if (!any_) {
+      AddRow(touched, y, std::min(x0, x1), std::max(x0, x1));
+      return;
+    }
+    AddRow(touched, y, std::min({x0, x1, minX_, maxX_}), std::max({x0, x1, minX_, maxX_}));
   }
 
 private:
+  // What AddPoint(lo, y) and AddPoint(hi, y) give, in one union.
+  static void AddRow(NRECT& touched, int y, int lo, int hi) { touched.Union(NRECT(lo, y, hi - lo + 1, 1)); }
+
   int width_;
   bool any_ = false;
   int minX_ = 0;
@@ -558,8 +568,10 @@ void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacit
     else full = TColumnRun{std::max(full.first, r.first), std::min(full.last, r.last)};
   }
   anyFull = anyFull && full.first <= full.last;
-  touch.Flush(info.touched, y);
-  if (!extent.any) return;
+  if (!extent.any) {
+    touch.Flush(info.touched, y);
+    return;
+  }
   const int x0 = std::clamp(extent.minX, 0, width - 1);
   const int x1 = std::clamp(extent.maxX, 0, width - 1);
   const auto average = [&](int x) {
@@ -585,8 +597,7 @@ void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacit
   } else {
     blend(x0, x1);
   }
-  info.touched.AddPoint(x0, y);
-  info.touched.AddPoint(x1, y);
+  touch.Flush(info.touched, y, x0, x1);
 }
 
 template <bool kNonZero>
@@ -613,11 +624,12 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
   TRowExtent extent;
   CRowTouch touch(width);
   const auto finish = [&](std::span<const TColumnRun> runsToStore) {
-    touch.Flush(info.touched, y);
-    if (!extent.any) return;
+    if (!extent.any) {
+      touch.Flush(info.touched, y);
+      return;
+    }
     CompositeRow(target, coverage, 4, y, extent, color, info.filler, runsToStore, info.antialias);
-    info.touched.AddPoint(std::clamp(extent.minX, 0, width - 1), y);
-    info.touched.AddPoint(std::clamp(extent.maxX, 0, width - 1), y);
+    touch.Flush(info.touched, y, std::clamp(extent.minX, 0, width - 1), std::clamp(extent.maxX, 0, width - 1));
   };
   if (convex) {
     ConvexRow<kNonZero>(target, y, color, opacity, info, crossings, runs);

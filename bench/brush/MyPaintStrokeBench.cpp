@@ -1,8 +1,11 @@
 // The points of PenStrokeBench.cpp drawn by libmypaint's stroke API onto its
-// fixed tiled A4 surface: a hard, opaque round brush whose radius follows
-// the pressure (log radius from -2.3 at pressure 0 to the pen's at 1, an
-// approximation of our linear width) with a dab every 0.1 radius, one
-// atomic block per point as a painting program does, on one thread.
+// fixed tiled A4 surface: a hard, opaque round brush whose radius is linear
+// in the pressure as the pen's (width x pressure / 2: the log radius mapped
+// through eight points spaced evenly in log pressure over the stroke's
+// 0.1 .. 1, within 1.4 % of the line) with a dab every 0.1 radius, one
+// atomic block per point as a painting program does, on one thread. The
+// surface is made once, outside the timing, and drawn over again by every
+// stroke, as the pen's page keeps its tiles (PenStroke.h).
 #include "bench/brush/PenStroke.h"
 
 #include <benchmark/benchmark.h>
@@ -29,11 +32,15 @@ void BM_MyPaintStroke(benchmark::State& state) {
   mypaint_brush_from_defaults(brush);
   const auto logRadius = static_cast<float>(std::log(width / 2));
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, logRadius);
-  mypaint_brush_set_mapping_n(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE, 2);
-  mypaint_brush_set_mapping_point(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE, 0,
-                                  0.0f, -2.3f);
-  mypaint_brush_set_mapping_point(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE, 1,
-                                  1.0f, 0.0f);
+  // log(r p) = log r + log p, piecewise linear between p = 0.1 x 10^(k / 7).
+  constexpr int kPoints = 8;
+  mypaint_brush_set_mapping_n(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE,
+                              kPoints);
+  for (int k = 0; k < kPoints; ++k) {
+    const double p = 0.1 * std::pow(10.0, k / static_cast<double>(kPoints - 1));
+    mypaint_brush_set_mapping_point(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, MYPAINT_BRUSH_INPUT_PRESSURE, k,
+                                    static_cast<float>(p), static_cast<float>(std::log(p)));
+  }
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_OPAQUE, 1.0f);
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_OPAQUE_MULTIPLY, 1.0f);
   mypaint_brush_set_mapping_n(brush, MYPAINT_BRUSH_SETTING_OPAQUE_MULTIPLY, MYPAINT_BRUSH_INPUT_PRESSURE, 0);

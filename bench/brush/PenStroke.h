@@ -50,11 +50,29 @@ struct TPenPage {
            colour.Resize(kA4Width, kA4Height) && coverageA.Resize(kA4Width, kA4Height) &&
            coverageB.Resize(kA4Width, kA4Height);
   }
-  // Empties what a stroke drew, for the next one.
+  // Empties what a stroke drew, for the next one. Zeroed in place, the tiles
+  // stay: the next stroke draws on memory that is already there, as
+  // libmypaint's surface is. Fresh() hands the tiles back instead, so the
+  // next stroke pays for new ones.
   void Clear() {
+    ZeroTiles(layer);
+    ZeroTiles(coverageA);
+    ZeroTiles(colour);
+  }
+  void Fresh() {
     layer.Clear();
     coverageA.Clear();
     colour.Clear();
+  }
+
+private:
+  template <class TTiles>
+  static void ZeroTiles(TTiles& image) {
+    for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+        if (auto* tile = image.GetTile(tx, ty)) tile->Fill(0);
+      }
+    }
   }
 };
 

@@ -2,8 +2,11 @@
 // renders the newest finished segment into coverage and rebuilds that part
 // of the layer. Widths 5, 40 and 200 on an A4 600 dpi 32-bit layer; the
 // counters give segments per second and the time per segment. The layer
-// and coverage are emptied between strokes, outside the timing.
-// MyPaintStrokeBench.cpp draws the same points through libmypaint.
+// and coverage are emptied between strokes, outside the timing, keeping
+// their tiles (the like-for-like row of MyPaintStrokeBench.cpp, which draws
+// the same points through libmypaint onto a surface made once); the fresh
+// row hands the tiles back instead, so each stroke pays for new memory as
+// the first stroke on an empty layer does.
 #include "bench/brush/PenStroke.h"
 #include "core/CpuFeatures.h"
 
@@ -13,7 +16,7 @@ namespace {
 
 using namespace tesk;
 
-void BM_PenStroke(benchmark::State& state) {
+void DrawPenStrokes(benchmark::State& state, bool freshTiles) {
   ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
   bench::TPenPage page;
   if (!page.Resize()) {
@@ -28,7 +31,11 @@ void BM_PenStroke(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(bench::DrawPenStroke(renderer, pen, kBrushPen, page, info));
     state.PauseTiming();
-    page.Clear();
+    if (freshTiles) {
+      page.Fresh();
+    } else {
+      page.Clear();
+    }
     state.ResumeTiming();
   }
   const double segments = bench::kPenStrokePoints;
@@ -37,6 +44,10 @@ void BM_PenStroke(benchmark::State& state) {
       segments, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void BM_PenStroke(benchmark::State& state) { DrawPenStrokes(state, false); }
+void BM_PenStrokeFreshTiles(benchmark::State& state) { DrawPenStrokes(state, true); }
+
 BENCHMARK(BM_PenStroke)->ArgName("width")->Arg(5)->Arg(40)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PenStrokeFreshTiles)->ArgName("width")->Arg(40)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

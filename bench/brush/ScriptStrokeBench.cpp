@@ -1,7 +1,9 @@
 // The pen stroke of PenStroke.h drawn by a script brush that stamps one
 // bs_ellipse of the dab's width per dab, and by the built-in round brush at
-// the same width, on an A4 600 dpi 32-bit layer. Both draw as the input
-// controller does, a segment per new point.
+// the same width and the same minimum radius (the round brush's floor of
+// 0.6 of the width, so both draw alike at low pressure), on an A4 600 dpi
+// 32-bit layer. Both draw as the input controller does, a segment per new
+// point.
 //
 // And what the sandbox's budget costs a script that only computes: the same
 // Lua loop run in a sandboxed state (budget hook, counting allocator, its
@@ -24,6 +26,7 @@ namespace {
 using namespace tesk;
 
 constexpr double kWidth = 40.0;
+constexpr double kMinRatio = 0.6;  // CBrushInfo::MinRatio() of the round brush
 
 void DrawStrokeOf(benchmark::State& state, CBrushInfo& brush, std::uint8_t kind) {
   ProbeCpuFeatures(GetCpuFeatures());
@@ -57,7 +60,7 @@ void BM_ScriptBrushStroke(benchmark::State& state) {
   CBrushInfo brush;
   brush.SetScriptPreset();
   brush.scriptFile = "stamp.bs";
-  brush.SetBasics(kWidth, true, false, 0.0);
+  brush.SetBasics(kWidth, true, false, kMinRatio);
   DrawStrokeOf(state, brush, kBrushScript);
   std::filesystem::remove_all(folder);
 }
@@ -65,7 +68,7 @@ void BM_ScriptBrushStroke(benchmark::State& state) {
 void BM_RoundBrushStroke(benchmark::State& state) {
   CBrushInfo brush;
   brush.SetRoundPreset();
-  brush.SetBasics(kWidth, true, false, 0.6);
+  brush.SetBasics(kWidth, true, false, kMinRatio);
   DrawStrokeOf(state, brush, kBrushRound);
 }
 

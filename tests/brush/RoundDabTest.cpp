@@ -8,9 +8,11 @@
 #include "image/CBltTable.h"
 #include "image/CDither.h"
 #include "image/CImageTile.h"
+#include "image/kernels/PixelKernels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -245,6 +247,109 @@ TEST(DrawDab32, SoftDabLeavesPixelsBeyondItsRadiusPlusOne) {
   }
   EXPECT_GT(changed, 200);
   EXPECT_EQ(t.image.GetPixel(60, 70), 0xFF000000u) << "full opacity at the centre";
+}
+
+// Seeded dabs drawn one over another on a 140 x 140 layer that starts as
+// runs of a few equal pixels (left half) and noise (right half): each pixel
+// must end as its own start value blended dab by dab at the reference
+// opacities, whatever its neighbours were. start(rng, px, py) gives the
+// start, draw(image, dab, i) draws dab i, blend(value, i, a) is the rule.
+template <class TTiles, class TStart, class TDraw, class TBlend>
+void ExpectEachPixelBlendedOnItsOwn(std::uint32_t seed, TStart&& start, TDraw&& draw, TBlend&& blend) {
+  std::mt19937 rng(seed);
+  const std::vector<TDabSpec> dabs = RandomDabs(seed, 90);
+  TTiles image;
+  ASSERT_TRUE(image.Resize(140, 140));
+  std::vector<decltype(image.GetPixel(0, 0))> expect(140 * 140);
+  for (int py = 0; py < 140; ++py) {
+    for (int px = 0; px < 140; ++px) {
+      image.SetPixel(px, py, start(rng, px, py));
+      expect[static_cast<std::size_t>(py * 140 + px)] = image.GetPixel(px, py);
+    }
+  }
+  for (std::size_t i = 0; i < dabs.size(); ++i) {
+    const TDabSpec& d = dabs[i];
+    ASSERT_TRUE(draw(image, d, i));
+    for (int py = 0; py < 140; ++py) {
+      for (int px = 0; px < 140; ++px) {
+        const int a = ReferenceScaled(d, px, py);
+        auto& e = expect[static_cast<std::size_t>(py * 140 + px)];
+        if (a > 0) e = blend(e, i, static_cast<unsigned>(a));
+      }
+    }
+  }
+  int mismatches = 0;
+  for (int py = 0; py < 140 && mismatches < 3; ++py) {
+    for (int px = 0; px < 140 && mismatches < 3; ++px) {
+      const auto e = expect[static_cast<std::size_t>(py * 140 + px)];
+      if (image.GetPixel(px, py) == e) continue;
+      ++mismatches;
+      ADD_FAILURE() << "seed " << seed << " pixel " << px << "," << py << std::hex << " got "
+                    << +image.GetPixel(px, py) << " expected " << +e;
+    }
+  }
+}
+
+// The 32-bit blends of AlphaArithmetic, written from their rules.
+std::uint32_t ReferenceOver(std::uint32_t d, std::uint32_t c, unsigned a, bool over) {
+  if (!over) {
+    BlendPixelNormal(&d, &c, static_cast<std::uint8_t>(a));
+    return d;
+  }
+  const unsigned da = d >> 24, ca = c >> 24;
+  if (da == 0) return a == 255 ? c : (c & 0x00FFFFFFu) | (ca * a / 255) << 24;
+  if (ca == 255 && a == 255) return c;
+  if (da == 255) {
+    BlendPixelOverOpaqueRounded(&d, &c, static_cast<std::uint8_t>(a));
+  } else {
+    BlendPixelOver(&d, &c, static_cast<std::uint8_t>(a));
+  }
+  return d;
+}
+
+TEST(DrawDab32, OverlappingDabsBlendEachPixelFromItsOwnValue) {
+  const std::uint32_t runs[] = {0u, 0xFF102030u, 0xFE405060u, 0x80FF00FFu, 0x00123456u};
+  const auto colour = [](std::size_t i) {
+    const std::uint32_t ramp = 0xFF000000u | (static_cast<std::uint32_t>(i) * 0x10203u);
+    return i % 3 == 0 ? 0xFF3366CCu : i % 3 == 1 ? 0x90C03010u : ramp;
+  };
+  for (const bool over : {true, false}) {
+    ExpectEachPixelBlendedOnItsOwn<CImageTile32>(
+        over ? 77 : 78,
+        [&](std::mt19937& rng, int px, int py) {
+          return px < 70 ? runs[(px / 7 + py / 3) % 5] : static_cast<std::uint32_t>(rng());
+        },
+        [&](CImageTile32& image, const TDabSpec& d, std::size_t i) {
+          TBltParam32 p = Params32(d, colour(i));
+          p.composeOver = over;
+          return DrawDab32(image, nullptr, 0, 0, d.x, d.y, d.r, p);
+        },
+        [&](std::uint32_t e, std::size_t i, unsigned a) { return ReferenceOver(e, colour(i), a, over); });
+  }
+}
+
+TEST(DrawDab8, OverlappingDabsLayInkOnEachPixelFromItsOwnValue) {
+  // Full pixels among the runs: raising only, the dabs must pass over them.
+  const std::uint8_t runs[] = {255, 254, 0, 255, 128, 1};
+  for (const bool raise : {true, false}) {
+    ExpectEachPixelBlendedOnItsOwn<CImageTile8>(
+        raise ? 91 : 92,
+        [&](std::mt19937& rng, int px, int py) {
+          return px < 70 ? runs[(px / 5 + py / 4) % 6] : static_cast<std::uint8_t>(rng());
+        },
+        [&](CImageTile8& image, const TDabSpec& d, std::size_t i) {
+          TBltParam8 p = Params8(d, static_cast<std::uint8_t>(40 + i * 2));
+          p.raiseOnly = raise;
+          return DrawDab8(image, nullptr, 0, 0, d.x, d.y, d.r, p);
+        },
+        [&](std::uint8_t e, std::size_t i, unsigned a) {
+          if (raise) return std::max<std::uint8_t>(e, static_cast<std::uint8_t>(a));
+          const auto v = static_cast<std::uint8_t>(40 + i * 2);
+          if (a == 255) return v;
+          BlendPixel8(&e, &v, static_cast<std::uint8_t>(a));
+          return e;
+        });
+  }
 }
 
 TEST(DrawDab32, AlphaArithmetic) {
