@@ -6,7 +6,11 @@
 // Each row is asked for as its own run and as the neighbour of the runs above
 // and below, so the words are kept per 128 x 128 block once worked out,
 // beside a bit per pixel that this fill has set (most seeds land on pixels
-// already set, and those bits stay in the cache where the mask would not).
+// already set, and those bits stay in the cache where the mask would not;
+// a block whose mask tile was clear at the start needs no mask read at all).
+// A region's time goes mostly to waiting for reference rows met for the
+// first time, so a run asks the cache for the rows two away from it before
+// its seeds get there.
 #include "fill/FloodFill.h"
 
 #include "engine/CMangaEngine.h"
@@ -40,6 +44,13 @@ int SumLimit32(int tolerance) {
 
 int AbsDiff(int a, int b) { return a > b ? a - b : b - a; }
 
+// Asks the cache for the lines holding the n bytes from p (n > 0).
+void PrefetchBytes(const void* p, std::size_t n) {
+  const auto first = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63};
+  const auto last = reinterpret_cast<std::uintptr_t>(p) + n - 1;
+  for (std::uintptr_t a = first; a <= last; a += 64) __builtin_prefetch(reinterpret_cast<const void*>(a));
+}
+
 int SumDiff32(std::uint32_t a, std::uint32_t b) {
   int s = 0;
   for (int shift = 0; shift < 32; shift += 8) s += AbsDiff(static_cast<int>(a >> shift & 0xFFu), static_cast<int>(b >> shift & 0xFFu));
@@ -71,6 +82,9 @@ public:
     const std::uint32_t* p = tile->GetPtr(x0 & 127, y & 127);
     return PadWord(kernels_.fillable32(p, 64, c0_, limit_), x0, width, zeroFillable_);
   }
+  void Prefetch(int y, int k) const {
+    if (const CImage32* tile = ref_.GetTile(k >> 1, y >> 7)) PrefetchBytes(tile->GetPtr(k * 64 & 127, y & 127), 256);
+  }
 
   void Forget() {}
 
@@ -99,6 +113,9 @@ public:
     if (tile == nullptr || x0 >= width) return zeroFillable_ ? kAll : 0;
     const std::uint8_t* p = tile->GetPtr(x0 & 127, y & 127);
     return PadWord(kernels_.fillable8(p, 64, c0_, limit_), x0, width, zeroFillable_);
+  }
+  void Prefetch(int y, int k) const {
+    if (const CImage8* tile = ref_.GetTile(k >> 1, y >> 7)) PrefetchBytes(tile->GetPtr(k * 64 & 127, y & 127), 64);
   }
 
   void Forget() {}
@@ -130,6 +147,7 @@ public:
     std::memcpy(&bits, tile->GetPtr(x0 & 127, y & 127), sizeof bits);  // pixel x0 + i is bit i
     return PadWord(c0_ ? bits : ~bits, x0, width, zeroFillable_);
   }
+  void Prefetch(int, int) const {}
 
   void Forget() {}
 
@@ -161,6 +179,20 @@ public:
     if (row == nullptr) return 0;
     const int count = std::min(64, width - x0);
     return PadWord(kernels_.fillable32(row + x0, count, c0_, limit_), x0, width, true);
+  }
+  // Only a row the engine holds already: a hint must not compose one.
+  void Prefetch(int y, int k) {
+    const auto i = static_cast<std::size_t>(y);
+    if (i >= rows_.size()) return;
+    if (rowEpoch_[i] != epoch_ || rows_[i] == nullptr) {
+      // The row GetCompositeRowCached would give, if held already.
+      const auto& held = engine_.compositeRows;
+      if (held.size() != rows_.size() || held[i] == nullptr) return;
+      const std::uint32_t* row = held[i].get();
+      rows_[i] = row;
+      rowEpoch_[i] = epoch_;
+    }
+    PrefetchBytes(rows_[i] + k * 64, static_cast<std::size_t>(std::min(64, Width() - k * 64)) * 4);
   }
   // The engine may have dropped its rows (a progress call runs the message loop).
   void Forget() { ++epoch_; }
@@ -258,6 +290,10 @@ private:
     std::uint64_t words[kBlock * 2];
     std::uint64_t known[kBlock * 2 / 64];
     std::uint64_t set[kBlock * 2];
+    // The block's mask tile was absent or all 0 when the block was made,
+    // and the mask holds only this fill's pixels while it runs (the
+    // reference is not the mask).
+    bool maskClear;
   };
 
   std::size_t BlockIndex(int x, int y) const {
@@ -283,6 +319,8 @@ private:
       b = std::make_unique_for_overwrite<TBlock>();
       std::memset(b->known, 0, sizeof b->known);
       std::memset(b->set, 0, sizeof b->set);
+      const CImage8* tile = keepWords_ ? MaskTile(x / kBlock, y / kBlock, false) : nullptr;
+      b->maskClear = keepWords_ && (tile == nullptr || tile->IsClear());
     }
     return *b;
   }
@@ -306,9 +344,20 @@ private:
     return b.words[i];
   }
 
+  void PrefetchWords(int y, int xl, int xr) {
+    if (y < 0 || y >= height_) return;
+    for (int k = xl >> 6; k <= xr >> 6; ++k) {
+      const TBlock* b = FindBlock(k * 64, y);
+      const unsigned i = (static_cast<unsigned>(y) % kBlock) * 2 + (static_cast<unsigned>(k) & 1u);
+      if (b == nullptr || (b->known[i >> 6] >> (i & 63) & 1u) == 0) source_.Prefetch(y, k);
+    }
+  }
+
   bool IsSet(int x, int y) {
     const TBlock& b = BlockAt(x, y);
     if (b.set[(y % kBlock) * 2 + (x >> 6 & 1)] >> (x & 63) & 1u) return true;
+    // A tile clear at the start holds only what this fill set.
+    if (b.maskClear) return false;
     const CImage8* tile = MaskTile(x >> 7, y >> 7, false);
     return tile != nullptr && *tile->GetPtr(x & 127, y & 127) != 0;
   }
@@ -328,8 +377,15 @@ private:
     const int xl = ScanLeft(sy, sx);
     const int xr = ScanRight(sy, sx);
     if (xl > sx || xr < sx) return true;
-    if (!FillMask(sy, xl, xr)) return false;
+    // Blocks first: a block notes whether its mask tile was clear before this fill writes it.
     MarkSet(sy, xl, xr);
+    if (!FillMask(sy, xl, xr)) return false;
+    if (keepWords_) {
+      // The runs this one seeds will ask for the rows beyond their own: the
+      // words not worked out yet are loaded while the queue gets there.
+      PrefetchWords(sy - 2, xl, xr);
+      PrefetchWords(sy + 2, xl, xr);
+    }
 
     const bool hasUp = sy - 1 >= 0;
     const bool hasDown = sy + 1 < height_;

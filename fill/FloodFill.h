@@ -25,8 +25,9 @@ struct IPOINT {
 // tolerance (ColorDifference32, 8 or 1). Every fillable pixel joined to the
 // start by horizontal and vertical steps through fillable pixels, inside
 // limit when one is given, is set to value in mask; the mask is read to
-// skip pixels already set, so it should come empty. The region is bounded by
-// the smaller of the reference and the mask.
+// skip pixels already set, so it should come empty, and while the fill runs
+// (also within a progress call) only the fill changes its pixels. The
+// region is bounded by the smaller of the reference and the mask.
 //
 // False when the start lies outside (nothing written), when value is 0 (a
 // set pixel must read non-zero), when the start row of the composite cannot

@@ -11,7 +11,8 @@
 // once before the timing and read from the engine's cache, as OpenCV reads
 // a ready image. Each fill allocates its seed list and a table of the
 // 128 x 128 blocks with a record (4 KB) for each block it reaches, where it
-// keeps the fillable bits worked out and the pixels set; OpenCV allocates
+// keeps the fillable bits worked out and the pixels set, and reads each
+// mask tile it reaches once to learn that it is clear; OpenCV allocates
 // its stack of segments in each call. OpenCV: cv::floodFill on the same pixels as an 8-bit BGR
 // image, 4-connected, FLOODFILL_MASK_ONLY | FLOODFILL_FIXED_RANGE with a
 // difference of 15 per channel (on black and white both select the same

@@ -28,6 +28,10 @@
 // is the same. Its SSE2 OVER skips four pixels of transparent source
 // without reading the target and stores four opaque ones, so under the
 // screentone's empty rows (6 of every 16) it touches no target memory.
+// Ours must read those pixels (a target of alpha 0 takes the texel's colour
+// bytes), so on the flat page pixman moves about 174 MB a fill and ours
+// 226 MB. BM_PixmanTextureFillTiled composites onto the target ours fills,
+// a page of 128 x 128 tiles, one call per tile.
 #include "bench/fill/TextureBench.h"
 #include "core/CpuFeatures.h"
 #include "fill/TextureFill.h"

@@ -134,6 +134,16 @@ TEST_P(FloodFillDifferentialTest, EveryReferenceEqualsTheSearch) {
       ExpectMask(mask, SearchRegion(w, h, x, y, limit, near32), w, h, 255);
     }
     {
+      SCOPED_TRACE("32-bit into a mask of clear tiles");
+      CImageTile8 mask;
+      ASSERT_TRUE(mask.Resize(w, h));
+      for (int ty = 0; ty < mask.GetTilesDown(); ++ty) {
+        for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) ASSERT_NE(mask.GetOrCreateTile(tx, ty), nullptr);
+      }
+      EXPECT_TRUE(FloodFill32(ref32, mask, x, y, 255, tol, limit, nullptr));
+      ExpectMask(mask, SearchRegion(w, h, x, y, limit, near32), w, h, 255);
+    }
+    {
       SCOPED_TRACE("8-bit");
       CImageTile8 mask;
       ASSERT_TRUE(mask.Resize(w, h));
@@ -276,6 +286,33 @@ TEST(FloodFillTest, ASmallerMaskBoundsTheRegion) {
   EXPECT_TRUE(FloodFill8(ref, mask, 10, 10, 255, 16, nullptr, nullptr));
   EXPECT_EQ(mask.GetPixel(99, 89), 255);
   EXPECT_FALSE(FloodFill8(ref, mask, 150, 10, 255, 16, nullptr, nullptr)) << "start outside the mask";
+}
+
+// A row already set across the mask stops the seeds that land on it: the
+// fill stays above. The row lies in tiles holding pixels before the fill,
+// the tiles above it are present and clear, those below absent.
+TEST(FloodFillTest, PixelsAlreadySetInTheMaskStopTheFill) {
+  constexpr int kW = 300, kH = 300, kWall = 200;
+  CImageTile8 ref8;
+  CImageTile32 ref32;
+  ASSERT_TRUE(ref8.Resize(kW, kH) && ref32.Resize(kW, kH));
+  for (const bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "32-bit" : "8-bit");
+    CImageTile8 mask;
+    ASSERT_TRUE(mask.Resize(kW, kH));
+    for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) ASSERT_NE(mask.GetOrCreateTile(tx, 0), nullptr);
+    for (int x = 0; x < kW; ++x) mask.SetPixel(x, kWall, 9);
+    EXPECT_TRUE(deep ? FloodFill32(ref32, mask, 10, 10, 255, 16, nullptr, nullptr)
+                     : FloodFill8(ref8, mask, 10, 10, 255, 16, nullptr, nullptr));
+    int wrong = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const int want = y < kWall ? 255 : y == kWall ? 9 : 0;
+        if (mask.GetPixel(x, y) != want && ++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 TEST(FloodFillTest, TransparentAreaOfAbsentTilesIsFilled) {
