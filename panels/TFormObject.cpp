@@ -25,6 +25,8 @@
 #include "panels/TFormObjectComic.h"
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
+#include "panels/TFormDither.h"
+#include "panels/TFormObjectProperty.h"
 #include "panels/TFormObjectText.h"
 #include "panels/TFormZoom.h"
 #include "vector/CMangaVector.h"
@@ -253,6 +255,7 @@ void TFormObject::BindCommands() {
   SetCommand(ObjectConvertPolygonItem, [this] { ObjectConvertPolygonItemClick(); });
   SetCommand(ObjectConvertFrameItem, [this] { ObjectConvertFrameItemClick(); });
   SetCommand(ObjectConvertFrameRectItem, [this] { ObjectConvertFrameRectItemClick(); });
+  SetCommand(ObjectPropertyItem, [this] { ObjectPropertyItemClick(); });
   SetCommand(SelectAllItem, [this] { SelectAllItemClick(); });
   SetCommand(SelectInverseItem, [this] { SelectInverseItemClick(); });
 }
@@ -372,13 +375,11 @@ void TFormObject::FormMouseUp(TMouseButton button, int x, int y) {
 void TFormObject::FormDblClick() {
   TMDIChild* child = Document();
   const int index = ListPanel->DoubleClick(platform_qt::ToWindowHandle(Client()), ActiveView());
-  if (child == nullptr || index != -1) return;
-  // The halftone sample of an 8-bit layer opens the layer's halftone dialog.
+  if (child == nullptr) return;
+  // An object row, or a raster layer's information row; the visibility
+  // column of a vector layer only toggles.
   const CMangaLayer* layer = child->Engine->GetCurrentLayer();
-  if (layer != nullptr && layer->kind == kLayerKind8 && ListPanel->GetHoveredBox(8) == 1 && Hooks.editLayerHalftone) {
-    const CWaitCursor wait;
-    Hooks.editLayerHalftone(child->Engine->GetCurrentLayerIndex());
-  }
+  if (index != -1 || (layer != nullptr && layer->kind != kLayerKindVector)) DispatchVectorProperty(index);
 }
 
 void TFormObject::FormKeyDown(std::uint16_t key) {
@@ -653,7 +654,9 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
   });
   // Its dialogs, each at its own place in the start-up order.
   const std::pair<const char*, void (*)(TFormObject&)> dialogs[] = {
+      {"TFormObjectProperty", [](TFormObject& w) { w.FormObjectProperty(); }},
       {"TFormObjectText", [](TFormObject& w) { w.FormObjectText(); }},
+      {"TFormDither", [](TFormObject& w) { w.FormDither(); }},
       {"TFormObjectImg", [](TFormObject& w) { w.FormObjectImg(); }},
       {"TFormMove", [](TFormObject& w) { w.FormMove(); }},
       {"TFormZoom", [](TFormObject& w) { w.FormZoom(); }},
