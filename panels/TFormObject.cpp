@@ -19,13 +19,13 @@
 #include "engine/RefreshFlags.h"
 #include "panels/ObjectConvertCommands.h"
 #include "panels/ObjectMenuRules.h"
+#include "panels/TFormDither.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormObjectAdd.h"
 #include "panels/TFormObjectAddPolygon.h"
 #include "panels/TFormObjectComic.h"
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
-#include "panels/TFormDither.h"
 #include "panels/TFormObjectProperty.h"
 #include "panels/TFormObjectText.h"
 #include "panels/TFormZoom.h"
@@ -649,6 +649,7 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     seams.setObjectStatus = [window](const std::string& text) { window->StatusBar.SetSimpleText(text); };
     // Edit > Clear on a vector layer.
     seams.deleteSelectedObjects = [window] { window->ObjectDeleteItemClick(); };
+    seams.editObjectProperty = [window](int index) { window->DispatchVectorProperty(index); };
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });

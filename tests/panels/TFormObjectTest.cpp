@@ -872,6 +872,30 @@ TEST_F(ObjectTextPropertyTest, OneTextOkIsOneStepAndCancelAfterAPreviewRestoresT
   EXPECT_EQ(ObjectAt(child, 0).text.italic, 0);
 }
 
+TEST_F(ObjectTextPropertyTest, ADoubleClickOnATextWithTheTextToolOpensItsDialog) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  CMangaVector& text = AddText(child, "abc");
+  int shown = 0;
+  w.runPropertyDialog = [&](TForm& dialog) {
+    EXPECT_EQ(&dialog, &w.FormObjectText());
+    ++shown;
+    return mrCancel;
+  };
+  const NRECT frame = text.GetBoundingFrame();
+  child->Event.cursorPos = {frame.x + 1.5, frame.y + 1.5};
+  child->FormDblClick();
+  EXPECT_EQ(shown, 0) << "the brush is no text tool";
+  form_->ToolState.group = 2;
+  form_->ToolState.sub2 = 2;
+  child->FormDblClick();
+  EXPECT_EQ(shown, 1);
+  child->Event.cursorPos = {frame.x + frame.width + 5.0, frame.y + 1.5};
+  child->FormDblClick();
+  EXPECT_EQ(shown, 1) << "beside the text";
+}
+
 TEST_F(ObjectTextPropertyTest, SeveralSelectedTextsTakeTheStyleAndKeepTheirTextInOneLayerStep) {
   TFormObject& w = Make();
   TMDIChild* child = OpenWith(kLayerKindVector);
