@@ -31,6 +31,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/vector/FakeScene3D.h"
 #include "vector/CMangaVector.h"
+#include "view/CMangaView.h"
 #include "image/CDither.h"
 
 #include <QApplication>
@@ -708,6 +709,41 @@ TEST_F(ObjectWindowTest, ShapePropertiesApplyLiveAndOkIsOneUndoStepCancelNone) {
   EXPECT_EQ(back.name, "o1");
   EXPECT_EQ(back.alpha, 200);
   EXPECT_FALSE(back.round);
+}
+
+TEST_F(ObjectWindowTest, AnObjectOutOfViewIsScrolledToTheMiddleUnlessSeveralAreSelected) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(50, 36, 10, 8); });
+  Add(child, Rect);
+  w.runPropertyDialog = [](TForm&) { return mrCancel; };
+  CMangaView& view = child->View;
+  const auto centre = [&] {
+    double x = 0.0, y = 0.0;
+    view.CanvasToWindow(55, 40, &x, &y);
+    return std::array<double, 2>{x, y};
+  };
+  const auto hide = [&] {
+    view.GetInfo().SetZoom(16.0);
+    view.ScrollToCanvasPoint(0, 0);
+    const std::array<double, 2> c = centre();
+    ASSERT_TRUE(c[0] >= view.GetClientWidth() || c[1] >= view.GetClientHeight()) << "the rectangle is out of view";
+  };
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  const int both[] = {0, 1};
+  layer.SelectObjectsByIndex(both);
+  hide();
+  const std::array<double, 2> before = centre();
+  w.DispatchVectorProperty(0);
+  EXPECT_EQ(centre(), before) << "two objects selected: no scrolling";
+
+  layer.objects.Select(0);
+  hide();
+  w.DispatchVectorProperty(0);
+  const std::array<double, 2> after = centre();
+  EXPECT_NEAR(after[0], view.GetClientWidth() / 2.0, 16.0);
+  EXPECT_NEAR(after[1], view.GetClientHeight() / 2.0, 16.0);
+  EXPECT_EQ(rect.prop.kind, kVectorKindRectangle);
 }
 
 TEST_F(ObjectWindowTest, ShapeDialogFieldsFollowTheKind) {
