@@ -20,8 +20,6 @@
 
 #include <QCursor>
 #include <QFont>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -57,13 +55,6 @@ std::string RangeMessage(const char* what, const std::string& text, const std::s
   return "'" + text + Sjis("' は正しい") + Sjis(what) + Sjis("ではありません (") + low + " - " + high + ")";
 }
 
-TColorRef ToColorRef(std::uint32_t argb) {
-  return MakeColorRef((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-std::uint32_t FromColorRef(TColorRef c) {
-  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
 
 void FillSwatch(CImage32& swatch, std::uint32_t color) {
   swatch.Fill(color);
@@ -283,11 +274,7 @@ TFormObjectText::TFormObjectText(const CFontList& fonts, const std::array<std::s
     if (config->GetNum(kObjectTextSection, "ClientHeight", &value) && value > 0) SetClientHeight(value);
     if (config->GetNum(kObjectTextSection, "LastFontIndex", &value)) LastFontIndex = std::max(0, value);
   }
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    SetLeft(area.x() + (area.width() - GetWidth()) / 2);
-    SetTop(area.y() + (area.height() - GetHeight()) / 2);
-  }
+  CenterOnScreen(*this);
   LayOut();
 }
 
@@ -490,9 +477,9 @@ void TFormObjectText::UpDownSpacingClick(TComboBox& list, bool up) {
 }
 
 void TFormObjectText::PickColorInto(std::uint32_t& color) {
-  TColorRef ref = ToColorRef(color);
+  TColorRef ref = ArgbToColorRef(color);
   if (PickColor(platform_qt::ToWindowHandle(Widget()), kCcRgbInit | kCcFullOpen | kCcAnyColor, ref)) {
-    color = FromColorRef(ref);
+    color = ColorRefToArgb(ref);
     Preview();
   }
   DrawSwatches();
