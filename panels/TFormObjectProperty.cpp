@@ -26,14 +26,6 @@ constexpr int kNoDocumentDpi = 600;
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-TColorRef ToColorRef(std::uint32_t argb) {
-  return MakeColorRef((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-std::uint32_t FromColorRef(TColorRef c) {
-  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 }  // namespace
 
 std::string RoundedOpacityText(double value) {
@@ -210,9 +202,9 @@ void TFormObjectProperty::Redraw() {
 }
 
 void TFormObjectProperty::PaintBoxClick() {
-  TColorRef color = ToColorRef(FillColor);
+  TColorRef color = ArgbToColorRef(FillColor);
   if (PickColor(platform_qt::ToWindowHandle(Widget()), kCcRgbInit | kCcFullOpen | kCcAnyColor, color)) {
-    FillColor = FromColorRef(color);
+    FillColor = ColorRefToArgb(color);
   }
   Redraw();
   ApplyToCurrentObject();
@@ -292,6 +284,8 @@ void TFormObjectProperty::BitBtnOkClick() {
     Warn(*this, *refused);
     return;
   }
+  // The store takes the width the edit shows, also when no key was released after it changed.
+  LineWidthEdit.ReadWidth(Dpi());
   SetModalResult(mrOk);
 }
 

@@ -83,6 +83,14 @@ protected:
     object->SetName("o" + std::to_string(layer->GetObjectCount()));
     return *object;
   }
+  // A blue 32-bit image object.
+  CMangaVector& AddImage(TMDIChild* child, int width, int height) {
+    return Add(child, [&](CMangaVector& o) {
+      CImage32 pixels(width, height);
+      pixels.Fill(0xFF0000FF);
+      ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
+    });
+  }
   static void Rect(CMangaVector& o) { o.MakeRect(4, 4, 10, 10); }
   static void Text(CMangaVector& o) { o.MakeText("T"); }
   static void Polygon(CMangaVector& o) { o.MakePolygon({{1, 1}, {20, 1}, {10, 20}}, false, 1.0); }
@@ -465,11 +473,7 @@ TEST_F(ObjectWindowTest, ScaleDialogRefusesPercentagesOutOfRange) {
 TEST_F(ObjectWindowTest, ImageDialogAppliesLiveAndTheCallersUndoStepHoldsTheStateBefore) {
   TFormObject& w = Make();
   TMDIChild* child = OpenWith(kLayerKindVector);
-  CMangaVector& image = Add(child, [](CMangaVector& o) {
-    CImage32 pixels(16, 16);
-    pixels.Fill(0xFF0000FF);
-    ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
-  });
+  CMangaVector& image = AddImage(child, 16, 16);
   image.prop.alpha = 200;
   CMangaLayer& layer = *child->Engine->GetCurrentLayer();
   layer.RasterizeVectors();
@@ -765,6 +769,11 @@ TEST_F(ObjectWindowTest, ShapeDialogFieldsFollowTheKind) {
   rect.prop.round = true;
   d.LoadObject(rect);
   EXPECT_TRUE(d.CheckBoxAA.GetEnabled()) << "a rounded rectangle may be anti-aliased";
+  CMangaVector& polygon = Add(child, Polygon);
+  d.LoadObject(polygon);
+  d.CheckBoxRound.SetChecked(true);
+  d.CheckBoxRound.SetChecked(false);
+  EXPECT_TRUE(d.CheckBoxAA.GetEnabled()) << "a polygon may be anti-aliased, rounded or not";
 
   const TMangaVectorProp before = ellipse.prop;
   d.LoadObject(ellipse);
@@ -994,11 +1003,7 @@ TEST_F(ObjectTextPropertyTest, AFaceNotInstalledAsksFirstAndCancelChangesNothing
 TEST_F(ObjectWindowTest, ImageAndTemplatePropertiesRecordTheStateFromBefore) {
   TFormObject& w = Make();
   TMDIChild* child = OpenWith(kLayerKindVector);
-  CMangaVector& image = Add(child, [](CMangaVector& o) {
-    CImage32 pixels(30, 20);
-    pixels.Fill(0xFF0000FF);
-    ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
-  });
+  CMangaVector& image = AddImage(child, 30, 20);
   image.prop.alpha = 200;
   w.runPropertyDialog = [&](TForm&) {
     TFormObjectImg& d = w.FormObjectImg();

@@ -11,6 +11,7 @@
 #include "platform/TextConvert.h"
 #include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "platform_qt/TPopupMenu.h"
 #include "tests/panels/DialogSteps.h"
 #include "vector/CMangaVector.h"
 
@@ -320,6 +321,30 @@ TEST_F(ObjectTextDialogTest, PreviewWaitsForAPauseAndDrawsWhatOkCommits) {
   engine_.GetCurrentLayer()->SetObjectSelected(1, true);
   d->CheckBoxItalic.SetChecked(false);
   EXPECT_EQ(previews_, 4) << "two objects selected";
+}
+
+TEST_F(ObjectTextDialogTest, RecentFontsPopUpAndChooseOnlyInstalledFaces) {
+  auto d = Make();
+  EXPECT_FALSE(d->HasRecentFonts());
+  recent_ = {"DejaVu Sans", "", "Gone Face", "IPAGothic"};
+  EXPECT_TRUE(d->HasRecentFonts());
+  d->ComboBoxFont.SetItemIndex(0);  // IPAGothic
+  TPopupMenu::SetChooser([&](TPopupMenu&, int, int) -> TMenuItem* {
+    EXPECT_TRUE(d->RecentFontItems[0].GetVisible());
+    EXPECT_FALSE(d->RecentFontItems[1].GetVisible()) << "an empty entry";
+    EXPECT_FALSE(d->RecentFontItems[3].GetEnabled()) << "the face shown already";
+    EXPECT_TRUE(d->RecentFontItems[2].GetEnabled());
+    return &d->RecentFontItems[0];
+  });
+  d->SpeedButtonClick();
+  TPopupMenu::SetChooser(nullptr);
+  EXPECT_EQ(d->ComboBoxFont.GetText(), "DejaVu Sans");
+  EXPECT_EQ(d->LastFontIndex, 2);
+  d->SelectRecentFont(2);
+  EXPECT_EQ(d->ComboBoxFont.GetText(), "DejaVu Sans") << "a face not installed changes nothing";
+  d->SelectRecentFont(10);
+  d->SelectRecentFont(-1);
+  EXPECT_EQ(d->ComboBoxFont.GetText(), "DejaVu Sans");
 }
 
 TEST_F(ObjectTextDialogTest, ClientSizeAndLastFontPersist) {
