@@ -22,16 +22,22 @@ PLACE = (560, 380)
 
 
 def two_rectangles(path):
-    """The sample document with its objects replaced by two rectangles: the
-    description of the container is rewritten, its blocks (thumbnail and
-    the layer's empty pixels) kept."""
+    """The sample document with two rectangles, a red one below a blue one."""
+    vector_objects(path, '<S c="FF0000" aa="false" name="red" visible="true" alpha="255" type="rect" x="10" y="20"'
+                         ' w="30" h="40"/>'
+                         '<S c="0000FF" aa="false" name="blue" visible="true" alpha="255" type="rect" x="60" y="30"'
+                         ' w="40" h="30"/>')
+
+
+def vector_objects(path, shapes):
+    """The sample document with its objects replaced by the object elements
+    given: the description of the container is rewritten, its blocks
+    (thumbnail and the layer's empty pixels) kept."""
     with open(os.path.join(HERE, "data", "objects.vkp"), "rb") as f:
         data = f.read()
     magic, (reserved, l1, l2) = data[:8], struct.unpack("<III", data[8:20])
     description = data[20:20 + l1].decode("utf-8")
     blocks = data[20 + l1:20 + l1 + l2]
-    shapes = ('<S c="FF0000" aa="false" name="red" visible="true" alpha="255" type="rect" x="10" y="20" w="30" h="40"/>'
-              '<S c="0000FF" aa="false" name="blue" visible="true" alpha="255" type="rect" x="60" y="30" w="40" h="30"/>')
     description, count = re.subn(r"(<Layer [^>]*type=\"vector\">).*?(</Layer>\s*</Layers>)",
                                  lambda m: m.group(1) + shapes + m.group(2), description, flags=re.S)
     require(count == 1, "the sample document has no vector layer to fill")
