@@ -8,7 +8,8 @@ from the document window's part of the dump."""
 import os
 
 from kwscenario import require
-from scenario_object_window import OBJECT_MENU, choose_in_window, client_of, object_window, two_rectangles
+from scenario_object_window import (OBJECT_MENU, choose_in_window, client_of, object_window, quit_without_saving,
+                                    two_rectangles)
 
 TITLE = "オブジェクト プロパティ"
 PROPERTIES = "プロパティ(&P)..."
@@ -84,8 +85,4 @@ def run(s):
         wait_blue(s, app, "blue", 255, "the opacity as before the dialog")
 
     with s.step("quit without saving"):
-        s.choose(app, "ファイル(&F)", "終了(&Q)")
-        s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
-        if app.running():
-            s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
-        app.wait_exit()
+        quit_without_saving(s, app)

@@ -46,6 +46,15 @@ def vector_objects(path, shapes):
         f.write(magic + struct.pack("<III", reserved, len(body), len(blocks)) + body + blocks)
 
 
+def quit_without_saving(s, app):
+    """File > 終了, answering いいえ when the program asks to save."""
+    s.choose(app, "ファイル(&F)", "終了(&Q)")
+    s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
+    if app.running():
+        s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
+    app.wait_exit()
+
+
 def stored_place(left, top):
     entries = "".join(f'<{key} type="num" value="{value}"/>' for key, value in
                       (("Left", left), ("Top", top), ("Width", 212), ("Height", 260)))
@@ -128,12 +137,8 @@ def run(s):
         wait_swatches(s, app, [BLUE, RED], "both rows again")
 
     with s.step("quit without saving: the object window stores its place"):
-        s.choose(app, "ファイル(&F)", "終了(&Q)")
         # Whether the undone delete still counts as a change is the history's business.
-        s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
-        if app.running():
-            s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
-        app.wait_exit()
+        quit_without_saving(s, app)
         text = open(os.path.join(s.config_folder, "config.xml"), encoding="utf-8").read()
         require(re.search(r"<ObjectWindow>.*<Left[^>]*value=\"%d\"" % PLACE[0], text, re.S),
                 "config.xml lacks the object window's place")

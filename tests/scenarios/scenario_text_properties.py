@@ -7,7 +7,8 @@ of the dump."""
 import os
 
 from kwscenario import require
-from scenario_object_window import OBJECT_MENU, choose_in_window, client_of, object_window, vector_objects
+from scenario_object_window import (OBJECT_MENU, choose_in_window, client_of, object_window, quit_without_saving,
+                                    vector_objects)
 
 TITLE = "テキストオブジェクトの編集"
 PROPERTIES = "プロパティ(&P)..."
@@ -78,8 +79,4 @@ def run(s):
                     describe=lambda d: f"the text's box is {text_box(d)}")
 
     with s.step("quit without saving"):
-        s.choose(app, "ファイル(&F)", "終了(&Q)")
-        s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
-        if app.running():
-            s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
-        app.wait_exit()
+        quit_without_saving(s, app)
