@@ -509,8 +509,8 @@ TFormObjectText& TFormObject::FormObjectText() {
       return child != nullptr ? child->Engine.get() : nullptr;
     };
     hooks.previewed = [this] { RefreshEditedObject(); };
-    dialogs_.text =
-        std::make_unique<TFormObjectText>(mainForm_.FontList, mainForm_.RecentFonts, &mainForm_.Config, std::move(hooks));
+    dialogs_.text = std::make_unique<TFormObjectText>(mainForm_.FontList, mainForm_.RecentFonts, &mainForm_.Config,
+                                                      std::move(hooks));
   }
   return *dialogs_.text;
 }

@@ -144,10 +144,11 @@ void TFormObject::EditTextObject(TMDIChild& child, CMangaLayer& layer, CMangaVec
                                  bool several) {
   const std::string font = object.GetTextFontName();
   int found = -1;
-  if (!mainForm_.FontList.FindIndex(font, found) &&
-      MessageDialog(platform_qt::ToWindowHandle(child.Widget()), GetUiMessage(kMsgFontMissing) + "\n\n" + font,
-                    platform::msgbox::kIconWarning, platform::msgbox::kButtonsOkCancel) != platform::msgbox::kAnswerOk) {
-    return;
+  if (!mainForm_.FontList.FindIndex(font, found)) {
+    const std::uint8_t answer =
+        MessageDialog(platform_qt::ToWindowHandle(child.Widget()), GetUiMessage(kMsgFontMissing) + "\n\n" + font,
+                      platform::msgbox::kIconWarning, platform::msgbox::kButtonsOkCancel);
+    if (answer != platform::msgbox::kAnswerOk) return;
   }
   TFormObjectText& dialog = FormObjectText();
   {
