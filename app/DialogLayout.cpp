@@ -17,6 +17,10 @@ void MakeDialog(TForm& form, const char* caption, int width, int height) {
   form.SetClientSize(width, height);
   form.Widget()->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                                 Qt::WindowTitleHint);
+  CenterOnScreen(form);
+}
+
+void CenterOnScreen(TForm& form) {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     form.SetLeft(area.x() + (area.width() - form.GetWidth()) / 2);

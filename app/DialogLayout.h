@@ -16,6 +16,8 @@ class TUpDown;
 // A fixed-size dialog frame (caption in UTF-8, client size) centred on the
 // primary screen.
 void MakeDialog(TForm& form, const char* caption, int width, int height);
+// The form, at its present size, centred on the primary screen.
+void CenterOnScreen(TForm& form);
 // "OK" (default, mrOk) at (left, top) and "キャンセル" (mrCancel) beside it.
 void MakeButtons(TButton& ok, TButton& cancel, int left, int top);
 // One control's bounds and, when given, its caption (UTF-8).

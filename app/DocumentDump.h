@@ -1,8 +1,8 @@
 // What a document window holds, for the scenario dump: the current layer
 // with its kind, the layer count, the tool group, the brush snap's guide, and the
-// current vector layer's objects with their kinds and boxes, so that the
-// scenarios can check the geometry an edit left without reading it back
-// from pixels.
+// current vector layer's objects with their kinds, boxes, names and
+// opacities, so that the scenarios can check what an edit left without
+// reading it back from pixels.
 #pragma once
 
 class QJsonObject;

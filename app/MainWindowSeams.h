@@ -94,6 +94,9 @@ struct TMainWindowSeams {
   std::function<std::uint32_t(TMDIChild&)> clearSelected;
   std::function<void()> pastePattern;
   std::function<void()> deleteSelectedObjects;
+  // The property dialog of the current layer's object at index (the object
+  // window's); a double-click on a text object with the text tool opens it.
+  std::function<void(int index)> editObjectProperty;
   // Edit > trim to the selection and Edit > delete the draft layers.
   std::function<std::uint32_t(TMDIChild&)> trimDocument;
   std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;

@@ -3,6 +3,7 @@
 
 #include "app/DialogLayout.h"
 #include "core/MathUtil.h"
+#include "platform/ColorRef.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/PickColor.h"
 #include "platform_qt/WindowHandle.h"
@@ -26,14 +27,6 @@ void MakeAmount(TEdit& edit, TUpDown& upDown, TLabel& pixel, TLabel& mm, int top
   pixel.SetCaption("pixel");
   mm.SetBounds(124, top + 4, 100, 13);
   mm.SetCaption("( xx mm )");
-}
-
-// 0xAARRGGBB and the colour dialog's 0x00BBGGRR.
-TColorRef ToColorRef(std::uint32_t argb) {
-  return ((argb & 0xFFu) << 16) | (argb & 0xFF00u) | ((argb >> 16) & 0xFFu);
-}
-std::uint32_t FromColorRef(TColorRef c) {
-  return 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
 }
 
 }  // namespace
@@ -114,9 +107,9 @@ void TFormSelectMode::FormActivate() {
 
 void TFormSelectMode::PickSwatch(int which) {
   std::uint32_t& color = which == 0 ? Color : Color2;
-  TColorRef ref = ToColorRef(color);
+  TColorRef ref = ArgbToColorRef(color);
   PickColor(platform_qt::ToWindowHandle(Widget()), kCcFullOpen | kCcAnyColor, ref);
-  color = FromColorRef(ref);  // unchanged when cancelled; opaque either way
+  color = ColorRefToArgb(ref);  // unchanged when cancelled; opaque either way
   ShowSwatches();
 }
 

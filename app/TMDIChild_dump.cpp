@@ -5,6 +5,7 @@
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/TMangaToolState.h"
+#include "platform/TextConvert.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -36,8 +37,15 @@ void DescribeDocumentWindow(const QWidget& widget, QJsonObject& node) {
       const CMangaVectorBase* o = layer->GetObjectAt(i);
       if (o == nullptr) continue;
       const NRECT box = o->GetBoundingFrame();
-      objects.append(QJsonObject{{"kind", o->GetKind()}, {"x", box.x}, {"y", box.y}, {"w", box.width},
-                                 {"h", box.height}, {"selected", layer->IsObjectSelected(i)}});
+      const TMangaVectorProp& prop = o->GetProp();
+      objects.append(QJsonObject{{"kind", o->GetKind()},
+                                 {"x", box.x},
+                                 {"y", box.y},
+                                 {"w", box.width},
+                                 {"h", box.height},
+                                 {"selected", layer->IsObjectSelected(i)},
+                                 {"name", QString::fromStdString(platform::SjisToUtf8(prop.name))},
+                                 {"alpha", prop.alpha}});
     }
     document["objects"] = objects;
     document["currentObject"] = layer->objects.objects.GetCurrentIndex();

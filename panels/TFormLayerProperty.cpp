@@ -19,7 +19,6 @@
 
 #include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
@@ -63,14 +62,6 @@ std::uint32_t Over(std::uint32_t src, std::uint32_t dst) {
   return out;
 }
 
-TColorRef ToColorRef(std::uint32_t argb) {
-  return MakeColorRef((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-}
-
-std::uint32_t FromColorRef(TColorRef c) {
-  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
-
 }  // namespace
 
 std::optional<NRECT> LayerCanvasFrame(int thumbW, int thumbH, int layerW, int layerH, int ofsx, int ofsy, int docW,
@@ -108,11 +99,7 @@ TFormLayerProperty::TFormLayerProperty(TMainForm& mainForm) : mainForm_(mainForm
   SetClientSize(463, 342);
   Widget()->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    SetLeft(area.x() + (area.width() - GetWidth()) / 2);
-    SetTop(area.y() + (area.height() - GetHeight()) / 2);
-  }
+  CenterOnScreen(*this);
   PlaceControls({
       {&LabelName, 8, 12, 40, 13, "名前"},
       {&EditName, 56, 8, 170, 21},
@@ -387,9 +374,9 @@ void TFormLayerProperty::CheckBoxHalftoneClick() { ComboBoxHalftoneLine.SetEnabl
 void TFormLayerProperty::PaintBoxClick() {
   CMangaLayer* layer = CurrentLayer();
   if (layer == nullptr || !HasColor()) return;
-  TColorRef color = ToColorRef(layer->prop.color);
+  TColorRef color = ArgbToColorRef(layer->prop.color);
   PickColor(platform_qt::ToWindowHandle(Client()), kCcRgbInit | kCcFullOpen | kCcAnyColor, color);
-  layer->prop.color = FromColorRef(color);
+  layer->prop.color = ColorRefToArgb(color);
   Palette.SetColor(layer->prop.color & 0x00FFFFFFu);
   Redraw();
   RelayoutDocument();

@@ -19,12 +19,15 @@
 #include "engine/RefreshFlags.h"
 #include "panels/ObjectConvertCommands.h"
 #include "panels/ObjectMenuRules.h"
+#include "panels/TFormDither.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormObjectAdd.h"
 #include "panels/TFormObjectAddPolygon.h"
 #include "panels/TFormObjectComic.h"
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
+#include "panels/TFormObjectProperty.h"
+#include "panels/TFormObjectText.h"
 #include "panels/TFormZoom.h"
 #include "vector/CMangaVector.h"
 #include "platform/MessageBoxCodes.h"
@@ -252,6 +255,7 @@ void TFormObject::BindCommands() {
   SetCommand(ObjectConvertPolygonItem, [this] { ObjectConvertPolygonItemClick(); });
   SetCommand(ObjectConvertFrameItem, [this] { ObjectConvertFrameItemClick(); });
   SetCommand(ObjectConvertFrameRectItem, [this] { ObjectConvertFrameRectItemClick(); });
+  SetCommand(ObjectPropertyItem, [this] { ObjectPropertyItemClick(); });
   SetCommand(SelectAllItem, [this] { SelectAllItemClick(); });
   SetCommand(SelectInverseItem, [this] { SelectInverseItemClick(); });
 }
@@ -371,13 +375,11 @@ void TFormObject::FormMouseUp(TMouseButton button, int x, int y) {
 void TFormObject::FormDblClick() {
   TMDIChild* child = Document();
   const int index = ListPanel->DoubleClick(platform_qt::ToWindowHandle(Client()), ActiveView());
-  if (child == nullptr || index != -1) return;
-  // The halftone sample of an 8-bit layer opens the layer's halftone dialog.
+  if (child == nullptr) return;
+  // An object row, or a raster layer's information row; the visibility
+  // column of a vector layer only toggles.
   const CMangaLayer* layer = child->Engine->GetCurrentLayer();
-  if (layer != nullptr && layer->kind == kLayerKind8 && ListPanel->GetHoveredBox(8) == 1 && Hooks.editLayerHalftone) {
-    const CWaitCursor wait;
-    Hooks.editLayerHalftone(child->Engine->GetCurrentLayerIndex());
-  }
+  if (index != -1 || (layer != nullptr && layer->kind != kLayerKindVector)) DispatchVectorProperty(index);
 }
 
 void TFormObject::FormKeyDown(std::uint16_t key) {
@@ -497,6 +499,20 @@ TFormObjectImg& TFormObject::FormObjectImg() {
 TFormObjectComic& TFormObject::FormObjectComic() {
   if (!dialogs_.comic) dialogs_.comic = std::make_unique<TFormObjectComic>();
   return *dialogs_.comic;
+}
+
+TFormObjectText& TFormObject::FormObjectText() {
+  if (!dialogs_.text) {
+    TObjectTextHooks hooks;
+    hooks.activeDocument = [this]() -> CMangaEngine* {
+      TMDIChild* child = Document();
+      return child != nullptr ? child->Engine.get() : nullptr;
+    };
+    hooks.previewed = [this] { RefreshEditedObject(); };
+    dialogs_.text = std::make_unique<TFormObjectText>(mainForm_.FontList, mainForm_.RecentFonts, &mainForm_.Config,
+                                                      std::move(hooks));
+  }
+  return *dialogs_.text;
 }
 
 TFormObjectAdd& TFormObject::FormObjectAdd() {
@@ -633,11 +649,15 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     seams.setObjectStatus = [window](const std::string& text) { window->StatusBar.SetSimpleText(text); };
     // Edit > Clear on a vector layer.
     seams.deleteSelectedObjects = [window] { window->ObjectDeleteItemClick(); };
+    seams.editObjectProperty = [window](int index) { window->DispatchVectorProperty(index); };
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });
   // Its dialogs, each at its own place in the start-up order.
   const std::pair<const char*, void (*)(TFormObject&)> dialogs[] = {
+      {"TFormObjectProperty", [](TFormObject& w) { w.FormObjectProperty(); }},
+      {"TFormObjectText", [](TFormObject& w) { w.FormObjectText(); }},
+      {"TFormDither", [](TFormObject& w) { w.FormDither(); }},
       {"TFormObjectImg", [](TFormObject& w) { w.FormObjectImg(); }},
       {"TFormMove", [](TFormObject& w) { w.FormMove(); }},
       {"TFormZoom", [](TFormObject& w) { w.FormZoom(); }},
@@ -656,6 +676,10 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     if (!*holder) return;
     (*holder)->SaveSettings(config);
     (*holder)->Widget()->hide();
+  });
+
+  mainForm.Windows().RegisterSettingsWriter(kObjectTextSection, [holder](CConfigFile& config) {
+    if (*holder) (*holder)->FormObjectText().SaveSettings(config);
   });
 
   auto fill = std::make_shared<std::unique_ptr<TFormObjectFiller>>();

@@ -29,12 +29,16 @@ class QObject;
 namespace tesk {
 
 class CConfigFile;
+class CMangaLayer;
 class CMangaVector;
+class TFormDither;
 class TFormMove;
 class TFormObjectAdd;
 class TFormObjectAddPolygon;
 class TFormObjectComic;
 class TFormObjectImg;
+class TFormObjectProperty;
+class TFormObjectText;
 class TFormZoom;
 class TMDIChild;
 class TMainForm;
@@ -52,6 +56,9 @@ struct TObjectDialogs {
   std::unique_ptr<TFormObjectAdd> add;
   std::unique_ptr<TFormObjectAddPolygon> addPolygon;
   std::unique_ptr<TFormObjectComic> comic;
+  std::unique_ptr<TFormObjectText> text;
+  std::unique_ptr<TFormObjectProperty> property;
+  std::unique_ptr<TFormDither> dither;
 };
 
 struct TObjectWindowHooks {
@@ -60,6 +67,15 @@ struct TObjectWindowHooks {
   std::function<void(int layer)> editLayerHalftone;
   // The layer window's left edge, which this window's default place touches.
   std::function<int()> layerWindowLeft;
+  // The levels dialog on the active document, its histogram list preset to
+  // mode (0 default, 1 RGB); empty: those information rows open nothing.
+  std::function<void(int mode)> executeFilterLevel;
+  // The 3D window on a scene object: it loads the scene into its own
+  // copies and shows itself modally; on OK it calls beforeStore (which
+  // records the object for undo), then writes its copies back into the
+  // object, and answers true. Cancel leaves the object alone. Empty: a
+  // scene's properties open nothing.
+  std::function<bool(CMangaVector& object, const std::function<void()>& beforeStore)> editScene3D;
 };
 
 class TFormObject : public TForm {
@@ -124,6 +140,20 @@ public:
   // document's current layer.
   TFormObjectImg& FormObjectImg();
   TFormObjectComic& FormObjectComic();
+  // The text object dialog, for adding a text object and for editing one;
+  // its preview writes into the active document's current text object.
+  TFormObjectText& FormObjectText();
+  TFormObjectProperty& FormObjectProperty();
+  TFormDither& FormDither();
+  // Every property dialog is shown through this; ShowModal unless a test puts another in.
+  std::function<TModalResult(TForm&)> runPropertyDialog;
+  // The property dialog of the current layer's object at index (-1: none)
+  // by its kind, or on a raster layer the information row's dialog under
+  // the pointer. OK records one undo step; Cancel leaves the document as it
+  // was, unmarked.
+  void DispatchVectorProperty(int index);
+  // The Object menu's Properties: the current object of the active layer.
+  void ObjectPropertyItemClick();
   TFormObjectAdd& FormObjectAdd();
   TFormObjectAddPolygon& FormObjectAddPolygon();
   // The active document's current vector layer drawn again after a dialog
@@ -161,6 +191,18 @@ private:
   void Enable(TMenuItem& item, bool rule);
   // Runs a command on the active document and refreshes by its answer.
   void RunOnDocument(const std::function<std::uint32_t(TMDIChild&)>& command, std::uint32_t extraFlags);
+  TModalResult RunPropertyDialog(TForm& dialog);
+  // The property branches (TFormObject_property.cpp).
+  void DispatchRasterLayer(TMDIChild& child, const CMangaLayer& layer);
+  void EditDither(TMDIChild& child);
+  void BringObjectIntoView(TMDIChild& child, const CMangaVector& object);
+  void EditTextObject(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index, bool several);
+  void EditImageObject(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index);
+  void EditComicTemplate(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index);
+  void EditScene3D(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index);
+  void EditShapeObject(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index);
+  // After OK: the layer's objects drawn again and every view refreshed.
+  void CommitObjectEdit(TMDIChild& child, CMangaLayer& layer);
 
   TMainForm& mainForm_;
   TObjectDialogs dialogs_;

@@ -19,13 +19,20 @@
 #include "panels/ShapeExtent.h"
 #include "panels/TFormMove.h"
 #include "panels/TFormObjectFill.h"
+#include "panels/TFormDither.h"
 #include "panels/TFormObjectImg.h"
+#include "panels/TFormObjectProperty.h"
+#include "panels/TFormObjectText.h"
 #include "panels/TFormZoom.h"
 #include "tests/panels/DialogSteps.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/TPopupMenu.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/vector/FakeScene3D.h"
 #include "vector/CMangaVector.h"
+#include "view/CMangaView.h"
+#include "image/CDither.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -75,6 +82,14 @@ protected:
     make(*object);
     object->SetName("o" + std::to_string(layer->GetObjectCount()));
     return *object;
+  }
+  // A blue 32-bit image object.
+  CMangaVector& AddImage(TMDIChild* child, int width, int height) {
+    return Add(child, [&](CMangaVector& o) {
+      CImage32 pixels(width, height);
+      pixels.Fill(0xFF0000FF);
+      ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
+    });
   }
   static void Rect(CMangaVector& o) { o.MakeRect(4, 4, 10, 10); }
   static void Text(CMangaVector& o) { o.MakeText("T"); }
@@ -458,11 +473,7 @@ TEST_F(ObjectWindowTest, ScaleDialogRefusesPercentagesOutOfRange) {
 TEST_F(ObjectWindowTest, ImageDialogAppliesLiveAndTheCallersUndoStepHoldsTheStateBefore) {
   TFormObject& w = Make();
   TMDIChild* child = OpenWith(kLayerKindVector);
-  CMangaVector& image = Add(child, [](CMangaVector& o) {
-    CImage32 pixels(16, 16);
-    pixels.Fill(0xFF0000FF);
-    ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
-  });
+  CMangaVector& image = AddImage(child, 16, 16);
   image.prop.alpha = 200;
   CMangaLayer& layer = *child->Engine->GetCurrentLayer();
   layer.RasterizeVectors();
@@ -643,6 +654,511 @@ TEST_F(ObjectWindowTest, TheFillWindowPassesKeysAndWheelToTheDocument) {
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(fill.Client(), &wheel);
   EXPECT_EQ(wheels, (std::vector<bool>{true}));
+}
+
+// --- The property command ---
+
+void Undo(TMDIChild* child) { ExecuteUndoRedo(kUndoMode, nullptr, *child->Engine, child->View, child->Undo); }
+
+const CMangaVector& ObjectAt(TMDIChild* child, int i) {
+  return *dynamic_cast<const CMangaVector*>(child->Engine->GetCurrentLayer()->GetObjectAt(i));
+}
+
+TEST_F(ObjectWindowTest, ShapePropertiesApplyLiveAndOkIsOneUndoStepCancelNone) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, Rect);
+  rect.prop.alpha = 200;
+  rect.prop.color = 0xFF336699;
+  child->Engine->modified = false;
+  w.ObjectItemClick();
+  ASSERT_TRUE(w.ObjectPropertyItem.GetEnabled()) << "Properties is bound";
+
+  TFormObjectProperty& d = w.FormObjectProperty();
+  bool liveSeen = false;
+  // Cancel after live changes: the object as it was, the document unmarked.
+  w.runPropertyDialog = [&](TForm& dialog) {
+    EXPECT_EQ(&dialog, &d);
+    d.AlphaBar.SetValue(0, 10);
+    d.FormMouseUp();
+    liveSeen = rect.prop.alpha == 10;
+    return mrCancel;
+  };
+  w.ObjectPropertyItem.OnClick();
+  EXPECT_TRUE(liveSeen) << "the opacity reaches the object on release";
+  EXPECT_EQ(rect.prop.alpha, 200);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+  EXPECT_FALSE(child->Engine->modified);
+
+  w.runPropertyDialog = [&](TForm&) {
+    EXPECT_EQ(d.EditName.GetText(), "o1");
+    d.EditName.SetText("renamed");
+    d.AlphaBar.SetValue(0, 128);
+    d.FormMouseUp();
+    EXPECT_EQ(d.LabelAlpha.GetCaption(), "50%");
+    d.CheckBoxRound.SetChecked(true);
+    d.ComboBoxFillRound.SetText("55");
+    return mrOk;
+  };
+  w.ObjectPropertyItem.OnClick();
+  EXPECT_EQ(rect.prop.name, "renamed");
+  EXPECT_EQ(rect.prop.alpha, 128);
+  EXPECT_TRUE(rect.prop.round);
+  EXPECT_DOUBLE_EQ(rect.prop.roundRate, 0.55);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Vector Property");
+  EXPECT_TRUE(child->Engine->modified);
+  Undo(child);
+  const TMangaVectorProp& back = ObjectAt(child, 0).prop;
+  EXPECT_EQ(back.name, "o1");
+  EXPECT_EQ(back.alpha, 200);
+  EXPECT_FALSE(back.round);
+}
+
+TEST_F(ObjectWindowTest, AnObjectOutOfViewIsScrolledToTheMiddleUnlessSeveralAreSelected) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& rect = Add(child, [](CMangaVector& o) { o.MakeRect(50, 36, 10, 8); });
+  Add(child, Rect);
+  w.runPropertyDialog = [](TForm&) { return mrCancel; };
+  CMangaView& view = child->View;
+  const auto centre = [&] {
+    double x = 0.0, y = 0.0;
+    view.CanvasToWindow(55, 40, &x, &y);
+    return std::array<double, 2>{x, y};
+  };
+  const auto hide = [&] {
+    view.GetInfo().SetZoom(16.0);
+    view.ScrollToCanvasPoint(0, 0);
+    const std::array<double, 2> c = centre();
+    ASSERT_TRUE(c[0] >= view.GetClientWidth() || c[1] >= view.GetClientHeight()) << "the rectangle is out of view";
+  };
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  const int both[] = {0, 1};
+  layer.SelectObjectsByIndex(both);
+  hide();
+  const std::array<double, 2> before = centre();
+  w.DispatchVectorProperty(0);
+  EXPECT_EQ(centre(), before) << "two objects selected: no scrolling";
+
+  layer.objects.Select(0);
+  hide();
+  w.DispatchVectorProperty(0);
+  const std::array<double, 2> after = centre();
+  EXPECT_NEAR(after[0], view.GetClientWidth() / 2.0, 16.0);
+  EXPECT_NEAR(after[1], view.GetClientHeight() / 2.0, 16.0);
+  EXPECT_EQ(rect.prop.kind, kVectorKindRectangle);
+}
+
+TEST_F(ObjectWindowTest, ShapeDialogFieldsFollowTheKind) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  child->Engine->SetDpi(600);
+  CMangaVector& rect = Add(child, Rect);
+  CMangaVector& ellipse = Add(child, [](CMangaVector& o) { o.MakeEllipse(2, 2, 9, 9); });
+  CMangaVector& frame = Add(child, [](CMangaVector& o) { o.MakeRectFrame(2, 2, 20, 20, 60); });
+  TFormObjectProperty& d = w.FormObjectProperty();
+
+  d.LoadObject(rect);
+  EXPECT_FALSE(d.CheckBoxAA.GetEnabled()) << "a rectangle without rounded corners";
+  EXPECT_FALSE(d.EditLineWidth.GetEnabled());
+  d.CheckBoxRound.SetChecked(true);
+  EXPECT_TRUE(d.CheckBoxAA.GetEnabled());
+  d.CheckBoxRound.SetChecked(false);
+  EXPECT_FALSE(d.CheckBoxAA.GetEnabled());
+  rect.prop.round = true;
+  d.LoadObject(rect);
+  EXPECT_TRUE(d.CheckBoxAA.GetEnabled()) << "a rounded rectangle may be anti-aliased";
+  CMangaVector& polygon = Add(child, Polygon);
+  d.LoadObject(polygon);
+  d.CheckBoxRound.SetChecked(true);
+  d.CheckBoxRound.SetChecked(false);
+  EXPECT_TRUE(d.CheckBoxAA.GetEnabled()) << "a polygon may be anti-aliased, rounded or not";
+
+  const TMangaVectorProp before = ellipse.prop;
+  d.LoadObject(ellipse);
+  EXPECT_TRUE(d.CheckBoxAA.GetEnabled());
+  EXPECT_FALSE(d.CheckBoxRound.GetEnabled());
+  EXPECT_FALSE(d.ComboBoxFillRound.GetEnabled());
+  EXPECT_EQ(ellipse.prop.alpha, before.alpha);
+  EXPECT_EQ(ellipse.prop.round, before.round) << "opening changes nothing";
+
+  d.LoadObject(frame);
+  ASSERT_EQ(frame.prop.width, 60);
+  EXPECT_EQ(d.EditLineWidth.GetText(), "60");
+  d.ComboBoxWidth.SetItemIndex(CUnitSizeEdit::kCm);
+  d.ComboBoxWidthChange();
+  EXPECT_EQ(d.EditLineWidth.GetText(), "0.25") << "0.254 cm in the editor's two decimals";
+  EXPECT_FALSE(d.UpDownLineWidth.GetEnabled());
+  d.ComboBoxWidth.SetItemIndex(CUnitSizeEdit::kPixel);
+  d.ComboBoxWidthChange();
+  EXPECT_EQ(d.EditLineWidth.GetText(), "60");
+  EXPECT_TRUE(d.UpDownLineWidth.GetEnabled());
+  d.EditLineWidth.SetText("1");
+  d.EditLineWidthKeyUp();
+  d.UpDownLineWidthClick(false);
+  EXPECT_EQ(d.EditLineWidth.GetText(), "1") << "the lower arrow stops at 1";
+  EXPECT_EQ(frame.prop.width, 1);
+
+  EXPECT_EQ(RoundedOpacityText(128), "50%");
+  EXPECT_EQ(RoundedOpacityText(254), "100%");
+  EXPECT_EQ(RoundedOpacityText(0), "0%");
+}
+
+TEST_F(ObjectWindowTest, ShapeDialogRefusesOutOfRangeValuesAndStoresNothing) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& frame = Add(child, [](CMangaVector& o) { o.MakeRectFrame(2, 2, 20, 20, 4); });
+  CMangaVector& polygon = Add(child, Polygon);
+  TFormObjectProperty& d = w.FormObjectProperty();
+  struct {
+    CMangaVector* object;
+    const char* what;
+    void (*spoil)(TFormObjectProperty&);
+    void (*mend)(TFormObjectProperty&);
+  } rows[] = {
+      {&frame, "width 0", [](TFormObjectProperty& f) { f.EditLineWidth.SetText("0"); },
+       [](TFormObjectProperty& f) { f.EditLineWidth.SetText("2"); }},
+      {&frame, "width letters", [](TFormObjectProperty& f) { f.EditLineWidth.SetText("wide"); },
+       [](TFormObjectProperty& f) { f.EditLineWidth.SetText("2"); }},
+      {&frame, "width too big", [](TFormObjectProperty& f) { f.EditLineWidth.SetText("100000"); },
+       [](TFormObjectProperty& f) { f.EditLineWidth.SetText("2"); }},
+      {&polygon, "curvature 101", [](TFormObjectProperty& f) { f.ComboBoxFillRound.SetText("101"); },
+       [](TFormObjectProperty& f) { f.ComboBoxFillRound.SetText("40"); }},
+      {&polygon, "curvature letters", [](TFormObjectProperty& f) { f.ComboBoxFillRound.SetText("round"); },
+       [](TFormObjectProperty& f) { f.ComboBoxFillRound.SetText("40"); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    d.LoadObject(*row.object);
+    const std::size_t messages = ui_.messageBoxes.size();
+    const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(
+        d, d.BitBtnOk, d.BitBtnCancel, [&] { row.spoil(d); }, [&] { row.mend(d); });
+    EXPECT_TRUE(answer.stayedOpen);
+    EXPECT_EQ(answer.result, mrOk);
+    EXPECT_EQ(ui_.messageBoxes.size(), messages + 1);
+  }
+  d.EditLineWidth.SetText("0");
+  d.LoadObject(frame);
+  d.EditLineWidth.SetText("0");
+  d.EditLineWidthKeyUp();
+  EXPECT_EQ(frame.prop.width, 4) << "a width OK refuses does not reach the object";
+}
+
+class ObjectTextPropertyTest : public ObjectWindowTest {
+protected:
+  ObjectTextPropertyTest() {
+    platform::TFontFamily record;
+    record.family = "IPAGothic";
+    form_->FontList.Add("IPAGothic", record);
+  }
+  CMangaVector& AddText(TMDIChild* child, const char* line) {
+    return Add(child, [line](CMangaVector& o) {
+      o.MakeText(line);
+      o.text.SetFont("IPAGothic", 128);
+      o.text.unit = kTextUnitPixel;
+      o.text.charSize = 16;
+      o.text.AddLine(line);
+      o.bounds.Set(5, 6, 1, 1);
+      o.RenderText();
+    });
+  }
+};
+
+TEST_F(ObjectTextPropertyTest, OneTextOkIsOneStepAndCancelAfterAPreviewRestoresTheRaster) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& text = AddText(child, "abc");
+  CMangaVector before;
+  ASSERT_TRUE(before.Assign(text, child->Engine.get()));
+  child->Engine->modified = false;
+  TFormObjectText& d = w.FormObjectText();
+
+  w.runPropertyDialog = [&](TForm& dialog) {
+    EXPECT_EQ(&dialog, &d);
+    EXPECT_EQ(d.GetCaption(), GetUiMessage(203));
+    EXPECT_TRUE(d.Memo.GetVisible());
+    d.TimerTimer();
+    d.CheckBoxBold.SetChecked(true);
+    d.EditRot.SetText("15");
+    d.CheckBoxAA.SetChecked(true);  // a 32-bit raster now
+    EXPECT_EQ(text.bpp, 32) << "previewed";
+    return mrCancel;
+  };
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(text.bpp, before.bpp);
+  EXPECT_EQ(text.bounds, before.bounds);
+  EXPECT_EQ(text.prop.kind, kVectorKindText);
+  for (int y = 0; y < before.bounds.height; ++y)
+    for (int x = 0; x < before.bounds.width; ++x) ASSERT_EQ(text.image1.GetPixel(x, y), before.image1.GetPixel(x, y));
+  EXPECT_EQ(text.text.bold, 0);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+  EXPECT_FALSE(child->Engine->modified);
+
+  form_->RecentFonts = {"Other", "IPAGothic"};
+  w.runPropertyDialog = [&](TForm&) {
+    d.Memo.Lines().Clear();
+    d.Memo.Lines().Add("one");
+    d.Memo.Lines().Add("two");
+    d.CheckBoxItalic.SetChecked(true);
+    return mrOk;
+  };
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(text.text.lines, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(text.prop.name, "one");
+  EXPECT_EQ(text.text.italic, 1);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Vector Property");
+  EXPECT_TRUE(child->Engine->modified);
+  EXPECT_EQ(form_->RecentFonts[0], "IPAGothic") << "the face moves to the head";
+  EXPECT_EQ(form_->RecentFonts[1], "Other");
+  Undo(child);
+  EXPECT_EQ(ObjectAt(child, 0).text.lines, (std::vector<std::string>{"abc"}));
+  EXPECT_EQ(ObjectAt(child, 0).text.italic, 0);
+}
+
+TEST_F(ObjectTextPropertyTest, ADoubleClickOnATextWithTheTextToolOpensItsDialog) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  CMangaVector& text = AddText(child, "abc");
+  int shown = 0;
+  w.runPropertyDialog = [&](TForm& dialog) {
+    EXPECT_EQ(&dialog, &w.FormObjectText());
+    ++shown;
+    return mrCancel;
+  };
+  const NRECT frame = text.GetBoundingFrame();
+  child->Event.cursorPos = {frame.x + 1.5, frame.y + 1.5};
+  child->FormDblClick();
+  EXPECT_EQ(shown, 0) << "the brush is no text tool";
+  form_->ToolState.group = 2;
+  form_->ToolState.sub2 = 2;
+  child->FormDblClick();
+  EXPECT_EQ(shown, 1);
+  child->Event.cursorPos = {frame.x + frame.width + 5.0, frame.y + 1.5};
+  child->FormDblClick();
+  EXPECT_EQ(shown, 1) << "beside the text";
+}
+
+TEST_F(ObjectTextPropertyTest, SeveralSelectedTextsTakeTheStyleAndKeepTheirTextInOneLayerStep) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  AddText(child, "a");
+  AddText(child, "b");
+  Add(child, [](CMangaVector& o) { o.MakeLine({{1, 1}, {20, 20}}, false, 1.0, 2); });
+  AddText(child, "c");
+  AddText(child, "unselected");
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  const int picked[] = {0, 1, 2, 3};
+  layer.SelectObjectsByIndex(picked);
+  const TMangaVectorProp line = ObjectAt(child, 2).prop;
+  TFormObjectText& d = w.FormObjectText();
+  w.runPropertyDialog = [&](TForm&) {
+    EXPECT_EQ(d.GetCaption(), GetUiMessage(205));
+    EXPECT_FALSE(d.Memo.GetVisible());
+    EXPECT_FALSE(d.CheckBoxPreview.GetEnabled());
+    d.CheckBoxUnder.SetChecked(true);
+    d.ComboBoxSize.SetText("20");
+    return mrOk;
+  };
+  w.DispatchVectorProperty(1);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+  const char* texts[] = {"a", "b", nullptr, "c", "unselected"};
+  for (int i : {0, 1, 3}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ObjectAt(child, i).text.lines, (std::vector<std::string>{texts[i]}));
+    EXPECT_EQ(ObjectAt(child, i).text.under, 1);
+    EXPECT_DOUBLE_EQ(ObjectAt(child, i).text.charSize, 20.0);
+  }
+  EXPECT_EQ(ObjectAt(child, 4).text.under, 0) << "not selected";
+  EXPECT_EQ(ObjectAt(child, 2).prop.width, line.width) << "the line is untouched";
+  Undo(child);
+  for (int i : {0, 1, 3}) EXPECT_EQ(ObjectAt(child, i).text.under, 0);
+}
+
+TEST_F(ObjectTextPropertyTest, AFaceNotInstalledAsksFirstAndCancelChangesNothing) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& text = AddText(child, "x");
+  text.text.SetFont("Gone Face", 0);
+  bool shown = false;
+  w.runPropertyDialog = [&](TForm&) {
+    shown = true;
+    return mrOk;
+  };
+  ui_.QueueAnswer(platform::msgbox::kAnswerCancel);
+  const std::size_t messages = ui_.messageBoxes.size();
+  w.ObjectPropertyItemClick();
+  ASSERT_EQ(ui_.messageBoxes.size(), messages + 1);
+  EXPECT_EQ(ui_.messageBoxes.back().text, GetUiMessage(91) + "\n\nGone Face");
+  EXPECT_EQ(ui_.messageBoxes.back().buttons, platform::msgbox::kButtonsOkCancel);
+  EXPECT_FALSE(shown);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+  ui_.QueueAnswer(platform::msgbox::kAnswerOk);
+  w.ObjectPropertyItemClick();
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(ObjectWindowTest, ImageAndTemplatePropertiesRecordTheStateFromBefore) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& image = AddImage(child, 30, 20);
+  image.prop.alpha = 200;
+  w.runPropertyDialog = [&](TForm&) {
+    TFormObjectImg& d = w.FormObjectImg();
+    EXPECT_EQ(d.StatusBar.GetSimpleText(), "30 * 20 (32bpp)");
+    d.AlphaBar.SetValue(0, 40);
+    d.FormMouseUp(0, 0);
+    d.UpDownRepeatX.SetPosition(3);
+    return mrOk;
+  };
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(image.prop.alpha, 40);
+  EXPECT_EQ(image.prop.repeatx, 3);
+  EXPECT_EQ(child->Undo.GetCount(), 1);
+  Undo(child);
+  EXPECT_EQ(ObjectAt(child, 0).prop.alpha, 200);
+  EXPECT_EQ(ObjectAt(child, 0).prop.repeatx, 1);
+
+  CMangaVector& page = Add(child, [](CMangaVector& o) { o.MakeComicTemplate("page"); });
+  w.runPropertyDialog = [&](TForm&) {
+    EXPECT_EQ(w.FormObjectComic().EditName.GetText(), "o2");
+    w.FormObjectComic().EditName.SetText("spread");
+    return mrOk;
+  };
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(page.prop.name, "spread");
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Comic Template");
+  w.runPropertyDialog = [&](TForm&) {
+    w.FormObjectComic().EditName.SetText("dropped");
+    return mrCancel;
+  };
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(page.prop.name, "spread");
+}
+
+TEST_F(ObjectWindowTest, LockedLayersWarnAndOpenNothing) {
+  TFormObject& w = Make();
+  bool shown = false;
+  w.runPropertyDialog = [&](TForm&) {
+    shown = true;
+    return mrOk;
+  };
+  for (std::int8_t kind : {kLayerKindVector, kLayerKind8}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TMDIChild* child = OpenWith(kind);
+    if (kind == kLayerKindVector) Add(child, Rect);
+    child->Engine->GetCurrentLayer()->prop.locked = true;
+    const std::size_t messages = ui_.messageBoxes.size();
+    w.DispatchVectorProperty(kind == kLayerKindVector ? 0 : -1);
+    ASSERT_EQ(ui_.messageBoxes.size(), messages + 1);
+    EXPECT_EQ(ui_.messageBoxes.back().text, GetUiMessage(139));
+    w.DispatchVectorProperty(-1);
+    EXPECT_EQ(ui_.messageBoxes.size(), messages + (kind == kLayerKindVector ? 1 : 2))
+        << "a vector layer checks the index first";
+  }
+  EXPECT_FALSE(shown);
+}
+
+TEST_F(ObjectWindowTest, RasterInformationRowsOpenLevelsHalftoneOrTheDitherDialog) {
+  std::vector<int> levels, halftones;
+  TObjectWindowHooks hooks;
+  hooks.executeFilterLevel = [&](int mode) { levels.push_back(mode); };
+  hooks.editLayerHalftone = [&](int layer) { halftones.push_back(layer); };
+  holder_ = InstallObjectWindow(*form_, hooks);
+  form_->Windows().CreateWindows();
+  TFormObject& w = **holder_;
+  OpenWith(kLayerKind8);
+  w.FormResize();
+  for (int y : {30, 100, 250}) {
+    w.FormMouseMove(100, y);
+    w.FormDblClick();
+  }
+  EXPECT_EQ(levels, (std::vector<int>{0}));
+  EXPECT_EQ(halftones.size(), 1u);
+  TMDIChild* child = OpenWith(kLayerKind32);
+  child->Engine->SetActiveLayer(0);
+  w.FormResize();
+  for (int y : {30, 100, 250}) {
+    w.FormMouseMove(100, y);
+    w.FormDblClick();
+  }
+  EXPECT_EQ(levels, (std::vector<int>{0, 0, 1}));
+}
+
+TEST_F(ObjectWindowTest, DitherDialogTakesARulingInRangeOnly) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKind1);
+  CDither& dither = form_->MangaSystem.dither;
+  TFormDither& d = w.FormDither();
+  w.runPropertyDialog = [&](TForm& dialog) {
+    EXPECT_EQ(&dialog, &d);
+    EXPECT_EQ(d.ComboBoxHalftoneLine.GetText(), std::to_string(dither.GetLines()));
+    d.ComboBoxHalftoneLine.SetText("45");
+    return mrOk;
+  };
+  w.DispatchVectorProperty(-1);
+  EXPECT_EQ(dither.GetLines(), 45);
+  EXPECT_EQ(dither.GetDpi(), child->Engine->GetDpi());
+
+  for (const char* text : {"0", "-5", "4", "lines", "1001"}) {
+    SCOPED_TRACE(text);
+    d.LoadSetup(dither);
+    const std::size_t messages = ui_.messageBoxes.size();
+    const testing_panels::TRefusedOk answer = testing_panels::ShowWithRefusedOk(
+        d, d.BitBtnOk, d.BitBtnCancel, [&] { d.ComboBoxHalftoneLine.SetText(text); });
+    EXPECT_TRUE(answer.stayedOpen) << "refused";
+    EXPECT_EQ(answer.result, mrCancel);
+    EXPECT_EQ(ui_.messageBoxes.size(), messages + 1);
+  }
+  // Another style does not read the ruling.
+  w.runPropertyDialog = [&](TForm&) {
+    d.ComboBoxStyle.SetItemIndex(2);
+    d.ComboBoxStyleChange();
+    EXPECT_FALSE(d.ComboBoxHalftoneLine.GetEnabled());
+    d.ComboBoxHalftoneLine.SetText("0");
+    d.BitBtnOkClick();
+    EXPECT_EQ(d.GetModalResult(), mrOk);
+    return mrOk;
+  };
+  w.DispatchVectorProperty(-1);
+  EXPECT_EQ(dither.GetStyle(), 2);
+  EXPECT_EQ(dither.GetLines(), 45);
+}
+
+TEST_F(ObjectWindowTest, SceneObjectsGoThroughThe3DWindowSeam) {
+  const TScene3DFactory previous = SetScene3DFactory(
+      {[]() -> std::unique_ptr<CObjects3DListBase> { return std::make_unique<testing_vector::CFakeList>(); },
+       []() -> std::unique_ptr<CScene3DBase> { return std::make_unique<testing_vector::CFakeScene>(); }});
+  int opened = 0;
+  bool answer = false;
+  TObjectWindowHooks hooks;
+  hooks.editScene3D = [&](CMangaVector& object, const std::function<void()>& beforeStore) {
+    ++opened;
+    if (!answer) return false;
+    beforeStore();
+    static_cast<testing_vector::CFakeList&>(*object.objects3D).objects.push_back(7);
+    return true;
+  };
+  holder_ = InstallObjectWindow(*form_, hooks);
+  form_->Windows().CreateWindows();
+  TFormObject& w = **holder_;
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  CMangaVector& scene = Add(child, [](CMangaVector& o) { ASSERT_TRUE(o.Make3D("scene")); });
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(child->Undo.GetCount(), 0) << "cancelled";
+  answer = true;
+  w.ObjectPropertyItemClick();
+  EXPECT_EQ(static_cast<testing_vector::CFakeList&>(*scene.objects3D).objects, std::vector<int>{7});
+  ASSERT_EQ(child->Undo.GetCount(), 1);
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Vector(3D)");
+  EXPECT_TRUE(child->Engine->modified);
+  Undo(child);
+  const CMangaVector& back = ObjectAt(child, 0);
+  EXPECT_TRUE(static_cast<const testing_vector::CFakeList&>(*back.objects3D).objects.empty());
+  SetScene3DFactory(previous);
 }
 
 }  // namespace

@@ -22,22 +22,37 @@ PLACE = (560, 380)
 
 
 def two_rectangles(path):
-    """The sample document with its objects replaced by two rectangles: the
-    description of the container is rewritten, its blocks (thumbnail and
-    the layer's empty pixels) kept."""
+    """The sample document with two rectangles, a red one below a blue one."""
+    vector_objects(path, '<S c="FF0000" aa="false" name="red" visible="true" alpha="255" type="rect" x="10" y="20"'
+                         ' w="30" h="40"/>'
+                         '<S c="0000FF" aa="false" name="blue" visible="true" alpha="255" type="rect" x="60" y="30"'
+                         ' w="40" h="30"/>')
+
+
+def vector_objects(path, shapes):
+    """The sample document with its objects replaced by the object elements
+    given: the description of the container is rewritten, its blocks
+    (thumbnail and the layer's empty pixels) kept."""
     with open(os.path.join(HERE, "data", "objects.vkp"), "rb") as f:
         data = f.read()
     magic, (reserved, l1, l2) = data[:8], struct.unpack("<III", data[8:20])
     description = data[20:20 + l1].decode("utf-8")
     blocks = data[20 + l1:20 + l1 + l2]
-    shapes = ('<S c="FF0000" aa="false" name="red" visible="true" alpha="255" type="rect" x="10" y="20" w="30" h="40"/>'
-              '<S c="0000FF" aa="false" name="blue" visible="true" alpha="255" type="rect" x="60" y="30" w="40" h="30"/>')
     description, count = re.subn(r"(<Layer [^>]*type=\"vector\">).*?(</Layer>\s*</Layers>)",
                                  lambda m: m.group(1) + shapes + m.group(2), description, flags=re.S)
     require(count == 1, "the sample document has no vector layer to fill")
     body = description.encode("utf-8")
     with open(path, "wb") as f:
         f.write(magic + struct.pack("<III", reserved, len(body), len(blocks)) + body + blocks)
+
+
+def quit_without_saving(s, app):
+    """File > 終了, answering いいえ when the program asks to save."""
+    s.choose(app, "ファイル(&F)", "終了(&Q)")
+    s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
+    if app.running():
+        s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
+    app.wait_exit()
 
 
 def stored_place(left, top):
@@ -122,12 +137,8 @@ def run(s):
         wait_swatches(s, app, [BLUE, RED], "both rows again")
 
     with s.step("quit without saving: the object window stores its place"):
-        s.choose(app, "ファイル(&F)", "終了(&Q)")
         # Whether the undone delete still counts as a change is the history's business.
-        s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
-        if app.running():
-            s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
-        app.wait_exit()
+        quit_without_saving(s, app)
         text = open(os.path.join(s.config_folder, "config.xml"), encoding="utf-8").read()
         require(re.search(r"<ObjectWindow>.*<Left[^>]*value=\"%d\"" % PLACE[0], text, re.S),
                 "config.xml lacks the object window's place")
