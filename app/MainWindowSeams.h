@@ -94,6 +94,13 @@ struct TMainWindowSeams {
   std::function<std::uint32_t(TMDIChild&)> clearSelected;
   std::function<void()> pastePattern;
   std::function<void()> deleteSelectedObjects;
+  // Edit > Copy, Cut and Paste on a vector layer: the object window's
+  // object clipboard; markPendingCut lets the cut marks follow a clipboard
+  // that a layer copy replaced.
+  std::function<void()> copyObjects;
+  std::function<void()> cutObjects;
+  std::function<void()> pasteObjects;
+  std::function<void()> markPendingCut;
   // Edit > trim to the selection and Edit > delete the draft layers.
   std::function<std::uint32_t(TMDIChild&)> trimDocument;
   std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;
