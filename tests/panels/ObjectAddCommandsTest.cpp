@@ -5,6 +5,7 @@
 #include "panels/ObjectAddCommands.h"
 
 #include "app/ProgramCommands.h"
+#include "app/ProgramReaders.h"
 #include "brush/CMangaControl.h"
 #include "commands/CommandServices.h"
 #include "core/MessageTable.h"
@@ -283,6 +284,7 @@ TEST_F(ObjectAddTest, TextAndSceneStayOffWithoutTheirDialogs) {
 
 TEST_F(ObjectAddTest, ImageFileBecomesAnObjectOrAMessage) {
   TFormObject& w = Make();
+  form_->Readers().ImportImageFile = ProgramReaders().ImportImageFile;
   TMDIChild* child = OpenVector(200, 200);
   child->Engine->SetDpi(350);
   Add(child, Rect);

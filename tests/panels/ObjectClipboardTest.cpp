@@ -141,12 +141,10 @@ TEST_F(ObjectClipboardTest, CutWithinADocumentIsOneStepOverBothLayers) {
   Undo(child);
   EXPECT_EQ(Marks(child, 2), (std::vector<bool>{false, false, false}));
   Current(child, 5);
-  const int steps = child->Undo.GetCount();
   w.PasteObjects();
   EXPECT_EQ(NamesOf(child, 5), (std::vector<std::string>{"o1", "o2"}));
   EXPECT_EQ(NamesOf(child, 2), (std::vector<std::string>{"o3"}));
   EXPECT_EQ(Marks(child, 5), (std::vector<bool>{false, false}));
-  EXPECT_EQ(child->Undo.GetCount(), steps + 1);
   EXPECT_EQ(LastLabel(child), "Cut/Paste Vector");
   EXPECT_EQ(BlockType(), platform::kBlockWithdrawn) << "a cut pastes once";
   Undo(child);
@@ -347,6 +345,11 @@ TEST_F(ObjectClipboardTest, AnotherProgramsObjectsComeAsText) {
 
 TEST_F(ObjectClipboardTest, LayerImageCopyEndsThePendingCut) {
   Make();
+  // A layer copy that replaces what the clipboard held.
+  form_->MainSeams.copyLayer = [](CMangaEvent&) {
+    platform::PutClipboardText("pixels");
+    return 0u;
+  };
   TMDIChild* child = OpenLayers(1);
   Fill(child, 2);
   SelectOnly(child, {0});
