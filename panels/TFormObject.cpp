@@ -25,6 +25,7 @@
 #include "panels/TFormObjectComic.h"
 #include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
+#include "panels/TFormObjectText.h"
 #include "panels/TFormZoom.h"
 #include "vector/CMangaVector.h"
 #include "platform/MessageBoxCodes.h"
@@ -514,6 +515,20 @@ TFormObjectComic& TFormObject::FormObjectComic() {
   return *dialogs_.comic;
 }
 
+TFormObjectText& TFormObject::FormObjectText() {
+  if (!dialogs_.text) {
+    TObjectTextHooks hooks;
+    hooks.activeDocument = [this]() -> CMangaEngine* {
+      TMDIChild* child = Document();
+      return child != nullptr ? child->Engine.get() : nullptr;
+    };
+    hooks.previewed = [this] { RefreshEditedObject(); };
+    dialogs_.text =
+        std::make_unique<TFormObjectText>(mainForm_.FontList, mainForm_.RecentFonts, &mainForm_.Config, std::move(hooks));
+  }
+  return *dialogs_.text;
+}
+
 TFormObjectAdd& TFormObject::FormObjectAdd() {
   if (!dialogs_.add) dialogs_.add = std::make_unique<TFormObjectAdd>();
   return *dialogs_.add;
@@ -662,6 +677,7 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
   });
   // Its dialogs, each at its own place in the start-up order.
   const std::pair<const char*, void (*)(TFormObject&)> dialogs[] = {
+      {"TFormObjectText", [](TFormObject& w) { w.FormObjectText(); }},
       {"TFormObjectImg", [](TFormObject& w) { w.FormObjectImg(); }},
       {"TFormMove", [](TFormObject& w) { w.FormMove(); }},
       {"TFormZoom", [](TFormObject& w) { w.FormZoom(); }},
@@ -680,6 +696,10 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     if (!*holder) return;
     (*holder)->SaveSettings(config);
     (*holder)->Widget()->hide();
+  });
+
+  mainForm.Windows().RegisterSettingsWriter(kObjectTextSection, [holder](CConfigFile& config) {
+    if (*holder) (*holder)->FormObjectText().SaveSettings(config);
   });
 
   auto fill = std::make_shared<std::unique_ptr<TFormObjectFiller>>();

@@ -40,6 +40,7 @@ class TFormObjectAdd;
 class TFormObjectAddPolygon;
 class TFormObjectComic;
 class TFormObjectImg;
+class TFormObjectText;
 class TFormZoom;
 class TMDIChild;
 class TMainForm;
@@ -57,6 +58,7 @@ struct TObjectDialogs {
   std::unique_ptr<TFormObjectAdd> add;
   std::unique_ptr<TFormObjectAddPolygon> addPolygon;
   std::unique_ptr<TFormObjectComic> comic;
+  std::unique_ptr<TFormObjectText> text;
 };
 
 struct TObjectWindowHooks {
@@ -179,6 +181,9 @@ public:
   // document's current layer.
   TFormObjectImg& FormObjectImg();
   TFormObjectComic& FormObjectComic();
+  // The text object dialog, for adding a text object and for editing one;
+  // its preview writes into the active document's current text object.
+  TFormObjectText& FormObjectText();
   TFormObjectAdd& FormObjectAdd();
   TFormObjectAddPolygon& FormObjectAddPolygon();
   // The active document's current vector layer drawn again after a dialog
