@@ -231,9 +231,7 @@ void TFormObject::BuildMenus() {
   SelectItem.OnClick = [this] { SelectItemClick(); };
   ObjectItem.SetEnabled(false);
   SelectItem.SetEnabled(false);
-  // The window's own dialogs back these; the text and 3D items wait for
-  // theirs (BindCommands).
-  ObjectAddNameItem.SetEnabled(false);
+  // The 3D item waits for the 3D window (BindCommands).
   ObjectAdd3DItem.SetEnabled(false);
 }
 
@@ -262,10 +260,9 @@ void TFormObject::BindCommands() {
   SetCommand(ObjectExportItem, [this] { ObjectExportItemClick(); });
   SetCommand(ObjectImportFileItem, [this] { ObjectImportFileItemClick(); });
   SetCommand(ObjectImportTwainItem, [this] { ObjectImportTwainItemClick(); });
-  if (Hooks.newText.show) {
-    SetCommand(ObjectAddNameItem, [this] { ObjectAddNameItemClick(); });
-    ObjectAddNameItem.SetEnabled(true);
-  }
+  if (!Hooks.newText.show) Hooks.newText = NewTextDialog();
+  SetCommand(ObjectAddNameItem, [this] { ObjectAddNameItemClick(); });
+  ObjectAddNameItem.SetEnabled(true);
   if (Hooks.scene3D) {
     SetCommand(ObjectAdd3DItem, [this] { ObjectAdd3DItemClick(); });
     ObjectAdd3DItem.SetEnabled(true);
@@ -669,9 +666,7 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     seams.cutObjects = [window] { window->CutSelectedObjects(); };
     seams.pasteObjects = [window] { window->PasteObjects(); };
     seams.markPendingCut = [window] { window->MarkPendingCut(); };
-    if (window->Hooks.newText.show) {
-      mainForm.DocumentSeams.addTextAt = [window](int x, int y) { window->AddTextObject(x, y); };
-    }
+    mainForm.DocumentSeams.addTextAt = [window](int x, int y) { window->AddTextObject(x, y); };
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });

@@ -67,8 +67,8 @@ struct TObjectWindowHooks {
   std::function<void(int layer)> editLayerHalftone;
   // The layer window's left edge, which this window's default place touches.
   std::function<int()> layerWindowLeft;
-  // The text dialog for a new text object; empty: Add > Text stays off and
-  // the text tool adds nothing.
+  // The text dialog for a new text object; empty: the window's own
+  // (FormObjectText).
   TNewTextDialog newText;
   // The 3D window on a new scene over target: true for OK, after it wrote
   // its scene into the object. Empty: Add > 3D stays off.
@@ -226,6 +226,8 @@ private:
   void AddBoxShape(std::uint8_t message, std::uint32_t flags,
                    const std::function<void(TMDIChild&, const NRECT&, std::uint32_t, std::uint8_t)>& add);
   void CopyToClipboard(std::uint32_t type);
+  // FormObjectText prepared for a new text and shown through RunAddDialog.
+  TNewTextDialog NewTextDialog();
 
   TMainForm& mainForm_;
   TObjectDialogs dialogs_;

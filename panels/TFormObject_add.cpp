@@ -3,6 +3,7 @@
 #include "panels/TFormObject.h"
 
 #include "app/CMangaSystem.h"
+#include "app/DialogLayout.h"
 #include "app/ScanImages.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TFormScanner.h"
@@ -22,6 +23,7 @@
 #include "panels/TFormObjectAdd.h"
 #include "panels/TFormObjectAddPolygon.h"
 #include "panels/TFormObjectComic.h"
+#include "panels/TFormObjectText.h"
 #include "platform/CClipboard.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxCodes.h"
@@ -45,6 +47,7 @@ constexpr std::uint8_t kMsgPolygon = 38;
 constexpr std::uint8_t kMsgFrame = 43;
 constexpr std::uint8_t kMsgRectFrame = 44;
 constexpr std::uint8_t kMsgReadFailed = 87;  // "ファイルの読み込みに失敗しました"
+constexpr std::uint8_t kMsgAddText = 204;    // "テキストオブジェクトの追加"
 constexpr std::uint32_t kBoxFlags = 0x8091;
 constexpr std::uint32_t kOutlineFlags = 0x88A0;
 constexpr char kQvlFilter[] = "QVL (*.qvl)|*.qvl";
@@ -63,8 +66,10 @@ void ViewCenter(const TMDIChild& child, double& cx, double& cy) { child.View.Win
 
 }  // namespace
 
+// The main window takes the focus back afterwards, so that its document is
+// the active one again for this window's list.
 TModalResult TFormObject::RunAddDialog(TForm& dialog) {
-  return runAddDialog ? runAddDialog(dialog) : dialog.ShowModal();
+  return runAddDialog ? runAddDialog(dialog) : ShowModalFrom(dialog, mainForm_);
 }
 
 // --- Shapes through the add dialogs ---
@@ -151,6 +156,26 @@ void TFormObject::ObjectAddNameItemClick() {
   int x = 0, y = 0;
   ClampToCanvas(*child->Engine, cx, cy, x, y);
   AddTextObject(x, y);
+}
+
+TNewTextDialog TFormObject::NewTextDialog() {
+  TNewTextDialog dialog;
+  dialog.show = [this](const CMangaVector& placeholder) {
+    TMDIChild* child = Document();
+    const CMangaControl* control = child != nullptr ? child->Event.control : nullptr;
+    TFormObjectText& text = FormObjectText();
+    text.PrepareAdd(control != nullptr ? control->GetForeColor() : 0xFF000000u,
+                    control != nullptr ? control->GetBackColor() : 0xFFFFFFFFu);
+    text.SetCaption(GetUiMessage(kMsgAddText));
+    text.SavedObject.Assign(placeholder, placeholder.GetEngine());
+    return RunAddDialog(text) == mrOk;
+  };
+  dialog.fill = [this](CMangaVector& object) {
+    FormObjectText().StoreObject(object, true);
+    const std::string font = object.GetTextFontName();
+    if (!font.empty()) AddRecentFont(font);
+  };
+  return dialog;
 }
 
 void TFormObject::AddTextObject(int x, int y) {

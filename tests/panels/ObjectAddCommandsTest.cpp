@@ -16,6 +16,7 @@
 #include "panels/TFormObjectAdd.h"
 #include "panels/TFormObjectAddPolygon.h"
 #include "panels/TFormObjectComic.h"
+#include "panels/TFormObjectText.h"
 #include "platform/TextConvert.h"
 #include "tests/panels/ObjectWindowFixture.h"
 #include "tests/vector/FakeScene3D.h"
@@ -270,16 +271,26 @@ TEST_F(ObjectAddTest, TextPlaceholderStandsOnlyWhileTheDialogIsUp) {
   EXPECT_EQ(y, 0);
 }
 
-TEST_F(ObjectAddTest, TextAndSceneStayOffWithoutTheirDialogs) {
+// The window's own text dialog: its memo's text becomes the object's; the
+// 3D item waits for a 3D window.
+TEST_F(ObjectAddTest, TextThroughTheTextDialogAndNoSceneWithoutItsWindow) {
   TFormObject& w = Make();
   TMDIChild* child = OpenVector(100, 100);
   w.ObjectItemClick();
-  EXPECT_FALSE(w.ObjectAddNameItem.GetEnabled());
+  EXPECT_TRUE(w.ObjectAddNameItem.GetEnabled());
   EXPECT_FALSE(w.ObjectAdd3DItem.GetEnabled());
-  EXPECT_TRUE(w.ObjectAddImageItem.GetEnabled());
-  w.AddTextObject(1, 1);
-  EXPECT_EQ(Layer(child).GetObjectCount(), 0);
-  EXPECT_FALSE(form_->DocumentSeams.addTextAt);
+  w.runAddDialog = [&](TForm& form) {
+    auto& dialog = dynamic_cast<TFormObjectText&>(form);
+    EXPECT_EQ(dialog.GetCaption(), GetUiMessage(204));
+    EXPECT_EQ(Layer(child).GetObjectCount(), 1) << "the placeholder";
+    dialog.Memo.SetText(platform::Utf8ToSjis("こんにちは"));
+    return mrOk;
+  };
+  w.ObjectAddNameItem.OnClick();
+  ASSERT_EQ(Layer(child).GetObjectCount(), 1);
+  EXPECT_EQ(At(child, 0).GetKind(), kVectorKindText);
+  EXPECT_EQ(At(child, 0).GetProp().name, platform::Utf8ToSjis("こんにちは"));
+  EXPECT_EQ(LastLabel(child), "Vector (Add Text)");
 }
 
 TEST_F(ObjectAddTest, ImageFileBecomesAnObjectOrAMessage) {

@@ -38,9 +38,12 @@ def run(s):
     two_rectangles(os.path.join(s.docs, "second.vkp"))
     exported = os.path.join(s.docs, "three.qvl")
 
-    with s.step("start with two documents; the second is active"):
-        app = s.start("first.vkp", "second.vkp")
+    with s.step("start with one document, open the second through File > 開く"):
+        app = s.start("first.vkp")
         s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the first document window")
+        s.choose(app, "ファイル(&F)", "開く(&O)...")
+        s.file_dialog_enter(app, os.path.join(s.docs, "second.vkp"))
         s.wait_dump(app, lambda d: len(d.documents()) == 2 and
                     (d.active_document() or {}).get("title", "").startswith("second.vkp "),
                     "both document windows, the second active")
@@ -87,11 +90,16 @@ def run(s):
         s.move(1200, 1000)
         wait_swatches(s, app, [BLACK, BLUE, RED], "the pasted black rectangle on top of the first document")
 
-    with s.step("quit without saving"):
+    with s.step("quit without saving: each document asks, answered No"):
         s.choose(app, "ファイル(&F)", "終了(&Q)")
+        answered = set()
+
+        def next_question(dump):
+            return next((b for b in dump.message_boxes() if b["window"] not in answered), None)
         while True:
-            s.wait(lambda: not app.running() or s._ended_or(app, lambda d: d.message_boxes()), "a question or the end")
-            if not app.running():
+            box = s.wait(lambda: not app.running() or s._ended_or(app, next_question), "a question or the end")
+            if box is True or not app.running():
                 break
-            s.answer_message_box(app, s.wait_message_box(app), "いいえ(&N)")
+            answered.add(box["window"])
+            s.press_button(app, box, "いいえ(&N)")
         app.wait_exit()
