@@ -286,6 +286,7 @@ bool TFormObject::ImportObjects(const std::string& path) {
     flags = ImportObjectsFile(child->Event, path, &mainForm_.FontList, error);
   }
   if (flags == 0) {
+    if (error.empty()) return false;  // a layer that takes no objects now
     MessageDialog(platform_qt::ToWindowHandle(Widget()),
                   GetUiMessage(kMsgReadFailed) + "\n\n" + platform::Utf8ToSjis(path), mb::kIconWarning,
                   mb::kButtonsOk);
