@@ -97,6 +97,13 @@ struct TMainWindowSeams {
   // The property dialog of the current layer's object at index (the object
   // window's); a double-click on a text object with the text tool opens it.
   std::function<void(int index)> editObjectProperty;
+  // Edit > Copy, Cut and Paste on a vector layer: the object window's
+  // object clipboard; markPendingCut lets the cut marks follow a clipboard
+  // that a layer copy replaced.
+  std::function<void()> copyObjects;
+  std::function<void()> cutObjects;
+  std::function<void()> pasteObjects;
+  std::function<void()> markPendingCut;
   // Edit > trim to the selection and Edit > delete the draft layers.
   std::function<std::uint32_t(TMDIChild&)> trimDocument;
   std::function<std::uint32_t(TMDIChild&)> deleteDraftLayers;

@@ -51,12 +51,18 @@ constexpr int kPanelTransformHeight = 36;
 constexpr int kDesignWidth = 553;  // the transform panel's buttons keep their distance to its right edge
 constexpr int kCascadeStep = 25;
 
+std::uint32_t NextWindowId() {
+  static std::uint32_t last = 0;
+  return ++last;
+}
+
 }  // namespace
 
 TMDIChild::TMDIChild(TMainForm& mainForm)
     : TForm(TFormStyle::fsMDIChild, &mainForm),
       ScrollBarX(Client(), TScrollBar::TKind::kHorizontal),
       ScrollBarY(Client(), TScrollBar::TKind::kVertical),
+      WindowId(NextWindowId()),
       mainForm_(mainForm) {
   Widget()->setProperty(kDocumentWindowProperty, QVariant::fromValue(static_cast<void*>(this)));
   SetCaption("MDI Child");

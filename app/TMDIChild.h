@@ -83,6 +83,10 @@ public:
   std::int32_t MouseDownY = 0;
   bool PointerInCanvas = false;
 
+  // Names this window for as long as the process runs: never 0, never
+  // given to another window, so a reference to a closed one finds nothing.
+  const std::uint32_t WindowId;
+
   // The window the view draws into, as the engine knows windows.
   platform::TWindowHandle CanvasHandle() const;
 

@@ -268,6 +268,8 @@ public:
   void EditCopyItemClick();
   void EditCopyCombinedItemClick();
   void EditPasteItemClick();
+  // The pending-cut marks follow a clipboard that a layer copy replaced.
+  void FollowObjectClipboard();
   // --- Select menu (TMainForm_select.cpp) ---
   // Opening it sets the items from the active document's selection and layer.
   void SelectItemClick();

@@ -38,28 +38,49 @@ void TMainForm::EditCutItemClick() {
                   platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
     return;
   }
-  if (OnVectorLayer(*child) || !MainSeams.cutLayer) return;
+  if (OnVectorLayer(*child)) {
+    if (MainSeams.cutObjects) MainSeams.cutObjects();
+    return;
+  }
+  if (!MainSeams.cutLayer) return;
   RefreshAllWindows(MainSeams.cutLayer(child->Event));
+  FollowObjectClipboard();
 }
 
 void TMainForm::EditCopyItemClick() {
   TMDIChild* child = ClipboardTarget(ActiveChild(), IsBusy());
-  if (child == nullptr || OnVectorLayer(*child) || !MainSeams.copyLayer) return;
+  if (child == nullptr) return;
+  if (OnVectorLayer(*child)) {
+    if (MainSeams.copyObjects) MainSeams.copyObjects();
+    return;
+  }
+  if (!MainSeams.copyLayer) return;
   RefreshAllWindows(MainSeams.copyLayer(child->Event));
+  FollowObjectClipboard();
 }
 
 void TMainForm::EditCopyCombinedItemClick() {
   TMDIChild* child = ClipboardTarget(ActiveChild(), IsBusy());
   if (child == nullptr || !MainSeams.copyCombined) return;
   RefreshAllWindows(MainSeams.copyCombined(child->Event));
+  FollowObjectClipboard();
 }
 
 void TMainForm::EditPasteItemClick() {
   TMDIChild* child = ClipboardTarget(ActiveChild(), IsBusy());
-  if (child == nullptr || !MainSeams.pasteClipboard) return;
+  if (child == nullptr) return;
   // Objects on the clipboard go to a vector layer through the object window.
-  if (OnVectorLayer(*child) && !platform::Clipboard().Has(platform::TClipboardFormat::kDib)) return;
+  if (OnVectorLayer(*child) && !platform::Clipboard().Has(platform::TClipboardFormat::kDib)) {
+    if (MainSeams.pasteObjects) MainSeams.pasteObjects();
+    return;
+  }
+  if (!MainSeams.pasteClipboard) return;
   RefreshAllWindows(MainSeams.pasteClipboard(child->Event, platform_qt::ToWindowHandle(Widget())));
+}
+
+// An image copied over a cut: its objects are no longer pending.
+void TMainForm::FollowObjectClipboard() {
+  if (MainSeams.markPendingCut) MainSeams.markPendingCut();
 }
 
 }  // namespace tesk

@@ -233,13 +233,8 @@ void TFormObject::BuildMenus() {
   SelectItem.OnClick = [this] { SelectItemClick(); };
   ObjectItem.SetEnabled(false);
   SelectItem.SetEnabled(false);
-  // Items act only through their commands: those not bound stay off.
-  for (TMenuItem* item :
-       {&ObjectAddRectItem, &ObjectAddEllipseItem, &ObjectAddPolygonItem, &ObjectAddFrameItem, &ObjectAddRectFrameItem,
-        &ObjectAddNameItem, &ObjectAddImageItem, &ObjectAddComicItem, &ObjectAdd3DItem, &ObjectImportFileItem,
-        &ObjectImportTwainItem}) {
-    item->SetEnabled(false);
-  }
+  // The 3D item waits for the 3D window (BindCommands).
+  ObjectAdd3DItem.SetEnabled(false);
 }
 
 void TFormObject::BindCommands() {
@@ -258,6 +253,23 @@ void TFormObject::BindCommands() {
   SetCommand(ObjectPropertyItem, [this] { ObjectPropertyItemClick(); });
   SetCommand(SelectAllItem, [this] { SelectAllItemClick(); });
   SetCommand(SelectInverseItem, [this] { SelectInverseItemClick(); });
+  SetCommand(ObjectAddRectItem, [this] { ObjectAddRectItemClick(); });
+  SetCommand(ObjectAddEllipseItem, [this] { ObjectAddEllipseItemClick(); });
+  SetCommand(ObjectAddPolygonItem, [this] { ObjectAddPolygonItemClick(); });
+  SetCommand(ObjectAddFrameItem, [this] { ObjectAddFrameItemClick(); });
+  SetCommand(ObjectAddRectFrameItem, [this] { ObjectAddRectFrameItemClick(); });
+  SetCommand(ObjectAddImageItem, [this] { ObjectAddImageItemClick(); });
+  SetCommand(ObjectAddComicItem, [this] { ObjectAddComicItemClick(); });
+  SetCommand(ObjectExportItem, [this] { ObjectExportItemClick(); });
+  SetCommand(ObjectImportFileItem, [this] { ObjectImportFileItemClick(); });
+  SetCommand(ObjectImportTwainItem, [this] { ObjectImportTwainItemClick(); });
+  if (!Hooks.newText.show) Hooks.newText = NewTextDialog();
+  SetCommand(ObjectAddNameItem, [this] { ObjectAddNameItemClick(); });
+  ObjectAddNameItem.SetEnabled(true);
+  if (Hooks.scene3D) {
+    SetCommand(ObjectAdd3DItem, [this] { ObjectAdd3DItemClick(); });
+    ObjectAdd3DItem.SetEnabled(true);
+  }
 }
 
 void TFormObject::SetCommand(TMenuItem& item, std::function<void()> run) { item.OnClick = std::move(run); }
@@ -650,6 +662,13 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     // Edit > Clear on a vector layer.
     seams.deleteSelectedObjects = [window] { window->ObjectDeleteItemClick(); };
     seams.editObjectProperty = [window](int index) { window->DispatchVectorProperty(index); };
+    // Edit > Copy, Cut and Paste on a vector layer, and the object
+    // clipboard given up when a layer image is copied.
+    seams.copyObjects = [window] { window->CopySelectedObjects(); };
+    seams.cutObjects = [window] { window->CutSelectedObjects(); };
+    seams.pasteObjects = [window] { window->PasteObjects(); };
+    seams.markPendingCut = [window] { window->MarkPendingCut(); };
+    mainForm.DocumentSeams.addTextAt = [window](int x, int y) { window->AddTextObject(x, y); };
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });

@@ -9,7 +9,10 @@
 #pragma once
 
 #include "image/CImage32.h"
+#include "image/NRECT.h"
 #include "panels/CMangaViewObject.h"
+#include "panels/ObjectAddCommands.h"
+#include "panels/ObjectClipboard.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TMainMenu.h"
 #include "platform_qt/TMenuItem.h"
@@ -30,6 +33,8 @@ namespace tesk {
 
 class CConfigFile;
 class CMangaLayer;
+class CImage1;
+class CImage8;
 class CMangaVector;
 class TFormDither;
 class TFormMove;
@@ -76,7 +81,18 @@ struct TObjectWindowHooks {
   // object, and answers true. Cancel leaves the object alone. Empty: a
   // scene's properties open nothing.
   std::function<bool(CMangaVector& object, const std::function<void()>& beforeStore)> editScene3D;
+  // The text dialog for a new text object; empty: the window's own
+  // (FormObjectText).
+  TNewTextDialog newText;
+  // The 3D window on a new scene over target: true for OK, after it wrote
+  // its scene into the object. Empty: Add > 3D stays off.
+  std::function<bool(const NRECT& target, CMangaVector& object)> scene3D;
 };
+
+// One image acquired from the scanner into the image of its depth (bpp 1, 8
+// or 32) at its resolution (at least 10 dpi); false when nothing came (the
+// failure already told).
+using TScanAcquire = std::function<bool(CImage32*, CImage8*, CImage1*, int& bpp, int& dpi)>;
 
 class TFormObject : public TForm {
 public:
@@ -131,6 +147,45 @@ public:
   void ObjectConvertFrameRectItemClick();
   void SelectAllItemClick();
   void SelectInverseItemClick();
+
+  // Add: the shapes through their dialog and shape command, the others
+  // inserted at the insert index.
+  void ObjectAddRectItemClick();
+  void ObjectAddEllipseItemClick();
+  void ObjectAddRectFrameItemClick();
+  void ObjectAddFrameItemClick();
+  void ObjectAddPolygonItemClick();
+  void ObjectAddNameItemClick();
+  // A text object at the canvas point (x, y), from the menu or the text tool.
+  void AddTextObject(int x, int y);
+  void ObjectAddImageItemClick();
+  void ObjectAddComicItemClick();
+  void ObjectAdd3DItemClick();
+  // Export and import of the object exchange file (".qvl").
+  void ObjectExportItemClick() { ExportObjectsDialog(); }
+  // True when the save dialog was confirmed and the export ran.
+  bool ExportObjectsDialog();
+  // False after a write that failed, which the user is told of.
+  bool ExportObjects(const std::string& path);
+  void ObjectImportFileItemClick();
+  // False after a file that could not be read, which the user is told of;
+  // the layer then stays as it was.
+  bool ImportObjects(const std::string& path);
+  void ObjectImportTwainItemClick();
+  // How a scan is acquired: the scanner through its options dialog unless a
+  // test puts another in.
+  TScanAcquire acquireScan;
+
+  // The object clipboard on the active document and every open one.
+  void CopySelectedObjects();
+  void CutSelectedObjects();
+  void PasteObjects();
+  void MarkPendingCut();
+  std::vector<TObjectClipDocument> ClipDocuments() const;
+
+  // The runner of the add dialogs (shapes, polygon, comic template):
+  // ShowModal unless a test puts another in.
+  std::function<TModalResult(TForm&)> runAddDialog;
   // The dialog runner of the scale dialog; ShowModal unless a test puts another in.
   std::function<TModalResult(TFormZoom&)> runZoomDialog;
   TFormZoom& FormZoom();
@@ -203,6 +258,13 @@ private:
   void EditShapeObject(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index);
   // After OK: the layer's objects drawn again and every view refreshed.
   void CommitObjectEdit(TMDIChild& child, CMangaLayer& layer);
+  TModalResult RunAddDialog(TForm& dialog);
+  // A rectangle-form shape from the add dialog, captioned by message.
+  void AddBoxShape(std::uint8_t message, std::uint32_t flags,
+                   const std::function<void(TMDIChild&, const NRECT&, std::uint32_t, std::uint8_t)>& add);
+  void CopyToClipboard(std::uint32_t type);
+  // FormObjectText prepared for a new text and shown through RunAddDialog.
+  TNewTextDialog NewTextDialog();
 
   TMainForm& mainForm_;
   TObjectDialogs dialogs_;

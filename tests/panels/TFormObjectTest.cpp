@@ -9,32 +9,36 @@
 #include "app/TMainForm.h"
 #include "commands/ClipboardImages.h"
 #include "core/CConfigFile.h"
-#include "platform/CClipboard.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
+#include "engine/RefreshFlags.h"
 #include "engine/UndoExecute.h"
+#include "image/CDither.h"
 #include "panels/ObjectMenuRules.h"
 #include "panels/ShapeExtent.h"
-#include "panels/TFormMove.h"
-#include "panels/TFormObjectFill.h"
 #include "panels/TFormDither.h"
+#include "panels/TFormMove.h"
+#include "panels/TFormObjectComic.h"
+#include "panels/TFormObjectFill.h"
 #include "panels/TFormObjectImg.h"
 #include "panels/TFormObjectProperty.h"
 #include "panels/TFormObjectText.h"
 #include "panels/TFormZoom.h"
-#include "tests/panels/DialogSteps.h"
+#include "platform/CClipboard.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/TPopupMenu.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/panels/DialogSteps.h"
+#include "tests/panels/ObjectWindowFixture.h"
 #include "tests/vector/FakeScene3D.h"
 #include "vector/CMangaVector.h"
 #include "view/CMangaView.h"
-#include "image/CDither.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -48,67 +52,7 @@ namespace {
 constexpr std::uint16_t kObjectWinCtrl = 17;
 constexpr int kObjectWinRow = CMangaViewObject::kRowHeight;
 
-class ObjectWindowTest : public testing::MainWindowFixture {
-protected:
-  ObjectWindowTest() { InstallVectorObjects(); }
-  ~ObjectWindowTest() override {
-    TPopupMenu::SetChooser(nullptr);
-    SetVectorFactory(factoryBefore_);
-  }
-  TFormObject& Make() {
-    holder_ = InstallObjectWindow(*form_);
-    form_->Windows().CreateWindows();
-    EXPECT_NE(*holder_, nullptr);
-    return **holder_;
-  }
-  // An active document whose current layer is of the kind given.
-  TMDIChild* OpenWith(std::int8_t kind) {
-    TMDIChild* child = Open(kLayerKind32);
-    int index = 0;
-    switch (kind) {
-      case kLayerKind1: child->Engine->AddLayer1(index); break;
-      case kLayerKind8: child->Engine->AddLayer8(index); break;
-      case kLayerKindVector: child->Engine->AddLayerVector(index); break;
-      default: break;
-    }
-    child->Engine->SetActiveLayer(index);
-    form_->TimerWatchTimer();
-    return child;
-  }
-  CMangaVector& Add(TMDIChild* child, const std::function<void(CMangaVector&)>& make) {
-    CMangaLayer* layer = child->Engine->GetCurrentLayer();
-    auto* object = dynamic_cast<CMangaVector*>(InsertNewVector(child->Engine.get(), layer, layer->GetObjectCount()));
-    EXPECT_NE(object, nullptr);
-    make(*object);
-    object->SetName("o" + std::to_string(layer->GetObjectCount()));
-    return *object;
-  }
-  // A blue 32-bit image object.
-  CMangaVector& AddImage(TMDIChild* child, int width, int height) {
-    return Add(child, [&](CMangaVector& o) {
-      CImage32 pixels(width, height);
-      pixels.Fill(0xFF0000FF);
-      ASSERT_TRUE(o.MakeImage32(pixels, kVectorKindImage));
-    });
-  }
-  static void Rect(CMangaVector& o) { o.MakeRect(4, 4, 10, 10); }
-  static void Text(CMangaVector& o) { o.MakeText("T"); }
-  static void Polygon(CMangaVector& o) { o.MakePolygon({{1, 1}, {20, 1}, {10, 20}}, false, 1.0); }
-  std::vector<std::string> Names(TMDIChild* child) {
-    std::vector<std::string> names;
-    const CMangaLayer* layer = child->Engine->GetCurrentLayer();
-    for (int i = 0; i < layer->GetObjectCount(); ++i) names.push_back(layer->GetObjectAt(i)->GetProp().name);
-    return names;
-  }
-  // The object the list shows in row r (0 the top one).
-  int RowObject(TFormObject& w, int r) {
-    w.FormMouseMove(100, r * kObjectWinRow + 20);
-    return w.ListPanel->GetHoveredObject();
-  }
-
-  TMangaVectorFactory factoryBefore_ = SetVectorFactory(nullptr);
-  std::shared_ptr<std::unique_ptr<TFormObject>> holder_;
-};
+using ObjectWindowTest = testing_panels::ObjectWindowFixture;
 
 TEST_F(ObjectWindowTest, CaptionAndMenusFollowTheCurrentLayer) {
   TFormObject& w = Make();
