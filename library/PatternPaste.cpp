@@ -1,0 +1,94 @@
+// Planning a pattern paste: the level, the texture and the placement.
+#include "library/PatternPaste.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaLayer.h"
+#include "engine/CMangaSelect.h"
+#include "image/CImageTile.h"
+#include "image/MipmapLevel.h"
+#include "library/CCurrentPattern.h"
+#include "library/PatternFile.h"
+#include "platform/TextConvert.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tesk {
+namespace {
+
+template <class TMipmap, class TTile>
+TTile* LevelOf(TMipmap& mipmap, TTile& tile, int level) {
+  TTile* texture = level == 0 ? &tile : mipmap.GetLevel(level);
+  return texture != nullptr && texture->GetWidth() > 0 && texture->GetHeight() > 0 ? texture : nullptr;
+}
+
+}  // namespace
+
+bool PlanPatternPaste(CCurrentPattern& pattern, const TPatternPasteSettings& settings, TPatternPastePlan& plan) {
+  plan = TPatternPastePlan{};
+  TTextureFillParam& param = plan.param;
+  param.opacity = settings.density;
+  param.hueShift = settings.hue;
+  param.keepAlpha = settings.protectAlpha;
+  param.angle = settings.angle * (1.0 / 360.0) * 2.0 * std::numbers::pi;
+  param.offsetX = static_cast<std::int32_t>(std::trunc(settings.offsetX));
+  param.offsetY = static_cast<std::int32_t>(std::trunc(settings.offsetY));
+  param.zoom = settings.scale;
+  if (pattern.PatternKind == kPatternKind1) {
+    // Hard-edged and 1-bit at every scale.
+    plan.texture1 = pattern.PatternTile1.GetWidth() > 0 ? &pattern.PatternTile1 : nullptr;
+    return plan.texture1 != nullptr;
+  }
+  double factor = 1.0;
+  double residual = 1.0;
+  const int level = SelectMipmapLevel(settings.scale, factor, residual, CMangaMipmapLoop32::kLevels);
+  if (level < 0) return false;
+  plan.level = level;
+  param.zoom = settings.scale / factor;
+  param.offsetX = static_cast<std::int32_t>(std::trunc(param.offsetX * factor));
+  param.offsetY = static_cast<std::int32_t>(std::trunc(param.offsetY * factor));
+  param.filtered = residual != 1.0 || param.angle != 0.0;
+  if (pattern.PatternKind == kPatternKind8) {
+    plan.texture8 = LevelOf(pattern.PatternMipmap8, pattern.PatternTile8, level);
+    return plan.texture8 != nullptr;
+  }
+  plan.texture32 = LevelOf(pattern.PatternMipmap32, pattern.PatternTile32, level);
+  return plan.texture32 != nullptr;
+}
+
+bool PatternPasteArea(const CMangaEngine& engine, int& width, int& height) {
+  const CMangaLayer* layer = engine.GetCurrentLayer();
+  if (layer == nullptr) return false;
+  width = layer->GetWidth();
+  height = layer->GetHeight();
+  const CMangaSelect* selection = engine.GetSelection();
+  if (selection != nullptr && selection->mask.HasAnyTile()) {
+    const NRECT bounds = selection->mask.GetContentBounds();
+    width = bounds.width;
+    height = bounds.height;
+  }
+  return true;
+}
+
+std::string WidePasteQuestion(int width, int height) {
+  return platform::Utf8ToSjis("広範囲に貼り付けますが、よろしいですか？") + "\n\n" + std::to_string(width) + " * " +
+         std::to_string(height) + " pixel";
+}
+
+std::string PatternSizeText(const CCurrentPattern& pattern) {
+  int width = pattern.Pattern32.GetWidth();
+  int height = pattern.Pattern32.GetHeight();
+  const char* depth = " pixel (32bpp)";
+  if (pattern.PatternKind == kPatternKind8) {
+    width = pattern.Pattern8.GetWidth();
+    height = pattern.Pattern8.GetHeight();
+    depth = " pixel (8bpp)";
+  } else if (pattern.PatternKind == kPatternKind1) {
+    width = pattern.Pattern1.GetWidth();
+    height = pattern.Pattern1.GetHeight();
+    depth = " pixel (1bpp)";
+  }
+  return std::to_string(width) + " * " + std::to_string(height) + depth;
+}
+
+}  // namespace tesk
