@@ -17,6 +17,10 @@
 #include "library/TFormBrushControl.h"
 #include "library/TFormBrushDesign.h"
 #include "library/TFormPalette.h"
+#include "library/TFormTextureProperty.h"
+#include "app/TFormNavi.h"
+#include "core/MessageTable.h"
+#include "platform/TextConvert.h"
 
 #include <memory>
 
@@ -33,7 +37,50 @@ struct TBrushWindows {
   std::unique_ptr<TFormBrushDesign> designer;
   // The pattern the stamp and the tool options take from the pattern pane.
   CCurrentPattern currentPattern;
+  // The pattern paste dialog, made with the brush window.
+  std::unique_ptr<TFormTextureProperty> pasteDialog;
 };
+
+// The selected pattern pasted onto the active document's current layer
+// through the paste dialog.
+void PastePattern(TMainForm& mainForm, TBrushWindows& windows) {
+  TFormBrush* brush = windows.brush.get();
+  TFormTextureProperty* dialog = windows.pasteDialog.get();
+  if (brush == nullptr || dialog == nullptr || !brush->PatternLibrary || !brush->PatternView) return;
+  CPatternLibrary& library = *brush->PatternLibrary;
+  const int selected = brush->PatternView->SelectedIndex();
+  if (library.Patterns.empty() || selected < 0) return;
+  library.Selected = selected;
+  TMDIChild* child = mainForm.ActiveChild();
+  const platform::TWindowHandle owner = platform_qt::ToWindowHandle(brush->Widget());
+  const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
+  const TSetPatternResult loaded = windows.currentPattern.SetCurrentPattern(library, dpi);
+  if (loaded == TSetPatternResult::kFailed) {
+    // The old pattern must not be pasted in the place of the one chosen.
+    MessageDialog(owner, GetUiMessage(22) + "\n\n" +
+                      platform::PathToSjis(library.Patterns[static_cast<std::size_t>(selected)].FileName).value_or(""),
+                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+    return;
+  }
+  if (loaded == TSetPatternResult::kLoaded) dialog->ResetPasteSettings();
+  dialog->Prepare(child != nullptr && CanPastePattern(child->Engine.get()));
+  if (dialog->ShowModal() == mrOk && child != nullptr) {
+    int width = 0, height = 0;
+    const bool area = PatternPasteArea(*child->Engine, width, height);
+    if (area && (!IsWidePaste(width, height) ||
+                 MessageDialog(owner, WidePasteQuestion(width, height), platform::msgbox::kIconInformation,
+                               platform::msgbox::kButtonsOkCancel) == platform::msgbox::kAnswerOk)) {
+      const CProgressScope progress;
+      PastePatternOnLayer(child->Event, child->CanvasHandle(), windows.currentPattern, dialog->GetPasteSettings(),
+                          GetProgressCallback());
+      child->FormResize();
+      if (mainForm.FormNavi) mainForm.FormNavi->FormResize();
+    }
+  }
+  if (TMDIChild* active = mainForm.ActiveChild()) active->RedrawCanvas();
+  if (brush->PatternPanel != nullptr) brush->PatternPanel->UpdatePreviewImage();
+  brush->RepaintPanes();
+}
 
 // The tool-option window's pattern seams: the pattern chosen in the brush
 // window made current (screentones at the active document's resolution),
@@ -224,6 +271,14 @@ void InstallBrushWindow(TMainForm& mainForm) {
     host.pastePattern = [&mainForm] {
       if (mainForm.MainSeams.pastePattern) mainForm.MainSeams.pastePattern();
     };
+    host.activeDocument = [&mainForm](std::string& name, std::string& path) {
+      TMDIChild* child = mainForm.ActiveChild();
+      if (child == nullptr || !child->Engine) return false;
+      name = child->Engine->GetName();
+      path = child->DocumentFile();
+      return true;
+    };
+    host.patternAdded = [windows] { windows->currentPattern.ForgetPath(); };
     host.designBrush = [windows](CBrushInfo& designed) {
       return windows->designer != nullptr && windows->designer->Design(designed);
     };
@@ -255,6 +310,12 @@ void InstallBrushWindow(TMainForm& mainForm) {
       return ImportBrushScript(import, path);
     };
     InstallPatternSeams(mainForm, windows.get());
+    windows->pasteDialog = std::make_unique<TFormTextureProperty>(mainForm.Widget(), windows->currentPattern);
+    windows->pasteDialog->ViewZoom = [&mainForm] {
+      TMDIChild* child = mainForm.ActiveChild();
+      return child != nullptr ? child->View.GetInfo().zoom : 0.0;
+    };
+    mainForm.MainSeams.pastePattern = [&mainForm, windows] { PastePattern(mainForm, *windows); };
 
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.brushPanes = [brush] { brush->RepaintPanes(); };

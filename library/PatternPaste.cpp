@@ -1,11 +1,13 @@
 // Planning a pattern paste: the level, the texture and the placement.
 #include "library/PatternPaste.h"
 
+#include "commands/EditCommandSteps.h"
+#include "commands/TextureFillCommand.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "image/CImageTile.h"
-#include "image/MipmapLevel.h"
+#include "input/CMangaEvent.h"
 #include "library/CCurrentPattern.h"
 #include "library/PatternFile.h"
 #include "platform/TextConvert.h"
@@ -20,6 +22,22 @@ template <class TMipmap, class TTile>
 TTile* LevelOf(TMipmap& mipmap, TTile& tile, int level) {
   TTile* texture = level == 0 ? &tile : mipmap.GetLevel(level);
   return texture != nullptr && texture->GetWidth() > 0 && texture->GetHeight() > 0 ? texture : nullptr;
+}
+
+// The paste's own level rule: the level k with 0.5^(k+1) <= scale < 0.5^k
+// (level 0 from 0.5 up), so the renderer shrinks a level by at most half and
+// an exact half is sampled from the larger level. The canvas's rule gives
+// the smaller level there; the paste keeps the finer texels.
+int SelectPasteLevel(double scale, double& factor, double& residual) {
+  if (!(scale > 0.0) || !std::isfinite(scale)) return -1;
+  int level = 0;
+  factor = 1.0;
+  while (level < CMangaMipmapLoop32::kLevels && scale < factor * 0.5) {
+    factor *= 0.5;
+    ++level;
+  }
+  residual = scale / factor;
+  return level;
 }
 
 }  // namespace
@@ -41,7 +59,7 @@ bool PlanPatternPaste(CCurrentPattern& pattern, const TPatternPasteSettings& set
   }
   double factor = 1.0;
   double residual = 1.0;
-  const int level = SelectMipmapLevel(settings.scale, factor, residual, CMangaMipmapLoop32::kLevels);
+  const int level = SelectPasteLevel(settings.scale, factor, residual);
   if (level < 0) return false;
   plan.level = level;
   param.zoom = settings.scale / factor;
@@ -54,6 +72,24 @@ bool PlanPatternPaste(CCurrentPattern& pattern, const TPatternPasteSettings& set
   }
   plan.texture32 = LevelOf(pattern.PatternMipmap32, pattern.PatternTile32, level);
   return plan.texture32 != nullptr;
+}
+
+bool CanPastePattern(const CMangaEngine* engine) {
+  const CMangaLayer* layer = engine != nullptr ? engine->GetCurrentLayer() : nullptr;
+  return layer != nullptr && layer->IsRaster() && layer->prop.visible && !layer->prop.locked;
+}
+
+bool PastePatternOnLayer(CMangaEvent& event, platform::TWindowHandle window, CCurrentPattern& pattern,
+                         const TPatternPasteSettings& settings, ProgressCallback progress) {
+  TEditTarget target;
+  if (!TakeCurrentLayer(event, target) || !CanPastePattern(target.engine)) return false;
+  TPatternPasteSettings withLayer = settings;
+  withLayer.protectAlpha = target.layer->prop.protectAlpha;
+  TPatternPastePlan plan;
+  if (!PlanPatternPaste(pattern, withLayer, plan)) return false;
+  plan.param.progress = progress;
+  FillLayerTexture(event, window, plan.texture32, plan.texture8, plan.texture1, plan.param);
+  return true;
 }
 
 bool PatternPasteArea(const CMangaEngine& engine, int& width, int& height) {

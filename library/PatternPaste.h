@@ -5,6 +5,7 @@
 #pragma once
 
 #include "fill/TextureFill.h"
+#include "platform/CUiServices.h"
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@ namespace tesk {
 
 class CCurrentPattern;
 class CMangaEngine;
+class CMangaEvent;
 
 // The paste dialog's values as the paste reads them.
 struct TPatternPasteSettings {
@@ -41,6 +43,17 @@ struct TPatternPastePlan {
 // tiled copy at every scale, hard-edged. False when the pattern has no
 // tiled copy (nothing to paste).
 bool PlanPatternPaste(CCurrentPattern& pattern, const TPatternPasteSettings& settings, TPatternPastePlan& plan);
+
+// The paste button's rule: a document whose current layer is a raster
+// layer that is visible and not locked.
+bool CanPastePattern(const CMangaEngine* engine);
+
+// The current pattern onto the current layer of the event's document, inside
+// its selection or over the whole layer, as one "Fill (Texture)" undo step;
+// the layer's protect-alpha flag is the layer's own. False when there was
+// nothing to paste (no tiled copy, a layer the fill refuses).
+bool PastePatternOnLayer(CMangaEvent& event, platform::TWindowHandle window, CCurrentPattern& pattern,
+                         const TPatternPasteSettings& settings, ProgressCallback progress);
 
 // The size of the area a paste covers: the bounds of the selection's
 // non-zero pixels when the selection has any tile, else the current
