@@ -1,6 +1,7 @@
 // Installing the library windows into the main window.
 #include "library/InstallLibrary.h"
 
+#include "app/DialogLayout.h"
 #include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -64,7 +65,7 @@ void PastePattern(TMainForm& mainForm, TBrushWindows& windows) {
   }
   if (loaded == TSetPatternResult::kLoaded) dialog->ResetPasteSettings();
   dialog->Prepare(child != nullptr && CanPastePattern(child->Engine.get()));
-  if (dialog->ShowModal() == mrOk && child != nullptr) {
+  if (ShowModalFrom(*dialog, mainForm) == mrOk && child != nullptr) {
     int width = 0, height = 0;
     const bool area = PatternPasteArea(*child->Engine, width, height);
     if (area && (!IsWidePaste(width, height) ||
@@ -316,6 +317,11 @@ void InstallBrushWindow(TMainForm& mainForm) {
       return child != nullptr ? child->View.GetInfo().zoom : 0.0;
     };
     mainForm.MainSeams.pastePattern = [&mainForm, windows] { PastePattern(mainForm, *windows); };
+    // Edit > the pattern paste wants a pattern chosen in the pattern pane.
+    mainForm.DescribeActiveDocument = [brush, next = std::move(mainForm.DescribeActiveDocument)](TEditMenuInput& in) {
+      if (next) next(in);
+      in.hasPattern = brush->PatternView && brush->PatternView->SelectedIndex() != -1;
+    };
 
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.brushPanes = [brush] { brush->RepaintPanes(); };

@@ -3,6 +3,7 @@
 // press and pointer.
 #include "library/TFormBrush.h"
 
+#include "app/DialogLayout.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
@@ -153,7 +154,7 @@ void TFormBrush::TextureNameItemClick() {
   TFormTextureName& dialog = *FormTextureName;
   dialog.SetPattern(path);
   dialog.ValidateName();
-  const bool ok = host_.showNameDialog ? host_.showNameDialog(dialog) : dialog.ShowModal() == mrOk;
+  const bool ok = host_.showNameDialog ? host_.showNameDialog(dialog) : ShowModalFrom(dialog, *this) == mrOk;
   if (!ok) return;
   const std::optional<std::string> newName = dialog.NewName();
   if (!newName) {

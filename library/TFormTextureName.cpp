@@ -1,6 +1,7 @@
 // The pattern rename dialog.
 #include "library/TFormTextureName.h"
 
+#include "app/DialogLayout.h"
 #include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "platform/TextConvert.h"
@@ -10,9 +11,8 @@
 namespace tesk {
 
 TFormTextureName::TFormTextureName(QWidget* owner) {
-  SetCaption(platform::Utf8ToSjis("パターン名の変更"));
-  Widget()->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  SetClientSize(188, 97);
+  Widget()->setParent(owner);
+  MakeDialog(*this, "パターン名の変更", 188, 97);
   EditName.SetBounds(8, 16, 137, 21);
   EditName.OnKeyUp = [this](std::uint16_t&, TShiftState) { ValidateName(); };
   EditName.OnChange = [this] { ValidateName(); };

@@ -1,6 +1,7 @@
 // The pattern paste dialog.
 #include "library/TFormTextureProperty.h"
 
+#include "app/DialogLayout.h"
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
@@ -31,9 +32,8 @@ void Place(TControl& control, int x, int y, int w = -1, int h = -1) {
 }  // namespace
 
 TFormTextureProperty::TFormTextureProperty(QWidget* owner, CCurrentPattern& pattern) : pattern_(pattern) {
-  SetCaption(Sjis("パターン貼り付け"));
-  Widget()->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  SetClientSize(550, 280);
+  Widget()->setParent(owner);
+  MakeDialog(*this, "パターン貼り付け", 550, 280);
   PaintBox.SetBounds(4, 4, kPatternPreviewWidth, kPatternPreviewHeight);
   StatusBar.SetSimplePanel(true);
   GroupBox.SetCaption(Sjis("設定"));

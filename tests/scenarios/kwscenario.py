@@ -588,6 +588,24 @@ class Session:
             return None
         return menu
 
+    def choose_in(self, program, window_probe, menu_caption, item_caption):
+        """Chooses an item of a menu in a tool window's own menu bar; window_probe(dump)
+        finds the window."""
+        window = self.wait_dump(program, window_probe, "the window with the menu bar")
+        bar = window.find(cls="QMenuBar")
+        require(bar is not None, f"the window {window.get('title')!r} has no menu bar")
+        entry = next((i for i in bar.items() if i["text"] == menu_caption), None)
+        require(entry is not None, f"the menu bar of {window.get('title')!r} shows {[i['text'] for i in bar.items()]}")
+        require(entry["enabled"], f"the menu {menu_caption!r} is disabled")
+        self.click(*entry.center)
+        menu = self.wait_dump(program, lambda d: d.menus()[-1] if len(d.menus()) == 1 else None,
+                              f"the menu {menu_caption!r}")
+        item = next((i for i in menu.items() if i["text"] == item_caption and not i["separator"]), None)
+        require(item is not None, f"the menu {menu_caption!r} shows {[i['text'] for i in menu.items()]}")
+        require(item["enabled"], f"the item {item_caption!r} is disabled")
+        self.click(*item.center)
+        self.wait(lambda: self._ended_or(program, lambda d: not d.menus()), "the menu to close")
+
     # -- Dialogs --
 
     def wait_message_box(self, program, timeout=WAIT):

@@ -76,19 +76,7 @@ def wait_swatches(s, app, expected, what):
 
 def choose_in_window(s, app, menu_caption, item_caption):
     """An item of a menu in the object window's own menu bar."""
-    window = s.wait_dump(app, object_window, "the object window")
-    bar = window.find(cls="QMenuBar")
-    require(bar is not None, "the object window has no menu bar")
-    entry = next((i for i in bar.items() if i["text"] == menu_caption), None)
-    require(entry is not None, f"the object window's menu bar shows {[i['text'] for i in bar.items()]}")
-    require(entry["enabled"], f"the menu {menu_caption!r} is disabled")
-    s.click(*entry.center)
-    menu = s.wait_dump(app, lambda d: d.menus()[-1] if len(d.menus()) == 1 else None, f"the menu {menu_caption!r}")
-    item = next((i for i in menu.items() if i["text"] == item_caption and not i["separator"]), None)
-    require(item is not None, f"the menu {menu_caption!r} shows {[i['text'] for i in menu.items()]}")
-    require(item["enabled"], f"the item {item_caption!r} is disabled")
-    s.click(*item.center)
-    s.wait_dump(app, lambda d: not d.menus(), "the menu to close")
+    s.choose_in(app, object_window, menu_caption, item_caption)
 
 
 def run(s):
