@@ -182,11 +182,13 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
 
 TFormBrush::~TFormBrush() = default;
 
+void TFormBrush::AddMenuItem(TMenuItem& parent, TMenuItem& item, const char* caption) {
+  item.SetCaption(Sjis(caption));
+  parent.Add(&item);
+}
+
 void TFormBrush::BuildMenus() {
-  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
-    item.SetCaption(Sjis(caption));
-    parent.Add(&item);
-  };
+  const auto add = &TFormBrush::AddMenuItem;
   add(MainMenuBrush.Items(), BrushItem, "ブラシ(&B)");
   add(BrushItem, BrushAddItem, "追加(&A)...");
   add(BrushItem, BrushCopyItem, "複製(&C)");
@@ -960,10 +962,7 @@ void TFormBrush::DropFiles(const std::vector<std::string>& paths) {
 }
 
 void TFormBrush::BuildPatternMenus() {
-  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
-    item.SetCaption(Sjis(caption));
-    parent.Add(&item);
-  };
+  const auto add = &TFormBrush::AddMenuItem;
   add(MainMenuBrush.Items(), TextureItem, "パターン(&P)");
   add(MainMenuBrush.Items(), ViewPatternItem, "表示(&V)");
   add(ViewPatternItem, ViewPatternNormalItem, "通常表示(&N)");

@@ -267,6 +267,8 @@ private:
   void LayoutPatternPane();
   void BuildPatternMenus();
   void BuildTextureMenu();
+  // item appended to parent with its caption (UTF-8).
+  static void AddMenuItem(TMenuItem& parent, TMenuItem& item, const char* caption);
   void InstallDrops();
   int CurrentPatternGroup() const { return ComboBoxTexture.GetItemIndex(); }
   // The result of a command shown to the user; true when it was done.

@@ -24,10 +24,7 @@ std::string Shown(const std::string& path) { return platform::PathToSjis(path).v
 }  // namespace
 
 void TFormBrush::BuildTextureMenu() {
-  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
-    item.SetCaption(Sjis(caption));
-    parent.Add(&item);
-  };
+  const auto add = &TFormBrush::AddMenuItem;
   add(TextureItem, TextureAddFileItem, "ファイルから追加(&F)...");
   add(TextureItem, TextureAddDocumentItem, "編集中のファイルを追加(&C)");
   add(TextureItem, TextureMoveItem, "移動(&M)");

@@ -18,18 +18,11 @@ TFormTextureName::TFormTextureName(QWidget* owner) {
   EditName.OnChange = [this] { ValidateName(); };
   LabelExt.SetCaption(".xxx");
   LabelExt.SetBounds(151, 19, 34, 14);
-  BitBtnOk.SetCaption("OK");
+  MakeButtons(BitBtnOk, BitBtnCancel, 8, 48);
   BitBtnOk.SetBounds(8, 48, 85, 25);
-  BitBtnOk.ModalResult = mrOk;
-  BitBtnOk.SetDefault(true);
-  BitBtnCancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
   BitBtnCancel.SetBounds(95, 48, 84, 25);
-  BitBtnCancel.ModalResult = mrCancel;
   StatusBar.SetSimplePanel(true);
-  OnShow = [this] {
-    EditName.SetFocus();
-    EditName.SelectAll();
-  };
+  OnShow = [this] { FocusAll(EditName); };
 }
 
 void TFormTextureName::SetPattern(const std::string& path) {

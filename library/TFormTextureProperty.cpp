@@ -51,11 +51,8 @@ TFormTextureProperty::TFormTextureProperty(QWidget* owner, CCurrentPattern& patt
   Place(EditDeg, 42, 75, 33);
   EditDeg.SetText("0");
   EditDeg.SetImeEnabled(false);
-  UpDownDeg.SetAssociate(&EditDeg);
-  UpDownDeg.SetMin(-180);
-  UpDownDeg.SetMax(180);
+  AttachUpDown(UpDownDeg, EditDeg, -180, 180, 0);
   UpDownDeg.SetIncrement(45);
-  UpDownDeg.SetPosition(0);
   LabelDeg.SetCaption(GetUiMessage(74));  // "度"
   Place(LabelDeg, 94, 79);
   CheckBox45.SetCaption(Sjis("45度ずつ回転"));
@@ -67,10 +64,7 @@ TFormTextureProperty::TFormTextureProperty(QWidget* owner, CCurrentPattern& patt
   Place(EditFillAlpha, 148, 108, 33);
   EditFillAlpha.SetText("100");
   EditFillAlpha.SetImeEnabled(false);
-  UpDownFillAlpha.SetAssociate(&EditFillAlpha);
-  UpDownFillAlpha.SetMin(1);
-  UpDownFillAlpha.SetMax(100);
-  UpDownFillAlpha.SetPosition(100);
+  AttachUpDown(UpDownFillAlpha, EditFillAlpha, 1, 100, 100);
   Label2.SetCaption("%");
   Place(Label2, 200, 112);
   LabelHue.SetCaption(Sjis("色相"));

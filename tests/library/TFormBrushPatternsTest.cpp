@@ -2,6 +2,8 @@
 // messages of the commands, the rename dialog and the preview box's press.
 #include "library/TFormBrush.h"
 
+#include "tests/library/BrushWindowFixture.h"
+
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageTable.h"
@@ -24,7 +26,7 @@ namespace msgbox = platform::msgbox;
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-class TFormBrushPatternsTest : public ::testing::Test {
+class TFormBrushPatternsTest : public testing::CBrushWindowTest {
 protected:
   void SetUp() override {
     testing::InstallProgramPatternDecoders();
@@ -32,11 +34,7 @@ protected:
     std::filesystem::create_directories(folder_ / "tone/dots");
   }
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host;
-    host.control = &control_;
-    host.settingsFolder = folder_.Path();
-    host.config = &config_;
-    host.tool = &tool_;
+    TBrushWindowHost host = BaseHost();
     host.pastePattern = [this] { ++pastes_; };
     host.patternAdded = [this] { ++added_; };
     host.activeDocument = [this](std::string& name, std::string& path) {
@@ -72,11 +70,6 @@ protected:
   }
   std::string LastMessage() const { return ui_.messageBoxes.empty() ? "" : ui_.messageBoxes.back().text; }
 
-  platform::testing::CRecordingUiServices ui_;
-  testing::CTempFolder folder_;
-  CConfigFile config_;
-  CMangaControl control_;
-  TMangaToolState tool_;
   int pastes_ = 0;
   int added_ = 0;
   std::string documentName_;

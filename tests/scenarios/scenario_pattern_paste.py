@@ -8,7 +8,7 @@ import os
 
 from PIL import Image
 
-from kwscenario import is_dark, require
+from kwscenario import require
 from strokes import OFF_CANVAS, Canvas, blank_picture
 
 PANE = "パターン"
@@ -43,17 +43,6 @@ def modal(title):
     return lambda d: d.modal_window(title)
 
 
-def wait_pixels(s, canvas, rows, what):
-    last = {}
-
-    def look():
-        last["path"] = s.screenshot(what, last.get("path"))
-        region = canvas.region(Image.open(last["path"]).convert("RGB"))
-        last["wrong"] = [(p, region.getpixel(p)) for p, dark in rows if is_dark(region.getpixel(p)) != dark]
-        return not last["wrong"]
-    s.wait(look, what, interval=0.3, describe=lambda: f"these points are not as expected: {last['wrong']}")
-
-
 def run(s):
     group = os.path.join(s.config_folder, "pattern", "--")
     os.makedirs(group, exist_ok=True)
@@ -85,11 +74,11 @@ def run(s):
         s.press_button(app, dialog, "貼り付け")
         s.wait_dump(app, lambda d: not d.modal, "the dialog to close")
         s.wait_dump(app, lambda d: d.active_document(), "the document window active again", timeout=10)
-        wait_pixels(s, canvas, AFTER_PASTE, "the pattern inside the selection only")
+        canvas.wait_dark(AFTER_PASTE, "the pattern inside the selection only")
 
     with s.step("Edit > 取り消し takes the paste back"):
         s.choose(app, EDIT, "取り消し(&Z)")
-        wait_pixels(s, canvas, [(p, False) for p, _ in AFTER_PASTE], "the canvas white again")
+        canvas.wait_dark([(p, False) for p, _ in AFTER_PASTE], "the canvas white again")
 
     with s.step("パターン > 名前の変更 renames the pattern through its dialog"):
         s.choose_in(app, lambda d: window(d, PANE), "パターン(&P)", "名前の変更(&N)...")
