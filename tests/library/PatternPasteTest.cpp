@@ -4,6 +4,7 @@
 #include "library/PatternPaste.h"
 
 #include "library/CCurrentPattern.h"
+#include "library/TFormTextureProperty.h"
 #include "tests/commands/CommandFixture.h"
 #include "tests/core/TestFiles.h"
 #include "tests/imageio/ImageFixtures.h"
@@ -233,6 +234,69 @@ TEST_F(PatternPasteTest, RefusedLayersRecordNothing) {
     EXPECT_FALSE(PastePatternOnLayer(doc.event, nullptr, pattern_, {}, nullptr));
     EXPECT_EQ(doc.undo.GetCount(), 0);
   }
+}
+
+// The paste dialog's values as the paste reads them.
+TEST_F(PatternPasteTest, DialogValuesDensityScaleAndDrag) {
+  TFormTextureProperty dialog(nullptr, pattern_);
+  const struct {
+    double density;
+    int opacity;
+  } densities[] = {{50, 128}, {100, 255}, {1, 3}, {0, 0}};
+  for (const auto& row : densities) {
+    dialog.DensityBar.SetValue(0, row.density);
+    EXPECT_EQ(dialog.GetFillAlpha(), row.opacity) << row.density;
+  }
+  const struct {
+    const char* text;
+    double scale;
+  } scales[] = {{"100", 1.0}, {"3", 0.05}, {"20000", 100.0}, {"abc", 1.0}, {"", 1.0}, {"12x", 1.0}, {"250", 2.5}};
+  for (const auto& row : scales) {
+    dialog.ComboBoxZoom.SetText(row.text);
+    EXPECT_DOUBLE_EQ(dialog.GetZoomScale(), row.scale) << row.text;
+  }
+  // A drag to the right with the pattern turned by 90 degrees moves it down.
+  dialog.ComboBoxZoom.SetText("100");
+  dialog.AngleBar.SetValue(0, 90);
+  dialog.PointerX = 10;
+  dialog.PointerY = 10;
+  dialog.DragPattern(20, 10);
+  EXPECT_NEAR(dialog.PatternOffsetX, 0.0, 1e-9);
+  EXPECT_NEAR(dialog.PatternOffsetY, 10.0, 1e-9);
+  // With a document at zoom 2 and a scale of 50 % the same drag is the
+  // same distance in pattern pixels.
+  dialog.ViewZoom = [] { return 2.0; };
+  dialog.ComboBoxZoom.SetText("50");
+  dialog.AngleBar.SetValue(0, 0);
+  dialog.PatternOffsetX = 0;
+  dialog.PatternOffsetY = 0;
+  dialog.DragPattern(30, 10);
+  EXPECT_NEAR(dialog.PatternOffsetX, -10.0, 1e-9);
+  dialog.UpdatePasteLabels();
+  EXPECT_EQ(dialog.LabelX.GetCaption(), "X : 10");
+  // A new pattern resets density, hue and scale; angle and position stay.
+  dialog.DensityBar.SetValue(0, 40);
+  dialog.HueBar.SetValue(0, 200);
+  dialog.AngleBar.SetValue(0, 45);
+  dialog.ResetPasteSettings();
+  EXPECT_EQ(dialog.GetFillAlpha(), 255);
+  EXPECT_EQ(dialog.GetHue(), 0.0);
+  EXPECT_EQ(dialog.ComboBoxZoom.GetText(), "100");
+  EXPECT_EQ(dialog.GetAngle(), 45.0);
+  EXPECT_NEAR(dialog.PatternOffsetX, -10.0, 1e-9);
+  const TPatternPasteSettings settings = dialog.GetPasteSettings();
+  EXPECT_EQ(settings.density, 255);
+  EXPECT_EQ(settings.angle, 45.0);
+  EXPECT_NEAR(settings.offsetX, -10.0, 1e-9);
+  // The paste button and the hue label follow the pattern and the layer.
+  dialog.Prepare(false);
+  EXPECT_FALSE(dialog.BitBtnOk.GetEnabled());
+  EXPECT_TRUE(dialog.LabelHue.GetEnabled());
+  EXPECT_EQ(dialog.StatusBar.GetSimpleText(), "32 * 32 pixel (32bpp)");
+  Load("ink.bmp", Ink1Bmp({"#.", ".."}));
+  dialog.Prepare(true);
+  EXPECT_TRUE(dialog.BitBtnOk.GetEnabled());
+  EXPECT_FALSE(dialog.LabelHue.GetEnabled());
 }
 
 }  // namespace
