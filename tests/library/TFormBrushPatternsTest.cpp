@@ -7,6 +7,7 @@
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageTable.h"
+#include "library/PatternFile.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
@@ -143,10 +144,12 @@ TEST_F(TFormBrushPatternsTest, AddingFromAFileAndItsRefusals) {
 
 TEST_F(TFormBrushPatternsTest, DroppedFilesTheListingWouldNotShowAreRefused) {
   auto form = Make();
-  const std::string tiff = Put("outside/photo.tif", {'x'});
+  // A picture the program reads, but under an extension the group does not
+  // list: it would vanish from the list and block its name.
+  const std::string tiff = Put("outside/photo.tif", testing::MakeTiff(testing::BaselineTiffEntries(1, 1, 24, 2), {255, 0, 0}));
+  CImage32 picture;
+  ASSERT_TRUE(LoadImageFile(picture, tiff));
   const std::string png = Put("outside/photo.png", Png());
-  // A picture under an extension the group does not list would vanish from it.
-  testing::WriteFile(tiff, testing::ReadFile(png));
   form->DropFiles({tiff, png});
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
   EXPECT_EQ(LastMessage(), GetUiMessage(22) + "\n\nphoto.tif");
