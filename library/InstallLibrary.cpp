@@ -38,9 +38,21 @@ struct TBrushWindows {
   std::unique_ptr<TFormBrushDesign> designer;
   // The pattern the stamp and the tool options take from the pattern pane.
   CCurrentPattern currentPattern;
-  // The pattern paste dialog, made with the brush window.
+  // The pattern paste dialog, made with the brush window, and the document
+  // it pastes onto while it is shown (the dialog takes the activation).
   std::unique_ptr<TFormTextureProperty> pasteDialog;
+  TMDIChild* pasteTarget = nullptr;
 };
+
+// The paste shown on the active document's canvas before anything changes.
+void PreviewPatternPasteOn(TBrushWindows& windows, bool fast) {
+  TMDIChild* child = windows.pasteTarget;
+  if (child == nullptr || !windows.pasteDialog) return;
+  const TFormTextureProperty& dialog = *windows.pasteDialog;
+  PreviewPatternPaste(child->View, windows.currentPattern, dialog.GetPasteSettings(),
+                      dialog.CheckBoxSelect.GetChecked(), fast);
+  child->RedrawCanvas();
+}
 
 // The selected pattern pasted onto the active document's current layer
 // through the paste dialog.
@@ -65,6 +77,8 @@ void PastePattern(TMainForm& mainForm, TBrushWindows& windows) {
   }
   if (loaded == TSetPatternResult::kLoaded) dialog->ResetPasteSettings();
   dialog->Prepare(child != nullptr && CanPastePattern(child->Engine.get()));
+  windows.pasteTarget = child;
+  PreviewPatternPasteOn(windows, false);
   if (ShowModalFrom(*dialog, mainForm) == mrOk && child != nullptr) {
     int width = 0, height = 0;
     const bool area = PatternPasteArea(*child->Engine, width, height);
@@ -78,7 +92,11 @@ void PastePattern(TMainForm& mainForm, TBrushWindows& windows) {
       if (mainForm.FormNavi) mainForm.FormNavi->FormResize();
     }
   }
-  if (TMDIChild* active = mainForm.ActiveChild()) active->RedrawCanvas();
+  windows.pasteTarget = nullptr;
+  if (child != nullptr) {
+    child->View.EndFilterPreview();
+    child->RedrawCanvas();
+  }
   if (brush->PatternPanel != nullptr) brush->PatternPanel->UpdatePreviewImage();
   brush->RepaintPanes();
 }
@@ -312,9 +330,11 @@ void InstallBrushWindow(TMainForm& mainForm) {
     };
     InstallPatternSeams(mainForm, windows.get());
     windows->pasteDialog = std::make_unique<TFormTextureProperty>(mainForm.Widget(), windows->currentPattern);
-    windows->pasteDialog->ViewZoom = [&mainForm] {
-      TMDIChild* child = mainForm.ActiveChild();
-      return child != nullptr ? child->View.GetInfo().zoom : 0.0;
+    windows->pasteDialog->OnPreview = [windows](bool quick) {
+      PreviewPatternPasteOn(*windows, quick);
+    };
+    windows->pasteDialog->ViewZoom = [windows] {
+      return windows->pasteTarget != nullptr ? windows->pasteTarget->View.GetInfo().zoom : 0.0;
     };
     mainForm.MainSeams.pastePattern = [&mainForm, windows] { PastePattern(mainForm, *windows); };
     // Edit > the pattern paste wants a pattern chosen in the pattern pane.

@@ -1,6 +1,7 @@
 // Planning a pattern paste: the level, the texture and the placement.
 #include "library/PatternPaste.h"
 
+#include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/TextureFillCommand.h"
 #include "engine/CMangaEngine.h"
@@ -10,10 +11,14 @@
 #include "input/CMangaEvent.h"
 #include "library/CCurrentPattern.h"
 #include "library/PatternFile.h"
+#include "core/MessageBox.h"
 #include "platform/TextConvert.h"
+#include "view/CMangaView.h"
+#include "view/LevelBlit.h"
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace tesk {
 namespace {
@@ -90,6 +95,69 @@ bool PastePatternOnLayer(CMangaEvent& event, platform::TWindowHandle window, CCu
   plan.param.progress = progress;
   FillLayerTexture(event, window, plan.texture32, plan.texture8, plan.texture1, plan.param);
   return true;
+}
+
+void PreviewPatternPaste(CMangaView& view, CCurrentPattern& pattern, const TPatternPasteSettings& settings,
+                         bool withSelection, bool fast) {
+  CMangaEngine* engine = view.GetEngine();
+  const CMangaLayer* layer = engine != nullptr ? engine->GetCurrentLayer() : nullptr;
+  if (layer == nullptr) return;
+  view.BeginFilterPreview();  // a fresh copy: the pattern is never drawn twice
+  const TLevelChoice level = ChooseLevel(view.GetInfo().zoom);
+  if (level.level < 0 || !layer->IsRaster()) return;
+  const double f = level.levelScale;
+  const NRECT rect = view.GetPreviewRect();
+  // The selection's mask at the preview's level, as the view recorded it.
+  CMangaSelect* selection = engine->GetSelection();
+  CImageTile8* mask = nullptr;
+  if (withSelection && selection != nullptr && selection->mask.HasAnyTile()) {
+    mask = level.level == 0 ? &selection->mask : selection->mipmap.GetLevel(level.level);
+  }
+  TTextureFillParam param;
+  param.opacity = settings.density;
+  param.hueShift = settings.hue;
+  param.offsetScale = f;
+  param.offsetX = static_cast<std::int32_t>(std::trunc(settings.offsetX));
+  param.offsetY = static_cast<std::int32_t>(std::trunc(settings.offsetY));
+  view.GetPreviewLayerOffset(param.maskOffsetX, param.maskOffsetY);
+  param.zoom = settings.scale;
+  param.angle = settings.angle * (1.0 / 360.0) * 2.0 * std::numbers::pi;
+  param.filtered = !fast;
+  param.keepAlpha = layer->prop.protectAlpha;
+  const TCommandServices& services = CommandServices();
+  CDither* dither = services.dither ? services.dither(*engine) : nullptr;
+  // The preview image the view draws this layer from at this level.
+  CImageTile32* to32 = layer->kind == kLayerKind32 ? &view.previewImage32 : nullptr;
+  CImageTile8* to8 = layer->kind == kLayerKind8 || (layer->kind == kLayerKind1 && level.level > 0)
+                         ? &view.previewImage8
+                         : nullptr;
+  CImageTile1* to1 = layer->kind == kLayerKind1 && level.level == 0 ? &view.previewImage1 : nullptr;
+  const int n = level.level;
+  if (pattern.PatternKind == kPatternKind32) {
+    CImageTile32* texture = LevelOf(pattern.PatternMipmap32, pattern.PatternTile32, n);
+    if (texture == nullptr) return;
+    const bool slow = IsSlowTextureFill(*texture, param);
+    std::optional<CWaitCursor> wait;
+    if (slow) wait.emplace();
+    FillTexture32(to32, to8, to1, rect, mask, texture, static_cast<float>(pattern.PatternTile32.GetWidth() * f),
+                  static_cast<float>(pattern.PatternTile32.GetHeight() * f), param, dither);
+  } else if (pattern.PatternKind == kPatternKind8) {
+    CImageTile8* texture = LevelOf(pattern.PatternMipmap8, pattern.PatternTile8, n);
+    if (texture == nullptr) return;
+    FillTexture8(to32, to8, to1, rect, mask, texture, static_cast<float>(pattern.PatternTile8.GetWidth() * f),
+                 static_cast<float>(pattern.PatternTile8.GetHeight() * f), param, dither);
+  } else {
+    const float w = static_cast<float>(pattern.PatternTile1.GetWidth() * f);
+    const float h = static_cast<float>(pattern.PatternTile1.GetHeight() * f);
+    if (n > 0) {
+      // The reduced levels of a 1-bit pattern are 8-bit coverage.
+      CImageTile8* texture = pattern.PatternMipmap1.GetLevel(n);
+      if (texture == nullptr || texture->GetWidth() <= 0) return;
+      FillTexture8(to32, to8, nullptr, rect, mask, texture, w, h, param, dither);
+    } else if (pattern.PatternTile1.GetWidth() > 0) {
+      FillTexture1(to32, to8, to1, rect, mask, &pattern.PatternTile1, w, h, param, dither);
+    }
+  }
 }
 
 bool PatternPasteArea(const CMangaEngine& engine, int& width, int& height) {

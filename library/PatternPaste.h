@@ -15,6 +15,7 @@ namespace tesk {
 class CCurrentPattern;
 class CMangaEngine;
 class CMangaEvent;
+class CMangaView;
 
 // The paste dialog's values as the paste reads them.
 struct TPatternPasteSettings {
@@ -54,6 +55,15 @@ bool CanPastePattern(const CMangaEngine* engine);
 // nothing to paste (no tiled copy, a layer the fill refuses).
 bool PastePatternOnLayer(CMangaEvent& event, platform::TWindowHandle window, CCurrentPattern& pattern,
                          const TPatternPasteSettings& settings, ProgressCallback progress);
+
+// The paste drawn into the view's preview of the current layer at the level
+// the view shows it from: the pattern at the dialog's values, inside the
+// selection when withSelection and the selection has any tile; fast (while
+// a control is dragged) samples without smoothing. Starts or refreshes the
+// view's preview; the caller redraws the canvas. A vector layer shows no
+// pattern.
+void PreviewPatternPaste(CMangaView& view, CCurrentPattern& pattern, const TPatternPasteSettings& settings,
+                         bool withSelection, bool fast);
 
 // The size of the area a paste covers: the bounds of the selection's
 // non-zero pixels when the selection has any tile, else the current

@@ -299,5 +299,57 @@ TEST_F(PatternPasteTest, DialogValuesDensityScaleAndDrag) {
   EXPECT_FALSE(dialog.LabelHue.GetEnabled());
 }
 
+// The canvas preview: the paste drawn into the view's copy of the layer, the
+// document left alone, and the copy gone when the preview ends.
+TEST_F(PatternPasteTest, PreviewDrawsIntoTheViewsCopyOnly) {
+  const TBytes values = LoadRandom8();
+  TCommandDoc doc(kLayerKind8, 300, 200);
+  doc.Select(130, 10, 20, 30);
+  const NRECT visible = doc.view.GetVisibleCanvasRect();
+  EXPECT_EQ(visible, NRECT(0, 0, 300, 200));
+  for (const bool withSelection : {true, false}) {
+    SCOPED_TRACE(withSelection ? "with the selection" : "without the selection");
+    PreviewPatternPaste(doc.view, pattern_, {}, withSelection, false);
+    ASSERT_TRUE(doc.view.previewActive);
+    EXPECT_EQ(doc.view.previewScale, 1.0);
+    const CImageTile8& preview = doc.view.previewImage8;
+    ASSERT_EQ(preview.GetWidth(), 300);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const bool selected = x >= 130 && x < 150 && y >= 10 && y < 40;
+        const std::uint32_t want =
+            !withSelection || selected ? values[static_cast<std::size_t>((y % 64) * 64 + x % 64)] : 0u;
+        wrong += preview.GetPixel(x, y) != want;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(Dump(doc.Layer()), std::vector<std::uint32_t>(300u * 200u, 0));
+    EXPECT_EQ(doc.undo.GetCount(), 0);
+  }
+  doc.view.EndFilterPreview();
+  EXPECT_FALSE(doc.view.previewActive);
+  EXPECT_EQ(doc.view.previewImage8.CountTiles(), 0);
+}
+
+TEST_F(PatternPasteTest, PreviewAtAReducedZoomWorksOnTheLevel) {
+  LoadRandom8();
+  TCommandDoc doc(kLayerKind32, 600, 400);
+  doc.view.GetInfo().zoom = 0.25;
+  PreviewPatternPaste(doc.view, pattern_, {}, true, true);
+  ASSERT_TRUE(doc.view.previewActive);
+  EXPECT_EQ(doc.view.previewScale, 0.25);
+  const CImageTile32& preview = doc.view.previewImage32;
+  EXPECT_EQ(preview.GetWidth(), doc.Layer().mipmap32.GetLevel(2)->GetWidth());
+  EXPECT_GT(preview.CountTiles(), 0);
+  EXPECT_NE(preview.GetPixel(10, 10), 0u);
+  EXPECT_EQ(doc.Layer().pixels32.CountTiles(), 0);
+  // A vector layer shows no pattern.
+  TCommandDoc vector(kLayerKindVector);
+  PreviewPatternPaste(vector.view, pattern_, {}, true, false);
+  EXPECT_EQ(vector.view.previewImage32.CountTiles(), 0);
+  EXPECT_EQ(vector.view.previewImage8.CountTiles(), 0);
+}
+
 }  // namespace
 }  // namespace tesk
