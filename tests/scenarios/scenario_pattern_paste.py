@@ -1,7 +1,8 @@
 """Pattern paste and the pattern menu: with a dark pattern in the first
 pattern group and a rectangle selected on a white picture, Edit >
-パターン塗りつぶし opens the paste dialog, 貼り付け fills only the selection
-and undo takes the fill back. Then the brush window's パターン > 名前の変更
+パターン塗りつぶし opens the paste dialog, which previews the pattern inside
+the selection; キャンセル leaves the canvas white, 貼り付け fills only the
+selection and undo takes the fill back. Then the brush window's パターン > 名前の変更
 renames the pattern through its dialog: the file and its side files take the
 new name on disk and the pane lists it."""
 import os
@@ -64,6 +65,14 @@ def run(s):
         (x0, y0), (x1, y1) = RECT
         s.drag([(ox + x0, oy + y0), (ox + (x0 + x1) // 2, oy + (y0 + y1) // 2), (ox + x1, oy + y1)])
         s.move(*OFF_CANVAS)
+
+    with s.step("the paste dialog previews the pattern on the canvas; キャンセル leaves it white"):
+        s.choose(app, EDIT, "パターン塗りつぶし(&P)...")
+        dialog = s.wait_dump(app, modal(PASTE_TITLE), f"the dialog {PASTE_TITLE!r}")
+        canvas.wait_dark(AFTER_PASTE, "the preview inside the selection only")
+        s.press_button(app, dialog, "キャンセル")
+        s.wait_dump(app, lambda d: not d.modal, "the dialog to close")
+        canvas.wait_dark([(p, False) for p, _ in AFTER_PASTE], "the canvas white after the cancel")
 
     with s.step("Edit > パターン塗りつぶし opens the paste dialog; 貼り付け fills the selection"):
         s.choose(app, EDIT, "パターン塗りつぶし(&P)...")
