@@ -351,5 +351,34 @@ TEST_F(PatternPasteTest, PreviewAtAReducedZoomWorksOnTheLevel) {
   EXPECT_EQ(vector.view.previewImage8.CountTiles(), 0);
 }
 
+TEST_F(PatternPasteTest, PreviewRectangleIsInTheLayersPixelsAtTheLevel) {
+  TCommandDoc doc(kLayerKind8, 300, 200);
+  // Offsets of layers are multiples of the tile edge; only the arithmetic is looked at here.
+  doc.Layer().prop.ofsx = -128;
+  doc.Layer().prop.ofsy = 128;
+  const struct {
+    double zoom;
+    NRECT rect;
+    int offsetX, offsetY;
+    double scale;
+  } rows[] = {
+      {1.0, NRECT(128, -128, 428, 328), -128, 128, 1.0},
+      {0.25, NRECT(32, -32, 107, 82), -32, 32, 0.25},  // one tile more, right and below
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.zoom);
+    doc.view.GetInfo().zoom = row.zoom;
+    const NRECT visible = doc.view.GetVisibleCanvasRect();
+    EXPECT_EQ(visible.x, 0);
+    EXPECT_EQ(visible.width, 300);
+    EXPECT_EQ(doc.view.GetPreviewRect(), row.rect);
+    EXPECT_EQ(doc.view.previewScale, row.scale);
+    int x = 0, y = 0;
+    doc.view.GetPreviewLayerOffset(x, y);
+    EXPECT_EQ(x, row.offsetX);
+    EXPECT_EQ(y, row.offsetY);
+  }
+}
+
 }  // namespace
 }  // namespace tesk
