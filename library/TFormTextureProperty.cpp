@@ -7,6 +7,7 @@
 #include "core/MessageTable.h"
 #include "core/XmlAccess.h"
 #include "library/CCurrentPattern.h"
+#include "library/internal/BarPaint.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
 
@@ -184,12 +185,7 @@ void TFormTextureProperty::BarEvents(TPaintBox& box, CMultiTrackBar& bar, const 
     if (!hue || pattern_.PatternKind == 32) Preview(false);
     UpdatePasteLabels();
   };
-  box.OnPaint = [&box, &bar] {
-    CImage32 picture(box.GetWidth(), box.GetHeight());
-    bar.Paint();
-    bar.PaintToImage(picture);
-    box.Canvas().Draw(0, 0, picture);
-  };
+  library_internal::PaintBarOnPaint(box, bar);
 }
 
 std::int32_t TFormTextureProperty::GetFillAlpha() const {
