@@ -297,7 +297,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
       path = child->DocumentFile();
       return true;
     };
-    host.patternAdded = [windows] { windows->currentPattern.ForgetPath(); };
+    host.patternAdded = [record = windows.get()] { record->currentPattern.ForgetPath(); };
     host.designBrush = [windows](CBrushInfo& designed) {
       return windows->designer != nullptr && windows->designer->Design(designed);
     };
@@ -329,14 +329,16 @@ void InstallBrushWindow(TMainForm& mainForm) {
       return ImportBrushScript(import, path);
     };
     InstallPatternSeams(mainForm, windows.get());
-    windows->pasteDialog = std::make_unique<TFormTextureProperty>(mainForm.Widget(), windows->currentPattern);
-    windows->pasteDialog->OnPreview = [windows](bool quick) {
-      PreviewPatternPasteOn(*windows, quick);
+    // Without an owner: the record outlives the main window's widget, which
+    // would otherwise take the dialog's widget with it.
+    windows->pasteDialog = std::make_unique<TFormTextureProperty>(nullptr, windows->currentPattern);
+    // The dialog belongs to the windows record: a plain pointer, no cycle.
+    TBrushWindows* record = windows.get();
+    windows->pasteDialog->OnPreview = [record](bool quick) { PreviewPatternPasteOn(*record, quick); };
+    windows->pasteDialog->ViewZoom = [record] {
+      return record->pasteTarget != nullptr ? record->pasteTarget->View.GetInfo().zoom : 0.0;
     };
-    windows->pasteDialog->ViewZoom = [windows] {
-      return windows->pasteTarget != nullptr ? windows->pasteTarget->View.GetInfo().zoom : 0.0;
-    };
-    mainForm.MainSeams.pastePattern = [&mainForm, windows] { PastePattern(mainForm, *windows); };
+    mainForm.MainSeams.pastePattern = [&mainForm, record] { PastePattern(mainForm, *record); };
     // Edit > the pattern paste wants a pattern chosen in the pattern pane.
     mainForm.DescribeActiveDocument = [brush, next = std::move(mainForm.DescribeActiveDocument)](TEditMenuInput& in) {
       if (next) next(in);
