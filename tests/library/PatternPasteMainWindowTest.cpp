@@ -1,6 +1,6 @@
 // The pattern paste under the program's main window: Edit's paste runs the
 // dialog over the active document, pastes once on its button and not at all
-// on Cancel, and asks before a wide paste.
+// on Cancel, asks before a wide paste, and refuses a pattern that does not read.
 #include "app/InputSeams.h"
 #include "app/ProgramCommands.h"
 #include "app/SettingsFolder.h"
@@ -63,9 +63,12 @@ protected:
       for (int i = x; i < x + w; ++i) mask.SetPixel(i, j, 255);
     }
   }
-  // Once the paste dialog shows, its button of that caption is pressed.
+  // Once the paste dialog shows, its button of that caption is pressed. The
+  // timer is the fixture's: an answer no dialog took goes with the test.
   void Answer(const char* caption) {
-    QTimer::singleShot(0, [this, caption] {
+    QObject::disconnect(&answer_, nullptr, nullptr, nullptr);
+    answer_.setSingleShot(true);
+    answer_.callOnTimeout([this, caption] {
       for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowTitle() != QString::fromUtf8("パターン貼り付け")) continue;
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
@@ -78,12 +81,14 @@ protected:
         }
       }
     });
+    answer_.start(0);
   }
   ~PatternPasteMainWindowTest() override {
     form_.reset();
     SetCommandServices(std::move(services_));
   }
   TCommandServices services_;
+  QTimer answer_;
   bool shown_ = false;
   bool pasteEnabled_ = false;
 };
@@ -127,6 +132,18 @@ TEST_F(PatternPasteMainWindowTest, AWidePasteAsksFirst) {
   const std::string text = ui_.messageBoxes[0].text;
   EXPECT_EQ(text.substr(text.size() - 19), "\n\n2048 * 2048 pixel");
   EXPECT_EQ(ui_.messageBoxes[0].buttons, platform::msgbox::kButtonsOkCancel);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+TEST_F(PatternPasteMainWindowTest, APatternThatDoesNotReadIsNotPastedInItsPlace) {
+  Start({'n', 'o', 't'}, "broken.png");
+  TMDIChild* child = OpenPage(160, 120);
+  ASSERT_NE(child, nullptr);
+  Answer("キャンセル");  // a dialog that wrongly opens is cancelled, not waited for
+  form_->MainSeams.pastePattern();
+  EXPECT_FALSE(shown_);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(22) + "\n\nbroken.png");
   EXPECT_EQ(child->Undo.GetCount(), 0);
 }
 
