@@ -50,6 +50,23 @@ private:
 
 }  // namespace
 
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+bool IsPatternFileExtension(const std::string& extension) {
+  std::string lower = extension;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* listed : kPatternExtensions) {
+    if (lower == listed) return true;
+  }
+  return false;
+}
+
 void MakeSmallImages(CTextureInfo& entry) {
   entry.SmallThumbnail.Resize(25, 25);
   entry.SmallThumbnail.Stretch(entry.Thumbnail, 1, nullptr);
@@ -104,7 +121,6 @@ void CPatternLibrary::ScanPatternFolder(std::int32_t group) {
   Patterns.clear();
   Selected = -1;
   CWaitCursor wait;
-  const TPatternDecoders& decoders = GetPatternDecoders();
   for (std::int32_t i = 0; i < files.GetCount(); ++i) {
     CTextureInfo& entry = Patterns.emplace_back();
     entry.FilePath = files.GetFile(i);
@@ -113,13 +129,7 @@ void CPatternLibrary::ScanPatternFolder(std::int32_t group) {
     CSidePictures pictures(entry.FilePath);
     pictures.Fill(entry.Thumbnail, folder + "thumb/" + side, WritePatternThumbnail);
     pictures.Fill(entry.LoopImage, folder + "loop/" + side, WritePatternLoopImage);
-    // Only the exact lower-case extension carries a name and a preview.
-    if (GetFileExtOf(entry.FileName) == ".tq2" && decoders.toneReadPreview) {
-      CImage8 preview;
-      std::string name;
-      if (decoders.toneReadPreview(entry.FilePath, 1, preview, name)) entry.ToneImage.Copy(preview);
-      entry.ToneName = name;
-    }
+    ReadToneHeader(entry, entry.FilePath);
     MakeSmallImages(entry);
   }
   if (!Patterns.empty()) Selected = 0;
@@ -149,6 +159,16 @@ void CPatternLibrary::ScanToneFolder(std::int32_t group) {
     MakeSmallImages(entry);
   }
   if (!Patterns.empty()) Selected = 0;
+}
+
+void CPatternLibrary::ReadToneHeader(CTextureInfo& entry, const std::string& path) {
+  // Only the exact lower-case extension carries a name and a preview.
+  const TPatternDecoders& decoders = GetPatternDecoders();
+  if (GetFileExtOf(path) != ".tq2" || !decoders.toneReadPreview) return;
+  CImage8 preview;
+  std::string name;
+  if (decoders.toneReadPreview(path, 1, preview, name)) entry.ToneImage.Copy(preview);
+  entry.ToneName = name;
 }
 
 void CPatternLibrary::OpenGroupFolder(std::int32_t group) const {

@@ -23,6 +23,27 @@ inline constexpr int kMaxPatternGroupEntries = 250;
 // The small images of an entry, from its thumbnail and repeat image.
 void MakeSmallImages(CTextureInfo& entry);
 
+// How a command that changes the library on disk ended. Nothing of the
+// user's is lost by one that fails: the disk and the list stay as they were.
+enum class TPatternCommandResult : std::uint8_t {
+  kDone,
+  kNothing,       // no such entry, a tone group or the group itself: nothing to do
+  kNameTaken,     // a file or folder of the name exists at the target
+  kBadName,       // not a plain name inside the library folder
+  kNotAPattern,   // an extension the group listing does not show
+  kDiskFailed,    // the copy, rename, move or delete failed (error gives why)
+};
+struct TPatternCommand {
+  TPatternCommandResult result = TPatternCommandResult::kNothing;
+  std::string error;  // the system's reason for kDiskFailed (UTF-8)
+};
+
+// A name that stays inside the folder it is joined to: not empty, not "."
+// or "..", no "/" or "\\" and no control byte. File-system bytes.
+bool IsPlainFileName(const std::string& name);
+// One of the extensions a pattern group lists (any case).
+bool IsPatternFileExtension(const std::string& extension);
+
 class CPatternLibrary {
 public:
   // settingsFolder ends with "/".
@@ -49,6 +70,18 @@ public:
   void ScanPatternFolder(std::int32_t group);
   void ScanToneFolder(std::int32_t group);
 
+  // The commands of the pattern menu on the list of group (0 .. 5; the list
+  // is the group's). Import copies the file at path (image: its picture)
+  // into the group, writes its side files, appends its entry and selects
+  // it. Rename gives entry index the name newName + its old extension
+  // (newName in file-system bytes), move puts it into group target; both
+  // carry or drop the side files and list the group again. Delete removes
+  // the file, its side files and its entry.
+  TPatternCommand ImportPatternFile(std::int32_t group, const CImage32& image, const std::string& path);
+  TPatternCommand RenamePattern(std::int32_t group, int index, const std::string& newName);
+  TPatternCommand MovePatternToGroup(std::int32_t group, int index, std::int32_t target);
+  TPatternCommand DeletePattern(std::int32_t group, int index);
+
   // Opens a group's folder with the desktop's file manager (never through
   // a command line); the answer is not reported.
   void OpenGroupFolder(std::int32_t group) const;
@@ -57,6 +90,9 @@ public:
   std::int32_t Selected = -1;
 
 private:
+  // ToneName and ToneImage of a ".tq2" entry from the header of the file at path.
+  static void ReadToneHeader(CTextureInfo& entry, const std::string& path);
+
   std::string settingsFolder_;
   std::vector<std::string> groupTexts_{"--", "A", "B", "C", "D", "E"};
   std::vector<std::string> toneFolders_;  // of groups 6 and up, in order

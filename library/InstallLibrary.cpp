@@ -1,6 +1,7 @@
 // Installing the library windows into the main window.
 #include "library/InstallLibrary.h"
 
+#include "app/DialogLayout.h"
 #include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
@@ -17,6 +18,10 @@
 #include "library/TFormBrushControl.h"
 #include "library/TFormBrushDesign.h"
 #include "library/TFormPalette.h"
+#include "library/TFormTextureProperty.h"
+#include "app/TFormNavi.h"
+#include "core/MessageTable.h"
+#include "platform/TextConvert.h"
 
 #include <memory>
 
@@ -33,7 +38,68 @@ struct TBrushWindows {
   std::unique_ptr<TFormBrushDesign> designer;
   // The pattern the stamp and the tool options take from the pattern pane.
   CCurrentPattern currentPattern;
+  // The pattern paste dialog, made with the brush window, and the document
+  // it pastes onto while it is shown (the dialog takes the activation).
+  std::unique_ptr<TFormTextureProperty> pasteDialog;
+  TMDIChild* pasteTarget = nullptr;
 };
+
+// The paste shown on the active document's canvas before anything changes.
+void PreviewPatternPasteOn(TBrushWindows& windows, bool fast) {
+  TMDIChild* child = windows.pasteTarget;
+  if (child == nullptr || !windows.pasteDialog) return;
+  const TFormTextureProperty& dialog = *windows.pasteDialog;
+  PreviewPatternPaste(child->View, windows.currentPattern, dialog.GetPasteSettings(),
+                      dialog.CheckBoxSelect.GetChecked(), fast);
+  child->RedrawCanvas();
+}
+
+// The selected pattern pasted onto the active document's current layer
+// through the paste dialog.
+void PastePattern(TMainForm& mainForm, TBrushWindows& windows) {
+  TFormBrush* brush = windows.brush.get();
+  TFormTextureProperty* dialog = windows.pasteDialog.get();
+  if (brush == nullptr || dialog == nullptr || !brush->PatternLibrary || !brush->PatternView) return;
+  CPatternLibrary& library = *brush->PatternLibrary;
+  const int selected = brush->PatternView->SelectedIndex();
+  if (library.Patterns.empty() || selected < 0) return;
+  library.Selected = selected;
+  TMDIChild* child = mainForm.ActiveChild();
+  const platform::TWindowHandle owner = platform_qt::ToWindowHandle(brush->Widget());
+  const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
+  const TSetPatternResult loaded = windows.currentPattern.SetCurrentPattern(library, dpi);
+  if (loaded == TSetPatternResult::kFailed) {
+    // The old pattern must not be pasted in the place of the one chosen.
+    MessageDialog(owner, GetUiMessage(22) + "\n\n" +
+                      platform::PathToSjis(library.Patterns[static_cast<std::size_t>(selected)].FileName).value_or(""),
+                  platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+    return;
+  }
+  if (loaded == TSetPatternResult::kLoaded) dialog->ResetPasteSettings();
+  dialog->Prepare(child != nullptr && CanPastePattern(child->Engine.get()));
+  windows.pasteTarget = child;
+  PreviewPatternPasteOn(windows, false);
+  if (ShowModalFrom(*dialog, mainForm) == mrOk && child != nullptr) {
+    int width = 0, height = 0;
+    const bool area = PatternPasteArea(*child->Engine, width, height);
+    if (area && (!IsWidePaste(width, height) ||
+                 MessageDialog(owner, WidePasteQuestion(width, height), platform::msgbox::kIconInformation,
+                               platform::msgbox::kButtonsOkCancel) == platform::msgbox::kAnswerOk)) {
+      const CProgressScope progress;
+      PastePatternOnLayer(child->Event, child->CanvasHandle(), windows.currentPattern, dialog->GetPasteSettings(),
+                          GetProgressCallback());
+      child->FormResize();
+      if (mainForm.FormNavi) mainForm.FormNavi->FormResize();
+    }
+  }
+  windows.pasteTarget = nullptr;
+  if (child != nullptr) {
+    child->View.EndFilterPreview();
+    child->RedrawCanvas();
+  }
+  if (brush->PatternPanel != nullptr) brush->PatternPanel->UpdatePreviewImage();
+  brush->RepaintPanes();
+}
 
 // The tool-option window's pattern seams: the pattern chosen in the brush
 // window made current (screentones at the active document's resolution),
@@ -224,6 +290,14 @@ void InstallBrushWindow(TMainForm& mainForm) {
     host.pastePattern = [&mainForm] {
       if (mainForm.MainSeams.pastePattern) mainForm.MainSeams.pastePattern();
     };
+    host.activeDocument = [&mainForm](std::string& name, std::string& path) {
+      TMDIChild* child = mainForm.ActiveChild();
+      if (child == nullptr || !child->Engine) return false;
+      name = child->Engine->GetName();
+      path = child->DocumentFile();
+      return true;
+    };
+    host.patternAdded = [record = windows.get()] { record->currentPattern.ForgetPath(); };
     host.designBrush = [windows](CBrushInfo& designed) {
       return windows->designer != nullptr && windows->designer->Design(designed);
     };
@@ -255,6 +329,21 @@ void InstallBrushWindow(TMainForm& mainForm) {
       return ImportBrushScript(import, path);
     };
     InstallPatternSeams(mainForm, windows.get());
+    // Without an owner: the record outlives the main window's widget, which
+    // would otherwise take the dialog's widget with it.
+    windows->pasteDialog = std::make_unique<TFormTextureProperty>(nullptr, windows->currentPattern);
+    // The dialog belongs to the windows record: a plain pointer, no cycle.
+    TBrushWindows* record = windows.get();
+    windows->pasteDialog->OnPreview = [record](bool quick) { PreviewPatternPasteOn(*record, quick); };
+    windows->pasteDialog->ViewZoom = [record] {
+      return record->pasteTarget != nullptr ? record->pasteTarget->View.GetInfo().zoom : 0.0;
+    };
+    mainForm.MainSeams.pastePattern = [&mainForm, record] { PastePattern(mainForm, *record); };
+    // Edit > the pattern paste wants a pattern chosen in the pattern pane.
+    mainForm.DescribeActiveDocument = [brush, next = std::move(mainForm.DescribeActiveDocument)](TEditMenuInput& in) {
+      if (next) next(in);
+      in.hasPattern = brush->PatternView && brush->PatternView->SelectedIndex() != -1;
+    };
 
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.brushPanes = [brush] { brush->RepaintPanes(); };

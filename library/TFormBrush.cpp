@@ -139,6 +139,9 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
   for (const std::string& label : host_.labels) ComboBoxTexture.Items().Add(label);
   ComboBoxTexture.SetItemIndex(0);
   ComboBoxTexture.OnChange = [this] { SelectPatternEntry(ComboBoxTexture.GetItemIndex()); };
+  PaintBoxTexture.OnMouseDown = [this](TMouseButton, TShiftState, int, int) { PaintBoxTextureMouseDown(); };
+  PaintBoxTexture.OnMouseMove = [this](TShiftState, int, int) { UpdatePreviewCursors(); };
+  PaintBoxBrush.OnMouseMove = [this](TShiftState, int, int) { UpdatePreviewCursors(); };
   PaintBoxTexture.OnPaint = [this] {
     if (PatternPreview && PatternPanel != nullptr) {
       PatternPanel->PreviewImage().DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxTexture.Widget()), 0, 0);
@@ -179,11 +182,13 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
 
 TFormBrush::~TFormBrush() = default;
 
+void TFormBrush::AddMenuItem(TMenuItem& parent, TMenuItem& item, const char* caption) {
+  item.SetCaption(Sjis(caption));
+  parent.Add(&item);
+}
+
 void TFormBrush::BuildMenus() {
-  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
-    item.SetCaption(Sjis(caption));
-    parent.Add(&item);
-  };
+  const auto add = &TFormBrush::AddMenuItem;
   add(MainMenuBrush.Items(), BrushItem, "ブラシ(&B)");
   add(BrushItem, BrushAddItem, "追加(&A)...");
   add(BrushItem, BrushCopyItem, "複製(&C)");
@@ -304,6 +309,7 @@ void TFormBrush::RebuildPatternTree() {
   }
   ComboBoxTexture.SetItemIndex(current);
   Rebuilding = false;
+  UpdatePatternMoveItems();
 }
 
 void TFormBrush::UpdateGroupLabels(const std::array<std::string, kBrushGroupCount>& brushLabels,
@@ -926,12 +932,16 @@ void TFormBrush::RestorePatternGroupState(int entry) {
   if (PatternPanel != nullptr) PatternPanel->SetSelected(state.selected);
   FormResize();
   SetScrollBarPosition(ScrollBarY, state.scroll);
+  UpdatePreviewCursors();
 }
 
 void TFormBrush::UpdatePatternMoveItems() {
-  for (int g = 0; g < kBrushGroupCount; ++g) {
+  for (int g = 0; g < kPatternGroupCount; ++g) {
     TMenuItem& item = TextureMoveItems[static_cast<std::size_t>(g)];
-    item.SetCaption(host_.labels[static_cast<std::size_t>(g)]);
+    // The pattern groups' own texts, not the brush groups'.
+    if (PatternLibrary && g < PatternLibrary->GroupCount()) {
+      item.SetCaption(PatternLibrary->GroupTexts()[static_cast<std::size_t>(g)]);
+    }
     item.SetEnabled(g != ComboBoxTexture.GetItemIndex());
   }
 }
@@ -946,21 +956,21 @@ void TFormBrush::DropFiles(const std::vector<std::string>& paths) {
     if (host_.addBrushFromFile) host_.addBrushFromFile(files.front());
   } else if (host_.importPatternFiles) {
     host_.importPatternFiles(files);
+  } else {
+    ImportPatternFiles(files);
   }
 }
 
 void TFormBrush::BuildPatternMenus() {
-  auto add = [](TMenuItem& parent, TMenuItem& item, const char* caption) {
-    item.SetCaption(Sjis(caption));
-    parent.Add(&item);
-  };
-  add(MainMenuBrush.Items(), TextureItem, "パターン(&T)");
+  const auto add = &TFormBrush::AddMenuItem;
+  add(MainMenuBrush.Items(), TextureItem, "パターン(&P)");
   add(MainMenuBrush.Items(), ViewPatternItem, "表示(&V)");
   add(ViewPatternItem, ViewPatternNormalItem, "通常表示(&N)");
   add(ViewPatternItem, ViewPatternListItem, "リスト表示(&L)");
   add(ViewPatternItem, ViewPatternCatalogueItem, "カタログ表示(&C)");
   add(ViewPatternItem, N4, "-");
   add(ViewPatternItem, ViewPatternPreviewItem, "プレビュー表示(&P)");
+  BuildTextureMenu();
   TextureItem.SetVisible(false);
   ViewPatternItem.SetVisible(false);
   ViewPatternItem.OnClick = [this] {

@@ -14,6 +14,7 @@
 #include "library/CMangaTextureView.h"
 #include "library/CPatternLibrary.h"
 #include "library/PatternPane.h"
+#include "library/TFormTextureName.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/TComboBox.h"
 #include "platform_qt/TForm.h"
@@ -77,7 +78,16 @@ struct TBrushWindowHost {
   std::function<void()> pastePattern;
   // Empty: the window's own pattern library lists the entry.
   std::function<void(int entry)> rescanPatternGroup;
+  // Empty: the window imports each file into the current pattern group.
   std::function<void(const std::vector<std::string>& paths)> importPatternFiles;
+  // The active document's name (engine text) and file path; false when no
+  // document is active.
+  std::function<bool(std::string& name, std::string& path)> activeDocument;
+  // A pattern file was added: the next paste loads the selected entry anew
+  // even when its path is the one loaded before.
+  std::function<void()> patternAdded;
+  // The rename dialog shown modally; true for OK. Empty: ShowModal.
+  std::function<bool(TFormTextureName& dialog)> showNameDialog;
   // A file dropped on the brush pane becomes a new brush.
   std::function<void(const std::string& path)> addBrushFromFile;
 };
@@ -159,6 +169,23 @@ public:
   void SavePatternGroupState();
   void RestorePatternGroupState(int entry);
   void UpdatePatternMoveItems();
+  // The pattern menu. Each command checks every step on disk and reports a
+  // failure; a refused or failed command leaves the disk and the list as
+  // they were.
+  void TextureItemClick();
+  void AddPatternFromFile();
+  void TextureAddDocumentItemClick();
+  // Copies the file at path (image: its picture) into the current group.
+  void ImportPatternFile(const CImage32& image, const std::string& path);
+  // Reads each file and imports it; an unreadable one is reported.
+  void ImportPatternFiles(const std::vector<std::string>& paths);
+  void TextureNameItemClick();
+  void MovePatternToGroup(int group);
+  void TextureDeleteItemClick();
+  // A press on the pattern preview box pastes the selected pattern.
+  void PaintBoxTextureMouseDown();
+  // The preview boxes' pointer: a hand over something selected, else "no".
+  void UpdatePreviewCursors();
   // Local files dropped on the window; paths that are not files are skipped.
   void DropFiles(const std::vector<std::string>& paths);
   // The list area of the shown pane, in client coordinates.
@@ -193,8 +220,10 @@ public:
   // The group tree in it: one read-only top-level node per group box entry.
   QTreeWidget* GroupTree = nullptr;
   // The pattern commands are the pattern library's; it fills this menu.
-  TMenuItem TextureItem;
+  TMenuItem TextureItem, TextureAddFileItem, TextureAddDocumentItem, TextureMoveItem, N2, TextureNameItem,
+      TextureFolderItem, N5, TextureDeleteItem;
   std::array<TMenuItem, kBrushGroupCount> TextureMoveItems;
+  std::unique_ptr<TFormTextureName> FormTextureName;
   TMenuItem ViewPatternItem, ViewPatternNormalItem, ViewPatternListItem, ViewPatternCatalogueItem, N4,
       ViewPatternPreviewItem;
 
@@ -237,7 +266,15 @@ private:
   void LayoutBrushPane();
   void LayoutPatternPane();
   void BuildPatternMenus();
+  void BuildTextureMenu();
+  // item appended to parent with its caption (UTF-8).
+  static void AddMenuItem(TMenuItem& parent, TMenuItem& item, const char* caption);
   void InstallDrops();
+  int CurrentPatternGroup() const { return ComboBoxTexture.GetItemIndex(); }
+  // The result of a command shown to the user; true when it was done.
+  bool ReportPatternCommand(const TPatternCommand& command, const std::string& name, const char* failure,
+                            const std::string& takenMessage, std::uint8_t takenIcon);
+  void AfterPatternListChange();
 
   TBrushWindowHost host_;
   // Groups whose file failed to read and is still in its place: never

@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/PathText.h"
 #include "core/StringConvert.h"
+#include "library/internal/BarPaint.h"
 #include "panels/DrawAntialiasedLine.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
@@ -160,12 +161,7 @@ void TFormBrushDesign::BarEvents(TPaintBox& box, CMultiTrackBar& bar, double& fi
     DrawPreview();
     DrawPressureGraph();
   };
-  box.OnPaint = [&box, &bar] {
-    CImage32 picture(box.GetWidth(), box.GetHeight());
-    bar.Paint();
-    bar.PaintToImage(picture);
-    box.Canvas().Draw(0, 0, picture);
-  };
+  library_internal::PaintBarOnPaint(box, bar);
 }
 
 void TFormBrushDesign::LoadBrush(const CBrushInfo& source) {

@@ -158,6 +158,22 @@ public:
   int canvasTop = 0;
   bool canvasVisible = false;
   bool cursorShown = false;
+  // --- Canvas previews of filters and the pattern paste (CMangaView_preview.cpp) ---
+  // The canvas rectangle the window shows, held to the document.
+  NRECT GetVisibleCanvasRect() const;
+  // The visible rectangle widened by one tile to the right and below, in the
+  // current layer's pixels at the preview level; records the preview mask
+  // (the selection's mask at that level) and the preview scale.
+  NRECT GetPreviewRect();
+  // The current layer's offset at the preview level, truncated.
+  void GetPreviewLayerOffset(int& x, int& y) const;
+  // Starts the preview, or refreshes it: the current layer's pixels under
+  // the preview rectangle (grown by 32 on each side) copied afresh into the
+  // preview image the view draws the layer from at its level.
+  void BeginFilterPreview();
+  // The layer is drawn from its own pixels again; the copies are freed.
+  void EndFilterPreview();
+
   // Filter previews at the mip level of the zoom.
   CImageTile32 previewImage32;
   CImageTile8 previewImage8;

@@ -198,5 +198,244 @@ TEST_F(CPatternLibraryTest, OpenGroupFolderHandsTheFolderToTheDesktopAsAUrl) {
   EXPECT_EQ(folder(opened[1]), settings_ / "tone/a b;$(x)/");
 }
 
+// The pattern menu's commands: what each does on disk and in the list, and
+// that a refused or failed one leaves both as they were.
+class CPatternCommandTest : public CPatternLibraryTest {
+protected:
+  // A red 1 x 1 picture file at path, and its picture.
+  CImage32 Picture(const std::string& path) {
+    testing::WriteFile(path, testing::MakePng({.width = 1, .height = 1, .rows = {{255, 0, 0}}}));
+    CImage32 image;
+    EXPECT_TRUE(LoadImageFile(image, path));
+    return image;
+  }
+  std::string Outside(const std::string& name) const { return settings_ / ("outside/" + name); }
+  void SetUp() override {
+    CPatternLibraryTest::SetUp();
+    std::filesystem::create_directories(settings_ / "outside");
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const CTextureInfo& entry : library_.Patterns) names.push_back(entry.FileName);
+    return names;
+  }
+  static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+  std::string In(const char* group, const std::string& name) const {
+    return settings_ / (std::string("pattern/") + group + "/" + name);
+  }
+  // Three listed patterns of group "--", in listing order.
+  std::vector<std::string> ThreePatterns() {
+    for (const char* name : {"a.png", "b.png", "c.png"}) Picture(Group(name));
+    library_.ScanPatternFolder(0);
+    return Names();
+  }
+};
+
+TEST_F(CPatternCommandTest, ImportCopiesWritesSideFilesAppendsAndSelects) {
+  const CImage32 image = Picture(Outside("dots.png"));
+  ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("dots.png")).result, TPatternCommandResult::kDone);
+  EXPECT_EQ(testing::ReadFile(Group("dots.png")), testing::ReadFile(Outside("dots.png")));
+  EXPECT_TRUE(Exists(Group("thumb/dots_png.bmp")));
+  EXPECT_TRUE(Exists(Group("loop/dots_png.bmp")));
+  ASSERT_EQ(Names(), std::vector<std::string>{"dots.png"});
+  EXPECT_EQ(library_.Patterns[0].FilePath, Group("dots.png"));
+  EXPECT_EQ(library_.Patterns[0].Thumbnail.GetWidth(), 50);
+  EXPECT_EQ(library_.Patterns[0].SmallThumbnail.GetWidth(), 25);
+  EXPECT_EQ(library_.Selected, 0);
+
+  testing::WriteFile(Outside("dots.bmp"), testing::SolidBmp24(4, 4, 0x0000FF));
+  ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("dots.bmp")).result, TPatternCommandResult::kDone);
+  EXPECT_TRUE(Exists(Group("thumb/dots_bmp.bmp")));
+  EXPECT_EQ(library_.Selected, 1);  // the new entry, the last one
+  // What was imported is what the next listing shows.
+  library_.ScanPatternFolder(0);
+  EXPECT_EQ(library_.Patterns.size(), 2u);
+}
+
+TEST_F(CPatternCommandTest, ImportRefusalsChangeNothing) {
+  const CImage32 image = Picture(Outside("dots.png"));
+  ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("dots.png")).result, TPatternCommandResult::kDone);
+  testing::WriteFile(Outside("x.tif"), testing::ReadFile(Outside("dots.png")));
+  testing::WriteFile(Outside("noext"), testing::ReadFile(Outside("dots.png")));
+  const struct {
+    std::string path;
+    TPatternCommandResult result;
+    const char* why;
+  } rows[] = {
+      {Outside("dots.png"), TPatternCommandResult::kNameTaken, "the name is taken in the group"},
+      {Group("dots.png"), TPatternCommandResult::kNameTaken, "a file of the group itself"},
+      {Outside("x.tif"), TPatternCommandResult::kNotAPattern, "a picture the listing would not show"},
+      {Outside("noext"), TPatternCommandResult::kNotAPattern, "no extension"},
+      {Outside(".."), TPatternCommandResult::kBadName, "a climb out of the folder"},
+      {Outside(""), TPatternCommandResult::kBadName, "no name"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(library_.ImportPatternFile(0, image, row.path).result, row.result);
+    EXPECT_EQ(Names(), std::vector<std::string>{"dots.png"});
+  }
+  EXPECT_FALSE(Exists(Group("x.tif")));
+  EXPECT_FALSE(Exists(Group("noext")));
+  EXPECT_EQ(library_.ImportPatternFile(7, image, Outside("dots.png")).result, TPatternCommandResult::kNothing);
+}
+
+TEST_F(CPatternCommandTest, ImportThatCannotCopyListsNothing) {
+  const CImage32 image = Picture(Outside("dots.png"));
+  // The group's folder is gone and a file stands in its place.
+  std::filesystem::remove_all(settings_ / "pattern/A");
+  testing::WriteFile(settings_ / "pattern/A", {'x'});
+  const TPatternCommand command = library_.ImportPatternFile(1, image, Outside("dots.png"));
+  EXPECT_EQ(command.result, TPatternCommandResult::kDiskFailed);
+  EXPECT_FALSE(command.error.empty());
+  EXPECT_TRUE(library_.Patterns.empty());
+  EXPECT_TRUE(Exists(Outside("dots.png")));
+}
+
+TEST_F(CPatternCommandTest, ImportedScreentoneTakesItsNameOnlyFromTheLowerCaseExtension) {
+  const TBytes tone = testing::MakeTq2("net", {{.dpi = 600, .width = 16, .height = 16, .data = TBytes(32, 0x55)}});
+  testing::WriteFile(Outside("net.tq2"), tone);
+  testing::WriteFile(Outside("net.TQ2"), tone);
+  CImage32 image;
+  ASSERT_TRUE(LoadImageFile(image, Outside("net.tq2")));
+  ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("net.tq2")).result, TPatternCommandResult::kDone);
+  ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("net.TQ2")).result, TPatternCommandResult::kDone);
+  ASSERT_EQ(library_.Patterns.size(), 2u);
+  EXPECT_EQ(library_.Patterns[0].ToneName, "net");
+  EXPECT_EQ(library_.Patterns[1].ToneName, "");
+}
+
+TEST_F(CPatternCommandTest, RenameKeepsTheExtensionAndCarriesTheSideFiles) {
+  Picture(Group("dots.png"));
+  library_.ScanPatternFolder(0);
+  const TBytes thumb = testing::ReadFile(Group("thumb/dots_png.bmp"));
+  // A stale side file under the new name must not stand for the pattern.
+  testing::WriteFile(Group("loop/grid_png.bmp"), {'s'});
+  ASSERT_EQ(library_.RenamePattern(0, 0, "grid").result, TPatternCommandResult::kDone);
+  EXPECT_FALSE(Exists(Group("dots.png")));
+  EXPECT_TRUE(Exists(Group("grid.png")));
+  EXPECT_EQ(testing::ReadFile(Group("thumb/grid_png.bmp")), thumb);
+  EXPECT_FALSE(Exists(Group("thumb/dots_png.bmp")));
+  EXPECT_FALSE(Exists(Group("loop/dots_png.bmp")));
+  EXPECT_NE(testing::ReadFile(Group("loop/grid_png.bmp")), TBytes{'s'});
+  EXPECT_EQ(Names(), std::vector<std::string>{"grid.png"});
+  EXPECT_EQ(library_.Selected, 0);
+}
+
+TEST_F(CPatternCommandTest, RenameRefusalsAndFailuresChangeNothing) {
+  Picture(Group("dots.png"));
+  Picture(Group("other.png"));
+  std::filesystem::create_directory(Group("folder.png"));
+  testing::WriteFile(Outside("escape.png"), {'x'});
+  library_.ScanPatternFolder(0);
+  const int dots = Names()[0] == "dots.png" ? 0 : 1;
+  const struct {
+    std::string name;
+    TPatternCommandResult result;
+    const char* why;
+  } rows[] = {
+      {"other", TPatternCommandResult::kNameTaken, "another pattern's name"},
+      {"folder", TPatternCommandResult::kNameTaken, "a folder of that name"},
+      {"", TPatternCommandResult::kBadName, "empty"},
+      {"..", TPatternCommandResult::kBadName, "the parent folder"},
+      {"../../outside/escape", TPatternCommandResult::kBadName, "a path out of the library"},
+      {"a\\b", TPatternCommandResult::kBadName, "a backslash"},
+      {"a\nb", TPatternCommandResult::kBadName, "a control byte"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(library_.RenamePattern(0, dots, row.name).result, row.result);
+    EXPECT_TRUE(Exists(Group("dots.png")));
+    EXPECT_TRUE(Exists(Group("thumb/dots_png.bmp")));
+  }
+  EXPECT_EQ(testing::ReadFile(Outside("escape.png")), TBytes{'x'});
+  EXPECT_EQ(library_.RenamePattern(0, 5, "x").result, TPatternCommandResult::kNothing);
+  // The file went away behind the library's back: the rename fails and says why.
+  std::filesystem::remove(Group("dots.png"));
+  const TPatternCommand failed = library_.RenamePattern(0, dots, "grid");
+  EXPECT_EQ(failed.result, TPatternCommandResult::kDiskFailed);
+  EXPECT_FALSE(failed.error.empty());
+  EXPECT_FALSE(Exists(Group("grid.png")));
+  EXPECT_EQ(library_.Patterns.size(), 2u);
+}
+
+TEST_F(CPatternCommandTest, MoveDropsTheSideFilesAndTheTargetMakesThemAnew) {
+  Picture(Group("dots.png"));
+  library_.ScanPatternFolder(0);
+  testing::WriteFile(In("A", "thumb/dots_png.bmp"), {'s'});  // stale, of an older dots.png
+  ASSERT_EQ(library_.MovePatternToGroup(0, 0, 1).result, TPatternCommandResult::kDone);
+  EXPECT_FALSE(Exists(Group("dots.png")));
+  EXPECT_TRUE(Exists(In("A", "dots.png")));
+  EXPECT_FALSE(Exists(Group("thumb/dots_png.bmp")));
+  EXPECT_FALSE(Exists(Group("loop/dots_png.bmp")));
+  EXPECT_FALSE(Exists(In("A", "thumb/dots_png.bmp")));
+  EXPECT_TRUE(library_.Patterns.empty());  // the current group, listed again
+  library_.ScanPatternFolder(1);
+  EXPECT_EQ(Names(), std::vector<std::string>{"dots.png"});
+  EXPECT_TRUE(Exists(In("A", "thumb/dots_png.bmp")));
+  EXPECT_TRUE(Exists(In("A", "loop/dots_png.bmp")));
+  EXPECT_EQ(library_.Patterns[0].Thumbnail.GetPixel(25, 25), 0xFFFF0000u);
+}
+
+TEST_F(CPatternCommandTest, MoveThatCannotGoKeepsTheSource) {
+  Picture(Group("dots.png"));
+  library_.ScanPatternFolder(0);
+  testing::WriteFile(In("A", "dots.png"), {'t'});
+  EXPECT_EQ(library_.MovePatternToGroup(0, 0, 1).result, TPatternCommandResult::kNameTaken);
+  EXPECT_EQ(testing::ReadFile(In("A", "dots.png")), TBytes{'t'});
+  EXPECT_TRUE(Exists(Group("dots.png")));
+  EXPECT_EQ(library_.MovePatternToGroup(0, 0, 0).result, TPatternCommandResult::kNothing);
+  EXPECT_EQ(library_.MovePatternToGroup(0, 0, 6).result, TPatternCommandResult::kNothing);
+  // The target group's folder is gone: nothing moves, nothing of the source is lost.
+  std::filesystem::remove_all(settings_ / "pattern/B");
+  const TPatternCommand failed = library_.MovePatternToGroup(0, 0, 2);
+  EXPECT_EQ(failed.result, TPatternCommandResult::kDiskFailed);
+  EXPECT_FALSE(failed.error.empty());
+  EXPECT_TRUE(Exists(Group("dots.png")));
+  EXPECT_TRUE(Exists(Group("thumb/dots_png.bmp")));
+  EXPECT_EQ(Names(), std::vector<std::string>{"dots.png"});
+}
+
+TEST_F(CPatternCommandTest, DeleteRemovesFileSideFilesAndEntry) {
+  const struct {
+    int index;
+    int selected;
+    const char* why;
+  } rows[] = {
+      {2, 0, "the last of three: the first is selected"},
+      {1, 1, "the second of three: the one that followed takes its place"},
+      {0, 0, "the first of three"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    std::vector<std::string> names = ThreePatterns();
+    ASSERT_EQ(names.size(), 3u);
+    const std::string gone = names[static_cast<std::size_t>(row.index)];
+    ASSERT_EQ(library_.DeletePattern(0, row.index).result, TPatternCommandResult::kDone);
+    EXPECT_FALSE(Exists(Group(gone)));
+    EXPECT_FALSE(Exists(Group("thumb/" + MakeThumbnailFileName(gone))));
+    EXPECT_FALSE(Exists(Group("loop/" + MakeThumbnailFileName(gone))));
+    names.erase(names.begin() + row.index);
+    EXPECT_EQ(Names(), names);
+    EXPECT_EQ(library_.Selected, row.selected);
+    for (const std::string& name : names) std::filesystem::remove(Group(name));
+  }
+}
+
+TEST_F(CPatternCommandTest, DeleteThatFailsKeepsTheEntry) {
+  ThreePatterns();
+  // A file already removed by hand: the entry goes, nothing to report.
+  std::filesystem::remove(library_.Patterns[0].FilePath);
+  EXPECT_EQ(library_.DeletePattern(0, 0).result, TPatternCommandResult::kDone);
+  ASSERT_EQ(library_.Patterns.size(), 2u);
+  // Something that cannot be deleted stays listed.
+  const std::string stuck = library_.Patterns[0].FilePath;
+  std::filesystem::remove(stuck);
+  std::filesystem::create_directories(stuck + "/inside");
+  const TPatternCommand failed = library_.DeletePattern(0, 0);
+  EXPECT_EQ(failed.result, TPatternCommandResult::kDiskFailed);
+  EXPECT_EQ(library_.Patterns.size(), 2u);
+  EXPECT_EQ(library_.DeletePattern(6, 0).result, TPatternCommandResult::kNothing);
+}
+
 }  // namespace
 }  // namespace tesk

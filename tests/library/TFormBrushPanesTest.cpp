@@ -3,6 +3,8 @@
 // presses, keys, wheel turns and dropped files.
 #include "library/TFormBrush.h"
 
+#include "tests/library/BrushWindowFixture.h"
+
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageTable.h"
@@ -60,14 +62,10 @@ public:
   int hover = -1, selected = -1, mode = 0;
 };
 
-class TFormBrushPanesTest : public ::testing::Test {
+class TFormBrushPanesTest : public testing::CBrushWindowTest {
 protected:
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host;
-    host.control = &control_;
-    host.settingsFolder = folder_.Path();
-    host.config = &config_;
-    host.tool = &tool_;
+    TBrushWindowHost host = BaseHost();
     host.forwardKeyDown = [this](std::uint16_t key) { log_ += "d" + std::to_string(key) + ","; };
     host.forwardKeyUp = [this](std::uint16_t key) { log_ += "u" + std::to_string(key) + ","; };
     host.wheel = [this](bool down) { log_ += down ? "w+," : "w-,"; };
@@ -88,11 +86,6 @@ protected:
     tool_.sub0 = group == 0 ? static_cast<std::uint8_t>(sub) : tool_.sub0;
   }
 
-  platform::testing::CRecordingUiServices ui_;
-  CTempFolder folder_;
-  CConfigFile config_;
-  CMangaControl control_;
-  TMangaToolState tool_;
   CFakePatternPanel panel_;
   bool confirm_ = true;
   std::string log_;

@@ -2,6 +2,8 @@
 // shut-down, the commands and the current brush, group state and placement.
 #include "library/TFormBrush.h"
 
+#include "tests/library/BrushWindowFixture.h"
+
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "library/BrushSetFile.h"
@@ -24,14 +26,10 @@ using testing::CTempFolder;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-class TFormBrushTest : public ::testing::Test {
+class TFormBrushTest : public testing::CBrushWindowTest {
 protected:
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host;
-    host.control = &control_;
-    host.settingsFolder = folder_.Path();
-    host.config = &config_;
-    host.tool = &tool_;
+    TBrushWindowHost host = BaseHost();
     host.designBrush = [this](CBrushInfo& brush) {
       ++designs_;
       if (!designAnswer_) return false;
@@ -58,11 +56,6 @@ protected:
     return names;
   }
 
-  platform::testing::CRecordingUiServices ui_;
-  CTempFolder folder_;
-  CConfigFile config_;
-  CMangaControl control_;
-  TMangaToolState tool_;
   int designs_ = 0;
   bool designAnswer_ = true;
   int applied_ = 0;

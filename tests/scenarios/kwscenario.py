@@ -588,6 +588,29 @@ class Session:
             return None
         return menu
 
+    def choose_in(self, program, window_probe, menu_caption, *path):
+        """Chooses an item of a menu in a tool window's own menu bar, through its submenus
+        when the path names them; window_probe(dump) finds the window."""
+        window = self.wait_dump(program, window_probe, "the window with the menu bar")
+        bar = window.find(cls="QMenuBar")
+        require(bar is not None, f"the window {window.get('title')!r} has no menu bar")
+        entry = next((i for i in bar.items() if i["text"] == menu_caption), None)
+        require(entry is not None, f"the menu bar of {window.get('title')!r} shows {[i['text'] for i in bar.items()]}")
+        require(entry["enabled"], f"the menu {menu_caption!r} is disabled")
+        self.click(*entry.center)
+        menu = self.wait_dump(program, lambda d: d.menus()[-1] if len(d.menus()) == 1 else None,
+                              f"the menu {menu_caption!r}")
+        for caption in path:
+            item = next((i for i in menu.items() if i["text"] == caption and not i["separator"]), None)
+            require(item is not None, f"the menu shows {[i['text'] for i in menu.items()]}, not {caption!r}")
+            require(item["enabled"], f"the item {caption!r} is disabled")
+            before = {m["window"] for m in program.dump().menus()}
+            self.click(*item.center)
+            if item["submenu"]:
+                menu = self.wait_dump(program, lambda d: next((m for m in d.menus() if m["window"] not in before), None),
+                                      f"the submenu {caption!r} to open")
+        self.wait(lambda: self._ended_or(program, lambda d: not d.menus()), "the menu to close")
+
     # -- Dialogs --
 
     def wait_message_box(self, program, timeout=WAIT):

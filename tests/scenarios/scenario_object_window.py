@@ -92,24 +92,7 @@ def wait_swatches(s, app, expected, what):
 def choose_in_window(s, app, menu_caption, *path):
     """An item of a menu in the object window's own menu bar, through its
     submenus when the path names them."""
-    window = s.wait_dump(app, object_window, "the object window")
-    bar = window.find(cls="QMenuBar")
-    require(bar is not None, "the object window has no menu bar")
-    entry = next((i for i in bar.items() if i["text"] == menu_caption), None)
-    require(entry is not None, f"the object window's menu bar shows {[i['text'] for i in bar.items()]}")
-    require(entry["enabled"], f"the menu {menu_caption!r} is disabled")
-    s.click(*entry.center)
-    menu = s.wait_dump(app, lambda d: d.menus()[-1] if len(d.menus()) == 1 else None, f"the menu {menu_caption!r}")
-    for depth, caption in enumerate(path):
-        item = next((i for i in menu.items() if i["text"] == caption and not i["separator"]), None)
-        require(item is not None, f"the menu shows {[i['text'] for i in menu.items()]}, not {caption!r}")
-        require(item["enabled"], f"the item {caption!r} is disabled")
-        before = {m["window"] for m in app.dump().menus()}
-        s.click(*item.center)
-        if item["submenu"]:
-            menu = s.wait_dump(app, lambda d: next((m for m in d.menus() if m["window"] not in before), None),
-                               f"the submenu {caption!r} to open")
-    s.wait_dump(app, lambda d: not d.menus(), "the menu to close")
+    s.choose_in(app, object_window, menu_caption, *path)
 
 
 def run(s):

@@ -4,7 +4,7 @@ selection tool is inverted, the inverted selection extended by 5 pixels
 through the amount dialog, and Edit > 塗りつぶし fills only what is selected:
 the hole left by the rectangle, shrunk by the extension, stays white. Undo
 takes the fill back."""
-from kwscenario import is_dark, require
+from kwscenario import require
 from strokes import OFF_CANVAS, SIZE, Canvas, blank_picture
 
 EXTEND_TITLE = "選択領域の拡張"
@@ -40,22 +40,6 @@ def item_states(app, caption, names):
     app["s"].key(app["app"], "Escape")
     app["s"].wait_dump(app["app"], lambda d: not d.menus(), "the menu to close")
     return {n: items.get(n) for n in names}
-
-
-def wait_pixels(s, canvas, rows, what):
-    """Waits until every listed document point is dark or not as listed (what
-    is not selected may show the selection's tint)."""
-    last = {}
-
-    def look():
-        last["path"] = s.screenshot(what, last.get("path"))
-        from PIL import Image
-        region = canvas.region(Image.open(last["path"]).convert("RGB"))
-        wrong = [(p, region.getpixel(p)) for p, dark in rows
-                 if is_dark(region.getpixel(p)) != dark]
-        last["wrong"] = wrong
-        return region if not wrong else None
-    return s.wait(look, what, interval=0.3, describe=lambda: f"these points are not as expected: {last['wrong']}")
 
 
 def run(s):
@@ -102,11 +86,11 @@ def run(s):
 
     with s.step("Edit > 塗りつぶし fills only the selection"):
         s.choose(app, "編集(&E)", "塗りつぶし(&F)")
-        wait_pixels(s, canvas, AFTER_FILL, "the fill limited by the extended selection")
+        canvas.wait_dark(AFTER_FILL, "the fill limited by the extended selection")
 
     with s.step("Edit > 取り消し takes the fill back"):
         s.choose(app, "編集(&E)", "取り消し(&Z)")
-        wait_pixels(s, canvas, [(p, False) for p, _ in AFTER_FILL], "the canvas white again")
+        canvas.wait_dark([(p, False) for p, _ in AFTER_FILL], "the canvas white again")
 
     with s.step("quit without saving"):
         s.choose(app, "ファイル(&F)", "終了(&Q)")

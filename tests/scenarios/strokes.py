@@ -94,6 +94,20 @@ class Canvas:
         return self.s.wait(look, f"the canvas to show strokes {sorted(shown) or 'none'}", interval=0.3,
                            describe=lambda: last["problem"])
 
+    def wait_dark(self, rows, what):
+        """Waits until every listed document point ((x, y), dark?) is dark or not
+        as listed (what is not selected may show the selection's tint); returns
+        the canvas's pixels."""
+        last = {}
+
+        def look():
+            last["path"] = self.s.screenshot(what, last.get("path"))
+            region = self.region(Image.open(last["path"]).convert("RGB"))
+            last["wrong"] = [(p, region.getpixel(p)) for p, dark in rows if is_dark(region.getpixel(p)) != dark]
+            return region if not last["wrong"] else None
+        return self.s.wait(look, what, interval=0.3,
+                           describe=lambda: f"these points are not as expected: {last['wrong']}")
+
 
 def differences(a, b):
     """None when two images of the canvas are equal, else where they differ."""
