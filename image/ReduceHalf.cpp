@@ -154,9 +154,21 @@ TReduceSource1 ClassifyTile(const CImage1* tile) {
   return s;
 }
 
+// The alpha-weighted means of CImage32::Average2x2 a row of blocks at a time.
 bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TReduceSource32& src) {
-  return WriteQuadrantOf<std::uint32_t>(dst, qx, qy, cols, rows, src,
-                                        [](const CImage32& t, int x, int y) { return t.Average2x2(x, y); });
+  if (src.IsZero() || src.uniform) return FillQuadrant<std::uint32_t>(dst, qx, qy, cols, rows, src.value);
+  const CImage32& tile = *src.tile;
+  bool any = false;
+  for (int r = 0; r < 64; ++r) {
+    std::uint32_t* out = Row(dst, qy + r) + qx;
+    int c = 0;
+    if (r < rows) {
+      any = ReduceRowPairs32(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      c = cols;
+    }
+    std::memset(out + c, 0, static_cast<std::size_t>(64 - c) * sizeof(std::uint32_t));
+  }
+  return any;
 }
 
 // The floor means of CImage8::Average2x2 a row of blocks at a time.
