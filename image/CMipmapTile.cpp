@@ -104,7 +104,18 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Build() {
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
-  if (source_ == nullptr || !Resize()) return false;
+  if (source_ == nullptr) return false;
+  // A level that keeps its size keeps its tiles too: the rebuild below
+  // writes every pixel of each tile it keeps and frees the rest, so the
+  // levels come out as from empty ones, without fresh memory per rebuild.
+  bool sized = true;
+  for (int k = 1; k <= N; ++k) {
+    TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
+    const int w = MipmapLevelSide(source_->GetWidth(), k, Rounding);
+    const int h = MipmapLevelSide(source_->GetHeight(), k, Rounding);
+    if (level.GetWidth() != w || level.GetHeight() != h) sized = level.Resize(w, h) && sized;
+  }
+  if (!sized) return false;
   bool ok = true;
   for (int k = 1; k <= N; ++k) {
     if (k == 1) {
