@@ -138,44 +138,40 @@ const typename TTiled::Pixel* TileRun(const TTiled& src, int px, int py, int end
   return tile->GetPtr(lx, ly);
 }
 
-template <class TTiled>
-std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
-  std::uint64_t sumV = 0;
+// visit(value, c) for every stored pixel of the footprint that is not 0,
+// c its coverage weight Weight(px) Weight(py) / 255.
+template <class TTiled, class Visit>
+void ForEachStoredPixel(const TSpan& xs, const TSpan& ys, const TTiled& src, Visit visit) {
   for (int py = ys.first; py <= ys.last; ++py) {
     const int wy = ys.Weight(py);
     for (int px = xs.first, runEnd = 0; px <= xs.last; px = runEnd) {
-      const std::uint8_t* p = TileRun(src, px, py, xs.last + 1, runEnd);
+      const auto* p = TileRun(src, px, py, xs.last + 1, runEnd);
       if (p == nullptr) continue;
       for (int x = px; x < runEnd; ++x, ++p) {
-        if (*p == 0) continue;
-        const unsigned c = static_cast<unsigned>(xs.Weight(x) * wy) / 255u;
-        sumV += *p * c / 255u;
+        if (*p != 0) visit(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u);
       }
     }
   }
-  return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / FootprintWeight(xs, ys)) : 0;
 }
 
 template <class TTiled>
+std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
+  std::uint64_t sumV = 0;
+  ForEachStoredPixel(xs, ys, src, [&](std::uint8_t v, std::uint32_t c) { sumV += v * c / 255u; });
+  return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / FootprintWeight(xs, ys)) : 0;
+}
+
+// A pixel of alpha 0 adds nothing but its weight, as the reads count it.
+template <class TTiled>
 std::uint32_t Average32Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
   std::uint64_t sumA = 0, sumB = 0, sumG = 0, sumR = 0;
-  for (int py = ys.first; py <= ys.last; ++py) {
-    const int wy = ys.Weight(py);
-    for (int px = xs.first, runEnd = 0; px <= xs.last; px = runEnd) {
-      const std::uint32_t* p = TileRun(src, px, py, xs.last + 1, runEnd);
-      if (p == nullptr) continue;
-      for (int x = px; x < runEnd; ++x, ++p) {
-        const std::uint32_t a = *p >> 24;
-        if (a == 0) continue;
-        const std::uint32_t c = static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u;
-        const std::uint32_t e = c * a / 255u;
-        sumA += e;
-        sumB += (*p & 0xFFu) * e;
-        sumG += ((*p >> 8) & 0xFFu) * e;
-        sumR += ((*p >> 16) & 0xFFu) * e;
-      }
-    }
-  }
+  ForEachStoredPixel(xs, ys, src, [&](std::uint32_t p, std::uint32_t c) {
+    const std::uint32_t e = c * (p >> 24) / 255u;
+    sumA += e;
+    sumB += (p & 0xFFu) * e;
+    sumG += ((p >> 8) & 0xFFu) * e;
+    sumR += ((p >> 16) & 0xFFu) * e;
+  });
   if (sumA == 0) return 0;
   const auto alpha = static_cast<std::uint32_t>(sumA * 255u / FootprintWeight(xs, ys));
   return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 | static_cast<std::uint32_t>(sumG / sumA) << 8 |

@@ -53,13 +53,7 @@ void BM_PixmanRotate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PixmanRotate)
-    ->ArgNames({"deg", "filter", "mirror", "noise"})
-    ->Args({0, 0, 0, 0})
-    ->Args({33, 0, 0, 0})
-    ->Args({33, 1, 0, 0})
-    ->Args({0, 0, 1, 0})
-    ->Args({33, 0, 0, 1})
-    ->Args({33, 1, 0, 1})
+    ->Apply(bench::TurnCases)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

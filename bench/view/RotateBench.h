@@ -3,6 +3,8 @@
 // destination pixels a turn wrote.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -45,6 +47,18 @@ inline std::int64_t CountWritten(const std::uint32_t* pixels, std::size_t count)
   std::int64_t written = 0;
   for (std::size_t i = 0; i < count; ++i) written += pixels[i] != kUnwritten;
   return written;
+}
+
+// The turns both sides run: angle in degrees, filter (0 nearest, 1
+// filtered), mirrored, picture (0 flat blocks, 1 noise).
+inline void TurnCases(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"deg", "filter", "mirror", "noise"})
+      ->Args({0, 0, 0, 0})
+      ->Args({33, 0, 0, 0})
+      ->Args({33, 1, 0, 0})
+      ->Args({0, 0, 1, 0})
+      ->Args({33, 0, 0, 1})
+      ->Args({33, 1, 0, 1});
 }
 
 }  // namespace tesk::bench

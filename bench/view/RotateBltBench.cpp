@@ -39,13 +39,7 @@ void BM_RotateBlt32(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RotateBlt32)
-    ->ArgNames({"deg", "filter", "mirror", "noise"})
-    ->Args({0, 0, 0, 0})
-    ->Args({33, 0, 0, 0})
-    ->Args({33, 1, 0, 0})
-    ->Args({0, 0, 1, 0})
-    ->Args({33, 0, 0, 1})
-    ->Args({33, 1, 0, 1})
+    ->Apply(bench::TurnCases)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
