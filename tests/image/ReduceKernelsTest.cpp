@@ -126,7 +126,8 @@ TEST(ReduceKernels, RowPairs32MatchTheWeightedMean) {
 
 // Whole levels of odd and even sizes (edge tiles cut by the level side), with
 // absent, uniform, all-zero and random tiles, against the block means of a
-// plain copy of the source.
+// plain copy of the source. Present edge tiles hold ink past the image's
+// size next to its last column and row, which must read as 0.
 TEST(ReduceKernels, EightBitLevelMatchesBlockMeans) {
   std::mt19937 rng(7016);
   struct TSize {
@@ -154,6 +155,18 @@ TEST(ReduceKernels, EightBitLevelMatchesBlockMeans) {
             plain.SetPixel(x, y, v);
           }
         }
+      }
+    }
+    for (int ty = 0; ty < src.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
+        CImage8* tile = src.GetTile(tx, ty);
+        if (tile == nullptr) continue;
+        const int cols = std::min(128, size.w - 128 * tx);
+        const int rows = std::min(128, size.h - 128 * ty);
+        // Just past the last column and the last row: the pixels an odd
+        // side's last block reads.
+        if (cols < 128) tile->SetPixel(cols, static_cast<int>(rng() % static_cast<unsigned>(rows)), 0xEE);
+        if (rows < 128) tile->SetPixel(static_cast<int>(rng() % static_cast<unsigned>(cols)), rows, 0xEE);
       }
     }
     for (const TMipmapRounding rounding : {TMipmapRounding::Up, TMipmapRounding::Down}) {
