@@ -255,6 +255,24 @@ TEST(ImageStretch, DestinationsNarrowerThanOnePixelKeepTheirStepsInRange) {
   }
 }
 
+// Round r's target rectangle of a scaled copy: the whole target for round 0,
+// then seeded rectangles that may reach past any side; named for the trace.
+struct TStretchRect {
+  int x, y, w, h;
+  std::string name;
+};
+TStretchRect PickStretchRect(int r, int srcW, int srcH, int dstW, int dstH, std::mt19937& gen) {
+  TStretchRect rect;
+  rect.x = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(dstW + 2)) - 1;
+  rect.y = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(dstH + 2)) - 1;
+  rect.w = r == 0 ? dstW : 1 + static_cast<int>(gen() % static_cast<unsigned>(dstW + 1));
+  rect.h = r == 0 ? dstH : 1 + static_cast<int>(gen() % static_cast<unsigned>(dstH + 1));
+  rect.name = std::to_string(srcW) + "x" + std::to_string(srcH) + " -> " + std::to_string(dstW) + "x" +
+              std::to_string(dstH) + " rect " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+              std::to_string(rect.w) + "x" + std::to_string(rect.h);
+  return rect;
+}
+
 // The exact 2:1 path against the general footprint walk it replaces, over
 // seeded pixels (clear, opaque, translucent), odd and tiny sides, near-2:1
 // ratios that must not take it, rectangles reaching outside, and all four
@@ -290,14 +308,9 @@ TEST(ImageStretch, HalfStepPathMatchesTheFootprintWalk) {
       for (int x = 0; x < c.srcW; ++x) src8.SetPixel(x, y, static_cast<std::uint8_t>(gen() % 3 == 0 ? 0 : gen()));
     }
     for (int r = 0; r < 4; ++r) {
-      // The whole image first, then rectangles that may reach past any side.
-      const int rx = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 2)) - 1;
-      const int ry = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 2)) - 1;
-      const int rw = r == 0 ? c.dstW : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 1));
-      const int rh = r == 0 ? c.dstH : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 1));
-      SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " + std::to_string(c.dstW) + "x" +
-                   std::to_string(c.dstH) + " rect " + std::to_string(rx) + "," + std::to_string(ry) + " " +
-                   std::to_string(rw) + "x" + std::to_string(rh));
+      const TStretchRect rect = PickStretchRect(r, c.srcW, c.srcH, c.dstW, c.dstH, gen);
+      const int rx = rect.x, ry = rect.y, rw = rect.w, rh = rect.h;
+      SCOPED_TRACE(rect.name);
       std::array<CImage32, 2> plain32;
       std::array<CImage8, 2> plain8;
       std::array<CImageTile32, 2> tiled32;
@@ -379,13 +392,9 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
       }
     }
     for (int r = 0; r < 3; ++r) {
-      const int rx = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 2)) - 1;
-      const int ry = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 2)) - 1;
-      const int rw = r == 0 ? c.dstW : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 1));
-      const int rh = r == 0 ? c.dstH : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 1));
-      SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " + std::to_string(c.dstW) + "x" +
-                   std::to_string(c.dstH) + " rect " + std::to_string(rx) + "," + std::to_string(ry) + " " +
-                   std::to_string(rw) + "x" + std::to_string(rh));
+      const TStretchRect rect = PickStretchRect(r, c.srcW, c.srcH, c.dstW, c.dstH, gen);
+      const int rx = rect.x, ry = rect.y, rw = rect.w, rh = rect.h;
+      SCOPED_TRACE(rect.name);
       std::array<CImageTile32, 2> tiled32;
       std::array<CImageTile8, 2> tiled8;
       std::array<CImage8, 2> plain8;
