@@ -15,41 +15,11 @@ void ReduceHalfOf(CImageTile32* dst, const CImageTile32* src) { ReduceHalf32(dst
 void ReduceHalfOf(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
 void ReduceHalfOf(CImageTile8* dst, const CImageTile1* src) { ReduceHalf1To8(dst, src); }
 
-// Tile (tx, ty) of dst from the four tiles of src above it.
-template <class TDst, class TSrc>
-bool RebuildTileFrom(TDst& dst, const TSrc& src, int tx, int ty) {
-  if (tx < 0 || ty < 0 || tx >= dst.GetTilesAcross() || ty >= dst.GetTilesDown()) return false;
-  using Source = decltype(internal::ClassifyTile(src.GetTile(0, 0)));
-  Source quadrant[4];
-  std::unique_ptr<typename TSrc::Tile> scratch[4];  // cleaned edge tiles, each read by its quadrant
-  bool allZero = true;
-  for (int i = 0; i < 4; ++i) {
-    quadrant[i] = internal::ClassifyTile(internal::InsideImage(src, 2 * tx + (i & 1), 2 * ty + (i >> 1), scratch[i]));
-    allZero = allZero && quadrant[i].IsZero();
-  }
-  if (allZero) {
-    dst.FreeTile(tx, ty);
-    return true;
-  }
-  auto* tile = dst.GetOrCreateTile(tx, ty);
-  if (tile == nullptr) return false;
-  bool any = false;
-  for (int i = 0; i < 4; ++i) {
-    const int qx = (i & 1) * 64;
-    const int qy = (i >> 1) * 64;
-    const int cols = internal::QuadrantSpan(dst.GetWidth(), 128 * tx + qx);
-    const int rows = internal::QuadrantSpan(dst.GetHeight(), 128 * ty + qy);
-    any = internal::WriteQuadrant(*tile, qx, qy, cols, rows, quadrant[i]) || any;
-  }
-  if (!any) dst.FreeTile(tx, ty);
-  return true;
-}
-
 template <class TDst, class TSrc>
 bool RebuildLevelTiles(TDst& dst, const TSrc& src) {
   bool ok = true;
   for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) ok = RebuildTileFrom(dst, src, tx, ty) && ok;
+    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) ok = internal::RebuildQuadrantTile(dst, src, tx, ty) && ok;
   }
   return ok;
 }
@@ -104,7 +74,18 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Build() {
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
-  if (source_ == nullptr || !Resize()) return false;
+  if (source_ == nullptr) return false;
+  // A level that keeps its size keeps its tiles too: the rebuild below
+  // writes every pixel of each tile it keeps and frees the rest, so the
+  // levels come out as from empty ones, without fresh memory per rebuild.
+  bool sized = true;
+  for (int k = 1; k <= N; ++k) {
+    TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
+    const int w = MipmapLevelSide(source_->GetWidth(), k, Rounding);
+    const int h = MipmapLevelSide(source_->GetHeight(), k, Rounding);
+    if (level.GetWidth() != w || level.GetHeight() != h) sized = level.Resize(w, h) && sized;
+  }
+  if (!sized) return false;
   bool ok = true;
   for (int k = 1; k <= N; ++k) {
     if (k == 1) {
@@ -125,8 +106,8 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::RebuildTile(int level, int tx, int ty) {
   if (level < 1 || level > N || source_ == nullptr) return false;
-  if (level == 1) return RebuildTileFrom(*levels_[0], *source_, tx, ty);
-  return RebuildTileFrom(*GetLevel(level), *GetLevel(level - 1), tx, ty);
+  if (level == 1) return internal::RebuildQuadrantTile(*levels_[0], *source_, tx, ty);
+  return internal::RebuildQuadrantTile(*GetLevel(level), *GetLevel(level - 1), tx, ty);
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>

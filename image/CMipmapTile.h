@@ -50,7 +50,8 @@ public:
   // level-wise reduction, ReduceHalf*); the sizes are left as they are.
   // False when no source is set.
   bool Build();
-  // Sizes the levels, then rebuilds them tile by tile: a level whose upper
+  // Sizes the levels (one already at its size keeps its tiles, each written
+  // whole again or freed), then rebuilds them tile by tile: a level whose upper
   // level is at least 128 x 128 (and the first coverage level of a 1-bit
   // source always) through RebuildTile for every tile of its grid, any other
   // level-wise. False when no source is set or a level could not be sized.

@@ -10,6 +10,7 @@
 #include "image/Clipping.h"
 #include "image/internal/StretchPaths.h"
 #include "image/kernels/PixelKernels.h"
+#include "image/kernels/ReduceKernels.h"
 #include "image/kernels/RowKernels.h"
 
 #include <algorithm>
@@ -98,6 +99,85 @@ std::uint32_t Average32(const TSpan& xs, const TSpan& ys, Read read) {
          static_cast<std::uint32_t>(sumB / sumA);
 }
 
+// The same two averages over a tiled source read in runs of tile rows,
+// skipping absent tiles. A pixel of 0 adds only its coverage weight to the
+// divisor, and every covered pixel adds the same weight whatever its value,
+// so the pixels are summed where they are stored and the divisor follows
+// from the spans alone; the sums, and so the results, are those of the reads.
+// Outside the interior both forms weigh a pixel by Weight(px) Weight(py) / 255,
+// which is 255 inside.
+inline std::uint64_t RowWeight(const TSpan& xs, int wy) {
+  std::uint64_t sum = 0;
+  for (int px = xs.first; px <= xs.last; ++px) sum += static_cast<unsigned>(xs.Weight(px) * wy) / 255u;
+  return sum;
+}
+inline std::uint64_t FootprintWeight(const TSpan& xs, const TSpan& ys) {
+  std::uint64_t sum = RowWeight(xs, ys.Weight(ys.first));
+  if (ys.last == ys.first) return sum;
+  sum += RowWeight(xs, ys.Weight(ys.last));
+  if (ys.last - ys.first > 1) sum += static_cast<std::uint64_t>(ys.last - ys.first - 1) * RowWeight(xs, 255);
+  return sum;
+}
+
+// The stored pixels of row py from column px on, up to end: a pointer to
+// (px, py) and the column where the run stops (its tile's edge, the image's
+// edge or end), or null for a run that reads 0 (an absent tile, or outside
+// the image or the tile's pixels).
+template <class TTiled>
+const typename TTiled::Pixel* TileRun(const TTiled& src, int px, int py, int end, int& runEnd) {
+  constexpr int kEdge = TTiled::kEdge;
+  runEnd = end;
+  if (py >= src.GetHeight() || px >= src.GetWidth()) return nullptr;
+  const int tx = px / kEdge;
+  runEnd = std::min({end, (tx + 1) * kEdge, src.GetWidth()});
+  const auto* tile = src.GetTile(tx, py / kEdge);
+  if (tile == nullptr) return nullptr;
+  const int lx = px & (kEdge - 1), ly = py & (kEdge - 1);
+  if (lx >= tile->GetWidth() || ly >= tile->GetHeight()) return nullptr;
+  runEnd = std::min(runEnd, tx * kEdge + tile->GetWidth());
+  return tile->GetPtr(lx, ly);
+}
+
+// visit(value, c) for every stored pixel of the footprint that is not 0,
+// c its coverage weight Weight(px) Weight(py) / 255.
+template <class TTiled, class Visit>
+void ForEachStoredPixel(const TSpan& xs, const TSpan& ys, const TTiled& src, Visit visit) {
+  for (int py = ys.first; py <= ys.last; ++py) {
+    const int wy = ys.Weight(py);
+    for (int px = xs.first, runEnd = 0; px <= xs.last; px = runEnd) {
+      const auto* p = TileRun(src, px, py, xs.last + 1, runEnd);
+      if (p == nullptr) continue;
+      for (int x = px; x < runEnd; ++x, ++p) {
+        if (*p != 0) visit(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u);
+      }
+    }
+  }
+}
+
+template <class TTiled>
+std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
+  std::uint64_t sumV = 0;
+  ForEachStoredPixel(xs, ys, src, [&](std::uint8_t v, std::uint32_t c) { sumV += v * c / 255u; });
+  return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / FootprintWeight(xs, ys)) : 0;
+}
+
+// A pixel of alpha 0 adds nothing but its weight, as the reads count it.
+template <class TTiled>
+std::uint32_t Average32Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
+  std::uint64_t sumA = 0, sumB = 0, sumG = 0, sumR = 0;
+  ForEachStoredPixel(xs, ys, src, [&](std::uint32_t p, std::uint32_t c) {
+    const std::uint32_t e = c * (p >> 24) / 255u;
+    sumA += e;
+    sumB += (p & 0xFFu) * e;
+    sumG += ((p >> 8) & 0xFFu) * e;
+    sumR += ((p >> 16) & 0xFFu) * e;
+  });
+  if (sumA == 0) return 0;
+  const auto alpha = static_cast<std::uint32_t>(sumA * 255u / FootprintWeight(xs, ys));
+  return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 | static_cast<std::uint32_t>(sumG / sumA) << 8 |
+         static_cast<std::uint32_t>(sumB / sumA);
+}
+
 // The six samples of mode 3 for the destination pixel whose footprint starts
 // at source pixel (bx, by): three across and two down, each an inner pixel of
 // the area average (coverage 255).
@@ -155,12 +235,14 @@ void HalveRowByReads(int dy, int x, int w, Read read, Write write) {
 }
 
 bool g_halfStepPath = true;
+bool g_tileRunPath = true;
 
 // The family's common walk. read(px, py) -> pixel (0 outside), write(x, y, pixel);
-// halveRow(dy, x, w) computes a row of an exact 2:1 area average.
-template <bool k32, class Read, class Write, class HalveRow>
+// halveRow(dy, x, w) computes a row of an exact 2:1 area average and
+// average(xs, ys) the area average of any other footprint.
+template <bool k32, class Read, class Write, class HalveRow, class Average>
 bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, int h, std::uint8_t mode,
-                 ProgressCallback progress, Read read, Write write, HalveRow halveRow) {
+                 ProgressCallback progress, Read read, Write write, HalveRow halveRow, Average average) {
   if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1) return true;
   if (!ClipRectToBounds(dstSize, x, y, w, h)) return true;
   const double kx = static_cast<double>(srcSize.width) / dstSize.width;
@@ -194,11 +276,7 @@ bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, in
         }
       } else {
         xs.Set(x0, stepX);
-        if constexpr (k32) {
-          write(dx, dy, Average32(xs, ys, read));
-        } else {
-          write(dx, dy, Average8(xs, ys, read));
-        }
+        write(dx, dy, average(xs, ys));
       }
     }
     ReportProgress(progress, dy - y, h);
@@ -213,14 +291,22 @@ bool StretchPixels(const Src& src, Dst& dst, int x, int y, int w, int h, std::ui
                    ProgressCallback progress) {
   const auto read = [&src](int px, int py) { return src.GetPixel(px, py); };
   const auto write = [&dst](int px, int py, auto v) { dst.SetPixel(px, py, v); };
+  const auto average = [&src, &read](const TSpan& xs, const TSpan& ys) {
+    if constexpr (k32) {
+      return g_tileRunPath ? Average32Runs(xs, ys, src) : Average32(xs, ys, read);
+    } else {
+      return g_tileRunPath ? Average8Runs(xs, ys, src) : Average8(xs, ys, read);
+    }
+  };
   return StretchArea<k32>(src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress, read, write,
-                          [&](int dy, int dx, int n) { HalveRowByReads<k32>(dy, dx, n, read, write); });
+                          [&](int dy, int dx, int n) { HalveRowByReads<k32>(dy, dx, n, read, write); }, average);
 }
 
 }  // namespace
 
 namespace internal {
 void SetHalfStepPathEnabled(bool enabled) { g_halfStepPath = enabled; }
+void SetTileRunPathEnabled(bool enabled) { g_tileRunPath = enabled; }
 }  // namespace internal
 
 bool CImage32::StretchRect(const CImage32& src, int x, int y, int w, int h, std::uint8_t mode,
@@ -230,12 +316,13 @@ bool CImage32::StretchRect(const CImage32& src, int x, int y, int w, int h, std:
     const std::uint32_t* s = src.GetPtr(0, 2 * dy);
     std::uint32_t* d = GetPtr(0, dy);
     if (!s || !d) return;
-    const int stride = src.GetWidth();
-    for (int i = dx; i < dx + n; ++i) d[i] = AveragePixels2x2(s + 2 * i, stride);
+    ReduceRowPairs32(s + 2 * dx, s + src.GetWidth() + 2 * dx, d + dx, n);
   };
+  const auto read = [&src](int px, int py) { return src.GetPixel(px, py); };
   return StretchArea<true>(
-      src.GetSize(), GetSize(), x, y, w, h, mode, progress, [&src](int px, int py) { return src.GetPixel(px, py); },
-      [this](int px, int py, std::uint32_t v) { SetPixel(px, py, v); }, halveRow);
+      src.GetSize(), GetSize(), x, y, w, h, mode, progress, read,
+      [this](int px, int py, std::uint32_t v) { SetPixel(px, py, v); }, halveRow,
+      [&read](const TSpan& xs, const TSpan& ys) { return Average32(xs, ys, read); });
 }
 
 bool CImage32::Stretch(const CImage32& src, std::uint8_t mode, ProgressCallback progress) {

@@ -78,20 +78,35 @@ TReduceSource<TTile, TOut> ClassifySameDepth(const TTile* tile) {
 }
 
 // Whether row y holds anything from column `from` on, and clearing it there.
+// The edge tiles of every level are scanned so: an OR over the row's bytes
+// eight at a time, in place of a test per pixel.
+template <class T>
+bool AnyNonZero(const T* begin, const T* end) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(begin);
+  const auto* last = reinterpret_cast<const std::uint8_t*>(end);
+  std::uint64_t any = 0;
+  for (; last - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    any |= word;
+  }
+  for (; p < last; ++p) any |= *p;
+  return any != 0;
+}
 bool AnyFrom(const CImage32& t, int y, int from) {
   const std::uint32_t* row = t.GetPtr(0, y);
-  return std::any_of(row + from, row + 128, [](std::uint32_t v) { return v != 0; });
+  return AnyNonZero(row + from, row + 128);
 }
 bool AnyFrom(const CImage8& t, int y, int from) {
   const std::uint8_t* row = t.GetPtr(0, y);
-  return std::any_of(row + from, row + 128, [](std::uint8_t v) { return v != 0; });
+  return AnyNonZero(row + from, row + 128);
 }
 // 1 bit: pixel x is bit x & 7 of byte x / 8, least significant first.
 bool AnyFrom(const CImage1& t, int y, int from) {
   const std::uint8_t* row = t.GetPtr(0, y);
   const int first = from / 8;
   if (first < 16 && (row[first] & static_cast<std::uint8_t>(0xFFu << (from & 7))) != 0) return true;
-  return std::any_of(row + std::min(first + 1, 16), row + 16, [](std::uint8_t v) { return v != 0; });
+  return AnyNonZero(row + std::min(first + 1, 16), row + 16);
 }
 void ClearFrom(CImage32& t, int y, int from) {
   std::uint32_t* row = t.GetPtr(0, y);
@@ -154,9 +169,21 @@ TReduceSource1 ClassifyTile(const CImage1* tile) {
   return s;
 }
 
+// The alpha-weighted means of CImage32::Average2x2 a row of blocks at a time.
 bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TReduceSource32& src) {
-  return WriteQuadrantOf<std::uint32_t>(dst, qx, qy, cols, rows, src,
-                                        [](const CImage32& t, int x, int y) { return t.Average2x2(x, y); });
+  if (src.IsZero() || src.uniform) return FillQuadrant<std::uint32_t>(dst, qx, qy, cols, rows, src.value);
+  const CImage32& tile = *src.tile;
+  bool any = false;
+  for (int r = 0; r < 64; ++r) {
+    std::uint32_t* out = Row(dst, qy + r) + qx;
+    int c = 0;
+    if (r < rows) {
+      any = ReduceRowPairs32(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      c = cols;
+    }
+    std::memset(out + c, 0, static_cast<std::size_t>(64 - c) * sizeof(std::uint32_t));
+  }
+  return any;
 }
 
 // The floor means of CImage8::Average2x2 a row of blocks at a time.
@@ -191,36 +218,62 @@ bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TRedu
   });
 }
 
+namespace {
+
+template <class TDst, class TSrc>
+bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty) {
+  if (tx < 0 || ty < 0 || tx >= dst.GetTilesAcross() || ty >= dst.GetTilesDown()) return false;
+  using Source = decltype(ClassifyTile(src.GetTile(0, 0)));
+  Source quadrant[4];
+  std::unique_ptr<typename TSrc::Tile> scratch[4];  // cleaned edge tiles, each read by its quadrant
+  bool allZero = true;
+  for (int i = 0; i < 4; ++i) {
+    quadrant[i] = ClassifyTile(InsideImage(src, 2 * tx + (i & 1), 2 * ty + (i >> 1), scratch[i]));
+    allZero = allZero && quadrant[i].IsZero();
+  }
+  if (allZero) {
+    dst.FreeTile(tx, ty);
+    return true;
+  }
+  auto* tile = dst.GetOrCreateTile(tx, ty);
+  if (tile == nullptr) return false;
+  bool any = false;
+  for (int i = 0; i < 4; ++i) {
+    const int qx = (i & 1) * 64;
+    const int qy = (i >> 1) * 64;
+    const int cols = QuadrantSpan(dst.GetWidth(), 128 * tx + qx);
+    const int rows = QuadrantSpan(dst.GetHeight(), 128 * ty + qy);
+    any = WriteQuadrant(*tile, qx, qy, cols, rows, quadrant[i]) || any;
+  }
+  if (!any) dst.FreeTile(tx, ty);
+  return true;
+}
+
+}  // namespace
+
+bool RebuildQuadrantTile(CImageTile32& dst, const CImageTile32& src, int tx, int ty) {
+  return RebuildQuadrantTileOf(dst, src, tx, ty);
+}
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile8& src, int tx, int ty) {
+  return RebuildQuadrantTileOf(dst, src, tx, ty);
+}
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile1& src, int tx, int ty) {
+  return RebuildQuadrantTileOf(dst, src, tx, ty);
+}
+
 }  // namespace internal
 
 namespace {
 
-// The level-wise reduction of every depth. A destination tile collects the
-// four source tiles of its quadrants; one that a quadrant had to create but
-// that got only zeros is released again, so zero results allocate nothing.
+// The level-wise reduction of every depth, destination tile by destination
+// tile: each is written whole from its four source tiles or deleted, so
+// what the destination held before is gone, zero results allocate nothing,
+// and the tiles it already had are reused.
 template <class TDst, class TSrc>
 void ReduceHalfTiles(TDst* dst, const TSrc* src) {
   if (dst == nullptr || src == nullptr) return;
-  dst->Clear();
-  std::unique_ptr<typename TSrc::Tile> scratch;
-  const int dstW = dst->GetWidth();
-  const int dstH = dst->GetHeight();
-  for (int ty = 0; ty < src->GetTilesDown(); ++ty) {
-    const int rows = internal::QuadrantSpan(dstH, 64 * ty);
-    if (rows == 0) break;
-    for (int tx = 0; tx < src->GetTilesAcross(); ++tx) {
-      const int cols = internal::QuadrantSpan(dstW, 64 * tx);
-      if (cols == 0) break;
-      const auto source = internal::ClassifyTile(internal::InsideImage(*src, tx, ty, scratch));
-      if (source.IsZero()) continue;
-      auto* tile = dst->GetTile(tx / 2, ty / 2);
-      const bool created = tile == nullptr;
-      if (created) tile = dst->GetOrCreateTile(tx / 2, ty / 2);
-      if (tile == nullptr) continue;
-      if (!internal::WriteQuadrant(*tile, (tx & 1) * 64, (ty & 1) * 64, cols, rows, source) && created) {
-        dst->FreeTile(tx / 2, ty / 2);
-      }
-    }
+  for (int ty = 0; ty < dst->GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < dst->GetTilesAcross(); ++tx) internal::RebuildQuadrantTile(*dst, *src, tx, ty);
   }
 }
 

@@ -7,13 +7,14 @@
 
 namespace tesk {
 
-// Each clears the destination, then turns every present source tile (tx, ty)
-// into the 64 x 64 block at (64 tx, 64 ty): one fill when the tile is uniform,
-// else the reduced 2 x 2 blocks at even (x, y) of the tile. Zero results are
-// not written and allocate no tile; nothing is written outside the
-// destination's size, and source pixels past the source's size read as 0.
-// Nothing happens when either image is null. Destination
-// tiles that cannot be allocated stay absent (reading 0).
+// Each replaces what the destination held: every present source tile (tx, ty)
+// becomes the 64 x 64 block at (64 tx, 64 ty), one fill when the tile is
+// uniform, else the reduced 2 x 2 blocks at even (x, y) of the tile, and the
+// rest reads 0. Zero results allocate no tile (the destination's own tiles
+// are reused or deleted); nothing is written outside the destination's
+// size, and source pixels past the source's size read as 0. Nothing happens
+// when either image is null. Destination tiles that cannot be allocated stay
+// absent (reading 0).
 // 32 bits: alpha-weighted average (CImage32::Average2x2).
 void ReduceHalf32(CImageTile32* dst, const CImageTile32* src);
 // 8 bits: (a + b + c + d) >> 2.

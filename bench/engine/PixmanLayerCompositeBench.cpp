@@ -1,11 +1,15 @@
 // The same sparse page composited by pixman: each layer's allocated 128-pixel
 // tiles laid OVER an opaque white a8r8g8b8 page (premultiplied), the work
-// our strip compositor does for normal-mode layers. Only speed compares.
+// our strip compositor does for normal-mode layers, and in its order: the
+// page is made strip by strip (256 rows, two tile rows), each strip filled
+// white and then every layer's tiles of that strip laid over it bottom to
+// top, so both sides keep one strip in the caches. Only speed compares.
 #include "bench/engine/SparseLayers.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,6 +19,7 @@ namespace {
 using namespace tesk::bench;
 
 constexpr int kTile = 128;
+constexpr int kStripRows = 256;  // the strip of our compositor
 
 struct TImageUnref {
   void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
@@ -66,16 +71,28 @@ std::vector<std::unique_ptr<TPixmanTile>> LayerTiles(int layer) {
 
 // Arg: layer count.
 void BM_PixmanCompositeSparsePage(benchmark::State& state) {
+  // Each layer's tiles grouped by strip (tiles never cross a strip: 256 is
+  // two tile rows), so a strip visits only its own tiles, as ours does.
+  const int strips = (kPageHeight + kStripRows - 1) / kStripRows;
   std::vector<std::vector<std::unique_ptr<TPixmanTile>>> layers;
   for (int l = 0; l < state.range(0); ++l) layers.push_back(LayerTiles(l));
+  std::vector<std::vector<std::vector<const TPixmanTile*>>> byStrip(static_cast<std::size_t>(strips));
+  for (auto& strip : byStrip) strip.resize(layers.size());
+  for (std::size_t l = 0; l < layers.size(); ++l)
+    for (const auto& tile : layers[l])
+      byStrip[static_cast<std::size_t>(tile->y / kStripRows)][l].push_back(tile.get());
   std::vector<std::uint32_t> page(static_cast<std::size_t>(kPageWidth) * kPageHeight);
   const TImage target(pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, page.data(), kPageWidth * 4));
   for (auto _ : state) {
-    pixman_fill(page.data(), kPageWidth, 32, 0, 0, kPageWidth, kPageHeight, 0xFFFFFFFFu);
-    for (const auto& layer : layers)
-      for (const auto& tile : layer)
-        pixman_image_composite32(PIXMAN_OP_OVER, tile->image.get(), nullptr, target.get(), 0, 0, 0, 0, tile->x,
-                                 tile->y, kTile, kTile);
+    for (int s = 0; s < strips; ++s) {
+      const int top = s * kStripRows;
+      const int rows = std::min(kStripRows, kPageHeight - top);
+      pixman_fill(page.data(), kPageWidth, 32, 0, top, kPageWidth, rows, 0xFFFFFFFFu);
+      for (const auto& layer : byStrip[static_cast<std::size_t>(s)])
+        for (const TPixmanTile* tile : layer)
+          pixman_image_composite32(PIXMAN_OP_OVER, tile->image.get(), nullptr, target.get(), 0, 0, 0, 0, tile->x,
+                                   tile->y, kTile, kTile);
+    }
     benchmark::DoNotOptimize(page.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPageWidth) * kPageHeight);

@@ -1,12 +1,19 @@
 // Scaling and free rotation of a 4096 x 4096 32-bit image: area-average
-// reduction to 50 % and bilinear rotation by 30 degrees, beside ImageMagick 6
-// doing the same to the same pixels (when installed). Items are pixels of
+// reduction to 50 % and bilinear rotation by 30 degrees. Items are pixels of
 // the 4096 x 4096 image (source pixels reduced, destination pixels rotated).
 //
-// ImageMagick is timed as a process: each iteration runs the operation on the
-// raw RGBA file with output to null: and subtracts the time of a run that only
-// loads the file, so the figure is the operation alone (process start and
-// the raw read cancel out). Runs with its default threads and with one.
+// The reduction's peer runs in the same process on the same pixels,
+// premultiplied beforehand: Pillow's reduce(2) box formula on RGBa, each
+// output byte (sum of its 2 x 2 block + 2) >> 2, a plain C loop as Pillow
+// writes it, compiled with our flags. On premultiplied pixels that plain
+// mean is the alpha-weighted mean ours computes on straight ones (ours also
+// divides by the summed alpha); both write into a destination made before
+// the timing.
+//
+// ImageMagick 6 turns the same pixels for the rotation (when installed),
+// timed as a process: each iteration runs the operation on the raw RGBA file
+// with output to null: and subtracts the time of a run that only loads the
+// file. Runs with its default threads and with one.
 #include "image/CImage32.h"
 #include "image/ImageRotate.h"
 #include "image/ImageStretch.h"
@@ -19,9 +26,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,6 +60,48 @@ void BM_AreaAverageHalf32(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * std::int64_t{kSide} * kSide);
 }
 BENCHMARK(BM_AreaAverageHalf32)->Unit(benchmark::kMillisecond);
+
+// Pillow's 2 x 2 reduce of a four-band image (ImagingReduce2x2 for RGBa):
+// per output pixel four sums of four bytes, each (sum + 2) >> 2.
+void PillowReduce2x2(const std::uint8_t* in, int inWidth, int inHeight, std::uint8_t* out) {
+  const std::size_t inStride = static_cast<std::size_t>(inWidth) * 4;
+  const int outWidth = inWidth / 2;
+  const std::uint32_t amend = 2;
+  for (int y = 0; y < inHeight / 2; ++y) {
+    const std::uint8_t* line0 = in + static_cast<std::size_t>(2 * y) * inStride;
+    const std::uint8_t* line1 = line0 + inStride;
+    std::uint8_t* o = out + static_cast<std::size_t>(y) * outWidth * 4;
+    for (int x = 0; x < outWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(x) * 8;
+      const std::uint32_t ss0 = line0[i + 0] + line0[i + 4] + line1[i + 0] + line1[i + 4];
+      const std::uint32_t ss1 = line0[i + 1] + line0[i + 5] + line1[i + 1] + line1[i + 5];
+      const std::uint32_t ss2 = line0[i + 2] + line0[i + 6] + line1[i + 2] + line1[i + 6];
+      const std::uint32_t ss3 = line0[i + 3] + line0[i + 7] + line1[i + 3] + line1[i + 7];
+      const std::uint32_t v = ((ss0 + amend) >> 2) | ((ss1 + amend) >> 2) << 8 | ((ss2 + amend) >> 2) << 16 |
+                              ((ss3 + amend) >> 2) << 24;
+      std::memcpy(o + static_cast<std::size_t>(x) * 4, &v, sizeof(v));
+    }
+  }
+}
+
+void BM_PillowReduce2Premultiplied(benchmark::State& state) {
+  std::vector<std::uint32_t> premultiplied(TestImage().Pixels().begin(), TestImage().Pixels().end());
+  for (auto& p : premultiplied) {
+    const std::uint32_t a = p >> 24;
+    std::uint32_t q = a << 24;
+    for (int i = 0; i < 3; ++i) q |= (((p >> (8 * i)) & 0xFFu) * a + 127) / 255 << (8 * i);
+    p = q;
+  }
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(kSide / 2) * (kSide / 2), 0);
+  for (auto _ : state) {
+    PillowReduce2x2(reinterpret_cast<const std::uint8_t*>(premultiplied.data()), kSide, kSide,
+                    reinterpret_cast<std::uint8_t*>(out.data()));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t{kSide} * kSide);
+}
+BENCHMARK(BM_PillowReduce2Premultiplied)->Unit(benchmark::kMillisecond);
 
 void BM_RotateBilinear30(benchmark::State& state) {
   const CImage32& src = TestImage();
@@ -111,18 +162,15 @@ double RunSeconds(const std::string& command) {
   return rc == 0 ? std::chrono::duration<double>(t1 - t0).count() : -1.0;
 }
 
-// range(0): 0 resize 50 % (box filter), 1 distort SRT 30, 2 scale 50 % (the
-// plain area average, like for like with ours); range(1): thread limit (0 default).
-void BM_ImageMagick(benchmark::State& state) {
+// range(0): thread limit (0 default).
+void BM_ImageMagickRotate(benchmark::State& state) {
   if (access(kImageMagick, X_OK) != 0 || RawImagePath().empty()) {
     state.SkipWithError("ImageMagick 6 (convert-im6.q16) not installed: scripts/setup bench");
     return;
   }
-  const std::string limit = state.range(1) > 0 ? " -limit thread " + std::to_string(state.range(1)) : "";
+  const std::string limit = state.range(0) > 0 ? " -limit thread " + std::to_string(state.range(0)) : "";
   const std::string load = std::string(kImageMagick) + limit + " -size 4096x4096 -depth 8 rgba:" + RawImagePath();
-  const char* const ops[] = {" -filter Box -resize 50%", " -virtual-pixel transparent -distort SRT 30", " -scale 50%"};
-  const char* const labels[] = {"resize 50% box", "distort SRT 30", "scale 50%"};
-  const std::string op = ops[state.range(0)];
+  const std::string op = " -virtual-pixel transparent -distort SRT 30";
   for (auto _ : state) {
     const double base = RunSeconds(load + " null:");
     const double full = RunSeconds(load + op + " null:");
@@ -133,15 +181,11 @@ void BM_ImageMagick(benchmark::State& state) {
     state.SetIterationTime(std::max(full - base, 1e-6));
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t{kSide} * kSide);
-  state.SetLabel(labels[state.range(0)]);
+  state.SetLabel("distort SRT 30");
 }
-BENCHMARK(BM_ImageMagick)
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({2, 0})
-    ->Args({2, 1})
+BENCHMARK(BM_ImageMagickRotate)
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

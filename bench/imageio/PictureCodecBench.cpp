@@ -1,12 +1,15 @@
 // Decode and encode of an A4 page at 600 dpi (4960 x 7016, opaque RGB) as
-// PNG and as JPEG at quality 90: the program's readers and JPEG writer, the
-// PNG encode through libpng at zlib's default level (6, the level the system
-// uses for every deflate stream) with libpng's default filters; and the same
-// work by ImageMagick's convert, with one thread and with its default
-// threads, when convert is installed. ImageMagick's times include starting
-// the process and, for encoding, reading a raw PPM of the page. Items are pixels.
+// PNG and as JPEG at quality 90: the program's readers and writers beside
+// the same libraries called directly in the same process, doing the same
+// work. PNG: a decode from the file into 32-bit BGRA rows (libpng's BGR
+// order and filler, as our reader asks), an encode of 8-bit RGB to a file at
+// zlib's default level with libpng's default filters. JPEG: libjpeg-turbo
+// with the accurate integer DCT, decoding from memory into BGRX rows and
+// encoding BGRX rows to memory, one scanline per call as ours. Each side's
+// destination image is made before the timing. Items are pixels.
 #include "image/CImage32.h"
 #include "imageio/CPngDecoder.h"
+#include "imageio/ImageFileWriters.h"
 #include "imageio/JpegFile.h"
 
 #include <benchmark/benchmark.h>
@@ -14,19 +17,14 @@
 #include <png.h>
 #include <zlib.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include <jpeglib.h>
 
 namespace {
 
@@ -73,8 +71,9 @@ const std::filesystem::path& Folder() {
   return folder;
 }
 
-// The page as PNG (8-bit RGB) through libpng into a file.
-bool WritePng(const CImage32& image, const std::string& path) {
+// The page as PNG (8-bit RGB) through libpng into a file: the peer of
+// WritePngRgbImage, which also writes an sBIT chunk.
+bool LibpngWrite(const CImage32& image, const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -106,7 +105,7 @@ bool WritePng(const CImage32& image, const std::string& path) {
 const std::string& PngFile() {
   static const std::string path = [] {
     const std::string p = (Folder() / "page.png").string();
-    if (!WritePng(Page(), p)) std::abort();
+    if (!WritePngRgbImage(p, Page())) std::abort();
     return p;
   }();
   return path;
@@ -124,39 +123,9 @@ const std::vector<std::uint8_t>& JpegBytes() {
   return bytes;
 }
 
-const std::string& JpegFile() {
-  static const std::string path = [] {
-    const std::string p = (Folder() / "page.jpg").string();
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(JpegBytes().data()), static_cast<std::streamsize>(JpegBytes().size()));
-    return p;
-  }();
-  return path;
-}
-
-const std::string& PpmFile() {
-  static const std::string path = [] {
-    const std::string p = (Folder() / "page.ppm").string();
-    std::ofstream out(p, std::ios::binary);
-    out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
-    std::vector<char> row(static_cast<std::size_t>(kWidth) * 3);
-    for (int y = 0; y < kHeight; ++y) {
-      const std::uint32_t* px = Page().GetPtr(0, y);
-      for (int x = 0; x < kWidth; ++x) {
-        row[3 * static_cast<std::size_t>(x)] = static_cast<char>(px[x] >> 16);
-        row[3 * static_cast<std::size_t>(x) + 1] = static_cast<char>(px[x] >> 8);
-        row[3 * static_cast<std::size_t>(x) + 2] = static_cast<char>(px[x]);
-      }
-      out.write(row.data(), static_cast<std::streamsize>(row.size()));
-    }
-    return p;
-  }();
-  return path;
-}
-
 void BM_PngDecode(benchmark::State& state) {
   const std::string& path = PngFile();
-  CImage32 image;
+  CImage32 image(kWidth, kHeight);  // kept by the reader at this size
   for (auto _ : state) {
     CPngDecoder decoder;
     if (!decoder.Open(path) || !decoder.ReadImage(&image, nullptr)) state.SkipWithError("PNG decode failed");
@@ -168,7 +137,7 @@ void BM_PngDecode(benchmark::State& state) {
 void BM_PngEncode(benchmark::State& state) {
   const std::string path = (Folder() / "out.png").string();
   for (auto _ : state) {
-    if (!WritePng(Page(), path)) state.SkipWithError("PNG encode failed");
+    if (!WritePngRgbImage(path, Page())) state.SkipWithError("PNG encode failed");
   }
   state.SetItemsProcessed(state.iterations() * kPixels);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
@@ -176,7 +145,7 @@ void BM_PngEncode(benchmark::State& state) {
 
 void BM_JpegDecode(benchmark::State& state) {
   const std::vector<std::uint8_t>& bytes = JpegBytes();
-  CImage32 image;
+  CImage32 image(kWidth, kHeight);  // kept by the reader at this size
   for (auto _ : state) {
     if (!DecodeJpegFromMemory(&image, bytes.data(), static_cast<std::uint32_t>(bytes.size()))) {
       state.SkipWithError("JPEG decode failed");
@@ -202,71 +171,146 @@ BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTi
 BENCHMARK(BM_JpegDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_JpegEncode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// --- ImageMagick, when installed ---
+// --- The same libraries called directly ---
 
-// Debian's convert under its versioned name first, then whatever convert the path gives.
-std::string FindConvert() {
-  const char* path = std::getenv("PATH");
-  for (const char* name : {"convert-im6.q16", "convert"}) {
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= dirs.size()) {
-      const std::size_t end = dirs.find(':', start);
-      const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-      if (access(candidate.c_str(), X_OK) == 0) return candidate;
-      if (end == std::string::npos) break;
-      start = end + 1;
+[[noreturn]] void PngFail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// libpng reading the file into BGRA rows of a ready image.
+bool LibpngRead(const std::string& path, CImage32& image) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFail, nullptr);
+  png_infop info = png_create_info_struct(png);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(image.GetHeight()));
+  bool ok = false;
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) == static_cast<png_uint_32>(image.GetWidth()) &&
+        png_get_image_height(png, info) == static_cast<png_uint_32>(image.GetHeight())) {
+      png_set_bgr(png);
+      png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+      png_read_update_info(png, info);
+      for (int y = 0; y < image.GetHeight(); ++y)
+        rows[static_cast<std::size_t>(y)] = reinterpret_cast<png_bytep>(image.GetPtr(0, y));
+      png_read_image(png, rows.data());
+      png_read_end(png, nullptr);
+      ok = true;
     }
   }
-  return {};
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return ok;
 }
 
-// Runs convert with the arguments, without a shell; true when it exits with 0.
-bool RunConvert(const std::string& convert, bool oneThread, std::vector<std::string> args) {
-  std::vector<std::string> all = {convert};
-  if (oneThread) all.insert(all.end(), {"-limit", "thread", "1"});
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, convert.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+struct TJpegFailure {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+};
+[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<TJpegFailure*>(info->err)->jump, 1); }
 
-void RegisterImageMagick() {
-  const std::string convert = FindConvert();
-  if (convert.empty()) return;  // not installed: these comparisons are left out
-  struct TWork {
-    const char* name;
-    std::vector<std::string> (*args)();
-  };
-  static const TWork works[] = {
-      {"PngDecode", [] { return std::vector<std::string>{PngFile(), "null:"}; }},
-      // -quality 65: zlib level 6 with adaptive filtering, as libpng's defaults.
-      {"PngEncode",
-       [] { return std::vector<std::string>{PpmFile(), "-quality", "65", (Folder() / "im.png").string()}; }},
-      {"JpegDecode", [] { return std::vector<std::string>{JpegFile(), "null:"}; }},
-      {"JpegEncode",
-       [] { return std::vector<std::string>{PpmFile(), "-quality", "90", (Folder() / "im.jpg").string()}; }},
-  };
-  for (const TWork& work : works) {
-    for (bool oneThread : {true, false}) {
-      const std::string name =
-          std::string("BM_ImageMagick_") + work.name + (oneThread ? "/threads:1" : "/threads:default");
-      benchmark::RegisterBenchmark(name.c_str(), [convert, oneThread, &work](benchmark::State& state) {
-        const std::vector<std::string> args = work.args();  // makes the input files outside the timing
-        for (auto _ : state) {
-          if (!RunConvert(convert, oneThread, args)) state.SkipWithError("convert failed");
-        }
-        state.SetItemsProcessed(state.iterations() * kPixels);
-      })->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-    }
+// libjpeg-turbo decoding into BGRX rows of a ready image, a row per call.
+bool LibjpegDecode(const std::vector<std::uint8_t>& bytes, CImage32& image) {
+  jpeg_decompress_struct info;
+  TJpegFailure failure;
+  info.err = jpeg_std_error(&failure.pub);
+  failure.pub.error_exit = JpegFail;
+  if (setjmp(failure.jump)) {
+    jpeg_destroy_decompress(&info);
+    return false;
   }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRX;
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_decompress(&info);
+  const bool fits = info.output_width == static_cast<JDIMENSION>(image.GetWidth()) &&
+                    info.output_height == static_cast<JDIMENSION>(image.GetHeight());
+  while (fits && info.output_scanline < info.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(image.GetPtr(0, static_cast<int>(info.output_scanline)));
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  if (fits) jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return fits;
 }
 
-const bool kImageMagickRegistered = (RegisterImageMagick(), true);
+// libjpeg-turbo encoding BGRX rows into its own growing memory buffer.
+bool LibjpegEncode(const CImage32& image, int quality, std::uint8_t** data, unsigned long* size) {
+  jpeg_compress_struct info;
+  TJpegFailure failure;
+  info.err = jpeg_std_error(&failure.pub);
+  failure.pub.error_exit = JpegFail;
+  if (setjmp(failure.jump)) {
+    jpeg_destroy_compress(&info);
+    return false;
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, data, size);
+  info.image_width = static_cast<JDIMENSION>(image.GetWidth());
+  info.image_height = static_cast<JDIMENSION>(image.GetHeight());
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  info.dct_method = JDCT_ISLOW;
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row =
+        reinterpret_cast<JSAMPROW>(const_cast<std::uint32_t*>(image.GetPtr(0, static_cast<int>(info.next_scanline))));
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  return true;
+}
+
+void BM_LibpngDecode(benchmark::State& state) {
+  const std::string& path = PngFile();
+  CImage32 image(kWidth, kHeight);
+  for (auto _ : state) {
+    if (!LibpngRead(path, image)) state.SkipWithError("libpng decode failed");
+    benchmark::DoNotOptimize(image.GetPtr(0, 0));
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+void BM_LibpngEncode(benchmark::State& state) {
+  const std::string path = (Folder() / "peer.png").string();
+  for (auto _ : state) {
+    if (!LibpngWrite(Page(), path)) state.SkipWithError("libpng encode failed");
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
+}
+
+void BM_LibjpegDecode(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = JpegBytes();
+  CImage32 image(kWidth, kHeight);
+  for (auto _ : state) {
+    if (!LibjpegDecode(bytes, image)) state.SkipWithError("libjpeg decode failed");
+    benchmark::DoNotOptimize(image.GetPtr(0, 0));
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+}
+
+void BM_LibjpegEncode(benchmark::State& state) {
+  unsigned long size = 0;
+  for (auto _ : state) {
+    std::uint8_t* data = nullptr;
+    unsigned long bytes = 0;
+    if (!LibjpegEncode(Page(), 90, &data, &bytes)) state.SkipWithError("libjpeg encode failed");
+    size = bytes;
+    std::free(data);
+  }
+  state.SetItemsProcessed(state.iterations() * kPixels);
+  state.counters["bytes"] = static_cast<double>(size);
+}
+
+BENCHMARK(BM_LibpngDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LibpngEncode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The frame of RotateBltBench.cpp turned by pixman: a transformed SRC
 // composite of a 1920 x 1080 a8r8g8b8 image about its centre, nearest or
-// bilinear, unturned, turned by 33 degrees and mirrored.
+// bilinear, unturned, turned by 33 degrees and mirrored, of flat blocks or
+// noise. Items are the destination pixels written (counted as there: SRC
+// writes the whole frame, transparent where it maps outside the source).
 #include "bench/view/RotateBench.h"
 
 #include <benchmark/benchmark.h>
@@ -17,8 +19,8 @@ void BM_PixmanRotate(benchmark::State& state) {
   const double angle = static_cast<double>(state.range(0)) * std::numbers::pi / 180.0;
   const bool bilinear = state.range(1) != 0;
   const bool mirrored = state.range(2) != 0;
-  auto pixels = bench::FramePixels();
-  std::vector<std::uint32_t> out(pixels.size());
+  auto pixels = state.range(3) ? bench::NoiseFramePixels() : bench::FramePixels();
+  std::vector<std::uint32_t> out(pixels.size(), bench::kUnwritten);
   pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, bench::kFrameWidth, bench::kFrameHeight,
                                                  pixels.data(), bench::kFrameWidth * 4);
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, bench::kFrameWidth, bench::kFrameHeight,
@@ -34,22 +36,24 @@ void BM_PixmanRotate(benchmark::State& state) {
   pixman_transform_from_pixman_f_transform(&t, &f);
   pixman_image_set_transform(src, &t);
   pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-  for (auto _ : state) {
+  const auto turn = [&] {
     pixman_image_composite32(PIXMAN_OP_SRC, src, nullptr, dst, 0, 0, 0, 0, 0, 0, bench::kFrameWidth,
                              bench::kFrameHeight);
+  };
+  turn();
+  const std::int64_t written = bench::CountWritten(out.data(), out.size());
+  for (auto _ : state) {
+    turn();
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetItemsProcessed(state.iterations() * bench::kFrameWidth * bench::kFrameHeight);
+  state.SetItemsProcessed(state.iterations() * written);
+  state.counters["written"] = static_cast<double>(written);
   pixman_image_unref(src);
   pixman_image_unref(dst);
 }
 
 BENCHMARK(BM_PixmanRotate)
-    ->ArgNames({"deg", "filter", "mirror"})
-    ->Args({0, 0, 0})
-    ->Args({33, 0, 0})
-    ->Args({33, 1, 0})
-    ->Args({0, 0, 1})
+    ->Apply(bench::TurnCases)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,6 +50,15 @@ bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TRed
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource8& src);
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource1& src);
 
+// Remakes tile (tx, ty) of dst, a level one down from src, from the four
+// tiles of src above it, each giving one quadrant through WriteQuadrant: the
+// tile is written whole, or deleted when the four are absent or give only
+// zeros. False when the position lies outside dst's grid or memory for the
+// tile is short.
+bool RebuildQuadrantTile(CImageTile32& dst, const CImageTile32& src, int tx, int ty);
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile8& src, int tx, int ty);
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile1& src, int tx, int ty);
+
 // The part of a 64-pixel quadrant side at offset start (pixels) that lies
 // inside a level side: 0 .. 64.
 inline int QuadrantSpan(int levelSide, int start) {

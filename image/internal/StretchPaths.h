@@ -1,10 +1,12 @@
-// Switch of the exact 2:1 area-average path of the scaled copies: on by
-// default; tests turn it off to hold it to the general footprint walk.
-// Single-threaded use only.
+// Switches of the scaled copies' faster paths, on by default; tests turn
+// them off to hold them to the general footprint walk by pixel reads: the
+// exact 2:1 area average, and the area average of tiled sources summed in
+// runs of stored tile rows. Single-threaded use only.
 #pragma once
 
 namespace tesk::internal {
 
 void SetHalfStepPathEnabled(bool enabled);
+void SetTileRunPathEnabled(bool enabled);
 
 }  // namespace tesk::internal

@@ -172,6 +172,36 @@ TYPED_TEST(MipmapTileTest, TileWiseAndLevelWiseBuildsAreIdentical) {
   }
 }
 
+// A tile-wise rebuild over the levels of another picture, which keeps the
+// tiles of the levels whose size stays, equals a build into empty levels:
+// no pixel of the earlier picture is left in a kept tile (every quadrant,
+// those from absent or clear sources too, is written again), and tiles that
+// now reduce to nothing are gone.
+TYPED_TEST(MipmapTileTest, RebuildOverAnEarlierPictureEqualsAFreshBuild) {
+  std::mt19937 g(7016);
+  for (const bool sameSize : {true, false}) {
+    SCOPED_TRACE(sameSize ? "same size" : "new size");
+    typename TypeParam::Source first, second;
+    MakeSparse<TypeParam>(first, 700, 500, g, true);
+    MakeSparse<TypeParam>(second, sameSize ? 700 : 640, 500, g, false);
+    // Where the first picture has tiles the second leaves empty.
+    for (int ty = 0; ty < first.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < first.GetTilesAcross(); ++tx) first.GetOrCreateTile(tx, ty)->Fill(Kind<TypeParam>::Solid());
+    }
+    TypeParam reused, fresh;
+    reused.SetSource(&first);
+    ASSERT_TRUE(reused.BuildTiles());
+    reused.SetSource(&second);
+    ASSERT_TRUE(reused.BuildTiles());
+    fresh.SetSource(&second);
+    ASSERT_TRUE(fresh.BuildTiles());
+    for (int k = 1; k <= TypeParam::kLevels; ++k) {
+      SCOPED_TRACE("level " + std::to_string(k));
+      ExpectSameTiles(*reused.GetLevel(k), *fresh.GetLevel(k));
+    }
+  }
+}
+
 TYPED_TEST(MipmapTileTest, EmptySourceGivesLevelsWithoutTiles) {
   typename TypeParam::Source src;
   ASSERT_TRUE(src.Resize(1000, 700));

@@ -255,6 +255,24 @@ TEST(ImageStretch, DestinationsNarrowerThanOnePixelKeepTheirStepsInRange) {
   }
 }
 
+// Round r's target rectangle of a scaled copy: the whole target for round 0,
+// then seeded rectangles that may reach past any side; named for the trace.
+struct TStretchRect {
+  int x, y, w, h;
+  std::string name;
+};
+TStretchRect PickStretchRect(int r, int srcW, int srcH, int dstW, int dstH, std::mt19937& gen) {
+  TStretchRect rect;
+  rect.x = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(dstW + 2)) - 1;
+  rect.y = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(dstH + 2)) - 1;
+  rect.w = r == 0 ? dstW : 1 + static_cast<int>(gen() % static_cast<unsigned>(dstW + 1));
+  rect.h = r == 0 ? dstH : 1 + static_cast<int>(gen() % static_cast<unsigned>(dstH + 1));
+  rect.name = std::to_string(srcW) + "x" + std::to_string(srcH) + " -> " + std::to_string(dstW) + "x" +
+              std::to_string(dstH) + " rect " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " +
+              std::to_string(rect.w) + "x" + std::to_string(rect.h);
+  return rect;
+}
+
 // The exact 2:1 path against the general footprint walk it replaces, over
 // seeded pixels (clear, opaque, translucent), odd and tiny sides, near-2:1
 // ratios that must not take it, rectangles reaching outside, and all four
@@ -290,14 +308,9 @@ TEST(ImageStretch, HalfStepPathMatchesTheFootprintWalk) {
       for (int x = 0; x < c.srcW; ++x) src8.SetPixel(x, y, static_cast<std::uint8_t>(gen() % 3 == 0 ? 0 : gen()));
     }
     for (int r = 0; r < 4; ++r) {
-      // The whole image first, then rectangles that may reach past any side.
-      const int rx = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 2)) - 1;
-      const int ry = r == 0 ? 0 : static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 2)) - 1;
-      const int rw = r == 0 ? c.dstW : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstW + 1));
-      const int rh = r == 0 ? c.dstH : 1 + static_cast<int>(gen() % static_cast<unsigned>(c.dstH + 1));
-      SCOPED_TRACE(std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " -> " + std::to_string(c.dstW) + "x" +
-                   std::to_string(c.dstH) + " rect " + std::to_string(rx) + "," + std::to_string(ry) + " " +
-                   std::to_string(rw) + "x" + std::to_string(rh));
+      const TStretchRect rect = PickStretchRect(r, c.srcW, c.srcH, c.dstW, c.dstH, gen);
+      const int rx = rect.x, ry = rect.y, rw = rect.w, rh = rect.h;
+      SCOPED_TRACE(rect.name);
       std::array<CImage32, 2> plain32;
       std::array<CImage8, 2> plain8;
       std::array<CImageTile32, 2> tiled32;
@@ -330,6 +343,87 @@ TEST(ImageStretch, HalfStepPathMatchesTheFootprintWalk) {
     }
   }
   EXPECT_EQ(compared, static_cast<int>(kCases.size()) * 4);
+}
+
+// The area average of tiled sources summed over stored tile rows against the
+// walk by pixel reads it replaces: reductions by odd factors whose footprints
+// cut tiles and pixels (thumbnails and previews), over sources with absent,
+// uniform, clear and random tiles, edge tiles holding pixels past the image's
+// size, and rectangles reaching outside; 32-bit and 8-bit, tiled and plain
+// targets. A skipped stored run, a pixel read past an edge, a wrong weight
+// or divisor changes bytes.
+TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
+  struct TCase {
+    int srcW, srcH, dstW, dstH;
+  };
+  constexpr std::array<TCase, 7> kCases = {{{1240, 300, 50, 12},
+                                            {300, 262, 37, 41},
+                                            {129, 257, 64, 100},
+                                            {130, 130, 3, 7},
+                                            {255, 129, 254, 128},
+                                            {384, 200, 1, 1},
+                                            {500, 140, 120, 33}}};
+  std::mt19937 gen(1754);
+  for (const TCase& c : kCases) {
+    CImageTile32 src32;
+    CImageTile8 src8;
+    ASSERT_TRUE(src32.Resize(c.srcW, c.srcH) && src8.Resize(c.srcW, c.srcH));
+    for (int ty = 0; ty < src32.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < src32.GetTilesAcross(); ++tx) {
+        // 0 absent, 1 uniform, 2 random (always the first), 3 present but clear
+        const std::uint32_t kind = tx == 0 && ty == 0 ? 2 : gen() % 4;
+        if (kind == 0) continue;
+        CImage32* t32 = src32.GetOrCreateTile(tx, ty);
+        CImage8* t8 = src8.GetOrCreateTile(tx, ty);
+        ASSERT_TRUE(t32 != nullptr && t8 != nullptr);
+        const std::uint32_t fill = gen();
+        for (int y = 0; y < 128; ++y) {
+          for (int x = 0; x < 128; ++x) {  // past the image's edge too
+            std::uint32_t p = 0;
+            if (kind == 1) p = fill;
+            if (kind == 2) {
+              const std::uint32_t alpha = gen() % 3 == 0 ? 0u : gen() % 2 == 0 ? 255u : gen() & 255u;
+              p = alpha << 24 | (gen() & 0xFFFFFFu);
+            }
+            t32->SetPixel(x, y, p);
+            t8->SetPixel(x, y, static_cast<std::uint8_t>(p >> 24));
+          }
+        }
+      }
+    }
+    for (int r = 0; r < 3; ++r) {
+      const TStretchRect rect = PickStretchRect(r, c.srcW, c.srcH, c.dstW, c.dstH, gen);
+      const int rx = rect.x, ry = rect.y, rw = rect.w, rh = rect.h;
+      SCOPED_TRACE(rect.name);
+      std::array<CImageTile32, 2> tiled32;
+      std::array<CImageTile8, 2> tiled8;
+      std::array<CImage8, 2> plain8;
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(tiled32[k].Resize(c.dstW, c.dstH) && tiled8[k].Resize(c.dstW, c.dstH));
+        plain8[k] = CImage8(c.dstW, c.dstH);
+        plain8[k].Fill(0x5A);
+        internal::SetTileRunPathEnabled(k == 0);
+        EXPECT_TRUE(StretchTile32(tiled32[k], src32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        EXPECT_TRUE(StretchTile8(tiled8[k], src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        EXPECT_TRUE(plain8[k].StretchRect(src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        internal::SetTileRunPathEnabled(true);
+      }
+      int wrong = 0;
+      std::uint32_t any = 0;
+      for (int y = 0; y < c.dstH; ++y) {
+        for (int x = 0; x < c.dstW; ++x) {
+          wrong += tiled32[0].GetPixel(x, y) != tiled32[1].GetPixel(x, y) ? 1 : 0;
+          wrong += tiled8[0].GetPixel(x, y) != tiled8[1].GetPixel(x, y) ? 1 : 0;
+          any |= tiled32[1].GetPixel(x, y);
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+      if (r == 0) {
+        EXPECT_NE(any, 0u) << "the case averages nothing but zeros";
+      }
+      EXPECT_TRUE(std::equal(plain8[0].Pixels().begin(), plain8[0].Pixels().end(), plain8[1].Pixels().begin()));
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The 2 x 2 floor mean of 8-bit rows and the 8-bit level reduction built on
 // it, against the per-block definition (the floor mean of CImage8::Average2x2,
-// pixels past the source's end read as 0) on seeded random rows and layers.
+// pixels past the source's end read as 0) on seeded random rows and layers;
+// the alpha-weighted mean of 32-bit rows against AveragePixels2x2.
 #include "image/kernels/ReduceKernels.h"
+
+#include "image/kernels/PixelKernels.h"
 
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -63,9 +66,68 @@ TEST(ReduceKernels, RowPairsMatchTheBlockMean) {
   EXPECT_EQ(compared, 20 * static_cast<int>(counts.size()));
 }
 
+// The 32-bit rows against AveragePixels2x2 of each block: first every alpha
+// sum 0 .. 1020 with a channel over all 256 values (so the weighted sums
+// meet every remainder of their division, the quotients just below a whole
+// number among them), then seeded rows of every short count at unaligned
+// offsets with clear, opaque and translucent runs; nothing outside the count
+// is written and the any-flag follows the outputs.
+TEST(ReduceKernels, RowPairs32MatchTheWeightedMean) {
+  const auto expectRow = [](const std::vector<std::uint32_t>& top, const std::vector<std::uint32_t>& bottom, int off,
+                            int n) {
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(n + 8), 0xA5A5A5A5u);
+    std::vector<std::uint32_t> expected = out;
+    bool anyExpected = false;
+    for (int c = 0; c < n; ++c) {
+      const auto o = static_cast<std::size_t>(off + 2 * c);
+      const std::uint32_t block[4] = {top[o], top[o + 1], bottom[o], bottom[o + 1]};
+      expected[static_cast<std::size_t>(off + c)] = AveragePixels2x2(block, 2);
+      anyExpected = anyExpected || expected[static_cast<std::size_t>(off + c)] != 0;
+    }
+    const bool any = ReduceRowPairs32(top.data() + off, bottom.data() + off, out.data() + off, n);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i]) << "output " << i;
+    ASSERT_EQ(any, anyExpected);
+  };
+  std::mt19937 rng(1020);
+  for (int sum = 0; sum <= 1020; ++sum) {
+    SCOPED_TRACE(::testing::Message() << "alpha sum " << sum);
+    unsigned alpha[4];
+    int left = sum;
+    for (unsigned& a : alpha) {
+      a = static_cast<unsigned>(std::min(left, 255));
+      left -= static_cast<int>(a);
+    }
+    std::shuffle(alpha, alpha + 4, rng);
+    std::vector<std::uint32_t> top(512), bottom(512);
+    for (int v = 0; v < 256; ++v) {
+      std::uint32_t px[4];
+      for (int i = 0; i < 4; ++i) px[i] = alpha[i] << 24 | (rng() & 0xFFFFFFu);
+      px[v % 4] = (px[v % 4] & 0xFFFFFF00u) | static_cast<std::uint32_t>(v);  // blue over every value
+      top[static_cast<std::size_t>(2 * v)] = px[0];
+      top[static_cast<std::size_t>(2 * v + 1)] = px[1];
+      bottom[static_cast<std::size_t>(2 * v)] = px[2];
+      bottom[static_cast<std::size_t>(2 * v + 1)] = px[3];
+    }
+    expectRow(top, bottom, 0, 256);
+  }
+  for (int round = 0; round < 20; ++round) {
+    for (int n = 0; n <= 37; ++n) {
+      const int off = static_cast<int>(rng() % 8);
+      SCOPED_TRACE(::testing::Message() << "count " << n << " offset " << off << " round " << round);
+      std::vector<std::uint32_t> top(static_cast<std::size_t>(2 * n + 8)), bottom(top.size());
+      for (auto* row : {&top, &bottom}) {
+        const std::vector<std::uint8_t> alphas = ReduceTestBytes(rng, static_cast<int>(row->size()));
+        for (std::size_t i = 0; i < row->size(); ++i) (*row)[i] = std::uint32_t{alphas[i]} << 24 | (rng() & 0xFFFFFFu);
+      }
+      expectRow(top, bottom, off, n);
+    }
+  }
+}
+
 // Whole levels of odd and even sizes (edge tiles cut by the level side), with
 // absent, uniform, all-zero and random tiles, against the block means of a
-// plain copy of the source.
+// plain copy of the source. Present edge tiles hold ink past the image's
+// size next to its last column and row, which must read as 0.
 TEST(ReduceKernels, EightBitLevelMatchesBlockMeans) {
   std::mt19937 rng(7016);
   struct TSize {
@@ -93,6 +155,18 @@ TEST(ReduceKernels, EightBitLevelMatchesBlockMeans) {
             plain.SetPixel(x, y, v);
           }
         }
+      }
+    }
+    for (int ty = 0; ty < src.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
+        CImage8* tile = src.GetTile(tx, ty);
+        if (tile == nullptr) continue;
+        const int cols = std::min(128, size.w - 128 * tx);
+        const int rows = std::min(128, size.h - 128 * ty);
+        // Just past the last column and the last row: the pixels an odd
+        // side's last block reads.
+        if (cols < 128) tile->SetPixel(cols, static_cast<int>(rng() % static_cast<unsigned>(rows)), 0xEE);
+        if (rows < 128) tile->SetPixel(static_cast<int>(rng() % static_cast<unsigned>(cols)), rows, 0xEE);
       }
     }
     for (const TMipmapRounding rounding : {TMipmapRounding::Up, TMipmapRounding::Down}) {
