@@ -119,19 +119,27 @@ bool CMangaView::TakeDocumentChanges() {
   return true;
 }
 
-void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0,
-                                  int level, double levelScale, const CGridPainter* grid) {
+bool CMangaView::TilesFitCache(int workW, int workH) const {
+  return (workW / kTileSide + 2) * (workH / kTileSide + 2) <= tileCache_.GetEntryCount();
+}
+
+bool CMangaView::FindTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
+                           double levelScale, NRECT* workOut) {
   const int nx = workW / kTileSide + 2, ny = workH / kTileSide + 2;
   const int step = TruncateToInt32(kTileSide / levelScale);
   // The grid of tiles is fixed on the canvas, so a scroll finds the same tiles again.
   const int sx0 = x0 / step * step, sy0 = y0 / step * step;
   const int gridX = TruncateToInt32((sx0 - x0) * levelScale), gridY = TruncateToInt32((sy0 - y0) * levelScale);
-  NRECT work(workX, workY, workW, workH);
-  if (!ClipRectToBounds(into.GetSize(), work)) return;
   tilePlaces_.clear();
+  NRECT& work = *workOut;
+  work = NRECT(workX, workY, workW, workH);
+  if (!ClipRectToBounds(into.GetSize(), work)) {
+    work = NRECT();
+    return false;
+  }
   // Tiles are copied after all are found only while the cache holds them all
   // at once: a smaller one recycles a tile found before for a later one.
-  const bool banded = nx * ny <= tileCache_.GetEntryCount();
+  const bool banded = TilesFitCache(workW, workH);
   int found = 0;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
@@ -155,8 +163,14 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
     }
   }
   tileCacheHitPercent = found * 100 / (nx * ny);
-  if (!banded) {
-    if (grid) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
+  return banded;
+}
+
+void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0,
+                                  int level, double levelScale, CGridPainter* grid) {
+  NRECT work;
+  if (!FindTiles(into, workX, workY, workW, workH, x0, y0, level, levelScale, &work)) {
+    if (grid && !work.IsEmpty()) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
     return;
   }
   // Copied in bands of rows, each band's grid painted while it is in the cache.
@@ -295,9 +309,11 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   const bool straight = whole && direct && !filter && info.angle == 0.0 && !info.IsMirrored() && R == 1.0;
   const int atX = TruncateToInt32(std::floor(tw * 0.5 - canvas.GetWidth() * 0.5));
   const int atY = TruncateToInt32(std::floor(th * 0.5 - canvas.GetHeight() * 0.5));
-  if (straight) {
+  // A straight frame whose tiles all fit the cache is laid out row by row in one pass.
+  const bool rowPass = straight && TilesFitCache(workW, workH);
+  if (straight && !rowPass) {
     FillOutside(*target, NRECT(placed.x + atX, placed.y + atY, placed.width, placed.height), kDeskGrey);
-  } else if (whole) {
+  } else if (whole && !straight) {
     FillOutside(canvas, placed, kDeskGrey);
   }
 
@@ -309,14 +325,22 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     gridLines_.clear();
     CollectGridLines(canvas.GetWidth(), canvas.GetHeight(), placed, scrolling, gridLines_);
     gridPainter_.Prepare(gridLines_, canvas.GetWidth(), canvas.GetHeight(), atX, atY, tw, th);
-    ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
-    // The rows the tiles did not reach.
-    NRECT work(px + atX, py + atY, workW, workH);
-    if (ClipRectToBounds(target->GetSize(), work)) {
-      gridPainter_.Paint(*target, 0, work.y);
-      gridPainter_.Paint(*target, static_cast<int>(work.Bottom()), th);
+    NRECT work;
+    if (rowPass && FindTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &work)) {
+      LayFrameRows(*target, work, tilePlaces_, kDeskGrey, &gridPainter_, frameRow_);
+    } else if (rowPass) {
+      // Nothing of the canvas in the target.
+      LayFrameRows(*target, NRECT(), {}, kDeskGrey, &gridPainter_, frameRow_);
     } else {
-      gridPainter_.Paint(*target, 0, th);
+      ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
+      // The rows the tiles did not reach.
+      work = NRECT(px + atX, py + atY, workW, workH);
+      if (ClipRectToBounds(target->GetSize(), work)) {
+        gridPainter_.Paint(*target, 0, work.y);
+        gridPainter_.Paint(*target, static_cast<int>(work.Bottom()), th);
+      } else {
+        gridPainter_.Paint(*target, 0, th);
+      }
     }
   } else if (!scrolling) {
     // The view's own refresh of the vector caches, not a lay-out a caller asked for.

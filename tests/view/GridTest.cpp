@@ -5,6 +5,8 @@
 #include "view/CMangaView.h"
 
 #include "engine/CMangaAlign.h"
+#include "image/Clipping.h"
+#include "view/FrameRows.h"
 #include "tests/view/RichDocument.h"
 #include "tests/view/ViewFixture.h"
 
@@ -12,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <random>
 #include <utility>
 #include <vector>
@@ -266,38 +269,50 @@ TEST(Grid, AMarginRenderShiftsTheGridWithTheLayers) {
   EXPECT_EQ(columns[1], (std::pair<int, int>{156, 0x20}));
 }
 
+// A seeded picture with transparent and opaque pixels: runs of one colour,
+// as paper is, between busy stretches.
+CImage32 SeededPicture(std::mt19937& rng, int w, int h) {
+  CImage32 picture(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t v = rng();
+      const std::uint32_t alpha = v % 5 == 0 ? (v >> 8) & 0xFF : 0xFF;
+      picture.SetPixel(x, y, (x / 7 + y / 5) % 3 == 0 ? kWhite : alpha << 24 | (v & 0xFFFFFF));
+    }
+  }
+  return picture;
+}
+
+// Seeded lines for a w x h image that cross, repeat a place, run backwards
+// or leave the image.
+std::vector<TGridLine> SeededLines(std::mt19937& rng, int w, int h) {
+  std::vector<TGridLine> lines;
+  const int count = 5 + static_cast<int>(rng() % 60);
+  for (int k = 0; k < count; ++k) {
+    TGridLine l;
+    l.vertical = rng() % 2 == 0;
+    const int size = l.vertical ? w : h, across = l.vertical ? h : w;
+    l.pos = static_cast<int>(rng() % static_cast<unsigned>(size + 6)) - 3;
+    l.from = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
+    l.to = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
+    l.colour = rng() % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u | (rng() & 0xFFFFFF);
+    l.opacity = static_cast<std::uint8_t>(rng());
+    lines.push_back(l);
+    if (rng() % 4 == 0) lines.push_back(l);  // the same line twice
+  }
+  return lines;
+}
+
 // The row pass against the line painters called in list order, over seeded
-// pictures with transparent and opaque pixels and lines that cross, repeat
-// a place, run backwards or leave the image; also placed into a target that
-// shows another part of the source.
+// pictures and lines; also placed into a target that shows another part of
+// the source.
 TEST(Grid, TheRowPassPaintsAsTheLinePaintersInTheirOrder) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     const int w = 40 + static_cast<int>(rng() % 90), h = 30 + static_cast<int>(rng() % 70);
-    CImage32 source(w, h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        // Runs of one colour, as paper is, between busy stretches.
-        const std::uint32_t v = rng();
-        const std::uint32_t alpha = v % 5 == 0 ? (v >> 8) & 0xFF : 0xFF;
-        source.SetPixel(x, y, (x / 7 + y / 5) % 3 == 0 ? kWhite : alpha << 24 | (v & 0xFFFFFF));
-      }
-    }
-    std::vector<TGridLine> lines;
-    const int count = 5 + static_cast<int>(rng() % 60);
-    for (int k = 0; k < count; ++k) {
-      TGridLine l;
-      l.vertical = rng() % 2 == 0;
-      const int size = l.vertical ? w : h, across = l.vertical ? h : w;
-      l.pos = static_cast<int>(rng() % static_cast<unsigned>(size + 6)) - 3;
-      l.from = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
-      l.to = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
-      l.colour = rng() % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u | (rng() & 0xFFFFFF);
-      l.opacity = static_cast<std::uint8_t>(rng());
-      lines.push_back(l);
-      if (rng() % 4 == 0) lines.push_back(l);  // the same line twice
-    }
+    const CImage32 source = SeededPicture(rng, w, h);
+    const std::vector<TGridLine> lines = SeededLines(rng, w, h);
     CImage32 expected(w, h);
     expected.Copy(source);
     for (const TGridLine& l : lines) {
@@ -320,6 +335,56 @@ TEST(Grid, TheRowPassPaintsAsTheLinePaintersInTheirOrder) {
     CImage32 crop(w - 5, h - 4);
     crop.BltCopy(-3, -2, expected);
     EXPECT_EQ(testing_view::Pixels(shifted), testing_view::Pixels(crop));
+  }
+}
+
+// The one-pass frame of cached tiles against the desk fill, the tiles copied
+// one by one and the grid painted after: seeded frames of odd widths (rows
+// not 16-byte aligned), work areas partly off the frame or off it, tile
+// grids at any offset, now and then a tile missing.
+TEST(Grid, TheFramePassEqualsTheTilesCopiedThenTheGrid) {
+  constexpr std::uint32_t kDesk = 0xFF808080u;
+  std::vector<std::uint32_t> rowBuffer;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const int w = 1 + static_cast<int>(rng() % 150), h = 1 + static_cast<int>(rng() % 90);
+    const int side = 8 + static_cast<int>(rng() % 40);  // of the tiles
+    const NRECT work(static_cast<int>(rng() % 60) - 30, static_cast<int>(rng() % 40) - 20,
+                     static_cast<int>(rng() % 170), static_cast<int>(rng() % 110));
+    NRECT inside = work;
+    const bool any = ClipRectToBounds(TImageSize{w, h}, inside);
+    // The tile grid starts at or before the work area's corner, as the view's does.
+    const int gridX = work.x - static_cast<int>(rng() % static_cast<unsigned>(side));
+    const int gridY = work.y - static_cast<int>(rng() % static_cast<unsigned>(side));
+    std::deque<CImage32> tiles;  // stay where they are as more come
+    std::vector<TTilePlace> places;
+    for (int j = 0; any && gridY + j * side < inside.Bottom(); ++j) {
+      for (int i = 0; gridX + i * side < inside.Right(); ++i) {
+        const NRECT cell(gridX + i * side, gridY + j * side, side, side);
+        NRECT to;
+        to.Intersect(cell, inside);
+        if (to.IsEmpty() || (seed % 5 == 0 && (i + 3 * j + static_cast<int>(seed)) % 7 == 0)) continue;
+        tiles.push_back(SeededPicture(rng, side, side));
+        places.push_back(TTilePlace{&tiles.back(), to, to.x - cell.x, to.y - cell.y});
+      }
+    }
+    const int sourceW = w + 7, sourceH = h + 5;
+    const std::vector<TGridLine> lines = seed % 4 == 0 ? std::vector<TGridLine>{} : SeededLines(rng, sourceW, sourceH);
+    const int offsetX = -static_cast<int>(rng() % 7), offsetY = -static_cast<int>(rng() % 5);
+
+    CImage32 expected(w, h);
+    expected.Fill(kDesk);
+    for (const TTilePlace& p : places) expected.BltCopyRect(p.to.x, p.to.y, *p.tile, p.dx, p.dy, p.to.width, p.to.height);
+    ApplyGridLines(expected, lines, sourceW, sourceH, offsetX, offsetY);
+
+    // Over stale pixels; a width that is no multiple of 4 starts rows off 16 bytes.
+    CImage32 frame(w, h);
+    frame.Fill(0x12345678u);
+    CGridPainter grid;
+    grid.Prepare(lines, sourceW, sourceH, offsetX, offsetY, w, h);
+    LayFrameRows(frame, work, places, kDesk, &grid, rowBuffer);
+    EXPECT_EQ(testing_view::Pixels(frame), testing_view::Pixels(expected));
   }
 }
 
