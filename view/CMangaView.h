@@ -16,7 +16,6 @@
 #include "platform_qt/CImageView.h"
 #include "view/CComposedTileCache.h"
 #include "view/CMangaViewInfo.h"
-#include "view/FrameRows.h"
 #include "view/GridLines.h"
 
 #include <cstdint>
@@ -395,14 +394,6 @@ private:
   // grid, when given, is painted over the rows copied, band by band.
   void ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
                         double levelScale, CGridPainter* grid = nullptr);
-  // The tiles over a work area of workW x workH level pixels fit the cache at once.
-  bool TilesFitCache(int workW, int workH) const;
-  // The tiles of ComposeFromTiles found (those missing composed); while they
-  // fit the cache at once their places are left in tilePlaces_ and true is
-  // returned, else each is copied into into as it is found. work is the work
-  // area clipped to into (empty: nothing to place).
-  bool FindTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
-                 double levelScale, NRECT* work);
   // The object handles (objectHandles) and the transform frame over the back buffer.
   void DrawWindowSpaceHandles(bool objectHandles);
 
@@ -423,8 +414,12 @@ private:
   CImage32 overlayPatch_;  // the part of canvasBuffer a rectangle call's overlay passes draw into
   std::vector<TGridLine> gridLines_;  // kept between frames: no allocation per frame
   CGridPainter gridPainter_;
+  struct TTilePlace {
+    const CImage32* tile;
+    NRECT to;    // in the image composed into
+    int dx, dy;  // the tile pixel at to's corner
+  };
   std::vector<TTilePlace> tilePlaces_;
-  std::vector<std::uint32_t> frameRow_;  // the row buffer of LayFrameRows
 };
 
 // Renders the whole document, reduced to the destination's size, into it

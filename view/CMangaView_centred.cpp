@@ -119,41 +119,34 @@ bool CMangaView::TakeDocumentChanges() {
   return true;
 }
 
-bool CMangaView::TilesFitCache(int workW, int workH) const {
-  return (workW / kTileSide + 2) * (workH / kTileSide + 2) <= tileCache_.GetEntryCount();
-}
-
-bool CMangaView::FindTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
-                           double levelScale, NRECT* workOut) {
+void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0,
+                                  int level, double levelScale, CGridPainter* grid) {
   const int nx = workW / kTileSide + 2, ny = workH / kTileSide + 2;
   const int step = TruncateToInt32(kTileSide / levelScale);
   // The grid of tiles is fixed on the canvas, so a scroll finds the same tiles again.
   const int sx0 = x0 / step * step, sy0 = y0 / step * step;
   const int gridX = TruncateToInt32((sx0 - x0) * levelScale), gridY = TruncateToInt32((sy0 - y0) * levelScale);
+  NRECT work(workX, workY, workW, workH);
+  if (!ClipRectToBounds(into.GetSize(), work)) return;
   tilePlaces_.clear();
-  NRECT& work = *workOut;
-  work = NRECT(workX, workY, workW, workH);
-  if (!ClipRectToBounds(into.GetSize(), work)) {
-    work = NRECT();
-    return false;
-  }
   // Tiles are copied after all are found only while the cache holds them all
   // at once: a smaller one recycles a tile found before for a later one.
-  const bool banded = TilesFitCache(workW, workH);
-  int found = 0;
+  const bool banded = nx * ny <= tileCache_.GetEntryCount();
+  int found = 0, needed = 0;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
+      // The tile's part inside the work area; a tile with none is not composed.
+      NRECT to;
+      to.Intersect(NRECT(workX + kTileSide * i + gridX, workY + kTileSide * j + gridY, kTileSide, kTileSide), work);
+      if (to.IsEmpty()) continue;
       const int tx = TruncateToInt32(sx0 + kTileSide * i / levelScale);
       const int ty = TruncateToInt32(sy0 + kTileSide * j / levelScale);
       const NRECT rect(tx, ty, step, step);
       bool hit = false;
+      ++needed;
       const CImage32* tile = GetCachedTile(tx, ty, &rect, level, levelScale, &hit);
       if (hit) ++found;
       if (!tile) continue;
-      // The tile's part inside the work area.
-      NRECT to;
-      to.Intersect(NRECT(workX + kTileSide * i + gridX, workY + kTileSide * j + gridY, kTileSide, kTileSide), work);
-      if (to.IsEmpty()) continue;
       const int dx = to.x - (workX + kTileSide * i + gridX), dy = to.y - (workY + kTileSide * j + gridY);
       if (banded) {
         tilePlaces_.push_back(TTilePlace{tile, to, dx, dy});
@@ -162,15 +155,9 @@ bool CMangaView::FindTiles(CImage32& into, int workX, int workY, int workW, int 
       }
     }
   }
-  tileCacheHitPercent = found * 100 / (nx * ny);
-  return banded;
-}
-
-void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0,
-                                  int level, double levelScale, CGridPainter* grid) {
-  NRECT work;
-  if (!FindTiles(into, workX, workY, workW, workH, x0, y0, level, levelScale, &work)) {
-    if (grid && !work.IsEmpty()) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
+  tileCacheHitPercent = needed > 0 ? found * 100 / needed : 100;
+  if (!banded) {
+    if (grid) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
     return;
   }
   // Copied in bands of rows, each band's grid painted while it is in the cache.
@@ -309,11 +296,9 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   const bool straight = whole && direct && !filter && info.angle == 0.0 && !info.IsMirrored() && R == 1.0;
   const int atX = TruncateToInt32(std::floor(tw * 0.5 - canvas.GetWidth() * 0.5));
   const int atY = TruncateToInt32(std::floor(th * 0.5 - canvas.GetHeight() * 0.5));
-  // A straight frame whose tiles all fit the cache is laid out row by row in one pass.
-  const bool rowPass = straight && TilesFitCache(workW, workH);
-  if (straight && !rowPass) {
+  if (straight) {
     FillOutside(*target, NRECT(placed.x + atX, placed.y + atY, placed.width, placed.height), kDeskGrey);
-  } else if (whole && !straight) {
+  } else if (whole) {
     FillOutside(canvas, placed, kDeskGrey);
   }
 
@@ -325,22 +310,14 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
     gridLines_.clear();
     CollectGridLines(canvas.GetWidth(), canvas.GetHeight(), placed, scrolling, gridLines_);
     gridPainter_.Prepare(gridLines_, canvas.GetWidth(), canvas.GetHeight(), atX, atY, tw, th);
-    NRECT work;
-    if (rowPass && FindTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &work)) {
-      LayFrameRows(*target, work, tilePlaces_, kDeskGrey, &gridPainter_, frameRow_);
-    } else if (rowPass) {
-      // Nothing of the canvas in the target.
-      LayFrameRows(*target, NRECT(), {}, kDeskGrey, &gridPainter_, frameRow_);
+    ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
+    // The rows the tiles did not reach.
+    NRECT work(px + atX, py + atY, workW, workH);
+    if (ClipRectToBounds(target->GetSize(), work)) {
+      gridPainter_.Paint(*target, 0, work.y);
+      gridPainter_.Paint(*target, static_cast<int>(work.Bottom()), th);
     } else {
-      ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
-      // The rows the tiles did not reach.
-      work = NRECT(px + atX, py + atY, workW, workH);
-      if (ClipRectToBounds(target->GetSize(), work)) {
-        gridPainter_.Paint(*target, 0, work.y);
-        gridPainter_.Paint(*target, static_cast<int>(work.Bottom()), th);
-      } else {
-        gridPainter_.Paint(*target, 0, th);
-      }
+      gridPainter_.Paint(*target, 0, th);
     }
   } else if (!scrolling) {
     // The view's own refresh of the vector caches, not a lay-out a caller asked for.

@@ -107,14 +107,7 @@ void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth,
   columnMemo_.assign(columns_.size(), TMemo{});
 }
 
-void CGridPainter::TMemo::Blend(std::uint32_t* d, const TPaintColor& paint) {
-  if (!valid || *d != in) {
-    in = *d;
-    out = GridPixel(in, paint);
-    valid = true;
-  }
-  *d = out;
-}
+std::uint32_t CGridPainter::TMemo::Paint(std::uint32_t d, const TPaintColor& paint) { return GridPixel(d, paint); }
 
 void CGridPainter::TMemo::BlendRun(std::uint32_t* d, int n, const TPaintColor& paint) {
   int x = 0;

@@ -37,9 +37,6 @@ public:
                int targetWidth, int targetHeight);
   // Rows rowBegin .. rowEnd - 1 of a target of the prepared size.
   void Paint(CImage32& target, int rowBegin, int rowEnd);
-  // Target row y alone, its first pixel at row (a row of the target's width
-  // held anywhere).
-  void PaintRow(std::uint32_t* row, int y);
   bool IsEmpty() const { return columns_.empty() && rows_.empty(); }
 
 private:
@@ -49,7 +46,15 @@ private:
     std::uint32_t in = 0;
     std::uint32_t out = 0;
     bool valid = false;
-    void Blend(std::uint32_t* d, const TPaintColor& paint);
+    void Blend(std::uint32_t* d, const TPaintColor& paint) {
+      if (!valid || *d != in) {
+        in = *d;
+        out = Paint(in, paint);
+        valid = true;
+      }
+      *d = out;
+    }
+    static std::uint32_t Paint(std::uint32_t d, const TPaintColor& paint);
     // Blend over n pixels of a row, four compared at once.
     void BlendRun(std::uint32_t* d, int n, const TPaintColor& paint);
   };
@@ -60,6 +65,9 @@ private:
     int b;
     TPaintColor paint;
   };
+  // Target row y, its first pixel at row.
+  void PaintRow(std::uint32_t* row, int y);
+
   std::vector<TRun> columns_;
   std::vector<TRun> rows_;  // by row
   std::vector<std::size_t> rowStart_;  // rows_ index of each target row's first run

@@ -5,8 +5,6 @@
 #include "view/CMangaView.h"
 
 #include "engine/CMangaAlign.h"
-#include "image/Clipping.h"
-#include "view/FrameRows.h"
 #include "tests/view/RichDocument.h"
 #include "tests/view/ViewFixture.h"
 
@@ -14,7 +12,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <random>
 #include <utility>
 #include <vector>
@@ -335,56 +332,6 @@ TEST(Grid, TheRowPassPaintsAsTheLinePaintersInTheirOrder) {
     CImage32 crop(w - 5, h - 4);
     crop.BltCopy(-3, -2, expected);
     EXPECT_EQ(testing_view::Pixels(shifted), testing_view::Pixels(crop));
-  }
-}
-
-// The one-pass frame of cached tiles against the desk fill, the tiles copied
-// one by one and the grid painted after: seeded frames of odd widths (rows
-// not 16-byte aligned), work areas partly off the frame or off it, tile
-// grids at any offset, now and then a tile missing.
-TEST(Grid, TheFramePassEqualsTheTilesCopiedThenTheGrid) {
-  constexpr std::uint32_t kDesk = 0xFF808080u;
-  std::vector<std::uint32_t> rowBuffer;
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    SCOPED_TRACE(seed);
-    std::mt19937 rng(seed);
-    const int w = 1 + static_cast<int>(rng() % 150), h = 1 + static_cast<int>(rng() % 90);
-    const int side = 8 + static_cast<int>(rng() % 40);  // of the tiles
-    const NRECT work(static_cast<int>(rng() % 60) - 30, static_cast<int>(rng() % 40) - 20,
-                     static_cast<int>(rng() % 170), static_cast<int>(rng() % 110));
-    NRECT inside = work;
-    const bool any = ClipRectToBounds(TImageSize{w, h}, inside);
-    // The tile grid starts at or before the work area's corner, as the view's does.
-    const int gridX = work.x - static_cast<int>(rng() % static_cast<unsigned>(side));
-    const int gridY = work.y - static_cast<int>(rng() % static_cast<unsigned>(side));
-    std::deque<CImage32> tiles;  // stay where they are as more come
-    std::vector<TTilePlace> places;
-    for (int j = 0; any && gridY + j * side < inside.Bottom(); ++j) {
-      for (int i = 0; gridX + i * side < inside.Right(); ++i) {
-        const NRECT cell(gridX + i * side, gridY + j * side, side, side);
-        NRECT to;
-        to.Intersect(cell, inside);
-        if (to.IsEmpty() || (seed % 5 == 0 && (i + 3 * j + static_cast<int>(seed)) % 7 == 0)) continue;
-        tiles.push_back(SeededPicture(rng, side, side));
-        places.push_back(TTilePlace{&tiles.back(), to, to.x - cell.x, to.y - cell.y});
-      }
-    }
-    const int sourceW = w + 7, sourceH = h + 5;
-    const std::vector<TGridLine> lines = seed % 4 == 0 ? std::vector<TGridLine>{} : SeededLines(rng, sourceW, sourceH);
-    const int offsetX = -static_cast<int>(rng() % 7), offsetY = -static_cast<int>(rng() % 5);
-
-    CImage32 expected(w, h);
-    expected.Fill(kDesk);
-    for (const TTilePlace& p : places) expected.BltCopyRect(p.to.x, p.to.y, *p.tile, p.dx, p.dy, p.to.width, p.to.height);
-    ApplyGridLines(expected, lines, sourceW, sourceH, offsetX, offsetY);
-
-    // Over stale pixels; a width that is no multiple of 4 starts rows off 16 bytes.
-    CImage32 frame(w, h);
-    frame.Fill(0x12345678u);
-    CGridPainter grid;
-    grid.Prepare(lines, sourceW, sourceH, offsetX, offsetY, w, h);
-    LayFrameRows(frame, work, places, kDesk, &grid, rowBuffer);
-    EXPECT_EQ(testing_view::Pixels(frame), testing_view::Pixels(expected));
   }
 }
 
