@@ -409,7 +409,7 @@ private:
   // work lying at (workX, workY) of into.
   // grid, when given, is painted over the rows copied, band by band.
   void ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0, int level,
-                        double levelScale, const CGridPainter* grid = nullptr);
+                        double levelScale, CGridPainter* grid = nullptr);
   // The object handles (objectHandles) and the transform frame over the back buffer.
   void DrawWindowSpaceHandles(bool objectHandles);
 

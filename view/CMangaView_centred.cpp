@@ -120,7 +120,7 @@ bool CMangaView::TakeDocumentChanges() {
 }
 
 void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int workW, int workH, int x0, int y0,
-                                  int level, double levelScale, const CGridPainter* grid) {
+                                  int level, double levelScale, CGridPainter* grid) {
   const int nx = workW / kTileSide + 2, ny = workH / kTileSide + 2;
   const int step = TruncateToInt32(kTileSide / levelScale);
   // The grid of tiles is fixed on the canvas, so a scroll finds the same tiles again.
@@ -132,20 +132,21 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
   // Tiles are copied after all are found only while the cache holds them all
   // at once: a smaller one recycles a tile found before for a later one.
   const bool banded = nx * ny <= tileCache_.GetEntryCount();
-  int found = 0;
+  int found = 0, needed = 0;
   for (int j = 0; j < ny; ++j) {
     for (int i = 0; i < nx; ++i) {
+      // The tile's part inside the work area; a tile with none is not composed.
+      NRECT to;
+      to.Intersect(NRECT(workX + kTileSide * i + gridX, workY + kTileSide * j + gridY, kTileSide, kTileSide), work);
+      if (to.IsEmpty()) continue;
       const int tx = TruncateToInt32(sx0 + kTileSide * i / levelScale);
       const int ty = TruncateToInt32(sy0 + kTileSide * j / levelScale);
       const NRECT rect(tx, ty, step, step);
       bool hit = false;
+      ++needed;
       const CImage32* tile = GetCachedTile(tx, ty, &rect, level, levelScale, &hit);
       if (hit) ++found;
       if (!tile) continue;
-      // The tile's part inside the work area.
-      NRECT to;
-      to.Intersect(NRECT(workX + kTileSide * i + gridX, workY + kTileSide * j + gridY, kTileSide, kTileSide), work);
-      if (to.IsEmpty()) continue;
       const int dx = to.x - (workX + kTileSide * i + gridX), dy = to.y - (workY + kTileSide * j + gridY);
       if (banded) {
         tilePlaces_.push_back(TTilePlace{tile, to, dx, dy});
@@ -154,7 +155,7 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
       }
     }
   }
-  tileCacheHitPercent = found * 100 / (nx * ny);
+  tileCacheHitPercent = needed > 0 ? found * 100 / needed : 100;
   if (!banded) {
     if (grid) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
     return;

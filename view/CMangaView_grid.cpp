@@ -14,6 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tesk {
 namespace {
 
@@ -68,22 +72,6 @@ std::uint32_t GridPixel(std::uint32_t d, const TPaintColor& paint) {
   return d;
 }
 
-// A pixel's blend with the last input of its line remembered: a line over
-// paper or one colour computes once.
-struct TGridMemo {
-  std::uint32_t in = 0;
-  std::uint32_t out = 0;
-  bool valid = false;
-  void Blend(std::uint32_t* d, const TPaintColor& paint) {
-    if (!valid || *d != in) {
-      in = *d;
-      out = GridPixel(in, paint);
-      valid = true;
-    }
-    *d = out;
-  }
-};
-
 }  // namespace
 
 void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX,
@@ -116,29 +104,51 @@ void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth,
   std::stable_sort(rows_.begin(), rows_.end(), [](const TRun& x, const TRun& y) { return x.pos < y.pos; });
   for (const TRun& r : rows_) ++rowStart_[static_cast<std::size_t>(r.pos) + 1];
   for (std::size_t y = 1; y < rowStart_.size(); ++y) rowStart_[y] += rowStart_[y - 1];
+  columnMemo_.assign(columns_.size(), TMemo{});
 }
 
-void CGridPainter::Paint(CImage32& target, int rowBegin, int rowEnd) const {
-  rowBegin = std::max(rowBegin, 0);
-  rowEnd = std::min(rowEnd, static_cast<int>(rowStart_.size()) - 1);
-  if ((columns_.empty() && rows_.empty()) || target.Pixels().empty()) return;
-  std::vector<TGridMemo> columnMemo(columns_.size());
-  // Row by row, every pixel gets its lines in the order they were drawn.
-  for (int y = rowBegin; y < rowEnd; ++y) {
-    std::uint32_t* row = target.GetPtr(0, y);
-    std::size_t h = rowStart_[static_cast<std::size_t>(y)];
-    const std::size_t hEnd = rowStart_[static_cast<std::size_t>(y) + 1];
-    const auto rowRun = [&](const TRun& r) {
-      TGridMemo memo;
-      for (int x = r.a; x <= r.b; ++x) memo.Blend(row + x, r.paint);
-    };
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-      const TRun& v = columns_[c];
-      while (h < hEnd && rows_[h].order < v.order) rowRun(rows_[h++]);
-      if (y >= v.a && y <= v.b) columnMemo[c].Blend(row + v.pos, v.paint);
+std::uint32_t CGridPainter::TMemo::Paint(std::uint32_t d, const TPaintColor& paint) { return GridPixel(d, paint); }
+
+void CGridPainter::TMemo::BlendRun(std::uint32_t* d, int n, const TPaintColor& paint) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels equal to the remembered input take its blend at once.
+  for (; x + 4 <= n; x += 4) {
+    if (valid) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(in)))) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_set1_epi32(static_cast<int>(out)));
+        continue;
+      }
     }
-    while (h < hEnd) rowRun(rows_[h++]);
+    for (int k = 0; k < 4; ++k) Blend(d + x + k, paint);
   }
+#endif
+  for (; x < n; ++x) Blend(d + x, paint);
+}
+
+void CGridPainter::Paint(CImage32& target, int rowBegin, int rowEnd) {
+  if (IsEmpty() || target.Pixels().empty()) return;
+  rowBegin = std::max(rowBegin, 0);
+  rowEnd = std::min({rowEnd, static_cast<int>(rowStart_.size()) - 1, target.GetHeight()});
+  for (int y = rowBegin; y < rowEnd; ++y) PaintRow(target.GetPtr(0, y), y);
+}
+
+void CGridPainter::PaintRow(std::uint32_t* row, int y) {
+  if (y < 0 || y + 1 >= static_cast<int>(rowStart_.size())) return;
+  // Every pixel gets its lines in the order they were drawn.
+  std::size_t h = rowStart_[static_cast<std::size_t>(y)];
+  const std::size_t hEnd = rowStart_[static_cast<std::size_t>(y) + 1];
+  const auto rowRun = [&](const TRun& r) {
+    TMemo memo;
+    memo.BlendRun(row + r.a, r.b - r.a + 1, r.paint);
+  };
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const TRun& v = columns_[c];
+    while (h < hEnd && rows_[h].order < v.order) rowRun(rows_[h++]);
+    if (y >= v.a && y <= v.b) columnMemo_[c].Blend(row + v.pos, v.paint);
+  }
+  while (h < hEnd) rowRun(rows_[h++]);
 }
 
 void ApplyGridLines(CImage32& target, const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight,

@@ -36,9 +36,28 @@ public:
   void Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX, int offsetY,
                int targetWidth, int targetHeight);
   // Rows rowBegin .. rowEnd - 1 of a target of the prepared size.
-  void Paint(CImage32& target, int rowBegin, int rowEnd) const;
+  void Paint(CImage32& target, int rowBegin, int rowEnd);
+  bool IsEmpty() const { return columns_.empty() && rows_.empty(); }
 
 private:
+  // A run's last input and its blend: a line over paper or one colour
+  // computes once. Only a cache: the blend is a function of the input.
+  struct TMemo {
+    std::uint32_t in = 0;
+    std::uint32_t out = 0;
+    bool valid = false;
+    void Blend(std::uint32_t* d, const TPaintColor& paint) {
+      if (!valid || *d != in) {
+        in = *d;
+        out = Paint(in, paint);
+        valid = true;
+      }
+      *d = out;
+    }
+    static std::uint32_t Paint(std::uint32_t d, const TPaintColor& paint);
+    // Blend over n pixels of a row, four compared at once.
+    void BlendRun(std::uint32_t* d, int n, const TPaintColor& paint);
+  };
   struct TRun {
     std::size_t order;  // place in the line list
     int pos;            // target column or row
@@ -46,9 +65,13 @@ private:
     int b;
     TPaintColor paint;
   };
+  // Target row y, its first pixel at row.
+  void PaintRow(std::uint32_t* row, int y);
+
   std::vector<TRun> columns_;
   std::vector<TRun> rows_;  // by row
   std::vector<std::size_t> rowStart_;  // rows_ index of each target row's first run
+  std::vector<TMemo> columnMemo_;      // one per column run, kept from row to row
 };
 
 }  // namespace tesk

@@ -134,6 +134,23 @@ TEST(ComposedTileCache, TheViewComposesOnAMiss) {
   EXPECT_EQ(tile->GetPixel(0, 0), 0xFFF8F8F8u);
 }
 
+// A 300 x 200 canvas whole in a 400 x 300 window at zoom 1 lies on two
+// tiles: only those are composed, not the tile grid's spare row and column.
+TEST(ComposedTileCache, AFrameComposesOnlyTheTilesItShows) {
+  TView t(300, 200, true);
+  t.system.view.rulerShow = false;
+  t.view.SetClientSize(400, 300);
+  t.view.CenterCanvas();
+  t.view.Invalidate(1, 0, -1);
+  t.view.Draw(nullptr, 1, 0, 0);
+  ASSERT_EQ(t.view.GetTileCache().GetTileCount(), 0) << "a whole redraw empties the cache";
+  t.view.DrawNewViewFull(nullptr, true, false, true);
+  EXPECT_EQ(t.view.GetTileCache().GetTileCount(), 2);
+  EXPECT_EQ(t.view.tileCacheHitPercent, 0);
+  t.view.DrawNewViewFull(nullptr, true, false, true);
+  EXPECT_EQ(t.view.tileCacheHitPercent, 100);
+}
+
 TEST(ComposedTileCache, TheWindowSquareOfACanvasRectangle) {
   TView t(600, 400, true);
   t.view.SetClientSize(400, 300);

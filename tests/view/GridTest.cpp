@@ -266,38 +266,50 @@ TEST(Grid, AMarginRenderShiftsTheGridWithTheLayers) {
   EXPECT_EQ(columns[1], (std::pair<int, int>{156, 0x20}));
 }
 
+// A seeded picture with transparent and opaque pixels: runs of one colour,
+// as paper is, between busy stretches.
+CImage32 SeededPicture(std::mt19937& rng, int w, int h) {
+  CImage32 picture(w, h);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t v = rng();
+      const std::uint32_t alpha = v % 5 == 0 ? (v >> 8) & 0xFF : 0xFF;
+      picture.SetPixel(x, y, (x / 7 + y / 5) % 3 == 0 ? kWhite : alpha << 24 | (v & 0xFFFFFF));
+    }
+  }
+  return picture;
+}
+
+// Seeded lines for a w x h image that cross, repeat a place, run backwards
+// or leave the image.
+std::vector<TGridLine> SeededLines(std::mt19937& rng, int w, int h) {
+  std::vector<TGridLine> lines;
+  const int count = 5 + static_cast<int>(rng() % 60);
+  for (int k = 0; k < count; ++k) {
+    TGridLine l;
+    l.vertical = rng() % 2 == 0;
+    const int size = l.vertical ? w : h, across = l.vertical ? h : w;
+    l.pos = static_cast<int>(rng() % static_cast<unsigned>(size + 6)) - 3;
+    l.from = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
+    l.to = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
+    l.colour = rng() % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u | (rng() & 0xFFFFFF);
+    l.opacity = static_cast<std::uint8_t>(rng());
+    lines.push_back(l);
+    if (rng() % 4 == 0) lines.push_back(l);  // the same line twice
+  }
+  return lines;
+}
+
 // The row pass against the line painters called in list order, over seeded
-// pictures with transparent and opaque pixels and lines that cross, repeat
-// a place, run backwards or leave the image; also placed into a target that
-// shows another part of the source.
+// pictures and lines; also placed into a target that shows another part of
+// the source.
 TEST(Grid, TheRowPassPaintsAsTheLinePaintersInTheirOrder) {
   for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     const int w = 40 + static_cast<int>(rng() % 90), h = 30 + static_cast<int>(rng() % 70);
-    CImage32 source(w, h);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        // Runs of one colour, as paper is, between busy stretches.
-        const std::uint32_t v = rng();
-        const std::uint32_t alpha = v % 5 == 0 ? (v >> 8) & 0xFF : 0xFF;
-        source.SetPixel(x, y, (x / 7 + y / 5) % 3 == 0 ? kWhite : alpha << 24 | (v & 0xFFFFFF));
-      }
-    }
-    std::vector<TGridLine> lines;
-    const int count = 5 + static_cast<int>(rng() % 60);
-    for (int k = 0; k < count; ++k) {
-      TGridLine l;
-      l.vertical = rng() % 2 == 0;
-      const int size = l.vertical ? w : h, across = l.vertical ? h : w;
-      l.pos = static_cast<int>(rng() % static_cast<unsigned>(size + 6)) - 3;
-      l.from = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
-      l.to = static_cast<int>(rng() % static_cast<unsigned>(across + 10)) - 5;
-      l.colour = rng() % 3 == 0 ? 0xFFFFFFFFu : 0xFF000000u | (rng() & 0xFFFFFF);
-      l.opacity = static_cast<std::uint8_t>(rng());
-      lines.push_back(l);
-      if (rng() % 4 == 0) lines.push_back(l);  // the same line twice
-    }
+    const CImage32 source = SeededPicture(rng, w, h);
+    const std::vector<TGridLine> lines = SeededLines(rng, w, h);
     CImage32 expected(w, h);
     expected.Copy(source);
     for (const TGridLine& l : lines) {
