@@ -3,7 +3,7 @@ bucket chosen on the toolbar and clicked inside it fills the inside with the
 foreground colour (black) and leaves the outside white; Ctrl+Z takes the
 fill back and leaves the rectangle."""
 from kwscenario import is_dark, is_light
-from strokes import OFF_CANVAS, Canvas, blank_picture
+from strokes import OFF_CANVAS, blank_picture, open_picture
 
 TOOLBAR = "ツール"
 BUCKET_SLOT = 12
@@ -26,10 +26,7 @@ def status_of(window):
 def run(s):
     picture = blank_picture(s.docs)
     with s.step("start with a blank picture"):
-        app = s.start(picture)
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
-        canvas = Canvas(s, app)
+        app, canvas = open_picture(s, picture)
         ox, oy = canvas.origin
 
     def pixels(label):

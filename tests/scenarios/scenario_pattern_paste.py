@@ -10,7 +10,7 @@ import os
 from PIL import Image
 
 from kwscenario import require
-from strokes import OFF_CANVAS, Canvas, blank_picture
+from strokes import OFF_CANVAS, blank_picture, open_picture
 
 PANE = "パターン"
 PASTE_TITLE = "パターン貼り付け"
@@ -51,10 +51,7 @@ def run(s):
     blank_picture(s.docs)
 
     with s.step("start with a blank picture"):
-        app = s.start("blank.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
-        canvas = Canvas(s, app)
+        app, canvas = open_picture(s, "blank.png")
 
     with s.step("the rectangle selection shows the pattern pane; drag a rectangle"):
         toolbar = s.wait_dump(app, lambda d: window(d, TOOLBAR), "the toolbar")

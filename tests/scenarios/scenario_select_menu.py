@@ -5,7 +5,7 @@ through the amount dialog, and Edit > 塗りつぶし fills only what is selecte
 the hole left by the rectangle, shrunk by the extension, stays white. Undo
 takes the fill back."""
 from kwscenario import require
-from strokes import OFF_CANVAS, SIZE, Canvas, blank_picture
+from strokes import OFF_CANVAS, blank_picture, open_picture
 
 EXTEND_TITLE = "選択領域の拡張"
 TOOLBAR = "ツール"
@@ -45,10 +45,7 @@ def item_states(app, caption, names):
 def run(s):
     blank_picture(s.docs)
     with s.step("start with a blank picture"):
-        app = s.start("blank.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
-        canvas = Canvas(s, app)
+        app, canvas = open_picture(s, "blank.png")
         ctx = {"s": s, "app": app}
 
     with s.step("Select > 全て選択: clearing is offered, the bounding rectangle not"):

@@ -3,8 +3,8 @@ the dragged rectangle with the foreground colour; the ellipse fill fills the
 middle of its rectangle and leaves its corners; a rectangle selection
 dragged elsewhere, then a rectangle fill dragged over the whole picture,
 fills only the selected part; Ctrl+Z takes that fill back."""
-from kwscenario import is_dark, polyline, require
-from strokes import OFF_CANVAS, Canvas, blank_picture
+from kwscenario import is_dark, polyline
+from strokes import OFF_CANVAS, blank_picture, open_picture
 
 TOOLBAR = "ツール"
 SLOT_FILL_RECT = 4
@@ -30,10 +30,7 @@ def inside(rect, margin=4):
 def run(s):
     picture = blank_picture(s.docs)
     with s.step("start with a blank picture"):
-        app = s.start(picture)
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
-        canvas = Canvas(s, app)
+        app, canvas = open_picture(s, picture)
         grid = next(c for c in s.wait_dump(app, toolbar, "the toolbar window").children if c.cls == "QWidget")
 
     def choose(slot):

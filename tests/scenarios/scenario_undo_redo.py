@@ -3,7 +3,7 @@ canvas from press to release; then undone and redone through the Edit menu
 and through Ctrl+Z / Ctrl+Y, the canvas showing each earlier state again
 pixel for pixel. Closing asks whether to save the changed picture."""
 from kwscenario import message_text, require
-from strokes import Canvas, blank_picture, check_clear_around, differences
+from strokes import blank_picture, check_clear_around, differences, open_picture
 
 SAVE_QUESTION = "閉じる前に保存しますか？"
 
@@ -11,10 +11,7 @@ SAVE_QUESTION = "閉じる前に保存しますか？"
 def run(s):
     picture = blank_picture(s.docs)
     with s.step("start with a blank picture"):
-        app = s.start(picture)
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
-        canvas = Canvas(s, app)
+        app, canvas = open_picture(s, picture)
 
         shown = {0: canvas.wait_shows(set(), "blank")}
     for number in (1, 2, 3):

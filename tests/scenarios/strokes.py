@@ -109,6 +109,15 @@ class Canvas:
                            describe=lambda: f"these points are not as expected: {last['wrong']}")
 
 
+def open_picture(s, picture):
+    """Starts the program on picture and waits for its document window;
+    returns the program and its canvas."""
+    app = s.start(picture)
+    s.wait_main_window(app)
+    s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
+    return app, Canvas(s, app)
+
+
 def differences(a, b):
     """None when two images of the canvas are equal, else where they differ."""
     diff = [(x, y) for y in range(a.height) for x in range(a.width) if a.getpixel((x, y)) != b.getpixel((x, y))]
