@@ -19,7 +19,6 @@
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
 #include "commands/ShapeSelection.h"
-#include "core/CpuFeatures.h"
 #include "engine/CMangaSelect.h"
 #include "engine/EditSteps.h"
 
@@ -37,9 +36,7 @@ constexpr int kPageW = 4961;
 constexpr int kPageH = 7016;
 
 struct TBenchDoc : TBenchController {
-
   TBenchDoc() {
-    ProbeCpuFeatures(GetCpuFeatures());
     engine.Create(kPageW, kPageH, kLayerKind32);
     view.AttachEngine(&engine);
     view.SetClientSize(1600, 1000);

@@ -4,6 +4,7 @@
 
 #include "app/CMangaSystem.h"
 #include "brush/CMangaControl.h"
+#include "core/CpuFeatures.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
@@ -13,7 +14,10 @@
 
 namespace tesk {
 
+// Probes the processor first, as the program does at start-up, so the
+// handlers run on the kernels a user's machine would choose.
 struct TBenchController {
+  bool probed = (ProbeCpuFeatures(GetCpuFeatures()), true);
   CMangaSystem system;
   CMangaAlign snap;
   CMangaEngine engine{&snap, &system};
