@@ -72,7 +72,6 @@ NRECT DrawKindStroke(CMangaBrush& renderer, CBrushInfo& brush, std::uint8_t kind
 }
 
 void BM_BrushKindStroke(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());
   const auto kind = static_cast<std::uint8_t>(state.range(0));
   // One page for every run: making it costs more than a stroke.
   static const std::unique_ptr<TKindPage> page = [] {

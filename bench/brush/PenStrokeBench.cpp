@@ -17,7 +17,6 @@ namespace {
 using namespace tesk;
 
 void DrawPenStrokes(benchmark::State& state, bool freshTiles) {
-  ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
   bench::TPenPage page;
   if (!page.Resize()) {
     state.SkipWithError("no memory for the page");

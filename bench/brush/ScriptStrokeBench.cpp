@@ -29,7 +29,6 @@ constexpr double kWidth = 40.0;
 constexpr double kMinRatio = 0.6;  // CBrushInfo::MinRatio() of the round brush
 
 void DrawStrokeOf(benchmark::State& state, CBrushInfo& brush, std::uint8_t kind) {
-  ProbeCpuFeatures(GetCpuFeatures());
   bench::TPenPage page;
   if (!page.Resize()) {
     state.SkipWithError("no memory for the page");

@@ -82,7 +82,6 @@ void Counters(benchmark::State& state) {
 }
 
 void BM_ResampleCommand(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());
   const bool dense = state.range(0) != 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -100,7 +99,6 @@ void BM_ResampleCommand(benchmark::State& state) {
 BENCHMARK(BM_ResampleCommand)->ArgName("dense")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ResampleEngine(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());
   const bool dense = state.range(0) != 0;
   bench::CBenchSystem system;
   for (auto _ : state) {

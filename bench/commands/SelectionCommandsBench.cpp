@@ -19,6 +19,7 @@
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"
 #include "commands/ShapeSelection.h"
+#include "core/CpuFeatures.h"
 #include "engine/CMangaSelect.h"
 #include "engine/EditSteps.h"
 
@@ -36,6 +37,7 @@ constexpr int kPageW = 4961;
 constexpr int kPageH = 7016;
 
 struct TBenchDoc : TBenchController {
+
   TBenchDoc() {
     engine.Create(kPageW, kPageH, kLayerKind32);
     view.AttachEngine(&engine);

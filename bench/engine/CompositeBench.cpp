@@ -14,7 +14,6 @@ using namespace tesk::bench;
 
 // Arg: layer count.
 void BM_CompositeSparsePage(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
   CBenchSystem system;
   const auto engine = SparseDocument(system, static_cast<int>(state.range(0)));
   CImage32 target(kPageWidth, kPageHeight);
@@ -31,7 +30,6 @@ BENCHMARK(BM_CompositeSparsePage)->ArgName("layers")->Arg(10)->Arg(100)->Unit(be
 // Cached samples over one 128-pixel tile after the cache is emptied:
 // one tile composite and 16384 lookups.
 void BM_CachedTileSamples(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());
   CBenchSystem system;
   const auto engine = SparseDocument(system, static_cast<int>(state.range(0)));
   const TSquare first = LayerSquares(0).front();

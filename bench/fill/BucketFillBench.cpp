@@ -18,6 +18,7 @@
 // Counters: pixels = pixels painted or in the region, points = outline points.
 #include "app/ProgramCommands.h"
 #include "bench/input/BenchController.h"
+#include "core/CpuFeatures.h"
 #include "engine/EditSteps.h"
 #include "fill/BucketFill.h"
 #include "fill/ExactFill.h"
@@ -69,6 +70,7 @@ void DrawPage(TInk ink) {
 }
 
 struct TBenchDoc : TBenchController {
+
   explicit TBenchDoc(std::int8_t kind) {
     engine.Create(kPageW, kPageH, kind);
     view.AttachEngine(&engine);

@@ -83,7 +83,6 @@ struct TPage {
 
 TPage& Page() {
   static TPage page = [] {
-    ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
     TPage p;
     p.engine = std::make_unique<CMangaEngine>(nullptr, &p.system);
     p.engine->Reset(kPageW, kPageH);
@@ -142,7 +141,6 @@ const CImageTile8& HalfMask() {
   static bool made = false;
   if (!made) {
     made = true;
-    ProbeCpuFeatures(GetCpuFeatures());
     mask.Resize(kMaskW, kMaskH);
     std::mt19937 rng(7u);
     std::int64_t covered = 0;

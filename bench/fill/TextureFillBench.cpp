@@ -46,7 +46,6 @@ namespace {
 using namespace tesk;
 
 void BM_TextureFill(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
   const bool turned = state.range(0) != 0;
   const auto tone = bench::ScreentonePixels();
   CImageTile32 texture;

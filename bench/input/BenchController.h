@@ -4,7 +4,6 @@
 
 #include "app/CMangaSystem.h"
 #include "brush/CMangaControl.h"
-#include "core/CpuFeatures.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
@@ -14,10 +13,7 @@
 
 namespace tesk {
 
-// Probes the processor first, as the program does at start-up, so the
-// handlers run on the kernels a user's machine would choose.
 struct TBenchController {
-  bool probed = (ProbeCpuFeatures(GetCpuFeatures()), true);
   CMangaSystem system;
   CMangaAlign snap;
   CMangaEngine engine{&snap, &system};

@@ -4,7 +4,9 @@
 // of 100 layers at zoom 1 in a 1920 x 1080 window. Each layer holds a
 // half-transparent block of its own, so every frame composes them all. One
 // iteration is a drag of 400 moves; the counters give the median and the
-// 99th percentile per move (the goal is a p99 under 8 ms).
+// 99th percentile per move (the goal is a p99 under 8 ms). Arg "centred":
+// 1 the centred view the program starts in, 0 the older un-centred view the
+// View menu offers.
 #include "bench/input/BenchController.h"
 #include "input/InputTypes.h"
 #include "platform_qt/CImageView.h"
@@ -53,13 +55,14 @@ struct TPointerBench : TBenchController {
   platform::TWindowHandle window = nullptr;
   bool ready = false;
 
-  TPointerBench() {
+  explicit TPointerBench(bool centred) {
     Application();
     widget = std::make_unique<QWidget>();
     widget->resize(kWindowWidth, kWindowHeight);
     widget->show();
     window = platform_qt::ToWindowHandle(widget.get());
     system.view.rulerShow = false;
+    system.view.newView = centred;
     if (!engine.Create(kA4Width, kA4Height, kLayerKind32)) return;
     for (int i = 1; i < kLayers; ++i) {
       int index = 0;
@@ -107,7 +110,7 @@ TMove ZoomPath(int i) {
 }
 
 void RunDrag(benchmark::State& state, std::uint8_t group, std::uint8_t sub, std::uint8_t keyMode, TPath path) {
-  TPointerBench t;
+  TPointerBench t(state.range(0) != 0);
   if (!t.ready) {
     state.SkipWithError("the document could not be made");
     return;
@@ -151,8 +154,26 @@ void BM_PointerMoveHandScroll(benchmark::State& state) { RunDrag(state, 6, 0, kK
 void BM_PointerMoveZoomDrag(benchmark::State& state) { RunDrag(state, 6, 3, kKeyModeZoomIn, &ZoomPath); }
 void BM_PointerMoveRectangleBand(benchmark::State& state) { RunDrag(state, 1, 0, kKeyModeNone, &SwayPath); }
 
-BENCHMARK(BM_PointerMoveHandScroll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PointerMoveZoomDrag)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PointerMoveRectangleBand)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMoveHandScroll)
+    ->ArgName("centred")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMoveZoomDrag)
+    ->ArgName("centred")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerMoveRectangleBand)
+    ->ArgName("centred")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

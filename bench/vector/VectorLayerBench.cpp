@@ -75,7 +75,6 @@ double PaintedShare(TDrawStrip&& drawStrip, TPixels&& pixels, int top) {
 }
 
 void BM_VectorLayerStrips(benchmark::State& state) {
-  ProbeCpuFeatures(GetCpuFeatures());  // the SSE2 kernels, as at program start-up
   const TVectorLayer& layer = Layer();
   CImage32 strip(kLayerWidth, kStripRows);
   strip.Fill(0);

@@ -22,7 +22,6 @@ struct TBenchView {
   std::unique_ptr<CMangaEngine> engine;
   CMangaView view;
   explicit TBenchView(double zoom) {
-    ProbeCpuFeatures(GetCpuFeatures());
     system.view.rulerShow = false;
     engine = SparseDocument(system, kViewLayers, true);
     view.AttachEngine(engine.get());
