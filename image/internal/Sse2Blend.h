@@ -257,13 +257,18 @@ template <class F>
 // quotient masked to the channel's byte is its floor in place. Where T = 0
 // (P = dA = 0), W is taken as 1: the quotient is dc and the alpha 0, which
 // is d.
+// floor(n / T) << kShift from the numerator n << kShift (n <= 255 T) and T.
+template <int kShift>
+[[gnu::always_inline]] inline __m128i ChannelQuotient(__m128 shiftedN, __m128 Tf) {
+  const __m128i q = _mm_cvttps_epi32(_mm_div_ps(shiftedN, Tf));
+  return kShift == 0 ? q : _mm_and_si128(q, Splat32(0xFFu << kShift));  // at most 255 unshifted
+}
 template <int kShift>
 [[gnu::always_inline]] inline __m128i OverChannel(__m128i d, __m128i s, __m128 Wf, __m128 Pf, __m128 Tf) {
   const __m128i m = Splat32(0xFFu << kShift);
   const __m128 dc = _mm_cvtepi32_ps(_mm_and_si128(d, m));
   const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(s, m));
-  const __m128i q = _mm_cvttps_epi32(_mm_div_ps(_mm_add_ps(_mm_mul_ps(dc, Wf), _mm_mul_ps(sc, Pf)), Tf));
-  return kShift == 0 ? q : _mm_and_si128(q, m);  // B's quotient is at most 255 already
+  return ChannelQuotient<kShift>(_mm_add_ps(_mm_mul_ps(dc, Wf), _mm_mul_ps(sc, Pf)), Tf);
 }
 [[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P, __m128i p) {
   const __m128i W = MulSmall32(_mm_sub_epi32(Splat32(0xFF), p), Alpha32(d));

@@ -373,6 +373,19 @@ void FillRow32Sse2(const TFillInfo& info, std::uint32_t* d, int n) {
   }
 }
 
+void FloorQuotientsSse2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count, int shift) {
+  const auto quotients = [&](auto quotient) {
+    for (int i = 0; i + 4 <= count; i += 4) {
+      const __m128 scale = _mm_set1_ps(static_cast<float>(1u << shift));
+      const __m128 shiftedN = _mm_mul_ps(_mm_cvtepi32_ps(Load(n + i)), scale);
+      Store(q + i, _mm_srli_epi32(quotient(shiftedN, _mm_cvtepi32_ps(Load(t + i))), shift));
+    }
+  };
+  if (shift == 16) quotients([](__m128 x, __m128 y) { return ChannelQuotient<16>(x, y); });
+  else if (shift == 8) quotients([](__m128 x, __m128 y) { return ChannelQuotient<8>(x, y); });
+  else quotients([](__m128 x, __m128 y) { return ChannelQuotient<0>(x, y); });
+}
+
 #else  // no SSE2: the plain loops with the vector rounding
 
 void BlendRow32Sse2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_t* d, int n) {
@@ -383,6 +396,9 @@ void StretchRow32Sse2(const TBltInfo32& info, const std::uint32_t* src, int w, s
   StretchRow32Scalar<true>(info, src, w, d, n, pos, step);
 }
 void FillRow32Sse2(const TFillInfo& info, std::uint32_t* d, int n) { FillRow32Scalar(info, d, n); }
+void FloorQuotientsSse2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count, int) {
+  for (int i = 0; i < count; ++i) q[i] = n[i] / t[i];
+}
 
 #endif
 
