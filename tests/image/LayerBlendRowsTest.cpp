@@ -144,32 +144,40 @@ TEST(LayerBlendRows, EveryLengthStartAndOpacityMatchesTheReference) {
   EXPECT_EQ(compared, 2 * 256 * 68);
 }
 
-// Every pair of source and target alpha: rows of 256 pixels with one side's
-// alpha fixed and the other's stepping 0 .. 255, so that each pair meets the
-// fixed side's uniform blocks (the shortcuts of a clear or opaque source or
-// target) and the stepping side's mixed ones (the division of source-over).
+// Every pair of source and target alpha, each in three kinds of block: one
+// side's alpha fixed over the row and the other's stepping 0 .. 255 (the
+// shortcuts of a clear or opaque source or target), and both sides mixed,
+// the fixed alpha and the stepping one on the even pixels and others
+// between (the division of source-over, with lanes where T = 0 among them).
 TEST(LayerBlendRows, EveryAlphaPairMatchesTheReference) {
   TLayerRows rows(1216);
-  constexpr int kRow = 256;
+  constexpr unsigned kRow = 512;
   std::vector<std::uint32_t> src(kRow), dst(kRow);
   int compared = 0;
   for (const int op : kLayerOps) {
     for (const unsigned opacity : {255u, 254u, 129u, 128u, 2u, 1u}) {
       for (unsigned fixed = 0; fixed <= 255; ++fixed) {
-        for (const bool sourceFixed : {true, false}) {
+        for (const int arrangement : {0, 1, 2}) {
           for (unsigned j = 0; j < kRow; ++j) {
-            src[j] = rows.Colour() | (sourceFixed ? fixed : j) << 24;
-            dst[j] = rows.Colour() | (sourceFixed ? j : fixed) << 24;
+            const unsigned step = j % 256;
+            unsigned sA = fixed, dA = step;  // 0: the source fixed
+            if (arrangement == 1) sA = step, dA = fixed;
+            if (arrangement == 2) {
+              sA = j % 2 == 0 ? fixed : (fixed + 128 + j) & 0xFFu;
+              dA = j % 2 == 0 ? j / 2 : (j * 53) & 0xFFu;
+            }
+            src[j] = rows.Colour() | sA << 24;
+            dst[j] = rows.Colour() | dA << 24;
           }
-          SCOPED_TRACE(::testing::Message() << "op " << op << " opacity " << opacity << (sourceFixed ? " source" : " target")
-                                            << " alpha " << fixed);
-          ASSERT_TRUE(PathsMatchReference(LayerInfo(op, opacity), src, 0, dst, 0, kRow));
+          SCOPED_TRACE(::testing::Message() << "op " << op << " opacity " << opacity << " alpha " << fixed
+                                            << " arrangement " << arrangement);
+          ASSERT_TRUE(PathsMatchReference(LayerInfo(op, opacity), src, 0, dst, 0, static_cast<int>(kRow)));
           ++compared;
         }
       }
     }
   }
-  EXPECT_EQ(compared, 2 * 6 * 256 * 2);
+  EXPECT_EQ(compared, 2 * 6 * 256 * 3);
 }
 
 // Every pair of target and source channel values in each of B, G and R under
