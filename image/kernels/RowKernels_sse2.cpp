@@ -54,8 +54,8 @@ void RunSampled(const std::uint32_t* src, int w, std::uint32_t* d, int n, std::i
 //
 // kFull: o = 255, where e = div255(sA o) is sA itself, and an opaque source
 // is the result (op 25) or gives its colour (op 12). The rows run eight
-// pixels per step because most of a layer's eight-pixel runs are all clear
-// or all opaque: one test of the source skips or stores them.
+// pixels per step because a layer's clear and opaque parts come in runs:
+// one test of eight source pixels skips or stores them.
 
 // Paint4 on eight pixels, two blocks: the weights of all eight are formed
 // once in 16-bit lanes [e0 .. e7] and unpacked to each block's even lanes
