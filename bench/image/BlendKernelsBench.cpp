@@ -71,6 +71,12 @@ BENCHMARK(BM_BlendRow32OverMixedTarget)->ArgName("level")->Arg(3)->Arg(0);
 // The layer blends through one path's table, so the SSE2 loops and their
 // AVX2 widening compare in one run. Args: path (2 SSE2, 3 AVX2), op,
 // opacity, target (0 opaque, 1 mixed alpha, restored from a copy each time).
+// Ours blends straight alpha with its own exact rounding: onto the opaque
+// row op 12 (paint, target alpha kept) and op 25 (source-over) both lerp
+// each channel by the source alpha, and onto the mixed row op 25 divides
+// by the resulting alpha. The pixman twins, on the same rows premultiplied,
+// at its SSE2 level: BM_PixmanComposite32/op:3 (OVER onto the opaque row,
+// not restored either) and BM_PixmanOverMixedTarget.
 void BM_BlendRow32Path(benchmark::State& state) {
   const auto path = static_cast<TKernelPath>(state.range(0));
   const TRowKernels32& kernels = GetRowKernels32(path);

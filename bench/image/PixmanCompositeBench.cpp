@@ -37,6 +37,10 @@ TImage RowImage(pixman_format_code_t format, void* bits, int bytesPerPixel) {
 void Finish(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kRowPixels); }
 
 // Arg: pixman op (PIXMAN_OP_OVER, PIXMAN_OP_MULTIPLY) onto an opaque row.
+// OVER is the twin of BM_BlendRow32Path op 12 and op 25 onto the opaque row:
+// the same source pixels premultiplied, the same target row, composited in
+// place and not restored; pixman takes its SSE2 path (Debian's has none
+// wider).
 void BM_PixmanComposite32(benchmark::State& state) {
   std::vector<std::uint32_t> src = Premultiplied(PixelRow(TAlphaMix::Mixed, 1));
   std::vector<std::uint32_t> dst = PixelRow(TAlphaMix::Opaque, 2);
@@ -52,7 +56,9 @@ void BM_PixmanComposite32(benchmark::State& state) {
 }
 BENCHMARK(BM_PixmanComposite32)->ArgName("op")->Arg(PIXMAN_OP_OVER)->Arg(PIXMAN_OP_MULTIPLY);
 
-// OVER onto a row with mixed alpha, restored from a copy each time.
+// OVER onto a row with mixed alpha, restored from a copy each time: the
+// twin of BM_BlendRow32Path op 25 with mixed:1 (the same rows, premultiplied;
+// premultiplied OVER needs no division by the resulting alpha).
 void BM_PixmanOverMixedTarget(benchmark::State& state) {
   std::vector<std::uint32_t> src = Premultiplied(PixelRow(TAlphaMix::Mixed, 1));
   const std::vector<std::uint32_t> original = Premultiplied(PixelRow(TAlphaMix::Mixed, 3));

@@ -71,6 +71,12 @@ void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* src, std::uint3
 // the tests prove that division over every divisor.
 void FloorQuotientsAvx2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count);
 
+// floor(n[i] / t[i]) by the division of Over4 (Sse2Blend.h) for a channel
+// kept shift bits up (0, 8 or 16), for 0 <= n[i] <= 255 t[i] and 1 <= t[i]
+// <= 65279; count a multiple of 4. Lets the tests prove that division over
+// every divisor.
+void FloorQuotientsSse2(const std::uint32_t* n, const std::uint32_t* t, std::uint32_t* q, int count, int shift);
+
 // BlendPixelRow32 (BlendPixelKernels_scalar.cpp, BlendPixelKernels_sse2.cpp):
 // the same numbers on both paths.
 void BlendPixelRow32Scalar(const std::uint32_t* src, std::uint32_t* dst, int count, unsigned opacity);

@@ -9,6 +9,11 @@
 // A per-pixel weight is kept in the low byte of its pixel's 32-bit lane
 // ("w32": [w0 | w1 | w2 | w3]) and spread over the pixel's 16-bit lanes:
 //   SpreadLo(w32): [w0 w0 w0 w0 | w1 w1 w1 w1]   SpreadHi(w32): [w2 ... | w3 ...]
+// The layer blends split the bytes by parity instead, so that one shift
+// spreads a pixel's weight over both of its lanes and one pack of each kind
+// rejoins them:
+//   Even(v): [B0 R0 | B1 R1 | B2 R2 | B3 R3]   Odd(v): [G0 A0 | G1 A1 | ...]
+//   Weight16(w32): [w0 w0 | w1 w1 | w2 w2 | w3 w3]
 // Products of two bytes (at most 65025) fit an unsigned 16-bit lane; every
 // sum below is bounded where it is formed. The cores are forced inline: a
 // call per four pixels would cost as much as the blend. Alpha lanes are computed along
@@ -102,18 +107,6 @@ namespace tesk::internal::sse2 {
   return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(Splat16(256), e16)), _mm_mullo_epi16(s16, e16)),
                         8);
 }
-// div255(d (255 - e) + s e); at most 65025.
-[[gnu::always_inline]] inline __m128i Lerp255_16(__m128i d16, __m128i s16, __m128i e16) {
-  return Div255(_mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(Splat16(255), e16)), _mm_mullo_epi16(s16, e16)));
-}
-// Op 12 (PaintPx) between its ends: min(255, ShiftRounded(s (e + 1) +
-// d (255 - e) + 2)); x <= 65282. Paint4 handles e = 0 and e = 255.
-[[gnu::always_inline]] inline __m128i PaintBetween16(__m128i d16, __m128i s16, __m128i e16) {
-  const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, _mm_add_epi16(e16, Splat16(1))),
-                                                _mm_mullo_epi16(d16, _mm_sub_epi16(Splat16(255), e16))),
-                                  Splat16(2));
-  return ShiftRoundedSat(x);
-}
 // The vector multiply by e (MultiplyAlphaVector); e = 0 and a white source
 // give d by the formula itself. x = s (e + 1) + 255 (255 - e) + 2 is
 // computed as 65027 + s + (s - 255) e: the 16-bit lanes wrap, but x itself
@@ -127,6 +120,52 @@ namespace tesk::internal::sse2 {
 [[gnu::always_inline]] inline __m128i AddShift16(__m128i d16, __m128i s16, __m128i e16) {
   return _mm_add_epi16(d16, _mm_srli_epi16(_mm_mullo_epi16(s16, e16), 8));
 }
+
+// --- Even and odd lanes ---
+
+[[gnu::always_inline]] inline __m128i Even(__m128i v) { return _mm_and_si128(v, Splat32(0x00FF00FFu)); }
+[[gnu::always_inline]] inline __m128i Odd(__m128i v) { return _mm_srli_epi16(v, 8); }
+[[gnu::always_inline]] inline __m128i Weight16(__m128i w32) { return _mm_or_si128(w32, _mm_slli_epi32(w32, 16)); }
+// Even and odd lanes of at most 255 joined back into pixels.
+[[gnu::always_inline]] inline __m128i Join(__m128i even, __m128i odd) { return _mm_or_si128(even, _mm_slli_epi16(odd, 8)); }
+// Even and odd lanes of at most 32767 joined back into pixels, each clamped to 255:
+//   packus(even, odd): [B0 R0 B1 R1 B2 R2 B3 R3 | G0 A0 G1 A1 G2 A2 G3 A3],
+//   then its halves interleaved byte by byte: [B0 G0 R0 A0 | B1 G1 R1 A1 | ...]
+[[gnu::always_inline]] inline __m128i JoinClamped(__m128i even, __m128i odd) {
+  const __m128i packed = _mm_packus_epi16(even, odd);
+  return _mm_unpacklo_epi8(packed, _mm_shuffle_epi32(packed, 0xEE));
+}
+
+// div255(d ie + s e) per lane with ie = 255 - e; at most 65025.
+[[gnu::always_inline]] inline __m128i Lerp255Lanes(__m128i d16, __m128i s16, __m128i e16, __m128i ie16) {
+  return Div255(_mm_add_epi16(_mm_mullo_epi16(d16, ie16), _mm_mullo_epi16(s16, e16)));
+}
+// div255(d (255 - e) + s e) on B, G, R by the weight word e32; the alpha
+// bytes come out as the same lerp of the alphas.
+[[gnu::always_inline]] inline __m128i Lerp255Colour4(__m128i d, __m128i s, __m128i e32) {
+  const __m128i e16 = Weight16(e32);
+  const __m128i ie16 = _mm_xor_si128(e16, Splat16(255));
+  return Join(Lerp255Lanes(Even(d), Even(s), e16, ie16), Lerp255Lanes(Odd(d), Odd(s), e16, ie16));
+}
+
+// Op 12 (PaintPx) per lane: ShiftRounded(s a + d b + 2) <= 256 with the
+// weights of PaintWeights.
+[[gnu::always_inline]] inline __m128i PaintLanes(__m128i d16, __m128i s16, __m128i a16, __m128i b16) {
+  const __m128i x = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s16, a16), _mm_mullo_epi16(d16, b16)), Splat16(2));
+  return _mm_mulhi_epu16(x, Splat16(257));
+}
+// The weights of op 12 from e <= 255 per 16-bit lane. Between the ends a =
+// e + 1 and b = 255 - e give PaintRounded; at e = 0, a = 0 and b = 255 give
+// ShiftRounded(255 d + 2) = d, and at e = 255, a = 255 and b = 0 give s the
+// same way, so one formula serves every lane. The byte add saturates e + 1
+// at 255; the mask clears e = 0.
+[[gnu::always_inline]] inline void PaintWeights(__m128i e16, __m128i& a16, __m128i& b16) {
+  a16 = _mm_and_si128(_mm_adds_epu8(e16, Splat16(1)), _mm_cmpgt_epi16(e16, _mm_setzero_si128()));
+  b16 = _mm_xor_si128(e16, Splat16(255));
+}
+// The odd lanes' weights: the alpha lanes weighted a = 0, b = 255 keep the target's alpha.
+[[gnu::always_inline]] inline __m128i OddA(__m128i a16) { return _mm_and_si128(a16, Splat32(0x0000FFFFu)); }
+[[gnu::always_inline]] inline __m128i OddB(__m128i b16) { return _mm_or_si128(b16, Splat32(0x00FF0000u)); }
 
 // f(d16, s16, w16) on both halves, packed; w16 from the weight word w32.
 template <class F>
@@ -147,13 +186,12 @@ template <class F>
 
 [[gnu::always_inline]] inline __m128i Normal4(__m128i d, __m128i s, __m128i a32) { return KeepAlpha(d, PerHalf(d, s, a32, Normal16)); }
 [[gnu::always_inline]] inline __m128i Lerp256x4(__m128i d, __m128i s, __m128i e32) { return KeepAlpha(d, PerHalf(d, s, e32, Lerp256_16)); }
-[[gnu::always_inline]] inline __m128i Lerp255x4(__m128i d, __m128i s, __m128i e32) { return KeepAlpha(d, PerHalf(d, s, e32, Lerp255_16)); }
-// Op 12 (PaintPx): e = 0 keeps d, e = 255 takes B, G, R of s.
+[[gnu::always_inline]] inline __m128i Lerp255x4(__m128i d, __m128i s, __m128i e32) { return KeepAlpha(d, Lerp255Colour4(d, s, e32)); }
+// Op 12 (PaintPx): e = 0 keeps d, e = 255 takes B, G, R of s; alpha of d.
 [[gnu::always_inline]] inline __m128i Paint4(__m128i d, __m128i s, __m128i e32) {
-  __m128i r = PerHalf(d, s, e32, PaintBetween16);
-  const __m128i top = Equal32(e32, 255), none = Equal32(e32, 0);
-  if (LaneBits(_mm_or_si128(top, none)) != 0) r = Select(none, d, Select(top, s, r));
-  return KeepAlpha(d, r);
+  __m128i a16, b16;
+  PaintWeights(Weight16(e32), a16, b16);
+  return JoinClamped(PaintLanes(Even(d), Even(s), a16, b16), PaintLanes(Odd(d), Odd(s), OddA(a16), OddB(b16)));
 }
 [[gnu::always_inline]] inline __m128i MultiplyAlpha4(__m128i d, __m128i s, __m128i e32) {
   return KeepAlpha(d, PerHalf(d, s, e32, MultiplyAlpha16));
@@ -208,33 +246,40 @@ template <class F>
 [[gnu::always_inline]] inline __m128i EraseAlpha4(__m128i d, __m128i e32) { return _mm_subs_epu8(d, _mm_slli_epi32(e32, 24)); }
 
 // BlendPixelOver of s with effective alpha product P (sA x o, per lane,
-// <= 65025) onto d. In 32-bit lanes: D = 255 dA, p = div255(P), T = P + D -
-// p dA <= 65279, W = (255 - p) dA; each channel (dc W + sc P) / T. The
-// numerator is at most 255 T < 2^24, so it is exact in a float, and the
-// correctly rounded quotient truncates to the integer quotient: its distance
-// below the next integer is at least 1 / T > 1.5e-5, more than half an ulp
-// (7.7e-6) of any value below 256. Lanes with T = 0 keep d.
-inline __m128i Over4(__m128i d, __m128i s, __m128i P) {
-  const __m128i ff = Splat32(0xFF);
-  const __m128i dA = Alpha32(d);
-  const __m128i D = _mm_sub_epi32(_mm_slli_epi32(dA, 8), dA);
-  const __m128i p = Div255x32(P);
-  const __m128i T = _mm_sub_epi32(_mm_add_epi32(P, D), MulSmall32(p, dA));
-  const __m128i W = MulSmall32(_mm_sub_epi32(ff, p), dA);
-  const __m128i none = _mm_cmpeq_epi32(T, _mm_setzero_si128());
-  const __m128 Tf = _mm_cvtepi32_ps(_mm_or_si128(T, _mm_and_si128(none, Splat32(1))));
-  const __m128 Wf = _mm_cvtepi32_ps(W);
-  const __m128 Pf = _mm_cvtepi32_ps(P);
-  const auto channel = [&](int shift) {
-    const __m128 dc = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(d, shift), ff));
-    const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(s, shift), ff));
-    const __m128 num = _mm_add_ps(_mm_mul_ps(dc, Wf), _mm_mul_ps(sc, Pf));
-    return _mm_slli_epi32(_mm_cvttps_epi32(_mm_div_ps(num, Tf)), shift);
-  };
-  const __m128i r = _mm_or_si128(_mm_or_si128(channel(0), channel(8)),
-                                 _mm_or_si128(channel(16), _mm_slli_epi32(Div255x32(T), 24)));
-  return Select(none, d, r);
+// <= 65025) and p = div255(P) onto d. In 32-bit lanes: W = (255 - p) dA,
+// T = P + W = P + 255 dA - p dA <= 65279; each channel (dc W + sc P) / T,
+// alpha div255(T). The numerator is at most 255 T < 2^24, so it is exact in
+// a float, and the correctly rounded quotient truncates to the integer
+// quotient: its distance below the next integer is at least 1 / T > 1.5e-5,
+// more than half an ulp (7.7e-6) of any value below 256. G and R stay in
+// place as multiples of 256 and 65536: every product, sum and quotient is
+// then the B one's times a power of two, as exact, and the truncated
+// quotient masked to the channel's byte is its floor in place. Where T = 0
+// (P = dA = 0), W is taken as 1: the quotient is dc and the alpha 0, which
+// is d.
+// floor(n / T) << kShift from the numerator n << kShift (n <= 255 T) and T.
+template <int kShift>
+[[gnu::always_inline]] inline __m128i ChannelQuotient(__m128 shiftedN, __m128 Tf) {
+  const __m128i q = _mm_cvttps_epi32(_mm_div_ps(shiftedN, Tf));
+  return kShift == 0 ? q : _mm_and_si128(q, Splat32(0xFFu << kShift));  // at most 255 unshifted
 }
+template <int kShift>
+[[gnu::always_inline]] inline __m128i OverChannel(__m128i d, __m128i s, __m128 Wf, __m128 Pf, __m128 Tf) {
+  const __m128i m = Splat32(0xFFu << kShift);
+  const __m128 dc = _mm_cvtepi32_ps(_mm_and_si128(d, m));
+  const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(s, m));
+  return ChannelQuotient<kShift>(_mm_add_ps(_mm_mul_ps(dc, Wf), _mm_mul_ps(sc, Pf)), Tf);
+}
+[[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P, __m128i p) {
+  const __m128i W = MulSmall32(_mm_sub_epi32(Splat32(0xFF), p), Alpha32(d));
+  const __m128 Pf = _mm_cvtepi32_ps(P);
+  const __m128 Wf = _mm_max_ps(_mm_cvtepi32_ps(W), _mm_sub_ps(_mm_set1_ps(1.0f), Pf));
+  const __m128 Tf = _mm_add_ps(Pf, Wf);
+  const __m128i alpha = _mm_slli_epi32(Div255x32(_mm_add_epi32(P, W)), 24);
+  return _mm_or_si128(_mm_or_si128(OverChannel<0>(d, s, Wf, Pf, Tf), OverChannel<8>(d, s, Wf, Pf, Tf)),
+                      _mm_or_si128(OverChannel<16>(d, s, Wf, Pf, Tf), alpha));
+}
+[[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P) { return Over4(d, s, P, Div255x32(P)); }
 
 // BlendPixelOverOpaque on a half: e = 0 keeps d.
 [[gnu::always_inline]] inline __m128i OverOpaque16(__m128i d16, __m128i s16, __m128i e16) {

@@ -88,8 +88,8 @@ using V = __m256i;
   return _mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16),
                           _mm256_mullo_epi16(_mm256_sub_epi16(s16, d16), e16));
 }
-// min(255, ShiftRounded(s (e + 1) + d (255 - e) + 2)), as PaintBetween16;
-// the sum is at most 65282.
+// min(255, ShiftRounded(s (e + 1) + d (255 - e) + 2)), op 12 between its
+// ends; the sum is at most 65282.
 [[gnu::always_inline]] inline V PaintBetween16(V d16, V s16, V e16) {
   return ShiftRoundedSat(_mm256_add_epi16(Mix16(d16, s16, e16), _mm256_add_epi16(s16, Splat16(2))));
 }
@@ -101,7 +101,7 @@ template <V (*F)(V, V, V)>
   return Pack16(F(Lo16(d), Lo16(s), SpreadLo(w32)), F(Hi16(d), Hi16(s), SpreadHi(w32)));
 }
 
-// Lerp255_16 of the SSE2 cores on the channel pairs [dc sc] of ds with the weights [255 - e, e]
+// Lerp255Lanes of the SSE2 cores on the channel pairs [dc sc] of ds with the weights [255 - e, e]
 // of w16: the weights are unsigned bytes and the channels, biased by -128,
 // signed ones, so the multiply-add gives the mix less 128 x 255 (-32640 ..
 // 32385, clear of its saturation), and adding that back gives the mix.
