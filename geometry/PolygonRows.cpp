@@ -513,7 +513,8 @@ struct TSpanCoverage {
 
 // Written in place: a returned record read back whole would stall on its
 // fields' separate stores.
-void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v, bool antialias) {
+[[gnu::always_inline]] inline void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v,
+                                                bool antialias) {
   c = TSpanCoverage{};
   c.v = v;
   if (!antialias) {
@@ -538,64 +539,100 @@ void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v,
   c.lastValue = w.last < width ? v * w.lastWeight / 255 : v;
 }
 
+// The pixels of a plain colour from the four spans' coverage. When every
+// sub-row has a span and each starts before any ends, the row is three
+// runs: the columns where the starts lie, those that every sub-row covers
+// inside its ends (weight v, the colour itself for v = 255 and an opaque
+// colour), and the columns where the ends lie; only the end columns are
+// scored. Any other row is scored column by column.
+void BlendConvexPixels(std::uint32_t* row, const std::array<TSpanCoverage, 4>& cover, int from, int to,
+                       std::uint32_t color) {
+  const auto average = [&](int x) {
+    return (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
+  };
+  int minFirst = cover[0].first, maxFirst = minFirst, minLast = cover[0].last, maxLast = minLast;
+  bool nonEmpty = true;
+#pragma GCC unroll 4
+  for (const TSpanCoverage& c : cover) {
+    nonEmpty = nonEmpty && c.first <= c.last;
+    minFirst = std::min(minFirst, c.first);
+    maxFirst = std::max(maxFirst, c.first);
+    minLast = std::min(minLast, c.last);
+    maxLast = std::max(maxLast, c.last);
+  }
+  if (!nonEmpty || maxFirst >= minLast) {
+    for (int x = from; x <= to; ++x) {
+      const unsigned a = average(x);
+      if (a != 0) BlendAveraged(row[x], color, a);
+    }
+    return;
+  }
+  // Left of every end: a sub-row gives 0 before its first column, its first
+  // value there and v after it; right of every start, v before its last
+  // column, its last value there and 0 after it.
+  const unsigned v = cover[0].v;
+  for (int x = minFirst; x <= maxFirst; ++x) {
+    unsigned sum = 0;
+#pragma GCC unroll 4
+    for (const TSpanCoverage& c : cover) sum += (x > c.first ? v : 0) + (x == c.first ? c.firstValue : 0);
+    if (sum >> 2 != 0) BlendAveraged(row[x], color, sum >> 2);
+  }
+  if (v == 255 && (color >> 24) == 255) {
+    StoreRun(row, minLast, maxFirst + 1, minLast - 1, color);
+  } else if (v != 0) {
+    for (int x = maxFirst + 1; x < minLast; ++x) BlendAveraged(row[x], color, v);
+  }
+  for (int x = minLast; x <= maxLast; ++x) {
+    unsigned sum = 0;
+#pragma GCC unroll 4
+    for (const TSpanCoverage& c : cover) sum += (x < c.last ? v : 0) + (x == c.last ? c.lastValue : 0);
+    if (sum >> 2 != 0) BlendAveraged(row[x], color, sum >> 2);
+  }
+}
+
 // Rows whose four sub-rows have two crossings each (ellipses, rectangles,
-// convex outlines): the averaged coverage is worked out column by column
-// from the four spans, without the coverage buffer, and the columns every
-// sub-row covers fully take an opaque colour as one run, as the general
-// path's interior runs do.
+// convex outlines): the averaged coverage is worked out from the four spans
+// without the coverage buffer, run by run between the columns where it
+// changes (pixel by pixel under a fill, or with interior runs turned off).
 template <bool kNonZero>
 void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
-               const std::array<CScanCrossingList, 4>& crossings, bool runs) {
+               const std::array<CScanCrossingList, 4>& crossings) {
   const int width = target.GetWidth();
   std::uint32_t* row = target.GetPtr(0, y);
   TRowExtent extent;
   CRowTouch touch(width);
   std::array<TSpanCoverage, 4> cover{};
-  TColumnRun full{};
-  bool anyFull = runs;
+#pragma GCC unroll 4
   for (std::size_t s = 0; s < crossings.size(); ++s) {
     const double x0 = crossings[s][0].x, x1 = crossings[s][1].x;
-    if (x0 == x1) {
-      anyFull = false;
-      continue;
-    }
+    if (x0 == x1) continue;
     extent.Grow(x0, x1);
     if (!info.antialias) extent.RaiseTo(WholePixels(x0, x1).last);
     if constexpr (kNonZero) touch.Add(x0, x1);
     SpanCoverage(cover[s], x0, x1, width, opacity, info.antialias);
-    const TColumnRun r = FullColumns(x0, x1, width);
-    if (s == 0) full = r;
-    else full = TColumnRun{std::max(full.first, r.first), std::min(full.last, r.last)};
   }
-  anyFull = anyFull && full.first <= full.last;
   if (!extent.any) {
     touch.Flush(info.touched, y);
     return;
   }
   const int x0 = std::clamp(extent.minX, 0, width - 1);
   const int x1 = std::clamp(extent.maxX, 0, width - 1);
+  if (!info.filler && InteriorRunsEnabled()) {
+    BlendConvexPixels(row, cover, x0, x1, color);
+    touch.Flush(info.touched, y, x0, x1);
+    return;
+  }
   const auto average = [&](int x) {
     return (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
   };
-  const auto blend = [&](int from, int to) {
-    if (info.filler) {
-      BlendFillerPixels(row, y, from, to, *info.filler, average,
-                        [](std::uint32_t& p, std::uint32_t src, unsigned a) { BlendAveraged(p, src, a); });
-      return;
-    }
-    for (int x = from; x <= to; ++x) {
+  if (info.filler) {
+    BlendFillerPixels(row, y, x0, x1, *info.filler, average,
+                      [](std::uint32_t& p, std::uint32_t src, unsigned a) { BlendAveraged(p, src, a); });
+  } else {
+    for (int x = x0; x <= x1; ++x) {
       const unsigned a = average(x);
       if (a != 0) BlendAveraged(row[x], color, a);
     }
-  };
-  if (anyFull && full.first <= x1 && full.last >= x0) {
-    const int first = std::max(full.first, x0);
-    const int last = std::min(full.last, x1);
-    blend(x0, first - 1);
-    StoreRun(row, width, first, last, color);
-    blend(last + 1, x1);
-  } else {
-    blend(x0, x1);
   }
   touch.Flush(info.touched, y, x0, x1);
 }
@@ -605,9 +642,9 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
              std::uint8_t opacity, TShapeFillInfo& info) {
   if (!RowInside(target, y) || !CoverageFits(coverage, target, 4)) return;
   std::array<CScanCrossingList, 4>& crossings = state.crossings;
-  for (std::size_t s = 0; s < crossings.size(); ++s) {
-    state.scanner.Collect(y + kSubRowOffsets[s], crossings[s]);
-    if (HasOddCount(crossings[s])) return;
+  state.scanner.CollectRows(y, kSubRowOffsets, crossings);
+  for (const CScanCrossingList& c : crossings) {
+    if (HasOddCount(c)) return;
   }
   const int width = target.GetWidth();
   // Interior runs only where the per-pixel result is the colour itself:
@@ -632,7 +669,7 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
     touch.Flush(info.touched, y, std::clamp(extent.minX, 0, width - 1), std::clamp(extent.maxX, 0, width - 1));
   };
   if (convex) {
-    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings, runs);
+    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings);
     return;
   }
   TRuns& full = state.runs[0];
