@@ -200,7 +200,7 @@ inline bool SpanWeights(double x0, double x1, int width, TSpanWeights& w) {
 
 // BlendSpanAA8 of the value v at op opacity 255 for x0 < x1, in line: the
 // end pixels blended by their weights, the inside stored.
-inline void CoverageSpanAA(std::uint8_t* row, int width, double x0, double x1, unsigned v) {
+[[gnu::always_inline]] inline void CoverageSpanAA(std::uint8_t* row, int width, double x0, double x1, unsigned v) {
   TSpanWeights w;
   if (!SpanWeights(x0, x1, width, w)) return;
   if (w.first == w.last) {
@@ -224,9 +224,10 @@ inline void CoverageRun(std::uint8_t* row, int width, TPixelRun run, std::uint8_
 }
 
 // Paints one span into coverage row s at the opacity (the coverage value).
-void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1, std::uint8_t opacity, bool antialias,
-                       TRowExtent& extent) {
-  extent.Grow(x0, x1);
+// The caller grows the extent by the span's ends; a whole-pixel run that
+// reaches past them raises it here.
+[[gnu::always_inline]] inline void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1,
+                                                     std::uint8_t opacity, bool antialias, TRowExtent& extent) {
   std::uint8_t* row = coverage.GetPtr(0, s);
   const int width = coverage.GetWidth();
   if (antialias) {
@@ -278,7 +279,6 @@ inline TColumnRun FullColumns(double x0, double x1, int width) {
 // every other column gets the weight the whole span gives it.
 void PaintFullCoverageSpanAround(CImage8& coverage, int s, double x0, double x1, bool antialias,
                                  TRowExtent& extent, std::span<const TColumnRun> full) {
-  extent.Grow(x0, x1);
   const int width = coverage.GetWidth();
   std::uint8_t* row = coverage.GetPtr(0, s);
   const TColumnRun inside = FullColumns(x0, x1, width);
@@ -334,6 +334,34 @@ int BlockKind(const std::array<std::uint8_t*, 4>& cov, int x) {
   (void)cov;
   (void)x;
   return 0;
+#endif
+}
+
+// The averages (c0 + c1 + c2 + c3) >> 2 of the 16 columns from x of the
+// four coverage rows, which are cleared there.
+inline void TakeAverages(const std::array<std::uint8_t*, 4>& cov, int x, std::array<std::uint8_t, 16>& out) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lo = zero, hi = zero;
+  for (std::uint8_t* c : cov) {
+    auto* p = reinterpret_cast<__m128i*>(c + x);
+    const __m128i v = _mm_loadu_si128(p);
+    lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+    hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+    _mm_storeu_si128(p, zero);
+  }
+  // Sums up to 1020 >> 2 fit a byte.
+  const __m128i avg = _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), avg);
+#else
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    unsigned sum = 0;
+    for (std::uint8_t* c : cov) {
+      sum += c[x + static_cast<int>(i)];
+      c[x + static_cast<int>(i)] = 0;
+    }
+    out[i] = static_cast<std::uint8_t>(sum >> 2);
+  }
 #endif
 }
 
@@ -442,6 +470,16 @@ void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TR
     if (filler) {
       BlendFillerPixels(row, y, from, to, *filler, take, blend);
       return;
+    }
+    if (rows == 4) {
+      std::array<std::uint8_t, 16> weights;
+      for (; from + 15 <= to; from += 16) {
+        TakeAverages(cov, from, weights);
+        for (int i = 0; i < 16; ++i) {
+          const unsigned a = weights[static_cast<std::size_t>(i)];
+          if (a != 0) BlendAveraged(row[from + i], color, a);
+        }
+      }
     }
     for (int x = from; x <= to; ++x) {
       const unsigned a = take(x);
@@ -688,13 +726,26 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
       if (full.empty()) break;
     }
   }
+  // The spans of a sub-row ascend, so its first start and last end grow
+  // the extent and `touched` as all its spans would (both keep the least
+  // start and the greatest end, rounded monotonically).
   for (std::size_t s = 0; s < crossings.size(); ++s) {
     const int sub = static_cast<int>(s);
-    ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) {
+    bool any = false;
+    double first = 0.0, last = 0.0;
+    ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) __attribute__((always_inline)) {
+      if (!any) first = x0;
+      any = true;
+      last = x1;
+      // Whole-pixel runs may raise the extent past the span, which a later
+      // first growth would undo.
+      if (!info.antialias) extent.Grow(x0, x1);
       if (!full.empty()) PaintFullCoverageSpanAround(coverage, sub, x0, x1, info.antialias, extent, full);
       else PaintCoverageSpan(coverage, sub, x0, x1, opacity, info.antialias, extent);
-      if constexpr (kNonZero) touch.Add(x0, x1);
     });
+    if (!any) continue;
+    extent.Grow(first, last);
+    if constexpr (kNonZero) touch.Add(first, last);
   }
   finish(full);
 }
@@ -741,6 +792,7 @@ void FillRowNonZero(TRowState& state, CImage32& target, CImage8& coverage, int y
   CRowTouch touch(width);
   ForEachSpan<true>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (!direct) {
+      extent.Grow(x0, x1);
       PaintCoverageSpan(coverage, 0, x0, x1, opacity, info.antialias, extent);
     } else if (info.filler) {
       // Whole pixels, whatever `antialias` says: every pixel from trunc(x0)
