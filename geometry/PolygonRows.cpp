@@ -123,10 +123,10 @@ public:
     AddRow(touched, y, std::min({x0, x1, minX_, maxX_}), std::max({x0, x1, minX_, maxX_}));
   }
 
-private:
   // What AddPoint(lo, y) and AddPoint(hi, y) give, in one union.
   static void AddRow(NRECT& touched, int y, int lo, int hi) { touched.Union(NRECT(lo, y, hi - lo + 1, 1)); }
 
+private:
   int width_;
   bool any_ = false;
   int minX_ = 0;
@@ -142,9 +142,18 @@ void StoreRun(std::uint32_t* row, int width, int first, int last, std::uint32_t 
   std::uint32_t* const end = row + last + 1;
 #if defined(__SSE2__)
   const __m128i c = _mm_set1_epi32(static_cast<int>(color));
-  for (; p + 8 <= end; p += 8) {
+  for (; p + 16 <= end; p += 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), c);
+  }
+  // The last 4 .. 15 pixels as four-pixel stores, the final one ending
+  // at the run's end (overlapping its neighbour, with the same colour).
+  if (end - p >= 4) {
+    for (; p + 4 < end; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), c);
+    return;
   }
 #endif
   for (; p < end; ++p) *p = color;
@@ -577,42 +586,30 @@ struct TSpanCoverage {
   c.lastValue = w.last < width ? v * w.lastWeight / 255 : v;
 }
 
-// The pixels of a plain colour from the four spans' coverage. When every
-// sub-row has a span and each starts before any ends, the row is three
-// runs: the columns where the starts lie, those that every sub-row covers
-// inside its ends (weight v, the colour itself for v = 255 and an opaque
-// colour), and the columns where the ends lie; only the end columns are
-// scored. Any other row is scored column by column.
-void BlendConvexPixels(std::uint32_t* row, const std::array<TSpanCoverage, 4>& cover, int from, int to,
-                       std::uint32_t color) {
-  const auto average = [&](int x) {
-    return (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
-  };
-  int minFirst = cover[0].first, maxFirst = minFirst, minLast = cover[0].last, maxLast = minLast;
-  bool nonEmpty = true;
-#pragma GCC unroll 4
-  for (const TSpanCoverage& c : cover) {
-    nonEmpty = nonEmpty && c.first <= c.last;
-    minFirst = std::min(minFirst, c.first);
-    maxFirst = std::max(maxFirst, c.first);
-    minLast = std::min(minLast, c.last);
-    maxLast = std::max(maxLast, c.last);
-  }
-  if (!nonEmpty || maxFirst >= minLast) {
-    for (int x = from; x <= to; ++x) {
-      const unsigned a = average(x);
-      if (a != 0) BlendAveraged(row[x], color, a);
-    }
-    return;
-  }
-  // Left of every end: a sub-row gives 0 before its first column, its first
-  // value there and v after it; right of every start, v before its last
-  // column, its last value there and 0 after it.
-  const unsigned v = cover[0].v;
+// The ends of four spans that each start in a column left of every column
+// where one ends: first columns f with values fv, last columns l with
+// values lv, and v between.
+struct TConvexEnds {
+  std::array<int, 4> f;
+  std::array<int, 4> l;
+  std::array<unsigned, 4> fv;
+  std::array<unsigned, 4> lv;
+  unsigned v;
+};
+
+// Blends a plain colour by such spans' averaged coverage as three runs: the
+// columns where the starts lie, those that every sub-row covers inside its
+// ends (weight v, the colour itself for v = 255 and an opaque colour), and
+// the columns where the ends lie. Left of every end a sub-row gives 0
+// before its first column, its first value there and v after it; right of
+// every start v before its last column, its last value there and 0 after.
+void BlendConvexRuns(std::uint32_t* row, const TConvexEnds& e, int minFirst, int maxFirst, int minLast,
+                     int maxLast, std::uint32_t color) {
+  const unsigned v = e.v;
   for (int x = minFirst; x <= maxFirst; ++x) {
     unsigned sum = 0;
 #pragma GCC unroll 4
-    for (const TSpanCoverage& c : cover) sum += (x > c.first ? v : 0) + (x == c.first ? c.firstValue : 0);
+    for (std::size_t s = 0; s < 4; ++s) sum += (x > e.f[s] ? v : 0) + (x == e.f[s] ? e.fv[s] : 0);
     if (sum >> 2 != 0) BlendAveraged(row[x], color, sum >> 2);
   }
   if (v == 255 && (color >> 24) == 255) {
@@ -623,9 +620,77 @@ void BlendConvexPixels(std::uint32_t* row, const std::array<TSpanCoverage, 4>& c
   for (int x = minLast; x <= maxLast; ++x) {
     unsigned sum = 0;
 #pragma GCC unroll 4
-    for (const TSpanCoverage& c : cover) sum += (x < c.last ? v : 0) + (x == c.last ? c.lastValue : 0);
+    for (std::size_t s = 0; s < 4; ++s) sum += (x < e.l[s] ? v : 0) + (x == e.l[s] ? e.lv[s] : 0);
     if (sum >> 2 != 0) BlendAveraged(row[x], color, sum >> 2);
   }
+}
+
+// The pixels of a plain colour from the four spans' coverage: as three
+// runs when every sub-row has a span and each starts before any ends,
+// otherwise column by column.
+void BlendConvexPixels(std::uint32_t* row, const std::array<TSpanCoverage, 4>& cover, int from, int to,
+                       std::uint32_t color) {
+  TConvexEnds e{};
+  e.v = cover[0].v;
+  bool nonEmpty = true;
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < 4; ++s) {
+    const TSpanCoverage& c = cover[s];
+    nonEmpty = nonEmpty && c.first <= c.last;
+    e.f[s] = c.first;
+    e.l[s] = c.last;
+    e.fv[s] = c.firstValue;
+    e.lv[s] = c.lastValue;
+  }
+  const int minFirst = std::min({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int maxFirst = std::max({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int minLast = std::min({e.l[0], e.l[1], e.l[2], e.l[3]});
+  const int maxLast = std::max({e.l[0], e.l[1], e.l[2], e.l[3]});
+  if (nonEmpty && maxFirst < minLast) {
+    BlendConvexRuns(row, e, minFirst, maxFirst, minLast, maxLast, color);
+    return;
+  }
+  for (int x = from; x <= to; ++x) {
+    const unsigned a = (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
+    if (a != 0) BlendAveraged(row[x], color, a);
+  }
+}
+
+// The common anti-aliased convex row of a plain colour: four spans within
+// the image, each starting in a column left of every column where one
+// ends. Their ends and weights, the extent and `touched` are worked out as
+// SpanCoverage, TRowExtent and CRowTouch give them for such spans, in one
+// pass. False, nothing done, for any other row.
+template <bool kNonZero>
+bool ConvexRowInside(std::uint32_t* row, int width, int y, std::uint32_t color, unsigned v,
+                     const std::array<CScanCrossingList, 4>& crossings, NRECT& touched) {
+  TConvexEnds e{};
+  e.v = v;
+  bool inside = true;
+  int hi = 0;
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < 4; ++s) {
+    const double x0 = crossings[s][0].x, x1 = crossings[s][1].x;
+    inside = inside && x0 >= 0.0 && x0 < x1 && x1 < width;
+    // Crossings are held to +-2^28, so these convert whatever the row.
+    const int f = Trunc(x0), l = Trunc(x1);
+    e.f[s] = f;
+    e.l[s] = l;
+    e.fv[s] = v * (255 - static_cast<unsigned>(Trunc((x0 - f) * 255.0))) / 255;
+    e.lv[s] = v * static_cast<unsigned>(Trunc((x1 - l) * 255.0)) / 255;
+    hi = std::max(hi, l < x1 ? l + 1 : l);
+  }
+  if (!inside) return false;
+  const int minFirst = std::min({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int maxFirst = std::max({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int minLast = std::min({e.l[0], e.l[1], e.l[2], e.l[3]});
+  const int maxLast = std::max({e.l[0], e.l[1], e.l[2], e.l[3]});
+  if (maxFirst >= minLast) return false;
+  BlendConvexRuns(row, e, minFirst, maxFirst, minLast, maxLast, color);
+  // The extent is minFirst .. maxLast; non-zero rows also take the span
+  // ends rounded out.
+  CRowTouch::AddRow(touched, y, minFirst, kNonZero ? hi : maxLast);
+  return true;
 }
 
 // Rows whose four sub-rows have two crossings each (ellipses, rectangles,
@@ -637,6 +702,11 @@ void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacit
                const std::array<CScanCrossingList, 4>& crossings) {
   const int width = target.GetWidth();
   std::uint32_t* row = target.GetPtr(0, y);
+  const bool runs = !info.filler && InteriorRunsEnabled();
+  if (runs && info.antialias &&
+      ConvexRowInside<kNonZero>(row, width, y, color, opacity, crossings, info.touched)) {
+    return;
+  }
   TRowExtent extent;
   CRowTouch touch(width);
   std::array<TSpanCoverage, 4> cover{};
@@ -655,7 +725,7 @@ void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacit
   }
   const int x0 = std::clamp(extent.minX, 0, width - 1);
   const int x1 = std::clamp(extent.maxX, 0, width - 1);
-  if (!info.filler && InteriorRunsEnabled()) {
+  if (runs) {
     BlendConvexPixels(row, cover, x0, x1, color);
     touch.Flush(info.touched, y, x0, x1);
     return;
