@@ -160,13 +160,29 @@ void StoreRun(std::uint32_t* row, int width, int first, int last, std::uint32_t 
 }
 
 // Stores v into bytes first .. last; short runs (the spans of spiky
-// outlines) do not pay for a call.
+// outlines) do not pay for a call: up to 16 bytes they take two stores of
+// a power-of-two width that meet or overlap inside the run.
 inline void StoreBytes(std::uint8_t* row, int first, int last, std::uint8_t v) {
-  if (last - first >= 32) {
-    std::memset(row + first, v, static_cast<std::size_t>(last - first + 1));
+  const int n = last - first + 1;
+  if (n > 16) {
+    std::memset(row + first, v, static_cast<std::size_t>(n));
     return;
   }
-  for (int x = first; x <= last; ++x) row[x] = v;
+  std::uint8_t* const a = row + first;
+  std::uint8_t* const b = row + last + 1;
+  if (n >= 8) {
+    const std::uint64_t w = 0x0101010101010101ull * v;
+    std::memcpy(a, &w, 8);
+    std::memcpy(b - 8, &w, 8);
+  } else if (n >= 4) {
+    const std::uint32_t w = 0x01010101u * v;
+    std::memcpy(a, &w, 4);
+    std::memcpy(b - 4, &w, 4);
+  } else if (n > 0) {
+    a[0] = v;
+    b[-1] = v;
+    a[n / 2] = v;
+  }
 }
 
 // BlendHLine of a whole-pixel run: an opaque colour at opacity 255 replaces
