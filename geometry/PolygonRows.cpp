@@ -692,8 +692,11 @@ bool ConvexRowInside(std::uint32_t* row, int width, int y, std::uint32_t color, 
     const int f = Trunc(x0), l = Trunc(x1);
     e.f[s] = f;
     e.l[s] = l;
-    e.fv[s] = v * (255 - static_cast<unsigned>(Trunc((x0 - f) * 255.0))) / 255;
-    e.lv[s] = v * static_cast<unsigned>(Trunc((x1 - l) * 255.0)) / 255;
+    const auto w0 = 255 - static_cast<unsigned>(Trunc((x0 - f) * 255.0));
+    const auto w1 = static_cast<unsigned>(Trunc((x1 - l) * 255.0));
+    // At full opacity the values are the weights themselves.
+    e.fv[s] = v == 255 ? w0 : v * w0 / 255;
+    e.lv[s] = v == 255 ? w1 : v * w1 / 255;
     hi = std::max(hi, l < x1 ? l + 1 : l);
   }
   if (!inside) return false;
@@ -767,8 +770,18 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
   if (!RowInside(target, y) || !CoverageFits(coverage, target, 4)) return;
   std::array<CScanCrossingList, 4>& crossings = state.crossings;
   state.scanner.CollectRows(y, kSubRowOffsets, crossings);
+  std::size_t odd = 0, most = 0;
+  bool convex = true;
+#pragma GCC unroll 4
   for (const CScanCrossingList& c : crossings) {
-    if (HasOddCount(c)) return;
+    odd |= c.Count() & 1u;
+    most = std::max(most, c.Count());
+    convex = convex && c.Count() == 2;
+  }
+  if (odd != 0) return;
+  if (convex) {
+    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings);
+    return;
   }
   const int width = target.GetWidth();
   // Interior runs only where the per-pixel result is the colour itself:
@@ -776,12 +789,8 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
   // pass does not read there.
   // Rows of many crossings (hatching, spiky outlines) have short interiors
   // that do not repay finding the runs.
-  bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
-  bool convex = true;
-  for (std::size_t s = 0; s < crossings.size(); ++s) {
-    runs = runs && crossings[s].Count() <= kMaxRunCrossings;
-    convex = convex && crossings[s].Count() == 2;
-  }
+  const bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255 &&
+                    most <= kMaxRunCrossings;
   TRowExtent extent;
   CRowTouch touch(width);
   const auto finish = [&](std::span<const TColumnRun> runsToStore) {
@@ -792,10 +801,6 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
     CompositeRow(target, coverage, 4, y, extent, color, info.filler, runsToStore, info.antialias);
     touch.Flush(info.touched, y, std::clamp(extent.minX, 0, width - 1), std::clamp(extent.maxX, 0, width - 1));
   };
-  if (convex) {
-    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings);
-    return;
-  }
   TRuns& full = state.runs[0];
   full.clear();
   if (runs) {
