@@ -641,11 +641,9 @@ void BlendConvexRuns(std::uint32_t* row, const TConvexEnds& e, int minFirst, int
   }
 }
 
-// The pixels of a plain colour from the four spans' coverage: as three
-// runs when every sub-row has a span and each starts before any ends,
-// otherwise column by column.
-void BlendConvexPixels(std::uint32_t* row, const std::array<TSpanCoverage, 4>& cover, int from, int to,
-                       std::uint32_t color) {
+// BlendConvexRuns of the four spans' coverage when every sub-row has a span
+// and each starts before any ends; false, nothing done, otherwise.
+bool BlendCoverageAsRuns(std::uint32_t* row, const std::array<TSpanCoverage, 4>& cover, std::uint32_t color) {
   TConvexEnds e{};
   e.v = cover[0].v;
   bool nonEmpty = true;
@@ -658,18 +656,12 @@ void BlendConvexPixels(std::uint32_t* row, const std::array<TSpanCoverage, 4>& c
     e.fv[s] = c.firstValue;
     e.lv[s] = c.lastValue;
   }
-  const int minFirst = std::min({e.f[0], e.f[1], e.f[2], e.f[3]});
   const int maxFirst = std::max({e.f[0], e.f[1], e.f[2], e.f[3]});
   const int minLast = std::min({e.l[0], e.l[1], e.l[2], e.l[3]});
-  const int maxLast = std::max({e.l[0], e.l[1], e.l[2], e.l[3]});
-  if (nonEmpty && maxFirst < minLast) {
-    BlendConvexRuns(row, e, minFirst, maxFirst, minLast, maxLast, color);
-    return;
-  }
-  for (int x = from; x <= to; ++x) {
-    const unsigned a = (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
-    if (a != 0) BlendAveraged(row[x], color, a);
-  }
+  if (!nonEmpty || maxFirst >= minLast) return false;
+  BlendConvexRuns(row, e, std::min({e.f[0], e.f[1], e.f[2], e.f[3]}), maxFirst, minLast,
+                  std::max({e.l[0], e.l[1], e.l[2], e.l[3]}), color);
+  return true;
 }
 
 // The common anti-aliased convex row of a plain colour: four spans within
@@ -714,8 +706,9 @@ bool ConvexRowInside(std::uint32_t* row, int width, int y, std::uint32_t color, 
 
 // Rows whose four sub-rows have two crossings each (ellipses, rectangles,
 // convex outlines): the averaged coverage is worked out from the four spans
-// without the coverage buffer, run by run between the columns where it
-// changes (pixel by pixel under a fill, or with interior runs turned off).
+// without the coverage buffer. A plain colour is blended as runs where the
+// spans allow it; other rows, fills and rows with interior runs turned off
+// go column by column.
 template <bool kNonZero>
 void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
                const std::array<CScanCrossingList, 4>& crossings) {
@@ -744,8 +737,7 @@ void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacit
   }
   const int x0 = std::clamp(extent.minX, 0, width - 1);
   const int x1 = std::clamp(extent.maxX, 0, width - 1);
-  if (runs) {
-    BlendConvexPixels(row, cover, x0, x1, color);
+  if (runs && BlendCoverageAsRuns(row, cover, color)) {
     touch.Flush(info.touched, y, x0, x1);
     return;
   }
