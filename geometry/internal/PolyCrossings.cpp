@@ -18,6 +18,32 @@ double ClampCrossing(double x) {
   return x < kCrossingLimit ? x : kCrossingLimit;
 }
 
+// Sorts the crossings of one scanline whose first `kept` are in the last
+// scanline's order, by x, ties by edge index; true when anything moved.
+inline bool SortCrossings(TScanCrossing* items, std::size_t n, std::size_t kept) {
+  const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
+    return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
+  };
+  if (n - kept > 8) {
+    std::sort(items, items + n, before);
+    return true;
+  }
+  bool moved = false;
+  for (std::size_t i = 1; i < n; ++i) {
+    // Most crossings are in place: compare before copying the record.
+    if (!before(items[i], items[i - 1])) continue;
+    moved = true;
+    const TScanCrossing item = items[i];
+    std::size_t j = i;
+    while (j > 0 && before(item, items[j - 1])) {
+      items[j] = items[j - 1];
+      --j;
+    }
+    items[j] = item;
+  }
+  return moved;
+}
+
 }  // namespace
 
 void CPolyCrossings::Collect(const CPolySides& band, double y) {
@@ -126,62 +152,12 @@ void CScanlineCrossings::Collect(double y, CScanCrossingList& out) {
     if (scan < e.bottomY) items[n++] = TScanCrossing{ClampCrossing((scan - e.topY) * e.dxdy + e.topX), i, e.down};
   }
   out.count_ = n;
-  const std::size_t added = n - kept;
-  changed = changed || added > 0;
-  const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
-    return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
-  };
-  if (added > 8) {
-    std::sort(items, items + n, before);
-  } else {
-    for (std::size_t i = 1; i < n; ++i) {
-      // Most crossings are in place: compare before copying the record,
-      // whose fields were just stored one by one.
-      if (!before(items[i], items[i - 1])) continue;
-      changed = true;
-      const TScanCrossing item = items[i];
-      std::size_t j = i;
-      while (j > 0 && before(item, items[j - 1])) {
-        items[j] = items[j - 1];
-        --j;
-      }
-      items[j] = item;
-    }
-  }
+  changed = SortCrossings(items, n, kept) || changed || n > kept;
   if (!changed) return;
   order_.resize(n);
   for (std::size_t i = 0; i < n; ++i) order_[i] = items[i].edge;
 }
 
-namespace {
-
-// Sorts the crossings of one scanline whose first `kept` are in the last
-// scanline's order, by x, ties by edge index; true when anything moved.
-inline bool SortCrossings(TScanCrossing* items, std::size_t n, std::size_t kept) {
-  const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
-    return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
-  };
-  if (n - kept > 8) {
-    std::sort(items, items + n, before);
-    return true;
-  }
-  bool moved = false;
-  for (std::size_t i = 1; i < n; ++i) {
-    // Most crossings are in place: compare before copying the record.
-    if (!before(items[i], items[i - 1])) continue;
-    moved = true;
-    const TScanCrossing item = items[i];
-    std::size_t j = i;
-    while (j > 0 && before(item, items[j - 1])) {
-      items[j] = items[j - 1];
-      --j;
-    }
-    items[j] = item;
-  }
-  return moved;
-}
-
-}  // namespace
 
 void CScanlineCrossings::CollectRows(double y, const std::array<double, 4>& offsets,
                                      std::array<CScanCrossingList, 4>& out) {

@@ -125,6 +125,29 @@ bool SamePixels(const CImage32& a, const CImage32& b) {
   return a.Pixels().size() == b.Pixels().size() && std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
 }
 
+// One fill of the outline (rule 2: of the pair) by ours and by the
+// reference on copies of the background: result, `touched`, the fill's
+// colour calls and the pixels agree.
+::testing::AssertionResult FillsAgree(const CShape& outline, const CShape2& pair, const CImage32& background,
+                                      const TDiffOptions& o) {
+  std::array<CImage32, 2> img = {background, background};
+  std::array<CGradientFill, 2> fill;
+  std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
+  const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
+                    : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
+                                  : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
+  const bool theirs = o.rule == 0   ? reference::FillPolygon32(img[1], outline, o.color, o.opacity, info[1])
+                      : o.rule == 1 ? reference::FillPolygonNonZero32(img[1], outline, o.color, o.opacity, info[1])
+                                    : reference::FillPolygons32(img[1], pair, o.color, o.opacity, info[1]);
+  if (ours != theirs) return ::testing::AssertionFailure() << "result " << ours << " vs " << theirs;
+  if (!(info[0].touched == info[1].touched)) return ::testing::AssertionFailure() << "touched differs";
+  if (fill[0].calls != fill[1].calls) {
+    return ::testing::AssertionFailure() << "fill calls " << fill[0].calls << " vs " << fill[1].calls;
+  }
+  if (!SamePixels(img[0], img[1])) return ::testing::AssertionFailure() << "pixels differ";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOption) {
   const std::vector<TDiffOptions> options = AllDiffOptions();
   // 600 wide: rows longer than the chunks in which a fill's colours are asked for.
@@ -147,20 +170,7 @@ TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOpti
           // The big images take every fourth option: the others run on the small ones.
           if (w > 100 && k % 4 != static_cast<std::size_t>(seed)) continue;
           SCOPED_TRACE(DescribeDiff(shape, seed, w, h, o));
-          std::array<CImage32, 2> img = {background, background};
-          std::array<CGradientFill, 2> fill;
-          std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
-          const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
-                            : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
-                                          : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
-          const bool theirs =
-              o.rule == 0   ? reference::FillPolygon32(img[1], outline, o.color, o.opacity, info[1])
-              : o.rule == 1 ? reference::FillPolygonNonZero32(img[1], outline, o.color, o.opacity, info[1])
-                            : reference::FillPolygons32(img[1], pair, o.color, o.opacity, info[1]);
-          ASSERT_EQ(ours, theirs);
-          ASSERT_EQ(info[0].touched, info[1].touched);
-          ASSERT_EQ(fill[0].calls, fill[1].calls);
-          ASSERT_TRUE(SamePixels(img[0], img[1]));
+          ASSERT_TRUE(FillsAgree(outline, pair, background, o));
           ++compared;
         }
       }
@@ -267,20 +277,7 @@ TEST(PolygonFillDifferentialTest, WideRowsMatchTheReference) {
         for (std::size_t k = static_cast<std::size_t>(seed) % 6; k < options.size(); k += 6) {
           const TDiffOptions& o = options[k];
           SCOPED_TRACE(DescribeDiff(EDiffShape::kEllipse, seed, w, h, o) + " kind " + std::to_string(kind));
-          std::array<CImage32, 2> img = {background, background};
-          std::array<CGradientFill, 2> fill;
-          std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
-          const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
-                            : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
-                                          : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
-          const bool theirs =
-              o.rule == 0   ? reference::FillPolygon32(img[1], outline, o.color, o.opacity, info[1])
-              : o.rule == 1 ? reference::FillPolygonNonZero32(img[1], outline, o.color, o.opacity, info[1])
-                            : reference::FillPolygons32(img[1], pair, o.color, o.opacity, info[1]);
-          ASSERT_EQ(ours, theirs);
-          ASSERT_EQ(info[0].touched, info[1].touched);
-          ASSERT_EQ(fill[0].calls, fill[1].calls);
-          ASSERT_TRUE(SamePixels(img[0], img[1]));
+          ASSERT_TRUE(FillsAgree(outline, pair, background, o));
           ++compared;
         }
       }
