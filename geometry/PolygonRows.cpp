@@ -123,10 +123,10 @@ public:
     AddRow(touched, y, std::min({x0, x1, minX_, maxX_}), std::max({x0, x1, minX_, maxX_}));
   }
 
-private:
   // What AddPoint(lo, y) and AddPoint(hi, y) give, in one union.
   static void AddRow(NRECT& touched, int y, int lo, int hi) { touched.Union(NRECT(lo, y, hi - lo + 1, 1)); }
 
+private:
   int width_;
   bool any_ = false;
   int minX_ = 0;
@@ -142,22 +142,47 @@ void StoreRun(std::uint32_t* row, int width, int first, int last, std::uint32_t 
   std::uint32_t* const end = row + last + 1;
 #if defined(__SSE2__)
   const __m128i c = _mm_set1_epi32(static_cast<int>(color));
-  for (; p + 8 <= end; p += 8) {
+  for (; p + 16 <= end; p += 16) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 8), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 12), c);
+  }
+  // The last 4 .. 15 pixels as four-pixel stores, the final one ending
+  // at the run's end (overlapping its neighbour, with the same colour).
+  if (end - p >= 4) {
+    for (; p + 4 < end; p += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end - 4), c);
+    return;
   }
 #endif
   for (; p < end; ++p) *p = color;
 }
 
 // Stores v into bytes first .. last; short runs (the spans of spiky
-// outlines) do not pay for a call.
+// outlines) do not pay for a call: up to 16 bytes they take two stores of
+// a power-of-two width that meet or overlap inside the run.
 inline void StoreBytes(std::uint8_t* row, int first, int last, std::uint8_t v) {
-  if (last - first >= 32) {
-    std::memset(row + first, v, static_cast<std::size_t>(last - first + 1));
+  const int n = last - first + 1;
+  if (n > 16) {
+    std::memset(row + first, v, static_cast<std::size_t>(n));
     return;
   }
-  for (int x = first; x <= last; ++x) row[x] = v;
+  std::uint8_t* const a = row + first;
+  std::uint8_t* const b = row + last + 1;
+  if (n >= 8) {
+    const std::uint64_t w = 0x0101010101010101ull * v;
+    std::memcpy(a, &w, 8);
+    std::memcpy(b - 8, &w, 8);
+  } else if (n >= 4) {
+    const std::uint32_t w = 0x01010101u * v;
+    std::memcpy(a, &w, 4);
+    std::memcpy(b - 4, &w, 4);
+  } else if (n > 0) {
+    a[0] = v;
+    b[-1] = v;
+    a[n / 2] = v;
+  }
 }
 
 // BlendHLine of a whole-pixel run: an opaque colour at opacity 255 replaces
@@ -200,7 +225,7 @@ inline bool SpanWeights(double x0, double x1, int width, TSpanWeights& w) {
 
 // BlendSpanAA8 of the value v at op opacity 255 for x0 < x1, in line: the
 // end pixels blended by their weights, the inside stored.
-inline void CoverageSpanAA(std::uint8_t* row, int width, double x0, double x1, unsigned v) {
+[[gnu::always_inline]] inline void CoverageSpanAA(std::uint8_t* row, int width, double x0, double x1, unsigned v) {
   TSpanWeights w;
   if (!SpanWeights(x0, x1, width, w)) return;
   if (w.first == w.last) {
@@ -224,9 +249,10 @@ inline void CoverageRun(std::uint8_t* row, int width, TPixelRun run, std::uint8_
 }
 
 // Paints one span into coverage row s at the opacity (the coverage value).
-void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1, std::uint8_t opacity, bool antialias,
-                       TRowExtent& extent) {
-  extent.Grow(x0, x1);
+// The caller grows the extent by the span's ends; a whole-pixel run that
+// reaches past them raises it here.
+[[gnu::always_inline]] inline void PaintCoverageSpan(CImage8& coverage, int s, double x0, double x1,
+                                                     std::uint8_t opacity, bool antialias, TRowExtent& extent) {
   std::uint8_t* row = coverage.GetPtr(0, s);
   const int width = coverage.GetWidth();
   if (antialias) {
@@ -278,7 +304,6 @@ inline TColumnRun FullColumns(double x0, double x1, int width) {
 // every other column gets the weight the whole span gives it.
 void PaintFullCoverageSpanAround(CImage8& coverage, int s, double x0, double x1, bool antialias,
                                  TRowExtent& extent, std::span<const TColumnRun> full) {
-  extent.Grow(x0, x1);
   const int width = coverage.GetWidth();
   std::uint8_t* row = coverage.GetPtr(0, s);
   const TColumnRun inside = FullColumns(x0, x1, width);
@@ -334,6 +359,34 @@ int BlockKind(const std::array<std::uint8_t*, 4>& cov, int x) {
   (void)cov;
   (void)x;
   return 0;
+#endif
+}
+
+// The averages (c0 + c1 + c2 + c3) >> 2 of the 16 columns from x of the
+// four coverage rows, which are cleared there.
+inline void TakeAverages(const std::array<std::uint8_t*, 4>& cov, int x, std::array<std::uint8_t, 16>& out) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  __m128i lo = zero, hi = zero;
+  for (std::uint8_t* c : cov) {
+    auto* p = reinterpret_cast<__m128i*>(c + x);
+    const __m128i v = _mm_loadu_si128(p);
+    lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+    hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+    _mm_storeu_si128(p, zero);
+  }
+  // Sums up to 1020 >> 2 fit a byte.
+  const __m128i avg = _mm_packus_epi16(_mm_srli_epi16(lo, 2), _mm_srli_epi16(hi, 2));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data()), avg);
+#else
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    unsigned sum = 0;
+    for (std::uint8_t* c : cov) {
+      sum += c[x + static_cast<int>(i)];
+      c[x + static_cast<int>(i)] = 0;
+    }
+    out[i] = static_cast<std::uint8_t>(sum >> 2);
+  }
 #endif
 }
 
@@ -443,6 +496,16 @@ void CompositeRow(CImage32& target, CImage8& coverage, int rows, int y, const TR
       BlendFillerPixels(row, y, from, to, *filler, take, blend);
       return;
     }
+    if (rows == 4) {
+      std::array<std::uint8_t, 16> weights;
+      for (; from + 15 <= to; from += 16) {
+        TakeAverages(cov, from, weights);
+        for (int i = 0; i < 16; ++i) {
+          const unsigned a = weights[static_cast<std::size_t>(i)];
+          if (a != 0) BlendAveraged(row[from + i], color, a);
+        }
+      }
+    }
     for (int x = from; x <= to; ++x) {
       const unsigned a = take(x);
       if (a != 0) blend(row[x], color, a);
@@ -513,7 +576,8 @@ struct TSpanCoverage {
 
 // Written in place: a returned record read back whole would stall on its
 // fields' separate stores.
-void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v, bool antialias) {
+[[gnu::always_inline]] inline void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v,
+                                                bool antialias) {
   c = TSpanCoverage{};
   c.v = v;
   if (!antialias) {
@@ -538,64 +602,156 @@ void SpanCoverage(TSpanCoverage& c, double x0, double x1, int width, unsigned v,
   c.lastValue = w.last < width ? v * w.lastWeight / 255 : v;
 }
 
+// The ends of four spans that each start in a column left of every column
+// where one ends: first columns f with values fv, last columns l with
+// values lv, and v between.
+struct TConvexEnds {
+  std::array<int, 4> f;
+  std::array<int, 4> l;
+  std::array<unsigned, 4> fv;
+  std::array<unsigned, 4> lv;
+  unsigned v;
+};
+
+// Blends a plain colour by such spans' averaged coverage as three runs: the
+// columns where the starts lie, those that every sub-row covers inside its
+// ends (weight v, the colour itself for v = 255 and an opaque colour), and
+// the columns where the ends lie. Left of every end a sub-row gives 0
+// before its first column, its first value there and v after it; right of
+// every start v before its last column, its last value there and 0 after.
+void BlendConvexRuns(std::uint32_t* row, const TConvexEnds& e, int minFirst, int maxFirst, int minLast,
+                     int maxLast, std::uint32_t color) {
+  const unsigned v = e.v;
+  for (int x = minFirst; x <= maxFirst; ++x) {
+    unsigned sum = 0;
+#pragma GCC unroll 4
+    for (std::size_t s = 0; s < 4; ++s) sum += (x > e.f[s] ? v : 0) + (x == e.f[s] ? e.fv[s] : 0);
+    if (sum >> 2 != 0) BlendAveraged(row[x], color, sum >> 2);
+  }
+  if (v == 255 && (color >> 24) == 255) {
+    StoreRun(row, minLast, maxFirst + 1, minLast - 1, color);
+  } else if (v != 0) {
+    for (int x = maxFirst + 1; x < minLast; ++x) BlendAveraged(row[x], color, v);
+  }
+  for (int x = minLast; x <= maxLast; ++x) {
+    unsigned sum = 0;
+#pragma GCC unroll 4
+    for (std::size_t s = 0; s < 4; ++s) sum += (x < e.l[s] ? v : 0) + (x == e.l[s] ? e.lv[s] : 0);
+    if (sum >> 2 != 0) BlendAveraged(row[x], color, sum >> 2);
+  }
+}
+
+// BlendConvexRuns of the four spans' coverage when every sub-row has a span
+// and each starts before any ends; false, nothing done, otherwise.
+bool BlendCoverageAsRuns(std::uint32_t* row, const std::array<TSpanCoverage, 4>& cover, std::uint32_t color) {
+  TConvexEnds e{};
+  e.v = cover[0].v;
+  bool nonEmpty = true;
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < 4; ++s) {
+    const TSpanCoverage& c = cover[s];
+    nonEmpty = nonEmpty && c.first <= c.last;
+    e.f[s] = c.first;
+    e.l[s] = c.last;
+    e.fv[s] = c.firstValue;
+    e.lv[s] = c.lastValue;
+  }
+  const int maxFirst = std::max({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int minLast = std::min({e.l[0], e.l[1], e.l[2], e.l[3]});
+  if (!nonEmpty || maxFirst >= minLast) return false;
+  BlendConvexRuns(row, e, std::min({e.f[0], e.f[1], e.f[2], e.f[3]}), maxFirst, minLast,
+                  std::max({e.l[0], e.l[1], e.l[2], e.l[3]}), color);
+  return true;
+}
+
+// The common anti-aliased convex row of a plain colour: four spans within
+// the image, each starting in a column left of every column where one
+// ends. Their ends and weights, the extent and `touched` are worked out as
+// SpanCoverage, TRowExtent and CRowTouch give them for such spans, in one
+// pass. False, nothing done, for any other row.
+template <bool kNonZero>
+bool ConvexRowInside(std::uint32_t* row, int width, int y, std::uint32_t color, unsigned v,
+                     const std::array<CScanCrossingList, 4>& crossings, NRECT& touched) {
+  TConvexEnds e{};
+  e.v = v;
+  bool inside = true;
+  int hi = 0;
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < 4; ++s) {
+    const double x0 = crossings[s][0].x, x1 = crossings[s][1].x;
+    inside = inside && x0 >= 0.0 && x0 < x1 && x1 < width;
+    // Crossings are held to +-2^28, so these convert whatever the row.
+    const int f = Trunc(x0), l = Trunc(x1);
+    e.f[s] = f;
+    e.l[s] = l;
+    const auto w0 = 255 - static_cast<unsigned>(Trunc((x0 - f) * 255.0));
+    const auto w1 = static_cast<unsigned>(Trunc((x1 - l) * 255.0));
+    // At full opacity the values are the weights themselves.
+    e.fv[s] = v == 255 ? w0 : v * w0 / 255;
+    e.lv[s] = v == 255 ? w1 : v * w1 / 255;
+    hi = std::max(hi, l < x1 ? l + 1 : l);
+  }
+  if (!inside) return false;
+  const int minFirst = std::min({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int maxFirst = std::max({e.f[0], e.f[1], e.f[2], e.f[3]});
+  const int minLast = std::min({e.l[0], e.l[1], e.l[2], e.l[3]});
+  const int maxLast = std::max({e.l[0], e.l[1], e.l[2], e.l[3]});
+  if (maxFirst >= minLast) return false;
+  BlendConvexRuns(row, e, minFirst, maxFirst, minLast, maxLast, color);
+  // The extent is minFirst .. maxLast; non-zero rows also take the span
+  // ends rounded out.
+  CRowTouch::AddRow(touched, y, minFirst, kNonZero ? hi : maxLast);
+  return true;
+}
+
 // Rows whose four sub-rows have two crossings each (ellipses, rectangles,
-// convex outlines): the averaged coverage is worked out column by column
-// from the four spans, without the coverage buffer, and the columns every
-// sub-row covers fully take an opaque colour as one run, as the general
-// path's interior runs do.
+// convex outlines): the averaged coverage is worked out from the four spans
+// without the coverage buffer. A plain colour is blended as runs where the
+// spans allow it; other rows, fills and rows with interior runs turned off
+// go column by column.
 template <bool kNonZero>
 void ConvexRow(CImage32& target, int y, std::uint32_t color, std::uint8_t opacity, TShapeFillInfo& info,
-               const std::array<CScanCrossingList, 4>& crossings, bool runs) {
+               const std::array<CScanCrossingList, 4>& crossings) {
   const int width = target.GetWidth();
   std::uint32_t* row = target.GetPtr(0, y);
+  const bool runs = !info.filler && InteriorRunsEnabled();
+  if (runs && info.antialias &&
+      ConvexRowInside<kNonZero>(row, width, y, color, opacity, crossings, info.touched)) {
+    return;
+  }
   TRowExtent extent;
   CRowTouch touch(width);
   std::array<TSpanCoverage, 4> cover{};
-  TColumnRun full{};
-  bool anyFull = runs;
+#pragma GCC unroll 4
   for (std::size_t s = 0; s < crossings.size(); ++s) {
     const double x0 = crossings[s][0].x, x1 = crossings[s][1].x;
-    if (x0 == x1) {
-      anyFull = false;
-      continue;
-    }
+    if (x0 == x1) continue;
     extent.Grow(x0, x1);
     if (!info.antialias) extent.RaiseTo(WholePixels(x0, x1).last);
     if constexpr (kNonZero) touch.Add(x0, x1);
     SpanCoverage(cover[s], x0, x1, width, opacity, info.antialias);
-    const TColumnRun r = FullColumns(x0, x1, width);
-    if (s == 0) full = r;
-    else full = TColumnRun{std::max(full.first, r.first), std::min(full.last, r.last)};
   }
-  anyFull = anyFull && full.first <= full.last;
   if (!extent.any) {
     touch.Flush(info.touched, y);
     return;
   }
   const int x0 = std::clamp(extent.minX, 0, width - 1);
   const int x1 = std::clamp(extent.maxX, 0, width - 1);
+  if (runs && BlendCoverageAsRuns(row, cover, color)) {
+    touch.Flush(info.touched, y, x0, x1);
+    return;
+  }
   const auto average = [&](int x) {
     return (cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2;
   };
-  const auto blend = [&](int from, int to) {
-    if (info.filler) {
-      BlendFillerPixels(row, y, from, to, *info.filler, average,
-                        [](std::uint32_t& p, std::uint32_t src, unsigned a) { BlendAveraged(p, src, a); });
-      return;
-    }
-    for (int x = from; x <= to; ++x) {
+  if (info.filler) {
+    BlendFillerPixels(row, y, x0, x1, *info.filler, average,
+                      [](std::uint32_t& p, std::uint32_t src, unsigned a) { BlendAveraged(p, src, a); });
+  } else {
+    for (int x = x0; x <= x1; ++x) {
       const unsigned a = average(x);
       if (a != 0) BlendAveraged(row[x], color, a);
     }
-  };
-  if (anyFull && full.first <= x1 && full.last >= x0) {
-    const int first = std::max(full.first, x0);
-    const int last = std::min(full.last, x1);
-    blend(x0, first - 1);
-    StoreRun(row, width, first, last, color);
-    blend(last + 1, x1);
-  } else {
-    blend(x0, x1);
   }
   touch.Flush(info.touched, y, x0, x1);
 }
@@ -605,9 +761,19 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
              std::uint8_t opacity, TShapeFillInfo& info) {
   if (!RowInside(target, y) || !CoverageFits(coverage, target, 4)) return;
   std::array<CScanCrossingList, 4>& crossings = state.crossings;
-  for (std::size_t s = 0; s < crossings.size(); ++s) {
-    state.scanner.Collect(y + kSubRowOffsets[s], crossings[s]);
-    if (HasOddCount(crossings[s])) return;
+  state.scanner.CollectRows(y, kSubRowOffsets, crossings);
+  std::size_t odd = 0, most = 0;
+  bool convex = true;
+#pragma GCC unroll 4
+  for (const CScanCrossingList& c : crossings) {
+    odd |= c.Count() & 1u;
+    most = std::max(most, c.Count());
+    convex = convex && c.Count() == 2;
+  }
+  if (odd != 0) return;
+  if (convex) {
+    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings);
+    return;
   }
   const int width = target.GetWidth();
   // Interior runs only where the per-pixel result is the colour itself:
@@ -615,12 +781,8 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
   // pass does not read there.
   // Rows of many crossings (hatching, spiky outlines) have short interiors
   // that do not repay finding the runs.
-  bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255;
-  bool convex = true;
-  for (std::size_t s = 0; s < crossings.size(); ++s) {
-    runs = runs && crossings[s].Count() <= kMaxRunCrossings;
-    convex = convex && crossings[s].Count() == 2;
-  }
+  const bool runs = InteriorRunsEnabled() && !info.filler && (color >> 24) == 255 && opacity == 255 &&
+                    most <= kMaxRunCrossings;
   TRowExtent extent;
   CRowTouch touch(width);
   const auto finish = [&](std::span<const TColumnRun> runsToStore) {
@@ -631,10 +793,6 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
     CompositeRow(target, coverage, 4, y, extent, color, info.filler, runsToStore, info.antialias);
     touch.Flush(info.touched, y, std::clamp(extent.minX, 0, width - 1), std::clamp(extent.maxX, 0, width - 1));
   };
-  if (convex) {
-    ConvexRow<kNonZero>(target, y, color, opacity, info, crossings, runs);
-    return;
-  }
   TRuns& full = state.runs[0];
   full.clear();
   if (runs) {
@@ -651,13 +809,26 @@ void SubRows(TRowState& state, CImage32& target, CImage8& coverage, int y, std::
       if (full.empty()) break;
     }
   }
+  // The spans of a sub-row ascend, so its first start and last end grow
+  // the extent and `touched` as all its spans would (both keep the least
+  // start and the greatest end, rounded monotonically).
   for (std::size_t s = 0; s < crossings.size(); ++s) {
     const int sub = static_cast<int>(s);
-    ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) {
+    bool any = false;
+    double first = 0.0, last = 0.0;
+    ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kMerge, [&](double x0, double x1) __attribute__((always_inline)) {
+      if (!any) first = x0;
+      any = true;
+      last = x1;
+      // Whole-pixel runs may raise the extent past the span, which a later
+      // first growth would undo.
+      if (!info.antialias) extent.Grow(x0, x1);
       if (!full.empty()) PaintFullCoverageSpanAround(coverage, sub, x0, x1, info.antialias, extent, full);
       else PaintCoverageSpan(coverage, sub, x0, x1, opacity, info.antialias, extent);
-      if constexpr (kNonZero) touch.Add(x0, x1);
     });
+    if (!any) continue;
+    extent.Grow(first, last);
+    if constexpr (kNonZero) touch.Add(first, last);
   }
   finish(full);
 }
@@ -704,6 +875,7 @@ void FillRowNonZero(TRowState& state, CImage32& target, CImage8& coverage, int y
   CRowTouch touch(width);
   ForEachSpan<true>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (!direct) {
+      extent.Grow(x0, x1);
       PaintCoverageSpan(coverage, 0, x0, x1, opacity, info.antialias, extent);
     } else if (info.filler) {
       // Whole pixels, whatever `antialias` says: every pixel from trunc(x0)

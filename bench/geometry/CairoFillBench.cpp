@@ -29,7 +29,8 @@ void CairoFill(benchmark::State& state, const CShape& shape, cairo_antialias_t a
   std::unique_ptr<cairo_t, TContextFree> cr(cairo_create(surface.get()));
   cairo_set_fill_rule(cr.get(), CAIRO_FILL_RULE_WINDING);
   cairo_set_antialias(cr.get(), antialias);
-  cairo_set_source_rgba(cr.get(), 0x40 / 255.0, 0x30 / 255.0, 0x20 / 255.0, 1.0);
+  // The ink of PolygonFillBench.cpp, 0xFF203040 (opaque, red 0x20, green 0x30, blue 0x40).
+  cairo_set_source_rgba(cr.get(), 0x20 / 255.0, 0x30 / 255.0, 0x40 / 255.0, 1.0);
   for (auto _ : state) {
     const auto& p = shape.points;
     cairo_move_to(cr.get(), p[0].x, p[0].y);

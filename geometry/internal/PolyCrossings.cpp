@@ -18,6 +18,32 @@ double ClampCrossing(double x) {
   return x < kCrossingLimit ? x : kCrossingLimit;
 }
 
+// Sorts the crossings of one scanline whose first `kept` are in the last
+// scanline's order, by x, ties by edge index; true when anything moved.
+inline bool SortCrossings(TScanCrossing* items, std::size_t n, std::size_t kept) {
+  const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
+    return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
+  };
+  if (n - kept > 8) {
+    std::sort(items, items + n, before);
+    return true;
+  }
+  bool moved = false;
+  for (std::size_t i = 1; i < n; ++i) {
+    // Most crossings are in place: compare before copying the record.
+    if (!before(items[i], items[i - 1])) continue;
+    moved = true;
+    const TScanCrossing item = items[i];
+    std::size_t j = i;
+    while (j > 0 && before(item, items[j - 1])) {
+      items[j] = items[j - 1];
+      --j;
+    }
+    items[j] = item;
+  }
+  return moved;
+}
+
 }  // namespace
 
 void CPolyCrossings::Collect(const CPolySides& band, double y) {
@@ -99,52 +125,90 @@ void CScanlineCrossings::Collect(double y, CScanCrossingList& out) {
   }
   started_ = true;
   last_ = scan;
-  std::vector<TScanCrossing>& items = out.items_;
-  // Written by index: the kept edges first, into storage that stays.
-  items.resize(order_.size());
+  // The edges that begin at or above this scanline: byTop_[next_ .. newNext).
+  std::size_t newNext = next_;
+  while (newNext < byTop_.size() && edges_[byTop_[newNext]].topY <= scan) ++newNext;
+  const std::size_t most = order_.size() + (newNext - next_);
+  if (out.items_.size() < most) out.items_.resize(most);
+  TScanCrossing* const items = out.items_.data();
+  const TEdge* const edges = edges_.data();
   std::size_t n = 0;
   // The edges that crossed the last scanline, in its order: each began at
-  // or above this one, so it crosses while this lies above its bottom.
+  // or above this one, so it crosses while this lies above its bottom. Each
+  // is written and kept only if it crosses, without a branch on it.
   for (const std::uint32_t i : order_) {
-    const TEdge& e = edges_[i];
-    if (!(scan < e.bottomY)) continue;
-    TScanCrossing& c = items[n++];
+    const TEdge& e = edges[i];
+    TScanCrossing& c = items[n];
     c.x = ClampCrossing((scan - e.topY) * e.dxdy + e.topX);
     c.edge = i;
     c.down = e.down;
+    n += scan < e.bottomY ? 1 : 0;
   }
   bool changed = n != order_.size();
-  items.resize(n);
-  for (; next_ < byTop_.size() && edges_[byTop_[next_]].topY <= scan; ++next_) {
+  const std::size_t kept = n;
+  for (; next_ < newNext; ++next_) {
     const std::uint32_t i = byTop_[next_];
-    const TEdge& e = edges_[i];
-    if (scan < e.bottomY) items.push_back(TScanCrossing{ClampCrossing((scan - e.topY) * e.dxdy + e.topX), i, e.down});
+    const TEdge& e = edges[i];
+    if (scan < e.bottomY) items[n++] = TScanCrossing{ClampCrossing((scan - e.topY) * e.dxdy + e.topX), i, e.down};
   }
-  const std::size_t added = items.size() - n;
-  changed = changed || added > 0;
-  const auto before = [](const TScanCrossing& a, const TScanCrossing& b) {
-    return a.x < b.x || (!(b.x < a.x) && a.edge < b.edge);
-  };
-  if (added > 8) {
-    std::sort(items.begin(), items.end(), before);
-  } else {
-    for (std::size_t i = 1; i < items.size(); ++i) {
-      // Most crossings are in place: compare before copying the record,
-      // whose fields were just stored one by one.
-      if (!before(items[i], items[i - 1])) continue;
-      changed = true;
-      const TScanCrossing item = items[i];
-      std::size_t j = i;
-      while (j > 0 && before(item, items[j - 1])) {
-        items[j] = items[j - 1];
-        --j;
-      }
-      items[j] = item;
-    }
-  }
+  out.count_ = n;
+  changed = SortCrossings(items, n, kept) || changed || n > kept;
   if (!changed) return;
-  order_.resize(items.size());
-  for (std::size_t i = 0; i < items.size(); ++i) order_[i] = items[i].edge;
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = items[i].edge;
+}
+
+
+void CScanlineCrossings::CollectRows(double y, const std::array<double, 4>& offsets,
+                                     std::array<CScanCrossingList, 4>& out) {
+  constexpr std::size_t kRows = 4;
+  std::array<double, kRows> scan{};
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < kRows; ++s) scan[s] = (y + offsets[s]) + kScanlineOffset;
+  if (!started_ || scan[0] < last_) {
+    order_.clear();
+    next_ = 0;
+  }
+  started_ = true;
+  last_ = scan[kRows - 1];
+  std::size_t newNext = next_;
+  while (newNext < byTop_.size() && edges_[byTop_[newNext]].topY <= scan[kRows - 1]) ++newNext;
+  const std::size_t most = order_.size() + (newNext - next_);
+  std::array<TScanCrossing*, kRows> items{};
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < kRows; ++s) {
+    if (out[s].items_.size() < most) out[s].items_.resize(most);
+    items[s] = out[s].items_.data();
+  }
+  const TEdge* const edges = edges_.data();
+  std::array<std::size_t, kRows> n{};
+  // An edge of the last order crosses the scanlines above its bottom, and
+  // a new one those from its top to its bottom. Each is written every time
+  // and kept where it crosses, without a branch on it.
+  const auto put = [&](const TEdge& e, std::uint32_t i, bool isNew) {
+#pragma GCC unroll 4
+    for (std::size_t s = 0; s < kRows; ++s) {
+      TScanCrossing& c = items[s][n[s]];
+      c.x = ClampCrossing((scan[s] - e.topY) * e.dxdy + e.topX);
+      c.edge = i;
+      c.down = e.down;
+      n[s] += (scan[s] < e.bottomY && (!isNew || e.topY <= scan[s])) ? 1 : 0;
+    }
+  };
+  for (const std::uint32_t i : order_) put(edges[i], i, false);
+  const std::array<std::size_t, kRows> kept = n;
+  for (; next_ < newNext; ++next_) put(edges[byTop_[next_]], byTop_[next_], true);
+  bool moved = false;
+#pragma GCC unroll 4
+  for (std::size_t s = 0; s < kRows; ++s) {
+    out[s].count_ = n[s];
+    moved = SortCrossings(items[s], n[s], kept[s]);
+  }
+  // The last scanline's order is kept for the next row.
+  const std::size_t last = n[kRows - 1];
+  if (!moved && last == order_.size() && kept[kRows - 1] == last) return;
+  order_.resize(last);
+  for (std::size_t i = 0; i < last; ++i) order_[i] = items[kRows - 1][i].edge;
 }
 
 }  // namespace tesk::geometry_internal

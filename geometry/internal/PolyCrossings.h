@@ -53,15 +53,17 @@ struct TScanCrossing {
   bool down;
 };
 
-// The sorted crossings of one scanline, reused from row to row.
+// The sorted crossings of one scanline, reused from row to row: the storage
+// only grows, so a row writes its crossings without sizing it anew.
 class CScanCrossingList {
 public:
-  std::size_t Count() const { return items_.size(); }
+  std::size_t Count() const { return count_; }
   const TScanCrossing& operator[](std::size_t i) const { return items_[i]; }
 
 private:
   friend class CScanlineCrossings;
   std::vector<TScanCrossing> items_;
+  std::size_t count_ = 0;
 };
 
 // The crossings CPolyCrossings::Collect gives, for a fill that walks its
@@ -80,6 +82,12 @@ public:
   // it) over every edge of the list, sorted by x, ties in edge order: those
   // of CPolyCrossings::Collect over a band holding every edge that crosses.
   void Collect(double y, CScanCrossingList& out);
+  // What Collect(y + offsets[s], out[s]) for s = 0 .. 3 in turn gives, with
+  // each edge visited once for the four scanlines; the offsets ascend. A
+  // scanline's crossings are the edges it meets sorted by x, ties by index,
+  // an order without equal items, so however they are sorted they come out
+  // the same.
+  void CollectRows(double y, const std::array<double, 4>& offsets, std::array<CScanCrossingList, 4>& out);
 
 private:
   struct TEdge {

@@ -125,6 +125,29 @@ bool SamePixels(const CImage32& a, const CImage32& b) {
   return a.Pixels().size() == b.Pixels().size() && std::equal(a.Pixels().begin(), a.Pixels().end(), b.Pixels().begin());
 }
 
+// One fill of the outline (rule 2: of the pair) by ours and by the
+// reference on copies of the background: result, `touched`, the fill's
+// colour calls and the pixels agree.
+::testing::AssertionResult FillsAgree(const CShape& outline, const CShape2& pair, const CImage32& background,
+                                      const TDiffOptions& o) {
+  std::array<CImage32, 2> img = {background, background};
+  std::array<CGradientFill, 2> fill;
+  std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
+  const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
+                    : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
+                                  : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
+  const bool theirs = o.rule == 0   ? reference::FillPolygon32(img[1], outline, o.color, o.opacity, info[1])
+                      : o.rule == 1 ? reference::FillPolygonNonZero32(img[1], outline, o.color, o.opacity, info[1])
+                                    : reference::FillPolygons32(img[1], pair, o.color, o.opacity, info[1]);
+  if (ours != theirs) return ::testing::AssertionFailure() << "result " << ours << " vs " << theirs;
+  if (!(info[0].touched == info[1].touched)) return ::testing::AssertionFailure() << "touched differs";
+  if (fill[0].calls != fill[1].calls) {
+    return ::testing::AssertionFailure() << "fill calls " << fill[0].calls << " vs " << fill[1].calls;
+  }
+  if (!SamePixels(img[0], img[1])) return ::testing::AssertionFailure() << "pixels differ";
+  return ::testing::AssertionSuccess();
+}
+
 TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOption) {
   const std::vector<TDiffOptions> options = AllDiffOptions();
   // 600 wide: rows longer than the chunks in which a fill's colours are asked for.
@@ -147,20 +170,7 @@ TEST(PolygonFillDifferentialTest, FillsMatchTheReferenceForEveryShapeSizeAndOpti
           // The big images take every fourth option: the others run on the small ones.
           if (w > 100 && k % 4 != static_cast<std::size_t>(seed)) continue;
           SCOPED_TRACE(DescribeDiff(shape, seed, w, h, o));
-          std::array<CImage32, 2> img = {background, background};
-          std::array<CGradientFill, 2> fill;
-          std::array<TShapeFillInfo, 2> info = {DiffInfo(o, fill[0]), DiffInfo(o, fill[1])};
-          const bool ours = o.rule == 0   ? FillPolygon32(img[0], outline, o.color, o.opacity, info[0])
-                            : o.rule == 1 ? FillPolygonNonZero32(img[0], outline, o.color, o.opacity, info[0])
-                                          : FillPolygons32(img[0], pair, o.color, o.opacity, info[0]);
-          const bool theirs =
-              o.rule == 0   ? reference::FillPolygon32(img[1], outline, o.color, o.opacity, info[1])
-              : o.rule == 1 ? reference::FillPolygonNonZero32(img[1], outline, o.color, o.opacity, info[1])
-                            : reference::FillPolygons32(img[1], pair, o.color, o.opacity, info[1]);
-          ASSERT_EQ(ours, theirs);
-          ASSERT_EQ(info[0].touched, info[1].touched);
-          ASSERT_EQ(fill[0].calls, fill[1].calls);
-          ASSERT_TRUE(SamePixels(img[0], img[1]));
+          ASSERT_TRUE(FillsAgree(outline, pair, background, o));
           ++compared;
         }
       }
@@ -225,6 +235,55 @@ TEST(PolygonFillDifferentialTest, RowRangesAndSingleRowsMatchTheReference) {
     }
   }
   EXPECT_EQ(compared, 12 * static_cast<int>(options.size()) * 2 / 3);
+}
+
+// Wide rows: ellipses held inside the image, whose rows are convex with
+// long interiors of every length (the one-pass convex rows and the colour
+// runs with their tails), many-spiked stars whose rows average coverage in
+// blocks of sixteen columns, rectangles whose sides lie on pixel borders
+// (span ends on whole columns), and the other outlines across wide images.
+TEST(PolygonFillDifferentialTest, WideRowsMatchTheReference) {
+  const std::vector<TDiffOptions> options = AllDiffOptions();
+  constexpr std::array<std::array<int, 2>, 2> kSizes = {{{1030, 21}, {259, 37}}};
+  constexpr int kKinds = 6;
+  int compared = 0;
+  for (int kind = 0; kind < kKinds; ++kind) {
+    for (int seed = 0; seed < 8; ++seed) {
+      for (const auto& size : kSizes) {
+        const int w = size[0], h = size[1];
+        std::mt19937 rng(static_cast<std::uint32_t>(90001 + seed * 131 + kind * 17 + w));
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        CShape outline;
+        if (kind == 0) {
+          const double rx = 2.0 + unit(rng) * (w / 2.0 - 4.0);
+          outline.MakeEllipse(w / 2.0 + (unit(rng) - 0.5) * (w / 2.0 - rx), h / 2.0, 2.0 * rx,
+                              h * (0.5 + 3.0 * unit(rng)), (unit(rng) - 0.5) * 0.2);
+        } else if (kind == 1) {
+          outline.MakeRegularPolygon(w * unit(rng), h * unit(rng), 0.6 * w, 0.4 + 0.5 * unit(rng),
+                                     200 + static_cast<int>(rng() % 300));
+        } else if (kind == 2) {
+          const double x0 = static_cast<double>(rng() % static_cast<unsigned>(w / 2));
+          const double x1 = x0 + 1.0 + static_cast<double>(rng() % static_cast<unsigned>(w / 2 - 1));
+          const double y0 = unit(rng) * h / 2.0, y1 = y0 + unit(rng) * h;
+          outline.points = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        } else {
+          const EDiffShape shapes[] = {EDiffShape::kConvex, EDiffShape::kComb, EDiffShape::kStroke};
+          outline.points = DiffOutline(shapes[kind - 3], w, h, rng);
+        }
+        CShape2 pair;
+        pair.outlines.push_back(outline.points);
+        pair.outlines.push_back(DiffOutline(EDiffShape::kConvex, w, h, rng));
+        const CImage32 background = RandomBackground(w, h, rng);
+        for (std::size_t k = static_cast<std::size_t>(seed) % 6; k < options.size(); k += 6) {
+          const TDiffOptions& o = options[k];
+          SCOPED_TRACE(DescribeDiff(EDiffShape::kEllipse, seed, w, h, o) + " kind " + std::to_string(kind));
+          ASSERT_TRUE(FillsAgree(outline, pair, background, o));
+          ++compared;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(compared, kKinds * 8 * 2 * static_cast<int>(options.size()) / 6);
 }
 
 }  // namespace
