@@ -215,18 +215,25 @@ TEST(TextureFillMask, MaskValuesLimitTheFill) {
 // one whose tiles line up with the layer's; offsets that wrap; rectangles
 // off the tile grid; targets of any alpha, and absent tiles.
 TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
+  enum TLayer { kMixed, kAbsent, kOpaque };  // a quarter of the pixels any colour, one tile, all white
   const struct {
     const char* what;
     int textureW, textureH, offsetX, offsetY, opacity;
     NRECT rect;
-    bool absentTiles;
+    TLayer layer;
   } cases[] = {
-      {"narrow texture, wrapping inside a span", 37, 11, 3, 0, 255, NRECT(0, 0, 256, 20), false},
-      {"the same at opacity 200", 37, 11, 3, 0, 200, NRECT(0, 0, 256, 20), false},
-      {"texture of three tile columns, 300 wide", 300, 130, -5, 7, 255, NRECT(3, 1, 380, 200), false},
-      {"texture tiles on the layer's tiles: whole tiles at once", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), false},
-      {"texture tiles a tile off, opacity 77", 256, 256, 128, -128, 77, NRECT(0, 0, 384, 260), false},
-      {"absent layer tiles", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), true},
+      {"narrow texture, wrapping inside a span", 37, 11, 3, 0, 255, NRECT(0, 0, 256, 20), kMixed},
+      {"the same at opacity 200", 37, 11, 3, 0, 200, NRECT(0, 0, 256, 20), kMixed},
+      {"texture of three tile columns, 300 wide", 300, 130, -5, 7, 255, NRECT(3, 1, 380, 200), kMixed},
+      {"texture tiles on the layer's tiles: whole tiles at once", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), kMixed},
+      {"texture tiles a tile off, opacity 77", 256, 256, 128, -128, 77, NRECT(0, 0, 384, 260), kMixed},
+      {"absent layer tiles", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), kAbsent},
+      {"whole tiles over an opaque layer", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"the same at opacity 128", 256, 256, 0, 0, 128, NRECT(0, 0, 384, 260), kOpaque},
+      {"whole tiles, the first band starting inside a tile", 256, 256, 0, 0, 255, NRECT(0, 5, 384, 250), kOpaque},
+      {"texture rows crossing a texture tile inside a band", 256, 256, 0, 64, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"texture rows wrapping inside a band", 256, 200, 0, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"texture columns a tile off the layer's", 256, 256, 3, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
   };
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -246,9 +253,9 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
     const int w = 400, h = 270;
     CImageTile32 start;
     ASSERT_TRUE(start.Resize(w, h));
-    if (!c.absentTiles) {
+    if (c.layer != kAbsent) {
       for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) start.SetPixel(x, y, (next() & 3) != 0 ? kWhite : next());
+        for (int x = 0; x < w; ++x) start.SetPixel(x, y, (next() & 3) != 0 || c.layer == kOpaque ? kWhite : next());
       }
     } else {
       start.SetPixel(130, 5, kRed);  // one tile present of the 4 x 3
