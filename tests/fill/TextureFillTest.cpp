@@ -3,6 +3,7 @@
 // the hue shift and its slow case, and positions far from the origin.
 #include "fill/TextureFill.h"
 
+#include "core/CpuFeatures.h"
 #include "fill/CFillerInfo.h"
 #include "image/CDither.h"
 #include "image/CImageTile.h"
@@ -221,6 +222,7 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
     int textureW, textureH, offsetX, offsetY, opacity;
     NRECT rect;
     TLayer layer;
+    float nominalH = 0.0f;  // the height the texture stands for; 0: its own
   } cases[] = {
       {"narrow texture, wrapping inside a span", 37, 11, 3, 0, 255, NRECT(0, 0, 256, 20), kMixed},
       {"the same at opacity 200", 37, 11, 3, 0, 200, NRECT(0, 0, 256, 20), kMixed},
@@ -234,6 +236,10 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
       {"texture rows crossing a texture tile inside a band", 256, 256, 0, 64, 255, NRECT(0, 0, 384, 260), kOpaque},
       {"texture rows wrapping inside a band", 256, 200, 0, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
       {"texture columns a tile off the layer's", 256, 256, 3, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"a 300-wide texture's last tile column: spans wrap at its edge", 300, 130, 0, 0, 255, NRECT(0, 0, 400, 200),
+       kOpaque},
+      {"a texture passed at half its nominal height: each row twice", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260),
+       kOpaque, 512.0f},
   };
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -265,21 +271,28 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) mask.SetPixel(x, y, x % 128 == 5 ? 0 : 255);
     }
-    CImageTile32 byKernel, byPixel;
-    ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
     TTextureFillParam p;
     p.opacity = c.opacity;
     p.offsetX = c.offsetX;
     p.offsetY = c.offsetY;
-    const auto tw = static_cast<float>(c.textureW), th = static_cast<float>(c.textureH);
-    FillTexture32(&byKernel, nullptr, nullptr, c.rect, nullptr, &texture, tw, th, p, nullptr);
-    FillTexture32(&byPixel, nullptr, nullptr, c.rect, &mask, &texture, tw, th, p, nullptr);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t expected = x % 128 == 5 ? start.GetPixel(x, y) : byKernel.GetPixel(x, y);
-        ASSERT_EQ(byPixel.GetPixel(x, y), expected) << x << ", " << y;
-        if (!c.rect.Contains(x, y)) {
-          ASSERT_EQ(byKernel.GetPixel(x, y), start.GetPixel(x, y)) << x << ", " << y;
+    const auto tw = static_cast<float>(c.textureW);
+    const float th = c.nominalH > 0.0f ? c.nominalH : static_cast<float>(c.textureH);
+    // The row kernel's plain loop (level 0) and its SSE2 one (level 3).
+    for (const std::uint32_t level : {0u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << "level " << level);
+      const std::uint32_t old = ForceCpuLevel(level);
+      CImageTile32 byKernel, byPixel;
+      ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
+      FillTexture32(&byKernel, nullptr, nullptr, c.rect, nullptr, &texture, tw, th, p, nullptr);
+      FillTexture32(&byPixel, nullptr, nullptr, c.rect, &mask, &texture, tw, th, p, nullptr);
+      ForceCpuLevel(old);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t expected = x % 128 == 5 ? start.GetPixel(x, y) : byKernel.GetPixel(x, y);
+          ASSERT_EQ(byPixel.GetPixel(x, y), expected) << x << ", " << y;
+          if (!c.rect.Contains(x, y)) {
+            ASSERT_EQ(byKernel.GetPixel(x, y), start.GetPixel(x, y)) << x << ", " << y;
+          }
         }
       }
     }
@@ -320,15 +333,19 @@ TEST(TextureFillMask, ClearAndOpaqueTexelRowsBlendLikeSinglePixels) {
     for (int x = 0; x < w; ++x) mask.SetPixel(x, y, 255);
   }
   for (const int opacity : {255, 200}) {
-    SCOPED_TRACE(opacity);
-    CImageTile32 byKernel, byPixel;
-    ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
-    TTextureFillParam p;
-    p.opacity = opacity;
-    FillTexture32(&byKernel, nullptr, nullptr, NRECT(0, 0, w, h), nullptr, &texture, 256.0f, 256.0f, p, nullptr);
-    FillTexture32(&byPixel, nullptr, nullptr, NRECT(0, 0, w, h), &mask, &texture, 256.0f, 256.0f, p, nullptr);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) ASSERT_EQ(byKernel.GetPixel(x, y), byPixel.GetPixel(x, y)) << x << ", " << y;
+    for (const std::uint32_t level : {0u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << "opacity " << opacity << " level " << level);
+      const std::uint32_t old = ForceCpuLevel(level);
+      CImageTile32 byKernel, byPixel;
+      ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
+      TTextureFillParam p;
+      p.opacity = opacity;
+      FillTexture32(&byKernel, nullptr, nullptr, NRECT(0, 0, w, h), nullptr, &texture, 256.0f, 256.0f, p, nullptr);
+      FillTexture32(&byPixel, nullptr, nullptr, NRECT(0, 0, w, h), &mask, &texture, 256.0f, 256.0f, p, nullptr);
+      ForceCpuLevel(old);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) ASSERT_EQ(byKernel.GetPixel(x, y), byPixel.GetPixel(x, y)) << x << ", " << y;
+      }
     }
   }
 }
