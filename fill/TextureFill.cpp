@@ -93,6 +93,7 @@ public:
     return tiles_[static_cast<std::size_t>(y >> 7) * across_ + tx] + (y & (kEdge - 1)) * stride_;
   }
   int Across() const { return across_; }
+  int Stride() const { return stride_; }
 
 private:
   int w_ = 1;
@@ -609,28 +610,51 @@ void FillRowsDirect32(const TFillContext& c, const TView32& tex, const TMapping&
       iys[static_cast<std::size_t>(y - bandTop)] =
           static_cast<int>(Reduce(static_cast<__int128>(m.rowDv) * y + m.v0, m.periodV) >> 16);
     }
+    // Whether the band's texture rows follow on in one texture tile, so that
+    // a tile of whole rows meets its texels as one block.
+    const int rows = bandBottom - bandTop;
+    bool texelBlock = (iys[0] >> 7) == (iys[static_cast<std::size_t>(rows - 1)] >> 7);
+    for (int k = 1; texelBlock && k < rows; ++k) texelBlock = iys[static_cast<std::size_t>(k)] == iys[0] + k;
     int ixSpan = ixLeft;
     for (int x = left; opacity != 0 && x < right;) {
       const int n = std::min(right - x, kEdge - (x & (kEdge - 1)));
       const int tx = x / kEdge;
       CImage32* tile = target.GetTile(tx, ty);
       TRunMerger runs(opacity);
-      for (int y = bandTop; y < bandBottom; ++y) {
-        const int iy = iys[static_cast<std::size_t>(y - bandTop)];
-        if (tile == nullptr) {
-          // An absent tile is created only for a texel that is not 0.
-          bool nonZero = false;
-          int probe = ixSpan;
-          EachTexelRun(tex, iy, probe, n, [&nonZero](const std::uint32_t* s, int, int run) {
-            nonZero = nonZero || std::any_of(s, s + run, [](std::uint32_t p) { return p != 0; });
-          });
-          if (!nonZero) continue;
-          tile = target.GetOrCreateTile(tx, ty);
-          if (tile == nullptr) continue;
+      // The span's texels are one run of a texture tile row in every row
+      // of a present tile: no splitting, and the target row moves on by
+      // the tile's stride.
+      const bool oneRun = tile != nullptr && (ixSpan & (kEdge - 1)) + n <= kEdge && ixSpan + n <= tex.Width();
+      if (oneRun) {
+        const int column = ixSpan >> 7, offset = ixSpan & (kEdge - 1);
+        std::uint32_t* row = tile->GetPtr(x & (kEdge - 1), bandTop & (kEdge - 1));
+        const std::ptrdiff_t stride = tile->GetPtr(0, 1) - tile->GetPtr(0, 0);
+        if (texelBlock && n == kEdge && stride == kEdge && tex.Stride() == kEdge) {
+          runs.Add(tex.Row(column, iys[0]), row, n * rows);
+        } else {
+          for (int y = bandTop; y < bandBottom; ++y, row += stride) {
+            runs.Add(tex.Row(column, iys[static_cast<std::size_t>(y - bandTop)]) + offset, row, n);
+          }
         }
-        std::uint32_t* row = tile->GetPtr(x & (kEdge - 1), y & (kEdge - 1));
-        int ix = ixSpan;
-        EachTexelRun(tex, iy, ix, n, [row, &runs](const std::uint32_t* s, int i, int run) { runs.Add(s, row + i, run); });
+      } else {
+        for (int y = bandTop; y < bandBottom; ++y) {
+          const int iy = iys[static_cast<std::size_t>(y - bandTop)];
+          if (tile == nullptr) {
+            // An absent tile is created only for a texel that is not 0.
+            bool nonZero = false;
+            int probe = ixSpan;
+            EachTexelRun(tex, iy, probe, n, [&nonZero](const std::uint32_t* s, int, int run) {
+              nonZero = nonZero || std::any_of(s, s + run, [](std::uint32_t p) { return p != 0; });
+            });
+            if (!nonZero) continue;
+            tile = target.GetOrCreateTile(tx, ty);
+            if (tile == nullptr) continue;
+          }
+          std::uint32_t* row = tile->GetPtr(x & (kEdge - 1), y & (kEdge - 1));
+          int ix = ixSpan;
+          EachTexelRun(tex, iy, ix, n,
+                       [row, &runs](const std::uint32_t* s, int i, int run) { runs.Add(s, row + i, run); });
+        }
       }
       runs.Flush();
       ixSpan = (ixSpan + n) % tex.Width();

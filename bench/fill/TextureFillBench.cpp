@@ -7,16 +7,18 @@
 // tiles are all allocated and opaque white before the timed loop, no mask,
 // opacity 255, the kernels of the probed processor level (SSE2). At zoom 1
 // the texture's tile rows go straight onto the layer's tile rows through
-// the SSE2 BlendPixel row kernel, tile by tile, whole tiles in one call
-// where the texture's tiles line up with the layer's (they do here); four
-// pixels whose texels are all transparent are skipped, but their target
-// pixels are still read (a transparent target pixel would take the texel's
-// colour), opaque texels are stored, the rest blended. Turned, per row and
-// target tile the texels are gathered (four taps and the alpha-weighted
-// bilinear kernel) and blended source-over by the SSE2 row kernel. Each
-// iteration blends onto the previous result, so the page stays opaque and
-// every pixel takes the same blend each time. The call builds its texture
-// tile table (4 pointers) on the heap; nothing else is allocated.
+// the SSE2 BlendPixel row kernel, tile by tile, a whole tile in one call
+// where the texture's tiles line up with the layer's (they do here). The
+// kernel takes a cache line (16 pixels) a step: a line of transparent
+// texels over opaque pixels is skipped after one test, but its target
+// pixels are still read (a transparent target pixel would take the
+// texel's colour); four opaque texels are stored, the rest blended.
+// Turned, per row and target tile the texels are gathered (four taps and
+// the alpha-weighted bilinear kernel) and blended source-over by the SSE2
+// row kernel. Each iteration blends onto the previous result, so the page
+// stays opaque and every pixel takes the same blend each time. The call
+// builds its texture tile table (4 pointers) on the heap; nothing else is
+// allocated.
 //
 // pixman (PixmanTextureFillBench.cpp): the same texture words as an
 // a8r8g8b8 image with PIXMAN_REPEAT_NORMAL, the inverse of the same

@@ -3,6 +3,7 @@
 // the hue shift and its slow case, and positions far from the origin.
 #include "fill/TextureFill.h"
 
+#include "core/CpuFeatures.h"
 #include "fill/CFillerInfo.h"
 #include "image/CDither.h"
 #include "image/CImageTile.h"
@@ -215,18 +216,30 @@ TEST(TextureFillMask, MaskValuesLimitTheFill) {
 // one whose tiles line up with the layer's; offsets that wrap; rectangles
 // off the tile grid; targets of any alpha, and absent tiles.
 TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
+  enum TLayer { kMixed, kAbsent, kOpaque };  // a quarter of the pixels any colour, one tile, all white
   const struct {
     const char* what;
     int textureW, textureH, offsetX, offsetY, opacity;
     NRECT rect;
-    bool absentTiles;
+    TLayer layer;
+    float nominalH = 0.0f;  // the height the texture stands for; 0: its own
   } cases[] = {
-      {"narrow texture, wrapping inside a span", 37, 11, 3, 0, 255, NRECT(0, 0, 256, 20), false},
-      {"the same at opacity 200", 37, 11, 3, 0, 200, NRECT(0, 0, 256, 20), false},
-      {"texture of three tile columns, 300 wide", 300, 130, -5, 7, 255, NRECT(3, 1, 380, 200), false},
-      {"texture tiles on the layer's tiles: whole tiles at once", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), false},
-      {"texture tiles a tile off, opacity 77", 256, 256, 128, -128, 77, NRECT(0, 0, 384, 260), false},
-      {"absent layer tiles", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), true},
+      {"narrow texture, wrapping inside a span", 37, 11, 3, 0, 255, NRECT(0, 0, 256, 20), kMixed},
+      {"the same at opacity 200", 37, 11, 3, 0, 200, NRECT(0, 0, 256, 20), kMixed},
+      {"texture of three tile columns, 300 wide", 300, 130, -5, 7, 255, NRECT(3, 1, 380, 200), kMixed},
+      {"texture tiles on the layer's tiles: whole tiles at once", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), kMixed},
+      {"texture tiles a tile off, opacity 77", 256, 256, 128, -128, 77, NRECT(0, 0, 384, 260), kMixed},
+      {"absent layer tiles", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), kAbsent},
+      {"whole tiles over an opaque layer", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"the same at opacity 128", 256, 256, 0, 0, 128, NRECT(0, 0, 384, 260), kOpaque},
+      {"whole tiles, the first band starting inside a tile", 256, 256, 0, 0, 255, NRECT(0, 5, 384, 250), kOpaque},
+      {"texture rows crossing a texture tile inside a band", 256, 256, 0, 64, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"texture rows wrapping inside a band", 256, 200, 0, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"texture columns a tile off the layer's", 256, 256, 3, 0, 255, NRECT(0, 0, 384, 260), kOpaque},
+      {"a 300-wide texture's last tile column: spans wrap at its edge", 300, 130, 0, 0, 255, NRECT(0, 0, 400, 200),
+       kOpaque},
+      {"a texture passed at half its nominal height: each row twice", 256, 256, 0, 0, 255, NRECT(0, 0, 384, 260),
+       kOpaque, 512.0f},
   };
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
@@ -246,9 +259,9 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
     const int w = 400, h = 270;
     CImageTile32 start;
     ASSERT_TRUE(start.Resize(w, h));
-    if (!c.absentTiles) {
+    if (c.layer != kAbsent) {
       for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) start.SetPixel(x, y, (next() & 3) != 0 ? kWhite : next());
+        for (int x = 0; x < w; ++x) start.SetPixel(x, y, (next() & 3) != 0 || c.layer == kOpaque ? kWhite : next());
       }
     } else {
       start.SetPixel(130, 5, kRed);  // one tile present of the 4 x 3
@@ -258,21 +271,28 @@ TEST(TextureFillMask, FullCoverageSpansBlendLikeSinglePixels) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) mask.SetPixel(x, y, x % 128 == 5 ? 0 : 255);
     }
-    CImageTile32 byKernel, byPixel;
-    ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
     TTextureFillParam p;
     p.opacity = c.opacity;
     p.offsetX = c.offsetX;
     p.offsetY = c.offsetY;
-    const auto tw = static_cast<float>(c.textureW), th = static_cast<float>(c.textureH);
-    FillTexture32(&byKernel, nullptr, nullptr, c.rect, nullptr, &texture, tw, th, p, nullptr);
-    FillTexture32(&byPixel, nullptr, nullptr, c.rect, &mask, &texture, tw, th, p, nullptr);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const std::uint32_t expected = x % 128 == 5 ? start.GetPixel(x, y) : byKernel.GetPixel(x, y);
-        ASSERT_EQ(byPixel.GetPixel(x, y), expected) << x << ", " << y;
-        if (!c.rect.Contains(x, y)) {
-          ASSERT_EQ(byKernel.GetPixel(x, y), start.GetPixel(x, y)) << x << ", " << y;
+    const auto tw = static_cast<float>(c.textureW);
+    const float th = c.nominalH > 0.0f ? c.nominalH : static_cast<float>(c.textureH);
+    // The row kernel's plain loop (level 0) and its SSE2 one (level 3).
+    for (const std::uint32_t level : {0u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << "level " << level);
+      const std::uint32_t old = ForceCpuLevel(level);
+      CImageTile32 byKernel, byPixel;
+      ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
+      FillTexture32(&byKernel, nullptr, nullptr, c.rect, nullptr, &texture, tw, th, p, nullptr);
+      FillTexture32(&byPixel, nullptr, nullptr, c.rect, &mask, &texture, tw, th, p, nullptr);
+      ForceCpuLevel(old);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const std::uint32_t expected = x % 128 == 5 ? start.GetPixel(x, y) : byKernel.GetPixel(x, y);
+          ASSERT_EQ(byPixel.GetPixel(x, y), expected) << x << ", " << y;
+          if (!c.rect.Contains(x, y)) {
+            ASSERT_EQ(byKernel.GetPixel(x, y), start.GetPixel(x, y)) << x << ", " << y;
+          }
         }
       }
     }
@@ -313,15 +333,19 @@ TEST(TextureFillMask, ClearAndOpaqueTexelRowsBlendLikeSinglePixels) {
     for (int x = 0; x < w; ++x) mask.SetPixel(x, y, 255);
   }
   for (const int opacity : {255, 200}) {
-    SCOPED_TRACE(opacity);
-    CImageTile32 byKernel, byPixel;
-    ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
-    TTextureFillParam p;
-    p.opacity = opacity;
-    FillTexture32(&byKernel, nullptr, nullptr, NRECT(0, 0, w, h), nullptr, &texture, 256.0f, 256.0f, p, nullptr);
-    FillTexture32(&byPixel, nullptr, nullptr, NRECT(0, 0, w, h), &mask, &texture, 256.0f, 256.0f, p, nullptr);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) ASSERT_EQ(byKernel.GetPixel(x, y), byPixel.GetPixel(x, y)) << x << ", " << y;
+    for (const std::uint32_t level : {0u, 3u}) {
+      SCOPED_TRACE(::testing::Message() << "opacity " << opacity << " level " << level);
+      const std::uint32_t old = ForceCpuLevel(level);
+      CImageTile32 byKernel, byPixel;
+      ASSERT_TRUE(byKernel.Assign(start) && byPixel.Assign(start));
+      TTextureFillParam p;
+      p.opacity = opacity;
+      FillTexture32(&byKernel, nullptr, nullptr, NRECT(0, 0, w, h), nullptr, &texture, 256.0f, 256.0f, p, nullptr);
+      FillTexture32(&byPixel, nullptr, nullptr, NRECT(0, 0, w, h), &mask, &texture, 256.0f, 256.0f, p, nullptr);
+      ForceCpuLevel(old);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) ASSERT_EQ(byKernel.GetPixel(x, y), byPixel.GetPixel(x, y)) << x << ", " << y;
+      }
     }
   }
 }

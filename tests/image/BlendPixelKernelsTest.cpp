@@ -93,6 +93,67 @@ TEST(BlendPixelKernels, BothPathsBlendAsBlendPixel) {
   EXPECT_EQ(compared, 67 * 4 * 4 * 8 * 2);
 }
 
+// Every source alpha over opaque targets at opacities that keep, scale
+// and round it: the blend onto opaque pixels (its weight, the weight 0 that
+// keeps the target and the opaque source that replaces it) at every start
+// alignment of the target.
+TEST(BlendPixelKernels, EverySourceAlphaOntoOpaqueTargets) {
+  TRuns rnd(31337);
+  const std::array<unsigned, 7> opacities = {255, 254, 200, 128, 127, 1, 0};
+  int compared = 0;
+  for (const unsigned o : opacities) {
+    for (int dstOff = 0; dstOff < 4; ++dstOff) {
+      SCOPED_TRACE(::testing::Message() << "opacity " << o << " target offset " << dstOff);
+      const int n = 256 + 5;
+      std::vector<std::uint32_t> s(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) s[static_cast<std::size_t>(i)] = (rnd.Next() & 0x00FFFFFFu) | (i & 255u) << 24;
+      const std::vector<std::uint32_t> target = rnd.Row(n + dstOff, true);
+      const std::vector<std::uint32_t> t(target.begin() + dstOff, target.end());
+      const std::vector<std::uint32_t> expected = ByBlendPixel(s, t, o);
+      for (const TKernelPath path : {TKernelPath::Scalar, TKernelPath::Sse2}) {
+        std::vector<std::uint32_t> d = target;
+        GetBlendPixelRow32(path)(s.data(), d.data() + dstOff, n, o);
+        ASSERT_EQ(std::vector<std::uint32_t>(d.begin() + dstOff, d.end()), expected)
+            << (path == TKernelPath::Sse2 ? "SSE2" : "scalar");
+      }
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 7 * 4);
+}
+
+// Rows of empty sources (colour bytes set) over opaque targets, the
+// sixteen-pixel step's case that writes nothing, with one pixel that makes
+// it write: one source that is not empty, or one target of alpha 0 (which
+// takes the empty texel's colour bytes), at every place of the first three
+// steps and every start alignment.
+TEST(BlendPixelKernels, OnePixelBreaksARunOfEmptySourcesOverOpaqueTargets) {
+  TRuns rnd(4242);
+  const int n = 48 + 3;
+  int compared = 0;
+  for (const bool clearTarget : {false, true}) {
+    for (int dstOff = 0; dstOff < 4; ++dstOff) {
+      for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(::testing::Message() << (clearTarget ? "target of alpha 0" : "source not empty") << " at " << k
+                                          << " target offset " << dstOff);
+        std::vector<std::uint32_t> s(static_cast<std::size_t>(n));
+        for (auto& px : s) px = rnd.Next() & 0x00FFFFFFu;
+        std::vector<std::uint32_t> target = rnd.Row(n + dstOff, true);
+        auto& breaker = clearTarget ? target[static_cast<std::size_t>(k + dstOff)] : s[static_cast<std::size_t>(k)];
+        breaker = clearTarget ? breaker & 0x00FFFFFFu : breaker | 0x80000000u;
+        const std::vector<std::uint32_t> t(target.begin() + dstOff, target.end());
+        const std::vector<std::uint32_t> expected = ByBlendPixel(s, t, 255);
+        ASSERT_NE(expected, t);
+        std::vector<std::uint32_t> d = target;
+        GetBlendPixelRow32(TKernelPath::Sse2)(s.data(), d.data() + dstOff, n, 255);
+        ASSERT_EQ(std::vector<std::uint32_t>(d.begin() + dstOff, d.end()), expected);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, 2 * 4 * n);
+}
+
 // The entry point at both CPU levels; an empty or null row changes nothing.
 TEST(BlendPixelKernels, EntryPointFollowsTheLevelAndRefusesEmptyRows) {
   TRuns rnd(7);
