@@ -6,13 +6,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace tesk {
 namespace {
 
+// sqrtsd without the library's errno path, so that the calls of a row
+// overlap; x is never negative here.
+inline double SquareRoot(double x) { return _mm_cvtsd_f64(_mm_sqrt_sd(_mm_setzero_pd(), _mm_set_sd(x))); }
+
 // The largest m >= 0 with m^2 < q, or -1 when q <= 0.
-std::int64_t RootBelow(std::int64_t q) {
+inline std::int64_t RootBelow(std::int64_t q) {
   if (q <= 0) return -1;
-  auto m = static_cast<std::int64_t>(std::sqrt(static_cast<double>(q - 1)));
+  auto m = static_cast<std::int64_t>(SquareRoot(static_cast<double>(q - 1)));
   while (m > 0 && m * m > q - 1) --m;
   while ((m + 1) * (m + 1) <= q - 1) ++m;
   return m;
@@ -51,6 +57,9 @@ void CDiscCoverage::Begin(double x, double y, double r, const TDabSampling& samp
     multiples_[static_cast<std::size_t>(v + 1)] = multiples_[static_cast<std::size_t>(v)] + (v % stepX == 0);
   }
   sampleRows_ = static_cast<int>((grid_ + stepY_ - 1) / stepY_);
+  denseColumns_ = stepX == 1;
+  // The rows past the last of a vector of four find nothing inside.
+  std::fill(half_.begin() + sampleRows_, half_.end(), -1);
   const std::int64_t samples = std::int64_t{multiples_[static_cast<std::size_t>(grid_)]} * sampleRows_;
   if (samples != samples_ || score_.empty()) {
     samples_ = samples;
@@ -86,19 +95,45 @@ void CDiscCoverage::SetRow(int py) {
   const std::int64_t rr = rn_ * rn_;
   for (int j = 0; j < sampleRows_; ++j) {
     const std::int64_t b = grid_ * py + j * stepY_ - yn_;
-    half_[static_cast<std::size_t>(j)] = RootBelow(rr - b * b);
+    half_[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(RootBelow(rr - b * b));
   }
 }
 
 int CDiscCoverage::Score(int px) const {
-  const std::int64_t a = grid_ * px - xn_;  // sample i lies at a + i from the centre
-  std::int64_t inside = 0;
-  for (int j = 0; j < sampleRows_; ++j) {
-    const std::int64_t m = half_[static_cast<std::size_t>(j)];
-    if (m < 0) continue;
-    const std::int64_t lo = std::max<std::int64_t>(0, -m - a);
-    const std::int64_t hi = std::min(grid_ - 1, m - a);
-    if (lo <= hi) inside += multiples_[static_cast<std::size_t>(hi + 1)] - multiples_[static_cast<std::size_t>(lo)];
+  // Sample i lies at a + i from the centre. Every half is at most rn, so an
+  // a past rn + 1 or before -(rn + grid) finds no sample inside on any row,
+  // as the clamped a does; clamped, the sums fit 32 bits.
+  const auto a = static_cast<std::int32_t>(std::clamp(grid_ * px - xn_, -(rn_ + grid_), rn_ + 1));
+  const auto last = static_cast<std::int32_t>(grid_ - 1);
+  std::int32_t inside = 0;
+  if (denseColumns_) {
+    // Every column sampled: a row holds max(0, hi - lo + 1) of them, with
+    // lo = max(0, -m - a), hi = min(grid - 1, m - a); a row without samples
+    // inside (m = -1) gives hi < lo. Four sample rows a vector; the rows
+    // past the last hold -1.
+    const __m128i av = _mm_set1_epi32(a), lastv = _mm_set1_epi32(last), zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi32(1);
+    __m128i sum = zero;
+    for (int j = 0; j < sampleRows_; j += 4) {
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half_.data() + j));
+      const __m128i t = _mm_sub_epi32(_mm_sub_epi32(zero, m), av);
+      const __m128i lo = _mm_and_si128(t, _mm_cmpgt_epi32(t, zero));
+      const __m128i u = _mm_sub_epi32(m, av);
+      const __m128i over = _mm_cmpgt_epi32(u, lastv);
+      const __m128i hi = _mm_or_si128(_mm_and_si128(over, lastv), _mm_andnot_si128(over, u));
+      const __m128i n = _mm_add_epi32(_mm_sub_epi32(hi, lo), one);
+      sum = _mm_add_epi32(sum, _mm_and_si128(n, _mm_cmpgt_epi32(n, zero)));
+    }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    inside = _mm_cvtsi128_si32(sum);
+  } else {
+    for (int j = 0; j < sampleRows_; ++j) {
+      const std::int32_t m = half_[static_cast<std::size_t>(j)];
+      const std::int32_t lo = std::max(0, -m - a);
+      const std::int32_t hi = std::min(last, m - a);
+      if (lo <= hi) inside += multiples_[static_cast<std::size_t>(hi + 1)] - multiples_[static_cast<std::size_t>(lo)];
+    }
   }
   return score_[static_cast<std::size_t>(inside)];
 }

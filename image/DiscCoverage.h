@@ -53,8 +53,11 @@ private:
   std::int64_t rn_ = 0, xn_ = 0, yn_ = 0;
   std::int64_t samples_ = 1;
   int sampleRows_ = 0;
-  // Largest |offset| inside on each sample row of the current pixel row; -1: none.
-  std::array<std::int64_t, kMaxGrid> half_{};
+  bool denseColumns_ = true;  // stepX 1: every sample column counts
+  // Largest |offset| inside on each sample row of the current pixel row
+  // (at most rn); -1: none. Three more rows, -1 always, round the rows up
+  // to vectors of four.
+  std::array<std::int32_t, kMaxGrid + 3> half_{};
   // multiples_[v + 1]: how many sampled columns lie in 0 .. v (v >= -1).
   std::array<std::int32_t, kMaxGrid + 1> multiples_{};
   // score_[inside] = inside x 255 / samples, rebuilt when the count changes.
