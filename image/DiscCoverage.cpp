@@ -57,7 +57,9 @@ void CDiscCoverage::Begin(double x, double y, double r, const TDabSampling& samp
     multiples_[static_cast<std::size_t>(v + 1)] = multiples_[static_cast<std::size_t>(v)] + (v % stepX == 0);
   }
   sampleRows_ = static_cast<int>((grid_ + stepY_ - 1) / stepY_);
-  denseColumns_ = stepX == 1;
+  // A step past the grid samples column 0 alone, as a step of grid does.
+  stepX_ = static_cast<std::int32_t>(std::min(stepX, grid_));
+  stepMagic_ = 65536 / stepX_ + 1;
   // The rows past the last of a vector of four find nothing inside.
   std::fill(half_.begin() + sampleRows_, half_.end(), -1);
   const std::int64_t samples = std::int64_t{multiples_[static_cast<std::size_t>(grid_)]} * sampleRows_;
@@ -99,41 +101,72 @@ void CDiscCoverage::SetRow(int py) {
   }
 }
 
+namespace {
+
+__m128i Min32(__m128i a, __m128i b) {
+  const __m128i more = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(more, b), _mm_andnot_si128(more, a));
+}
+__m128i Max32(__m128i a, __m128i b) {
+  const __m128i more = _mm_cmpgt_epi32(a, b);
+  return _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, b));
+}
+std::int32_t Sum32(__m128i v) {
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+  v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(v);
+}
+
+}  // namespace
+
 int CDiscCoverage::Score(int px) const {
   // Sample i lies at a + i from the centre. Every half is at most rn, so an
   // a past rn + 1 or before -(rn + grid) finds no sample inside on any row,
   // as the clamped a does; clamped, the sums fit 32 bits.
   const auto a = static_cast<std::int32_t>(std::clamp(grid_ * px - xn_, -(rn_ + grid_), rn_ + 1));
   const auto last = static_cast<std::int32_t>(grid_ - 1);
-  std::int32_t inside = 0;
-  if (denseColumns_) {
-    // Every column sampled: a row holds max(0, hi - lo + 1) of them, with
-    // lo = max(0, -m - a), hi = min(grid - 1, m - a); a row without samples
-    // inside (m = -1) gives hi < lo. Four sample rows a vector; the rows
-    // past the last hold -1.
-    const __m128i av = _mm_set1_epi32(a), lastv = _mm_set1_epi32(last), zero = _mm_setzero_si128();
+  // A sample row of half m holds the sampled columns of lo .. hi, lo =
+  // max(0, -m - a), hi = min(grid - 1, m - a); a row without samples
+  // inside (m = -1) gives hi < lo. Four sample rows a vector; the rows past
+  // the last hold -1.
+  const __m128i av = _mm_set1_epi32(a), lastv = _mm_set1_epi32(last), zero = _mm_setzero_si128();
+  if (stepX_ == 1) {
+    // Every column sampled: max(0, hi - lo + 1) of them.
     const __m128i one = _mm_set1_epi32(1);
     __m128i sum = zero;
     for (int j = 0; j < sampleRows_; j += 4) {
       const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half_.data() + j));
-      const __m128i t = _mm_sub_epi32(_mm_sub_epi32(zero, m), av);
-      const __m128i lo = _mm_and_si128(t, _mm_cmpgt_epi32(t, zero));
-      const __m128i u = _mm_sub_epi32(m, av);
-      const __m128i over = _mm_cmpgt_epi32(u, lastv);
-      const __m128i hi = _mm_or_si128(_mm_and_si128(over, lastv), _mm_andnot_si128(over, u));
-      const __m128i n = _mm_add_epi32(_mm_sub_epi32(hi, lo), one);
-      sum = _mm_add_epi32(sum, _mm_and_si128(n, _mm_cmpgt_epi32(n, zero)));
+      const __m128i lo = Max32(_mm_sub_epi32(_mm_sub_epi32(zero, m), av), zero);
+      const __m128i hi = Min32(_mm_sub_epi32(m, av), lastv);
+      sum = _mm_add_epi32(sum, Max32(_mm_add_epi32(_mm_sub_epi32(hi, lo), one), zero));
     }
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-    inside = _mm_cvtsi128_si32(sum);
-  } else {
-    for (int j = 0; j < sampleRows_; ++j) {
-      const std::int32_t m = half_[static_cast<std::size_t>(j)];
-      const std::int32_t lo = std::max(0, -m - a);
-      const std::int32_t hi = std::min(last, m - a);
-      if (lo <= hi) inside += multiples_[static_cast<std::size_t>(hi + 1)] - multiples_[static_cast<std::size_t>(lo)];
+    return score_[static_cast<std::size_t>(Sum32(sum))];
+  }
+  if (stepX_ <= 128) {
+    // Every stepX-th column: with hi kept to -1 .. grid - 1 and lo to
+    // 0 .. grid, max(0, floor((hi + s) / s) - floor((lo + s - 1) / s)). The
+    // quotients of 0 .. 511 come from (v x stepMagic_) >> 16 in 16-bit
+    // lanes, exact for s <= 128 (the error, below 511 / 65536, stays under 1 / s).
+    const __m128i minus = _mm_set1_epi32(-1), gridv = _mm_set1_epi32(static_cast<std::int32_t>(grid_));
+    const __m128i sv = _mm_set1_epi32(stepX_), s1v = _mm_set1_epi32(stepX_ - 1);
+    const __m128i magic = _mm_set1_epi32(stepMagic_);
+    __m128i sum = zero;
+    for (int j = 0; j < sampleRows_; j += 4) {
+      const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(half_.data() + j));
+      const __m128i lo = Min32(Max32(_mm_sub_epi32(_mm_sub_epi32(zero, m), av), zero), gridv);
+      const __m128i hi = Max32(Min32(_mm_sub_epi32(m, av), lastv), minus);
+      const __m128i upTo = _mm_mulhi_epu16(_mm_add_epi32(hi, sv), magic);
+      const __m128i below = _mm_mulhi_epu16(_mm_add_epi32(lo, s1v), magic);
+      sum = _mm_add_epi32(sum, Max32(_mm_sub_epi32(upTo, below), zero));
     }
+    return score_[static_cast<std::size_t>(Sum32(sum))];
+  }
+  std::int32_t inside = 0;
+  for (int j = 0; j < sampleRows_; ++j) {
+    const std::int32_t m = half_[static_cast<std::size_t>(j)];
+    const std::int32_t lo = std::max(0, -m - a);
+    const std::int32_t hi = std::min(last, m - a);
+    if (lo <= hi) inside += multiples_[static_cast<std::size_t>(hi + 1)] - multiples_[static_cast<std::size_t>(lo)];
   }
   return score_[static_cast<std::size_t>(inside)];
 }

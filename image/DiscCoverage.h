@@ -53,7 +53,8 @@ private:
   std::int64_t rn_ = 0, xn_ = 0, yn_ = 0;
   std::int64_t samples_ = 1;
   int sampleRows_ = 0;
-  bool denseColumns_ = true;  // stepX 1: every sample column counts
+  std::int32_t stepX_ = 1;      // at most the grid
+  std::int32_t stepMagic_ = 0;  // 65536 / stepX + 1: quotients by stepX as a 16-bit high product
   // Largest |offset| inside on each sample row of the current pixel row
   // (at most rn); -1: none. Three more rows, -1 always, round the rows up
   // to vectors of four.

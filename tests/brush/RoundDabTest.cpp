@@ -150,7 +150,12 @@ TBltParam8 Params8(const TDabSpec& d, std::uint8_t value) { return ParamsFor<TBl
 std::vector<TDabSpec> RandomDabs(std::uint32_t seed, int count) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> pos(20.0, 110.0), unit(0.0, 1.0);
-  const TDabSampling grids[] = {{5, 1, 1}, {9, 1, 1}, {4, 1, 1}, {25, 5, 1}, {16, 4, 1}, {11, 1, 1}, {6, 2, 3}};
+  // The brush's grids (the pen's by direction of travel among them), a step
+  // past the grid, steps either side of 128 (the widest the vector score
+  // divides by), and a grid whose rows fill no whole vector.
+  const TDabSampling grids[] = {{5, 1, 1},   {9, 1, 1},   {4, 1, 1},     {25, 5, 1},      {16, 4, 1},
+                                {11, 1, 1},  {6, 2, 3},   {25, 1, 5},    {16, 1, 4},      {7, 9, 2},
+                                {3, 1, 1},   {2, 1, 2},   {256, 128, 37}, {200, 129, 41}, {255, 3, 97}};
   std::vector<TDabSpec> dabs;
   for (int i = 0; i < count; ++i) {
     TDabSpec d;
