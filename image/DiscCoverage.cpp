@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <emmintrin.h>
 
@@ -62,6 +63,7 @@ void CDiscCoverage::Begin(double x, double y, double r, const TDabSampling& samp
   stepMagic_ = 65536 / stepX_ + 1;
   // The rows past the last of a vector of four find nothing inside.
   std::fill(half_.begin() + sampleRows_, half_.end(), -1);
+  halfAt_.assign(static_cast<std::size_t>(std::max<std::int64_t>(rn_, 0)), kUnknownHalf);
   const std::int64_t samples = std::int64_t{multiples_[static_cast<std::size_t>(grid_)]} * sampleRows_;
   if (samples != samples_ || score_.empty()) {
     samples_ = samples;
@@ -96,8 +98,14 @@ bool CDiscCoverage::CornerRuns(int py, TCornerRuns& runs) const {
 void CDiscCoverage::SetRow(int py) {
   const std::int64_t rr = rn_ * rn_;
   for (int j = 0; j < sampleRows_; ++j) {
-    const std::int64_t b = grid_ * py + j * stepY_ - yn_;
-    half_[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(RootBelow(rr - b * b));
+    const std::int64_t b = std::abs(grid_ * py + j * stepY_ - yn_);
+    std::int32_t m = -1;  // no sample row at rn or beyond holds a sample inside
+    if (b < rn_) {
+      std::int32_t& known = halfAt_[static_cast<std::size_t>(b)];
+      if (known == kUnknownHalf) known = static_cast<std::int32_t>(RootBelow(rr - b * b));
+      m = known;
+    }
+    half_[static_cast<std::size_t>(j)] = m;
   }
 }
 
