@@ -63,7 +63,11 @@ void CDiscCoverage::Begin(double x, double y, double r, const TDabSampling& samp
   stepMagic_ = 65536 / stepX_ + 1;
   // The rows past the last of a vector of four find nothing inside.
   std::fill(half_.begin() + sampleRows_, half_.end(), -1);
-  halfAt_.assign(static_cast<std::size_t>(std::max<std::int64_t>(rn_, 0)), kUnknownHalf);
+  // The halves hang on rn alone: a stroke's dabs of one radius share them.
+  if (rn_ != halfRn_) {
+    halfAt_.assign(static_cast<std::size_t>(std::max<std::int64_t>(rn_, 0)), kUnknownHalf);
+    halfRn_ = rn_;
+  }
   const std::int64_t samples = std::int64_t{multiples_[static_cast<std::size_t>(grid_)]} * sampleRows_;
   if (samples != samples_ || score_.empty()) {
     samples_ = samples;

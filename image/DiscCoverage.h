@@ -62,8 +62,10 @@ private:
   // multiples_[v + 1]: how many sampled columns lie in 0 .. v (v >= -1).
   std::array<std::int32_t, kMaxGrid + 1> multiples_{};
   // halfAt_[|b|]: the half of the sample row b from the centre, for |b| < rn,
-  // found once per disc (the rows above and below the centre share them).
+  // found once for every disc of that rn (the rows above and below the
+  // centre share them too).
   static constexpr std::int32_t kUnknownHalf = -2;
+  std::int64_t halfRn_ = -1;
   std::vector<std::int32_t> halfAt_;
   // score_[inside] = inside x 255 / samples, rebuilt when the count changes.
   std::vector<std::uint8_t> score_;

@@ -205,6 +205,46 @@ TEST(DrawDab32, EveryPixelFollowsTheCoverageRules) {
   }
 }
 
+// Dabs in a row that share their radius, their sub-sample radius trunc(n r)
+// or neither, each onto an empty layer: the halves of the sample rows that a
+// disc keeps from the one before must be those of its own radius.
+TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
+  struct TDab {
+    double r;
+    TDabSampling grid;
+  };
+  const TDab run[] = {
+      {10.0, {4, 1, 1}},  {10.0, {5, 1, 1}},   // one radius, rn 40 then 50
+      {8.0, {5, 1, 1}},   {10.0, {4, 1, 1}},   // rn 40 from r 8 and from r 10
+      {10.3, {4, 1, 1}},  {10.2, {4, 1, 1}},   // r32 apart, rn 41 and 40
+      {7.9, {25, 5, 1}},  {7.95, {25, 1, 5}},  // the pen's grids, rn 197 and 198
+      {12.0, {16, 4, 1}}, {12.0, {16, 4, 1}},
+  };
+  ASSERT_GT(std::size(run), 1u);
+  const std::uint32_t colour = 0xFF3366CCu;
+  for (std::size_t i = 0; i < std::size(run); ++i) {
+    TDabSpec d;
+    d.x = 60.37 + static_cast<double>(i) * 0.11;
+    d.y = 58.61;
+    d.r = run[i].r;
+    d.sampling = run[i].grid;
+    SCOPED_TRACE(::testing::Message() << "dab " << i << " r " << d.r << " grid " << d.sampling.grid);
+    TTiled32 t;
+    ASSERT_TRUE(DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, Params32(d, colour)));
+    int mismatches = 0;
+    for (int py = 30; py < 90 && mismatches < 3; ++py) {
+      for (int px = 30; px < 92 && mismatches < 3; ++px) {
+        const int a = ReferenceScaled(d, px, py);
+        const std::uint32_t expect = a <= 0 ? 0u : a == 255 ? colour : (colour & 0xFFFFFFu) | std::uint32_t(a) << 24;
+        if (t.image.GetPixel(px, py) != expect) {
+          ++mismatches;
+          ADD_FAILURE() << "pixel " << px << "," << py;
+        }
+      }
+    }
+  }
+}
+
 TEST(DrawDab32, RangeLimits) {
   struct TCase {
     double r;
