@@ -99,20 +99,6 @@ bool CDiscCoverage::CornerRuns(int py, TCornerRuns& runs) const {
   return true;
 }
 
-void CDiscCoverage::SetRow(int py) {
-  const std::int64_t rr = rn_ * rn_;
-  for (int j = 0; j < sampleRows_; ++j) {
-    const std::int64_t b = std::abs(grid_ * py + j * stepY_ - yn_);
-    std::int32_t m = -1;  // no sample row at rn or beyond holds a sample inside
-    if (b < rn_) {
-      std::int32_t& known = halfAt_[static_cast<std::size_t>(b)];
-      if (known == kUnknownHalf) known = static_cast<std::int32_t>(RootBelow(rr - b * b));
-      m = known;
-    }
-    half_[static_cast<std::size_t>(j)] = m;
-  }
-}
-
 namespace {
 
 __m128i Min32(__m128i a, __m128i b) {
@@ -130,6 +116,49 @@ std::int32_t Sum32(__m128i v) {
 }
 
 }  // namespace
+
+void CDiscCoverage::SetRow(int py) {
+  const std::int64_t rr = rn_ * rn_;
+  const std::int64_t b0 = grid_ * std::int64_t{py} - yn_;
+  const std::int64_t bLast = b0 + (sampleRows_ - 1) * stepY_;
+  if (rn_ <= kVectorRootLimit && std::abs(b0) <= kVectorRowLimit && std::abs(bLast) <= kVectorRowLimit) {
+    // Four sample rows a vector, in floats, where every number is an integer
+    // below 2^24 and so exact: b kept to -rn .. rn (a row at rn or beyond
+    // has nothing inside either way), n = rn^2 - b^2 - 1, m = trunc(sqrt(n))
+    // moved by one where m^2 > n or (m + 1)^2 <= n (the rounded root is
+    // less than one off), and -1 where n < 0. Lanes past the last row keep -1.
+    const __m128 rnv = _mm_set1_ps(static_cast<float>(rn_)), nrnv = _mm_set1_ps(-static_cast<float>(rn_));
+    const __m128 rrm1 = _mm_set1_ps(static_cast<float>(rr - 1)), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128i minus = _mm_set1_epi32(-1), rows = _mm_set1_epi32(sampleRows_);
+    const auto b0i = static_cast<std::int32_t>(b0), step = static_cast<std::int32_t>(stepY_);
+    for (int j = 0; j < sampleRows_; j += 4) {
+      const __m128i lanes = _mm_setr_epi32(j, j + 1, j + 2, j + 3);
+      const __m128i bi = _mm_add_epi32(_mm_set1_epi32(b0i), _mm_setr_epi32(j * step, (j + 1) * step,
+                                                                          (j + 2) * step, (j + 3) * step));
+      const __m128 b = _mm_min_ps(_mm_max_ps(_mm_cvtepi32_ps(bi), nrnv), rnv);
+      const __m128 n = _mm_sub_ps(rrm1, _mm_mul_ps(b, b));
+      const __m128 inside = _mm_cmpge_ps(n, zero);
+      __m128 m = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sqrt_ps(_mm_max_ps(n, zero))));
+      m = _mm_sub_ps(m, _mm_and_ps(_mm_cmpgt_ps(_mm_mul_ps(m, m), n), one));
+      const __m128 up = _mm_add_ps(m, one);
+      m = _mm_add_ps(m, _mm_and_ps(_mm_cmple_ps(_mm_mul_ps(up, up), n), one));
+      const __m128i keep = _mm_and_si128(_mm_castps_si128(inside), _mm_cmplt_epi32(lanes, rows));
+      const __m128i half = _mm_or_si128(_mm_and_si128(keep, _mm_cvttps_epi32(m)), _mm_andnot_si128(keep, minus));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(half_.data() + j), half);
+    }
+    return;
+  }
+  for (int j = 0; j < sampleRows_; ++j) {
+    const std::int64_t b = std::abs(b0 + j * stepY_);
+    std::int32_t m = -1;  // no sample row at rn or beyond holds a sample inside
+    if (b < rn_) {
+      std::int32_t& known = halfAt_[static_cast<std::size_t>(b)];
+      if (known == kUnknownHalf) known = static_cast<std::int32_t>(RootBelow(rr - b * b));
+      m = known;
+    }
+    half_[static_cast<std::size_t>(j)] = m;
+  }
+}
 
 int CDiscCoverage::Score(int px) const {
   // Sample i lies at a + i from the centre. Every half is at most rn, so an

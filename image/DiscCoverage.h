@@ -47,6 +47,10 @@ public:
 
 private:
   static constexpr int kMaxGrid = 256;
+  // SetRow's vector roots: every square below 2^24 (rn and (rn + 1)^2),
+  // the sample rows' offsets far inside 32 bits.
+  static constexpr std::int64_t kVectorRootLimit = 4000;
+  static constexpr std::int64_t kVectorRowLimit = std::int64_t{1} << 20;
 
   std::int64_t r32_ = 0, x32_ = 0, y32_ = 0;
   std::int64_t grid_ = 1, stepY_ = 1;
