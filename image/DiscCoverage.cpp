@@ -125,10 +125,11 @@ void CDiscCoverage::SetRow(int py) {
     // Four sample rows a vector, in floats, where every number is an integer
     // below 2^24 and so exact: b kept to -rn .. rn (a row at rn or beyond
     // has nothing inside either way), n = rn^2 - b^2 - 1, m = trunc(sqrt(n))
-    // moved by one where m^2 > n or (m + 1)^2 <= n (the rounded root is
-    // less than one off), and -1 where n < 0. Lanes past the last row keep -1.
+    // (the rounded root truncates to the integer root for every n up to
+    // 4001^2, as a pass over all of them shows), and -1 where n < 0. Lanes
+    // past the last row keep -1.
     const __m128 rnv = _mm_set1_ps(static_cast<float>(rn_)), nrnv = _mm_set1_ps(-static_cast<float>(rn_));
-    const __m128 rrm1 = _mm_set1_ps(static_cast<float>(rr - 1)), one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    const __m128 rrm1 = _mm_set1_ps(static_cast<float>(rr - 1)), zero = _mm_setzero_ps();
     const __m128i minus = _mm_set1_epi32(-1), rows = _mm_set1_epi32(sampleRows_);
     const auto b0i = static_cast<std::int32_t>(b0), step = static_cast<std::int32_t>(stepY_);
     for (int j = 0; j < sampleRows_; j += 4) {
@@ -138,12 +139,9 @@ void CDiscCoverage::SetRow(int py) {
       const __m128 b = _mm_min_ps(_mm_max_ps(_mm_cvtepi32_ps(bi), nrnv), rnv);
       const __m128 n = _mm_sub_ps(rrm1, _mm_mul_ps(b, b));
       const __m128 inside = _mm_cmpge_ps(n, zero);
-      __m128 m = _mm_cvtepi32_ps(_mm_cvttps_epi32(_mm_sqrt_ps(_mm_max_ps(n, zero))));
-      m = _mm_sub_ps(m, _mm_and_ps(_mm_cmpgt_ps(_mm_mul_ps(m, m), n), one));
-      const __m128 up = _mm_add_ps(m, one);
-      m = _mm_add_ps(m, _mm_and_ps(_mm_cmple_ps(_mm_mul_ps(up, up), n), one));
+      const __m128i m = _mm_cvttps_epi32(_mm_sqrt_ps(_mm_max_ps(n, zero)));
       const __m128i keep = _mm_and_si128(_mm_castps_si128(inside), _mm_cmplt_epi32(lanes, rows));
-      const __m128i half = _mm_or_si128(_mm_and_si128(keep, _mm_cvttps_epi32(m)), _mm_andnot_si128(keep, minus));
+      const __m128i half = _mm_or_si128(_mm_and_si128(keep, m), _mm_andnot_si128(keep, minus));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(half_.data() + j), half);
     }
     return;

@@ -47,8 +47,8 @@ public:
 
 private:
   static constexpr int kMaxGrid = 256;
-  // SetRow's vector roots: every square below 2^24 (rn and (rn + 1)^2),
-  // the sample rows' offsets far inside 32 bits.
+  // SetRow's vector roots: rn^2 below 2^24, the sample rows' offsets far
+  // inside 32 bits.
   static constexpr std::int64_t kVectorRootLimit = 4000;
   static constexpr std::int64_t kVectorRowLimit = std::int64_t{1} << 20;
 
