@@ -122,13 +122,12 @@ void CDiscCoverage::SetRow(int py) {
   const std::int64_t b0 = grid_ * std::int64_t{py} - yn_;
   const std::int64_t bLast = b0 + (sampleRows_ - 1) * stepY_;
   if (rn_ <= kVectorRootLimit && std::abs(b0) <= kVectorRowLimit && std::abs(bLast) <= kVectorRowLimit) {
-    // Four sample rows a vector, in floats, where every number is an integer
-    // below 2^24 and so exact: b kept to -rn .. rn (a row at rn or beyond
-    // has nothing inside either way), n = rn^2 - b^2 - 1, m = trunc(sqrt(n))
+    // Four sample rows a vector, in floats: n = rn^2 - b^2 - 1, exact while
+    // |b| < rn (every number an integer below 2^24) and negative, as it
+    // should be, from |b| = rn on (the rounded b^2 is at least rn^2); m = trunc(sqrt(n))
     // (the rounded root truncates to the integer root for every n up to
     // 4001^2, as a pass over all of them shows), and -1 where n < 0. Lanes
     // past the last row keep -1.
-    const __m128 rnv = _mm_set1_ps(static_cast<float>(rn_)), nrnv = _mm_set1_ps(-static_cast<float>(rn_));
     const __m128 rrm1 = _mm_set1_ps(static_cast<float>(rr - 1)), zero = _mm_setzero_ps();
     const __m128i minus = _mm_set1_epi32(-1), rows = _mm_set1_epi32(sampleRows_);
     const auto b0i = static_cast<std::int32_t>(b0), step = static_cast<std::int32_t>(stepY_);
@@ -136,7 +135,7 @@ void CDiscCoverage::SetRow(int py) {
       const __m128i lanes = _mm_setr_epi32(j, j + 1, j + 2, j + 3);
       const __m128i bi = _mm_add_epi32(_mm_set1_epi32(b0i), _mm_setr_epi32(j * step, (j + 1) * step,
                                                                           (j + 2) * step, (j + 3) * step));
-      const __m128 b = _mm_min_ps(_mm_max_ps(_mm_cvtepi32_ps(bi), nrnv), rnv);
+      const __m128 b = _mm_cvtepi32_ps(bi);
       const __m128 n = _mm_sub_ps(rrm1, _mm_mul_ps(b, b));
       const __m128 inside = _mm_cmpge_ps(n, zero);
       const __m128i m = _mm_cvttps_epi32(_mm_sqrt_ps(_mm_max_ps(n, zero)));

@@ -246,28 +246,29 @@ TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
 }
 
 // Discs whose sub-sample radius trunc(n r) reaches 4000, where the rows'
-// roots stop being found four at a time in floats, and just past it.
+// roots stop being found four at a time in floats, just past it, and past
+// 4096, where rn^2 no longer fits a float's integers.
 TEST(DrawDab32, LargeDiscsFollowTheCoverageRules) {
   struct TCase {
     double r;
     TDabSampling grid;
   };
   const TCase cases[] = {{249.99, {16, 1, 1}}, {250.0, {16, 4, 1}}, {159.99, {25, 5, 1}},
-                         {160.0, {25, 1, 5}},  {251.0, {16, 1, 1}}};
+                         {160.0, {25, 1, 5}},  {251.0, {16, 1, 1}}, {299.7, {16, 1, 1}}};
   ASSERT_GT(std::size(cases), 0u);
   const std::uint32_t colour = 0xFF3366CCu;
   for (const TCase& c : cases) {
     TDabSpec d;
-    d.x = 260.37;
-    d.y = 259.61;
+    d.x = 310.37;
+    d.y = 309.61;
     d.r = c.r;
     d.sampling = c.grid;
     SCOPED_TRACE(::testing::Message() << "r " << d.r << " grid " << d.sampling.grid << "/" << d.sampling.stepX);
-    TTiled32 t(520, 520);
+    TTiled32 t(620, 620);
     ASSERT_TRUE(DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, Params32(d, colour)));
     int mismatches = 0;
-    for (int py = 0; py < 520 && mismatches < 3; ++py) {
-      for (int px = 0; px < 520 && mismatches < 3; ++px) {
+    for (int py = 0; py < 620 && mismatches < 3; ++py) {
+      for (int px = 0; px < 620 && mismatches < 3; ++px) {
         const int a = ReferenceScaled(d, px, py);
         const std::uint32_t expect = a <= 0 ? 0u : a == 255 ? colour : (colour & 0xFFFFFFu) | std::uint32_t(a) << 24;
         if (t.image.GetPixel(px, py) != expect) {
