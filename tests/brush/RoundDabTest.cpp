@@ -205,6 +205,26 @@ TEST(DrawDab32, EveryPixelFollowsTheCoverageRules) {
   }
 }
 
+// One dab of colour 0xFF3366CC onto an empty side x side layer, checked
+// pixel by pixel against the rules (see EveryPixelFollowsTheCoverageRules).
+void ExpectDabFollowsTheRules(const TDabSpec& d, int side) {
+  const std::uint32_t colour = 0xFF3366CCu;
+  TTiled32 t(side, side);
+  ASSERT_TRUE(DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, Params32(d, colour)));
+  int mismatches = 0;
+  for (int py = 0; py < side && mismatches < 3; ++py) {
+    for (int px = 0; px < side && mismatches < 3; ++px) {
+      const int a = ReferenceScaled(d, px, py);
+      const std::uint32_t expect = a <= 0 ? 0u : a == 255 ? colour : (colour & 0xFFFFFFu) | std::uint32_t(a) << 24;
+      if (t.image.GetPixel(px, py) != expect) {
+        ++mismatches;
+        ADD_FAILURE() << "pixel " << px << "," << py << " got " << std::hex << t.image.GetPixel(px, py) << " expected "
+                      << expect;
+      }
+    }
+  }
+}
+
 // Dabs in a row that share their radius, their sub-sample radius trunc(n r)
 // or neither, each onto an empty layer: the halves of the sample rows that a
 // disc keeps from the one before must be those of its own radius.
@@ -221,7 +241,6 @@ TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
       {12.0, {16, 4, 1}}, {12.0, {16, 4, 1}},
   };
   ASSERT_GT(std::size(run), 1u);
-  const std::uint32_t colour = 0xFF3366CCu;
   for (std::size_t i = 0; i < std::size(run); ++i) {
     TDabSpec d;
     d.x = 60.37 + static_cast<double>(i) * 0.11;
@@ -229,19 +248,7 @@ TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
     d.r = run[i].r;
     d.sampling = run[i].grid;
     SCOPED_TRACE(::testing::Message() << "dab " << i << " r " << d.r << " grid " << d.sampling.grid);
-    TTiled32 t;
-    ASSERT_TRUE(DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, Params32(d, colour)));
-    int mismatches = 0;
-    for (int py = 30; py < 90 && mismatches < 3; ++py) {
-      for (int px = 30; px < 92 && mismatches < 3; ++px) {
-        const int a = ReferenceScaled(d, px, py);
-        const std::uint32_t expect = a <= 0 ? 0u : a == 255 ? colour : (colour & 0xFFFFFFu) | std::uint32_t(a) << 24;
-        if (t.image.GetPixel(px, py) != expect) {
-          ++mismatches;
-          ADD_FAILURE() << "pixel " << px << "," << py;
-        }
-      }
-    }
+    ExpectDabFollowsTheRules(d, 140);
   }
 }
 
@@ -256,7 +263,6 @@ TEST(DrawDab32, LargeDiscsFollowTheCoverageRules) {
   const TCase cases[] = {{249.99, {16, 1, 1}}, {250.0, {16, 4, 1}}, {159.99, {25, 5, 1}},
                          {160.0, {25, 1, 5}},  {251.0, {16, 1, 1}}, {299.7, {16, 1, 1}}};
   ASSERT_GT(std::size(cases), 0u);
-  const std::uint32_t colour = 0xFF3366CCu;
   for (const TCase& c : cases) {
     TDabSpec d;
     d.x = 310.37;
@@ -264,19 +270,7 @@ TEST(DrawDab32, LargeDiscsFollowTheCoverageRules) {
     d.r = c.r;
     d.sampling = c.grid;
     SCOPED_TRACE(::testing::Message() << "r " << d.r << " grid " << d.sampling.grid << "/" << d.sampling.stepX);
-    TTiled32 t(620, 620);
-    ASSERT_TRUE(DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, Params32(d, colour)));
-    int mismatches = 0;
-    for (int py = 0; py < 620 && mismatches < 3; ++py) {
-      for (int px = 0; px < 620 && mismatches < 3; ++px) {
-        const int a = ReferenceScaled(d, px, py);
-        const std::uint32_t expect = a <= 0 ? 0u : a == 255 ? colour : (colour & 0xFFFFFFu) | std::uint32_t(a) << 24;
-        if (t.image.GetPixel(px, py) != expect) {
-          ++mismatches;
-          ADD_FAILURE() << "pixel " << px << "," << py;
-        }
-      }
-    }
+    ExpectDabFollowsTheRules(d, 620);
   }
 }
 
