@@ -227,7 +227,8 @@ void ExpectDabFollowsTheRules(const TDabSpec& d, int side) {
 
 // Dabs in a row that share their radius, their sub-sample radius trunc(n r)
 // or neither, each onto an empty layer: the halves of the sample rows that a
-// disc keeps from the one before must be those of its own radius.
+// disc keeps from the one before (from rn 4000 up, where they are not found
+// four at a time) must be those of its own radius.
 TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
   struct TDab {
     double r;
@@ -239,16 +240,19 @@ TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
       {10.3, {4, 1, 1}},  {10.2, {4, 1, 1}},   // r32 apart, rn 41 and 40
       {7.9, {25, 5, 1}},  {7.95, {25, 1, 5}},  // the pen's grids, rn 197 and 198
       {12.0, {16, 4, 1}}, {12.0, {16, 4, 1}},
+      {300.0, {16, 1, 1}}, {300.0, {17, 1, 1}},   // one radius, rn 4800 then 5100
+      {282.36, {17, 1, 1}}, {300.0, {16, 4, 1}},  // rn 4800 from r 282.36 and from r 300
   };
   ASSERT_GT(std::size(run), 1u);
   for (std::size_t i = 0; i < std::size(run); ++i) {
     TDabSpec d;
-    d.x = 60.37 + static_cast<double>(i) * 0.11;
-    d.y = 58.61;
+    const int side = run[i].r < 100 ? 140 : 660;
+    d.x = side / 2 - 9.63 + static_cast<double>(i) * 0.11;
+    d.y = side / 2 - 11.39;
     d.r = run[i].r;
     d.sampling = run[i].grid;
     SCOPED_TRACE(::testing::Message() << "dab " << i << " r " << d.r << " grid " << d.sampling.grid);
-    ExpectDabFollowsTheRules(d, 140);
+    ExpectDabFollowsTheRules(d, side);
   }
 }
 
