@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace tesk {
@@ -109,6 +110,16 @@ struct TDabShape {
   double hardness = 1.0;
   // 1-bit: soft pixels are never scored by sub-samples.
   bool softAlwaysFull = false;
+  // The step's full run may be used (see WalkDab).
+  bool fullRuns = false;
+};
+
+// The walk without a full-run step.
+struct TNoFullRun {
+  template <class TRow>
+  bool operator()(const TRow&, int, int, unsigned) const {
+    return false;
+  }
 };
 
 // Visits every pixel of the box that the dab may change: pixel(row, px, py,
@@ -118,14 +129,19 @@ struct TDabShape {
 // for a pixel the sub-samples still have to score, the coverage to score it
 // with (else null); it returns whether it changed the pixel, and rows where
 // none did are not written back. A row inside one present tile is changed
-// in place; any other goes through the target's row buffer. settled(row,
-// px) names pixels that pixel would leave as they are whatever it is given:
-// they are left off both ends of each row before the row is scored, so the
-// rows that a stroke's earlier dabs settled cost no sub-sample scoring.
-template <TMaskMode kMaskMode, class TTile, class TPixel, class TSettled>
+// in place; any other goes through the target's row buffer. trim(row,
+// from, to) moves from up past and to down past (never below from) the
+// pixels that pixel would leave as they are whatever it is given: they are
+// left off both ends of each row before the row is scored, so the rows
+// that a stroke's earlier dabs settled cost no sub-sample scoring.
+// With shape.fullRuns, an unmasked hard dab's full pixels of a row, all of
+// opacity shape.opacity and no score, go to fullRun(row, first, last, a)
+// at once, which must leave what pixel would on each and say whether any
+// changed.
+template <TMaskMode kMaskMode, class TTile, class TPixel, class TTrim, class TFullRun>
 void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y, double r,
              const TDabBox& box, const TDabShape& shape, CDiscCoverage& coverage, const TDabSampling& sampling,
-             TPixel&& pixel, TSettled&& settled) {
+             TPixel&& pixel, TTrim&& trim, TFullRun&& fullRun) {
   const bool small = r <= 3.0;
   const std::uint32_t* distance = nullptr;
   const std::int32_t* falloff = nullptr;
@@ -184,15 +200,29 @@ void WalkDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOf
       target.GetRow(rowBuffer, rowX, py, rowW);
     }
     int from = rowX, to = rowX + rowW - 1;
-    while (from <= to && settled(row, from)) ++from;
-    while (to > from && settled(row, to)) --to;
+    trim(row, from, to);
     if (from > to) continue;
     if (!shape.soft && !small) scored = from < fullFirst || to > fullLast;
     if (scored) coverage.SetRow(py);
     const std::uint32_t* distanceRow =
         shape.soft ? distance + static_cast<std::size_t>(std::abs(py - box.cy)) * kDistanceSide : nullptr;
     bool changed = false;
+    int runFirst = to + 1, runLast = to;  // the full pixels handed to fullRun as one run
+    if constexpr (!std::is_same_v<std::decay_t<TFullRun>, TNoFullRun>) {
+      if (shape.fullRuns && !shape.soft && !small && !maskRow) {
+        runFirst = static_cast<int>(std::max<std::int64_t>(from, fullFirst));
+        runLast = static_cast<int>(std::min<std::int64_t>(to, fullLast));
+        if (runFirst > runLast) runFirst = to + 1, runLast = to;
+      }
+    }
     for (int px = from; px <= to; ++px) {
+      if constexpr (!std::is_same_v<std::decay_t<TFullRun>, TNoFullRun>) {
+        if (px == runFirst) {
+          changed |= fullRun(row, runFirst, runLast, shape.opacity);
+          px = runLast;
+          continue;
+        }
+      }
       unsigned a = shape.opacity;
       bool partial = false;
       if (shape.soft) {
@@ -307,17 +337,21 @@ bool HasPattern(const TBltParam8& p) { return p.colorPattern || p.grayPattern ||
 // One dab of the record's opacity, softness and grid: the box, then the
 // walk with the depth's pixel step.
 // No pixel is settled: every pixel of the walk is handed to the step.
-constexpr auto kNoneSettled = [](const auto&, int) { return false; };
+constexpr auto kNoTrim = [](const auto&, int&, int&) {};
 
-template <TMaskMode kMaskMode, class TTile, class TParams, class TPixel, class TSettled = decltype(kNoneSettled)>
+template <TMaskMode kMaskMode, class TTile, class TParams, class TPixel, class TTrim = decltype(kNoTrim),
+          class TFullRun = TNoFullRun>
 bool DrawRoundDab(TTile& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,
-                  double r, const TParams& params, bool softAlwaysFull, TPixel&& pixel, TSettled settled = {}) {
+                  double r, const TParams& params, bool softAlwaysFull, TPixel&& pixel, TTrim trim = {},
+                  TFullRun fullRun = {}) {
   TDabBox box;
   if (!FindDabBox(target.GetSize(), x, y, r, box)) return false;
   thread_local CDiscCoverage coverage;
-  const TDabShape shape{params.opacity, params.softEdge != 0, params.softExponent, softAlwaysFull};
+  // Patterns and the noise screen vary the step from pixel to pixel.
+  const bool fullRuns = !HasPattern(params) && !params.dither;
+  const TDabShape shape{params.opacity, params.softEdge != 0, params.softExponent, softAlwaysFull, fullRuns};
   WalkDab<kMaskMode>(target, mask, maskOffsetX, maskOffsetY, x, y, r, box, shape, coverage, params.sampling, pixel,
-                     settled);
+                     trim, fullRun);
   return true;
 }
 
@@ -355,6 +389,15 @@ bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, i
                double r, const TBltParam32& params) {
   const bool patterned = HasPattern(params);
   CBlendMemo memo;
+  const auto blend = [&](std::uint32_t old, std::uint32_t c, unsigned a) {
+    return memo.Blend(old, c, a, [&](std::uint32_t* q) {
+      if (params.composeOver) {
+        ComposeOver(q, c, a);
+      } else {
+        BlendPixelNormal(q, &c, static_cast<std::uint8_t>(a));
+      }
+    });
+  };
   return DrawRoundDab<TMaskMode::kScale>(
       target, mask, maskOffsetX, maskOffsetY, x, y, r, params, false,
       [&](const TRowView<std::uint32_t>& row, int px, int py, unsigned a, const CDiscCoverage* edge) {
@@ -364,14 +407,26 @@ bool DrawDab32(CImageTile32& target, const CImageTile8* mask, int maskOffsetX, i
         const std::uint32_t c = patterned ? PatternColour(params, params.color, px, py) : params.color;
         std::uint32_t* p = row.data + (px - row.origin);
         const std::uint32_t old = *p;
-        *p = memo.Blend(old, c, a, [&](std::uint32_t* q) {
-          if (params.composeOver) {
-            ComposeOver(q, c, a);
-          } else {
-            BlendPixelNormal(q, &c, static_cast<std::uint8_t>(a));
-          }
-        });
+        *p = blend(old, c, a);
         return *p != old;
+      },
+      kNoTrim,
+      [&](const TRowView<std::uint32_t>& row, int first, int last, unsigned a) {
+        if (a == 0) return false;
+        const std::uint32_t c = params.color;
+        std::uint32_t* p = row.data + (first - row.origin);
+        // A run of equal pixels, as a stroke's earlier dabs leave, blends once.
+        std::uint32_t before = ~*p, after = 0, changed = 0;
+        for (int n = last - first + 1; n > 0; --n, ++p) {
+          const std::uint32_t old = *p;
+          if (old != before) {
+            before = old;
+            after = blend(old, c, a);
+          }
+          *p = after;
+          changed |= after ^ old;
+        }
+        return changed != 0;
       });
 }
 
@@ -394,7 +449,38 @@ bool DrawDab8(CImageTile8& target, const CImageTile8* mask, int maskOffsetX, int
         p = static_cast<std::uint8_t>(LayInk(p, v, a, params));
         return p != old;
       },
-      [&](const TRowView<std::uint8_t>& row, int px) { return raiseOnly && row.data[px - row.origin] == 255; });
+      [&](const TRowView<std::uint8_t>& row, int& from, int& to) {
+        if (!raiseOnly) return;
+        const std::uint8_t* p = row.data - row.origin;
+        // Eight full pixels a step, then one.
+        constexpr std::uint64_t kFull = ~std::uint64_t{0};
+        std::uint64_t word = 0;
+        while (to - from >= 7 && (std::memcpy(&word, p + from, 8), word == kFull)) from += 8;
+        while (from <= to && p[from] == 255) ++from;
+        while (to - 7 > from && (std::memcpy(&word, p + to - 7, 8), word == kFull)) to -= 8;
+        while (to > from && p[to] == 255) --to;
+      },
+      [&](const TRowView<std::uint8_t>& row, int first, int last, unsigned a) {
+        if (a == 0) return false;
+        std::uint8_t* p = row.data + (first - row.origin);
+        const int n = last - first + 1;
+        const auto v = static_cast<std::uint8_t>(a);
+        unsigned changed = 0;
+        if (raiseOnly) {
+          for (int i = 0; i < n; ++i) {
+            const std::uint8_t old = p[i];
+            p[i] = std::max(old, v);
+            changed |= p[i] ^ old;
+          }
+        } else {
+          for (int i = 0; i < n; ++i) {
+            const std::uint8_t old = p[i];
+            p[i] = static_cast<std::uint8_t>(LayInk(old, params.color, a, params));
+            changed |= p[i] ^ old;
+          }
+        }
+        return changed != 0;
+      });
 }
 
 bool DrawDab1(CImageTile1& target, const CImageTile8* mask, int maskOffsetX, int maskOffsetY, double x, double y,

@@ -47,16 +47,30 @@ public:
 
 private:
   static constexpr int kMaxGrid = 256;
+  // SetRow's vector roots: rn^2 below 2^24, the sample rows' offsets far
+  // inside 32 bits.
+  static constexpr std::int64_t kVectorRootLimit = 4000;
+  static constexpr std::int64_t kVectorRowLimit = std::int64_t{1} << 20;
 
   std::int64_t r32_ = 0, x32_ = 0, y32_ = 0;
   std::int64_t grid_ = 1, stepY_ = 1;
   std::int64_t rn_ = 0, xn_ = 0, yn_ = 0;
   std::int64_t samples_ = 1;
   int sampleRows_ = 0;
-  // Largest |offset| inside on each sample row of the current pixel row; -1: none.
-  std::array<std::int64_t, kMaxGrid> half_{};
+  std::int32_t stepX_ = 1;      // at most the grid
+  std::int32_t stepMagic_ = 0;  // 65536 / stepX + 1: quotients by stepX as a 16-bit high product
+  // Largest |offset| inside on each sample row of the current pixel row
+  // (at most rn); -1: none. Three more rows, -1 always, round the rows up
+  // to vectors of four.
+  std::array<std::int32_t, kMaxGrid + 3> half_{};
   // multiples_[v + 1]: how many sampled columns lie in 0 .. v (v >= -1).
   std::array<std::int32_t, kMaxGrid + 1> multiples_{};
+  // halfAt_[|b|]: the half of the sample row b from the centre, for |b| < rn,
+  // found once for every disc of that rn (the rows above and below the
+  // centre share them too).
+  static constexpr std::int32_t kUnknownHalf = -2;
+  std::int64_t halfRn_ = -1;
+  std::vector<std::int32_t> halfAt_;
   // score_[inside] = inside x 255 / samples, rebuilt when the count changes.
   std::vector<std::uint8_t> score_;
 };

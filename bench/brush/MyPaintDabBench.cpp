@@ -4,11 +4,15 @@
 // Gaussian, both reaching zero at about the radius). Timing includes the end
 // of the atomic block, where libmypaint does its pixel work. It runs on one
 // thread, as our dabs do: libmypaint's OpenMP loop is held to one thread.
+// The surface is cleared whole when it is made and drawn with one untimed
+// run of the stroke, as our layer is (DabBenchStroke.h).
 #include "bench/brush/DabBenchStroke.h"
 
 #include <benchmark/benchmark.h>
 #include <mypaint-fixed-tiled-surface.h>
 #include <omp.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,10 +34,10 @@ void BM_MyPaintDab(benchmark::State& state) {
   const float blue = static_cast<float>(bench::kDabColour & 0xFF) / 255.0f;
   const float opaque = static_cast<float>(bench::kDabOpacity) / 255.0f;
   const float hardness = soft ? 0.5f : 1.0f;
-  long index = 0;
-  for (auto _ : state) {
+  // Dabs first .. first + count - 1 of the stroke in one atomic block.
+  const auto dabs = [&](long first, long count) {
     mypaint_surface_begin_atomic(surface);
-    for (int i = 0; i < bench::kDabsPerIteration; ++i, ++index) {
+    for (long index = first; index < first + count; ++index) {
       double x = 0, y = 0;
       bench::DabCentre(r, index, x, y);
       benchmark::DoNotOptimize(mypaint_surface_draw_dab(surface, static_cast<float>(x), static_cast<float>(y), r, red,
@@ -41,6 +45,14 @@ void BM_MyPaintDab(benchmark::State& state) {
     }
     MyPaintRectangle roi;
     mypaint_surface_end_atomic(surface, &roi);
+  };
+  for (long first = 0; first < bench::DabsPerRun(r); first += bench::kDabsPerIteration) {
+    dabs(first, std::min<long>(bench::kDabsPerIteration, bench::DabsPerRun(r) - first));
+  }
+  long index = 0;
+  for (auto _ : state) {
+    dabs(index, bench::kDabsPerIteration);
+    index += bench::kDabsPerIteration;
   }
   state.SetItemsProcessed(state.iterations() * bench::kDabsPerIteration);
   mypaint_surface_unref(surface);

@@ -4,8 +4,9 @@
 // through eight points spaced evenly in log pressure over the stroke's
 // 0.1 .. 1, within 1.4 % of the line) with a dab every 0.1 radius, one
 // atomic block per point as a painting program does, on one thread. The
-// surface is made once, outside the timing, and drawn over again by every
-// stroke, as the pen's page keeps its tiles (PenStroke.h).
+// surface is made (libmypaint clears all of it there) and drawn once with
+// the stroke, outside the timing, then drawn over again by every stroke, as
+// the pen's page keeps the tiles its untimed first stroke made (PenStroke.h).
 #include "bench/brush/PenStroke.h"
 
 #include <benchmark/benchmark.h>
@@ -48,7 +49,7 @@ void BM_MyPaintStroke(benchmark::State& state) {
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_ACTUAL_RADIUS, 10.0f);
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_BASIC_RADIUS, 0.0f);
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_SECOND, 0.0f);
-  for (auto _ : state) {
+  const auto stroke = [&] {
     mypaint_brush_reset(brush);
     mypaint_brush_new_stroke(brush);
     for (const bench::TPenPoint& p : bench::PenStroke()) {
@@ -59,7 +60,9 @@ void BM_MyPaintStroke(benchmark::State& state) {
       mypaint_surface_end_atomic(surface, &roi);
       benchmark::DoNotOptimize(roi);
     }
-  }
+  };
+  stroke();
+  for (auto _ : state) stroke();
   const double segments = bench::kPenStrokePoints;
   state.counters["segments_per_s"] = benchmark::Counter(segments, benchmark::Counter::kIsIterationInvariantRate);
   state.counters["s_per_segment"] = benchmark::Counter(

@@ -1,12 +1,14 @@
 // A pen stroke drawn the way the input controller draws it: each new point
 // renders the newest finished segment into coverage and rebuilds that part
 // of the layer. Widths 5, 40 and 200 on an A4 600 dpi 32-bit layer; the
-// counters give segments per second and the time per segment. The layer
+// counters give segments per second and the time per segment. One untimed
+// stroke first makes and touches the tiles the stroke reaches; the layer
 // and coverage are emptied between strokes, outside the timing, keeping
 // their tiles (the like-for-like row of MyPaintStrokeBench.cpp, which draws
-// the same points through libmypaint onto a surface made once); the fresh
-// row hands the tiles back instead, so each stroke pays for new memory as
-// the first stroke on an empty layer does.
+// the same points through libmypaint onto a surface made, cleared and drawn
+// once before its timing); the fresh row hands the tiles back instead, so
+// each stroke pays for new memory as the first stroke on an empty layer
+// does.
 #include "bench/brush/PenStroke.h"
 #include "core/CpuFeatures.h"
 
@@ -27,6 +29,12 @@ void DrawPenStrokes(benchmark::State& state, bool freshTiles) {
   TStrokeDrawInfo info;
   info.width = pen.WidthAtPressure(1.0);
   CMangaBrush renderer;
+  bench::DrawPenStroke(renderer, pen, kBrushPen, page, info);
+  if (freshTiles) {
+    page.Fresh();
+  } else {
+    page.Clear();
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(bench::DrawPenStroke(renderer, pen, kBrushPen, page, info));
     state.PauseTiming();

@@ -1,6 +1,7 @@
 // Round dabs on a 32-bit layer: dabs per second for hard and soft dabs of
 // radius 2, 10, 50 and 200 drawn as a stroke at a spacing of 0.1 radius.
-// MyPaintDabBench.cpp draws the same stroke with libmypaint.
+// MyPaintDabBench.cpp draws the same stroke with libmypaint. The layer's
+// tiles are made by one untimed run of the stroke (DabBenchStroke.h).
 #include "bench/brush/DabBenchStroke.h"
 #include "brush/RoundDab.h"
 #include "image/CImageTile.h"
@@ -26,13 +27,15 @@ void BM_RoundDab32(benchmark::State& state) {
   params.softEdge = soft ? 1 : 0;
   params.softExponent = 1.0;
   params.sampling.grid = 4;  // the brush object's grid from radius 5 up
+  const auto dab = [&](long index) {
+    double x = 0, y = 0;
+    bench::DabCentre(r, index, x, y);
+    benchmark::DoNotOptimize(DrawDab32(layer, nullptr, 0, 0, x, y, r, params));
+  };
+  for (long i = 0; i < bench::DabsPerRun(r); ++i) dab(i);
   long index = 0;
   for (auto _ : state) {
-    for (int i = 0; i < bench::kDabsPerIteration; ++i, ++index) {
-      double x = 0, y = 0;
-      bench::DabCentre(r, index, x, y);
-      benchmark::DoNotOptimize(DrawDab32(layer, nullptr, 0, 0, x, y, r, params));
-    }
+    for (int i = 0; i < bench::kDabsPerIteration; ++i) dab(index++);
   }
   state.SetItemsProcessed(state.iterations() * bench::kDabsPerIteration);
 }

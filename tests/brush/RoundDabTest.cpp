@@ -150,7 +150,12 @@ TBltParam8 Params8(const TDabSpec& d, std::uint8_t value) { return ParamsFor<TBl
 std::vector<TDabSpec> RandomDabs(std::uint32_t seed, int count) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> pos(20.0, 110.0), unit(0.0, 1.0);
-  const TDabSampling grids[] = {{5, 1, 1}, {9, 1, 1}, {4, 1, 1}, {25, 5, 1}, {16, 4, 1}, {11, 1, 1}, {6, 2, 3}};
+  // The brush's grids (the pen's by direction of travel among them), a step
+  // past the grid, steps either side of 128 (the widest the vector score
+  // divides by), and a grid whose rows fill no whole vector.
+  const TDabSampling grids[] = {{5, 1, 1},   {9, 1, 1},   {4, 1, 1},     {25, 5, 1},      {16, 4, 1},
+                                {11, 1, 1},  {6, 2, 3},   {25, 1, 5},    {16, 1, 4},      {7, 9, 2},
+                                {3, 1, 1},   {2, 1, 2},   {256, 128, 37}, {200, 129, 41}, {255, 3, 97}};
   std::vector<TDabSpec> dabs;
   for (int i = 0; i < count; ++i) {
     TDabSpec d;
@@ -197,6 +202,79 @@ TEST(DrawDab32, EveryPixelFollowsTheCoverageRules) {
         }
       }
     }
+  }
+}
+
+// One dab of colour 0xFF3366CC onto an empty side x side layer, checked
+// pixel by pixel against the rules (see EveryPixelFollowsTheCoverageRules).
+void ExpectDabFollowsTheRules(const TDabSpec& d, int side) {
+  const std::uint32_t colour = 0xFF3366CCu;
+  TTiled32 t(side, side);
+  ASSERT_TRUE(DrawDab32(t.image, nullptr, 0, 0, d.x, d.y, d.r, Params32(d, colour)));
+  int mismatches = 0;
+  for (int py = 0; py < side && mismatches < 3; ++py) {
+    for (int px = 0; px < side && mismatches < 3; ++px) {
+      const int a = ReferenceScaled(d, px, py);
+      const std::uint32_t expect = a <= 0 ? 0u : a == 255 ? colour : (colour & 0xFFFFFFu) | std::uint32_t(a) << 24;
+      if (t.image.GetPixel(px, py) != expect) {
+        ++mismatches;
+        ADD_FAILURE() << "pixel " << px << "," << py << " got " << std::hex << t.image.GetPixel(px, py) << " expected "
+                      << expect;
+      }
+    }
+  }
+}
+
+// Dabs in a row that share their radius, their sub-sample radius trunc(n r)
+// or neither, each onto an empty layer: the halves of the sample rows that a
+// disc keeps from the one before (from rn 4000 up, where they are not found
+// four at a time) must be those of its own radius.
+TEST(DrawDab32, DabsInARowEachFollowTheCoverageRules) {
+  struct TDab {
+    double r;
+    TDabSampling grid;
+  };
+  const TDab run[] = {
+      {10.0, {4, 1, 1}},  {10.0, {5, 1, 1}},   // one radius, rn 40 then 50
+      {8.0, {5, 1, 1}},   {10.0, {4, 1, 1}},   // rn 40 from r 8 and from r 10
+      {10.3, {4, 1, 1}},  {10.2, {4, 1, 1}},   // r32 apart, rn 41 and 40
+      {7.9, {25, 5, 1}},  {7.95, {25, 1, 5}},  // the pen's grids, rn 197 and 198
+      {12.0, {16, 4, 1}}, {12.0, {16, 4, 1}},
+      {300.0, {16, 1, 1}}, {300.0, {17, 1, 1}},   // one radius, rn 4800 then 5100
+      {282.36, {17, 1, 1}}, {300.0, {16, 4, 1}},  // rn 4800 from r 282.36 and from r 300
+  };
+  ASSERT_GT(std::size(run), 1u);
+  for (std::size_t i = 0; i < std::size(run); ++i) {
+    TDabSpec d;
+    const int side = run[i].r < 100 ? 140 : 660;
+    d.x = side / 2 - 9.63 + static_cast<double>(i) * 0.11;
+    d.y = side / 2 - 11.39;
+    d.r = run[i].r;
+    d.sampling = run[i].grid;
+    SCOPED_TRACE(::testing::Message() << "dab " << i << " r " << d.r << " grid " << d.sampling.grid);
+    ExpectDabFollowsTheRules(d, side);
+  }
+}
+
+// Discs whose sub-sample radius trunc(n r) reaches 4000, where the rows'
+// roots stop being found four at a time in floats, just past it, and past
+// 4096, where rn^2 no longer fits a float's integers.
+TEST(DrawDab32, LargeDiscsFollowTheCoverageRules) {
+  struct TCase {
+    double r;
+    TDabSampling grid;
+  };
+  const TCase cases[] = {{249.99, {16, 1, 1}}, {250.0, {16, 4, 1}}, {159.99, {25, 5, 1}},
+                         {160.0, {25, 1, 5}},  {251.0, {16, 1, 1}}, {299.7, {16, 1, 1}}};
+  ASSERT_GT(std::size(cases), 0u);
+  for (const TCase& c : cases) {
+    TDabSpec d;
+    d.x = 310.37;
+    d.y = 309.61;
+    d.r = c.r;
+    d.sampling = c.grid;
+    SCOPED_TRACE(::testing::Message() << "r " << d.r << " grid " << d.sampling.grid << "/" << d.sampling.stepX);
+    ExpectDabFollowsTheRules(d, 620);
   }
 }
 

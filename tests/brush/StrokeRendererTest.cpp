@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -720,6 +721,95 @@ TEST(StrokeRenderer, NumbersFromABrushFileStayBounded) {
     NRECT rect;
     renderer.DrawStroke(&stroke, &rect, &info, 0, 1);
     EXPECT_TRUE(c.centre < 0 || ws.coverageA.GetPixel(40, 30) == c.centre) << int(ws.coverageA.GetPixel(40, 30));
+  }
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+// FNV-1a over an image's pixels, row by row.
+template <class TTile>
+std::uint64_t PixelHash(const TTile& image) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (int y = 0; y < image.GetHeight(); ++y) {
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const std::uint64_t v = image.GetPixel(x, y);
+      for (int b = 0; b < 4; ++b) h = (h ^ ((v >> (8 * b)) & 0xFF)) * 1099511628211ull;
+    }
+  }
+  return h;
+}
+
+// Seeded pen, eraser and edge pen strokes at 32 and 8 bits as the input
+// controller draws them (segment by segment over a seeded layer, then the
+// rest), across the tile edge at x = 128, with varying pressure, width and
+// opacity, with and without a selection and anti-aliasing: the layer and
+// the coverage hash to what the pixel-by-pixel walk of every dab, scoring
+// each edge pixel one sample row at a time, drew.
+TEST(StrokeRenderer, SeededStrokesDrawTheLayerAndCoverageTheyDrewBefore) {
+  struct TCase {
+    const char* what;
+    int depth;
+    std::uint8_t kind;
+    double width, alpha;
+    bool masked, antialias;
+    std::uint64_t layer, coverage;
+  };
+  const TCase cases[] = {
+      {"thin pen", 32, kBrushPen, 6.0, 1.0, false, true, 0x8c9695b1accae581u, 0xc3965665aff1e8fdu},
+      {"wide pen at part opacity", 32, kBrushPen, 48.0, 0.6, false, true, 0xab140f59e3d05982u, 0x426946e9aa7ea211u},
+      {"pen in a selection", 32, kBrushPen, 30.0, 1.0, true, true, 0x6913ce36ca2c5e75u, 0xfef70849cfe6e455u},
+      {"pen without anti-aliasing", 32, kBrushPen, 22.0, 0.8, false, false, 0x456ffd48016d3a0eu, 0x75eab2e2e528461u},
+      {"eraser", 32, kBrushEraser, 26.0, 0.9, false, true, 0xe7c6ddd9f210085du, 0xbcaeb161fa39b1a7u},
+      {"edge pen", 32, kBrushEdgePen, 34.0, 1.0, false, true, 0x44c5849989b2979bu, 0x56ff3d3e8bc8745fu},
+      {"8-bit pen", 8, kBrushPen, 40.0, 1.0, false, true, 0x27d7077496fe739bu, 0xf6938e11ca38d5adu},
+      {"8-bit pen at part opacity in a selection", 8, kBrushPen, 18.0, 0.5, true, true, 0x949fb59c8aea8266u,
+       0x1867c14a243982dfu},
+      {"8-bit eraser", 8, kBrushEraser, 28.0, 1.0, false, true, 0xcb3752c1579ce8c0u, 0xd9251332a339f02au},
+  };
+  ASSERT_GT(std::size(cases), 0u);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::mt19937 rng(static_cast<std::uint32_t>(c.width * 10 + c.depth));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    TWorkspace ws(150, 110, -5, 3);
+    ws.Fill(rng, c.masked);
+    CBrushInfo brush;
+    brush.SetBasics(c.width, true, c.alpha < 1.0, 0.1);
+    brush.alpha = c.alpha;
+    brush.property.value[0] = 30;
+    CBrushStroke stroke;
+    stroke.SetBrushInfo(&brush);
+    TStrokeDrawInfo info;
+    info.width = brush.WidthAtPressure(1.0);
+    info.foreColour = 0xFF3060A0u;
+    info.backColour = 0xFFE0D0C0u;
+    info.antialias = c.antialias;
+    CMangaBrush renderer;
+    renderer.SetKind(c.kind);
+    renderer.SetStartTime();
+    // A wandering line that turns often, so the dabs meet every grid of the
+    // direction of travel.
+    double x = 20, y = 60, heading = 0.2;
+    for (int n = 0; n < 60; ++n) {
+      heading += unit(rng) - 0.5;
+      x = std::clamp(x + 4.0 * std::cos(heading), 4.0, 150.0);
+      y = std::clamp(y + 4.0 * std::sin(heading), 4.0, 112.0);
+      AddPoint(stroke, x, y, 0.1 + 0.9 * unit(rng));
+      ws.Bind(renderer, c.depth, stroke);
+      NRECT rect;
+      renderer.DrawNewSegment(&stroke, &rect, &info, true);
+    }
+    ws.Bind(renderer, c.depth, stroke);
+    NRECT rest;
+    renderer.DrawStroke(&stroke, &rest, &info, stroke.GetPointCount() - 3, stroke.GetPointCount());
+    const std::uint64_t layer = c.depth == 32 ? PixelHash(ws.layer32) : PixelHash(ws.layer8);
+    EXPECT_NE(layer, c.depth == 32 ? PixelHash(ws.backup32) : PixelHash(ws.backup8)) << "the stroke drew";
+    EXPECT_EQ(layer, c.layer) << std::hex << "0x" << layer;
+    EXPECT_EQ(PixelHash(ws.coverageA), c.coverage) << std::hex << "0x" << PixelHash(ws.coverageA);
   }
 }
 
