@@ -270,14 +270,17 @@ template <int kShift>
   const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(s, m));
   return ChannelQuotient<kShift>(_mm_add_ps(_mm_mul_ps(dc, Wf), _mm_mul_ps(sc, Pf)), Tf);
 }
-[[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P, __m128i p) {
-  const __m128i W = MulSmall32(_mm_sub_epi32(Splat32(0xFF), p), Alpha32(d));
+// From P and W = (255 - p) dA.
+[[gnu::always_inline]] inline __m128i OverWeighted4(__m128i d, __m128i s, __m128i P, __m128i W) {
   const __m128 Pf = _mm_cvtepi32_ps(P);
   const __m128 Wf = _mm_max_ps(_mm_cvtepi32_ps(W), _mm_sub_ps(_mm_set1_ps(1.0f), Pf));
   const __m128 Tf = _mm_add_ps(Pf, Wf);
   const __m128i alpha = _mm_slli_epi32(Div255x32(_mm_add_epi32(P, W)), 24);
   return _mm_or_si128(_mm_or_si128(OverChannel<0>(d, s, Wf, Pf, Tf), OverChannel<8>(d, s, Wf, Pf, Tf)),
                       _mm_or_si128(OverChannel<16>(d, s, Wf, Pf, Tf), alpha));
+}
+[[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P, __m128i p) {
+  return OverWeighted4(d, s, P, MulSmall32(_mm_sub_epi32(Splat32(0xFF), p), Alpha32(d)));
 }
 [[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P) { return Over4(d, s, P, Div255x32(P)); }
 
