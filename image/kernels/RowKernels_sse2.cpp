@@ -116,7 +116,9 @@ void RunSampled(const std::uint32_t* src, int w, std::uint32_t* d, int n, std::i
 
 // Eight pixels of op 12 or 25 at d (16-byte aligned) whose source is
 // neither all transparent nor, at o = 255, all opaque. Op 25 tests the
-// target's kind once for the eight, then for each four.
+// target's kind once for the eight, then, below o = 255, for each four (at
+// 255 the division gives every kind, and a test per four costs about what
+// it saves).
 template <int kOp>
 [[gnu::always_inline]] inline void Blend8(__m128i s0, __m128i s1, std::uint32_t* d, unsigned o) {
   const __m128i d0 = _mm_load_si128(At(d)), d1 = _mm_load_si128(At(d + 4));
