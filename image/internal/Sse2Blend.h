@@ -254,9 +254,11 @@ template <class F>
 // more than half an ulp (7.7e-6) of any value below 256. G and R stay in
 // place as multiples of 256 and 65536: every product, sum and quotient is
 // then the B one's times a power of two, as exact, and the truncated
-// quotient masked to the channel's byte is its floor in place. Where T = 0
-// (P = dA = 0), W is taken as 1: the quotient is dc and the alpha 0, which
-// is d.
+// quotient masked to the channel's byte is its floor in place. Where P = 0,
+// W is taken as W + 1: the quotient is dc, and the alpha div255(W + 1) is
+// still div255(W) = dA (W = 255 dA there), which is d. The guard is kept in
+// integer lanes and the alpha shifted into place by bytes, since the float
+// and multiply ports are what the blend waits on.
 // floor(n / T) << kShift from the numerator n << kShift (n <= 255 T) and T.
 template <int kShift>
 [[gnu::always_inline]] inline __m128i ChannelQuotient(__m128 shiftedN, __m128 Tf) {
@@ -270,14 +272,19 @@ template <int kShift>
   const __m128 sc = _mm_cvtepi32_ps(_mm_and_si128(s, m));
   return ChannelQuotient<kShift>(_mm_add_ps(_mm_mul_ps(dc, Wf), _mm_mul_ps(sc, Pf)), Tf);
 }
-[[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P, __m128i p) {
-  const __m128i W = MulSmall32(_mm_sub_epi32(Splat32(0xFF), p), Alpha32(d));
+// From P and W = (255 - p) dA.
+[[gnu::always_inline]] inline __m128i OverWeighted4(__m128i d, __m128i s, __m128i P, __m128i W) {
+  const __m128i guardedW = _mm_sub_epi32(W, _mm_cmpeq_epi32(P, _mm_setzero_si128()));
   const __m128 Pf = _mm_cvtepi32_ps(P);
-  const __m128 Wf = _mm_max_ps(_mm_cvtepi32_ps(W), _mm_sub_ps(_mm_set1_ps(1.0f), Pf));
+  const __m128 Wf = _mm_cvtepi32_ps(guardedW);
   const __m128 Tf = _mm_add_ps(Pf, Wf);
-  const __m128i alpha = _mm_slli_epi32(Div255x32(_mm_add_epi32(P, W)), 24);
+  // div255(T) <= 255 in the low byte of each lane, moved to the alpha byte.
+  const __m128i alpha = _mm_slli_si128(Div255x32(_mm_add_epi32(P, guardedW)), 3);
   return _mm_or_si128(_mm_or_si128(OverChannel<0>(d, s, Wf, Pf, Tf), OverChannel<8>(d, s, Wf, Pf, Tf)),
                       _mm_or_si128(OverChannel<16>(d, s, Wf, Pf, Tf), alpha));
+}
+[[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P, __m128i p) {
+  return OverWeighted4(d, s, P, MulSmall32(_mm_sub_epi32(Splat32(0xFF), p), Alpha32(d)));
 }
 [[gnu::always_inline]] inline __m128i Over4(__m128i d, __m128i s, __m128i P) { return Over4(d, s, P, Div255x32(P)); }
 

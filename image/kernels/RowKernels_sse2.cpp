@@ -95,10 +95,13 @@ void RunSampled(const std::uint32_t* src, int w, std::uint32_t* d, int n, std::i
 // lanes whose target is opaque.
 [[gnu::always_inline]] inline __m128i SourceOverMixed(__m128i d, __m128i s, unsigned o) {
   const __m128i sA = Alpha32(s);
+  if (o == 255) {
+    // P = 255 sA and p = sA: W = (255 - sA) dA.
+    const __m128i full = Splat32(255);
+    return OverWeighted4(d, s, MulSmall32(sA, full), MulSmall32(_mm_xor_si128(sA, full), Alpha32(d)));
+  }
   const __m128i e32 = EffectiveAlpha(s, o);
-  const __m128i P = o == 255 ? _mm_sub_epi32(_mm_slli_epi32(sA, 8), sA) : MulSmall32(sA, Splat32(o));
-  const __m128i r = Over4(d, s, P, e32);
-  if (o == 255) return r;
+  const __m128i r = Over4(d, s, MulSmall32(sA, Splat32(o)), e32);
   const __m128i opaqueD = Equal32(Alpha32(d), 255);
   if (LaneBits(opaqueD) == 0) return r;
   return Select(opaqueD, OpaqueAlpha(Lerp255Colour4(d, s, e32)), r);
@@ -113,7 +116,9 @@ void RunSampled(const std::uint32_t* src, int w, std::uint32_t* d, int n, std::i
 
 // Eight pixels of op 12 or 25 at d (16-byte aligned) whose source is
 // neither all transparent nor, at o = 255, all opaque. Op 25 tests the
-// target's kind once for the eight, then for each four.
+// target's kind once for the eight, then, below o = 255, for each four (at
+// 255 the division gives every kind, and a test per four costs about what
+// it saves).
 template <int kOp>
 [[gnu::always_inline]] inline void Blend8(__m128i s0, __m128i s1, std::uint32_t* d, unsigned o) {
   const __m128i d0 = _mm_load_si128(At(d)), d1 = _mm_load_si128(At(d + 4));
@@ -126,6 +131,9 @@ template <int kOp>
   } else if (AllAlpha(_mm_or_si128(d0, d1), 0)) {
     r0 = SourceOverClear(d0, s0, o);
     r1 = SourceOverClear(d1, s1, o);
+  } else if (o == 255) {
+    r0 = SourceOverMixed(d0, s0, o);
+    r1 = SourceOverMixed(d1, s1, o);
   } else {
     r0 = SourceOver4(d0, s0, o);
     r1 = SourceOver4(d1, s1, o);
