@@ -132,7 +132,8 @@ struct TDragCase {
 };
 
 // Quick zoom steps 1 -> zoom -> 1 -> zoom -> 2 zoom, a scroll by a few
-// pixels, a margin render, a rectangle call, then the whole view redrawn.
+// pixels, back to 1 and to zoom, a margin render, a rectangle call, then
+// the whole view redrawn.
 // settleEach brings the canvas buffer up to date after every frame, else
 // the buffer lags through the whole drag.
 void RunDrag(const TDragCase& c, bool settleEach, int* sampledFrames) {
@@ -170,6 +171,11 @@ void RunDrag(const TDragCase& c, bool settleEach, int* sampledFrames) {
     EXPECT_FALSE(p.twoStep.view.lastFrameSampled);
     p.Expect(i == 4 ? "a scroll" : "a zoom step", settleEach);
   }
+  // A straight frame at zoom 1 does not write the buffer: it is left as
+  // the resize to its size leaves it.
+  quick(1.0, 0.0, 0.0);
+  p.Expect("a straight frame after sampled ones", true);
+  quick(c.zoom, 0.0, 0.0);
   p.Both([](TView& t) { t.view.Draw(nullptr, 1, 1, 1); });
   p.Expect("a margin render", settleEach);
   quick(c.zoom, 1.0, 1.0);
