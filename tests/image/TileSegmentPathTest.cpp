@@ -108,63 +108,60 @@ struct TileSegmentPath : ::testing::Test {};
 using TSegmentDepths = ::testing::Types<CImageTile32, CImageTile8, CImageTile1>;
 TYPED_TEST_SUITE(TileSegmentPath, TSegmentDepths);
 
-// 1:1 blits onto 32-bit targets, every op.
-TYPED_TEST(TileSegmentPath, UnscaledBlitsMatchTheWholeRowPath) {
+// Seeded cases at every CPU level: a sparse source, a target and a record
+// (half of them source-over or paint), drawn on both paths by the blit that
+// place(g, source, info) returns; the number of cases that changed the target.
+template <class TTile, class Place>
+int CompareSegmentCases(std::uint32_t seed, Place place) {
   const auto palette = SegmentPalette();
   int compared = 0;
   for (const std::uint32_t level : testing::kLevels) {
     const TLevelGuard guard(level);
-    std::mt19937 g(97 + level);
+    std::mt19937 g(seed + level);
     for (int k = 0; k < 300; ++k) {
-      TypeParam src;
+      TTile src;
       ScatterTiles(src, 1 + static_cast<int>(g() % 420), 1 + static_cast<int>(g() % 300), g);
       const CImage32 target = SegmentTarget(1 + static_cast<int>(g() % 400), 1 + static_cast<int>(g() % 200), g);
       const TBltInfo32 info = SegmentInfo(g() % 2 ? static_cast<int>(g() % 26) : g() % 2 ? 25 : 12, g, palette);
-      const int dx = static_cast<int>(g() % 120) - 60, dy = static_cast<int>(g() % 80) - 40;
-      const int sx = static_cast<int>(g() % 220) - 20, sy = static_cast<int>(g() % 160) - 20;
-      const int w = static_cast<int>(g() % 500), h = static_cast<int>(g() % 300);
       SCOPED_TRACE(::testing::Message() << "level " << level << " case " << k << " op " << int{info.op});
-      ExpectSegmentPathAlike(target, [&](CImage32& t) {
-        if constexpr (TypeParam::kIs32) return CImage32::BltRectFromTile32(info, t, dx, dy, src, sx, sy, w, h);
-        if constexpr (TypeParam::kIs8) return CImage32::BltRectFromTile8(info, t, dx, dy, src, sx, sy, w, h);
-        if constexpr (TypeParam::kIs1) return CImage32::BltFromTile1(info, t, dx, dy, src, sx, sy, w, h);
-      }, &compared);
+      ExpectSegmentPathAlike(target, place(g, src, info), &compared);
     }
   }
-  EXPECT_GT(compared, 80) << "cases that changed the target";
+  return compared;
+}
+
+// 1:1 blits onto 32-bit targets, every op.
+TYPED_TEST(TileSegmentPath, UnscaledBlitsMatchTheWholeRowPath) {
+  const auto place = [](std::mt19937& g, const TypeParam& src, const TBltInfo32& info) {
+    const int dx = static_cast<int>(g() % 120) - 60, dy = static_cast<int>(g() % 80) - 40;
+    const int sx = static_cast<int>(g() % 220) - 20, sy = static_cast<int>(g() % 160) - 20;
+    const int w = static_cast<int>(g() % 500), h = static_cast<int>(g() % 300);
+    return [=, &src](CImage32& t) {
+      if constexpr (TypeParam::kIs32) return CImage32::BltRectFromTile32(info, t, dx, dy, src, sx, sy, w, h);
+      if constexpr (TypeParam::kIs8) return CImage32::BltRectFromTile8(info, t, dx, dy, src, sx, sy, w, h);
+      if constexpr (TypeParam::kIs1) return CImage32::BltFromTile1(info, t, dx, dy, src, sx, sy, w, h);
+    };
+  };
+  EXPECT_GT(CompareSegmentCases<TypeParam>(97, place), 80) << "cases that changed the target";
 }
 
 // Scaled draws, every op, whole targets and parts of a frame.
 TYPED_TEST(TileSegmentPath, ScaledDrawsMatchTheWholeRowPath) {
-  const auto palette = SegmentPalette();
-  int compared = 0;
-  for (const std::uint32_t level : testing::kLevels) {
-    const TLevelGuard guard(level);
-    std::mt19937 g(131 + level);
-    for (int k = 0; k < 300; ++k) {
-      TypeParam src;
-      ScatterTiles(src, 1 + static_cast<int>(g() % 420), 1 + static_cast<int>(g() % 300), g);
-      const CImage32 target = SegmentTarget(1 + static_cast<int>(g() % 400), 1 + static_cast<int>(g() % 200), g);
-      const TBltInfo32 info = SegmentInfo(g() % 2 ? static_cast<int>(g() % 26) : g() % 2 ? 25 : 12, g, palette);
-      std::uniform_real_distribution<double> pos(-60.0, 100.0), side(0.5, 500.0);
-      const double dx = pos(g), dy = pos(g), dw = side(g), dh = side(g);
-      const double sx = pos(g) + 50.0, sy = pos(g) + 50.0, sw = side(g), sh = side(g);
-      const bool part = g() % 3 == 0;
-      const TTargetInFrame place{static_cast<int>(g() % 60), static_cast<int>(g() % 40),
-                                 TImageSize{target.GetWidth() + 90, target.GetHeight() + 70}};
-      SCOPED_TRACE(::testing::Message() << "level " << level << " case " << k << " op " << int{info.op} << " at "
-                                        << dx << ", " << dy << " " << dw << " x " << dh << " from " << sx << ", "
-                                        << sy << " " << sw << " x " << sh << (part ? " in a frame" : ""));
-      ExpectSegmentPathAlike(target, [&](CImage32& t) {
-        const TTargetInFrame whole{0, 0, t.GetSize()};
-        const TTargetInFrame& p = part ? place : whole;
-        if constexpr (TypeParam::kIs32) return DrawImageScaled32(info, t, p, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        if constexpr (TypeParam::kIs8) return DrawImageScaled8(info, t, p, dx, dy, dw, dh, src, sx, sy, sw, sh);
-        if constexpr (TypeParam::kIs1) return DrawImageScaled1(info, t, p, dx, dy, dw, dh, src, sx, sy, sw, sh);
-      }, &compared);
-    }
-  }
-  EXPECT_GT(compared, 80) << "cases that changed the target";
+  const auto place = [](std::mt19937& g, const TypeParam& src, const TBltInfo32& info) {
+    std::uniform_real_distribution<double> pos(-60.0, 100.0), side(0.5, 500.0);
+    const double dx = pos(g), dy = pos(g), dw = side(g), dh = side(g);
+    const double sx = pos(g) + 50.0, sy = pos(g) + 50.0, sw = side(g), sh = side(g);
+    const bool part = g() % 3 == 0;
+    const int px = static_cast<int>(g() % 60), py = static_cast<int>(g() % 40);
+    return [=, &src](CImage32& t) {
+      const TTargetInFrame p = part ? TTargetInFrame{px, py, TImageSize{t.GetWidth() + 90, t.GetHeight() + 70}}
+                                    : TTargetInFrame{0, 0, t.GetSize()};
+      if constexpr (TypeParam::kIs32) return DrawImageScaled32(info, t, p, dx, dy, dw, dh, src, sx, sy, sw, sh);
+      if constexpr (TypeParam::kIs8) return DrawImageScaled8(info, t, p, dx, dy, dw, dh, src, sx, sy, sw, sh);
+      if constexpr (TypeParam::kIs1) return DrawImageScaled1(info, t, p, dx, dy, dw, dh, src, sx, sy, sw, sh);
+    };
+  };
+  EXPECT_GT(CompareSegmentCases<TypeParam>(131, place), 80) << "cases that changed the target";
 }
 
 // 1-bit sources onto 1-bit targets.
