@@ -70,17 +70,27 @@ bool CMangaView::DrawSampledFrame(CImageView& target, int cw, int ch, const NREC
   for (int r = part.y; r < part.Bottom(); ++r) {
     if (toCanvas.rows[static_cast<std::size_t>(r)] < 0) return false;
   }
-  if (!workImage_.Resize(workW, workH)) return false;
-  ComposeFromTiles(workImage_, 0, 0, workW, workH, x0, y0, level, levelScale);
 
-  // The target pixels, row after row; a row showing the same composed row
-  // as the one above is a copy of it.
+  // The composed column each target column shows, -1 for the desk.
   sampledColumns_.resize(static_cast<std::size_t>(tw));
   for (int x = xa; x < xb; ++x) {
     sampledColumns_[static_cast<std::size_t>(x)] =
         toCanvas.columns[static_cast<std::size_t>(toTarget.columns[static_cast<std::size_t>(x)])];
   }
   const int* from = sampledColumns_.data();
+  // The columns showing the rectangle, [ga, gb): the desk lies either side.
+  int ga = xa, gb = xa;
+  while (ga < xb && from[ga] < 0) ++ga;
+  gb = ga;
+  while (gb < xb && from[gb] >= 0) ++gb;
+  for (int x = gb; x < xb; ++x) {
+    if (from[x] >= 0) return false;  // not a single run: the maps do not shrink and grow so
+  }
+  if (!workImage_.Resize(workW, workH)) return false;
+  ComposeFromTiles(workImage_, 0, 0, workW, workH, x0, y0, level, levelScale);
+
+  // The target pixels, row after row; a row showing the same composed row
+  // as the one above is a copy of it.
   int shown = -2;  // the composed row (-1: the desk) of the row above
   for (int y = ya; y < yb; ++y) {
     const int row = toCanvas.rows[static_cast<std::size_t>(toTarget.rows[static_cast<std::size_t>(y)])];
@@ -95,7 +105,9 @@ bool CMangaView::DrawSampledFrame(CImageView& target, int cw, int ch, const NREC
       continue;
     }
     const std::uint32_t* s = workImage_.GetPtr(0, row);
-    for (int x = xa; x < xb; ++x) d[x] = from[x] >= 0 ? s[from[x]] : kDeskGrey;
+    std::fill(d + xa, d + ga, kDeskGrey);
+    for (int x = ga; x < gb; ++x) d[x] = s[from[x]];
+    std::fill(d + gb, d + xb, kDeskGrey);
   }
 
   // The grid as the canvas buffer would hold it, each line clipped to the
