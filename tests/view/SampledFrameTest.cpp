@@ -7,6 +7,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "tests/engine/FakeVector.h"
 #include "tests/view/RichDocument.h"
 #include "tests/view/ViewFixture.h"
 #include "view/internal/SampleMap.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -68,8 +70,8 @@ TEST(SampleMap, ReadsAsTheCopyItMapsWrites) {
   EXPECT_GT(written, 100000);
 }
 
-// Two views of one seeded document in a window of the given size, one
-// sampling its frames, one taking the two steps.
+// Two views of one seeded document (with a vector layer) in a window of the
+// given size, one sampling its frames, one taking the two steps.
 struct TFramePair {
   TView sampled, twoStep;
   TFramePair(int docW, int docH, int windowW, int windowH, std::uint32_t seed)
@@ -88,6 +90,17 @@ struct TFramePair {
       }
       noise->prop.alpha = 200;
       Rebuild(*noise);
+      // A vector layer: its cache is sized from the canvas buffer.
+      int index = 0;
+      CMangaLayer* vector = t->engine.AddLayerVector(index);
+      if (vector == nullptr) {
+        ADD_FAILURE() << "no vector layer";
+        continue;
+      }
+      auto object = std::make_unique<testing::CFakeVector>(2, true);
+      object->paint = 0xFF3366CCu;
+      object->paintRect = NRECT(docW / 3, docH / 4, docW / 2, docH / 3);
+      EXPECT_NE(vector->AppendObject(std::move(object), index), nullptr);
       t->system.view.rulerShow = false;
       t->view.SetClientSize(windowW, windowH);
     }
