@@ -194,8 +194,9 @@ void RunDrag(const TDragCase& c, bool settleEach, int* sampledFrames) {
   quick(c.zoom, 1.0, 1.0);
   p.Both([&](TView& t) { t.view.DrawRect(nullptr, static_cast<int>(c.cx) - 9, static_cast<int>(c.cy) - 5, 13, 7); });
   p.Expect("a rectangle call after a sampled frame", settleEach);
-  // The vector caches placed after a sampled frame, shown by a rectangle call.
-  quick(c.zoom, -1.0, 2.0);
+  // The vector caches placed after a sampled frame of another canvas buffer
+  // size, shown by a rectangle call.
+  quick(c.zoom * 1.5, -1.0, 2.0);
   p.Both([&](TView& t) {
     t.view.Invalidate(1, 0, -1);
     t.view.DrawRect(nullptr, c.docW / 3 - 3, c.docH / 4 - 2, c.docW / 2 + 6, c.docH / 3 + 4);
