@@ -12,10 +12,23 @@
 #include <algorithm>
 
 namespace tesk {
+namespace internal {
+
+namespace {
+bool g_segmentPath = true;
+}  // namespace
+
+void SetTileSegmentPathEnabled(bool enabled) { g_segmentPath = enabled; }
+bool TileSegmentPathEnabled() { return g_segmentPath; }
+
+}  // namespace internal
+
 namespace {
 
 // Tiled source rows onto a plain destination: read the source span into the
-// source's row buffer and run the kernel straight into the destination row.
+// source's row buffer and run the kernel straight into the destination row;
+// where absent tiles may be skipped, run it on each present tile's segment
+// of the span straight from the tile.
 // TDepth is the tiled type of the destination's depth (for the skip probe);
 // row(y) gives the destination's row y.
 template <class TDepth, class TSrc, class Row, class Kernel>
@@ -27,10 +40,23 @@ bool BlitRowsToPlain(std::int8_t op, bool dstHasPixels, TImageSize dstSize, Row 
   if (!ClipCopyRect(src.GetSize(), dstSize, r)) return false;
   auto probe = [&](const internal::RowWord<TSrc>* s, internal::RowWord<TDepth>* d, int n) { kernel(s, 0, d, 0, n); };
   const bool skip = internal::SkipsEmptySourceRows<TDepth, TSrc>(op, probe);
+  const bool segments = skip && internal::TileSegmentPathEnabled();
+  constexpr int kEdge = TSrc::kEdge;
   for (int i = 0; i < r.h; ++i) {
-    if (skip && !src.HasTileInSpan(r.sx, r.sy + i, r.w)) continue;
-    src.GetRow(src.GetRowBuffer(), r.sx, r.sy + i, r.w);
-    kernel(internal::RowOf(src), r.sx, row(r.dy + i), r.dx, r.w);
+    const int y = r.sy + i;
+    if (skip && !src.HasTileInSpan(r.sx, y, r.w)) continue;
+    if (segments) {
+      const int ty = y / kEdge;
+      for (int tx = r.sx / kEdge; tx <= (r.sx + r.w - 1) / kEdge; ++tx) {
+        const auto* tile = src.GetTile(tx, ty);
+        if (!tile) continue;
+        const int a = std::max(r.sx, tx * kEdge), b = std::min(r.sx + r.w, (tx + 1) * kEdge);
+        kernel(tile->GetPtr(0, y - ty * kEdge), a - tx * kEdge, row(r.dy + i), r.dx + (a - r.sx), b - a);
+      }
+    } else {
+      src.GetRow(src.GetRowBuffer(), r.sx, y, r.w);
+      kernel(internal::RowOf(src), r.sx, row(r.dy + i), r.dx, r.w);
+    }
     GetBltDirtyRect().AddPoint(r.dx, r.dy + i);
     GetBltDirtyRect().AddPoint(r.dx + r.w + 1, r.dy + i);
   }

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tesk {
 namespace {
 
@@ -35,6 +39,22 @@ std::int64_t FixedStep(double scale, int side) {
 int SampleEnd(double start, double extent, int side) {
   const double end = std::max(std::ceil(start + extent), std::floor(start) + 1.0);
   return static_cast<int>(std::clamp(end, 1.0, static_cast<double>(side)));
+}
+
+// Whether a pixel of the n at d has alpha 0.
+bool AnyTransparent(const std::uint32_t* d, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)), zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i)), alpha);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) != 0) return true;
+  }
+#endif
+  for (; i < n; ++i) {
+    if ((d[i] & 0xFF000000u) == 0) return true;
+  }
+  return false;
 }
 
 // The walk shared by the three depths. kernel(source row, target row, dx,
@@ -97,17 +117,46 @@ bool DrawScaledRows(const TBltInfo32& info, CImage32& target, const TTargetInFra
     }
   };
   const bool skip = internal::SkipsEmptySourceRows<CImageTile32, TSrc>(info.op, probe);
+  // Rows with tiles are drawn segment by segment straight from the tiles: the
+  // target pixels whose samples lie in a tile's columns take that tile's row;
+  // those under an absent tile are left, unless one is transparent, which
+  // the zero source may still change (the walk above counts that as left alone).
+  const bool segments = skip && stepX > 0 && internal::TileSegmentPathEnabled();
+  constexpr int kEdge = TSrc::kEdge;
+  static constexpr internal::RowWord<TSrc> kZero[1] = {};
+  const auto firstAt = [&](int col) {  // the first target pixel sampling col or right of it
+    const std::int64_t need = static_cast<std::int64_t>(col) * kOne - posX;
+    if (need <= 0) return 0;
+    return static_cast<int>(std::min<std::int64_t>((need + stepX - 1) / stepX, count));
+  };
+  const auto drawSegments = [&](int row, std::uint32_t* d) {
+    const int ty = row / kEdge;
+    for (int tx = c0 / kEdge; tx <= (c0 + span - 1) / kEdge; ++tx) {
+      const int a = tx * kEdge, b = std::min(a + kEdge, colEnd);
+      const int i0 = a <= c0 ? 0 : firstAt(a), i1 = b >= colEnd ? count : firstAt(b);
+      if (i0 >= i1) continue;
+      if (const auto* tile = src.GetTile(tx, ty)) {
+        kernel(tile->GetPtr(0, row - ty * kEdge), d, x0 + i0, i1 - i0, posX + i0 * stepX - a * kOne, b - a, stepX);
+        continue;
+      }
+      if (AnyTransparent(d + x0 + i0, i1 - i0)) kernel(kZero, d, x0 + i0, i1 - i0, 0, 1, 0);
+    }
+  };
   // An enlarged source row serves several target rows: fetch it once.
   int fetched = -1;
   for (int k = 0; k < rows; ++k, posY = std::min(posY + stepY, posYLimit)) {
     const int row = static_cast<int>(std::min<std::int64_t>(posY >> 16, rowEnd - 1));
     if (skip && !src.HasTileInSpan(c0, row, span)) continue;
-    if (row != fetched) {
-      src.GetRow(src.GetRowBuffer(), c0, row, span);
-      fetched = row;
-    }
     const int y = y0 + k;
-    kernel(internal::RowOf(src), target.GetPtr(0, y), x0, count, posX, colEnd, stepX);
+    if (segments) {
+      drawSegments(row, target.GetPtr(0, y));
+    } else {
+      if (row != fetched) {
+        src.GetRow(src.GetRowBuffer(), c0, row, span);
+        fetched = row;
+      }
+      kernel(internal::RowOf(src), target.GetPtr(0, y), x0, count, posX, colEnd, stepX);
+    }
     dirty.AddPoint(x0, y);
     dirty.AddPoint(x0 + count + 1, y);
   }

@@ -398,6 +398,18 @@ public:
   int lastRenderMs = 0;  // composing, in the last call
   int lastBlitMs = 0;    // resampling canvasBuffer into the back buffer, in the last call
   int tileCacheHitPercent = 0;
+  // A whole scrolling frame above zoom 1 that is neither turned nor mirrored
+  // samples the target straight from the composed rectangle, through what
+  // enlarging it into canvasBuffer and scaling that would pick, and a whole
+  // frame that does not write canvasBuffer leaves it unsized until it is
+  // read; false takes the two steps and sizes it at once (the tests compare
+  // both).
+  bool sampledFrames = true;
+  bool lastFrameSampled = false;  // the last whole frame was sampled so
+  // Brings canvasBuffer to the size and pixels the frames since it was last
+  // written would have left in it: those that sampled the window without it
+  // or did not need it leave it behind. Everything that reads it first calls this.
+  void SettleCanvasBuffer();
 
 private:
   // The layer pass shared with the un-centred renderer (CMangaView_compose.cpp).
@@ -424,6 +436,33 @@ private:
   };
   TComposedView CurrentComposedView() const;
   std::optional<TComposedView> composedView_;
+
+  // The frame sampled from the composed rectangle (CMangaView_sampled.cpp):
+  // false, with nothing drawn, where some pixel of it would have come from
+  // canvasBuffer's earlier content. cw x ch is the canvas buffer's size, placed
+  // the rectangle's place in it, part that place inside it (empty: none).
+  // The rectangle is composed from the tiles (x0, y0, level, levelScale as
+  // ComposeFromTiles takes them) into workImage_, workW x workH.
+  bool DrawSampledFrame(CImageView& target, int cw, int ch, const NRECT& placed, const NRECT& part, double residual,
+                        bool scrolling, int workW, int workH, int x0, int y0, int level, double levelScale);
+  // The canvas buffer a whole frame that does not write it leaves behind:
+  // size cw x ch, and, when composed, the pixels of the sampled frame just drawn.
+  void DeferCanvasBuffer(int cw, int ch, bool composed, const NRECT& placed);
+  // What canvasBuffer lags behind, while `active`: its size and, by `content`,
+  // its pixels: zeros, those it holds, or those the sampled frame would have
+  // written (its place and grid lines kept here, workImage_ left as composed).
+  struct TDeferredCanvas {
+    enum TContent { kZeros, kHeld, kComposed };
+    bool active = false;
+    int width = 0;
+    int height = 0;
+    TContent content = kHeld;
+    NRECT placed;
+    std::vector<TGridLine> lines;
+  };
+  TDeferredCanvas deferredCanvas_;
+  std::vector<TGridLine> sampledLines_;  // the grid lines in target pixels
+  std::vector<int> sampledColumns_;      // per target column: its composed column, -1 desk grey
 
   CComposedTileCache tileCache_;
   CImage32 workImage_;     // the composed canvas rectangle at the level

@@ -57,6 +57,37 @@ void FillOutside(CImage32& image, NRECT r, std::uint32_t color) {
 
 }  // namespace
 
+void CMangaView::DeferCanvasBuffer(int cw, int ch, bool composed, const NRECT& placed) {
+  TDeferredCanvas& d = deferredCanvas_;
+  const int w = d.active ? d.width : canvasBuffer->GetWidth(), h = d.active ? d.height : canvasBuffer->GetHeight();
+  if (composed) {
+    d.content = TDeferredCanvas::kComposed;
+    d.placed = placed;
+  } else if (cw != w || ch != h) {
+    d.content = TDeferredCanvas::kZeros;  // a resize would have cleared it
+  } else if (!d.active) {
+    d.content = TDeferredCanvas::kHeld;
+  }
+  d.active = true;
+  d.width = cw;
+  d.height = ch;
+}
+
+void CMangaView::SettleCanvasBuffer() {
+  TDeferredCanvas& d = deferredCanvas_;
+  if (!d.active) return;
+  d.active = false;
+  CImage32& canvas = *canvasBuffer;
+  const bool sized = canvas.GetWidth() == d.width && canvas.GetHeight() == d.height;
+  if (!canvas.Resize(d.width, d.height)) return;
+  if (d.content == TDeferredCanvas::kZeros && sized) canvas.Fill(0);
+  if (d.content != TDeferredCanvas::kComposed) return;
+  // The two-step frame's canvas: desk, the enlarged rectangle, the grid.
+  FillOutside(canvas, d.placed, kDeskGrey);
+  canvas.StretchFromRect(d.placed.x, d.placed.y, d.placed.width, d.placed.height, workImage_);
+  ApplyGridLines(canvas, d.lines, d.width, d.height, 0, 0);
+}
+
 // rect, the canvas rectangle of the target, adds nothing to its corner (x0, y0) and the target's size.
 void CMangaView::ComposeLevel(CImage32* target, int x0, int y0, bool drawFloating, const NRECT* /*rect*/,
                               int level, double levelScale, bool skipVectors, bool allowEmphasis) {
@@ -201,6 +232,9 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   CanvasScales(info.zoom, levelScale, levelResidual, &S, &R);
   canvasScale = S;
   canvasResidual = R;
+  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
+  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
+  const bool upright = info.angle == 0.0 && !info.IsMirrored();
   // A changed document makes the margin picture and the tiles over the change stale.
   const bool changed = TakeDocumentChanges();
 
@@ -234,8 +268,11 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   };
   const int tw = target->GetWidth(), th = target->GetHeight();
 
+  // The canvas buffer's size; a whole frame sizes it only once it writes it.
+  int cw = 0, ch = 0;
   if (whole) {
-    int cw = tw + 4, ch = th + 4;
+    cw = tw + 4;
+    ch = th + 4;
     if (R != 1.0 || info.angle != 0.0) {
       double ew = 0.0, eh = 0.0;
       GetRotatedRectSize(NRECT(0, 0, tw + 4, th + 4), info.angle, ew, eh);
@@ -243,17 +280,27 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
       ch = EvenSide(eh / R + 1.0);
     }
     composedView_.reset();
-    if (!canvasBuffer->Resize(cw, ch)) return;
+    lastFrameSampled = false;
+  } else {
+    SettleCanvasBuffer();
+    cw = canvasBuffer->GetWidth();
+    ch = canvasBuffer->GetHeight();
   }
   CImage32& canvas = *canvasBuffer;
+  // The canvas buffer written by this whole frame, at its size.
+  const auto sizeCanvas = [&] {
+    if (deferredCanvas_.active) DeferCanvasBuffer(cw, ch, false, NRECT());
+    SettleCanvasBuffer();
+    return canvasBuffer->Resize(cw, ch);
+  };
   const double W = engine_->GetWidth(), H = engine_->GetHeight();
   const double ox = info.originX / R, oy = info.originY / R;
   double fx0 = x, fy0 = y, fx1 = static_cast<double>(x) + w, fy1 = static_cast<double>(y) + h;
   if (whole) {
-    fx0 = std::floor(W * 0.5 - (canvas.GetWidth() / S) * 0.5 - ox / S);
-    fy0 = std::floor(H * 0.5 - (canvas.GetHeight() / S) * 0.5 - oy / S);
-    fx1 = std::trunc(fx0 + canvas.GetWidth() / S + 2.0);
-    fy1 = std::trunc(fy0 + canvas.GetHeight() / S + 2.0);
+    fx0 = std::floor(W * 0.5 - (cw / S) * 0.5 - ox / S);
+    fy0 = std::floor(H * 0.5 - (ch / S) * 0.5 - oy / S);
+    fx1 = std::trunc(fx0 + cw / S + 2.0);
+    fy1 = std::trunc(fy0 + ch / S + 2.0);
   }
   // The covered part of the canvas; clamped, so the edges stay in 32 bits.
   fx0 = std::max(fx0, 0.0);
@@ -262,6 +309,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   fy1 = std::min(fy1, H);
   if (fx1 <= fx0 || fy1 <= fy0) {
     if (whole) {
+      if (!sizeCanvas()) return;
       canvas.Fill(kDeskGrey);
       composedView_ = CurrentComposedView();
       target->Fill(kDeskGrey);
@@ -279,7 +327,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   const int workW = TruncateToInt32(rc.width * L), workH = TruncateToInt32(rc.height * L);
 
   // Where the work image lies in canvasBuffer.
-  const double originX = canvas.GetWidth() * 0.5 - W * 0.5 * S, originY = canvas.GetHeight() * 0.5 - H * 0.5 * S;
+  const double originX = cw * 0.5 - W * 0.5 * S, originY = ch * 0.5 - H * 0.5 * S;
   const int px = TruncateToInt32(std::floor(x0 * S + originX + ox));
   const int py = TruncateToInt32(std::floor(y0 * S + originY + oy));
   canvasBufferOriginX = originX + ox;
@@ -288,14 +336,33 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   canvasCropY = 0;
   const NRECT placed(px, py, TruncateToInt32(workW * (S / L)), TruncateToInt32(workH * (S / L)));
   const bool direct = scrolling && info.zoom <= 1.0;
-  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
-  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
   // A whole scrolling frame that canvasBuffer would reach the target through
   // a plain copy: the tiles and the grid go to their place in the target at
   // once, and canvasBuffer holds no frame.
-  const bool straight = whole && direct && !filter && info.angle == 0.0 && !info.IsMirrored() && R == 1.0;
-  const int atX = TruncateToInt32(std::floor(tw * 0.5 - canvas.GetWidth() * 0.5));
-  const int atY = TruncateToInt32(std::floor(th * 0.5 - canvas.GetHeight() * 0.5));
+  const bool straight = whole && direct && !filter && upright && R == 1.0;
+  const int atX = TruncateToInt32(std::floor(tw * 0.5 - cw * 0.5));
+  const int atY = TruncateToInt32(std::floor(th * 0.5 - ch * 0.5));
+  // Above zoom 1 a whole scrolling frame reaches the target through two
+  // nearest-sample copies: it is sampled from the composed rectangle at once.
+  if (whole && scrolling && !filter && upright && info.zoom > 1.0 && sampledFrames) {
+    NRECT part = placed;
+    if (!ClipRectToBounds(TImageSize{cw, ch}, part)) part.Clear();
+    const std::uint32_t start = GetTickMs();
+    if (DrawSampledFrame(*target, cw, ch, placed, part, R, scrolling, workW, workH, x0, y0, level, L)) {
+      lastFrameSampled = true;
+      lastRenderMs = 0;
+      lastBlitMs = static_cast<int>(GetTickMs() - start);
+      composedView_ = CurrentComposedView();
+      DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), scrolling);
+      show();
+      return;
+    }
+  }
+  if (straight && sampledFrames) {
+    DeferCanvasBuffer(cw, ch, false, NRECT());
+  } else if (whole && !sizeCanvas()) {
+    return;
+  }
   if (straight) {
     FillOutside(*target, NRECT(placed.x + atX, placed.y + atY, placed.width, placed.height), kDeskGrey);
   } else if (whole) {
@@ -308,8 +375,8 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   if (straight) {
     // The grid as canvasBuffer would hold it, placed where the copy puts it.
     gridLines_.clear();
-    CollectGridLines(canvas.GetWidth(), canvas.GetHeight(), placed, scrolling, gridLines_);
-    gridPainter_.Prepare(gridLines_, canvas.GetWidth(), canvas.GetHeight(), atX, atY, tw, th);
+    CollectGridLines(cw, ch, placed, scrolling, gridLines_);
+    gridPainter_.Prepare(gridLines_, cw, ch, atX, atY, tw, th);
     ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
     // The rows the tiles did not reach.
     NRECT work(px + atX, py + atY, workW, workH);

@@ -173,6 +173,7 @@ void CMangaView::DrawVectorLayerCache(int layerIndex, bool scrolling) {
     bufferScale = view_internal::PowerOfTwoScale(z);
     residual = z / bufferScale;
   }
+  SettleCanvasBuffer();
   const double bw = canvasBuffer->GetWidth() / bufferScale, bh = canvasBuffer->GetHeight() / bufferScale;
   const double canvasW = engine_->GetWidth(), canvasH = engine_->GetHeight();
   const double ox = info.originX / residual, oy = info.originY / residual;

@@ -12,6 +12,13 @@
 
 namespace tesk::internal {
 
+// The blits from tiled sources run an op that leaves the target alone on a
+// zero source over each present tile's row segment straight from the tile,
+// and skip the absent ones, unless a test turns this off to hold them to the
+// whole-row path (read through the row buffer). Single-threaded use only.
+void SetTileSegmentPathEnabled(bool enabled);
+bool TileSegmentPathEnabled();
+
 // Storage of one pixel row as the row kernels take it.
 template <class T>
 using RowWord = std::conditional_t<T::kIs32, std::uint32_t, std::uint8_t>;

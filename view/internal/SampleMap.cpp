@@ -1,0 +1,54 @@
+// The sample maps of the plain copies, from the copies themselves.
+#include "view/internal/SampleMap.h"
+
+#include "image/CImage32.h"
+
+#include <cstdint>
+
+namespace tesk::view_internal {
+namespace {
+
+constexpr std::uint32_t kUnwritten = 0xFFFFFFFFu;
+
+// One axis: a line of n source pixels numbered 0 .. n - 1 copied onto a
+// line of m unwritten pixels along that axis, the other axis one pixel.
+void MapAxis(TSampleCopy copy, bool vertical, int n, int m, int at, int length, std::vector<int>& out,
+             bool& monotonic) {
+  out.assign(static_cast<std::size_t>(std::max(m, 0)), -1);
+  CImage32 src(vertical ? 1 : n, vertical ? n : 1), dst(vertical ? 1 : m, vertical ? m : 1);
+  if (src.Pixels().empty() || dst.Pixels().empty() || src.GetWidth() != (vertical ? 1 : n) ||
+      dst.GetWidth() != (vertical ? 1 : m)) {
+    monotonic = false;  // no memory: a map that nobody may use
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    std::uint32_t* p = vertical ? src.GetPtr(0, i) : src.GetPtr(i, 0);
+    *p = static_cast<std::uint32_t>(i);
+  }
+  dst.Fill(kUnwritten);
+  const int x = vertical ? 0 : at, y = vertical ? at : 0;
+  if (copy == TSampleCopy::kStretch) {
+    dst.StretchFromRect(x, y, vertical ? 1 : length, vertical ? length : 1, src);
+  } else {
+    dst.BltCopy(x, y, src);
+  }
+  int last = -1;
+  for (int i = 0; i < m; ++i) {
+    const std::uint32_t v = vertical ? *dst.GetPtr(0, i) : *dst.GetPtr(i, 0);
+    if (v == kUnwritten) continue;
+    const int s = static_cast<int>(v);
+    if (s < last) monotonic = false;
+    last = s;
+    out[static_cast<std::size_t>(i)] = s;
+  }
+}
+
+}  // namespace
+
+void MapNearestCopy(TSampleCopy copy, TImageSize src, TImageSize dst, int x, int y, int w, int h, TSampleMap& map) {
+  map.monotonic = true;
+  MapAxis(copy, false, src.width, dst.width, x, w, map.columns, map.monotonic);
+  MapAxis(copy, true, src.height, dst.height, y, h, map.rows, map.monotonic);
+}
+
+}  // namespace tesk::view_internal
