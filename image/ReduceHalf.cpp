@@ -235,7 +235,10 @@ bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty) {
     dst.FreeTile(tx, ty);
     return true;
   }
-  auto* tile = dst.GetOrCreateTile(tx, ty);
+  // The four quadrants write every pixel of the tile, so a new one is not
+  // cleared first.
+  bool fresh = false;
+  auto* tile = dst.GetOrCreateTileUncleared(tx, ty, fresh);
   if (tile == nullptr) return false;
   bool any = false;
   for (int i = 0; i < 4; ++i) {
