@@ -162,16 +162,42 @@ std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
 }
 
 // A pixel of alpha 0 adds nothing but its weight, as the reads count it.
+// Between the span's end columns every pixel of a row has the row's weight
+// (255 wy / 255 = wy), so a run of n equal pixels there adds n times what
+// one adds: flat areas cost a compare per pixel.
 template <class TTiled>
 std::uint32_t Average32Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
   std::uint64_t sumA = 0, sumB = 0, sumG = 0, sumR = 0;
-  ForEachStoredPixel(xs, ys, src, [&](std::uint32_t p, std::uint32_t c) {
+  const auto add = [&](std::uint32_t p, std::uint32_t c, std::uint64_t n) {
     const std::uint32_t e = c * (p >> 24) / 255u;
-    sumA += e;
-    sumB += (p & 0xFFu) * e;
-    sumG += ((p >> 8) & 0xFFu) * e;
-    sumR += ((p >> 16) & 0xFFu) * e;
-  });
+    sumA += n * e;
+    sumB += n * ((p & 0xFFu) * e);
+    sumG += n * (((p >> 8) & 0xFFu) * e);
+    sumR += n * (((p >> 16) & 0xFFu) * e);
+  };
+  for (int py = ys.first; py <= ys.last; ++py) {
+    const int wy = ys.Weight(py);
+    for (int px = xs.first, runEnd = 0; px <= xs.last; px = runEnd) {
+      const std::uint32_t* p = TileRun(src, px, py, xs.last + 1, runEnd);
+      if (p == nullptr) continue;
+      for (int x = px; x < runEnd;) {
+        if (x == xs.first || x == xs.last) {
+          if (*p != 0) add(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u, 1);
+          ++x;
+          ++p;
+          continue;
+        }
+        const int end = std::min(runEnd, xs.last);  // the last column has its own weight
+        const std::uint32_t v = *p;
+        const std::uint32_t* q = p + 1;
+        const std::uint32_t* stop = p + (end - x);
+        while (q < stop && *q == v) ++q;
+        if (v != 0) add(v, static_cast<std::uint32_t>(wy), static_cast<std::uint64_t>(q - p));
+        x += static_cast<int>(q - p);
+        p = q;
+      }
+    }
+  }
   if (sumA == 0) return 0;
   const auto alpha = static_cast<std::uint32_t>(sumA * 255u / FootprintWeight(xs, ys));
   return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 | static_cast<std::uint32_t>(sumG / sumA) << 8 |

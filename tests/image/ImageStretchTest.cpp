@@ -370,20 +370,32 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
     ASSERT_TRUE(src32.Resize(c.srcW, c.srcH) && src8.Resize(c.srcW, c.srcH));
     for (int ty = 0; ty < src32.GetTilesDown(); ++ty) {
       for (int tx = 0; tx < src32.GetTilesAcross(); ++tx) {
-        // 0 absent, 1 uniform, 2 random (always the first), 3 present but clear
-        const std::uint32_t kind = tx == 0 && ty == 0 ? 2 : gen() % 4;
+        // 0 absent, 1 uniform, 2 random (always the first), 3 present but
+        // clear, 4 runs of equal pixels (flat areas cut at any column)
+        const std::uint32_t kind = tx == 0 && ty == 0 ? 2 : gen() % 5;
         if (kind == 0) continue;
         CImage32* t32 = src32.GetOrCreateTile(tx, ty);
         CImage8* t8 = src8.GetOrCreateTile(tx, ty);
         ASSERT_TRUE(t32 != nullptr && t8 != nullptr);
         const std::uint32_t fill = gen();
+        std::uint32_t run = 0, left = 0;
         for (int y = 0; y < 128; ++y) {
           for (int x = 0; x < 128; ++x) {  // past the image's edge too
             std::uint32_t p = 0;
             if (kind == 1) p = fill;
-            if (kind == 2) {
+            if (kind == 2 || (kind == 4 && left == 0)) {
               const std::uint32_t alpha = gen() % 3 == 0 ? 0u : gen() % 2 == 0 ? 255u : gen() & 255u;
               p = alpha << 24 | (gen() & 0xFFFFFFu);
+            }
+            if (kind == 4) {
+              if (left == 0) {
+                // or the last run with one byte changed, so runs differ by any channel alone
+                const std::uint32_t kindOfRun = gen() % 4;
+                run = kindOfRun == 0 ? 0u : kindOfRun == 1 ? run ^ (1u << (8 * (gen() % 4))) : p;
+                left = 1 + gen() % 60;
+              }
+              p = run;
+              --left;
             }
             t32->SetPixel(x, y, p);
             t8->SetPixel(x, y, static_cast<std::uint8_t>(p >> 24));
