@@ -80,8 +80,8 @@ bool WriteTiles(const TTiles& image, CBitStream& stream) {
   return compressed;
 }
 
-template <class TTiles>
-bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes) {
+template <class TTiles, class TTileRead>
+bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes, TTileRead tileRead) {
   if (bytes.empty()) return true;
   if (bytes.size() < 4) return false;
   const std::uint32_t count = WordAt(bytes, 0);
@@ -122,6 +122,7 @@ bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes) {
       }
     }
     if (fresh) std::memset(pixels.data() + produced, 0, pixels.size() - produced);
+    tileRead(static_cast<int>(tx), static_cast<int>(ty), fresh, *tile);
     at += kRecordHeadBytes + static_cast<std::size_t>(padded);
   }
   return true;
@@ -153,9 +154,24 @@ bool ReadRowPayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) {
   return ReadImageRowsBlock1(image, bytes.data(), bytes.size(), TRowsOutside::kPassOver);
 }
 
-bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
-bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
-bool ReadTilePayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
+namespace {
+constexpr auto kNoTileRead = [](int, int, bool, const auto&) {};
+}  // namespace
+
+bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) {
+  return ReadTiles(image, bytes, kNoTileRead);
+}
+bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) {
+  return ReadTiles(image, bytes, kNoTileRead);
+}
+bool ReadTilePayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) {
+  return ReadTiles(image, bytes, kNoTileRead);
+}
+bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes, const TTileRead32& tileRead) {
+  return ReadTiles(image, bytes, [&tileRead](int tx, int ty, bool fresh, const CImage32& tile) {
+    if (tileRead) tileRead(tx, ty, fresh, tile);
+  });
+}
 
 TImageSize ThumbnailSize(int canvasWidth, int canvasHeight) {
   NRECT fit;

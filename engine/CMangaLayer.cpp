@@ -195,6 +195,11 @@ void CMangaLayer::UpdateHistogram() {
   }
 }
 
+void CMangaLayer::SetHistograms(const std::array<TLayerHistogram, 4>& counted) {
+  changed_ = false;
+  histograms = counted;
+}
+
 std::uint64_t CMangaLayer::GetMemorySize() const {
   std::uint64_t bytes = TileBytes(pixels1) + TileBytes(pixels8) + TileBytes(pixels32);
   bytes += MipmapBytes(mipmap1) + MipmapBytes(mipmap8) + MipmapBytes(mipmap32);
