@@ -10,6 +10,7 @@
 #include "app/ScenarioDump.h"
 #include "app/NewProjectCommand.h"
 #include "app/SelectMenuCommands.h"
+#include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
 #include "imageio/BmpFile.h"
@@ -27,6 +28,7 @@
 #include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
+  tesk::KeepFreedBlocksForReuse();  // tiles are made and freed by the hundred
   tesk::InstallScenarioDump();  // only with KW_SCENARIO_DUMP set, for the scenario tests
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem

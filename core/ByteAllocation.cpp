@@ -1,6 +1,8 @@
 // The non-throwing allocator and its test hook.
 #include "core/ByteAllocation.h"
 
+#include <malloc.h>
+
 namespace tesk {
 namespace {
 
@@ -19,6 +21,11 @@ void* ResizeBlock(void* block, std::size_t bytes) {
   if (bytes == 0) return nullptr;
   if (g_hook != nullptr && !g_hook(bytes)) return nullptr;
   return std::realloc(block, bytes);
+}
+
+void KeepFreedBlocksForReuse() {
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
 }
 
 TByteAllocationHook SetByteAllocationHook(TByteAllocationHook hook) {

@@ -36,6 +36,14 @@ inline TByteBlock AllocateBytes(std::size_t n, bool zeroed) { return AllocateArr
 // caller's, for 0 bytes, when the hook refuses or when memory is short.
 void* ResizeBlock(void* block, std::size_t bytes);
 
+// Has the C heap keep what the program frees, up to 256 MB at its top, for
+// the next blocks instead of handing it back to the system at once, and
+// take blocks below 4 MB from the heap: a document's tiles are 64 KB blocks
+// made and freed by the hundred, and a page fresh from the system costs a
+// fault when first written. Called once at start-up by the program and by
+// the benchmark program, as the program does.
+void KeepFreedBlocksForReuse();
+
 // Called with the byte count of every request before it is made; answering
 // false refuses it. Installs a hook (nullptr removes it) and returns the one
 // it replaced. For tests; user-interface thread only.

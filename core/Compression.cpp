@@ -5,6 +5,10 @@
 #include <lz4.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 
@@ -57,11 +61,16 @@ bool ZlibCompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> 
   return true;
 }
 
+// inflate checks the stream's Adler-32 a byte at a time; it is told not to
+// (it still reads the four check bytes at the end), and the check is made
+// here over the output with the vector sum. A stream is refused exactly when
+// zlib would refuse it: for the same faults, or for a check that differs.
 bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
                     std::size_t& produced) {
   produced = 0;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return false;
+  const bool checkHere = inflateValidate(&z, 0) == Z_OK;
   std::size_t in = 0;
   std::size_t out = 0;
   int status = Z_OK;
@@ -70,10 +79,83 @@ bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t
     status = inflate(&z, Z_NO_FLUSH);
   } while (status == Z_OK);  // Z_BUF_ERROR once input or room has run out
   const std::size_t length = static_cast<std::size_t>(z.total_out);
+  const std::size_t used = static_cast<std::size_t>(z.total_in);
   inflateEnd(&z);
   if (status != Z_STREAM_END) return false;
+  if (checkHere) {
+    // The check is the last four bytes inflate took, most significant first.
+    if (used < 4) return false;
+    const std::uint8_t* check = source.data() + used - 4;
+    const std::uint32_t stored = std::uint32_t{check[0]} << 24 | std::uint32_t{check[1]} << 16 |
+                                 std::uint32_t{check[2]} << 8 | std::uint32_t{check[3]};
+    if (Adler32(1, destination.first(length)) != stored) return false;
+  }
   produced = length;
   return true;
+}
+
+namespace {
+
+constexpr std::uint32_t kAdlerBase = 65521;
+// The most bytes summed before s2 could pass 2^32 (zlib's NMAX), a multiple of 16.
+constexpr std::size_t kAdlerRun = 5552;
+
+}  // namespace
+
+// Per run of at most kAdlerRun bytes, sixteen bytes a step: with s1 the sum
+// at the step's start, the step adds the bytes b0 .. b15 to s1 and
+// 16 s1 + 16 b0 + 15 b1 + .. + 1 b15 to s2. The vector keeps the bytes' sum
+// (psadbw), the running total of the sums at each step's start, and the
+// weighted sums (bytes widened to 16 bits, pmaddwd by 16 .. 1); the scalar
+// sums then take them whole, in 64 bits, before the remainders.
+std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> bytes) {
+  std::uint64_t s1 = adler & 0xFFFFu;
+  std::uint64_t s2 = adler >> 16;
+  const std::uint8_t* p = bytes.data();
+  std::size_t n = bytes.size();
+  while (n > 0) {
+    const std::size_t run = std::min(n, kAdlerRun);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const std::size_t steps = run / 16;
+    if (steps > 0) {
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+      const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+      __m128i sums = zero;     // bytes so far, two 64-bit lanes
+      __m128i starts = zero;   // the byte sums at each step's start, added up
+      __m128i weighted = zero; // four 32-bit lanes
+      for (std::size_t k = 0; k < steps; ++k, i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        starts = _mm_add_epi64(starts, sums);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(v, zero), weightsLow));
+        weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(v, zero), weightsHigh));
+      }
+      alignas(16) std::uint64_t sum2[2], start2[2];
+      alignas(16) std::uint32_t weight4[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(sum2), sums);
+      _mm_store_si128(reinterpret_cast<__m128i*>(start2), starts);
+      _mm_store_si128(reinterpret_cast<__m128i*>(weight4), weighted);
+      // Both lanes of starts hold partial sums of the same steps, so the
+      // total of the step-start sums is their sum.
+      const std::uint64_t byteSum = sum2[0] + sum2[1];
+      const std::uint64_t startSum = start2[0] + start2[1];
+      const std::uint64_t weightSum = std::uint64_t{weight4[0]} + weight4[1] + weight4[2] + weight4[3];
+      s2 += 16 * (steps * s1 + startSum) + weightSum;
+      s1 += byteSum;
+    }
+#endif
+    for (; i < run; ++i) {
+      s1 += p[i];
+      s2 += s1;
+    }
+    s1 %= kAdlerBase;
+    s2 %= kAdlerBase;
+    p += run;
+    n -= run;
+  }
+  return static_cast<std::uint32_t>(s2 << 16 | s1);
 }
 
 std::size_t Lz4CompressBound(std::size_t n) {

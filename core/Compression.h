@@ -23,6 +23,10 @@ bool ZlibCompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> 
 bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
                     std::size_t& produced);
 
+// zlib's adler32 (RFC 1950) of the bytes continuing from adler, a sum it
+// gave (1 for a new one): sixteen bytes a step with SSE2, zlib's own value.
+std::uint32_t Adler32(std::uint32_t adler, std::span<const std::uint8_t> bytes);
+
 // The capacity that always holds the LZ4 block of n bytes; 0 when n is more
 // than one block can take (LZ4_MAX_INPUT_SIZE).
 std::size_t Lz4CompressBound(std::size_t n);

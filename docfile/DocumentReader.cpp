@@ -14,12 +14,16 @@
 #include "docfile/internal/DocumentParts.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "image/CImage32.h"
+#include "image/Histogram.h"
+#include "image/ReduceHalf.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -157,6 +161,25 @@ bool DecodePayload(CMangaLayer& layer, bool tiles, std::span<const std::uint8_t>
   }
 }
 
+// What a 32-bit layer read from tile records derives while each tile is
+// still in cache: its histograms and the first mipmap level, valid while
+// every record makes a tile of its own (a tile written twice, or memory
+// short for a level tile, leaves both to the whole rebuild after).
+struct TTilesInCache {
+  CMangaLayer& layer;
+  CReduceHalfByTiles32 firstLevel;
+  std::array<TLayerHistogram, 4> counted{};
+  bool valid = true;
+
+  explicit TTilesInCache(CMangaLayer& l) : layer(l), firstLevel(*l.mipmap32.GetLevel(1), l.pixels32) {}
+  void Read(int tx, int ty, bool fresh, const CImage32& tile) {
+    valid = valid && fresh;
+    if (!valid) return;
+    CountHistogramsRGBAndChannels(counted[0], counted[1], counted[2], counted[3], tile);
+    valid = firstLevel.Add(tx, ty);
+  }
+};
+
 // Sizes the layer's image, fills it from its block (a missing block leaves it
 // empty) and rebuilds what derives from the pixels.
 bool ReadRasterPixels(TLayerReader& r, CMangaLayer& layer, const XMLElement& element, int width, int height) {
@@ -167,6 +190,14 @@ bool ReadRasterPixels(TLayerReader& r, CMangaLayer& layer, const XMLElement& ele
     default: sized = layer.pixels1.Resize(width, height); break;
   }
   if (!sized) return Fail(r.info, "memory is short for a layer of " + IntToString(width) + " x " + IntToString(height));
+  // The levels are sized (and emptied) first, so that the first one can be
+  // made as the tiles come.
+  switch (layer.kind) {
+    case kLayerKind32: layer.mipmap32.Resize(); break;
+    case kLayerKind8: layer.mipmap8.ResizeLevels(); break;
+    default: layer.mipmap1.ResizeLevels(); break;
+  }
+  std::optional<TTilesInCache> inCache;
   const std::string bin = XmlGetAttr(&element, "bin");
   if (r.blocks.HasBlock(bin)) {
     TPackerHeader header;
@@ -175,14 +206,23 @@ bool ReadRasterPixels(TLayerReader& r, CMangaLayer& layer, const XMLElement& ele
       return Fail(r.info, "the block \"" + bin + "\" does not decode");
     }
     const bool tiles = IsTilePayloadType(XmlGetAttr(&element, "binType"));
-    if (data && !DecodePayload(layer, tiles, {data.get(), header.unpacked})) {
-      return Fail(r.info, "the pixels of the block \"" + bin + "\" are damaged");
+    bool decoded = true;
+    if (data && tiles && layer.kind == kLayerKind32 && layer.mipmap32.GetLevel(1) != nullptr) {
+      inCache.emplace(layer);
+      decoded = ReadTilePayload32(layer.pixels32, {data.get(), header.unpacked},
+                                  [&inCache](int tx, int ty, bool fresh, const CImage32& tile) {
+                                    inCache->Read(tx, ty, fresh, tile);
+                                  });
+    } else if (data) {
+      decoded = DecodePayload(layer, tiles, {data.get(), header.unpacked});
     }
+    if (!decoded) return Fail(r.info, "the pixels of the block \"" + bin + "\" are damaged");
   }
-  switch (layer.kind) {
-    case kLayerKind32: layer.mipmap32.Resize(); break;
-    case kLayerKind8: layer.mipmap8.ResizeLevels(); break;
-    default: layer.mipmap1.ResizeLevels(); break;
+  if (inCache && inCache->valid) {
+    inCache->firstLevel.Finish();
+    layer.RefreshAllBelowFirstLevel();
+    layer.SetHistograms(inCache->counted);
+    return true;
   }
   layer.RefreshAll();
   if (layer.kind != kLayerKind1) layer.UpdateHistogram();

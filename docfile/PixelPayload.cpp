@@ -80,8 +80,8 @@ bool WriteTiles(const TTiles& image, CBitStream& stream) {
   return compressed;
 }
 
-template <class TTiles>
-bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes) {
+template <class TTiles, class TTileRead>
+bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes, TTileRead tileRead) {
   if (bytes.empty()) return true;
   if (bytes.size() < 4) return false;
   const std::uint32_t count = WordAt(bytes, 0);
@@ -102,12 +102,27 @@ bool ReadTiles(TTiles& image, std::span<const std::uint8_t> bytes) {
     const std::uint64_t padded = (std::uint64_t{n} + 3) & ~std::uint64_t{3};
     if (padded > bytes.size() - at - kRecordHeadBytes) return false;
     if (tx >= across || ty >= down) return false;
-    auto* tile = image.GetOrCreateTile(static_cast<int>(tx), static_cast<int>(ty));
+    // A new tile is cleared only where the record leaves it: past what
+    // inflate wrote, or whole when nothing is inflated into it.
+    bool fresh = false;
+    auto* tile = image.GetOrCreateTileUncleared(static_cast<int>(tx), static_cast<int>(ty), fresh);
     if (!tile) return false;
+    const std::span<std::uint8_t> pixels = PixelBytes(*tile);
+    std::size_t produced = 0;
     if (reserved == 0 && n != 0) {
-      std::size_t produced = 0;
-      if (!ZlibDecompress(bytes.subspan(at + kRecordHeadBytes, n), PixelBytes(*tile), produced)) return false;
+      const std::span<const std::uint8_t> record = bytes.subspan(at + kRecordHeadBytes, n);
+      if (!ZlibDecompress(record, pixels, produced)) {
+        // A damaged record leaves what inflate wrote over zeros, as into a
+        // cleared tile: the same bytes again, inflate being deterministic.
+        if (fresh) {
+          std::memset(pixels.data(), 0, pixels.size());
+          ZlibDecompress(record, pixels, produced);
+        }
+        return false;
+      }
     }
+    if (fresh) std::memset(pixels.data() + produced, 0, pixels.size() - produced);
+    tileRead(static_cast<int>(tx), static_cast<int>(ty), fresh, *tile);
     at += kRecordHeadBytes + static_cast<std::size_t>(padded);
   }
   return true;
@@ -139,9 +154,24 @@ bool ReadRowPayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) {
   return ReadImageRowsBlock1(image, bytes.data(), bytes.size(), TRowsOutside::kPassOver);
 }
 
-bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
-bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
-bool ReadTilePayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) { return ReadTiles(image, bytes); }
+namespace {
+constexpr auto kNoTileRead = [](int, int, bool, const auto&) {};
+}  // namespace
+
+bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes) {
+  return ReadTiles(image, bytes, kNoTileRead);
+}
+bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes) {
+  return ReadTiles(image, bytes, kNoTileRead);
+}
+bool ReadTilePayload1(CImageTile1& image, std::span<const std::uint8_t> bytes) {
+  return ReadTiles(image, bytes, kNoTileRead);
+}
+bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes, const TTileRead32& tileRead) {
+  return ReadTiles(image, bytes, [&tileRead](int tx, int ty, bool fresh, const CImage32& tile) {
+    if (tileRead) tileRead(tx, ty, fresh, tile);
+  });
+}
 
 TImageSize ThumbnailSize(int canvasWidth, int canvasHeight) {
   NRECT fit;

@@ -20,6 +20,7 @@
 #include "image/ImageTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace tesk {
@@ -65,6 +66,12 @@ bool ReadRowPayload1(CImageTile1& image, std::span<const std::uint8_t> bytes);
 bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes);
 bool ReadTilePayload8(CImageTile8& image, std::span<const std::uint8_t> bytes);
 bool ReadTilePayload1(CImageTile1& image, std::span<const std::uint8_t> bytes);
+// The same, calling tileRead after each record with its tile, once that tile
+// holds what the record gives; fresh tells whether the record made the tile
+// (false when an earlier record had made it already). For work on the tile
+// while it is still in cache.
+using TTileRead32 = std::function<void(int tx, int ty, bool fresh, const CImage32& tile)>;
+bool ReadTilePayload32(CImageTile32& image, std::span<const std::uint8_t> bytes, const TTileRead32& tileRead);
 
 // The thumbnail's pixels, width x height x 4 bytes (B, G, R, A, rows from the
 // top), no head. The reader takes the size the description states: false,

@@ -182,8 +182,7 @@ void CMangaLayer::UpdateHistogram() {
       for (int tx = 0; tx < pixels32.GetTilesAcross(); ++tx) {
         const CImage32* tile = pixels32.GetTile(tx, ty);
         if (tile == nullptr) continue;
-        CountHistogramRGB(histograms[0], *tile);
-        CountHistogramChannels(histograms[1], histograms[2], histograms[3], *tile);
+        CountHistogramsRGBAndChannels(histograms[0], histograms[1], histograms[2], histograms[3], *tile);
       }
     }
   } else if (kind == kLayerKind8) {
@@ -194,6 +193,11 @@ void CMangaLayer::UpdateHistogram() {
       }
     }
   }
+}
+
+void CMangaLayer::SetHistograms(const std::array<TLayerHistogram, 4>& counted) {
+  changed_ = false;
+  histograms = counted;
 }
 
 std::uint64_t CMangaLayer::GetMemorySize() const {

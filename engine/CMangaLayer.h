@@ -84,6 +84,9 @@ public:
   std::uint32_t GetChangeTime() const { return changeTime_; }
   // Recounts the histograms from the allocated tiles and clears changed.
   void UpdateHistogram();
+  // What UpdateHistogram would count, counted already tile by tile over the
+  // same tiles (while a document is read); clears changed.
+  void SetHistograms(const std::array<TLayerHistogram, 4>& counted);
   // Bytes the pixel data uses: the tiles of the three images and their
   // mipmap levels, the view cache, and the images of every object.
   std::uint64_t GetMemorySize() const;
@@ -112,6 +115,9 @@ public:
   // tiles; UpdateMipmapRect only the mipmap of the kind there; ClearDerived
   // empties the cache, the reduced levels and the thumbnails.
   void RefreshAll();
+  // RefreshAll of a layer whose first mipmap level is made already (the
+  // reader makes it as the tiles are inflated).
+  void RefreshAllBelowFirstLevel();
   void UpdateRect(int x, int y, int w, int h);
   void UpdateMipmapRect(int x, int y, int w, int h);
   void ClearDerived();

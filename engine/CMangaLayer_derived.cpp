@@ -80,6 +80,16 @@ void CMangaLayer::RefreshAll() {
   UpdateHalftone();
 }
 
+void CMangaLayer::RefreshAllBelowFirstLevel() {
+  if (kind != kLayerKind32) {
+    RefreshAll();
+    return;
+  }
+  mipmap32.BuildBelowFirst();
+  UpdateThumbnail();
+  UpdateHalftone();
+}
+
 void CMangaLayer::UpdateRect(int x, int y, int w, int h) {
   RasterizeVectors();
   const NRECT r = TileAligned(x, y, w, h);

@@ -107,15 +107,7 @@ bool StretchRectTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y
 bool StretchTile32ToImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                             ProgressCallback progress) {
   if (src.GetWidth() < 1 || src.GetHeight() < 1 || !ClipTarget(dst.GetSize(), x, y, w, h)) return true;
-  // The tiled kernel fills a tiled twin of the target, whose rectangle is
-  // then copied out; only the tiles the rectangle touches are made.
-  CImageTile32 twin;
-  if (!twin.Resize(dst.GetWidth(), dst.GetHeight())) return true;
-  twin.StretchRect(src, x, y, w, h, mode, progress);
-  for (int py = y; py < y + h; ++py) {
-    for (int px = x; px < x + w; ++px) dst.SetPixel(px, py, twin.GetPixel(px, py));
-  }
-  return true;
+  return StretchTile32IntoImage32(dst, src, x, y, w, h, mode, progress);
 }
 
 bool StretchTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y, int w, int h, std::uint8_t mode,

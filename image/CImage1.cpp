@@ -31,6 +31,12 @@ bool CImage1::Resize(int w, int h) {
   return AllocateSized(bits_, w, h, 0.125);
 }
 
+bool CImage1::ResizeUncleared(int w, int h) {
+  if (w == width_ && h == height_ && bits_) return true;
+  Free();
+  return AllocateSized(bits_, w, h, 0.125, false);
+}
+
 bool CImage1::Copy(const CImage1& src) {
   if (&src == this) return bits_ != nullptr;
   if (!Resize(src.width_, src.height_)) return false;

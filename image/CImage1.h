@@ -26,6 +26,9 @@ public:
   // a new zero-filled buffer of at least 1 x 1. False when memory is short:
   // the image is then 0 x 0 and has no bits.
   bool Resize(int w, int h);
+  // Resize whose new buffer is not cleared, for a caller that writes every
+  // byte next.
+  bool ResizeUncleared(int w, int h);
   // Resizes to the source and copies bits 0 .. width - 1 of each row; the
   // target's spare bits keep what they held. False when Resize fails.
   bool Copy(const CImage1& src);

@@ -38,6 +38,14 @@ bool CImage32::Resize(int w, int h) {
   return true;
 }
 
+bool CImage32::ResizeUncleared(int w, int h) {
+  if (w == width_ && h == height_ && pixels_) return true;
+  Free();
+  if (!AllocateSized(owned_, w, h, 4.0, false)) return false;
+  pixels_ = owned_.get();
+  return true;
+}
+
 bool CImage32::Copy(const CImage32& src) {
   if (&src == this) return pixels_ != nullptr;
   if (!Resize(src.width_, src.height_)) return false;

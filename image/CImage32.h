@@ -32,6 +32,9 @@ public:
   // zero-filled buffer of at least 1 x 1. False when memory is short: the
   // image is then 0 x 0 and has no pixels.
   virtual bool Resize(int w, int h);
+  // Resize whose new buffer is not cleared, for a caller that writes every
+  // pixel next (a tile filled from a file or from the level above).
+  bool ResizeUncleared(int w, int h);
   // Resizes to the source (virtually) and copies every pixel; false when
   // Resize fails.
   bool Copy(const CImage32& src);

@@ -33,6 +33,12 @@ bool CImage8::Resize(int w, int h) {
   return AllocateSized(pixels_, w, h, 1.0);
 }
 
+bool CImage8::ResizeUncleared(int w, int h) {
+  if (w == width_ && h == height_ && pixels_) return true;
+  Free();
+  return AllocateSized(pixels_, w, h, 1.0, false);
+}
+
 bool CImage8::Copy(const CImage8& src) {
   if (&src == this) return pixels_ != nullptr;
   if (!Resize(src.width_, src.height_)) return false;

@@ -26,6 +26,9 @@ public:
   // makes a new zero-filled buffer of at least 1 x 1. False when memory is
   // short: the image is then 0 x 0 and has no pixels.
   bool Resize(int w, int h);
+  // Resize whose new buffer is not cleared, for a caller that writes every
+  // pixel next.
+  bool ResizeUncleared(int w, int h);
   // Resizes to the source and copies every pixel; false when Resize fails.
   bool Copy(const CImage8& src);
 

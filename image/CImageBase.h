@@ -36,18 +36,18 @@ protected:
   CImageBase& operator=(const CImageBase&) = default;
 
   // The allocating half of Resize: sizes the image anew (sides clamped to at
-  // least 1) and gives buffer bytesPerRow x height zero-filled bytes. When
-  // memory is short, or a row is too long for the 32-bit row byte count, the
-  // image is left 0 x 0 without a buffer.
+  // least 1) and gives buffer bytesPerRow x height bytes, zero-filled unless
+  // asked not to. When memory is short, or a row is too long for the 32-bit
+  // row byte count, the image is left 0 x 0 without a buffer.
   template <class T>
-  bool AllocateSized(internal::TPixelBuffer<T>& buffer, int w, int h, double bytesPerPixel) {
+  bool AllocateSized(internal::TPixelBuffer<T>& buffer, int w, int h, double bytesPerPixel, bool zeroed = true) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     buffer.reset();
     if (std::ceil(w * bytesPerPixel) <= INT32_MAX) {
       SetSize(w, h, bytesPerPixel);
       buffer = internal::AllocatePixels<T>(static_cast<std::size_t>(height_),
-                                           static_cast<std::size_t>(bytesPerRow_) / sizeof(T));
+                                           static_cast<std::size_t>(bytesPerRow_) / sizeof(T), zeroed);
     }
     if (!buffer) ClearSize();
     return buffer != nullptr;

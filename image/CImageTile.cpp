@@ -102,6 +102,20 @@ TImage* CImageTile<TImage, Edge, TBpp, TRowBpp>::GetOrCreateTile(int tx, int ty)
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
+TImage* CImageTile<TImage, Edge, TBpp, TRowBpp>::GetOrCreateTileUncleared(int tx, int ty, bool& fresh) {
+  fresh = false;
+  if (!InGrid(tx, ty)) return nullptr;
+  std::unique_ptr<TImage>& slot = tiles_[Index(tx, ty)];
+  if (!slot) {
+    std::unique_ptr<TImage> t(new (std::nothrow) TImage());
+    if (!t || !t->ResizeUncleared(Edge, Edge)) return nullptr;
+    slot = std::move(t);
+    fresh = true;
+  }
+  return slot.get();
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
 TImage* CImageTile<TImage, Edge, TBpp, TRowBpp>::GetTile(int tx, int ty) {
   return InGrid(tx, ty) ? tiles_[Index(tx, ty)].get() : nullptr;
 }

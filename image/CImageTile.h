@@ -100,6 +100,9 @@ public:
   // The tile at (tx, ty), created zero-filled when absent. Null outside the
   // grid (compared unsigned) or when memory for the tile is short.
   TImage* GetOrCreateTile(int tx, int ty);
+  // The same, but a tile made here is not cleared: for a caller that writes
+  // every byte of it next. fresh tells whether it was made here.
+  TImage* GetOrCreateTileUncleared(int tx, int ty, bool& fresh);
   TImage* GetTileAlloc(int tx, int ty) { return GetOrCreateTile(tx, ty); }
   // The tile at (tx, ty) or null when absent or outside the grid.
   TImage* GetTile(int tx, int ty);

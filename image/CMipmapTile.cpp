@@ -68,6 +68,12 @@ template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Build() {
   if (source_ == nullptr) return false;
   ReduceBaseLevel(levels_[0].get(), source_);
+  return BuildBelowFirst();
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildBelowFirst() {
+  if (source_ == nullptr) return false;
   for (int k = 2; k <= N; ++k) ReduceLevel(GetLevel(k), GetLevel(k - 1));
   return true;
 }

@@ -50,6 +50,8 @@ public:
   // level-wise reduction, ReduceHalf*); the sizes are left as they are.
   // False when no source is set.
   bool Build();
+  // Build from the second level on, the first being made already.
+  bool BuildBelowFirst();
   // Sizes the levels (one already at its size keeps its tiles, each written
   // whole again or freed), then rebuilds them tile by tile: a level whose upper
   // level is at least 128 x 128 (and the first coverage level of a 1-bit

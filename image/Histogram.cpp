@@ -62,6 +62,48 @@ void CountHistogramChannels(THistogram red, THistogram green, THistogram blue, c
   });
 }
 
+void CountHistogramsRGBAndChannels(THistogram all, THistogram red, THistogram green, THistogram blue,
+                                   const CImage32& image) {
+  const auto add = [&](std::uint32_t p, std::uint32_t n) {
+    if ((p >> 24) == 0) return;
+    const std::uint32_t b = p & 0xFFu, g = (p >> 8) & 0xFFu, r = (p >> 16) & 0xFFu;
+    all[r] += n;
+    all[g] += n;
+    all[b] += n;
+    red[r] += n;
+    green[g] += n;
+    blue[b] += n;
+  };
+  const std::span<const std::uint32_t> pixels = image.Pixels();
+  const std::size_t count = pixels.size();
+  if (count == 0) return;
+  constexpr std::size_t kBlock = 8;
+  std::uint32_t run = pixels[0];
+  std::uint32_t length = 0;
+  std::size_t i = 0;
+  while (i < count) {
+    // Whole blocks equal to the run value extend it; the OR of differences
+    // is one vector compare per block.
+    for (; i + kBlock <= count; i += kBlock) {
+      std::uint32_t diff = 0;
+      for (std::size_t k = 0; k < kBlock; ++k) diff |= pixels[i + k] ^ run;
+      if (diff != 0) break;
+      length += kBlock;
+    }
+    const std::size_t end = std::min(i + kBlock, count);
+    for (; i < end; ++i) {
+      if (pixels[i] == run) {
+        ++length;
+        continue;
+      }
+      add(run, length);
+      run = pixels[i];
+      length = 1;
+    }
+  }
+  add(run, length);
+}
+
 void CountHistogram8(THistogram hist, const CImage8& image) {
   for (const std::uint8_t v : image.Pixels()) ++hist[v];
 }

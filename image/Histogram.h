@@ -21,6 +21,11 @@ using TConstHistogram = std::span<const std::uint32_t, 256>;
 void CountHistogramRGB(THistogram hist, const CImage32& image);
 // The same into one array per channel.
 void CountHistogramChannels(THistogram red, THistogram green, THistogram blue, const CImage32& image);
+// Both of the above in one pass: the counts of CountHistogramRGB(all) and
+// CountHistogramChannels(red, green, blue), added a run of equal pixels at a
+// time, so the flat areas of a layer cost a compare per pixel.
+void CountHistogramsRGBAndChannels(THistogram all, THistogram red, THistogram green, THistogram blue,
+                                   const CImage32& image);
 // Every pixel adds 1 at its value, 0 included.
 void CountHistogram8(THistogram hist, const CImage8& image);
 

@@ -119,39 +119,40 @@ inline std::uint64_t FootprintWeight(const TSpan& xs, const TSpan& ys) {
   return sum;
 }
 
-// The stored pixels of row py from column px on, up to end: a pointer to
-// (px, py) and the column where the run stops (its tile's edge, the image's
-// edge or end), or null for a run that reads 0 (an absent tile, or outside
-// the image or the tile's pixels).
-template <class TTiled>
-const typename TTiled::Pixel* TileRun(const TTiled& src, int px, int py, int end, int& runEnd) {
+// visitRow(p, x0, x1, wy) for each stored run of the footprint: the pixels
+// of columns x0 .. x1 - 1 of one row of one tile, p pointing at x0, wy the
+// row's weight. Tile by tile, so that each tile is looked up once; what
+// reads 0 (an absent tile, or outside the image or the tile's pixels) is
+// passed over. The sums are the same in any order.
+template <class TTiled, class VisitRow>
+void ForEachStoredRow(const TSpan& xs, const TSpan& ys, const TTiled& src, VisitRow visitRow) {
   constexpr int kEdge = TTiled::kEdge;
-  runEnd = end;
-  if (py >= src.GetHeight() || px >= src.GetWidth()) return nullptr;
-  const int tx = px / kEdge;
-  runEnd = std::min({end, (tx + 1) * kEdge, src.GetWidth()});
-  const auto* tile = src.GetTile(tx, py / kEdge);
-  if (tile == nullptr) return nullptr;
-  const int lx = px & (kEdge - 1), ly = py & (kEdge - 1);
-  if (lx >= tile->GetWidth() || ly >= tile->GetHeight()) return nullptr;
-  runEnd = std::min(runEnd, tx * kEdge + tile->GetWidth());
-  return tile->GetPtr(lx, ly);
+  const int yEnd = std::min(ys.last + 1, src.GetHeight());
+  const int xEnd = std::min(xs.last + 1, src.GetWidth());
+  for (int ty = ys.first / kEdge; ty * kEdge < yEnd; ++ty) {
+    for (int tx = xs.first / kEdge; tx * kEdge < xEnd; ++tx) {
+      const auto* tile = src.GetTile(tx, ty);
+      if (tile == nullptr) continue;
+      const int x0 = std::max(xs.first, tx * kEdge);
+      const int x1 = std::min({xEnd, (tx + 1) * kEdge, tx * kEdge + tile->GetWidth()});
+      const int y0 = std::max(ys.first, ty * kEdge);
+      const int y1 = std::min({yEnd, (ty + 1) * kEdge, ty * kEdge + tile->GetHeight()});
+      for (int py = y0; py < y1 && x0 < x1; ++py) {
+        visitRow(tile->GetPtr(x0 - tx * kEdge, py - ty * kEdge), x0, x1, ys.Weight(py));
+      }
+    }
+  }
 }
 
 // visit(value, c) for every stored pixel of the footprint that is not 0,
 // c its coverage weight Weight(px) Weight(py) / 255.
 template <class TTiled, class Visit>
 void ForEachStoredPixel(const TSpan& xs, const TSpan& ys, const TTiled& src, Visit visit) {
-  for (int py = ys.first; py <= ys.last; ++py) {
-    const int wy = ys.Weight(py);
-    for (int px = xs.first, runEnd = 0; px <= xs.last; px = runEnd) {
-      const auto* p = TileRun(src, px, py, xs.last + 1, runEnd);
-      if (p == nullptr) continue;
-      for (int x = px; x < runEnd; ++x, ++p) {
-        if (*p != 0) visit(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u);
-      }
+  ForEachStoredRow(xs, ys, src, [&](const auto* p, int x0, int x1, int wy) {
+    for (int x = x0; x < x1; ++x, ++p) {
+      if (*p != 0) visit(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u);
     }
-  }
+  });
 }
 
 template <class TTiled>
@@ -162,15 +163,36 @@ std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
 }
 
 // A pixel of alpha 0 adds nothing but its weight, as the reads count it.
+// Between the span's end columns every pixel of a row has the row's weight
+// (255 wy / 255 = wy), so a run of n equal pixels there adds n times what
+// one adds: flat areas cost a compare per pixel.
 template <class TTiled>
 std::uint32_t Average32Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
   std::uint64_t sumA = 0, sumB = 0, sumG = 0, sumR = 0;
-  ForEachStoredPixel(xs, ys, src, [&](std::uint32_t p, std::uint32_t c) {
+  const auto add = [&](std::uint32_t p, std::uint32_t c, std::uint64_t n) {
     const std::uint32_t e = c * (p >> 24) / 255u;
-    sumA += e;
-    sumB += (p & 0xFFu) * e;
-    sumG += ((p >> 8) & 0xFFu) * e;
-    sumR += ((p >> 16) & 0xFFu) * e;
+    sumA += n * e;
+    sumB += n * ((p & 0xFFu) * e);
+    sumG += n * (((p >> 8) & 0xFFu) * e);
+    sumR += n * (((p >> 16) & 0xFFu) * e);
+  };
+  ForEachStoredRow(xs, ys, src, [&](const std::uint32_t* p, int x0, int x1, int wy) {
+    for (int x = x0; x < x1;) {
+      if (x == xs.first || x == xs.last) {
+        if (*p != 0) add(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u, 1);
+        ++x;
+        ++p;
+        continue;
+      }
+      const int end = std::min(x1, xs.last);  // the last column has its own weight
+      const std::uint32_t v = *p;
+      const std::uint32_t* q = p + 1;
+      const std::uint32_t* stop = p + (end - x);
+      while (q < stop && *q == v) ++q;
+      if (v != 0) add(v, static_cast<std::uint32_t>(wy), static_cast<std::uint64_t>(q - p));
+      x += static_cast<int>(q - p);
+      p = q;
+    }
   });
   if (sumA == 0) return 0;
   const auto alpha = static_cast<std::uint32_t>(sumA * 255u / FootprintWeight(xs, ys));
@@ -345,6 +367,11 @@ bool StretchTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, in
 
 bool StretchTile32(CImageTile32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                    ProgressCallback progress) {
+  return StretchPixels<true>(src, dst, x, y, w, h, mode, progress);
+}
+
+bool StretchTile32IntoImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
+                              ProgressCallback progress) {
   return StretchPixels<true>(src, dst, x, y, w, h, mode, progress);
 }
 

@@ -30,5 +30,9 @@ bool StretchTile8(CImageTile8& dst, const CImageTile8& src, int x, int y, int w,
                   ProgressCallback progress);
 bool StretchTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
                           ProgressCallback progress);
+// StretchTile32's pixels written straight into a plain image, with no tiled
+// copy of the destination between.
+bool StretchTile32IntoImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
+                              ProgressCallback progress);
 
 }  // namespace tesk

@@ -235,7 +235,10 @@ bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty) {
     dst.FreeTile(tx, ty);
     return true;
   }
-  auto* tile = dst.GetOrCreateTile(tx, ty);
+  // The four quadrants write every pixel of the tile, so a new one is not
+  // cleared first.
+  bool fresh = false;
+  auto* tile = dst.GetOrCreateTileUncleared(tx, ty, fresh);
   if (tile == nullptr) return false;
   bool any = false;
   for (int i = 0; i < 4; ++i) {
@@ -280,6 +283,47 @@ void ReduceHalfTiles(TDst* dst, const TSrc* src) {
 }  // namespace
 
 void ReduceHalf32(CImageTile32* dst, const CImageTile32* src) { ReduceHalfTiles(dst, src); }
+
+CReduceHalfByTiles32::CReduceHalfByTiles32(CImageTile32& dst, const CImageTile32& src)
+    : dst_(dst), src_(src),
+      written_(static_cast<std::size_t>(dst.GetTilesAcross()) * static_cast<std::size_t>(dst.GetTilesDown()), 0) {}
+
+bool CReduceHalfByTiles32::Add(int tx, int ty) {
+  const int dx = tx / 2, dy = ty / 2;
+  if (tx < 0 || ty < 0 || dx >= dst_.GetTilesAcross() || dy >= dst_.GetTilesDown()) return true;
+  std::unique_ptr<CImage32> scratch;
+  const internal::TReduceSource32 source = internal::ClassifyTile(internal::InsideImage(src_, tx, ty, scratch));
+  if (source.IsZero() && dst_.GetTile(dx, dy) == nullptr) return true;  // Finish leaves such a tile absent
+  bool fresh = false;
+  CImage32* tile = dst_.GetOrCreateTileUncleared(dx, dy, fresh);
+  if (tile == nullptr) return false;
+  const int i = (tx & 1) | (ty & 1) << 1;
+  const int qx = (i & 1) * 64, qy = (i >> 1) * 64;
+  const int cols = internal::QuadrantSpan(dst_.GetWidth(), 128 * dx + qx);
+  const int rows = internal::QuadrantSpan(dst_.GetHeight(), 128 * dy + qy);
+  std::uint8_t& written = written_[static_cast<std::size_t>(dy) * dst_.GetTilesAcross() + dx];
+  if (internal::WriteQuadrant(*tile, qx, qy, cols, rows, source)) written |= 0x10;
+  written |= static_cast<std::uint8_t>(1u << i);
+  return true;
+}
+
+void CReduceHalfByTiles32::Finish() {
+  const internal::TReduceSource32 absent;
+  for (int dy = 0; dy < dst_.GetTilesDown(); ++dy) {
+    for (int dx = 0; dx < dst_.GetTilesAcross(); ++dx) {
+      CImage32* tile = dst_.GetTile(dx, dy);
+      if (tile == nullptr) continue;
+      const std::uint8_t written = written_[static_cast<std::size_t>(dy) * dst_.GetTilesAcross() + dx];
+      if ((written & 0x10) == 0) {
+        dst_.FreeTile(dx, dy);
+        continue;
+      }
+      for (int i = 0; i < 4; ++i) {
+        if ((written & (1u << i)) == 0) internal::WriteQuadrant(*tile, (i & 1) * 64, (i >> 1) * 64, 0, 0, absent);
+      }
+    }
+  }
+}
 void ReduceHalf8(CImageTile8* dst, const CImageTile8* src) { ReduceHalfTiles(dst, src); }
 void ReduceHalf1To8(CImageTile8* dst, const CImageTile1* src) { ReduceHalfTiles(dst, src); }
 

@@ -5,6 +5,9 @@
 
 #include "image/ImageTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace tesk {
 
 // Each replaces what the destination held: every present source tile (tx, ty)
@@ -24,5 +27,24 @@ void ReduceHalf8(CImageTile8* dst, const CImageTile8* src);
 void ReduceHalf1To8(CImageTile8* dst, const CImageTile1* src);
 // Each further coverage level of a 1-bit image: as ReduceHalf8.
 inline void ReduceHalf8Level(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
+
+// ReduceHalf32 fed one source tile at a time, while the tile is still in
+// cache (a tile just inflated): Add writes the quadrant that source tile
+// (tx, ty) gives its destination tile, Finish zero-fills the quadrants no
+// tile gave and deletes the tiles holding only zeros. dst starts without
+// tiles, and each source tile is added once, after its pixels are final;
+// the destination is then what ReduceHalf32 makes. False from Add when
+// memory for a tile is short: the caller then reduces the whole level again.
+class CReduceHalfByTiles32 {
+public:
+  CReduceHalfByTiles32(CImageTile32& dst, const CImageTile32& src);
+  bool Add(int tx, int ty);
+  void Finish();
+
+private:
+  CImageTile32& dst_;
+  const CImageTile32& src_;
+  std::vector<std::uint8_t> written_;  // per destination tile: quadrants written (bits 0 .. 3), bit 4 any not 0
+};
 
 }  // namespace tesk

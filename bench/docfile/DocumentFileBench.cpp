@@ -2,8 +2,10 @@
 // 32-bit layers (six half-transparent squares each) packed into a .vkp with
 // its thumbnail, and read back whole; beside them plain zlib deflating and
 // inflating the same tiles' bytes one tile at a time at the same (default)
-// level, which is the floor under both. Bytes are the raw bytes of the
-// allocated tiles, so the MB/s of all four compare.
+// level, which is the floor under both. Opening makes a block for every tile
+// it inflates, so its peer does too; the inflation into one reused buffer is
+// kept beside it. Bytes are the raw bytes of the allocated tiles, so the MB/s
+// of all rows compare.
 #include "bench/engine/SparseDocument.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,11 +118,11 @@ void BM_ZlibDeflateTiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ZlibDeflateTiles)->Unit(benchmark::kMillisecond);
 
-void BM_ZlibInflateTiles(benchmark::State& state) {
-  const auto tiles = TileBytes();
+// The tiles' bytes deflated one tile at a time, as the document stores them.
+std::vector<std::vector<std::uint8_t>> PackedTiles(std::uint64_t& stored) {
   std::vector<std::vector<std::uint8_t>> packed;
-  std::uint64_t stored = 0;
-  for (const auto& tile : tiles) {
+  stored = 0;
+  for (const auto& tile : TileBytes()) {
     std::vector<std::uint8_t> out(compressBound(65536));
     uLongf n = static_cast<uLongf>(out.size());
     compress2(out.data(), &n, tile.data(), static_cast<uLong>(tile.size()), Z_DEFAULT_COMPRESSION);
@@ -127,6 +130,39 @@ void BM_ZlibInflateTiles(benchmark::State& state) {
     stored += n;
     packed.push_back(std::move(out));
   }
+  return packed;
+}
+
+struct TFree {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
+// The peer of BM_DocumentOpen's payloads: each tile inflated into a block of
+// its own made for it (malloc, not cleared) and held to the end of the
+// iteration, as an opened document holds its tiles, then all freed.
+void BM_ZlibInflateTiles(benchmark::State& state) {
+  std::uint64_t stored = 0;
+  const auto packed = PackedTiles(stored);
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<std::uint8_t, TFree>> tiles;
+    tiles.reserve(packed.size());
+    for (const auto& p : packed) {
+      tiles.emplace_back(static_cast<std::uint8_t*>(std::malloc(65536)));
+      uLongf n = 65536;
+      uncompress(tiles.back().get(), &n, p.data(), static_cast<uLong>(p.size()));
+    }
+    benchmark::DoNotOptimize(tiles.data());
+  }
+  SetRates(state, packed.size(), stored);
+  state.SetLabel("zlib uncompress into a new block per tile, held to the end");
+}
+BENCHMARK(BM_ZlibInflateTiles)->Unit(benchmark::kMillisecond);
+
+// The same inflation into one 64 KB buffer used again for every tile, which
+// stays in cache and is never fresh memory: the floor of the inflation alone.
+void BM_ZlibInflateTilesOneBuffer(benchmark::State& state) {
+  std::uint64_t stored = 0;
+  const auto packed = PackedTiles(stored);
   std::vector<std::uint8_t> raw(65536);
   for (auto _ : state) {
     for (const auto& p : packed) {
@@ -135,9 +171,9 @@ void BM_ZlibInflateTiles(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(raw.data());
   }
-  SetRates(state, tiles.size(), stored);
-  state.SetLabel("zlib uncompress, one tile at a time");
+  SetRates(state, packed.size(), stored);
+  state.SetLabel("zlib uncompress into one buffer, one tile at a time");
 }
-BENCHMARK(BM_ZlibInflateTiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflateTilesOneBuffer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

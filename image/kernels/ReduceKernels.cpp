@@ -83,6 +83,22 @@ inline __m128i Average4(const std::uint32_t* top, const std::uint32_t* bottom) {
   const __m128i colour = _mm_and_si128(_mm_packus_epi16(q01, q23), _mm_set1_epi32(0x00FFFFFF));
   return _mm_or_si128(colour, _mm_slli_epi32(_mm_srli_epi32(S, 2), 24));
 }
+
+// Four equal pixels of alpha a > 0 average to themselves (W = 4 a c over
+// S = 4 a), and of alpha 0 to transparent black: the eight pixels of each row
+// all equal to the first give that without the division. The flat inside of
+// a painted area is most of a layer's tiles.
+inline __m128i Average4OrFlat(const std::uint32_t* top, const std::uint32_t* bottom) {
+  const __m128i first = _mm_set1_epi32(static_cast<int>(top[0]));
+  const __m128i t0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top));
+  const __m128i t1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + 4));
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + 4));
+  const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(t0, first), _mm_cmpeq_epi32(t1, first)),
+                                     _mm_and_si128(_mm_cmpeq_epi32(b0, first), _mm_cmpeq_epi32(b1, first)));
+  if (_mm_movemask_epi8(same) != 0xFFFF) return Average4(top, bottom);
+  return (top[0] >> 24) != 0 ? first : _mm_setzero_si128();
+}
 #endif
 
 }  // namespace
@@ -115,7 +131,7 @@ bool ReduceRowPairs32(const std::uint32_t* top, const std::uint32_t* bottom, std
 #if defined(__SSE2__)
   __m128i anyV = _mm_setzero_si128();
   for (; c + 4 <= count; c += 4) {
-    const __m128i v = Average4(top + 2 * c, bottom + 2 * c);
+    const __m128i v = Average4OrFlat(top + 2 * c, bottom + 2 * c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), v);
     anyV = _mm_or_si128(anyV, v);
   }

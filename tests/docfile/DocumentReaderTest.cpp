@@ -3,13 +3,22 @@
 // false and a reason (numbers that are not numbers, blocks that do not
 // decode), never with an exception or made-up pixels.
 #include "docfile/DocumentReader.h"
+
+#include "docfile/DocumentContainer.h"
+#include "engine/CMangaLayer.h"
+#include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "tests/docfile/DocumentFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <random>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -39,6 +48,152 @@ bool LoadPair(CTempFolder& folder, const std::string& xml, const std::vector<TTe
   testing::WriteBytes(folder / "d.vkl", xml);
   testing::WriteBlockFile(folder / "d.vklbin", blocks);
   return LoadDocumentXml(doc.engine, folder / "d.vkl", nullptr, info, progress);
+}
+
+// Everything a layer derives from its pixels, byte for byte: every stored
+// byte of every mipmap level (past the level's edge too), the thumbnails,
+// the histograms and whether the layer counts as changed.
+struct TDerived {
+  std::vector<std::vector<std::uint8_t>> levels;
+  std::vector<std::uint32_t> thumbnail32;
+  std::vector<std::uint8_t> thumbnail8;
+  std::array<TLayerHistogram, 4> histograms{};
+  bool changed = false;
+  bool operator==(const TDerived&) const = default;
+};
+
+template <class TLevel>
+void AddLevelBytes(const TLevel* level, std::vector<std::vector<std::uint8_t>>& out) {
+  out.emplace_back();
+  if (level == nullptr) return;
+  for (int ty = 0; ty < level->GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < level->GetTilesAcross(); ++tx) {
+      const auto* tile = level->GetTile(tx, ty);
+      out.back().push_back(tile != nullptr ? 1 : 0);
+      if (tile == nullptr) continue;
+      const auto pixels = tile->Pixels();
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels.data());
+      out.back().insert(out.back().end(), bytes, bytes + pixels.size_bytes());
+    }
+  }
+}
+
+TDerived DerivedOf(const CMangaLayer& layer) {
+  TDerived d;
+  for (int k = 1; k <= 7; ++k) {
+    AddLevelBytes(layer.mipmap32.GetLevel(k), d.levels);
+    AddLevelBytes(layer.mipmap8.GetLevel(k), d.levels);
+    AddLevelBytes(layer.mipmap1.GetLevel(k), d.levels);
+  }
+  d.thumbnail32.assign(layer.thumbnail32.Pixels().begin(), layer.thumbnail32.Pixels().end());
+  d.thumbnail8.assign(layer.thumbnail8.Pixels().begin(), layer.thumbnail8.Pixels().end());
+  d.histograms = layer.histograms;
+  d.changed = layer.IsChanged();
+  return d;
+}
+
+// Seeded 32-bit pixels: flat squares of every alpha (0 with colour kept
+// included), noise, single pixels, and ink past the image's edge in the
+// edge tiles, over tiles left absent here and there.
+void PaintSeeded(CImageTile32& image, std::mt19937& rng) {
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      const unsigned kind = rng() % 5;  // absent, squares, noise, one pixel, flat
+      if (kind == 0) continue;
+      CImage32* tile = image.GetOrCreateTile(tx, ty);
+      ASSERT_NE(tile, nullptr);
+      const std::uint32_t alphas[] = {0u, 1u, 128u, 254u, 255u};
+      const std::uint32_t flat = alphas[rng() % 5] << 24 | (rng() & 0xFFFFFFu);
+      if (kind == 4) tile->Fill(flat);
+      if (kind == 3) tile->SetPixel(static_cast<int>(rng() % 128), static_cast<int>(rng() % 128), rng());
+      if (kind == 2) {
+        for (auto& p : tile->Pixels()) p = rng() % 3 == 0 ? 0u : rng();
+      }
+      for (int n = kind == 1 ? 1 + static_cast<int>(rng() % 3) : 0; n > 0; --n) {
+        const std::uint32_t colour = alphas[rng() % 5] << 24 | (rng() & 0xFFFFFFu);
+        const int x0 = static_cast<int>(rng() % 128), y0 = static_cast<int>(rng() % 128);
+        const int w = 1 + static_cast<int>(rng() % 100), h = 1 + static_cast<int>(rng() % 100);
+        for (int y = y0; y < std::min(128, y0 + h); ++y) {
+          for (int x = x0; x < std::min(128, x0 + w); ++x) tile->SetPixel(x, y, colour);
+        }
+      }
+    }
+  }
+}
+
+// The reader derives a 32-bit layer's histograms and first mipmap level as
+// each tile is inflated, and the rest after; the layers of seeded documents
+// of odd and even sizes and every depth must hold exactly what the whole
+// rebuild of every layer (RefreshAll, UpdateHistogram) gives from the same
+// pixels, with pixels and properties as saved. A tile written twice by the
+// block must leave the reader to that rebuild and come out the same.
+TEST(DocumentReader, DerivedDataIsThatOfTheWholeRebuild) {
+  struct TSize {
+    int w, h;
+  };
+  const std::vector<TSize> sizes = {{1, 1}, {130, 129}, {256, 256}, {600, 400}, {1000, 777}};
+  ASSERT_FALSE(sizes.empty());
+  std::mt19937 rng(4960);
+  CTempFolder folder;
+  int layersCompared = 0;
+  for (const TSize& size : sizes) {
+    SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h);
+    TTestDocument saved;
+    saved.engine.Reset(size.w, size.h);
+    for (int l = 0; l < 4; ++l) {
+      int index = 0;
+      CMangaLayer* layer = l == 2 ? saved.engine.AddLayer8(index) : l == 3 ? saved.engine.AddLayer1(index)
+                                                                          : saved.engine.AddLayer32(index);
+      ASSERT_NE(layer, nullptr);
+      layer->prop.alpha = static_cast<std::uint8_t>(rng());
+      if (layer->kind == kLayerKind32) PaintSeeded(layer->pixels32, rng);
+      for (int n = layer->kind == kLayerKind32 ? 0 : 200; n > 0; --n) {
+        const int x = static_cast<int>(rng() % static_cast<unsigned>(size.w));
+        const int y = static_cast<int>(rng() % static_cast<unsigned>(size.h));
+        if (layer->kind == kLayerKind8) layer->pixels8.SetPixel(x, y, static_cast<std::uint8_t>(rng()));
+        else layer->pixels1.SetPixel(x, y, true);
+      }
+    }
+    ASSERT_TRUE(PackDocumentFile(saved.engine, folder / "seeded.vkp", nullptr));
+    TTestDocument loaded;
+    TDocumentLoadInfo info;
+    ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "seeded.vkp", nullptr, info, nullptr)) << info.error;
+    testing::ExpectSameDocument(saved.engine, loaded.engine);
+    for (int l = 0; l < loaded.engine.GetLayerCount(); ++l) {
+      SCOPED_TRACE(::testing::Message() << "layer " << l);
+      CMangaLayer& layer = *loaded.engine.GetLayer(l);
+      const TDerived read = DerivedOf(layer);
+      layer.RefreshAll();
+      if (layer.kind != kLayerKind1) layer.UpdateHistogram();
+      EXPECT_TRUE(read == DerivedOf(layer));
+      ++layersCompared;
+    }
+  }
+  EXPECT_EQ(layersCompared, static_cast<int>(sizes.size()) * 4);
+
+  // One tile written twice: the second record, a flat tile, replaces the first.
+  CImageTile32 first, second;
+  first.Resize(300, 200);
+  second.Resize(300, 200);
+  PaintSeeded(first, rng);
+  second.GetOrCreateTile(1, 1)->Fill(0x80A0B0C0u);
+  std::vector<std::uint8_t> twice = testing::TilePayload32(first);
+  const std::vector<std::uint8_t> extra = testing::TilePayload32(second);
+  const std::uint32_t count = (twice[0] | twice[1] << 8) + 1u;
+  twice[0] = static_cast<std::uint8_t>(count);
+  twice[1] = static_cast<std::uint8_t>(count >> 8);
+  twice.insert(twice.end(), extra.begin() + 8, extra.end());
+  TTestDocument doc;
+  TDocumentLoadInfo info;
+  ASSERT_TRUE(LoadPair(folder, Description("<Layers>" + LayerElement(R"(binType="2" width="300" height="200" bin="layer0img" type="32bpp")") + "</Layers>"),
+                       {{"layer0img", twice}}, doc, info))
+      << info.error;
+  CMangaLayer& layer = *doc.engine.GetLayer(0);
+  EXPECT_EQ(layer.pixels32.GetPixel(200, 150), 0x80A0B0C0u) << "the later record of the tile holds";
+  const TDerived read = DerivedOf(layer);
+  layer.RefreshAll();
+  layer.UpdateHistogram();
+  EXPECT_TRUE(read == DerivedOf(layer));
 }
 
 TEST(DocumentReader, AbsorbsWhatTheDescriptionLeavesOutOrGetsWrong) {

@@ -4,6 +4,7 @@
 #include "docfile/PixelPayload.h"
 
 #include "core/CBitStream.h"
+#include "core/Compression.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "tests/docfile/PayloadFixtures.h"
@@ -11,8 +12,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -359,6 +364,99 @@ TEST(PixelPayload, ReadersAnswerDamagedBytes) {
     EXPECT_EQ(PresentTiles(image), row.present);
     for (const TPixel& p : row.pixels) EXPECT_EQ(image.GetPixel(p.x, p.y), p.value) << p.x << ", " << p.y;
   }
+}
+
+std::span<const std::uint8_t> StoredBytes(const CImage32& tile) {
+  return {reinterpret_cast<const std::uint8_t*>(tile.Pixels().data()), tile.Pixels().size_bytes()};
+}
+std::span<const std::uint8_t> StoredBytes(const CImage8& tile) { return tile.Pixels(); }
+std::span<const std::uint8_t> StoredBytes(const CImage1& tile) { return tile.Bits(); }
+std::span<std::uint8_t> StoredBytes(CImage32& tile) {
+  return {reinterpret_cast<std::uint8_t*>(tile.Pixels().data()), tile.Pixels().size_bytes()};
+}
+std::span<std::uint8_t> StoredBytes(CImage8& tile) { return tile.Pixels(); }
+std::span<std::uint8_t> StoredBytes(CImage1& tile) { return tile.Bits(); }
+
+// Tiles are inflated into blocks that are not cleared first: each table row
+// is read, and compared byte for byte over every present tile with the
+// records inflated one by one into tiles made zero-filled (the reader's
+// earlier form), up to the first record that fails. Rows: whole seeded
+// tiles, streams shorter than a tile (the rest must read 0), a stream cut
+// inside and one with a damaged byte (what inflate wrote stays, over 0), one
+// inflating past the tile, no data, reserved records, and a tile written
+// twice (the second, shorter, stream keeps the first one's bytes after it).
+template <class TTiles>
+void ExpectRecordsAsIntoClearedTiles(const TPayloadDepth<TTiles>& depth) {
+  SCOPED_TRACE(depth.name);
+  const std::size_t raw = depth.rawTileBytes;
+  std::mt19937 rng(static_cast<std::uint32_t>(raw));
+  const auto seeded = [&rng](std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n;) {  // runs, so deflate leaves long streams
+      const std::uint8_t v = static_cast<std::uint8_t>(rng());
+      for (std::size_t k = rng() % 9; k > 0 && i < n; --k) bytes[i++] = v;
+    }
+    uLongf length = compressBound(static_cast<uLong>(n));
+    std::vector<std::uint8_t> out(length);
+    EXPECT_EQ(compress(out.data(), &length, bytes.data(), static_cast<uLong>(n)), Z_OK);
+    out.resize(length);
+    return out;
+  };
+  std::vector<std::uint8_t> cut = seeded(raw);
+  cut.resize(cut.size() / 2);
+  std::vector<std::uint8_t> damaged = seeded(raw);
+  damaged[damaged.size() / 3] ^= 0x5A;
+  struct TRecord {
+    std::uint32_t tx, ty, reserved;
+    std::vector<std::uint8_t> data;
+  };
+  const struct {
+    const char* fault;
+    std::vector<TRecord> records;
+  } rows[] = {
+      {"whole seeded tiles", {{0, 0, 0, seeded(raw)}, {2, 1, 0, seeded(raw)}}},
+      {"streams of 1, 100 and raw - 1 bytes", {{0, 0, 0, ZlibOf(1, 0x81)}, {1, 0, 0, seeded(100)}, {2, 0, 0, seeded(raw - 1)}}},
+      {"a stream cut inside", {{1, 1, 0, seeded(raw)}, {0, 1, 0, cut}}},
+      {"a damaged byte", {{0, 0, 0, damaged}}},
+      {"a stream past the tile", {{2, 1, 0, ZlibOf(raw + 1, 0x3C)}}},
+      {"no data and reserved", {{0, 0, 0, {}}, {1, 0, 9, seeded(raw)}, {2, 0, 0, seeded(50)}}},
+      {"a tile written twice", {{1, 1, 0, seeded(raw)}, {1, 1, 0, seeded(raw / 3)}, {1, 1, 0, {}}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    ASSERT_FALSE(row.records.empty());
+    TPayloadBytes payload;
+    payload.Word(static_cast<std::uint32_t>(row.records.size())).Word(128);
+    for (const TRecord& r : row.records) payload.Tile(r.tx, r.ty, r.reserved, r.data);
+    TTiles expected;
+    ASSERT_TRUE(expected.Resize(3 * 128, 2 * 128));
+    bool expectedResult = true;
+    for (const TRecord& r : row.records) {
+      auto* tile = expected.GetOrCreateTile(static_cast<int>(r.tx), static_cast<int>(r.ty));
+      ASSERT_NE(tile, nullptr);
+      std::size_t produced = 0;
+      if (r.reserved == 0 && !r.data.empty() && !ZlibDecompress(r.data, StoredBytes(*tile), produced)) {
+        expectedResult = false;
+        break;
+      }
+    }
+    TTiles actual;
+    ASSERT_TRUE(actual.Resize(3 * 128, 2 * 128));
+    EXPECT_EQ(depth.readTiles(actual, payload.Bytes()), expectedResult);
+    ASSERT_EQ(PresentTiles(actual), PresentTiles(expected));
+    for (const auto& [tx, ty] : PresentTiles(expected)) {
+      const std::span<const std::uint8_t> want = StoredBytes(*std::as_const(expected).GetTile(tx, ty));
+      const std::span<const std::uint8_t> got = StoredBytes(*std::as_const(actual).GetTile(tx, ty));
+      ASSERT_EQ(got.size(), want.size());
+      EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin())) << "tile " << tx << ", " << ty;
+    }
+  }
+}
+
+TEST(PixelPayload, TileRecordsReadAsIntoClearedTiles) {
+  ExpectRecordsAsIntoClearedTiles(kDepth32);
+  ExpectRecordsAsIntoClearedTiles(kDepth8);
+  ExpectRecordsAsIntoClearedTiles(kDepth1);
 }
 
 // Columns from the width on carry no meaning and never reach the tiles, even

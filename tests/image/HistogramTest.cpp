@@ -13,6 +13,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,48 @@ TEST(Histogram, CountersAddToWhatTheArraysHold) {
   CountHistogram8(g, gray);
   EXPECT_EQ(g[0], 7u) << "value 0 is counted";
   EXPECT_EQ(g[200], 1u);
+}
+
+// The one-pass count against the two per-pixel counters over seeded images
+// of odd sizes made of runs: runs of every length around the eight-pixel
+// blocks (0 .. 19 pixels, so runs start and end at every offset in a block),
+// transparent pixels that keep colour bytes, single pixels between runs, and
+// arrays that already hold counts.
+TEST(Histogram, OnePassCountEqualsTheTwoCounters) {
+  std::mt19937 rng(4960);
+  struct TSize {
+    int w, h;
+  };
+  const std::vector<TSize> sizes = {{1, 1}, {7, 1}, {8, 1}, {9, 3}, {17, 5}, {128, 128}, {131, 7}, {255, 2}};
+  ASSERT_FALSE(sizes.empty());
+  const std::uint32_t palette[] = {0x00000000u, 0x00FF8040u, 0x01000000u, 0x80FFFFFFu,
+                                   0xFF102030u, 0x7F0A0A0Au, 0xFF303030u, 0xFE00FF00u};
+  for (const TSize& size : sizes) {
+    for (int round = 0; round < 6; ++round) {
+      SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << " round " << round);
+      CImage32 img(size.w, size.h);
+      const std::span<std::uint32_t> pixels = img.Pixels();
+      for (std::size_t i = 0; i < pixels.size();) {
+        const std::size_t run = rng() % 20;
+        const std::uint32_t v = round == 5 ? rng() : palette[rng() % std::size(palette)];
+        for (std::size_t k = 0; k < run && i < pixels.size(); ++k) pixels[i++] = v;
+        if (rng() % 3 == 0 && i < pixels.size()) pixels[i++] = rng();
+      }
+      std::array<THist, 4> expected{};
+      for (THist& h : expected) {
+        for (auto& c : h) c = rng() % 3;
+      }
+      std::array<THist, 4> got = expected;
+      CountHistogramRGB(expected[0], img);
+      CountHistogramChannels(expected[1], expected[2], expected[3], img);
+      CountHistogramsRGBAndChannels(got[0], got[1], got[2], got[3], img);
+      for (std::size_t h = 0; h < 4; ++h) {
+        for (std::size_t bin = 0; bin < 256; ++bin) {
+          ASSERT_EQ(got[h][bin], expected[h][bin]) << "histogram " << h << " bin " << bin;
+        }
+      }
+    }
+  }
 }
 
 TEST(Histogram, EmptyCountsLeaveOnlyBackgroundAndBands) {

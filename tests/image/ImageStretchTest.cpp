@@ -370,20 +370,32 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
     ASSERT_TRUE(src32.Resize(c.srcW, c.srcH) && src8.Resize(c.srcW, c.srcH));
     for (int ty = 0; ty < src32.GetTilesDown(); ++ty) {
       for (int tx = 0; tx < src32.GetTilesAcross(); ++tx) {
-        // 0 absent, 1 uniform, 2 random (always the first), 3 present but clear
-        const std::uint32_t kind = tx == 0 && ty == 0 ? 2 : gen() % 4;
+        // 0 absent, 1 uniform, 2 random (always the first), 3 present but
+        // clear, 4 runs of equal pixels (flat areas cut at any column)
+        const std::uint32_t kind = tx == 0 && ty == 0 ? 2 : gen() % 5;
         if (kind == 0) continue;
         CImage32* t32 = src32.GetOrCreateTile(tx, ty);
         CImage8* t8 = src8.GetOrCreateTile(tx, ty);
         ASSERT_TRUE(t32 != nullptr && t8 != nullptr);
         const std::uint32_t fill = gen();
+        std::uint32_t run = 0, left = 0;
         for (int y = 0; y < 128; ++y) {
           for (int x = 0; x < 128; ++x) {  // past the image's edge too
             std::uint32_t p = 0;
             if (kind == 1) p = fill;
-            if (kind == 2) {
+            if (kind == 2 || (kind == 4 && left == 0)) {
               const std::uint32_t alpha = gen() % 3 == 0 ? 0u : gen() % 2 == 0 ? 255u : gen() & 255u;
               p = alpha << 24 | (gen() & 0xFFFFFFu);
+            }
+            if (kind == 4) {
+              if (left == 0) {
+                // or the last run with one byte changed, so runs differ by any channel alone
+                const std::uint32_t kindOfRun = gen() % 4;
+                run = kindOfRun == 0 ? 0u : kindOfRun == 1 ? run ^ (1u << (8 * (gen() % 4))) : p;
+                left = 1 + gen() % 60;
+              }
+              p = run;
+              --left;
             }
             t32->SetPixel(x, y, p);
             t8->SetPixel(x, y, static_cast<std::uint8_t>(p >> 24));
@@ -427,4 +439,64 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
 }
 
 }  // namespace
+// The scaled copy of a tiled source written straight into a plain image
+// against the tiled copy it replaces (a tiled twin of the target, then its
+// rectangle copied out pixel by pixel): every mode, reductions and
+// enlargements, odd sides, sources with absent, uniform, clear and random
+// tiles, and rectangles reaching past any side; pixels outside the rectangle
+// keep what the target held. A pixel written outside the rectangle, a row or
+// column off by one, or a mode not passed on changes bytes.
+TEST(ImageStretch, TiledSourceIntoPlainTargetMatchesTheTiledTwin) {
+  struct TCase {
+    int srcW, srcH, dstW, dstH;
+  };
+  constexpr std::array<TCase, 6> kCases = {
+      {{1240, 1754, 50, 71}, {300, 262, 37, 41}, {129, 257, 64, 100}, {130, 130, 3, 7}, {40, 9, 97, 30}, {1, 1, 5, 5}}};
+  std::mt19937 gen(7016);
+  int compared = 0;
+  for (const TCase& c : kCases) {
+    CImageTile32 src;
+    ASSERT_TRUE(src.Resize(c.srcW, c.srcH));
+    for (int ty = 0; ty < src.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
+        const std::uint32_t kind = tx == 0 && ty == 0 ? 2 : gen() % 4;  // absent, uniform, random, clear
+        if (kind == 0) continue;
+        CImage32* tile = src.GetOrCreateTile(tx, ty);
+        ASSERT_NE(tile, nullptr);
+        const std::uint32_t fill = gen();
+        for (auto& p : tile->Pixels()) {
+          const std::uint32_t alpha = gen() % 3 == 0 ? 0u : gen() % 2 == 0 ? 255u : gen() & 255u;
+          p = kind == 1 ? fill : kind == 2 ? alpha << 24 | (gen() & 0xFFFFFFu) : 0u;
+        }
+      }
+    }
+    for (const std::uint8_t mode : {kStretchNearest, kStretchAreaAverage, kStretchSample3x2}) {
+      for (int r = 0; r < 3; ++r) {
+        const TStretchRect rect = PickStretchRect(r, c.srcW, c.srcH, c.dstW, c.dstH, gen);
+        SCOPED_TRACE(::testing::Message() << rect.name << " mode " << int{mode});
+        CImageTile32 twin;
+        ASSERT_TRUE(twin.Resize(c.dstW, c.dstH));
+        EXPECT_TRUE(StretchTile32(twin, src, rect.x, rect.y, rect.w, rect.h, mode, nullptr));
+        CImage32 expected(c.dstW, c.dstH);
+        expected.Fill(0xA55A5AA5u);
+        for (int y = std::max(rect.y, 0); y < std::min(rect.y + rect.h, c.dstH); ++y) {
+          for (int x = std::max(rect.x, 0); x < std::min(rect.x + rect.w, c.dstW); ++x) {
+            expected.SetPixel(x, y, twin.GetPixel(x, y));
+          }
+        }
+        CImage32 got(c.dstW, c.dstH);
+        got.Fill(0xA55A5AA5u);
+        EXPECT_TRUE(StretchTile32IntoImage32(got, src, rect.x, rect.y, rect.w, rect.h, mode, nullptr));
+        int wrong = 0;
+        for (int y = 0; y < c.dstH; ++y) {
+          for (int x = 0; x < c.dstW; ++x) wrong += got.GetPixel(x, y) != expected.GetPixel(x, y) ? 1 : 0;
+        }
+        EXPECT_EQ(wrong, 0);
+        ++compared;
+      }
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(kCases.size()) * 3 * 3);
+}
+
 }  // namespace tesk

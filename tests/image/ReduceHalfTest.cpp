@@ -5,9 +5,15 @@
 
 #include "image/CImageTile.h"
 
+#include "tests/image/TileBytes.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <random>
+#include <span>
 #include <vector>
 
 namespace tesk {
@@ -99,6 +105,65 @@ TEST(ReduceHalf, UniformTileFillsOnlyInsideTheDestination) {
   ASSERT_NE(tile, nullptr);
   EXPECT_EQ(tile->GetPixel(100, 64), 0) << "the fill ran past the destination's width";
   EXPECT_EQ(tile->GetPixel(64, 127), 0) << "the fill ran past the destination's height";
+}
+
+// A level tile is made without clearing, so the reduction must write every
+// byte of each tile it keeps: levels of odd and even sizes, every depth,
+// sources with absent, uniform, clear and seeded tiles, reduced into tiles
+// already holding 0xA5 everywhere and into tiles holding 0, must give the
+// same bytes, past the level's edge included.
+template <class TDst, class TSrc, class TReduce>
+void ExpectEveryByteWritten(TReduce reduce, int w, int h, std::mt19937& rng, int& kept) {
+  TSrc src;
+  ASSERT_TRUE(src.Resize(w, h));
+  for (int ty = 0; ty < src.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
+      const unsigned kind = rng() % 4;  // absent, uniform, seeded, clear
+      if (kind == 0) continue;
+      const std::span<std::uint8_t> bytes = testing::TileRawBytes(*src.GetOrCreateTile(tx, ty));
+      const auto fill = static_cast<std::uint8_t>(1 + rng() % 255);
+      for (std::uint8_t& b : bytes) b = kind == 1 ? fill : kind == 2 ? static_cast<std::uint8_t>(rng()) : 0;
+    }
+  }
+  std::array<TDst, 2> dst;
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(dst[k].Resize((w + 1) / 2, (h + 1) / 2));
+    for (int ty = 0; ty < dst[k].GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < dst[k].GetTilesAcross(); ++tx) {
+        const std::span<std::uint8_t> bytes = testing::TileRawBytes(*dst[k].GetOrCreateTile(tx, ty));
+        std::fill(bytes.begin(), bytes.end(), k == 0 ? std::uint8_t{0} : std::uint8_t{0xA5});
+      }
+    }
+    reduce(&dst[k], &src);
+  }
+  for (int ty = 0; ty < dst[0].GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < dst[0].GetTilesAcross(); ++tx) {
+      const std::span<const std::uint8_t> zero = testing::TileBytes(dst[0], tx, ty);
+      const std::span<const std::uint8_t> marked = testing::TileBytes(dst[1], tx, ty);
+      ASSERT_EQ(zero.size(), marked.size()) << "tile " << tx << ", " << ty;
+      EXPECT_TRUE(std::equal(zero.begin(), zero.end(), marked.begin())) << "tile " << tx << ", " << ty;
+      kept += zero.empty() ? 0 : 1;
+    }
+  }
+}
+
+TEST(ReduceHalf, EveryByteOfAKeptTileIsWritten) {
+  std::mt19937 rng(129);
+  struct TSize {
+    int w, h;
+  };
+  const std::vector<TSize> sizes = {{1, 1}, {3, 5}, {128, 128}, {130, 255}, {256, 130}, {301, 257}, {513, 390}};
+  ASSERT_FALSE(sizes.empty());
+  int kept = 0;
+  for (const TSize& size : sizes) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << " round " << round);
+      ExpectEveryByteWritten<CImageTile32, CImageTile32>(ReduceHalf32, size.w, size.h, rng, kept);
+      ExpectEveryByteWritten<CImageTile8, CImageTile8>(ReduceHalf8, size.w, size.h, rng, kept);
+      ExpectEveryByteWritten<CImageTile8, CImageTile1>(ReduceHalf1To8, size.w, size.h, rng, kept);
+    }
+  }
+  EXPECT_GT(kept, 0) << "no level tile was kept to compare";
 }
 
 }  // namespace
