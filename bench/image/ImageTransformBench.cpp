@@ -7,8 +7,10 @@
 // output byte (sum of its 2 x 2 block + 2) >> 2, a plain C loop as Pillow
 // writes it, compiled with our flags. On premultiplied pixels that plain
 // mean is the alpha-weighted mean ours computes on straight ones (ours also
-// divides by the summed alpha); both write into a destination made before
-// the timing.
+// divides by the summed alpha); both write into a destination made and
+// written once before the timing (a fresh block's first touch costs a page
+// fault per 4 KB, which only the peer's zero-filled vector used to pay
+// outside the timing).
 //
 // ImageMagick 6 turns the same pixels for the rotation (when installed),
 // timed as a process: each iteration runs the operation on the raw RGBA file
@@ -53,6 +55,7 @@ const CImage32& TestImage() {
 void BM_AreaAverageHalf32(benchmark::State& state) {
   const CImage32& src = TestImage();
   CImage32 dst(kSide / 2, kSide / 2);
+  dst.Fill(0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(dst.Stretch(src, kStretchAreaAverage, nullptr));
     benchmark::ClobberMemory();
