@@ -173,12 +173,13 @@ TReduceSource1 ClassifyTile(const CImage1* tile) {
 bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TReduceSource32& src) {
   if (src.IsZero() || src.uniform) return FillQuadrant<std::uint32_t>(dst, qx, qy, cols, rows, src.value);
   const CImage32& tile = *src.tile;
+  const auto rowPairs = ActiveReduceKernels().rowPairs32;
   bool any = false;
   for (int r = 0; r < 64; ++r) {
     std::uint32_t* out = Row(dst, qy + r) + qx;
     int c = 0;
     if (r < rows) {
-      any = ReduceRowPairs32(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      any = rowPairs(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
       c = cols;
     }
     std::memset(out + c, 0, static_cast<std::size_t>(64 - c) * sizeof(std::uint32_t));
@@ -190,6 +191,7 @@ bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TRed
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource8& src) {
   if (src.IsZero() || src.uniform) return FillQuadrant<std::uint8_t>(dst, qx, qy, cols, rows, src.value);
   const CImage8& tile = *src.tile;
+  const auto rowPairs = ActiveReduceKernels().rowPairs8;
   bool any = false;
   const std::uint8_t* pixels = tile.Pixels().data();
   for (int r = 0; r < 64; ++r) {
@@ -204,7 +206,7 @@ bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TRedu
         __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128);
         __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128 + 64);
       }
-      any = ReduceRowPairs8(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      any = rowPairs(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
       c = cols;
     }
     std::memset(out + c, 0, static_cast<std::size_t>(64 - c));
