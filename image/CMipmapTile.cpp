@@ -16,10 +16,12 @@ void ReduceHalfOf(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, s
 void ReduceHalfOf(CImageTile8* dst, const CImageTile1* src) { ReduceHalf1To8(dst, src); }
 
 template <class TDst, class TSrc>
-bool RebuildLevelTiles(TDst& dst, const TSrc& src) {
+bool RebuildLevelTiles(TDst& dst, const TSrc& src, internal::TSpareTiles<typename TDst::Tile>& spare) {
   bool ok = true;
   for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) ok = internal::RebuildQuadrantTile(dst, src, tx, ty) && ok;
+    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) {
+      ok = internal::RebuildQuadrantTile(dst, src, tx, ty, &spare) && ok;
+    }
   }
   return ok;
 }
@@ -45,10 +47,22 @@ TLevel* CMipmapTileLevels<TSource, TLevel, N, Rounding>::GetLevel(int i) const {
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+void CMipmapTileLevels<TSource, TLevel, N, Rounding>::KeepTilesOf(int k) {
+  if (!internal::IsSpareTileReuseEnabled()) return;
+  TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
+  for (int ty = 0; ty < level.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < level.GetTilesAcross(); ++tx) {
+      if (auto tile = level.ReleaseTile(tx, ty)) spare_.push_back(std::move(tile));
+    }
+  }
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Resize() {
   if (source_ == nullptr) return true;
   bool ok = true;
   for (int k = 1; k <= N; ++k) {
+    KeepTilesOf(k);
     TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
     // Resize empties the level even when its size stays.
     ok = level.Resize(MipmapLevelSide(source_->GetWidth(), k, Rounding),
@@ -67,8 +81,9 @@ void CMipmapTileLevels<TSource, TLevel, N, Rounding>::ClearLevels() {
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Build() {
   if (source_ == nullptr) return false;
-  ReduceBaseLevel(levels_[0].get(), source_);
-  for (int k = 2; k <= N; ++k) ReduceLevel(GetLevel(k), GetLevel(k - 1));
+  internal::ReduceHalfLevel(*levels_[0], *source_, &spare_);
+  for (int k = 2; k <= N; ++k) internal::ReduceHalfLevel(*GetLevel(k), *GetLevel(k - 1), &spare_);
+  spare_.clear();
   return true;
 }
 
@@ -83,23 +98,30 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
     TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
     const int w = MipmapLevelSide(source_->GetWidth(), k, Rounding);
     const int h = MipmapLevelSide(source_->GetHeight(), k, Rounding);
-    if (level.GetWidth() != w || level.GetHeight() != h) sized = level.Resize(w, h) && sized;
+    if (level.GetWidth() != w || level.GetHeight() != h) {
+      KeepTilesOf(k);
+      sized = level.Resize(w, h) && sized;
+    }
   }
-  if (!sized) return false;
+  if (!sized) {
+    spare_.clear();
+    return false;
+  }
   bool ok = true;
   for (int k = 1; k <= N; ++k) {
     if (k == 1) {
       const bool tileWise = !std::is_same_v<TSource, TLevel> ||
                             (source_->GetWidth() >= 128 && source_->GetHeight() >= 128);
-      if (tileWise) ok = RebuildLevelTiles(*levels_[0], *source_) && ok;
-      else ReduceBaseLevel(levels_[0].get(), source_);
+      if (tileWise) ok = RebuildLevelTiles(*levels_[0], *source_, spare_) && ok;
+      else internal::ReduceHalfLevel(*levels_[0], *source_, &spare_);
       continue;
     }
     TLevel& upper = *GetLevel(k - 1);
     TLevel& level = *GetLevel(k);
-    if (upper.GetWidth() >= 128 && upper.GetHeight() >= 128) ok = RebuildLevelTiles(level, upper) && ok;
-    else ReduceLevel(&level, &upper);
+    if (upper.GetWidth() >= 128 && upper.GetHeight() >= 128) ok = RebuildLevelTiles(level, upper, spare_) && ok;
+    else internal::ReduceHalfLevel(level, upper, &spare_);
   }
+  spare_.clear();
   return ok;
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace tesk {
 
@@ -40,6 +41,8 @@ public:
 
   // Sizes every level from the source and leaves it without tiles. Without a
   // source nothing changes (true); false when a level could not be sized.
+  // The tiles taken off are kept as blocks for the next Build or BuildTiles,
+  // which frees those it does not reuse (fresh memory is slow to fault in).
   bool Resize();
   bool ResizeLevels() { return Resize(); }
   // Deletes every tile of the levels when a source is set; sizes stay.
@@ -70,8 +73,14 @@ public:
   static void ReduceBaseLevel(TLevel* dst, const TSource* src);
 
 private:
+  using TLevelTile = typename TLevel::Tile;
+  // Takes the tiles of level k (1 .. N) into spare_, which the builds use
+  // and empty.
+  void KeepTilesOf(int k);
+
   TSource* source_ = nullptr;
   std::array<std::unique_ptr<TLevel>, N> levels_;
+  std::vector<std::unique_ptr<TLevelTile>> spare_;
 };
 
 // The layer mipmaps (odd sides rounded up) and the loop mipmaps of the current
