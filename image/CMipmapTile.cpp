@@ -15,17 +15,6 @@ void ReduceHalfOf(CImageTile32* dst, const CImageTile32* src) { ReduceHalf32(dst
 void ReduceHalfOf(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
 void ReduceHalfOf(CImageTile8* dst, const CImageTile1* src) { ReduceHalf1To8(dst, src); }
 
-template <class TDst, class TSrc>
-bool RebuildLevelTiles(TDst& dst, const TSrc& src, internal::TSpareTiles<typename TDst::Tile>& spare) {
-  bool ok = true;
-  for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) {
-      ok = internal::RebuildQuadrantTile(dst, src, tx, ty, &spare) && ok;
-    }
-  }
-  return ok;
-}
-
 }  // namespace
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
@@ -107,22 +96,52 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
     spare_.clear();
     return false;
   }
-  bool ok = true;
+  // Levels 1 .. last go tile by tile: a level whose upper level is at least
+  // one whole tile (the first coverage level of a 1-bit source always).
+  // Upper levels only shrink, so these are the first ones.
+  int last = 0;
   for (int k = 1; k <= N; ++k) {
-    if (k == 1) {
-      const bool tileWise = !std::is_same_v<TSource, TLevel> ||
-                            (source_->GetWidth() >= 128 && source_->GetHeight() >= 128);
-      if (tileWise) ok = RebuildLevelTiles(*levels_[0], *source_, spare_) && ok;
-      else internal::ReduceHalfLevel(*levels_[0], *source_, &spare_);
-      continue;
+    const bool tileWise = k == 1 ? !std::is_same_v<TSource, TLevel> ||
+                                       (source_->GetWidth() >= 128 && source_->GetHeight() >= 128)
+                                 : GetLevel(k - 1)->GetWidth() >= 128 && GetLevel(k - 1)->GetHeight() >= 128;
+    if (!tileWise) break;
+    last = k;
+  }
+  // Every tile once, each after the four above it: the roots are the tiles
+  // of the last level and those of an earlier one that no tile below covers
+  // (a level rounded down can be less than half the one above).
+  bool ok = true;
+  for (int k = 1; k <= last; ++k) {
+    const TLevel& level = *GetLevel(k);
+    for (int ty = 0; ty < level.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < level.GetTilesAcross(); ++tx) {
+        const bool covered = k < last && tx / 2 < GetLevel(k + 1)->GetTilesAcross() &&
+                             ty / 2 < GetLevel(k + 1)->GetTilesDown();
+        if (!covered) ok = BuildTileTree(k, tx, ty) && ok;
+      }
     }
-    TLevel& upper = *GetLevel(k - 1);
-    TLevel& level = *GetLevel(k);
-    if (upper.GetWidth() >= 128 && upper.GetHeight() >= 128) ok = RebuildLevelTiles(level, upper, spare_) && ok;
-    else internal::ReduceHalfLevel(level, upper, &spare_);
+  }
+  for (int k = last + 1; k <= N; ++k) {
+    if (k == 1) internal::ReduceHalfLevel(*levels_[0], *source_, &spare_);
+    else internal::ReduceHalfLevel(*GetLevel(k), *GetLevel(k - 1), &spare_);
   }
   spare_.clear();
   return ok;
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTileTree(int k, int tx, int ty) {
+  bool ok = true;
+  if (k > 1) {
+    const TLevel& upper = *GetLevel(k - 1);
+    for (int i = 0; i < 4; ++i) {
+      const int ux = 2 * tx + (i & 1);
+      const int uy = 2 * ty + (i >> 1);
+      if (ux < upper.GetTilesAcross() && uy < upper.GetTilesDown()) ok = BuildTileTree(k - 1, ux, uy) && ok;
+    }
+  }
+  if (k == 1) return internal::RebuildQuadrantTile(*levels_[0], *source_, tx, ty, &spare_) && ok;
+  return internal::RebuildQuadrantTile(*GetLevel(k), *GetLevel(k - 1), tx, ty, &spare_) && ok;
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>

@@ -151,6 +151,8 @@ TYPED_TEST(MipmapTileTest, TileWiseAndLevelWiseBuildsAreIdentical) {
       {1000, 1000, false, "a larger layer differs"},
       {100, 90, true, "a layer below one tile (level-wise fallback) differs"},
       {300, 20, false, "a flat layer (level-wise after level 0) differs"},
+      {516, 516, true, "rounded down, a level below half the one above leaves tiles that no deeper tile covers"},
+      {1290, 300, true, "a level whose tiles cover more than the grid above differs"},
   };
   ASSERT_FALSE(rows.empty());
   std::mt19937 g(2024);
