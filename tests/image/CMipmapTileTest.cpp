@@ -201,7 +201,9 @@ TYPED_TEST(MipmapTileTest, RebuildOverAnEarlierPictureEqualsAFreshBuild) {
           first.GetOrCreateTile(tx, ty)->Fill(Kind<TypeParam>::Solid());
         }
       }
-      const auto build = [tileWise](TypeParam& mip) { return tileWise ? mip.BuildTiles() : mip.Resize() && mip.Build(); };
+      const auto build = [tileWise](TypeParam& mip) {
+        return tileWise ? mip.BuildTiles() : mip.Resize() && mip.Build();
+      };
       TypeParam reused, fresh;
       internal::SetSpareTileReuseEnabled(true);
       reused.SetSource(&first);
