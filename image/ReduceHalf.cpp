@@ -199,12 +199,13 @@ bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TRedu
     int c = 0;
     if (r < rows) {
       // A tile is a few pages of its own, where the hardware's streams stop:
-      // ask for the rows of four outputs ahead.
-      if (r + 4 < rows) {
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128);
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128 + 64);
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128);
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128 + 64);
+      // ask for the rows of eight outputs ahead (2 KB; four were too few
+      // when other work shares the memory).
+      if (r + 8 < rows) {
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 16) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 16) * 128 + 64);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 17) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 17) * 128 + 64);
       }
       any = rowPairs(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
       c = cols;
