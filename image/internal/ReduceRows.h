@@ -13,6 +13,13 @@ namespace tesk::internal {
 // this (twice as long on a 4096 x 4096 image). Past a row's end the requests
 // land on the rows below, which an image or tile reads next.
 inline constexpr int kReducePrefetchPixels32 = 1024;
+// The address kReducePrefetchPixels32 pixels past p, formed as an integer: it
+// may lie past the row's buffer, which a prefetch never faults on, but no
+// pointer leaves its array.
+inline const char* PrefetchAddress32(const std::uint32_t* p) {
+  return reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) +
+                                       std::uintptr_t{kReducePrefetchPixels32} * sizeof(std::uint32_t));
+}
 
 bool ReduceRowPairs8Plain(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out, int count);
 bool ReduceRowPairs32Plain(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int count);

@@ -134,8 +134,8 @@ bool ReduceRowPairs32Sse2(const std::uint32_t* top, const std::uint32_t* bottom,
 #if defined(__SSE2__)
   __m128i anyV = _mm_setzero_si128();
   for (; c + 4 <= count; c += 4) {
-    _mm_prefetch(reinterpret_cast<const char*>(top + 2 * c + kReducePrefetchPixels32), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(bottom + 2 * c + kReducePrefetchPixels32), _MM_HINT_T0);
+    _mm_prefetch(PrefetchAddress32(top + 2 * c), _MM_HINT_T0);
+    _mm_prefetch(PrefetchAddress32(bottom + 2 * c), _MM_HINT_T0);
     const __m128i v = Average4(top + 2 * c, bottom + 2 * c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), v);
     anyV = _mm_or_si128(anyV, v);

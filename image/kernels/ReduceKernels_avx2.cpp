@@ -112,8 +112,8 @@ bool ReduceRowPairs32Avx2(const std::uint32_t* top, const std::uint32_t* bottom,
   __m256i any = _mm256_setzero_si256();
   for (; c + 8 <= count; c += 8) {
     // One cache line of each row per step, asked for ahead (internal/ReduceRows.h).
-    _mm_prefetch(reinterpret_cast<const char*>(top + 2 * c + kReducePrefetchPixels32), _MM_HINT_T0);
-    _mm_prefetch(reinterpret_cast<const char*>(bottom + 2 * c + kReducePrefetchPixels32), _MM_HINT_T0);
+    _mm_prefetch(PrefetchAddress32(top + 2 * c), _MM_HINT_T0);
+    _mm_prefetch(PrefetchAddress32(bottom + 2 * c), _MM_HINT_T0);
     const __m256i v = Average8(top + 2 * c, bottom + 2 * c);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), v);
     any = _mm256_or_si256(any, v);
