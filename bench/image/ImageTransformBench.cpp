@@ -7,15 +7,14 @@
 // output byte (sum of its 2 x 2 block + 2) >> 2, a plain C loop as Pillow
 // writes it, compiled with our flags and for AVX2 (which our rows use where
 // the processor has it). The image's sides are constants there and the
-// buffers marked apart, and so g++ vectorises the loop at either level; Debian's own ImagingReduce2x2 is
-// plain scalar code (no vector register in it), so these peers are if
-// anything faster than Pillow. On
-// premultiplied pixels that plain mean is the alpha-weighted mean ours
-// computes on straight ones: ours also divides each block's weighted sums
-// by its summed alpha (floor), which the peer need not. Both write into a
-// destination made and written once before the timing (a fresh block's
-// first touch costs a page fault per 4 KB, which only the peer's
-// zero-filled vector used to pay outside the timing).
+// buffers marked apart, so g++ vectorises the loop at either level; Debian's
+// own ImagingReduce2x2 is scalar code (no vector register in it), so these
+// peers are if anything faster than Pillow. On premultiplied pixels that
+// plain mean is the alpha-weighted mean ours computes on straight ones: ours
+// also divides each block's weighted sums by its summed alpha (floor), which
+// the peer need not. Both write into a destination made and written once
+// before the timing (a fresh block's first touch costs a page fault per 4 KB,
+// which only the peer's zero-filled vector used to pay outside the timing).
 //
 // ImageMagick 6 turns the same pixels for the rotation (when installed),
 // timed as a process: each iteration runs the operation on the raw RGBA file
