@@ -133,6 +133,20 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FreeTile(int tx, int ty) {
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
+std::unique_ptr<TImage> CImageTile<TImage, Edge, TBpp, TRowBpp>::ReleaseTile(int tx, int ty) {
+  if (!InGrid(tx, ty)) return nullptr;
+  return std::move(tiles_[Index(tx, ty)]);
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
+std::unique_ptr<TImage> CImageTile<TImage, Edge, TBpp, TRowBpp>::AdoptTile(int tx, int ty,
+                                                                           std::unique_ptr<TImage> tile) {
+  if (!InGrid(tx, ty) || tile == nullptr || tile->GetWidth() != Edge || tile->GetHeight() != Edge) return tile;
+  tiles_[Index(tx, ty)] = std::move(tile);
+  return nullptr;
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::HasAnyTile() const {
   for (int i = 0; i < tileCount_; ++i) {
     if (tiles_[static_cast<std::size_t>(i)]) return true;

@@ -109,6 +109,14 @@ public:
   const TImage* GetTile(int tx, int ty) const;
   // Deletes the tile at (tx, ty); false when absent or outside the grid.
   bool FreeTile(int tx, int ty);
+  // Hands the tile at (tx, ty) to the caller, leaving the position absent;
+  // null when absent or outside the grid. With AdoptTile, a rebuild keeps
+  // its blocks instead of freeing and allocating them again.
+  std::unique_ptr<TImage> ReleaseTile(int tx, int ty);
+  // Makes tile (a 128 x 128 one, pixels as they are) the tile at (tx, ty),
+  // deleting one there; the tile is returned when outside the grid or of
+  // another size, null once adopted.
+  std::unique_ptr<TImage> AdoptTile(int tx, int ty, std::unique_ptr<TImage> tile);
 
   bool HasAnyTile() const;
   int CountTiles() const;

@@ -15,15 +15,6 @@ void ReduceHalfOf(CImageTile32* dst, const CImageTile32* src) { ReduceHalf32(dst
 void ReduceHalfOf(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
 void ReduceHalfOf(CImageTile8* dst, const CImageTile1* src) { ReduceHalf1To8(dst, src); }
 
-template <class TDst, class TSrc>
-bool RebuildLevelTiles(TDst& dst, const TSrc& src) {
-  bool ok = true;
-  for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) ok = internal::RebuildQuadrantTile(dst, src, tx, ty) && ok;
-  }
-  return ok;
-}
-
 }  // namespace
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
@@ -45,10 +36,22 @@ TLevel* CMipmapTileLevels<TSource, TLevel, N, Rounding>::GetLevel(int i) const {
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+void CMipmapTileLevels<TSource, TLevel, N, Rounding>::KeepTilesOf(int k) {
+  if (!internal::IsSpareTileReuseEnabled()) return;
+  TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
+  for (int ty = 0; ty < level.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < level.GetTilesAcross(); ++tx) {
+      if (auto tile = level.ReleaseTile(tx, ty)) spare_.push_back(std::move(tile));
+    }
+  }
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Resize() {
   if (source_ == nullptr) return true;
   bool ok = true;
   for (int k = 1; k <= N; ++k) {
+    KeepTilesOf(k);
     TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
     // Resize empties the level even when its size stays.
     ok = level.Resize(MipmapLevelSide(source_->GetWidth(), k, Rounding),
@@ -67,14 +70,15 @@ void CMipmapTileLevels<TSource, TLevel, N, Rounding>::ClearLevels() {
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::Build() {
   if (source_ == nullptr) return false;
-  ReduceBaseLevel(levels_[0].get(), source_);
+  internal::ReduceHalfLevel(*levels_[0], *source_, &spare_);
   return BuildBelowFirst();
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildBelowFirst() {
   if (source_ == nullptr) return false;
-  for (int k = 2; k <= N; ++k) ReduceLevel(GetLevel(k), GetLevel(k - 1));
+  for (int k = 2; k <= N; ++k) internal::ReduceHalfLevel(*GetLevel(k), *GetLevel(k - 1), &spare_);
+  spare_.clear();
   return true;
 }
 
@@ -89,24 +93,61 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
     TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
     const int w = MipmapLevelSide(source_->GetWidth(), k, Rounding);
     const int h = MipmapLevelSide(source_->GetHeight(), k, Rounding);
-    if (level.GetWidth() != w || level.GetHeight() != h) sized = level.Resize(w, h) && sized;
-  }
-  if (!sized) return false;
-  bool ok = true;
-  for (int k = 1; k <= N; ++k) {
-    if (k == 1) {
-      const bool tileWise = !std::is_same_v<TSource, TLevel> ||
-                            (source_->GetWidth() >= 128 && source_->GetHeight() >= 128);
-      if (tileWise) ok = RebuildLevelTiles(*levels_[0], *source_) && ok;
-      else ReduceBaseLevel(levels_[0].get(), source_);
-      continue;
+    if (level.GetWidth() != w || level.GetHeight() != h) {
+      KeepTilesOf(k);
+      sized = level.Resize(w, h) && sized;
     }
-    TLevel& upper = *GetLevel(k - 1);
-    TLevel& level = *GetLevel(k);
-    if (upper.GetWidth() >= 128 && upper.GetHeight() >= 128) ok = RebuildLevelTiles(level, upper) && ok;
-    else ReduceLevel(&level, &upper);
   }
+  if (!sized) {
+    spare_.clear();
+    return false;
+  }
+  // Levels 1 .. last go tile by tile: a level whose upper level is at least
+  // one whole tile (the first coverage level of a 1-bit source always).
+  // Upper levels only shrink, so these are the first ones.
+  int last = 0;
+  for (int k = 1; k <= N; ++k) {
+    const bool tileWise = k == 1 ? !std::is_same_v<TSource, TLevel> ||
+                                       (source_->GetWidth() >= 128 && source_->GetHeight() >= 128)
+                                 : GetLevel(k - 1)->GetWidth() >= 128 && GetLevel(k - 1)->GetHeight() >= 128;
+    if (!tileWise) break;
+    last = k;
+  }
+  // Every tile once, each after the four above it: the roots are the tiles
+  // of the last level and those of an earlier one that no tile below covers
+  // (a level rounded down can be less than half the one above).
+  bool ok = true;
+  for (int k = 1; k <= last; ++k) {
+    const TLevel& level = *GetLevel(k);
+    for (int ty = 0; ty < level.GetTilesDown(); ++ty) {
+      for (int tx = 0; tx < level.GetTilesAcross(); ++tx) {
+        const bool covered = k < last && tx / 2 < GetLevel(k + 1)->GetTilesAcross() &&
+                             ty / 2 < GetLevel(k + 1)->GetTilesDown();
+        if (!covered) ok = BuildTileTree(k, tx, ty) && ok;
+      }
+    }
+  }
+  for (int k = last + 1; k <= N; ++k) {
+    if (k == 1) internal::ReduceHalfLevel(*levels_[0], *source_, &spare_);
+    else internal::ReduceHalfLevel(*GetLevel(k), *GetLevel(k - 1), &spare_);
+  }
+  spare_.clear();
   return ok;
+}
+
+template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTileTree(int k, int tx, int ty) {
+  bool ok = true;
+  if (k > 1) {
+    const TLevel& upper = *GetLevel(k - 1);
+    for (int i = 0; i < 4; ++i) {
+      const int ux = 2 * tx + (i & 1);
+      const int uy = 2 * ty + (i >> 1);
+      if (ux < upper.GetTilesAcross() && uy < upper.GetTilesDown()) ok = BuildTileTree(k - 1, ux, uy) && ok;
+    }
+  }
+  if (k == 1) return internal::RebuildQuadrantTile(*levels_[0], *source_, tx, ty, &spare_) && ok;
+  return internal::RebuildQuadrantTile(*GetLevel(k), *GetLevel(k - 1), tx, ty, &spare_) && ok;
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace tesk {
 
@@ -40,6 +41,8 @@ public:
 
   // Sizes every level from the source and leaves it without tiles. Without a
   // source nothing changes (true); false when a level could not be sized.
+  // The tiles taken off are kept as blocks for the next Build or BuildTiles,
+  // which frees those it does not reuse (fresh memory is slow to fault in).
   bool Resize();
   bool ResizeLevels() { return Resize(); }
   // Deletes every tile of the levels when a source is set; sizes stay.
@@ -56,7 +59,9 @@ public:
   // whole again or freed), then rebuilds them tile by tile: a level whose upper
   // level is at least 128 x 128 (and the first coverage level of a 1-bit
   // source always) through RebuildTile for every tile of its grid, any other
-  // level-wise. False when no source is set or a level could not be sized.
+  // level-wise. The tile-wise levels are made depth first, every tile right
+  // after the four above it. False when no source is set or a level could not
+  // be sized.
   bool BuildTiles();
   // Remakes tile (tx, ty) of level (1 .. N) from the four tiles above it,
   // each giving one 64 x 64 quadrant; the tile is deleted when they are all
@@ -72,8 +77,18 @@ public:
   static void ReduceBaseLevel(TLevel* dst, const TSource* src);
 
 private:
+  using TLevelTile = typename TLevel::Tile;
+  // Takes the tiles of level k (1 .. N) into spare_, which the builds use
+  // and empty.
+  void KeepTilesOf(int k);
+  // Remakes tile (tx, ty) of level k after the tiles of level k - 1 above
+  // it, recursively up to level 1: each group of four is reduced while its
+  // bytes are still in cache. False when a tile could not be made.
+  bool BuildTileTree(int k, int tx, int ty);
+
   TSource* source_ = nullptr;
   std::array<std::unique_ptr<TLevel>, N> levels_;
+  std::vector<std::unique_ptr<TLevelTile>> spare_;
 };
 
 // The layer mipmaps (odd sides rounded up) and the loop mipmaps of the current

@@ -173,12 +173,13 @@ TReduceSource1 ClassifyTile(const CImage1* tile) {
 bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TReduceSource32& src) {
   if (src.IsZero() || src.uniform) return FillQuadrant<std::uint32_t>(dst, qx, qy, cols, rows, src.value);
   const CImage32& tile = *src.tile;
+  const auto rowPairs = ActiveReduceKernels().rowPairs32;
   bool any = false;
   for (int r = 0; r < 64; ++r) {
     std::uint32_t* out = Row(dst, qy + r) + qx;
     int c = 0;
     if (r < rows) {
-      any = ReduceRowPairs32(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      any = rowPairs(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
       c = cols;
     }
     std::memset(out + c, 0, static_cast<std::size_t>(64 - c) * sizeof(std::uint32_t));
@@ -190,6 +191,7 @@ bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TRed
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource8& src) {
   if (src.IsZero() || src.uniform) return FillQuadrant<std::uint8_t>(dst, qx, qy, cols, rows, src.value);
   const CImage8& tile = *src.tile;
+  const auto rowPairs = ActiveReduceKernels().rowPairs8;
   bool any = false;
   const std::uint8_t* pixels = tile.Pixels().data();
   for (int r = 0; r < 64; ++r) {
@@ -197,14 +199,15 @@ bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TRedu
     int c = 0;
     if (r < rows) {
       // A tile is a few pages of its own, where the hardware's streams stop:
-      // ask for the rows of four outputs ahead.
-      if (r + 4 < rows) {
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128);
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 8) * 128 + 64);
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128);
-        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 9) * 128 + 64);
+      // ask for the rows of eight outputs ahead (2 KB; four were too few
+      // when other work shares the memory).
+      if (r + 8 < rows) {
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 16) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 16) * 128 + 64);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 17) * 128);
+        __builtin_prefetch(pixels + static_cast<std::size_t>(2 * r + 17) * 128 + 64);
       }
-      any = ReduceRowPairs8(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
+      any = rowPairs(tile.GetPtr(0, 2 * r), tile.GetPtr(0, 2 * r + 1), out, cols) || any;
       c = cols;
     }
     std::memset(out + c, 0, static_cast<std::size_t>(64 - c));
@@ -220,8 +223,35 @@ bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TRedu
 
 namespace {
 
+bool g_spareTileReuse = true;
+
+// A tile to write whole at (tx, ty): the one there, else a spare one, else a
+// new one.
+template <class TDst>
+typename TDst::Tile* TileToWrite(TDst& dst, int tx, int ty, TSpareTiles<typename TDst::Tile>* spare) {
+  if (auto* tile = dst.GetTile(tx, ty)) return tile;
+  while (spare != nullptr && !spare->empty()) {
+    std::unique_ptr<typename TDst::Tile> tile = std::move(spare->back());
+    spare->pop_back();
+    if (dst.AdoptTile(tx, ty, std::move(tile)) == nullptr) return dst.GetTile(tx, ty);
+  }
+  // The four quadrants write every pixel of the tile, so a new one is not
+  // cleared first.
+  bool fresh = false;
+  return dst.GetOrCreateTileUncleared(tx, ty, fresh);
+}
+
+template <class TDst>
+void DropTile(TDst& dst, int tx, int ty, TSpareTiles<typename TDst::Tile>* spare) {
+  if (spare == nullptr) {
+    dst.FreeTile(tx, ty);
+  } else if (auto tile = dst.ReleaseTile(tx, ty)) {
+    spare->push_back(std::move(tile));
+  }
+}
+
 template <class TDst, class TSrc>
-bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty) {
+bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty, TSpareTiles<typename TDst::Tile>* spare) {
   if (tx < 0 || ty < 0 || tx >= dst.GetTilesAcross() || ty >= dst.GetTilesDown()) return false;
   using Source = decltype(ClassifyTile(src.GetTile(0, 0)));
   Source quadrant[4];
@@ -232,13 +262,10 @@ bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty) {
     allZero = allZero && quadrant[i].IsZero();
   }
   if (allZero) {
-    dst.FreeTile(tx, ty);
+    DropTile(dst, tx, ty, spare);
     return true;
   }
-  // The four quadrants write every pixel of the tile, so a new one is not
-  // cleared first.
-  bool fresh = false;
-  auto* tile = dst.GetOrCreateTileUncleared(tx, ty, fresh);
+  auto* tile = TileToWrite(dst, tx, ty, spare);
   if (tile == nullptr) return false;
   bool any = false;
   for (int i = 0; i < 4; ++i) {
@@ -248,41 +275,50 @@ bool RebuildQuadrantTileOf(TDst& dst, const TSrc& src, int tx, int ty) {
     const int rows = QuadrantSpan(dst.GetHeight(), 128 * ty + qy);
     any = WriteQuadrant(*tile, qx, qy, cols, rows, quadrant[i]) || any;
   }
-  if (!any) dst.FreeTile(tx, ty);
+  if (!any) DropTile(dst, tx, ty, spare);
   return true;
 }
 
-}  // namespace
-
-bool RebuildQuadrantTile(CImageTile32& dst, const CImageTile32& src, int tx, int ty) {
-  return RebuildQuadrantTileOf(dst, src, tx, ty);
-}
-bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile8& src, int tx, int ty) {
-  return RebuildQuadrantTileOf(dst, src, tx, ty);
-}
-bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile1& src, int tx, int ty) {
-  return RebuildQuadrantTileOf(dst, src, tx, ty);
-}
-
-}  // namespace internal
-
-namespace {
-
-// The level-wise reduction of every depth, destination tile by destination
-// tile: each is written whole from its four source tiles or deleted, so
-// what the destination held before is gone, zero results allocate nothing,
-// and the tiles it already had are reused.
+// Destination tile by destination tile: each is written whole from its four
+// source tiles or deleted, so what the destination held before is gone,
+// zero results allocate nothing, and the tiles it already had are reused.
 template <class TDst, class TSrc>
-void ReduceHalfTiles(TDst* dst, const TSrc* src) {
-  if (dst == nullptr || src == nullptr) return;
-  for (int ty = 0; ty < dst->GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < dst->GetTilesAcross(); ++tx) internal::RebuildQuadrantTile(*dst, *src, tx, ty);
+void ReduceHalfTiles(TDst& dst, const TSrc& src, TSpareTiles<typename TDst::Tile>* spare) {
+  for (int ty = 0; ty < dst.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < dst.GetTilesAcross(); ++tx) RebuildQuadrantTileOf(dst, src, tx, ty, spare);
   }
 }
 
 }  // namespace
 
-void ReduceHalf32(CImageTile32* dst, const CImageTile32* src) { ReduceHalfTiles(dst, src); }
+bool RebuildQuadrantTile(CImageTile32& dst, const CImageTile32& src, int tx, int ty, TSpareTiles<CImage32>* spare) {
+  return RebuildQuadrantTileOf(dst, src, tx, ty, spare);
+}
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile8& src, int tx, int ty, TSpareTiles<CImage8>* spare) {
+  return RebuildQuadrantTileOf(dst, src, tx, ty, spare);
+}
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile1& src, int tx, int ty, TSpareTiles<CImage8>* spare) {
+  return RebuildQuadrantTileOf(dst, src, tx, ty, spare);
+}
+
+void ReduceHalfLevel(CImageTile32& dst, const CImageTile32& src, TSpareTiles<CImage32>* spare) {
+  ReduceHalfTiles(dst, src, spare);
+}
+void ReduceHalfLevel(CImageTile8& dst, const CImageTile8& src, TSpareTiles<CImage8>* spare) {
+  ReduceHalfTiles(dst, src, spare);
+}
+void ReduceHalfLevel(CImageTile8& dst, const CImageTile1& src, TSpareTiles<CImage8>* spare) {
+  ReduceHalfTiles(dst, src, spare);
+}
+
+void SetSpareTileReuseEnabled(bool enabled) { g_spareTileReuse = enabled; }
+bool IsSpareTileReuseEnabled() { return g_spareTileReuse; }
+
+}  // namespace internal
+
+void ReduceHalf32(CImageTile32* dst, const CImageTile32* src) {
+  if (dst != nullptr && src != nullptr) internal::ReduceHalfLevel(*dst, *src, nullptr);
+}
 
 CReduceHalfByTiles32::CReduceHalfByTiles32(CImageTile32& dst, const CImageTile32& src)
     : dst_(dst), src_(src),
@@ -324,7 +360,12 @@ void CReduceHalfByTiles32::Finish() {
     }
   }
 }
-void ReduceHalf8(CImageTile8* dst, const CImageTile8* src) { ReduceHalfTiles(dst, src); }
-void ReduceHalf1To8(CImageTile8* dst, const CImageTile1* src) { ReduceHalfTiles(dst, src); }
+
+void ReduceHalf8(CImageTile8* dst, const CImageTile8* src) {
+  if (dst != nullptr && src != nullptr) internal::ReduceHalfLevel(*dst, *src, nullptr);
+}
+void ReduceHalf1To8(CImageTile8* dst, const CImageTile1* src) {
+  if (dst != nullptr && src != nullptr) internal::ReduceHalfLevel(*dst, *src, nullptr);
+}
 
 }  // namespace tesk

@@ -5,10 +5,16 @@
 // The reduction's peer runs in the same process on the same pixels,
 // premultiplied beforehand: Pillow's reduce(2) box formula on RGBa, each
 // output byte (sum of its 2 x 2 block + 2) >> 2, a plain C loop as Pillow
-// writes it, compiled with our flags. On premultiplied pixels that plain
-// mean is the alpha-weighted mean ours computes on straight ones (ours also
-// divides by the summed alpha); both write into a destination made before
-// the timing.
+// writes it, compiled with our flags and for AVX2 (which our rows use where
+// the processor has it). The image's sides are constants there and the
+// buffers marked apart, so g++ vectorises the loop at either level; Debian's
+// own ImagingReduce2x2 is scalar code (no vector register in it), so these
+// peers are if anything faster than Pillow. On premultiplied pixels that
+// plain mean is the alpha-weighted mean ours computes on straight ones: ours
+// also divides each block's weighted sums by its summed alpha (floor), which
+// the peer need not. Both write into a destination made and written once
+// before the timing (a fresh block's first touch costs a page fault per 4 KB,
+// which only the peer's zero-filled vector used to pay outside the timing).
 //
 // ImageMagick 6 turns the same pixels for the rotation (when installed),
 // timed as a process: each iteration runs the operation on the raw RGBA file
@@ -17,6 +23,7 @@
 #include "image/CImage32.h"
 #include "image/ImageRotate.h"
 #include "image/ImageStretch.h"
+#include "image/kernels/KernelDispatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,6 +60,7 @@ const CImage32& TestImage() {
 void BM_AreaAverageHalf32(benchmark::State& state) {
   const CImage32& src = TestImage();
   CImage32 dst(kSide / 2, kSide / 2);
+  dst.Fill(0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(dst.Stretch(src, kStretchAreaAverage, nullptr));
     benchmark::ClobberMemory();
@@ -63,7 +71,8 @@ BENCHMARK(BM_AreaAverageHalf32)->Unit(benchmark::kMillisecond);
 
 // Pillow's 2 x 2 reduce of a four-band image (ImagingReduce2x2 for RGBa):
 // per output pixel four sums of four bytes, each (sum + 2) >> 2.
-void PillowReduce2x2(const std::uint8_t* in, int inWidth, int inHeight, std::uint8_t* out) {
+[[gnu::always_inline]] inline void PillowReduce2x2Loop(const std::uint8_t* __restrict in, int inWidth, int inHeight,
+                                                       std::uint8_t* __restrict out) {
   const std::size_t inStride = static_cast<std::size_t>(inWidth) * 4;
   const int outWidth = inWidth / 2;
   const std::uint32_t amend = 2;
@@ -83,6 +92,12 @@ void PillowReduce2x2(const std::uint8_t* in, int inWidth, int inHeight, std::uin
     }
   }
 }
+// The loop for the 4096 x 4096 image: with the sides known and the buffers
+// apart (as they are in Pillow), g++ vectorises it.
+void PillowReduce2x2(const std::uint8_t* in, std::uint8_t* out) { PillowReduce2x2Loop(in, kSide, kSide, out); }
+[[gnu::target("avx2")]] void PillowReduce2x2Avx2(const std::uint8_t* in, std::uint8_t* out) {
+  PillowReduce2x2Loop(in, kSide, kSide, out);
+}
 
 void BM_PillowReduce2Premultiplied(benchmark::State& state) {
   std::vector<std::uint32_t> premultiplied(TestImage().Pixels().begin(), TestImage().Pixels().end());
@@ -93,15 +108,22 @@ void BM_PillowReduce2Premultiplied(benchmark::State& state) {
     p = q;
   }
   std::vector<std::uint32_t> out(static_cast<std::size_t>(kSide / 2) * (kSide / 2), 0);
+  const bool avx2 = state.range(0) != 0;
+  if (avx2 && !HasAvx2()) {
+    state.SkipWithError("no AVX2 here");
+    return;
+  }
+  const auto reduce = avx2 ? &PillowReduce2x2Avx2 : &PillowReduce2x2;
+  state.SetLabel(avx2 ? "compiled for AVX2" : "compiled for SSE2");
   for (auto _ : state) {
-    PillowReduce2x2(reinterpret_cast<const std::uint8_t*>(premultiplied.data()), kSide, kSide,
-                    reinterpret_cast<std::uint8_t*>(out.data()));
+    reduce(reinterpret_cast<const std::uint8_t*>(premultiplied.data()), reinterpret_cast<std::uint8_t*>(out.data()));
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t{kSide} * kSide);
 }
-BENCHMARK(BM_PillowReduce2Premultiplied)->Unit(benchmark::kMillisecond);
+// range(0): 0 the loop compiled for SSE2, 1 for AVX2.
+BENCHMARK(BM_PillowReduce2Premultiplied)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_RotateBilinear30(benchmark::State& state) {
   const CImage32& src = TestImage();

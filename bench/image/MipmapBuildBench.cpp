@@ -3,9 +3,17 @@
 // (BuildTiles). Varied ink reduces every 2 x 2 block; solid ink takes the
 // uniform-tile shortcut. Items are level-0 pixels. Beside them, a memcpy of
 // the layer's bytes: the bound that reading them once sets.
+//
+// The level-wise rebuild empties the levels first (Resize); the mipmap keeps
+// the tiles it took off for Build to write again. The rows without reuse
+// free and allocate every tile per rebuild, as before; "faults" counts the
+// page faults per rebuild (fresh memory costs about 10 us per 4 KB page here).
 #include "image/CMipmapTile.h"
+#include "image/internal/ReduceQuadrant.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <cstring>
@@ -28,13 +36,24 @@ void MakeInkedLayer(CImageTile8& layer, bool solid) {
   }
 }
 
-// range(0): 0 level-wise, 1 tile-wise; range(1): 0 varied ink, 1 solid ink.
+long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
+// range(0): 0 level-wise, 1 tile-wise; range(1): 0 varied ink, 1 solid ink;
+// range(2): 1 tiles kept between rebuilds, 0 freed and allocated again.
 void BM_MipmapRebuild8(benchmark::State& state) {
   CImageTile8 layer;
   MakeInkedLayer(layer, state.range(1) != 0);
   CMangaMipmap8 mip;
   mip.SetSource(&layer);
   const bool tileWise = state.range(0) != 0;
+  const bool reuse = state.range(2) != 0;
+  internal::SetSpareTileReuseEnabled(reuse);
+  mip.BuildTiles();
+  const long faults = PageFaults();
   for (auto _ : state) {
     if (tileWise) {
       benchmark::DoNotOptimize(mip.BuildTiles());
@@ -43,14 +62,19 @@ void BM_MipmapRebuild8(benchmark::State& state) {
       benchmark::DoNotOptimize(mip.Build());
     }
   }
-  state.SetLabel(std::string(tileWise ? "tile-wise" : "level-wise") + (state.range(1) ? ", solid" : ", varied"));
+  state.counters["faults"] = static_cast<double>(PageFaults() - faults) / static_cast<double>(state.iterations());
+  internal::SetSpareTileReuseEnabled(true);
+  state.SetLabel(std::string(tileWise ? "tile-wise" : "level-wise") + (state.range(1) ? ", solid" : ", varied") +
+                 (reuse ? "" : ", no reuse"));
   state.SetItemsProcessed(state.iterations() * std::int64_t{kWidth} * kHeight);
 }
 BENCHMARK(BM_MipmapRebuild8)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // The same 4960 x 7016 bytes copied once (both buffers touched before timing).

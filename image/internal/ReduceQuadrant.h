@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace tesk::internal {
 
@@ -50,14 +51,36 @@ bool WriteQuadrant(CImage32& dst, int qx, int qy, int cols, int rows, const TRed
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource8& src);
 bool WriteQuadrant(CImage8& dst, int qx, int qy, int cols, int rows, const TReduceSource1& src);
 
+// Tiles that a mipmap rebuild hands on for reuse in place of freeing and
+// allocating them again. Their pixels are stale: a tile taken from here is
+// written whole before anything reads it.
+template <class TTile>
+using TSpareTiles = std::vector<std::unique_ptr<TTile>>;
+
 // Remakes tile (tx, ty) of dst, a level one down from src, from the four
 // tiles of src above it, each giving one quadrant through WriteQuadrant: the
 // tile is written whole, or deleted when the four are absent or give only
-// zeros. False when the position lies outside dst's grid or memory for the
-// tile is short.
-bool RebuildQuadrantTile(CImageTile32& dst, const CImageTile32& src, int tx, int ty);
-bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile8& src, int tx, int ty);
-bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile1& src, int tx, int ty);
+// zeros. With spare, a tile to make comes from there while it holds one and a
+// deleted tile goes there. False when the position lies outside dst's grid
+// or memory for the tile is short.
+bool RebuildQuadrantTile(CImageTile32& dst, const CImageTile32& src, int tx, int ty,
+                         TSpareTiles<CImage32>* spare = nullptr);
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile8& src, int tx, int ty,
+                         TSpareTiles<CImage8>* spare = nullptr);
+bool RebuildQuadrantTile(CImageTile8& dst, const CImageTile1& src, int tx, int ty,
+                         TSpareTiles<CImage8>* spare = nullptr);
+
+// The level-wise reductions (ReduceHalf32, ReduceHalf8, ReduceHalf1To8)
+// taking and giving tiles through spare.
+void ReduceHalfLevel(CImageTile32& dst, const CImageTile32& src, TSpareTiles<CImage32>* spare);
+void ReduceHalfLevel(CImageTile8& dst, const CImageTile8& src, TSpareTiles<CImage8>* spare);
+void ReduceHalfLevel(CImageTile8& dst, const CImageTile1& src, TSpareTiles<CImage8>* spare);
+
+// Whether the mipmaps hand their tiles on between rebuilds (on by default);
+// off, every rebuild frees and allocates as it goes. For the tests and the
+// benchmarks that compare both; single-threaded use only.
+void SetSpareTileReuseEnabled(bool enabled);
+bool IsSpareTileReuseEnabled();
 
 // The part of a 64-pixel quadrant side at offset start (pixels) that lies
 // inside a level side: 0 .. 64.

@@ -22,10 +22,12 @@
 // the alpha S >> 2; S = 0 takes r = 1 and gives transparent black.
 #include "image/kernels/ReduceKernels.h"
 
+#include "image/internal/ReduceRows.h"
 #include "image/kernels/PixelKernels.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace tesk {
@@ -103,9 +105,31 @@ inline __m128i Average4OrFlat(const std::uint32_t* top, const std::uint32_t* bot
 
 }  // namespace
 
-bool ReduceRowPairs8(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out, int count) {
-  int c = 0;
+namespace internal {
+
+bool ReduceRowPairs8Plain(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out, int count) {
   unsigned any = 0;
+  for (int c = 0; c < count; ++c) {
+    const unsigned v = (top[2 * c] + top[2 * c + 1] + bottom[2 * c] + bottom[2 * c + 1]) >> 2;
+    out[c] = static_cast<std::uint8_t>(v);
+    any |= v;
+  }
+  return any != 0;
+}
+
+bool ReduceRowPairs32Plain(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int count) {
+  std::uint32_t any = 0;
+  for (int c = 0; c < count; ++c) {
+    const std::uint32_t block[4] = {top[2 * c], top[2 * c + 1], bottom[2 * c], bottom[2 * c + 1]};
+    out[c] = AveragePixels2x2(block, 2);
+    any |= out[c];
+  }
+  return any != 0;
+}
+
+bool ReduceRowPairs8Sse2(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out, int count) {
+  int c = 0;
+  bool any = false;
 #if defined(__SSE2__)
   __m128i anyV = _mm_setzero_si128();
   for (; c + 16 <= count; c += 16) {
@@ -117,32 +141,54 @@ bool ReduceRowPairs8(const std::uint8_t* top, const std::uint8_t* bottom, std::u
   }
   any = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(anyV, _mm_setzero_si128()))) != 0xFFFFu;
 #endif
-  for (; c < count; ++c) {
-    const unsigned v = (top[2 * c] + top[2 * c + 1] + bottom[2 * c] + bottom[2 * c + 1]) >> 2;
-    out[c] = static_cast<std::uint8_t>(v);
-    any |= v;
-  }
-  return any != 0;
+  return ReduceRowPairs8Plain(top + 2 * c, bottom + 2 * c, out + c, count - c) || any;
 }
 
-bool ReduceRowPairs32(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int count) {
+bool ReduceRowPairs32Sse2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int count) {
   int c = 0;
-  std::uint32_t any = 0;
+  bool any = false;
 #if defined(__SSE2__)
   __m128i anyV = _mm_setzero_si128();
   for (; c + 4 <= count; c += 4) {
+    _mm_prefetch(PrefetchAddress32(top + 2 * c), _MM_HINT_T0);
+    _mm_prefetch(PrefetchAddress32(bottom + 2 * c), _MM_HINT_T0);
     const __m128i v = Average4OrFlat(top + 2 * c, bottom + 2 * c);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), v);
     anyV = _mm_or_si128(anyV, v);
   }
   any = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(anyV, _mm_setzero_si128()))) != 0xFFFFu;
 #endif
-  for (; c < count; ++c) {
-    const std::uint32_t block[4] = {top[2 * c], top[2 * c + 1], bottom[2 * c], bottom[2 * c + 1]};
-    out[c] = AveragePixels2x2(block, 2);
-    any |= out[c];
+  return ReduceRowPairs32Plain(top + 2 * c, bottom + 2 * c, out + c, count - c) || any;
+}
+
+}  // namespace internal
+
+namespace {
+
+constexpr TReduceKernels kPlain = {&internal::ReduceRowPairs8Plain, &internal::ReduceRowPairs32Plain};
+constexpr TReduceKernels kSse2 = {&internal::ReduceRowPairs8Sse2, &internal::ReduceRowPairs32Sse2};
+constexpr TReduceKernels kAvx2 = {&internal::ReduceRowPairs8Avx2, &internal::ReduceRowPairs32Avx2};
+
+}  // namespace
+
+const TReduceKernels& GetReduceKernels(TKernelPath path) {
+  switch (path) {
+    case TKernelPath::Scalar:
+    case TKernelPath::ScalarVector: return kPlain;
+    case TKernelPath::Sse2: break;
+    case TKernelPath::Avx2: return HasAvx2() ? kAvx2 : kSse2;
   }
-  return any != 0;
+  return kSse2;
+}
+
+const TReduceKernels& ActiveReduceKernels() { return HasAvx2() ? kAvx2 : kSse2; }
+
+bool ReduceRowPairs8(const std::uint8_t* top, const std::uint8_t* bottom, std::uint8_t* out, int count) {
+  return ActiveReduceKernels().rowPairs8(top, bottom, out, count);
+}
+
+bool ReduceRowPairs32(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, int count) {
+  return ActiveReduceKernels().rowPairs32(top, bottom, out, count);
 }
 
 }  // namespace tesk

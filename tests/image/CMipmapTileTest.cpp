@@ -3,6 +3,7 @@
 // tile deletion and the partial rebuild of one tile.
 #include "image/CMipmapTile.h"
 
+#include "image/internal/ReduceQuadrant.h"
 #include "image/kernels/PixelKernels.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,8 @@ TYPED_TEST(MipmapTileTest, TileWiseAndLevelWiseBuildsAreIdentical) {
       {1000, 1000, false, "a larger layer differs"},
       {100, 90, true, "a layer below one tile (level-wise fallback) differs"},
       {300, 20, false, "a flat layer (level-wise after level 0) differs"},
+      {516, 516, true, "rounded down, a level below half the one above leaves tiles that no deeper tile covers"},
+      {1290, 300, true, "a level whose tiles cover more than the grid above differs"},
   };
   ASSERT_FALSE(rows.empty());
   std::mt19937 g(2024);
@@ -172,34 +175,53 @@ TYPED_TEST(MipmapTileTest, TileWiseAndLevelWiseBuildsAreIdentical) {
   }
 }
 
-// A tile-wise rebuild over the levels of another picture, which keeps the
-// tiles of the levels whose size stays, equals a build into empty levels:
-// no pixel of the earlier picture is left in a kept tile (every quadrant,
-// those from absent or clear sources too, is written again), and tiles that
-// now reduce to nothing are gone.
+// A rebuild over the levels of another picture equals a build into empty
+// levels made without reused tiles. Tile-wise, the levels whose size stays
+// keep their tiles; level-wise, Resize hands every tile on to Build, which
+// takes them for other positions and levels. Either way no pixel of the
+// earlier picture is left in a reused tile (every quadrant, those from absent
+// or clear sources too, is written again), and tiles that now reduce to
+// nothing are gone.
 TYPED_TEST(MipmapTileTest, RebuildOverAnEarlierPictureEqualsAFreshBuild) {
+  struct TReuseGuard {
+    ~TReuseGuard() { internal::SetSpareTileReuseEnabled(true); }
+  } guard;
   std::mt19937 g(7016);
-  for (const bool sameSize : {true, false}) {
-    SCOPED_TRACE(sameSize ? "same size" : "new size");
-    typename TypeParam::Source first, second;
-    MakeSparse<TypeParam>(first, 700, 500, g, true);
-    MakeSparse<TypeParam>(second, sameSize ? 700 : 640, 500, g, false);
-    // Where the first picture has tiles the second leaves empty.
-    for (int ty = 0; ty < first.GetTilesDown(); ++ty) {
-      for (int tx = 0; tx < first.GetTilesAcross(); ++tx) first.GetOrCreateTile(tx, ty)->Fill(Kind<TypeParam>::Solid());
-    }
-    TypeParam reused, fresh;
-    reused.SetSource(&first);
-    ASSERT_TRUE(reused.BuildTiles());
-    reused.SetSource(&second);
-    ASSERT_TRUE(reused.BuildTiles());
-    fresh.SetSource(&second);
-    ASSERT_TRUE(fresh.BuildTiles());
-    for (int k = 1; k <= TypeParam::kLevels; ++k) {
-      SCOPED_TRACE("level " + std::to_string(k));
-      ExpectSameTiles(*reused.GetLevel(k), *fresh.GetLevel(k));
+  int compared = 0;
+  for (const bool tileWise : {true, false}) {
+    for (const bool sameSize : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (tileWise ? "tile-wise, " : "level-wise, ")
+                                        << (sameSize ? "same size" : "new size"));
+      typename TypeParam::Source first, second;
+      MakeSparse<TypeParam>(first, 700, 500, g, true);
+      MakeSparse<TypeParam>(second, sameSize ? 700 : 640, 500, g, false);
+      // Where the first picture has tiles the second leaves empty.
+      for (int ty = 0; ty < first.GetTilesDown(); ++ty) {
+        for (int tx = 0; tx < first.GetTilesAcross(); ++tx) {
+          first.GetOrCreateTile(tx, ty)->Fill(Kind<TypeParam>::Solid());
+        }
+      }
+      const auto build = [tileWise](TypeParam& mip) {
+        return tileWise ? mip.BuildTiles() : mip.Resize() && mip.Build();
+      };
+      TypeParam reused, fresh;
+      internal::SetSpareTileReuseEnabled(true);
+      reused.SetSource(&first);
+      ASSERT_TRUE(build(reused));
+      reused.SetSource(&second);
+      ASSERT_TRUE(build(reused));
+      internal::SetSpareTileReuseEnabled(false);
+      fresh.SetSource(&second);
+      ASSERT_TRUE(build(fresh));
+      ASSERT_GT(fresh.GetLevel(1)->CountTiles(), 0) << "the fixture reduced to nothing";
+      for (int k = 1; k <= TypeParam::kLevels; ++k) {
+        SCOPED_TRACE("level " + std::to_string(k));
+        ExpectSameTiles(*reused.GetLevel(k), *fresh.GetLevel(k));
+      }
+      ++compared;
     }
   }
+  EXPECT_EQ(compared, 4);
 }
 
 TYPED_TEST(MipmapTileTest, EmptySourceGivesLevelsWithoutTiles) {

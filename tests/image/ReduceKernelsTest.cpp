@@ -1,7 +1,8 @@
 // The 2 x 2 floor mean of 8-bit rows and the 8-bit level reduction built on
 // it, against the per-block definition (the floor mean of CImage8::Average2x2,
 // pixels past the source's end read as 0) on seeded random rows and layers;
-// the alpha-weighted mean of 32-bit rows against AveragePixels2x2.
+// the alpha-weighted mean of 32-bit rows against AveragePixels2x2. The rows
+// run on every path: plain, SSE2 and AVX2 (SSE2 again without AVX2).
 #include "image/kernels/ReduceKernels.h"
 
 #include "image/kernels/PixelKernels.h"
@@ -20,6 +21,13 @@
 
 namespace tesk {
 namespace {
+
+struct TReducePathCase {
+  TKernelPath path;
+  const char* name;
+};
+constexpr TReducePathCase kReducePaths[] = {
+    {TKernelPath::Scalar, "plain"}, {TKernelPath::Sse2, "SSE2"}, {TKernelPath::Avx2, "AVX2"}};
 
 // Bytes in runs, biased to 0, 1, 254 and 255 so that the sums meet their
 // ends and every rounding remainder.
@@ -40,30 +48,66 @@ TEST(ReduceKernels, RowPairsMatchTheBlockMean) {
   std::mt19937 rng(4960);
   std::vector<int> counts;
   for (int n = 0; n <= 33; ++n) counts.push_back(n);
-  for (const int n : {47, 48, 49, 63, 64, 100}) counts.push_back(n);
+  // Past one and two 32-output AVX2 steps, with every kind of tail.
+  for (const int n : {47, 48, 49, 63, 64, 65, 80, 95, 96, 97, 100, 128}) counts.push_back(n);
   int compared = 0;
   for (int round = 0; round < 20; ++round) {
     for (const int n : counts) {
-      const int off = static_cast<int>(rng() % 16);  // unaligned rows and output
-      SCOPED_TRACE(::testing::Message() << "count " << n << " offset " << off << " round " << round);
-      const std::vector<std::uint8_t> top = ReduceTestBytes(rng, 2 * n + 16);
-      const std::vector<std::uint8_t> bottom = ReduceTestBytes(rng, 2 * n + 16);
-      std::vector<std::uint8_t> out(static_cast<std::size_t>(n + 32), 0xA5);
-      std::vector<std::uint8_t> expected = out;
-      bool anyExpected = false;
-      for (int c = 0; c < n; ++c) {
-        const auto o = static_cast<std::size_t>(off + 2 * c);
-        expected[static_cast<std::size_t>(off + c)] =
-            static_cast<std::uint8_t>((top[o] + top[o + 1] + bottom[o] + bottom[o + 1]) >> 2);
-        anyExpected = anyExpected || expected[static_cast<std::size_t>(off + c)] != 0;
+      for (const TReducePathCase& path : kReducePaths) {
+        const int off = static_cast<int>(rng() % 16);  // unaligned rows and output
+        SCOPED_TRACE(::testing::Message() << path.name << " count " << n << " offset " << off << " round " << round);
+        const std::vector<std::uint8_t> top = ReduceTestBytes(rng, 2 * n + 16);
+        const std::vector<std::uint8_t> bottom = ReduceTestBytes(rng, 2 * n + 16);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(n + 32), 0xA5);
+        std::vector<std::uint8_t> expected = out;
+        bool anyExpected = false;
+        for (int c = 0; c < n; ++c) {
+          const auto o = static_cast<std::size_t>(off + 2 * c);
+          expected[static_cast<std::size_t>(off + c)] =
+              static_cast<std::uint8_t>((top[o] + top[o + 1] + bottom[o] + bottom[o + 1]) >> 2);
+          anyExpected = anyExpected || expected[static_cast<std::size_t>(off + c)] != 0;
+        }
+        const bool any =
+            GetReduceKernels(path.path).rowPairs8(top.data() + off, bottom.data() + off, out.data() + off, n);
+        ASSERT_EQ(out, expected) << "outputs differ, or bytes outside the count were written";
+        ASSERT_EQ(any, anyExpected);
+        ++compared;
       }
-      const bool any = ReduceRowPairs8(top.data() + off, bottom.data() + off, out.data() + off, n);
-      ASSERT_EQ(out, expected) << "outputs differ, or bytes outside the count were written";
-      ASSERT_EQ(any, anyExpected);
-      ++compared;
     }
   }
-  EXPECT_EQ(compared, 20 * static_cast<int>(counts.size()));
+  EXPECT_EQ(compared, 20 * static_cast<int>(counts.size() * std::size(kReducePaths)));
+}
+
+// The any-flag of every path follows the outputs, wherever the one block
+// that is not clear lies (in a vector step or in the tail): rows of 0 but one
+// block, which sums to 4 (an output of 1 at either depth) or to 3 (still 0).
+TEST(ReduceKernels, RowPairsFlagOnlyOutputsThatAreNotZero) {
+  int checked = 0;
+  for (const TReducePathCase& path : kReducePaths) {
+    for (const int n : {1, 7, 16, 31, 32, 33, 40, 64, 70}) {
+      for (int at = 0; at < n; ++at) {
+        for (const unsigned sum : {3u, 4u}) {
+          SCOPED_TRACE(::testing::Message() << path.name << " count " << n << " block " << at << " sum " << sum);
+          std::vector<std::uint8_t> top8(static_cast<std::size_t>(2 * n), 0), bottom8(top8);
+          std::vector<std::uint32_t> top32(top8.size(), 0), bottom32(top8.size(), 0);
+          const auto i = static_cast<std::size_t>(2 * at);
+          top8[i] = static_cast<std::uint8_t>(sum - 2);
+          bottom8[i + 1] = 2;
+          // One black pixel of alpha sum: the block's alpha is sum >> 2.
+          top32[i + 1] = sum << 24;
+          std::vector<std::uint8_t> out8(static_cast<std::size_t>(n), 0xA5);
+          std::vector<std::uint32_t> out32(static_cast<std::size_t>(n), 0xA5A5A5A5u);
+          const TReduceKernels& k = GetReduceKernels(path.path);
+          EXPECT_EQ(k.rowPairs8(top8.data(), bottom8.data(), out8.data(), n), sum == 4);
+          EXPECT_EQ(k.rowPairs32(top32.data(), bottom32.data(), out32.data(), n), sum == 4);
+          EXPECT_EQ(out8[static_cast<std::size_t>(at)], sum >> 2);
+          EXPECT_EQ(out32[static_cast<std::size_t>(at)], sum == 4 ? 0x01000000u : 0u);
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // The 32-bit rows against AveragePixels2x2 of each block: first every alpha
@@ -71,7 +115,7 @@ TEST(ReduceKernels, RowPairsMatchTheBlockMean) {
 // meet every remainder of their division, the quotients just below a whole
 // number among them), then seeded rows of every short count at unaligned
 // offsets with clear, opaque and translucent runs; nothing outside the count
-// is written and the any-flag follows the outputs.
+// is written and the any-flag follows the outputs. Every path on each row.
 TEST(ReduceKernels, RowPairs32MatchTheWeightedMean) {
   const auto expectRow = [](const std::vector<std::uint32_t>& top, const std::vector<std::uint32_t>& bottom, int off,
                             int n) {
@@ -84,9 +128,13 @@ TEST(ReduceKernels, RowPairs32MatchTheWeightedMean) {
       expected[static_cast<std::size_t>(off + c)] = AveragePixels2x2(block, 2);
       anyExpected = anyExpected || expected[static_cast<std::size_t>(off + c)] != 0;
     }
-    const bool any = ReduceRowPairs32(top.data() + off, bottom.data() + off, out.data() + off, n);
-    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i]) << "output " << i;
-    ASSERT_EQ(any, anyExpected);
+    for (const TReducePathCase& path : kReducePaths) {
+      std::vector<std::uint32_t> got = out;
+      const bool any =
+          GetReduceKernels(path.path).rowPairs32(top.data() + off, bottom.data() + off, got.data() + off, n);
+      for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], expected[i]) << path.name << " output " << i;
+      ASSERT_EQ(any, anyExpected) << path.name;
+    }
   };
   std::mt19937 rng(1020);
   for (int sum = 0; sum <= 1020; ++sum) {
