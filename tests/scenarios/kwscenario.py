@@ -165,6 +165,16 @@ def document_status(document):
     return [n.get("text", "") for n in labels]
 
 
+def zoom_percent(program):
+    """The zoom the active document's status line shows, or None."""
+    document = program.dump().active_document()
+    for text in document_status(document) if document else []:
+        found = re.match(r"\s*(\d+)%", text)
+        if found:
+            return int(found.group(1))
+    return None
+
+
 # --- Images ----------------------------------------------------------------
 
 def luminance(rgb):

@@ -3,22 +3,11 @@ canvas under the pointer (the stroke moves with it and nothing is drawn),
 and a click with Ctrl and Space held zooms in, shown in the document's
 status line."""
 import copy
-import re
 
-from kwscenario import document_status, require
+from kwscenario import require, zoom_percent
 from strokes import OFF_CANVAS, Canvas, blank_picture, check_clear_around
 
 SHIFT = (36, 24)  # screen pixels the Space drag moves the canvas by
-
-
-def zoom_percent(app):
-    """The zoom the active document's status line shows, or None."""
-    document = app.dump().active_document()
-    for text in document_status(document) if document else []:
-        found = re.match(r"\s*(\d+)%", text)
-        if found:
-            return int(found.group(1))
-    return None
 
 
 def run(s):
