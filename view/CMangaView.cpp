@@ -132,6 +132,7 @@ void CMangaView::Invalidate(int flag1, int flag2, int layer) {
     if (flag1) RefreshVectorCaches(flag2 != 0, layer);
     return;
   }
+  if (!zoomDragFrame_) DropPages();
   const CMangaViewInfo& info = *info_;
   const bool withMargin = flag2 != 0;
   const double margin = withMargin ? view_internal::kScrollMargin : 0.0;

@@ -73,6 +73,8 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
     DrawNewViewFull(window, scrolling != 0, refreshMargin != 0, false);
     return;
   }
+  if (!zoomDragFrame_) DropPages();
+  lastFramePaged = false;
   const CMangaViewInfo& info = *info_;
   const bool marginRender = scrolling != 0;
   int margin = 0;
@@ -95,8 +97,11 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
   if (canvasVisible) {
     const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
     CImage32& canvas = *visibleCanvasImage;
-    ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
-                   emphasis);
+    lastFramePaged = zoomDragFrame_ && !emphasis && ComposeVisibleFromPage(canvas, ox, oy);
+    if (!lastFramePaged) {
+      ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
+                     emphasis);
+    }
     const NRECT all(0, 0, canvas.GetWidth(), canvas.GetHeight());
     DrawGrid(canvas, all, marginRender);
     DrawSnapGuides(canvas, all, marginRender);
@@ -121,6 +126,7 @@ void CMangaView::DrawRect(platform::TWindowHandle window, int x, int y, int w, i
     DrawNewView(window, x, y, w, h, false, false, false);
     return;
   }
+  DropPages();
   if (!canvasVisible || w <= 0 || h <= 0) return;
   const CMangaViewInfo& info = *info_;
   const int ox = ToInt(std::trunc(info.originX)), oy = ToInt(std::trunc(info.originY));
