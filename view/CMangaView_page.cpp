@@ -139,6 +139,10 @@ bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {
   }
   const TComposedPage& page = pages_[1];
   const TComposedPage& dark = pages_[2];
+  // A row showing the composed row above over the same row of squares (as
+  // FillCheckerRect lays them) is a copy of it.
+  const int band = ((mapY % kCheckerPeriod) + kCheckerPeriod) % kCheckerPeriod;
+  const auto lightRow = [&](int y) { return ((y - band) & (kCheckerPeriod - 1)) < kCheckerPeriod / 2; };
   int shown = -1;
   for (int y = 0; y < ch; ++y) {
     const int row = map.rows[static_cast<std::size_t>(y)];
@@ -147,8 +151,7 @@ bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {
       continue;
     }
     std::uint32_t* d = canvas.GetPtr(0, y);
-    // Without the checkerboard a row showing the composed row above is a copy of it.
-    if (!checker && row == shown) {
+    if (row == shown && (!checker || lightRow(y) == lightRow(y - 1))) {
       std::memcpy(d, canvas.GetPtr(0, y - 1), static_cast<std::size_t>(cw) * sizeof(std::uint32_t));
       continue;
     }
