@@ -133,6 +133,7 @@ void CMangaView::Invalidate(int flag1, int flag2, int layer) {
     return;
   }
   if (!zoomDragFrame_) DropPages();
+  if (flag2 == 0) marginKept_.reset();  // the canvas image is sized for the back buffer
   const CMangaViewInfo& info = *info_;
   const bool withMargin = flag2 != 0;
   const double margin = withMargin ? view_internal::kScrollMargin : 0.0;

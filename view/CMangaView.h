@@ -41,6 +41,7 @@ public:
   void AttachEngine(CMangaEngine* engine) {
     engine_ = engine;
     DropPages();
+    marginKept_.reset();
   }
   void SetEngine(CMangaEngine* engine) { AttachEngine(engine); }
 
@@ -384,6 +385,21 @@ private:
   // The visible canvas image of the frame for canvas corner (ox, oy), false
   // when the document holds what a page cannot show alike.
   bool ComposeVisibleFromPage(CImage32& canvas, int ox, int oy);
+  // Every layer drawn is a raster layer blended on its own: no group, mask,
+  // vector cache, tint, overlay or preview.
+  bool LayersBlendAlike() const;
+  // A margin render's canvas image from the one the last margin render left,
+  // moved, and the parts newly shown composed; false (the render composes it
+  // whole) unless reuse and that one is kept and still shows the document
+  // alike. Either way it records what the canvas image is left holding.
+  bool ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDetail, bool reuse);
+  struct TKeptMargin {
+    double zoom;
+    TImageSize size;
+    int mapX, mapY;  // the canvas image's corner in the zoomed canvas, negated
+    NRECT engineDirty;
+  };
+  std::optional<TKeptMargin> marginKept_;  // dropped by anything else that writes the canvas image
   bool ComposePage(TComposedPage& page, const NRECT& rect, const TLevelChoice& level, TImageSize size,
                    const std::uint32_t* ground);
   void DropPages();
@@ -434,7 +450,8 @@ public:
   // read; false takes the two steps and sizes it at once (the tests compare
   // both).
   bool sampledFrames = true;
-  bool lastFramePaged = false;  // the un-centred view's last whole frame came from a zoom drag's page
+  bool lastFramePaged = false;
+  bool lastFrameScrolledKept = false;  // the last margin render moved the canvas image it kept  // the un-centred view's last whole frame came from a zoom drag's page
   bool lastFrameSampled = false;  // the last whole frame was sampled so
   // Brings canvasBuffer to the size and pixels the frames since it was last
   // written would have left in it: those that sampled the window without it

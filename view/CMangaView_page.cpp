@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace tesk {
@@ -70,12 +71,63 @@ bool CMangaView::ComposePage(TComposedPage& page, const NRECT& rect, const TLeve
   return true;
 }
 
-bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {
+bool CMangaView::LayersBlendAlike() const {
   // What is not blended pixel by pixel through the layers' one map: the
   // previews, groups, vector caches, the tint and the overlays.
   if (previewActive || transformActive || moveActive) return false;
   const CMangaSelect* selection = engine_->GetSelection();
   if ((selection && selection->mask.HasAnyTile()) || engine_->GetOverlayCount() > 0) return false;
+  for (int i = 0; i < engine_->GetLayerCount(); ++i) {
+    const CMangaLayer* layer = engine_->GetLayer(i);
+    if (!layer) continue;
+    if (layer->prop.clipping || layer->prop.masking || (layer->prop.visible && !layer->IsRaster())) return false;
+  }
+  return true;
+}
+
+bool CMangaView::ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDetail, bool reuse) {
+  const int mapX = std::min(ox, 0), mapY = std::min(oy, 0);
+  const int cw = canvas.GetWidth(), ch = canvas.GetHeight();
+  const std::optional<TKeptMargin> before = marginKept_;
+  marginKept_.reset();
+  const TLevelChoice level = ChooseLevel(info_->zoom);
+  if (level.level < 0 || level.residual != 1.0 || !LayersBlendAlike()) return false;
+  // The grid is laid out from the buffer's place as well as the canvas's: an
+  // image that shows none is one the grid leaves alone.
+  gridLines_.clear();
+  CollectGridLines(cw, ch, NRECT(0, 0, cw, ch), true, gridLines_);
+  if (!gridLines_.empty()) return false;
+  const TKeptMargin now{info_->zoom, canvas.GetSize(), mapX, mapY, engine_->GetDirtyRect()};
+  marginKept_ = now;  // whether composed here or whole, the canvas image is that of now
+  if (!reuse || !before || before->zoom != now.zoom || !SameSize(before->size, now.size) ||
+      !(before->engineDirty == now.engineDirty)) {
+    return false;
+  }
+  // The 1:1 blits land at whole pixels: the canvas image kept from the last
+  // margin render holds, moved, the part both show; the rest is composed as
+  // a rectangle call composes its part.
+  const int sx = before->mapX - mapX, sy = before->mapY - mapY;  // new pixel (x, y) was (x + sx, y + sy)
+  if (std::abs(sx) >= cw || std::abs(sy) >= ch) return false;
+  canvas.BltCopyRect(std::max(-sx, 0), std::max(-sy, 0), canvas, std::max(sx, 0), std::max(sy, 0), cw - std::abs(sx),
+                     ch - std::abs(sy));
+  const int x0 = std::max(-sx, 0), x1 = cw - std::max(sx, 0);  // the columns kept
+  NRECT exposed[3] = {NRECT(0, 0, x0, ch), NRECT(x1, 0, cw - x1, ch),
+                      NRECT(x0, sy > 0 ? ch - sy : 0, x1 - x0, std::abs(sy))};
+  for (const NRECT& r : exposed) {
+    if (r.IsEmpty()) continue;
+    if (!partialCanvas_.Resize(r.width, r.height) || !partialGroup_.Resize(r.width, r.height)) {
+      marginKept_.reset();
+      return false;
+    }
+    ComposeVisible(partialCanvas_, partialGroup_, TTargetInFrame{r.x, r.y, canvas.GetSize()}, ox, oy, fullDetail,
+                   false);
+    canvas.BltCopy(r.x, r.y, partialCanvas_);
+  }
+  return true;
+}
+
+bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {
+  if (!LayersBlendAlike()) return false;
   TLevelChoice level = ChooseLevel(info_->zoom);
   if (level.level < 0) return false;
   const bool scaled = level.residual != 1.0;
@@ -84,10 +136,7 @@ bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {
     const CMangaLayer* layer = engine_->GetLayer(i);
     if (!layer) continue;
     const TMangaLayerProp& prop = layer->prop;
-    if (prop.clipping || prop.masking) return false;
-    if (!prop.visible) continue;
-    if (!layer->IsRaster()) return false;
-    if (!scaled) continue;
+    if (!prop.visible || !scaled) continue;
     // Scaled, one map serves the layers only if they lie alike.
     if (prop.ofsx + std::floor(layer->GetMoveDX() + 0.5) != 0.0 ||
         prop.ofsy + std::floor(layer->GetMoveDY() + 0.5) != 0.0) {

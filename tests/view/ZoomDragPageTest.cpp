@@ -235,5 +235,67 @@ TEST(ZoomDragPage, FramesMatchTheWholeDraw) {
   EXPECT_GT(pagedBelowOne, 5);
 }
 
+// Hand scrolls past the margin: the margin render that moves the canvas image
+// kept from the last one against the one composed whole, at zooms whose
+// blits are 1:1 (1, 1/2) and one that is scaled, with the grid shown.
+TEST(KeptMargin, ScrollsMatchTheWholeRender) {
+  struct TScroll {
+    double dx, dy;
+  };
+  // Back and forth about the start, as a hand drag sways, and one jump past the buffer.
+  const TScroll scrolls[] = {{300, 0},   {-300, 0}, {-20, 270}, {20, -270}, {280, 290},
+                             {-280, -290}, {-300, 5}, {300, -5},  {900, 0},   {-900, 0}};
+  const double zooms[] = {1.0, 0.5, 2.0};
+  // Canvases larger than the margin buffer, which keeps its canvas image's size.
+  const TPageCase cases[] = {
+      {1500, 1100, 203, 149, kPageable, true, 700.0, 500.0, 0, 0, "checkerboard"},
+      {1401, 1203, 190, 141, kOffsets, false, 800.0, 650.0, 0, 0, "offset layers"},
+      {1401, 1203, 190, 141, kSizes, true, 600.0, 550.0, 0, 0, "layers of their own sizes"},
+      {1300, 1000, 211, 157, kGroups, true, 650.0, 500.0, 0, 0, "groups and masks"},
+      {1300, 1000, 211, 157, kTint, false, 650.0, 500.0, 0, 0, "the selection tint"},
+      kCases[2],  // the canvas inside the buffer
+  };
+  int kept = 0;
+  for (const TPageCase& c : cases) {
+    for (const double zoom : zooms) {
+      for (const bool grid : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", zoom " << zoom << (grid ? ", grid" : ""));
+        TPagePair p(c);
+        for (TView* t : {&p.drag, &p.whole}) {
+          t->system.grid.show = grid;
+          t->system.grid.zoomGrid = grid;
+          if (grid) t->system.grid.SetPixel(7, 5);
+          t->view.GetInfo().SetZoom(zoom);
+          t->view.ScrollToCanvasPoint(c.cx, c.cy);
+          t->view.Draw(nullptr, 1, 1, 1);
+        }
+        int k = 0;
+        for (const TScroll& s : scrolls) {
+          SCOPED_TRACE(::testing::Message() << "scroll " << k);
+          for (TView* t : {&p.drag, &p.whole}) t->view.GetInfo().ScrollByRotated(s.dx, s.dy);
+          p.drag.view.Draw(nullptr, 1, 1, 0);
+          p.whole.view.Draw(nullptr, 1, 1, 1);
+          EXPECT_FALSE(p.whole.view.lastFrameScrolledKept);
+          kept += p.drag.view.lastFrameScrolledKept;
+          EXPECT_TRUE(zoom != 2.0 || !p.drag.view.lastFrameScrolledKept);
+          EXPECT_TRUE((c.document != kGroups && c.document != kTint) || !p.drag.view.lastFrameScrolledKept);
+          EXPECT_EQ(Pixels(*p.drag.view.marginBuffer), Pixels(*p.whole.view.marginBuffer));
+          EXPECT_EQ(Pixels(*p.drag.view.backBuffer), Pixels(*p.whole.view.backBuffer));
+          // A layer hidden, as its command redraws it: the next render composes whole.
+          if (k == 3) {
+            for (TView* t : {&p.drag, &p.whole}) {
+              t->engine.GetLayer(0)->prop.visible = false;
+              t->view.Invalidate(1, 0, -1);
+              t->view.Draw(nullptr, 1, 0, 0);
+            }
+          }
+          ++k;
+        }
+      }
+    }
+  }
+  EXPECT_GT(kept, 25);
+}
+
 }  // namespace
 }  // namespace tesk
