@@ -376,7 +376,7 @@ private:
   // Any other redraw or invalidation drops them.
   struct TComposedPage {
     CImage32 image;
-    CImage32 group;
+    CImage32 group;  // left empty: a page holds no group
     NRECT rect;       // in the frame composed with the canvas corner at (0, 0)
     int level = -1;   // -1: no page
     TImageSize size;  // the layers' level images (the scaled page)

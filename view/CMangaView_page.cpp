@@ -47,7 +47,6 @@ void CMangaView::DropPages() {
   for (TComposedPage& page : pages_) {
     page.level = -1;
     page.image.Resize(0, 0);
-    page.group.Resize(0, 0);
   }
 }
 
@@ -57,7 +56,8 @@ bool CMangaView::ComposePage(TComposedPage& page, const NRECT& rect, const TLeve
                     page.engineDirty == engine_->GetDirtyRect();
   if (kept) return true;
   page.level = -1;
-  if (!page.image.Resize(rect.width, rect.height) || !page.group.Resize(rect.width, rect.height)) return false;
+  // No layer starts a group (LayersBlendAlike): the group image stays empty.
+  if (!page.image.Resize(rect.width, rect.height)) return false;
   TComposePass pass;
   pass.place = TTargetInFrame{rect.x, rect.y, size};
   pass.level = level;
