@@ -80,9 +80,16 @@ bool CImage32::FillCheckerRect(int x, int y, int w, int h, std::uint32_t a, std:
   const int mask = period - 1;
   const int px = PositiveModulo(ox, static_cast<std::uint32_t>(period));
   const int py = PositiveModulo(oy, static_cast<std::uint32_t>(period));
+  // A row is one of two patterns: each is made once, the other rows copy it.
+  int made[2] = {-1, -1};
   for (int yy = y; yy < y + h; ++yy) {
     const bool rowOdd = ((yy - py) & mask) < half;
     std::uint32_t* p = At(x, yy);
+    if (made[rowOdd] >= 0) {
+      std::memcpy(p, At(x, made[rowOdd]), static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+      continue;
+    }
+    made[rowOdd] = yy;
     for (int i = 0; i < w; ++i) {
       const bool colOdd = ((x + i - px) & mask) < half;
       p[i] = rowOdd != colOdd ? b : a;

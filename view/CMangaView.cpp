@@ -132,6 +132,8 @@ void CMangaView::Invalidate(int flag1, int flag2, int layer) {
     if (flag1) RefreshVectorCaches(flag2 != 0, layer);
     return;
   }
+  if (!zoomDragFrame_) DropPages();
+  if (flag2 == 0) marginKept_.reset();  // the canvas image is sized for the back buffer
   const CMangaViewInfo& info = *info_;
   const bool withMargin = flag2 != 0;
   const double margin = withMargin ? view_internal::kScrollMargin : 0.0;

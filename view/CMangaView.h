@@ -26,6 +26,7 @@
 namespace tesk {
 
 struct TComposePass;
+struct TLevelChoice;
 
 class CMangaView : public CMangaViewBase {
 public:
@@ -37,7 +38,11 @@ public:
 
   CMangaEngine* GetEngine() const override { return engine_; }
   // The document shown (not owned); the caller invalidates and redraws.
-  void AttachEngine(CMangaEngine* engine) { engine_ = engine; }
+  void AttachEngine(CMangaEngine* engine) {
+    engine_ = engine;
+    DropPages();
+    marginKept_.reset();
+  }
   void SetEngine(CMangaEngine* engine) { AttachEngine(engine); }
 
   int GetClientWidth() const { return clientWidth_; }
@@ -363,6 +368,46 @@ private:
   CImage32 partialCanvas_;
   CImage32 partialGroup_;
 
+  // --- The zoom drag's composed pages (CMangaView_page.cpp) ---
+  // While a zoom drag steps, the layers composed at a level serve every frame
+  // at that level: at residual 1 the frame's canvas is a part of a 1:1 page;
+  // scaled, each pixel samples the page composed at identity through the
+  // scaled walk over the colour the frame has under the layers there.
+  // Any other redraw or invalidation drops them.
+  struct TComposedPage {
+    CImage32 image;
+    CImage32 group;  // left empty: a page holds no group
+    NRECT rect;       // in the frame composed with the canvas corner at (0, 0)
+    int level = -1;   // -1: no page
+    TImageSize size;  // the layers' level images (the scaled page)
+    NRECT engineDirty;
+  };
+  // The visible canvas image of the frame for canvas corner (ox, oy), false
+  // when the document holds what a page cannot show alike.
+  bool ComposeVisibleFromPage(CImage32& canvas, int ox, int oy);
+  // Every layer drawn is a raster layer blended on its own: no group, mask,
+  // vector cache, tint, overlay or preview.
+  bool LayersBlendAlike() const;
+  // A margin render's canvas image from the one the last margin render left,
+  // moved, and the parts newly shown composed; false (the render composes it
+  // whole) unless reuse and that one is kept and still shows the document
+  // alike. Either way it records what the canvas image is left holding.
+  bool ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDetail, bool reuse);
+  struct TKeptMargin {
+    double zoom;
+    TImageSize size;
+    int mapX, mapY;  // the canvas image's corner in the zoomed canvas, negated
+    NRECT engineDirty;
+  };
+  std::optional<TKeptMargin> marginKept_;  // dropped by anything else that writes the canvas image
+  bool ComposePage(TComposedPage& page, const NRECT& rect, const TLevelChoice& level, TImageSize size,
+                   const std::uint32_t* ground);
+  void DropPages();
+  // [0] 1:1; scaled, over one colour each: [1] the paper or the checkerboard's
+  // light squares, [2] its dark squares.
+  TComposedPage pages_[3];
+  bool zoomDragFrame_ = false;
+
   // --- Centred renderer (CMangaView_centred.cpp) ---
 public:
   // The whole view, or a canvas rectangle.
@@ -405,6 +450,8 @@ public:
   // read; false takes the two steps and sizes it at once (the tests compare
   // both).
   bool sampledFrames = true;
+  bool lastFramePaged = false;
+  bool lastFrameScrolledKept = false;  // the last margin render moved the canvas image it kept  // the un-centred view's last whole frame came from a zoom drag's page
   bool lastFrameSampled = false;  // the last whole frame was sampled so
   // Brings canvasBuffer to the size and pixels the frames since it was last
   // written would have left in it: those that sampled the window without it

@@ -85,11 +85,14 @@ void CMangaView::ZoomOutAt(platform::TWindowHandle target, int x, int y) {
 
 void CMangaView::ZoomDragStep(platform::TWindowHandle target, int x, int y, bool in) {
   if (!IsCentredMode()) {
+    // The drag's frames may reuse the pages composed by its earlier steps.
+    zoomDragFrame_ = true;
     if (in) {
       ZoomInAt(target, x, y);
     } else {
       ZoomOutAt(target, x, y);
     }
+    zoomDragFrame_ = false;
     return;
   }
   const bool centre = Settings().zoomCenter;

@@ -18,10 +18,10 @@
 namespace tesk {
 namespace {
 
-constexpr std::uint32_t kPaper = 0xFFFFFFFF;
-constexpr std::uint32_t kCheckerLight = 0xFFF8F8F8;
-constexpr std::uint32_t kCheckerDark = 0xFFE8E8E8;
-constexpr int kCheckerPeriod = 16;
+using view_internal::kCheckerDark;
+using view_internal::kCheckerLight;
+using view_internal::kCheckerPeriod;
+using view_internal::kPaper;
 using view_internal::ToInt;
 
 // An 8-bit layer with a halftone shows its dots, unless its grey pixels are
@@ -96,7 +96,9 @@ void CMangaView::ComposeLayers(CImage32& canvas, CImage32& group, const TCompose
   // Canvas point (x, y) lies at (x * scale + mapX, y * scale + mapY) of the frame.
   const double scale = pass.scale, mapX = pass.mapX, mapY = pass.mapY;
   const int bx0 = ToInt(std::floor(mapX)), by0 = ToInt(std::floor(mapY));
-  if (settings.checkerBG) {
+  if (pass.ground) {
+    canvas.Fill(*pass.ground);
+  } else if (settings.checkerBG) {
     canvas.FillCheckerOffset(kCheckerLight, kCheckerDark, kCheckerPeriod, bx0 - place.x, by0 - place.y);
   } else {
     canvas.Fill(kPaper);

@@ -73,6 +73,9 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
     DrawNewViewFull(window, scrolling != 0, refreshMargin != 0, false);
     return;
   }
+  if (!zoomDragFrame_) DropPages();
+  lastFramePaged = false;
+  lastFrameScrolledKept = false;
   const CMangaViewInfo& info = *info_;
   const bool marginRender = scrolling != 0;
   int margin = 0;
@@ -95,10 +98,18 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
   if (canvasVisible) {
     const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
     CImage32& canvas = *visibleCanvasImage;
-    ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
-                   emphasis);
     const NRECT all(0, 0, canvas.GetWidth(), canvas.GetHeight());
-    DrawGrid(canvas, all, marginRender);
+    lastFrameScrolledKept =
+        marginRender && !emphasis && ScrollKeptMargin(canvas, ox, oy, fullDetail != 0, refreshMargin == 0);
+    if (!lastFrameScrolledKept) {
+      lastFramePaged = zoomDragFrame_ && !emphasis && ComposeVisibleFromPage(canvas, ox, oy);
+      if (!lastFramePaged) {
+        ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
+                       emphasis);
+      }
+      DrawGrid(canvas, all, marginRender);
+    }
+    if (!marginRender || emphasis) marginKept_.reset();  // the canvas image is not a plain margin render's
     DrawSnapGuides(canvas, all, marginRender);
     const int cw = ToInt(std::ceil(engine_->GetWidth() * info.zoom));
     const int ch = ToInt(std::ceil(engine_->GetHeight() * info.zoom));
@@ -106,6 +117,8 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
     DrawCurveSnapGuide(*target, NRECT(0, 0, target->GetWidth(), target->GetHeight()), marginRender);
 
     DrawWindowSpaceHandles(fullDetail != 0);
+  } else {
+    marginKept_.reset();
   }
 
   if (marginRender) {
@@ -121,6 +134,8 @@ void CMangaView::DrawRect(platform::TWindowHandle window, int x, int y, int w, i
     DrawNewView(window, x, y, w, h, false, false, false);
     return;
   }
+  DropPages();
+  marginKept_.reset();
   if (!canvasVisible || w <= 0 || h <= 0) return;
   const CMangaViewInfo& info = *info_;
   const int ox = ToInt(std::trunc(info.originX)), oy = ToInt(std::trunc(info.originY));

@@ -70,7 +70,7 @@ bool DrawLevel(const TBltInfo32& info, CImage32& dst, const TTile& image, const 
   const TTargetInFrame whole{0, 0, dst.GetSize()};
   const TTargetInFrame& p = place ? *place : whole;
   const int w = image.GetWidth(), h = image.GetHeight();
-  if (choice.residual == 1.0) {
+  if (choice.residual == 1.0 && !choice.stretched) {
     return oneToOne(info, dst, TruncPosition(x) - p.x, TruncPosition(y) - p.y, image, 0, 0, w, h);
   }
   return scaled(info, dst, p, x, y, w * choice.residual, h * choice.residual, image, 0.0, 0.0,

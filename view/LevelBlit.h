@@ -38,6 +38,9 @@ struct TLevelChoice {
   int level = -1;  // -1: none fits
   double levelScale = 1.0;
   double residual = 1.0;
+  // Drawn through the scaled walk even at residual 1: a picture composed so
+  // is what the scaled frames sample, pixel for pixel.
+  bool stretched = false;
 };
 TLevelChoice ChooseLevel(double scale);
 

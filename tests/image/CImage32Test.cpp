@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,34 @@ TEST(CImage32, Checkerboards) {
   EXPECT_FALSE(img.FillCheckerRect(8, 0, 4, 4, kA, kB, 4, 0, 0)) << "misses the image";
   EXPECT_FALSE(img.FillChecker(kA, kB, 0)) << "a period of 0 has no squares";
   EXPECT_FALSE(img.FillChecker(kA, kB, -8));
+}
+
+// Rows of one pattern are copied from the first of them: every pixel of
+// seeded rectangles, offsets and periods is still the colour of its square,
+// and the pixels outside the rectangle are left.
+TEST(CImage32, CheckerRowsAreTheSquaresTheyCross) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int> side(1, 70), place(-40, 80), offset(-100, 100), shift(1, 5);
+  int checked = 0;
+  for (int k = 0; k < 300; ++k) {
+    CImage32 img(side(rng), side(rng));
+    img.Fill(0x12345678u);
+    const int x = place(rng), y = place(rng), w = side(rng), h = side(rng), ox = offset(rng), oy = offset(rng);
+    const int period = 1 << shift(rng), half = period / 2;
+    SCOPED_TRACE(::testing::Message() << k << ": " << x << ", " << y << " " << w << " x " << h << " period "
+                                      << period << " offset " << ox << ", " << oy);
+    img.FillCheckerRect(x, y, w, h, kA, kB, period, ox, oy);
+    for (int v = 0; v < img.GetHeight(); ++v) {
+      for (int u = 0; u < img.GetWidth(); ++u) {
+        const bool inside = u >= x && u < x + w && v >= y && v < y + h;
+        const bool colA = ((u - ox) % period + period) % period < half;
+        const bool rowA = ((v - oy) % period + period) % period < half;
+        checked += inside;
+        ASSERT_EQ(img.GetPixel(u, v), inside ? (colA == rowA ? kA : kB) : 0x12345678u) << u << ", " << v;
+      }
+    }
+  }
+  EXPECT_GT(checked, 20000);
 }
 
 TEST(CImage32, UniformityTestsSeeADifferenceAnywhere) {

@@ -5,6 +5,9 @@
 #include "image/ScaledTileBlt.h"
 #include "view/LevelBlit.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace tesk {
 
 struct TComposePass {
@@ -27,6 +30,8 @@ struct TComposePass {
   // Overlay images at the floor of their mapped position (a composition in
   // pieces needs one that does not depend on the piece), else truncated.
   bool floorOverlays = false;
+  // One colour under the layers in place of the paper or the checkerboard.
+  std::optional<std::uint32_t> ground;
 };
 
 }  // namespace tesk

@@ -2,6 +2,8 @@
 #include "view/internal/SampleMap.h"
 
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
+#include "image/ScaledTileBlt.h"
 
 #include <cstdint>
 
@@ -43,7 +45,50 @@ void MapAxis(TSampleCopy copy, bool vertical, int n, int m, int at, int length, 
   }
 }
 
+// One axis of the scaled draw: the source line numbered 1 .. n copied by the
+// draw onto a frame line of m zeros, the other axis one pixel at scale 1
+// (the draw clips and walks each axis on its own).
+void MapScaledAxis(bool vertical, int n, int m, double at, double length, std::uint8_t sampleBias,
+                   std::vector<int>& out, bool& monotonic) {
+  out.assign(static_cast<std::size_t>(std::max(m, 0)), -1);
+  CImageTile32 src;
+  CImage32 dst(vertical ? 1 : m, vertical ? m : 1);
+  if (n < 1 || m < 1 || !src.Resize(vertical ? 1 : n, vertical ? n : 1) || dst.Pixels().empty() ||
+      dst.GetWidth() != (vertical ? 1 : m)) {
+    monotonic = false;
+    return;
+  }
+  for (int i = 0; i < n; ++i) {
+    src.SetPixel(vertical ? 0 : i, vertical ? i : 0, static_cast<std::uint32_t>(i) + 1);
+  }
+  dst.Fill(0);
+  TBltInfo32 copy;
+  copy.op = kBltOpCopy;
+  copy.sampleBias = sampleBias;
+  if (vertical) {
+    DrawImageScaled32(copy, dst, 0.0, at, 1.0, length, src, 0.0, 0.0, 1.0, static_cast<double>(n));
+  } else {
+    DrawImageScaled32(copy, dst, at, 0.0, length, 1.0, src, 0.0, 0.0, static_cast<double>(n), 1.0);
+  }
+  int last = -1;
+  for (int i = 0; i < m; ++i) {
+    const std::uint32_t v = vertical ? *dst.GetPtr(0, i) : *dst.GetPtr(i, 0);
+    if (v == 0) continue;
+    const int s = static_cast<int>(v) - 1;
+    if (s < last) monotonic = false;
+    last = s;
+    out[static_cast<std::size_t>(i)] = s;
+  }
+}
+
 }  // namespace
+
+void MapScaledDraw(TImageSize src, TImageSize frame, double dx, double dy, double dw, double dh,
+                   std::uint8_t sampleBias, TSampleMap& map) {
+  map.monotonic = true;
+  MapScaledAxis(false, src.width, frame.width, dx, dw, sampleBias, map.columns, map.monotonic);
+  MapScaledAxis(true, src.height, frame.height, dy, dh, sampleBias, map.rows, map.monotonic);
+}
 
 void MapNearestCopy(TSampleCopy copy, TImageSize src, TImageSize dst, int x, int y, int w, int h, TSampleMap& map) {
   map.monotonic = true;

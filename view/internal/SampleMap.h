@@ -6,6 +6,7 @@
 
 #include "image/ImageTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace tesk::view_internal {
@@ -24,5 +25,11 @@ struct TSampleMap {
 // dst.BltCopy(x, y, src) (kCopy, w and h unused), for images of these sizes.
 enum class TSampleCopy { kStretch, kCopy };
 void MapNearestCopy(TSampleCopy copy, TImageSize src, TImageSize dst, int x, int y, int w, int h, TSampleMap& map);
+
+// The map of DrawImageScaled32 of a whole tiled source of size src onto the
+// destination rectangle (dx, dy, dw, dh) of a frame, sampled with the bias
+// of sampleBias, over the whole frame.
+void MapScaledDraw(TImageSize src, TImageSize frame, double dx, double dy, double dw, double dh,
+                   std::uint8_t sampleBias, TSampleMap& map);
 
 }  // namespace tesk::view_internal

@@ -1,4 +1,4 @@
-// Numbers and helpers every part of the view uses alike: the desk colour,
+// Numbers and helpers every part of the view uses alike: the desk and paper colours,
 // one turn, the margin of the margin render, the centred renderer's canvas
 // scale above zoom 1, and positions brought into int range.
 #pragma once
@@ -11,6 +11,12 @@ namespace tesk::view_internal {
 
 // What lies around the canvas in every renderer.
 inline constexpr std::uint32_t kDeskGrey = 0xFF707070;
+
+// What lies under the layers: white paper, or the checkerboard.
+inline constexpr std::uint32_t kPaper = 0xFFFFFFFF;
+inline constexpr std::uint32_t kCheckerLight = 0xFFF8F8F8;
+inline constexpr std::uint32_t kCheckerDark = 0xFFE8E8E8;
+inline constexpr int kCheckerPeriod = 16;
 
 // One turn in radians (the double 6.283185307179586).
 inline constexpr double kTwoPi = 2.0 * std::numbers::pi;
