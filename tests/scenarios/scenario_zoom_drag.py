@@ -1,4 +1,6 @@
-"""Two strokes on a blank picture; then a zoom drag: with Ctrl and Space held,
+"""Two strokes on a blank picture; then a zoom drag in each of the two
+displays (bitmap priority, which the program starts in, and vector
+priority): with Ctrl and Space held,
 the left button pressed on the canvas and dragged down zooms in while the
 button is still down (a step after 60 pixels, then one every 30), each step
 showing a quick frame of the picture enlarged; after the release the view
@@ -45,35 +47,31 @@ def settled_view(s, app, label):
     return s.wait(look, f"the view to settle ({label})", interval=0.3)
 
 
-def run(s):
-    with s.step("start with a blank picture and draw two strokes"):
-        app, canvas = open_picture(s, blank_picture(s.docs))
-        canvas.wait_shows(set(), "blank")
-        canvas.draw(1)
-        canvas.draw(2)
-        canvas.wait_shows({1, 2}, "strokes 1 and 2")
-        require(zoom_percent(app) == 100, f"the picture opened at {zoom_percent(app)}%, expected 100%")
-        dark_at_100 = dark_pixels(settled_view(s, app, "at 100%"))
-
-    ox, oy = canvas.origin
-    x, y = ox + 100, oy + 40
-    with s.step("drag down with Ctrl and Space held: the view zooms in before the release"):
+def zoom_drag(s, app, display):
+    """One drag down from the view's middle with Ctrl and Space held, checked
+    before and after its release."""
+    before_zoom = zoom_percent(app)
+    dark_before = dark_pixels(settled_view(s, app, f"{display}, at {before_zoom}%"))
+    x0, y0, x1, y1 = canvas_rect(app)
+    x, y = (x0 + x1) // 2, (y0 + y1) // 2 - 60
+    with s.step(f"{display}: drag down with Ctrl and Space held: the view zooms in before the release"):
         s.focus(app)
         s.x("xdotool", "keydown", "ctrl", "keydown", "space")
         s.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1")
         for dy in range(10, 110, 10):
             s.move(x, y + dy)
-        s.wait(lambda: (zoom_percent(app) or 0) > 100, "the status line to show a zoom above 100% during the drag",
+        s.wait(lambda: (zoom_percent(app) or 0) > before_zoom,
+               f"the status line to show a zoom above {before_zoom}% during the drag",
                describe=lambda: f"it shows {zoom_percent(app)}%")
         during_zoom = zoom_percent(app)
         during = settled_view(s, app, "during the drag")
         dark = dark_pixels(during)
-        enlarged = dark_at_100 * (during_zoom / 100) ** 2
+        enlarged = dark_before * (during_zoom / before_zoom) ** 2
         require(0.85 * enlarged < dark < 1.15 * enlarged,
                 f"the quick frame at {during_zoom}% shows {dark} dark pixels of the strokes, "
-                f"{dark_at_100} at 100% would make about {enlarged:.0f}")
+                f"{dark_before} at {before_zoom}% would make about {enlarged:.0f}")
 
-    with s.step("release: the view drawn whole shows the quick frame's pixels"):
+    with s.step(f"{display}: release: the view drawn whole shows the quick frame's pixels"):
         s.x("xdotool", "mouseup", "1")
         s.x("xdotool", "keyup", "space", "keyup", "ctrl")
         s.move(*OFF_CANVAS)
@@ -86,6 +84,21 @@ def run(s):
                 f"frame and the whole redraw at {during_zoom}%")
         require(abs(dark_pixels(after) - dark) < 0.03 * dark,
                 f"the whole redraw shows {dark_pixels(after)} dark pixels, the quick frame {dark}")
+
+
+def run(s):
+    with s.step("start with a blank picture and draw two strokes"):
+        app, canvas = open_picture(s, blank_picture(s.docs))
+        canvas.wait_shows(set(), "blank")
+        canvas.draw(1)
+        canvas.draw(2)
+        canvas.wait_shows({1, 2}, "strokes 1 and 2")
+        require(zoom_percent(app) == 100, f"the picture opened at {zoom_percent(app)}%, expected 100%")
+
+    zoom_drag(s, app, "bitmap priority (the display the program starts in)")
+    with s.step("View > 優先 : ベクター表示(&V) switches to the other display"):
+        s.choose(app, "表示(&V)", "優先 : ベクター表示(&V)")
+    zoom_drag(s, app, "vector priority")
 
     with s.step("quit without saving"):
         s.choose(app, "ファイル(&F)", "終了(&Q)")
