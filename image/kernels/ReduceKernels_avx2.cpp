@@ -96,6 +96,9 @@ inline __m256i Average8(const std::uint32_t* top, const std::uint32_t* bottom) {
 // squares and strokes of a layer are most of its tiles, and of every mipmap
 // level after the first.
 inline __m256i Average8OrFlat(const std::uint32_t* top, const std::uint32_t* bottom) {
+  // One scalar test first turns most blocks that are not flat away before
+  // the vector compares (a few per cent of a busy image's time otherwise).
+  if (top[0] != bottom[15]) return Average8(top, bottom);
   const __m256i first = _mm256_set1_epi32(static_cast<int>(top[0]));
   const __m256i sameTop =
       _mm256_and_si256(_mm256_cmpeq_epi32(Load(top), first), _mm256_cmpeq_epi32(Load(top + 8), first));
