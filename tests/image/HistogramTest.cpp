@@ -83,7 +83,7 @@ TEST(Histogram, OnePassCountEqualsTheTwoCounters) {
       CImage32 img(size.w, size.h);
       const std::span<std::uint32_t> pixels = img.Pixels();
       for (std::size_t i = 0; i < pixels.size();) {
-        // The last round's runs span whole 16-pixel blocks and end within them.
+        // The last round's runs span several of the count's blocks and end within one.
         const std::size_t run = round == 6 ? rng() % 70 : rng() % 20;
         const std::uint32_t v = round == 5 ? rng() : palette[rng() % std::size(palette)];
         for (std::size_t k = 0; k < run && i < pixels.size(); ++k) pixels[i++] = v;
