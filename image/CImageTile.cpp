@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace tesk {
 namespace {
@@ -79,7 +80,12 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::Assign(const CImageTile& src) {
     for (int tx = 0; tx < tilesAcross_; ++tx) {
       const TImage* s = src.GetTile(tx, ty);
       if (!s) continue;
-      TImage* d = GetOrCreateTile(tx, ty);
+      // A whole 32-bit or 8-bit tile is copied byte for byte, so a new one
+      // is not cleared first (the 1-bit copy keeps the bits past a row's end).
+      bool fresh = false;
+      TImage* d = !std::is_same_v<TImage, CImage1> && s->GetWidth() == Edge && s->GetHeight() == Edge
+                      ? GetOrCreateTileUncleared(tx, ty, fresh)
+                      : GetOrCreateTile(tx, ty);
       if (!d || !d->Copy(*s)) {
         Clear();
         return false;

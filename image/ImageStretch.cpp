@@ -13,6 +13,10 @@
 #include "image/kernels/ReduceKernels.h"
 #include "image/kernels/RowKernels.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,6 +166,22 @@ std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
   return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / FootprintWeight(xs, ys)) : 0;
 }
 
+// The end of the run of pixels equal to v from q on, at most stop: four
+// pixels a compare, since the flat areas of a layer are most of what a
+// thumbnail of it reads.
+inline const std::uint32_t* EndOfRun(const std::uint32_t* q, const std::uint32_t* stop, std::uint32_t v) {
+#if defined(__SSE2__)
+  const __m128i value = _mm_set1_epi32(static_cast<int>(v));
+  for (; stop - q >= 4; q += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+    const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(four, value));
+    if (same != 0xFFFF) return q + __builtin_ctz(static_cast<unsigned>(~same)) / 4;
+  }
+#endif
+  while (q < stop && *q == v) ++q;
+  return q;
+}
+
 // A pixel of alpha 0 adds nothing but its weight, as the reads count it.
 // Between the span's end columns every pixel of a row has the row's weight
 // (255 wy / 255 = wy), so a run of n equal pixels there adds n times what
@@ -188,7 +208,7 @@ std::uint32_t Average32Runs(const TSpan& xs, const TSpan& ys, const TTiled& src)
       const std::uint32_t v = *p;
       const std::uint32_t* q = p + 1;
       const std::uint32_t* stop = p + (end - x);
-      while (q < stop && *q == v) ++q;
+      q = EndOfRun(q, stop, v);
       if (v != 0) add(v, static_cast<std::uint32_t>(wy), static_cast<std::uint64_t>(q - p));
       x += static_cast<int>(q - p);
       p = q;

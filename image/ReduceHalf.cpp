@@ -41,15 +41,20 @@ bool WriteQuadrantWith(TDst& dst, int qx, int qy, int cols, int rows, TMake make
 }
 
 // The quadrant's rows holding one value: v over cols x rows, the rest 0.
+// Each row is a copy of one made first (a row of zeros below the rows), a
+// few wide stores: a fill of 32-bit values compiles to a store per pixel and
+// a clear of one row to a string store, which made these fills a tenth of
+// opening a sparse document.
 template <class TOut, class TDst>
 bool FillQuadrant(TDst& dst, int qx, int qy, int cols, int rows, TOut v) {
-  for (int r = 0; r < 64; ++r) {
-    TOut* out = Row(dst, qy + r) + qx;
-    const int c = r < rows ? cols : 0;
-    std::fill(out, out + c, v);
-    std::fill(out + c, out + 64, TOut{0});
-  }
-  return v != 0 && cols > 0 && rows > 0;
+  static constexpr TOut kZeros[64] = {};
+  const bool filled = v != 0 && cols > 0 && rows > 0;
+  if (!filled) rows = 0;
+  TOut row[64];
+  std::fill(row, row + cols, v);
+  std::fill(row + cols, row + 64, TOut{0});
+  for (int r = 0; r < 64; ++r) std::memcpy(Row(dst, qy + r) + qx, r < rows ? row : kZeros, sizeof row);
+  return filled;
 }
 
 template <class TOut, class TDst, class TSource, class TReduce>

@@ -90,6 +90,25 @@ inline __m256i Average8(const std::uint32_t* top, const std::uint32_t* bottom) {
   return InOrder(_mm256_or_si256(colour, _mm256_slli_epi32(_mm256_srli_epi32(S, 2), 24)));
 }
 
+// The flat shortcut of the SSE2 loop, eight blocks at a time: sixteen pixels
+// of each row equal to the first average to it (alpha > 0) or to transparent
+// black (alpha 0) without the division. The clear and the flat inside of the
+// squares and strokes of a layer are most of its tiles, and of every mipmap
+// level after the first.
+inline __m256i Average8OrFlat(const std::uint32_t* top, const std::uint32_t* bottom) {
+  // One scalar test first turns most blocks that are not flat away before
+  // the vector compares (a few per cent of a busy image's time otherwise).
+  if (top[0] != bottom[15]) return Average8(top, bottom);
+  const __m256i first = _mm256_set1_epi32(static_cast<int>(top[0]));
+  const __m256i sameTop =
+      _mm256_and_si256(_mm256_cmpeq_epi32(Load(top), first), _mm256_cmpeq_epi32(Load(top + 8), first));
+  const __m256i sameBottom =
+      _mm256_and_si256(_mm256_cmpeq_epi32(Load(bottom), first), _mm256_cmpeq_epi32(Load(bottom + 8), first));
+  const __m256i same = _mm256_and_si256(sameTop, sameBottom);
+  if (_mm256_movemask_epi8(same) != -1) return Average8(top, bottom);
+  return (top[0] >> 24) != 0 ? first : _mm256_setzero_si256();
+}
+
 inline bool AnyBits(__m256i v) { return _mm256_testz_si256(v, v) == 0; }
 
 }  // namespace
@@ -114,7 +133,7 @@ bool ReduceRowPairs32Avx2(const std::uint32_t* top, const std::uint32_t* bottom,
     // One cache line of each row per step, asked for ahead (internal/ReduceRows.h).
     _mm_prefetch(PrefetchAddress32(top + 2 * c), _MM_HINT_T0);
     _mm_prefetch(PrefetchAddress32(bottom + 2 * c), _MM_HINT_T0);
-    const __m256i v = Average8(top + 2 * c, bottom + 2 * c);
+    const __m256i v = Average8OrFlat(top + 2 * c, bottom + 2 * c);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + c), v);
     any = _mm256_or_si256(any, v);
   }

@@ -78,12 +78,13 @@ TEST(Histogram, OnePassCountEqualsTheTwoCounters) {
   const std::uint32_t palette[] = {0x00000000u, 0x00FF8040u, 0x01000000u, 0x80FFFFFFu,
                                    0xFF102030u, 0x7F0A0A0Au, 0xFF303030u, 0xFE00FF00u};
   for (const TSize& size : sizes) {
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 7; ++round) {
       SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << " round " << round);
       CImage32 img(size.w, size.h);
       const std::span<std::uint32_t> pixels = img.Pixels();
       for (std::size_t i = 0; i < pixels.size();) {
-        const std::size_t run = rng() % 20;
+        // The last round's runs span several of the count's blocks and end within one.
+        const std::size_t run = round == 6 ? rng() % 70 : rng() % 20;
         const std::uint32_t v = round == 5 ? rng() : palette[rng() % std::size(palette)];
         for (std::size_t k = 0; k < run && i < pixels.size(); ++k) pixels[i++] = v;
         if (rng() % 3 == 0 && i < pixels.size()) pixels[i++] = rng();

@@ -170,26 +170,31 @@ TEST(ReduceKernels, RowPairs32MatchTheWeightedMean) {
       expectRow(top, bottom, off, n);
     }
   }
-  // Flat rows, the blocks the kernel takes without dividing: every alpha
+  // Flat rows, the blocks the kernels take without dividing: every alpha
   // class (0 with colour left in the bytes, 1, translucent, opaque), whole
-  // and with one pixel of the sixteen a group reads changed by one bit in
-  // each byte, at unaligned offsets and counts that leave a tail.
+  // and with one pixel of those a group reads changed by one bit in each
+  // byte, at unaligned offsets and counts that leave a tail. A group is
+  // eight pixels of each row in SSE2 and sixteen in AVX2; the changed pixel
+  // lies in the second group of either.
   const std::uint32_t flats[] = {0x00000000u, 0x00C08040u, 0x01FFFFFFu, 0x7F102030u, 0xFE0000FFu, 0xFF123456u};
-  for (const std::uint32_t flat : flats) {
-    for (int changed = -1; changed < 16; ++changed) {
-      for (const int bit : {0, 8, 16, 24}) {
-        if (changed < 0 && bit != 0) continue;
-        const int off = static_cast<int>(rng() % 8);
-        const int n = 12 + static_cast<int>(rng() % 5);
-        SCOPED_TRACE(::testing::Message() << std::hex << "flat " << flat << std::dec << " changed " << changed
-                                          << " bit " << bit << " offset " << off << " count " << n);
-        std::vector<std::uint32_t> top(static_cast<std::size_t>(2 * n + 8), flat), bottom(top.size(), flat);
-        if (changed >= 0) {
-          // Pixel `changed` of the second group: row changed / 8, column changed % 8.
-          std::vector<std::uint32_t>& row = changed < 8 ? top : bottom;
-          row[static_cast<std::size_t>(off + 8 + changed % 8)] ^= 1u << bit;
+  for (const int group : {8, 16}) {
+    for (const std::uint32_t flat : flats) {
+      for (int changed = -1; changed < 2 * group; ++changed) {
+        for (const int bit : {0, 8, 16, 24}) {
+          if (changed < 0 && bit != 0) continue;
+          const int off = static_cast<int>(rng() % 8);
+          const int n = group + group / 2 + static_cast<int>(rng() % (group / 2 + 1));
+          SCOPED_TRACE(::testing::Message() << std::hex << "flat " << flat << std::dec << " group " << group
+                                            << " changed " << changed << " bit " << bit << " offset " << off
+                                            << " count " << n);
+          std::vector<std::uint32_t> top(static_cast<std::size_t>(2 * n + 8), flat), bottom(top.size(), flat);
+          if (changed >= 0) {
+            // Pixel `changed` of the second group: row changed / group, column changed % group.
+            std::vector<std::uint32_t>& row = changed < group ? top : bottom;
+            row[static_cast<std::size_t>(off + group + changed % group)] ^= 1u << bit;
+          }
+          expectRow(top, bottom, off, n);
         }
-        expectRow(top, bottom, off, n);
       }
     }
   }
