@@ -9,6 +9,7 @@
 #include "engine/CMangaLayer.h"
 #include "tests/engine/FakeVector.h"
 #include "tests/view/RichDocument.h"
+#include "tests/view/SampleMapCheck.h"
 #include "tests/view/ViewFixture.h"
 #include "view/internal/SampleMap.h"
 
@@ -55,17 +56,8 @@ TEST(SampleMap, ReadsAsTheCopyItMapsWrites) {
     }
     TSampleMap map;
     MapNearestCopy(copy, src.GetSize(), dst.GetSize(), x, y, w, h, map);
-    ASSERT_EQ(map.columns.size(), static_cast<std::size_t>(dst.GetWidth()));
-    ASSERT_EQ(map.rows.size(), static_cast<std::size_t>(dst.GetHeight()));
-    EXPECT_TRUE(map.monotonic);
-    for (int v = 0; v < dst.GetHeight(); ++v) {
-      for (int u = 0; u < dst.GetWidth(); ++u) {
-        const int c = map.columns[static_cast<std::size_t>(u)], r = map.rows[static_cast<std::size_t>(v)];
-        const bool set = c >= 0 && r >= 0;
-        written += set;
-        ASSERT_EQ(dst.GetPixel(u, v), set ? src.GetPixel(c, r) : before.GetPixel(u, v)) << u << ", " << v;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectMapReadsAsWritten(dst, src, map, [&before](int u, int v) { return before.GetPixel(u, v); }, written));
   }
   EXPECT_GT(written, 100000);
 }

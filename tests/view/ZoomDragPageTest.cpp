@@ -10,6 +10,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "tests/view/RichDocument.h"
+#include "tests/view/SampleMapCheck.h"
 #include "tests/view/ViewFixture.h"
 #include "image/ScaledTileBlt.h"
 #include "view/internal/SampleMap.h"
@@ -49,17 +50,7 @@ TEST(SampleMap, ReadsAsTheScaledDrawItMapsWrites) {
     DrawImageScaled32(copy, dst, dx, dy, dw, dh, src, 0.0, 0.0, src.GetWidth(), src.GetHeight());
     view_internal::TSampleMap map;
     view_internal::MapScaledDraw(src.GetSize(), dst.GetSize(), dx, dy, dw, dh, bias, map);
-    ASSERT_EQ(map.columns.size(), static_cast<std::size_t>(dst.GetWidth()));
-    ASSERT_EQ(map.rows.size(), static_cast<std::size_t>(dst.GetHeight()));
-    EXPECT_TRUE(map.monotonic);
-    for (int v = 0; v < dst.GetHeight(); ++v) {
-      for (int u = 0; u < dst.GetWidth(); ++u) {
-        const int c = map.columns[static_cast<std::size_t>(u)], r = map.rows[static_cast<std::size_t>(v)];
-        const bool set = c >= 0 && r >= 0;
-        written += set;
-        ASSERT_EQ(dst.GetPixel(u, v), set ? src.GetPixel(c, r) : 0u) << u << ", " << v;
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectMapReadsAsWritten(dst, src, map, [](int, int) { return 0u; }, written));
   }
   EXPECT_GT(written, 100000);
 }
