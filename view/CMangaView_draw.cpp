@@ -99,6 +99,7 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
     const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
     CImage32& canvas = *visibleCanvasImage;
     const NRECT all(0, 0, canvas.GetWidth(), canvas.GetHeight());
+    if (!marginRender || emphasis) marginKept_.reset();  // the canvas image is not a plain margin render's
     lastFrameScrolledKept =
         marginRender && !emphasis && ScrollKeptMargin(canvas, ox, oy, fullDetail != 0, refreshMargin == 0);
     if (!lastFrameScrolledKept) {
@@ -107,9 +108,9 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
         ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
                        emphasis);
       }
-      DrawGrid(canvas, all, marginRender);
+      KeepMarginLayers(canvas);
     }
-    if (!marginRender || emphasis) marginKept_.reset();  // the canvas image is not a plain margin render's
+    DrawGrid(canvas, all, marginRender);
     DrawSnapGuides(canvas, all, marginRender);
     const int cw = ToInt(std::ceil(engine_->GetWidth() * info.zoom));
     const int ch = ToInt(std::ceil(engine_->GetHeight() * info.zoom));
