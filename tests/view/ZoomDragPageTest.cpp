@@ -264,6 +264,8 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
         for (const TScroll& s : scrolls) {
           SCOPED_TRACE(::testing::Message() << "scroll " << k);
           for (TView* t : {&p.drag, &p.whole}) t->view.GetInfo().ScrollByRotated(s.dx, s.dy);
+          // Every step renders the margin again: a pixel left unwritten keeps this.
+          p.drag.view.marginBuffer->Fill(0xFF123456);
           p.drag.view.Draw(nullptr, 1, 1, 0);
           p.whole.view.Draw(nullptr, 1, 1, 1);
           EXPECT_FALSE(p.whole.view.lastFrameScrolledKept);
