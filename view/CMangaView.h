@@ -391,15 +391,21 @@ private:
   // A margin render's canvas image from the one the last margin render left,
   // moved, and the parts newly shown composed; false (the render composes it
   // whole) unless reuse and that one is kept and still shows the document
-  // alike. Either way it records what the canvas image is left holding.
+  // alike. Either way it records what the canvas image is left holding; the
+  // grid is painted over it next.
   bool ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDetail, bool reuse);
   struct TKeptMargin {
     double zoom;
     TImageSize size;
     int mapX, mapY;  // the canvas image's corner in the zoomed canvas, negated
     NRECT engineDirty;
+    bool apart;  // the layers are kept in marginLayers_, the canvas image holding the grid over them
   };
   std::optional<TKeptMargin> marginKept_;  // dropped by anything else that writes the canvas image
+  CImage32 marginLayers_;
+  // After a margin render composed its canvas image whole: the layers kept
+  // apart from the grid about to be painted over them, if they are to be.
+  void KeepMarginLayers(const CImage32& canvas);
   bool ComposePage(TComposedPage& page, const NRECT& rect, const TLevelChoice& level, TImageSize size,
                    const std::uint32_t* ground);
   void DropPages();
@@ -450,8 +456,8 @@ public:
   // read; false takes the two steps and sizes it at once (the tests compare
   // both).
   bool sampledFrames = true;
-  bool lastFramePaged = false;
-  bool lastFrameScrolledKept = false;  // the last margin render moved the canvas image it kept  // the un-centred view's last whole frame came from a zoom drag's page
+  bool lastFramePaged = false;  // the un-centred view's last whole frame came from a zoom drag's page
+  bool lastFrameScrolledKept = false;  // the last margin render moved the canvas image it kept
   bool lastFrameSampled = false;  // the last whole frame was sampled so
   // Brings canvasBuffer to the size and pixels the frames since it was last
   // written would have left in it: those that sampled the window without it

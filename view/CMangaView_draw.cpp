@@ -7,6 +7,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "geometry/CShape.h"
+#include "image/Clipping.h"
 #include "view/LevelBlit.h"
 #include "view/RotateBlt.h"
 #include "view/internal/ComposePass.h"
@@ -92,13 +93,26 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
     drawnOriginX = ToInt(std::trunc(info.originX));
     drawnOriginY = ToInt(std::trunc(info.originY));
   }
-  target->Fill(kDeskGrey);
   const int ox = ToInt(std::trunc(info.originX)) + margin, oy = ToInt(std::trunc(info.originY)) + margin;
+  const int cw = ToInt(std::ceil(engine_->GetWidth() * info.zoom));
+  const int ch = ToInt(std::ceil(engine_->GetHeight() * info.zoom));
+  // Desk grey only where the canvas image does not land: the blit below writes the rest.
+  TCopyRect shown{std::min(ox, 0), std::min(oy, 0), cw, ch, ox, oy};
+  if (!canvasVisible || !ClipCopyRect(visibleCanvasImage->GetSize(), target->GetSize(), shown)) {
+    target->Fill(kDeskGrey);
+  } else {
+    const int tw = target->GetWidth(), th = target->GetHeight(), bottom = shown.dy + shown.h;
+    target->FillRect(0, 0, tw, shown.dy, kDeskGrey);
+    target->FillRect(0, bottom, tw, th - bottom, kDeskGrey);
+    target->FillRect(0, shown.dy, shown.dx, shown.h, kDeskGrey);
+    target->FillRect(shown.dx + shown.w, shown.dy, tw - shown.dx - shown.w, shown.h, kDeskGrey);
+  }
 
   if (canvasVisible) {
     const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
     CImage32& canvas = *visibleCanvasImage;
     const NRECT all(0, 0, canvas.GetWidth(), canvas.GetHeight());
+    if (!marginRender || emphasis) marginKept_.reset();  // the canvas image is not a plain margin render's
     lastFrameScrolledKept =
         marginRender && !emphasis && ScrollKeptMargin(canvas, ox, oy, fullDetail != 0, refreshMargin == 0);
     if (!lastFrameScrolledKept) {
@@ -107,12 +121,10 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
         ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
                        emphasis);
       }
-      DrawGrid(canvas, all, marginRender);
+      KeepMarginLayers(canvas);
     }
-    if (!marginRender || emphasis) marginKept_.reset();  // the canvas image is not a plain margin render's
+    DrawGrid(canvas, all, marginRender);
     DrawSnapGuides(canvas, all, marginRender);
-    const int cw = ToInt(std::ceil(engine_->GetWidth() * info.zoom));
-    const int ch = ToInt(std::ceil(engine_->GetHeight() * info.zoom));
     target->BltCopyRect(ox, oy, canvas, std::min(ox, 0), std::min(oy, 0), cw, ch);
     DrawCurveSnapGuide(*target, NRECT(0, 0, target->GetWidth(), target->GetHeight()), marginRender);
 

@@ -92,23 +92,26 @@ bool CMangaView::ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDet
   marginKept_.reset();
   const TLevelChoice level = ChooseLevel(info_->zoom);
   if (level.level < 0 || level.residual != 1.0 || !LayersBlendAlike()) return false;
-  // The grid is laid out from the buffer's place as well as the canvas's: an
-  // image that shows none is one the grid leaves alone.
+  // The grid is laid out from the buffer's place as well as the canvas's, so
+  // it does not move with the layers: under a grid the layers are kept apart
+  // and the grid is painted over their copy afresh.
   gridLines_.clear();
   CollectGridLines(cw, ch, NRECT(0, 0, cw, ch), true, gridLines_);
-  if (!gridLines_.empty()) return false;
-  const TKeptMargin now{info_->zoom, canvas.GetSize(), mapX, mapY, engine_->GetDirtyRect()};
-  marginKept_ = now;  // whether composed here or whole, the canvas image is that of now
+  const bool apart = !gridLines_.empty();
+  const TKeptMargin now{info_->zoom, canvas.GetSize(), mapX, mapY, engine_->GetDirtyRect(), apart};
+  marginKept_ = now;  // whether composed here or whole, the layers kept are those of now
   if (!reuse || !before || before->zoom != now.zoom || !SameSize(before->size, now.size) ||
-      !(before->engineDirty == now.engineDirty)) {
+      !(before->engineDirty == now.engineDirty) || before->apart != apart ||
+      (apart && !SameSize(marginLayers_.GetSize(), now.size))) {
     return false;
   }
+  CImage32& layers = apart ? marginLayers_ : canvas;
   // The 1:1 blits land at whole pixels: the canvas image kept from the last
   // margin render holds, moved, the part both show; the rest is composed as
   // a rectangle call composes its part.
   const int sx = before->mapX - mapX, sy = before->mapY - mapY;  // new pixel (x, y) was (x + sx, y + sy)
   if (std::abs(sx) >= cw || std::abs(sy) >= ch) return false;
-  canvas.BltCopyRect(std::max(-sx, 0), std::max(-sy, 0), canvas, std::max(sx, 0), std::max(sy, 0), cw - std::abs(sx),
+  layers.BltCopyRect(std::max(-sx, 0), std::max(-sy, 0), layers, std::max(sx, 0), std::max(sy, 0), cw - std::abs(sx),
                      ch - std::abs(sy));
   const int x0 = std::max(-sx, 0), x1 = cw - std::max(sx, 0);  // the columns kept
   NRECT exposed[3] = {NRECT(0, 0, x0, ch), NRECT(x1, 0, cw - x1, ch),
@@ -121,9 +124,14 @@ bool CMangaView::ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDet
     }
     ComposeVisible(partialCanvas_, partialGroup_, TTargetInFrame{r.x, r.y, canvas.GetSize()}, ox, oy, fullDetail,
                    false);
-    canvas.BltCopy(r.x, r.y, partialCanvas_);
+    layers.BltCopy(r.x, r.y, partialCanvas_);
   }
+  if (apart) canvas.BltCopy(0, 0, marginLayers_);
   return true;
+}
+
+void CMangaView::KeepMarginLayers(const CImage32& canvas) {
+  if (marginKept_ && marginKept_->apart && !marginLayers_.Copy(canvas)) marginKept_.reset();
 }
 
 bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {

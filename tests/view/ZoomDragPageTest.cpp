@@ -246,7 +246,7 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
       {1300, 1000, 211, 157, kTint, false, 650.0, 500.0, 0, 0, "the selection tint"},
       kCases[2],  // the canvas inside the buffer
   };
-  int kept = 0;
+  int kept = 0, keptUnderGrid = 0;
   for (const TPageCase& c : cases) {
     for (const double zoom : zooms) {
       for (const bool grid : {false, true}) {
@@ -264,10 +264,12 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
         for (const TScroll& s : scrolls) {
           SCOPED_TRACE(::testing::Message() << "scroll " << k);
           for (TView* t : {&p.drag, &p.whole}) t->view.GetInfo().ScrollByRotated(s.dx, s.dy);
+          // Every step renders the margin again: a pixel left unwritten keeps this.
+          p.drag.view.marginBuffer->Fill(0xFF123456);
           p.drag.view.Draw(nullptr, 1, 1, 0);
           p.whole.view.Draw(nullptr, 1, 1, 1);
           EXPECT_FALSE(p.whole.view.lastFrameScrolledKept);
-          kept += p.drag.view.lastFrameScrolledKept;
+          (grid ? keptUnderGrid : kept) += p.drag.view.lastFrameScrolledKept;
           EXPECT_TRUE(zoom != 2.0 || !p.drag.view.lastFrameScrolledKept);
           EXPECT_TRUE((c.document != kGroups && c.document != kTint) || !p.drag.view.lastFrameScrolledKept);
           EXPECT_EQ(Pixels(*p.drag.view.marginBuffer), Pixels(*p.whole.view.marginBuffer));
@@ -286,6 +288,7 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
     }
   }
   EXPECT_GT(kept, 25);
+  EXPECT_GT(keptUnderGrid, 25);  // the grid painted afresh over the layers kept apart
 }
 
 }  // namespace
