@@ -12,6 +12,21 @@ namespace {
 
 constexpr std::uint32_t kUnwritten = 0xFFFFFFFFu;
 
+// Reads a copied line back into out: a place holding unwritten stays -1, any
+// other names its source pixel, numbered from first in the copy's source.
+void ReadAxis(CImage32& dst, bool vertical, int m, std::uint32_t unwritten, std::uint32_t first,
+              std::vector<int>& out, bool& monotonic) {
+  int last = -1;
+  for (int i = 0; i < m; ++i) {
+    const std::uint32_t v = vertical ? *dst.GetPtr(0, i) : *dst.GetPtr(i, 0);
+    if (v == unwritten) continue;
+    const int s = static_cast<int>(v - first);
+    if (s < last) monotonic = false;
+    last = s;
+    out[static_cast<std::size_t>(i)] = s;
+  }
+}
+
 // One axis: a line of n source pixels numbered 0 .. n - 1 copied onto a
 // line of m unwritten pixels along that axis, the other axis one pixel.
 void MapAxis(TSampleCopy copy, bool vertical, int n, int m, int at, int length, std::vector<int>& out,
@@ -34,15 +49,7 @@ void MapAxis(TSampleCopy copy, bool vertical, int n, int m, int at, int length, 
   } else {
     dst.BltCopy(x, y, src);
   }
-  int last = -1;
-  for (int i = 0; i < m; ++i) {
-    const std::uint32_t v = vertical ? *dst.GetPtr(0, i) : *dst.GetPtr(i, 0);
-    if (v == kUnwritten) continue;
-    const int s = static_cast<int>(v);
-    if (s < last) monotonic = false;
-    last = s;
-    out[static_cast<std::size_t>(i)] = s;
-  }
+  ReadAxis(dst, vertical, m, kUnwritten, 0, out, monotonic);
 }
 
 // One axis of the scaled draw: the source line numbered 1 .. n copied by the
@@ -70,15 +77,7 @@ void MapScaledAxis(bool vertical, int n, int m, double at, double length, std::u
   } else {
     DrawImageScaled32(copy, dst, at, 0.0, length, 1.0, src, 0.0, 0.0, static_cast<double>(n), 1.0);
   }
-  int last = -1;
-  for (int i = 0; i < m; ++i) {
-    const std::uint32_t v = vertical ? *dst.GetPtr(0, i) : *dst.GetPtr(i, 0);
-    if (v == 0) continue;
-    const int s = static_cast<int>(v) - 1;
-    if (s < last) monotonic = false;
-    last = s;
-    out[static_cast<std::size_t>(i)] = s;
-  }
+  ReadAxis(dst, vertical, m, 0, 1, out, monotonic);
 }
 
 }  // namespace
