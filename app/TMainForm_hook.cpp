@@ -109,6 +109,7 @@ public:
 
 private:
   bool OnKey(const QKeyEvent& event) {
+    if (event.type() == QEvent::KeyRelease && event.isAutoRepeat()) return false;  // a held key repeats as presses
     const std::uint16_t key = platform_qt::VirtualKeyFromQtKey(event.key(), event.modifiers());
     if (key == 0) return false;
     const bool down = event.type() == QEvent::KeyPress;

@@ -4,6 +4,7 @@
 
 #include "core/ByteAllocation.h"
 #include "core/Compression.h"
+#include "core/ParallelRun.h"
 #include "engine/TileHelpers.h"
 #include "image/NRECT.h"
 
@@ -17,8 +18,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <sched.h>
 
 namespace tesk {
 namespace {
@@ -389,12 +388,7 @@ bool WriteEntries(CPackedRun& out, const TTile& source, const TTileRange& range,
 
 // Cores this process may run on, at most 4: the tiles are compressed on that
 // many threads at once.
-int PackThreads() {
-  cpu_set_t cores;
-  CPU_ZERO(&cores);
-  if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return 1;
-  return std::clamp(CPU_COUNT(&cores), 1, 4);
-}
+int PackThreads() { return std::min(ParallelSlots(), 4); }
 
 // The room a run of entries takes at most, tiles of them to compress: 16
 // bytes an entry but for those, and one entry's largest room more, since each

@@ -81,7 +81,7 @@ const CBltTable& GetBltTable() {
 }
 
 NRECT& GetBltDirtyRect() {
-  static NRECT rect;
+  thread_local NRECT rect;
   return rect;
 }
 

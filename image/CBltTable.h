@@ -78,9 +78,9 @@ private:
 // The global tables, built on first use (thread-safe) and destroyed at exit.
 const CBltTable& GetBltTable();
 
-// The program-wide blit dirty rectangle, empty at start-up: tracked blits
-// clear it when they start and add every row they touch; the caller reads it
-// right after. UI thread only.
+// The blit dirty rectangle, one per thread (a frame's pieces are composed
+// on several), empty at start: tracked blits clear it when they start and
+// add every row they touch; the caller reads it right after, on its thread.
 NRECT& GetBltDirtyRect();
 
 // False for ops 0, 11, 18 and 22, whose result depends on the target even

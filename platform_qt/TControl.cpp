@@ -93,6 +93,9 @@ private:
 
   bool Key(const QKeyEvent& k) {
     TControl& c = control_;
+    // A held key repeats as presses alone, as the windows expect; X sends a
+    // release before each repeated press.
+    if (k.type() == QEvent::KeyRelease && k.isAutoRepeat()) return false;
     const auto& handler = k.type() == QEvent::KeyPress ? c.OnKeyDown : c.OnKeyUp;
     if (!handler) return false;
     std::uint16_t key = VirtualKeyFromQtKey(k.key(), k.modifiers());

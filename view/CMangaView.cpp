@@ -4,6 +4,7 @@
 
 #include "engine/CMangaEngine.h"
 #include "image/Clipping.h"
+#include "view/internal/ScratchImage.h"
 #include "view/internal/ViewShared.h"
 
 #include <algorithm>

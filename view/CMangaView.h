@@ -24,6 +24,9 @@
 #include <vector>
 
 namespace tesk {
+namespace view_internal {
+struct TPieceSlot;
+}
 
 struct TComposePass;
 struct TLevelChoice;
@@ -388,24 +391,26 @@ private:
   // Every layer drawn is a raster layer blended on its own: no group, mask,
   // vector cache, tint, overlay or preview.
   bool LayersBlendAlike() const;
-  // A margin render's canvas image from the one the last margin render left,
-  // moved, and the parts newly shown composed; false (the render composes it
-  // whole) unless reuse and that one is kept and still shows the document
-  // alike. Either way it records what the canvas image is left holding; the
-  // grid is painted over it next.
-  bool ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDetail, bool reuse);
+  // A margin render's frame from the one the last margin render left in the
+  // margin buffer: the part both show moved, the desk left to the caller, the
+  // canvas newly shown composed with its grid in pieces on the worker pool;
+  // false (the render composes whole) unless reuse and that frame is kept
+  // and still shows the document alike. Either way it records what the
+  // buffer is left holding. shown: where the canvas image lands in target.
+  // The canvas image is left as it was: only a whole compose writes it.
+  bool ScrollKeptMargin(CImage32& target, const TCopyRect& shown, int ox, int oy, bool fullDetail, bool reuse);
   struct TKeptMargin {
     double zoom;
-    TImageSize size;
-    int mapX, mapY;  // the canvas image's corner in the zoomed canvas, negated
+    TImageSize buffer;
+    TImageSize canvas;  // the canvas image's size
+    TCopyRect shown;    // the part of it copied into the buffer, and where
+    int ox, oy;         // buffer position of canvas point (0, 0)
     NRECT engineDirty;
-    bool apart;  // the layers are kept in marginLayers_, the canvas image holding the grid over them
+    std::vector<TGridLine> grid;  // painted over the canvas image
   };
-  std::optional<TKeptMargin> marginKept_;  // dropped by anything else that writes the canvas image
-  CImage32 marginLayers_;
-  // After a margin render composed its canvas image whole: the layers kept
-  // apart from the grid about to be painted over them, if they are to be.
-  void KeepMarginLayers(const CImage32& canvas);
+  std::optional<TKeptMargin> marginKept_;  // dropped by anything else that writes the margin buffer
+  // Per worker slot: what a piece of the newly shown canvas is composed in.
+  std::vector<std::unique_ptr<view_internal::TPieceSlot>> marginSlots_;
   bool ComposePage(TComposedPage& page, const NRECT& rect, const TLevelChoice& level, TImageSize size,
                    const std::uint32_t* ground);
   void DropPages();
@@ -457,7 +462,9 @@ public:
   // both).
   bool sampledFrames = true;
   bool lastFramePaged = false;  // the un-centred view's last whole frame came from a zoom drag's page
-  bool lastFrameScrolledKept = false;  // the last margin render moved the canvas image it kept
+  // The part of the margin buffer the last frame moved from the one before;
+  // empty when it composed the canvas whole or was no margin render.
+  NRECT lastFrameKeptRect;
   bool lastFrameSampled = false;  // the last whole frame was sampled so
   // Brings canvasBuffer to the size and pixels the frames since it was last
   // written would have left in it: those that sampled the window without it

@@ -212,6 +212,7 @@ void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool scrolling,
 void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling,
                              bool refreshMargin, bool quick) {
   if (!engine_) return;
+  marginKept_.reset();  // the margin buffer is this renderer's now
   const CMangaViewInfo& info = *info_;
   const auto present = [&] { PresentWithRulers(window); };
   bool whole = x == 0 && y == 0 && w == 0 && h == 0;

@@ -76,7 +76,7 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
   }
   if (!zoomDragFrame_) DropPages();
   lastFramePaged = false;
-  lastFrameScrolledKept = false;
+  lastFrameKeptRect.Clear();
   const CMangaViewInfo& info = *info_;
   const bool marginRender = scrolling != 0;
   int margin = 0;
@@ -96,9 +96,15 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
   const int ox = ToInt(std::trunc(info.originX)) + margin, oy = ToInt(std::trunc(info.originY)) + margin;
   const int cw = ToInt(std::ceil(engine_->GetWidth() * info.zoom));
   const int ch = ToInt(std::ceil(engine_->GetHeight() * info.zoom));
-  // Desk grey only where the canvas image does not land: the blit below writes the rest.
+  // Where the canvas image lands; the desk grey goes only around it.
   TCopyRect shown{std::min(ox, 0), std::min(oy, 0), cw, ch, ox, oy};
-  if (!canvasVisible || !ClipCopyRect(visibleCanvasImage->GetSize(), target->GetSize(), shown)) {
+  const bool canvasShown = canvasVisible && ClipCopyRect(visibleCanvasImage->GetSize(), target->GetSize(), shown);
+  const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
+  // A margin render moves the last one's frame before the desk is laid around the new one.
+  if (!marginRender || emphasis || !canvasShown) marginKept_.reset();
+  const bool kept = marginRender && !emphasis && canvasShown &&
+                    ScrollKeptMargin(*target, shown, ox, oy, fullDetail != 0, refreshMargin == 0);
+  if (!canvasShown) {
     target->Fill(kDeskGrey);
   } else {
     const int tw = target->GetWidth(), th = target->GetHeight(), bottom = shown.dy + shown.h;
@@ -109,28 +115,21 @@ void CMangaView::Draw(platform::TWindowHandle window, int fullDetail, int scroll
   }
 
   if (canvasVisible) {
-    const bool emphasis = emphasisLayer_ >= 0 || (Settings().activeEmphasis && (marginRender || fullDetail == 0));
     CImage32& canvas = *visibleCanvasImage;
     const NRECT all(0, 0, canvas.GetWidth(), canvas.GetHeight());
-    if (!marginRender || emphasis) marginKept_.reset();  // the canvas image is not a plain margin render's
-    lastFrameScrolledKept =
-        marginRender && !emphasis && ScrollKeptMargin(canvas, ox, oy, fullDetail != 0, refreshMargin == 0);
-    if (!lastFrameScrolledKept) {
+    if (!kept) {
       lastFramePaged = zoomDragFrame_ && !emphasis && ComposeVisibleFromPage(canvas, ox, oy);
       if (!lastFramePaged) {
         ComposeVisible(canvas, *visibleLayerImage, TTargetInFrame{0, 0, canvas.GetSize()}, ox, oy, fullDetail != 0,
                        emphasis);
       }
-      KeepMarginLayers(canvas);
+      DrawGrid(canvas, all, marginRender);
+      DrawSnapGuides(canvas, all, marginRender);
+      target->BltCopyRect(ox, oy, canvas, std::min(ox, 0), std::min(oy, 0), cw, ch);
     }
-    DrawGrid(canvas, all, marginRender);
-    DrawSnapGuides(canvas, all, marginRender);
-    target->BltCopyRect(ox, oy, canvas, std::min(ox, 0), std::min(oy, 0), cw, ch);
     DrawCurveSnapGuide(*target, NRECT(0, 0, target->GetWidth(), target->GetHeight()), marginRender);
 
     DrawWindowSpaceHandles(fullDetail != 0);
-  } else {
-    marginKept_.reset();
   }
 
   if (marginRender) {

@@ -107,6 +107,26 @@ void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth,
   columnMemo_.assign(columns_.size(), TMemo{});
 }
 
+bool CGridPainter::PaintsAlike(const CGridPainter& other) const {
+  const auto same = [](const std::vector<TRun>& x, const std::vector<TRun>& y) {
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](const TRun& p, const TRun& q) {
+      return p.pos == q.pos && p.a == q.a && p.b == q.b && p.paint.color == q.paint.color &&
+             p.paint.opacity == q.paint.opacity;
+    });
+  };
+  if (!same(columns_, other.columns_) || !same(rows_, other.rows_)) return false;
+  // A row run is painted after the column runs listed before it, at the
+  // pixels it crosses them: the same count before each keeps every order.
+  const auto before = [](const std::vector<TRun>& columns, std::size_t order) {
+    return std::partition_point(columns.begin(), columns.end(), [&](const TRun& c) { return c.order < order; }) -
+           columns.begin();
+  };
+  for (std::size_t k = 0; k < rows_.size(); ++k) {
+    if (before(columns_, rows_[k].order) != before(other.columns_, other.rows_[k].order)) return false;
+  }
+  return true;
+}
+
 std::uint32_t CGridPainter::TMemo::Paint(std::uint32_t d, const TPaintColor& paint) { return GridPixel(d, paint); }
 
 void CGridPainter::TMemo::BlendRun(std::uint32_t* d, int n, const TPaintColor& paint) {

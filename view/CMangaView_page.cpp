@@ -1,15 +1,18 @@
-// The un-centred renderer's zoom-drag frames from composed pages. Where every
-// layer is blended pixel by pixel onto paper through one nearest-sample map,
-// blending then sampling gives what sampling then blending gives: a frame's
-// canvas is read from the layers composed once at its level.
+// The un-centred renderer's frames from what earlier ones composed. Where
+// every layer is blended pixel by pixel onto paper through one nearest-sample
+// map, blending then sampling gives what sampling then blending gives: a zoom
+// drag's frame is read from the layers composed once at its level, and a
+// margin render at a 1:1 level moves the last one's pixels.
 #include "view/CMangaView.h"
 
+#include "core/ParallelRun.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "view/LevelBlit.h"
 #include "view/internal/ComposePass.h"
 #include "view/internal/SampleMap.h"
+#include "view/internal/ScratchImage.h"
 #include "view/internal/ViewShared.h"
 
 #include <algorithm>
@@ -85,53 +88,82 @@ bool CMangaView::LayersBlendAlike() const {
   return true;
 }
 
-bool CMangaView::ScrollKeptMargin(CImage32& canvas, int ox, int oy, bool fullDetail, bool reuse) {
-  const int mapX = std::min(ox, 0), mapY = std::min(oy, 0);
-  const int cw = canvas.GetWidth(), ch = canvas.GetHeight();
-  const std::optional<TKeptMargin> before = marginKept_;
+bool CMangaView::ScrollKeptMargin(CImage32& target, const TCopyRect& shown, int ox, int oy, bool fullDetail,
+                                  bool reuse) {
+  std::optional<TKeptMargin> before = std::move(marginKept_);
   marginKept_.reset();
   const TLevelChoice level = ChooseLevel(info_->zoom);
   if (level.level < 0 || level.residual != 1.0 || !LayersBlendAlike()) return false;
-  // The grid is laid out from the buffer's place as well as the canvas's, so
-  // it does not move with the layers: under a grid the layers are kept apart
-  // and the grid is painted over their copy afresh.
-  gridLines_.clear();
-  CollectGridLines(cw, ch, NRECT(0, 0, cw, ch), true, gridLines_);
-  const bool apart = !gridLines_.empty();
-  const TKeptMargin now{info_->zoom, canvas.GetSize(), mapX, mapY, engine_->GetDirtyRect(), apart};
-  marginKept_ = now;  // whether composed here or whole, the layers kept are those of now
-  if (!reuse || !before || before->zoom != now.zoom || !SameSize(before->size, now.size) ||
-      !(before->engineDirty == now.engineDirty) || before->apart != apart ||
-      (apart && !SameSize(marginLayers_.GetSize(), now.size))) {
-    return false;
+  const TImageSize canvas = visibleCanvasImage->GetSize();
+  TKeptMargin now{info_->zoom, target.GetSize(), canvas, shown, ox, oy, engine_->GetDirtyRect(), {}};
+  CollectGridLines(canvas.width, canvas.height, NRECT(0, 0, canvas.width, canvas.height), true, now.grid);
+  // Whether the frame is moved here or composed whole, the buffer is left holding now's.
+  const auto keep = [&](bool moved) {
+    marginKept_ = std::move(now);
+    return moved;
+  };
+  if (!reuse || !before || before->zoom != now.zoom || !SameSize(before->buffer, now.buffer) ||
+      !(before->engineDirty == now.engineDirty)) {
+    return keep(false);
   }
-  CImage32& layers = apart ? marginLayers_ : canvas;
-  // The 1:1 blits land at whole pixels: the canvas image kept from the last
-  // margin render holds, moved, the part both show; the rest is composed as
-  // a rectangle call composes its part.
-  const int sx = before->mapX - mapX, sy = before->mapY - mapY;  // new pixel (x, y) was (x + sx, y + sy)
-  if (std::abs(sx) >= cw || std::abs(sy) >= ch) return false;
-  layers.BltCopyRect(std::max(-sx, 0), std::max(-sy, 0), layers, std::max(sx, 0), std::max(sy, 0), cw - std::abs(sx),
-                     ch - std::abs(sy));
-  const int x0 = std::max(-sx, 0), x1 = cw - std::max(sx, 0);  // the columns kept
-  NRECT exposed[3] = {NRECT(0, 0, x0, ch), NRECT(x1, 0, cw - x1, ch),
-                      NRECT(x0, sy > 0 ? ch - sy : 0, x1 - x0, std::abs(sy))};
-  for (const NRECT& r : exposed) {
-    if (r.IsEmpty()) continue;
-    if (!partialCanvas_.Resize(r.width, r.height) || !partialGroup_.Resize(r.width, r.height)) {
-      marginKept_.reset();
-      return false;
-    }
-    ComposeVisible(partialCanvas_, partialGroup_, TTargetInFrame{r.x, r.y, canvas.GetSize()}, ox, oy, fullDetail,
-                   false);
-    layers.BltCopy(r.x, r.y, partialCanvas_);
-  }
-  if (apart) canvas.BltCopy(0, 0, marginLayers_);
-  return true;
-}
+  // The 1:1 blits land at whole pixels: buffer pixel (x, y) shows what
+  // (x - dx, y - dy) showed, wherever both frames show the canvas.
+  const int dx = ox - before->ox, dy = oy - before->oy;
+  const NRECT placed(shown.dx, shown.dy, shown.w, shown.h);
+  const TCopyRect& was = before->shown;
+  NRECT kept;
+  kept.Intersect(placed, NRECT(was.dx + dx, was.dy + dy, was.w, was.h));
+  if (kept.IsEmpty()) return keep(false);
+  // The grid is laid out from the buffer's place as well as the canvas's:
+  // the kept pixels hold the grid of now only if it paints them alike.
+  CGridPainter wasGrid, nowGrid;
+  wasGrid.Prepare(before->grid, before->canvas.width, before->canvas.height, was.dx - was.sx + dx - kept.x,
+                  was.dy - was.sy + dy - kept.y, kept.width, kept.height);
+  nowGrid.Prepare(now.grid, canvas.width, canvas.height, shown.dx - shown.sx - kept.x, shown.dy - shown.sy - kept.y,
+                  kept.width, kept.height);
+  if (!wasGrid.PaintsAlike(nowGrid)) return keep(false);
 
-void CMangaView::KeepMarginLayers(const CImage32& canvas) {
-  if (marginKept_ && marginKept_->apart && !marginLayers_.Copy(canvas)) marginKept_.reset();
+  // The rest of the canvas shown, in pieces small enough for each to stay
+  // in the cache while the layers go over it.
+  constexpr int kPieceColumns = 512, kPieceRows = 64;
+  const int left = placed.x, right = placed.x + placed.width, top = placed.y, bottom = placed.y + placed.height;
+  const int keptRight = kept.x + kept.width, keptBottom = kept.y + kept.height;
+  const NRECT exposed[4] = {NRECT(left, top, right - left, kept.y - top),
+                            NRECT(left, keptBottom, right - left, bottom - keptBottom),
+                            NRECT(left, kept.y, kept.x - left, kept.height),
+                            NRECT(keptRight, kept.y, right - keptRight, kept.height)};
+  std::vector<NRECT> pieces;
+  for (const NRECT& r : exposed) {
+    for (int y = r.y; y < r.y + r.height; y += kPieceRows) {
+      for (int x = r.x; x < r.x + r.width; x += kPieceColumns) {
+        pieces.emplace_back(x, y, std::min(kPieceColumns, r.x + r.width - x), std::min(kPieceRows, r.y + r.height - y));
+      }
+    }
+  }
+  const auto slots = static_cast<std::size_t>(ParallelSlots());
+  while (marginSlots_.size() < slots) marginSlots_.push_back(std::make_unique<view_internal::TPieceSlot>());
+  for (const auto& slot : marginSlots_) {
+    if (!slot->canvas.Reserve(std::size_t{kPieceColumns} * kPieceRows)) return keep(false);
+  }
+
+  target.BltCopyRect(kept.x, kept.y, target, kept.x - dx, kept.y - dy, kept.width, kept.height);
+  // Canvas image pixel (x, y) lands at buffer pixel (x + sx, y + sy).
+  const int sx = shown.dx - shown.sx, sy = shown.dy - shown.sy;
+  RunInParallel(static_cast<int>(pieces.size()), [&](int k, int slot) {
+    const NRECT& r = pieces[static_cast<std::size_t>(k)];
+    view_internal::TPieceSlot& scratch = *marginSlots_[static_cast<std::size_t>(slot)];
+    CImage32& piece = scratch.canvas;
+    piece.Resize(r.width, r.height);
+    ComposeVisible(piece, scratch.group, TTargetInFrame{r.x - sx, r.y - sy, canvas}, ox, oy, fullDetail, false);
+    if (!now.grid.empty()) {
+      CGridPainter grid;
+      grid.Prepare(now.grid, canvas.width, canvas.height, sx - r.x, sy - r.y, r.width, r.height);
+      grid.Paint(piece, 0, r.height);
+    }
+    target.BltCopy(r.x, r.y, piece);
+  });
+  lastFrameKeptRect = kept;
+  return keep(true);
 }
 
 bool CMangaView::ComposeVisibleFromPage(CImage32& canvas, int ox, int oy) {

@@ -38,6 +38,10 @@ public:
   // Rows rowBegin .. rowEnd - 1 of a target of the prepared size.
   void Paint(CImage32& target, int rowBegin, int rowEnd);
   bool IsEmpty() const { return columns_.empty() && rows_.empty(); }
+  // Whether painting leaves every target pixel as other's painting leaves
+  // it, whatever the pixels were: the same runs, met in the same order at
+  // each pixel. Both prepared for targets of one size.
+  bool PaintsAlike(const CGridPainter& other) const;
 
 private:
   // A run's last input and its blend: a line over paper or one colour

@@ -35,8 +35,8 @@ void SendMouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at,
   QApplication::sendEvent(w, &event);
 }
 
-void SendKey(QWidget* w, QEvent::Type type, int key, const QString& text = {}) {
-  QKeyEvent event(type, key, Qt::NoModifier, text);
+void SendKey(QWidget* w, QEvent::Type type, int key, const QString& text = {}, bool autoRepeat = false) {
+  QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
   QApplication::sendEvent(w, &event);
 }
 
@@ -123,8 +123,12 @@ TEST_F(TControlTest, KeysArriveAsVirtualKeysAndAZeroedKeyIsKeptFromTheControl) {
   SendKey(edit.Client(), QEvent::KeyRelease, Qt::Key_A, "a");
   SendKey(edit.Client(), QEvent::KeyPress, Qt::Key_B, "b");
   SendKey(edit.Client(), QEvent::KeyPress, Qt::Key_F1);
-  EXPECT_EQ(downs, (std::vector<std::uint16_t>{0x41, 0x42, 0x70}));
-  EXPECT_EQ(ups, (std::vector<std::uint16_t>{0x41}));
+  // Held, F1 repeats: X sends a release before each repeated press; the control sees the presses alone.
+  SendKey(edit.Client(), QEvent::KeyRelease, Qt::Key_F1, {}, true);
+  SendKey(edit.Client(), QEvent::KeyPress, Qt::Key_F1, {}, true);
+  SendKey(edit.Client(), QEvent::KeyRelease, Qt::Key_F1);
+  EXPECT_EQ(downs, (std::vector<std::uint16_t>{0x41, 0x42, 0x70, 0x70}));
+  EXPECT_EQ(ups, (std::vector<std::uint16_t>{0x41, 0x70}));
   EXPECT_EQ(edit.GetText(), "b");
 }
 

@@ -504,6 +504,22 @@ class Session:
         """A screenshot, opened with Pillow (RGB)."""
         return Image.open(self.screenshot(label, into)).convert("RGB")
 
+    def settled_screen(self, program, label, box=None):
+        """The screen (or its box, (x0, y0, x1, y1)) once the program has
+        handled every input event sent before and two screenshots in a row
+        agree: the frame its last input left, not one drawn later."""
+        last = {}
+
+        def look():
+            program.dump()
+            last["path"] = self.screenshot(label, last.get("path"))  # one file for all the polls
+            image = Image.open(last["path"]).convert("RGB")
+            image = image.crop(box) if box else image
+            same = last.get("image") is not None and image.tobytes() == last["image"].tobytes()
+            last["image"] = image
+            return image if same else None
+        return self.wait(look, f"the screen to settle ({label})", interval=0.3)
+
     def x_title(self, wid):
         """A window's title as the X server holds it (_NET_WM_NAME, UTF-8), or None."""
         out = self.x("xprop", "-id", str(wid), "-notype", "_NET_WM_NAME", check=False)

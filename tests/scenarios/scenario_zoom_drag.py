@@ -34,17 +34,8 @@ def dark_pixels(image):
 
 
 def settled_view(s, app, label):
-    """The view's pixels once two screenshots in a row agree."""
-    box = canvas_rect(app)
-    last = {}
-
-    def look():
-        app.dump()  # the program has handled every input event sent before
-        image = s.screen(label).crop(box)
-        same = last.get("image") is not None and image.tobytes() == last["image"].tobytes()
-        last["image"] = image
-        return image if same else None
-    return s.wait(look, f"the view to settle ({label})", interval=0.3)
+    """The view's pixels once the program has handled its input and two screenshots in a row agree."""
+    return s.settled_screen(app, label, canvas_rect(app))
 
 
 def zoom_drag(s, app, display):

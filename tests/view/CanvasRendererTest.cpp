@@ -184,6 +184,7 @@ TEST(CanvasRenderer, TheMarginRenderIsReusedBelow256Pixels) {
   t.view.Draw(nullptr, 1, 1, 1);  // the drag begins: a margin render
   Paint32(*layer, 0, 0, 1000, 1000, 0xFF00FF00);
   Rebuild(*layer);
+  t.view.Invalidate(1, 0, -1);  // as an edit's command does; no margin render is kept past it
   t.view.GetInfo().Scroll(-255, 0);
   t.view.Draw(nullptr, 1, 1, 0);
   EXPECT_EQ(t.view.backBuffer->GetPixel(100, 100), kWhite) << "255 pixels only shift the margin render";

@@ -335,5 +335,62 @@ TEST(Grid, TheRowPassPaintsAsTheLinePaintersInTheirOrder) {
   }
 }
 
+
+// Whether two prepared painters paint alike, against what they paint over
+// seeded pictures: each row says which fault it catches.
+TEST(Grid, PaintersTellWhetherTheyPaintAlike) {
+  constexpr std::uint32_t kLine = 0xFF0000FFu;
+  constexpr int kW = 40, kH = 30;
+  const std::vector<TGridLine> base = {{true, 5, 0, 29, kLine, 0x20},
+                                       {false, 7, 0, 39, kLine, 0x40},
+                                       {true, 20, 3, 25, kWhite, 0x30},
+                                       {false, 12, 39, 0, kLine, 0x20}};
+  // The base laid out for an image 3 pixels wider whose pixel x is the base's x - 3.
+  std::vector<TGridLine> wider = base;
+  for (TGridLine& l : wider) {
+    if (l.vertical) {
+      l.pos += 3;
+    } else {
+      l.from += 3;
+      l.to += 3;
+    }
+  }
+  std::vector<TGridLine> moved = base, faded = base, reordered = base, more = base;
+  moved[2].pos = 21;
+  faded[1].opacity = 0x41;
+  std::swap(reordered[0], reordered[1]);  // the row now painted before the column it crosses
+  more.push_back(TGridLine{true, kW + 2, 0, 29, kLine, 0x80});  // outside the image
+  struct TCase {
+    const char* what;
+    const std::vector<TGridLine>& lines;
+    int sourceWidth, offsetX;
+    bool alike;
+  };
+  const TCase cases[] = {
+      {"the same lines", base, kW, 0, true},
+      {"the same lines placed for another image", wider, kW + 3, -3, true},
+      {"a column a pixel over", moved, kW, 0, false},
+      {"another opacity", faded, kW, 0, false},
+      {"a crossing painted in the other order", reordered, kW, 0, false},
+      {"a line more outside the image", more, kW, 0, true},
+  };
+  std::mt19937 rng(5);
+  const CImage32 picture = SeededPicture(rng, kW, kH);
+  CGridPainter reference;
+  reference.Prepare(base, kW, kH, 0, 0, kW, kH);
+  CImage32 expected(picture);
+  reference.Paint(expected, 0, kH);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CGridPainter painter;
+    painter.Prepare(c.lines, c.sourceWidth, kH, c.offsetX, 0, kW, kH);
+    EXPECT_EQ(painter.PaintsAlike(reference), c.alike);
+    EXPECT_EQ(reference.PaintsAlike(painter), c.alike);
+    CImage32 painted(picture);
+    painter.Paint(painted, 0, kH);
+    EXPECT_EQ(testing_view::Pixels(painted) == testing_view::Pixels(expected), c.alike);
+  }
+}
+
 }  // namespace
 }  // namespace tesk

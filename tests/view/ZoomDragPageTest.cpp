@@ -135,19 +135,22 @@ void BuildDocument(TView& t, const TPageCase& c, std::uint32_t seed) {
   t.system.view.selectDisplay = 3;
 }
 
+// The case's document in the case's window at zoom 1, drawn.
+void PrepareView(TView& t, const TPageCase& c) {
+  BuildDocument(t, c, static_cast<std::uint32_t>(c.docW * 131 + c.windowH));
+  t.view.SetClientSize(c.windowW, c.windowH);
+  t.view.GetInfo().SetZoom(1.0);
+  t.view.ScrollToCanvasPoint(c.cx, c.cy);
+  t.view.Invalidate(1, 0, -1);
+  t.view.Draw(nullptr, 1, 0, 0);
+}
+
 // Two views of one document, one stepping as a zoom drag does, one drawing
 // the same steps whole.
 struct TPagePair {
   TView drag, whole;
   explicit TPagePair(const TPageCase& c) : drag(c.docW, c.docH, false), whole(c.docW, c.docH, false) {
-    for (TView* t : {&drag, &whole}) {
-      BuildDocument(*t, c, static_cast<std::uint32_t>(c.docW * 131 + c.windowH));
-      t->view.SetClientSize(c.windowW, c.windowH);
-      t->view.GetInfo().SetZoom(1.0);
-      t->view.ScrollToCanvasPoint(c.cx, c.cy);
-      t->view.Invalidate(1, 0, -1);
-      t->view.Draw(nullptr, 1, 0, 0);
-    }
+    for (TView* t : {&drag, &whole}) PrepareView(*t, c);
   }
   void Step(const TPageCase& c, bool in) {
     drag.view.ZoomDragStep(nullptr, c.pressX, c.pressY, in);
@@ -226,9 +229,48 @@ TEST(ZoomDragPage, FramesMatchTheWholeDraw) {
   EXPECT_GT(pagedBelowOne, 5);
 }
 
-// Hand scrolls past the margin: the margin render that moves the canvas image
-// kept from the last one against the one composed whole, at zooms whose
-// blits are 1:1 (1, 1/2) and one that is scaled, with the grid shown.
+// Views of one document for hand scrolls past the margin: one whose margin
+// renders move the frame kept from the last one, a probe doing the same
+// whose buffer is poisoned but where the first one's render moved pixels
+// from (so a pixel the render should write and leaves shows), and one
+// composing every frame whole.
+struct TMarginTrio {
+  TView drag, probe, whole;
+  explicit TMarginTrio(const TPageCase& c)
+      : drag(c.docW, c.docH, false), probe(c.docW, c.docH, false), whole(c.docW, c.docH, false) {
+    for (TView* t : {&drag, &probe, &whole}) PrepareView(*t, c);
+  }
+  std::vector<TView*> All() { return {&drag, &probe, &whole}; }
+  // One margin render each, compared; true when the frame was moved.
+  bool Render() {
+    const int x0 = drag.view.drawnOriginX, y0 = drag.view.drawnOriginY;
+    drag.view.Draw(nullptr, 1, 1, 0);
+    const NRECT kept = drag.view.lastFrameKeptRect;
+    // What the kept part was moved from: the render reads nothing else.
+    const NRECT from(kept.x - (drag.view.drawnOriginX - x0), kept.y - (drag.view.drawnOriginY - y0), kept.width,
+                     kept.height);
+    CImage32& buffer = *probe.view.marginBuffer;
+    for (int y = 0; y < buffer.GetHeight(); ++y) {
+      std::uint32_t* row = buffer.GetPtr(0, y);
+      for (int x = 0; x < buffer.GetWidth(); ++x) {
+        if (!from.Contains(x, y)) row[x] = 0xFF123456;
+      }
+    }
+    probe.view.Draw(nullptr, 1, 1, 0);
+    whole.view.Draw(nullptr, 1, 1, 1);
+    EXPECT_TRUE(whole.view.lastFrameKeptRect.IsEmpty());
+    EXPECT_TRUE(probe.view.lastFrameKeptRect == kept);
+    const std::vector<std::uint32_t> expected = Pixels(*whole.view.marginBuffer);
+    EXPECT_EQ(Pixels(*drag.view.marginBuffer), expected);
+    EXPECT_EQ(Pixels(*probe.view.marginBuffer), expected);
+    EXPECT_EQ(Pixels(*drag.view.backBuffer), Pixels(*whole.view.backBuffer));
+    return !kept.IsEmpty();
+  }
+};
+
+// Hand scrolls past the margin: the margin render that moves the frame kept
+// from the last one against the one composed whole, at zooms whose blits are
+// 1:1 (1, 1/2) and one that is scaled, with and without the grid.
 TEST(KeptMargin, ScrollsMatchTheWholeRender) {
   struct TScroll {
     double dx, dy;
@@ -251,8 +293,8 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
     for (const double zoom : zooms) {
       for (const bool grid : {false, true}) {
         SCOPED_TRACE(::testing::Message() << c.what << ", zoom " << zoom << (grid ? ", grid" : ""));
-        TPagePair p(c);
-        for (TView* t : {&p.drag, &p.whole}) {
+        TMarginTrio p(c);
+        for (TView* t : p.All()) {
           t->system.grid.show = grid;
           t->system.grid.zoomGrid = grid;
           if (grid) t->system.grid.SetPixel(7, 5);
@@ -263,20 +305,14 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
         int k = 0;
         for (const TScroll& s : scrolls) {
           SCOPED_TRACE(::testing::Message() << "scroll " << k);
-          for (TView* t : {&p.drag, &p.whole}) t->view.GetInfo().ScrollByRotated(s.dx, s.dy);
-          // Every step renders the margin again: a pixel left unwritten keeps this.
-          p.drag.view.marginBuffer->Fill(0xFF123456);
-          p.drag.view.Draw(nullptr, 1, 1, 0);
-          p.whole.view.Draw(nullptr, 1, 1, 1);
-          EXPECT_FALSE(p.whole.view.lastFrameScrolledKept);
-          (grid ? keptUnderGrid : kept) += p.drag.view.lastFrameScrolledKept;
-          EXPECT_TRUE(zoom != 2.0 || !p.drag.view.lastFrameScrolledKept);
-          EXPECT_TRUE((c.document != kGroups && c.document != kTint) || !p.drag.view.lastFrameScrolledKept);
-          EXPECT_EQ(Pixels(*p.drag.view.marginBuffer), Pixels(*p.whole.view.marginBuffer));
-          EXPECT_EQ(Pixels(*p.drag.view.backBuffer), Pixels(*p.whole.view.backBuffer));
+          for (TView* t : p.All()) t->view.GetInfo().ScrollByRotated(s.dx, s.dy);
+          const bool moved = p.Render();
+          (grid ? keptUnderGrid : kept) += moved;
+          EXPECT_TRUE(zoom != 2.0 || !moved);
+          EXPECT_TRUE((c.document != kGroups && c.document != kTint) || !moved);
           // A layer hidden, as its command redraws it: the next render composes whole.
           if (k == 3) {
-            for (TView* t : {&p.drag, &p.whole}) {
+            for (TView* t : p.All()) {
               t->engine.GetLayer(0)->prop.visible = false;
               t->view.Invalidate(1, 0, -1);
               t->view.Draw(nullptr, 1, 0, 0);
@@ -288,7 +324,29 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
     }
   }
   EXPECT_GT(kept, 25);
-  EXPECT_GT(keptUnderGrid, 25);  // the grid painted afresh over the layers kept apart
+  EXPECT_GT(keptUnderGrid, 25);  // the grid painted over the newly shown pieces
+}
+
+// The grid laid out anew while the layers stay (the margin setting turned
+// off between two renders, with nothing invalidated): the kept pixels hold
+// lines where the grid no longer has them, so the render composes whole.
+TEST(KeptMargin, AGridLaidOutAnewIsNotMoved) {
+  const TPageCase c{1401, 1203, 190, 141, kPageable, false, 700.0, 600.0, 0, 0, "paper"};
+  TMarginTrio p(c);
+  for (TView* t : p.All()) {
+    t->system.grid.show = true;
+    t->system.grid.SetPixel(7, 5);
+    t->view.Draw(nullptr, 1, 1, 1);
+    t->view.GetInfo().ScrollByRotated(300, 20);
+  }
+  ASSERT_TRUE(p.Render()) << "a plain scroll moves the frame";
+  for (TView* t : p.All()) {
+    t->system.view.scrollMargin = false;
+    t->view.GetInfo().ScrollByRotated(-300, -20);
+  }
+  EXPECT_FALSE(p.Render());
+  for (TView* t : p.All()) t->view.GetInfo().ScrollByRotated(300, 20);
+  EXPECT_TRUE(p.Render()) << "the grid laid out alike again";
 }
 
 }  // namespace
