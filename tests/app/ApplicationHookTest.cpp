@@ -372,6 +372,22 @@ TEST_F(HookTest, AnAltReleaseFromTheToolkitIsTakenBeforeAnyWidgetSeesIt) {
   EXPECT_EQ(releases, 1) << "once, by the hook; the document's own key handler never saw it";
 }
 
+TEST_F(HookTest, AHeldKeysRepeatedReleasesAreNoReleases) {
+  Open();
+  int releases = 0;
+  form_->DocumentSeams.keyUp = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t) {
+    ++releases;
+    return 0u;
+  };
+  QWindow* window = form_->Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  for (const Qt::Key key : {Qt::Key_Alt, Qt::Key_Space}) {
+    QKeyEvent repeated(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(window, &repeated);
+  }
+  EXPECT_EQ(releases, 0);
+}
+
 TEST_F(HookTest, ForwardedKeysReachTheDocumentAndRunTheShortcuts) {
   std::vector<std::string> calls;
   form_->DocumentSeams.keyDown = [&](CMangaEvent&, platform::TWindowHandle, std::uint16_t key) {

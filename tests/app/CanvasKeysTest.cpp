@@ -133,6 +133,35 @@ TEST_F(CanvasKeysTest, SpaceAndADragScrollTheView) {
   EXPECT_NE(Pixels(*child), before);
 }
 
+// Held, Space repeats: X sends a release before each repeated press. The
+// hand mode and its drag go on through them, as for a key held still.
+TEST_F(CanvasKeysTest, AHeldSpacesRepeatsKeepTheHandDrag) {
+  TMDIChild* child = OpenPage();
+  ASSERT_NE(child, nullptr);
+  Press(*child, Qt::Key_Space, vk::kSpace);
+  const QPoint from = WindowOf(*child, 40.0, 50.0);
+  const CVector2<double> grabbed = CanvasOf(*child, from);
+  QWidget* client = child->Client();
+  Mouse(client, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  QPoint at = from;
+  for (int k = 1; k <= 4; ++k) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(client, &release);
+    EXPECT_EQ(child->Event.keyMode, kKeyModeHandScroll) << "repeat " << k;
+    EXPECT_EQ(child->Event.handScroll, 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(client, &press);
+    at += QPoint(9, 4);
+    Mouse(client, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+  }
+  Mouse(client, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  const CVector2<double> under = CanvasOf(*child, at);
+  EXPECT_NEAR(under.x, grabbed.x, 1e-9) << "the canvas followed the pointer";
+  EXPECT_NEAR(under.y, grabbed.y, 1e-9);
+  Release(*child, Qt::Key_Space, vk::kSpace);
+  EXPECT_EQ(child->Event.keyMode, kKeyModeNone) << "the real release ends the mode";
+}
+
 TEST_F(CanvasKeysTest, CtrlSpaceClickZoomsInAtThePointer) {
   TMDIChild* child = OpenPage();
   ASSERT_NE(child, nullptr);
