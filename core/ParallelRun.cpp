@@ -36,16 +36,15 @@ public:
   int Slots() const { return slots_; }
 
   void Run(int count, const std::function<void(int, int)>& task) {
+    const auto alone = [&] {
+      for (int k = 0; k < count; ++k) task(k, 0);
+    };
     if (count <= 0) return;
     // One run at a time; a child of fork has none of the workers.
-    if (count == 1 || slots_ == 1 || busy_.exchange(true)) {
-      for (int k = 0; k < count; ++k) task(k, 0);
-      return;
-    }
+    if (count == 1 || slots_ == 1 || busy_.exchange(true)) return alone();
     if (!Started() || getpid() != pid_) {
       busy_ = false;
-      for (int k = 0; k < count; ++k) task(k, 0);
-      return;
+      return alone();
     }
     {
       std::lock_guard<std::mutex> lock(mutex_);

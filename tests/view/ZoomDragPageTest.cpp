@@ -279,7 +279,7 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
   const TScroll scrolls[] = {{300, 0},   {-300, 0}, {-20, 270}, {20, -270}, {280, 290},
                              {-280, -290}, {-300, 5}, {300, -5},  {900, 0},   {-900, 0}};
   const double zooms[] = {1.0, 0.5, 2.0};
-  // Canvases larger than the margin buffer, which keeps its canvas image's size.
+  // Canvases larger than the margin buffer, and one that lies inside it.
   const TPageCase cases[] = {
       {1500, 1100, 203, 149, kPageable, true, 700.0, 500.0, 0, 0, "checkerboard"},
       {1401, 1203, 190, 141, kOffsets, false, 800.0, 650.0, 0, 0, "offset layers"},
