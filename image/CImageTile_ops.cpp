@@ -10,6 +10,9 @@
 #include "image/kernels/RowKernels.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 namespace tesk {
 namespace internal {
@@ -25,10 +28,22 @@ bool TileSegmentPathEnabled() { return g_segmentPath; }
 
 namespace {
 
-// Tiled source rows onto a plain destination: read the source span into the
-// source's row buffer and run the kernel straight into the destination row;
-// where absent tiles may be skipped, run it on each present tile's segment
-// of the span straight from the tile.
+// A source row's room of this thread, of the source's row buffer's size:
+// blits from one source onto plain images may run on several threads at
+// once (a frame composed in pieces), so they do not share the source's own.
+template <class TSrc>
+internal::RowWord<TSrc>* ThreadRowOf(const TSrc& src, std::span<std::uint8_t>* bytes) {
+  thread_local std::vector<std::uint32_t> words;
+  const std::size_t size = src.GetRowBuffer().size();
+  if (words.size() * sizeof(std::uint32_t) < size) words.resize((size + 3) / 4);
+  *bytes = {reinterpret_cast<std::uint8_t*>(words.data()), size};
+  return reinterpret_cast<internal::RowWord<TSrc>*>(words.data());
+}
+
+// Tiled source rows onto a plain destination: read the source span into a
+// row buffer and run the kernel straight into the destination row; where
+// absent tiles may be skipped, run it on each present tile's segment of the
+// span straight from the tile.
 // TDepth is the tiled type of the destination's depth (for the skip probe);
 // row(y) gives the destination's row y.
 template <class TDepth, class TSrc, class Row, class Kernel>
@@ -41,6 +56,8 @@ bool BlitRowsToPlain(std::int8_t op, bool dstHasPixels, TImageSize dstSize, Row 
   auto probe = [&](const internal::RowWord<TSrc>* s, internal::RowWord<TDepth>* d, int n) { kernel(s, 0, d, 0, n); };
   const bool skip = internal::SkipsEmptySourceRows<TDepth, TSrc>(op, probe);
   const bool segments = skip && internal::TileSegmentPathEnabled();
+  std::span<std::uint8_t> buffer;
+  internal::RowWord<TSrc>* const words = segments ? nullptr : ThreadRowOf(src, &buffer);
   constexpr int kEdge = TSrc::kEdge;
   for (int i = 0; i < r.h; ++i) {
     const int y = r.sy + i;
@@ -54,8 +71,8 @@ bool BlitRowsToPlain(std::int8_t op, bool dstHasPixels, TImageSize dstSize, Row 
         kernel(tile->GetPtr(0, y - ty * kEdge), a - tx * kEdge, row(r.dy + i), r.dx + (a - r.sx), b - a);
       }
     } else {
-      src.GetRow(src.GetRowBuffer(), r.sx, y, r.w);
-      kernel(internal::RowOf(src), r.sx, row(r.dy + i), r.dx, r.w);
+      src.GetRow(buffer, r.sx, y, r.w);
+      kernel(words, r.sx, row(r.dy + i), r.dx, r.w);
     }
     GetBltDirtyRect().AddPoint(r.dx, r.dy + i);
     GetBltDirtyRect().AddPoint(r.dx + r.w + 1, r.dy + i);

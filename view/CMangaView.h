@@ -391,6 +391,10 @@ private:
   // Every layer drawn is a raster layer blended on its own: no group, mask,
   // vector cache, tint, overlay or preview.
   bool LayersBlendAlike() const;
+  // Every pass lands at whole pixels that move with the canvas when the view
+  // scrolls at a 1:1 level: no preview, floating pixels, vector cache or
+  // overlay image (placed at a fraction, truncated).
+  bool ComposesAlikeWhenMoved() const;
   // A margin render's frame from the one the last margin render left in the
   // margin buffer: the part both show moved, the desk left to the caller, the
   // canvas newly shown composed with its grid in pieces on the worker pool;

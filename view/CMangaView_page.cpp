@@ -88,12 +88,21 @@ bool CMangaView::LayersBlendAlike() const {
   return true;
 }
 
+bool CMangaView::ComposesAlikeWhenMoved() const {
+  if (previewActive || transformActive || moveActive || engine_->GetOverlayCount() > 0) return false;
+  for (int i = 0; i < engine_->GetLayerCount(); ++i) {
+    const CMangaLayer* layer = engine_->GetLayer(i);
+    if (layer && layer->prop.visible && !layer->IsRaster()) return false;
+  }
+  return true;
+}
+
 bool CMangaView::ScrollKeptMargin(CImage32& target, const TCopyRect& shown, int ox, int oy, bool fullDetail,
                                   bool reuse) {
   std::optional<TKeptMargin> before = std::move(marginKept_);
   marginKept_.reset();
   const TLevelChoice level = ChooseLevel(info_->zoom);
-  if (level.level < 0 || level.residual != 1.0 || !LayersBlendAlike()) return false;
+  if (level.level < 0 || level.residual != 1.0 || !ComposesAlikeWhenMoved()) return false;
   const TImageSize canvas = visibleCanvasImage->GetSize();
   TKeptMargin now{info_->zoom, target.GetSize(), canvas, shown, ox, oy, engine_->GetDirtyRect(), {}};
   CollectGridLines(canvas.width, canvas.height, NRECT(0, 0, canvas.width, canvas.height), true, now.grid);
@@ -143,7 +152,8 @@ bool CMangaView::ScrollKeptMargin(CImage32& target, const TCopyRect& shown, int 
   const auto slots = static_cast<std::size_t>(ParallelSlots());
   while (marginSlots_.size() < slots) marginSlots_.push_back(std::make_unique<view_internal::TPieceSlot>());
   for (const auto& slot : marginSlots_) {
-    if (!slot->canvas.Reserve(std::size_t{kPieceColumns} * kPieceRows)) return keep(false);
+    const std::size_t room = std::size_t{kPieceColumns} * kPieceRows;
+    if (!slot->canvas.Reserve(room) || !slot->group.Reserve(room)) return keep(false);
   }
 
   target.BltCopyRect(kept.x, kept.y, target, kept.x - dx, kept.y - dy, kept.width, kept.height);
@@ -154,6 +164,7 @@ bool CMangaView::ScrollKeptMargin(CImage32& target, const TCopyRect& shown, int 
     view_internal::TPieceSlot& scratch = *marginSlots_[static_cast<std::size_t>(slot)];
     CImage32& piece = scratch.canvas;
     piece.Resize(r.width, r.height);
+    scratch.group.Resize(r.width, r.height);
     ComposeVisible(piece, scratch.group, TTargetInFrame{r.x - sx, r.y - sy, canvas}, ox, oy, fullDetail, false);
     if (!now.grid.empty()) {
       CGridPainter grid;

@@ -9,6 +9,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/COverlayImage.h"
 #include "tests/view/RichDocument.h"
 #include "tests/view/SampleMapCheck.h"
 #include "tests/view/ViewFixture.h"
@@ -87,6 +88,8 @@ enum TDocument {
   kSizes,     // some layers of their own sizes: 1:1 frames only
   kGroups,    // clipping groups and masks: no page
   kTint,      // a selection tint over pageable layers: no page
+  kOverlay,   // an overlay image over pageable layers: no page, no margin render moved
+  kVector,    // a visible vector layer over pageable layers: the same
 };
 
 struct TPageCase {
@@ -124,6 +127,17 @@ void BuildDocument(TView& t, const TPageCase& c, std::uint32_t seed) {
     layer->prop.visible = i != 4;
     if (i == 3) layer->SetHalftone(1, 60, true);
     Rebuild(*layer);
+  }
+  if (c.document == kOverlay) {
+    CImage32 image(40, 30);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) image.SetPixel(x, y, 0x80000000u | static_cast<std::uint32_t>(rng()));
+    COverlayImage* overlay = t.engine.AddOverlayFromImage(image);
+    ASSERT_NE(overlay, nullptr);
+    overlay->SetPosition(static_cast<int>(c.cx) + 37, static_cast<int>(c.cy) - 21);
+  }
+  if (c.document == kVector) {
+    ASSERT_NE(testing::AddTestLayer(t.engine, kLayerKindVector, c.docW, c.docH), nullptr);
   }
   if (c.document != kTint) return;
   CMangaSelect* selection = t.engine.GetSelection();
@@ -284,11 +298,13 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
       {1500, 1100, 203, 149, kPageable, true, 700.0, 500.0, 0, 0, "checkerboard"},
       {1401, 1203, 190, 141, kOffsets, false, 800.0, 650.0, 0, 0, "offset layers"},
       {1401, 1203, 190, 141, kSizes, true, 600.0, 550.0, 0, 0, "layers of their own sizes"},
-      {1300, 1000, 211, 157, kGroups, true, 650.0, 500.0, 0, 0, "groups and masks"},
+      {1300, 1000, 211, 157, kGroups, true, 150.0, 100.0, 0, 0, "groups and masks"},
       {1300, 1000, 211, 157, kTint, false, 650.0, 500.0, 0, 0, "the selection tint"},
+      {1300, 1000, 211, 157, kOverlay, false, 650.0, 500.0, 0, 0, "an overlay image"},
+      {1300, 1000, 211, 157, kVector, true, 650.0, 500.0, 0, 0, "a vector layer"},
       kCases[2],  // the canvas inside the buffer
   };
-  int kept = 0, keptUnderGrid = 0;
+  int kept = 0, keptUnderGrid = 0, keptGroups = 0, keptTint = 0;
   for (const TPageCase& c : cases) {
     for (const double zoom : zooms) {
       for (const bool grid : {false, true}) {
@@ -309,7 +325,9 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
           const bool moved = p.Render();
           (grid ? keptUnderGrid : kept) += moved;
           EXPECT_TRUE(zoom != 2.0 || !moved);
-          EXPECT_TRUE((c.document != kGroups && c.document != kTint) || !moved);
+          EXPECT_TRUE((c.document != kOverlay && c.document != kVector) || !moved);
+          keptGroups += moved && c.document == kGroups;
+          keptTint += moved && c.document == kTint;
           // A layer hidden, as its command redraws it: the next render composes whole.
           if (k == 3) {
             for (TView* t : p.All()) {
@@ -325,6 +343,8 @@ TEST(KeptMargin, ScrollsMatchTheWholeRender) {
   }
   EXPECT_GT(kept, 25);
   EXPECT_GT(keptUnderGrid, 25);  // the grid painted over the newly shown pieces
+  EXPECT_GT(keptGroups, 10);
+  EXPECT_GT(keptTint, 10);
 }
 
 // The grid laid out anew while the layers stay (the margin setting turned

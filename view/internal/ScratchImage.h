@@ -15,11 +15,12 @@ class CScratchImage32 : public CImage32 {
 public:
   CScratchImage32() : CImage32(TNoPixels{}) {}
 
-  // Room for capacity pixels; false when memory is short (the image keeps
-  // what it had). Allocates: the thread the test hook watches only.
+  // Room for capacity pixels, zero at first; false when memory is short
+  // (the image keeps what it had). Allocates: the thread the test hook
+  // watches only.
   bool Reserve(std::size_t capacity) {
     if (capacity <= capacity_) return true;
-    TBlock<std::uint32_t> block = AllocateArray<std::uint32_t>(capacity, false);
+    TBlock<std::uint32_t> block = AllocateArray<std::uint32_t>(capacity, true);
     if (!block) return false;
     AttachPixels(nullptr);
     ClearSize();
@@ -46,7 +47,7 @@ private:
 // What one thread composes a piece of a frame in.
 struct TPieceSlot {
   CScratchImage32 canvas;
-  CImage32 group;  // a pass without group layers leaves it alone
+  CScratchImage32 group;  // the pass clears it where a group begins
 };
 
 }  // namespace tesk::view_internal
