@@ -328,8 +328,11 @@ class Program:
 class Session:
     """One scenario: its scratch folder, its X server and the programs it started."""
 
-    def __init__(self, name, program, scratch):
+    def __init__(self, name, program, scratch, screen=SCREEN, window_manager=False):
         self.name = name
+        self.screen_size = tuple(screen)
+        self.window_manager = window_manager
+        self.wm = None
         self.program = os.path.abspath(program)
         self.scratch = os.path.abspath(scratch)
         self.docs = os.path.join(self.scratch, "docs")
@@ -353,6 +356,8 @@ class Session:
         self.runtime = tempfile.mkdtemp(prefix="kwsc-")
         try:
             self._start_x()
+            if self.window_manager:
+                self._start_window_manager()
         except BaseException:
             self.__exit__(None, None, None)  # __exit__ does not run when __enter__ fails
             raise
@@ -381,6 +386,13 @@ class Session:
                 elif not p.checked and kind is None:
                     p.check_exit()  # a program that ended unchecked must have ended cleanly
         finally:
+            if self.wm is not None:
+                self.wm.terminate()
+                try:
+                    self.wm.wait(10)
+                except subprocess.TimeoutExpired:
+                    self.wm.kill()
+                    self.wm.wait()
             if self.xvfb is not None:
                 self.xvfb.terminate()
                 try:
@@ -403,7 +415,7 @@ class Session:
         # to /tmp; a display in use makes the server try the next number.
         with open(os.path.join(self.scratch, "xvfb.log"), "wb") as log:
             self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", f"{self.screen_size[0]}x{self.screen_size[1]}x24",
                  "-nolisten", "tcp", "-nolisten", "unix", "-nolock", "-noreset", "-auth", server_auth],
                 pass_fds=(write,), stdout=log, stderr=subprocess.STDOUT, preexec_fn=_end_with_parent)
         os.close(write)
@@ -414,6 +426,25 @@ class Session:
         self.display = ":" + number.decode()
         subprocess.run(["xauth", "-q", "-f", self.xauthority, "add", self.display, ".", cookie], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _start_window_manager(self):
+        """Openbox over the session's display, with the stock configuration and
+        nothing of the user's: frames, stacking, focus on click and placement as
+        a desktop gives them. Ready once it names itself on the root window."""
+        env = dict(self.env_x(), HOME=os.path.join(self.scratch, "home"),
+                   XDG_CONFIG_HOME=os.path.join(self.scratch, "config"))
+        with open(os.path.join(self.scratch, "wm.log"), "wb") as log:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"],
+                                       env=env, stdout=log, stderr=subprocess.STDOUT, preexec_fn=_end_with_parent)
+
+        def named():
+            out = self.x("xprop", "-root", "-notype", "_NET_SUPPORTING_WM_CHECK", check=False)
+            return "window id #" in out and self.wm.poll() is None
+        self.wait(named, f"the window manager to start (see {self.scratch}/wm.log)")
+
+    def env_x(self):
+        """The environment of a tool run against this session's X server."""
+        return {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "DISPLAY": self.display, "XAUTHORITY": self.xauthority}
 
     # -- Steps and failures --
 
@@ -442,8 +473,7 @@ class Session:
 
     def x(self, *args, check=True):
         """Runs an X tool against this session's server."""
-        env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8", "DISPLAY": self.display, "XAUTHORITY": self.xauthority}
-        result = subprocess.run(list(args), env=env, capture_output=True, timeout=WAIT)
+        result = subprocess.run(list(args), env=self.env_x(), capture_output=True, timeout=WAIT)
         if check and result.returncode != 0:
             raise Failure(f"{args[0]} failed: {result.stderr.decode(errors='replace').strip()}")
         return result.stdout.decode("utf-8", "replace")
@@ -560,8 +590,8 @@ class Session:
 
     def focus(self, program):
         """Gives the keyboard to the window the program's keys are for: its
-        modal dialog, else its main window. This bare X server runs no window
-        manager, which would do so when a window is mapped or clicked."""
+        modal dialog, else its main window. Without a window manager nothing
+        else would do so when a window is mapped or clicked."""
         dump = program.dump()
         if dump.popup:
             return  # an open menu holds the keyboard

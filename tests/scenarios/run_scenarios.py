@@ -20,7 +20,7 @@ import traceback
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOOLS = {"Xvfb": "xvfb", "xauth": "xauth", "xdotool": "xdotool", "import": "imagemagick",
-         "xprop": "x11-utils", "xmllint": "libxml2-utils"}
+         "xprop": "x11-utils", "xmllint": "libxml2-utils", "openbox": "openbox"}
 
 
 def missing_tools():
@@ -56,7 +56,10 @@ def run_one(name, program, scratch_root, keep):
     failure = None
     try:
         module = load(name)
-        with kwscenario.Session(name, program, scratch) as session:
+        # A scenario may ask for another screen size (SCREEN = (w, h)) or for a
+        # window manager (WINDOW_MANAGER = True) at module level.
+        with kwscenario.Session(name, program, scratch, screen=getattr(module, "SCREEN", kwscenario.SCREEN),
+                                window_manager=getattr(module, "WINDOW_MANAGER", False)) as session:
             module.run(session)
     except kwscenario.Failure as error:
         failure = (f"FAIL scenario '{name}' at step '{error.step or 'set-up'}': {error.message}\n"
