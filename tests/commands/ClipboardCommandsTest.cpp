@@ -321,7 +321,7 @@ TEST_F(ClipboardCommandsTest, ACopyThatCannotReachTheClipboardSaysWhy) {
       EXPECT_TRUE(told.empty());
       EXPECT_TRUE(ClipboardHasDib());
     } else {
-      EXPECT_EQ(told, std::vector<std::string>{std::string(row.told) == "too large" ? tooLarge : refused});
+      ASSERT_EQ(told, std::vector<std::string>{std::string(row.told) == "too large" ? tooLarge : refused});
       EXPECT_EQ(d.ui.messageBoxes[0].icon, platform::msgbox::kIconWarning);
       EXPECT_FALSE(ClipboardHasDib()) << "the clipboard keeps what it held";
       EXPECT_EQ(PixelOf(d.Layer(), 1, 1), 0xFF112233u);
