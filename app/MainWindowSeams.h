@@ -115,9 +115,10 @@ struct TMainWindowSeams {
   // Edit > Copy, Copy Combined, Cut and Paste on a raster layer (Paste also
   // with an image for a vector layer), for the document's controller; the
   // owner holds the paste's message boxes. Each answers refresh flags.
-  std::function<std::uint32_t(CMangaEvent&)> copyLayer;
-  std::function<std::uint32_t(CMangaEvent&)> copyCombined;
-  std::function<std::uint32_t(CMangaEvent&)> cutLayer;
+  // Each tells over the owner when pixels could not reach the clipboard.
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> copyLayer;
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> copyCombined;
+  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> cutLayer;
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle owner)> pasteClipboard;
   // The clipboard's image into the image of its depth class (PasteClipboardAsNew);
   // empty or false: no readable image.

@@ -277,12 +277,12 @@ void InstallProgramCommands() {
 namespace tesk {
 
 void InstallClipboardCommands(TMainWindowSeams& seams) {
-  seams.copyLayer = [](CMangaEvent& event) -> std::uint32_t {
-    CopyLayerToClipboard(event);
+  seams.copyLayer = [](CMangaEvent& event, platform::TWindowHandle owner) -> std::uint32_t {
+    CopyLayerToClipboard(event, owner);
     return 0;
   };
-  seams.copyCombined = [](CMangaEvent& event) -> std::uint32_t {
-    CopyCombinedToClipboard(event);
+  seams.copyCombined = [](CMangaEvent& event, platform::TWindowHandle owner) -> std::uint32_t {
+    CopyCombinedToClipboard(event, owner);
     return 0;
   };
   seams.cutLayer = &CutLayerToClipboard;

@@ -7,6 +7,7 @@
 #include "imageio/ImageFileWriters.h"
 #include "imageio/JpegFile.h"
 #include "imageio/TgaFile.h"
+#include "vector/CMangaVector.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +37,13 @@ TDocumentWriters ProgramWriters() {
   writers.WriteTgaFile = [](const CImage32& image, const std::string& path) { return SaveTgaImage(&image, path); };
   writers.EncodeThumbnailJpeg = [](const CImage32& image, std::uint8_t** data, std::uint32_t* length) {
     return EncodeJpegToMemory(&image, 90, data, length);
+  };
+  // The text side file reads the lines a text object holds.
+  writers.TextObjectLines = [](const CMangaVectorBase& object, std::vector<std::string>& lines) {
+    const auto* text = dynamic_cast<const CMangaVector*>(&object);
+    if (text == nullptr || text->GetKind() != kVectorKindText) return false;
+    lines = text->text.lines;
+    return true;
   };
   return writers;
 }

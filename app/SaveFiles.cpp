@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <ctime>
 
@@ -140,21 +141,71 @@ std::string FolderShownOf(const std::string& path) {
   return folder;
 }
 
-std::string GetSaveFilter() {
-  return platform::Utf8ToSjis(
-      "ケストラウィンドZEL (*.vkp)|*.vkp|PSD (*.psd)|*.psd|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp|"
-      "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif");
+namespace {
+
+// The save dialog's formats in its order: the name shown and the patterns.
+struct TSaveFormat {
+  const char* name;  // UTF-8
+  const char* ext;   // the pattern's extension; the alias below selects it too
+  const char* alias;
+};
+constexpr std::array<TSaveFormat, 7> kSaveFormats{{
+    {"ケストラウィンドZEL", ".vkp", nullptr},
+    {"PSD", ".psd", nullptr},
+    {"PNG", ".png", nullptr},
+    {"BMP", ".bmp", nullptr},
+    {"TARGA", ".tga", nullptr},
+    {"JPEG", ".jpg", ".jpeg"},
+    {"TIFF", ".tif", ".tiff"},
+}};
+
+constexpr std::array<const char*, 10> kWrittenExts{".vkp", ".vkl", ".psd", ".png", ".bmp",
+                                                  ".tif", ".tiff", ".jpg", ".jpeg", ".tga"};
+
+bool IsFormatOf(const TSaveFormat& format, const std::string& ext) {
+  return ext == format.ext || (format.alias != nullptr && ext == format.alias);
+}
+
+}  // namespace
+
+bool IsWrittenExt(const std::string& ext) {
+  return std::any_of(kWrittenExts.begin(), kWrittenExts.end(), [&](const char* e) { return ext == e; });
+}
+
+bool CanWriteFormat(const std::string& ext, const TDocumentWriters& writers) {
+  // PSD needs its options dialog and its writer, which come later.
+  if (ext == ".psd") return writers.ShowPsdOptions && writers.WritePsdFile;
+  return IsWrittenExt(ext);
+}
+
+std::string FormatNotWrittenMessage(const std::string& ext) {
+  std::string name = ext.size() > 1 ? ext.substr(1) : ext;
+  for (const TSaveFormat& format : kSaveFormats) {
+    if (IsFormatOf(format, ext)) name = format.name;
+  }
+  return platform::Utf8ToSjis(name + " 形式での保存にはまだ対応していません");
+}
+
+std::string GetSaveFilter(const TDocumentWriters& writers) {
+  std::string filter;
+  for (const TSaveFormat& format : kSaveFormats) {
+    if (!CanWriteFormat(format.ext, writers)) continue;
+    const std::string pattern = std::string("*") + format.ext;
+    if (!filter.empty()) filter += "|";
+    filter += std::string(format.name) + " (" + pattern + ")|" + pattern;
+  }
+  return platform::Utf8ToSjis(filter);
 }
 
 bool IsNativeDocumentExt(const std::string& ext) { return ext == ".vkp" || ext == ".vkl"; }
 
-int SaveFilterIndexOf(const std::string& ext) {
-  if (ext == ".psd") return 2;
-  if (ext == ".png") return 3;
-  if (ext == ".bmp") return 4;
-  if (ext == ".tga") return 5;
-  if (ext == ".jpg" || ext == ".jpeg") return 6;
-  if (ext == ".tif" || ext == ".tiff") return 7;
+int SaveFilterIndexOf(const std::string& ext, const TDocumentWriters& writers) {
+  int index = 0;
+  for (const TSaveFormat& format : kSaveFormats) {
+    if (!CanWriteFormat(format.ext, writers)) continue;
+    ++index;
+    if (IsFormatOf(format, ext)) return index;
+  }
   return 1;
 }
 

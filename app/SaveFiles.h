@@ -5,6 +5,7 @@
 // No Qt. User-interface thread only.
 #pragma once
 
+#include "app/DocumentWriters.h"
 #include "image/ImageTypes.h"
 #include "platform/CUiServices.h"
 
@@ -80,10 +81,19 @@ std::string FolderShownOf(const std::string& path);
 // True when any pixel's alpha is not 255; an absent tile counts as transparent.
 bool HasTransparentPixel(const CImageTile32& image);
 
-// The save dialog: its filter (engine text) and the filter index (from 1)
-// for the lower-cased extension of the document's name.
-std::string GetSaveFilter();
-int SaveFilterIndexOf(const std::string& ext);
+// Every lower-cased extension (with its dot) that a branch of the save writes.
+bool IsWrittenExt(const std::string& ext);
+// Whether the writer of that format is there: the one place that decides
+// which formats the save dialog offers and which a save refuses at once.
+bool CanWriteFormat(const std::string& ext, const TDocumentWriters& writers);
+// What a save of a format without its writer tells the user (engine text).
+std::string FormatNotWrittenMessage(const std::string& ext);
+
+// The save dialog: its filter (engine text) of the formats that can be
+// written, and the filter index (from 1) among them for the lower-cased
+// extension of the document's name (1 for one not offered).
+std::string GetSaveFilter(const TDocumentWriters& writers);
+int SaveFilterIndexOf(const std::string& ext, const TDocumentWriters& writers);
 
 // The formats that hold the document as it is (lower-cased extension with
 // its dot); a save to any other is an export of a flattened or reduced copy.

@@ -89,6 +89,10 @@ QJsonObject Describe(QWidget* widget) {
     node["text"] = edit->text();
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     node["text"] = combo->currentText();
+    node["current"] = combo->currentIndex();
+    QJsonArray entries;  // what its list offers, in order
+    for (int i = 0; i < combo->count(); ++i) entries.append(combo->itemText(i));
+    node["entries"] = entries;
   } else if (auto* status = qobject_cast<QStatusBar*>(widget)) {
     node["text"] = status->currentMessage();  // a one-line status shown in simple mode
   }

@@ -172,9 +172,11 @@ bool TMDIChild::InputAllowed() const { return !IsEngineBusy() && !View.previewAc
 // --- Closing ---
 
 bool TMDIChild::IsModified() const {
+  if (!Engine) return false;
+  if (!savedState_) return true;
   // The history's state, not its edit level: after save, undo and a new
   // edit the level is back at 0 while the document differs from the file.
-  return Engine && Engine->modified && (Undo.GetStateId() != savedState_ || Engine->unrecordedChange);
+  return Engine->modified && (Undo.GetStateId() != *savedState_ || Engine->unrecordedChange);
 }
 
 void TMDIChild::ReleaseSharedTools() {
@@ -187,6 +189,8 @@ void TMDIChild::MarkSaved() {
   savedState_ = Undo.GetStateId();
   if (Engine) Engine->unrecordedChange = false;
 }
+
+void TMDIChild::MarkUnsaved() { savedState_.reset(); }
 
 void TMDIChild::MarkUnrecordedChange() {
   if (Engine == nullptr) return;

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QObject;
@@ -110,13 +111,20 @@ public:
   bool IsProjectPage() const;
   bool CanUndo() const;
   bool CanRedo() const;
-  // The document differs from what was last saved (or opened).
+  // Whether closing must ask: the document differs from what the user can
+  // get back, the file it was opened from or saved to or, never saved, the
+  // blank page it was made as. One made from a picture that no file holds
+  // (a capture, a scan, a camera frame, the clipboard) counts as changed
+  // until it is saved.
   bool IsModified() const;
   // Ends any drag and stops using the main window's drawing controls and
   // tablet, which the main window is about to free at its close.
   void ReleaseSharedTools();
-  // The save path reports a successful save: this state is the saved one.
+  // This state is the one closing compares with: the file's, after a save
+  // or an open, or a blank new page's.
   void MarkSaved();
+  // No file holds what the document shows: it counts as changed until saved.
+  void MarkUnsaved();
   // A change that the history does not record (a layer shown or hidden)
   // still makes the document differ from its file until the next save.
   void MarkUnrecordedChange();
@@ -217,7 +225,9 @@ private:
 
   TMainForm& mainForm_;
   std::unique_ptr<QObject> wheel_;     // turns the canvas's wheel events into the wheel handlers
-  std::uint64_t savedState_ = 0;       // the history's state at the last save or open
+  // The history's state at the last save or open (or of the blank page);
+  // none while no file holds the document.
+  std::optional<std::uint64_t> savedState_ = 0;
   std::string filePath_;               // as SetDocumentFile got it
   std::string fileName_;               // the engine name it gave: a rename elsewhere lets the path go
   bool framePresented_ = false;        // the view's frame is in the window since the last draw

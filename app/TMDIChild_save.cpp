@@ -51,14 +51,6 @@ constexpr int kPsdThumbnailSide = 112;
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr int kMaskOverColour = 4;  // CImage32::MaskPixels: composite over the colour
 
-// Every extension a branch of the save writes.
-constexpr std::array<const char*, 10> kWrittenExts{".vkp", ".vkl", ".psd", ".png", ".bmp",
-                                                  ".tif", ".tiff", ".jpg", ".jpeg", ".tga"};
-
-bool IsWrittenExt(const std::string& ext) {
-  return std::any_of(kWrittenExts.begin(), kWrittenExts.end(), [&](const char* e) { return ext == e; });
-}
-
 bool CopyShifted(CImageTile32& t, int ox, int oy, const CImageTile32& s) { return CopyTilesShifted32(t, ox, oy, s); }
 bool CopyShifted(CImageTile8& t, int ox, int oy, const CImageTile8& s) { return CopyTilesShifted8(t, ox, oy, s); }
 bool CopyShifted(CImageTile1& t, int ox, int oy, const CImageTile1& s) { return CopyTilesShifted1(t, ox, oy, s); }
@@ -74,7 +66,7 @@ bool CopyLayerOntoCanvas(TTile& target, const TTile& source, const CMangaLayer& 
   if (ox % TTile::kEdge == 0 && oy % TTile::kEdge == 0) return CopyShifted(target, ox, oy, source);
   const typename TTile::BltInfo copy{};
   target.Blt(copy, ox, oy, source, 0, 0, source.GetWidth(), source.GetHeight());
-  return true;
+  return !target.MissedTile();  // a tile memory could not give would be written blank
 }
 
 bool CopyCurrentLayerOf(const TMDIChild& w, CImageTile32& target) { return w.CopyCurrentLayer32(target); }
@@ -245,8 +237,15 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
   }
   // Nothing is flattened or asked for a format no branch writes.
   if (!IsWrittenExt(ext)) return false;
-
   const TDocumentWriters& writers = mainForm_.Writers();
+  // A format whose writer is still to come is refused for what it is, not
+  // as a full disk or a bad name.
+  if (!CanWriteFormat(ext, writers)) {
+    MessageDialog(owner, FormatNotWrittenMessage(ext), mb::kIconWarning, mb::kButtonsOk);
+    shown = true;
+    return false;
+  }
+
   const int dpi = Engine->GetDpi();
   const int width = Engine->GetWidth();
   const int height = Engine->GetHeight();
@@ -267,8 +266,12 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     const auto write = [&](const auto& pixels, const auto& bmp, const auto& tif, const auto& png) {
       std::remove_cvref_t<decltype(pixels)> copy;
       const auto* image = &pixels;
-      if (!plain) image = CopyCurrentLayerOf(*this, copy) ? &copy : nullptr;
-      if (image == nullptr) return false;
+      if (!plain && !CopyCurrentLayerOf(*this, copy)) {
+        ReportRasterizeMemory(width, height);  // the copy ran short of memory, not the disk
+        shown = true;
+        return false;
+      }
+      if (!plain) image = &copy;
       if (tiff) return tif && tif(*image, dpi, path, callback);
       if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);
       return png && png(path, *image, callback);
@@ -296,8 +299,6 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     ok = writers.SaveDocumentXml && writers.SaveDocumentXml(*Engine, path, GetProgressCallback());
     written = true;
   } else if (ext == ".psd") {
-    // Without the PSD writer and its dialog there is nothing to ask: the save fails plainly.
-    if (!writers.ShowPsdOptions || !writers.WritePsdFile) return false;
     TPsdDialogChoice choice;
     choice.colorEnabled = Engine->HasColoredLayer();
     choice.combineEnabled = Engine->GetLayerCount() > 1;
@@ -439,12 +440,12 @@ bool TMDIChild::Save(const std::string& path, bool addToRecent) {
 platform::TFileDialogOptions TMDIChild::SaveDialogOptions(const std::string& folder, bool nativeFirst) const {
   platform::TFileDialogOptions options;
   options.save = true;
-  options.filter = GetSaveFilter();
+  options.filter = GetSaveFilter(mainForm_.Writers());
   options.defaultExt = ".vkp";
   options.overwritePrompt = true;
   const std::string path = DocumentFile();
   options.fileName = path.empty() ? std::string(kUntitledName) : GetBaseNameOf(path);
-  options.filterIndex = path.empty() || nativeFirst ? 1 : SaveFilterIndexOf(GetLowerFileExt(path));
+  options.filterIndex = path.empty() || nativeFirst ? 1 : SaveFilterIndexOf(GetLowerFileExt(path), mainForm_.Writers());
   options.initialDir = folder.empty() ? FolderShownOf(mainForm_.LastSaveFile) : folder;
   return options;
 }

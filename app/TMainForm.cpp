@@ -505,6 +505,7 @@ void TMainForm::FinishDocumentOpen(TMDIChild* window, const std::string& path, b
     MRUFolders.Add(GetFolderOf(path));
   }
   window->SetDocumentFile(path);
+  window->MarkSaved();
 }
 
 TFormExport& TMainForm::FormExport() {

@@ -43,7 +43,7 @@ void TMainForm::EditCutItemClick() {
     return;
   }
   if (!MainSeams.cutLayer) return;
-  RefreshAllWindows(MainSeams.cutLayer(child->Event));
+  RefreshAllWindows(MainSeams.cutLayer(child->Event, platform_qt::ToWindowHandle(Widget())));
   FollowObjectClipboard();
 }
 
@@ -55,14 +55,14 @@ void TMainForm::EditCopyItemClick() {
     return;
   }
   if (!MainSeams.copyLayer) return;
-  RefreshAllWindows(MainSeams.copyLayer(child->Event));
+  RefreshAllWindows(MainSeams.copyLayer(child->Event, platform_qt::ToWindowHandle(Widget())));
   FollowObjectClipboard();
 }
 
 void TMainForm::EditCopyCombinedItemClick() {
   TMDIChild* child = ClipboardTarget(ActiveChild(), IsBusy());
   if (child == nullptr || !MainSeams.copyCombined) return;
-  RefreshAllWindows(MainSeams.copyCombined(child->Event));
+  RefreshAllWindows(MainSeams.copyCombined(child->Event, platform_qt::ToWindowHandle(Widget())));
   FollowObjectClipboard();
 }
 

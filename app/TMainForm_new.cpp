@@ -79,6 +79,7 @@ void TMainForm::NewDocument(int width, int height, int dpi, int kind, int templa
     document.SetActiveLayer(1);
   }
   window->Undo.Clear();  // the set-up cannot be undone
+  window->MarkSaved();   // a blank page holds nothing to lose
   FitZoomOnOpen(*window);
   window->FormResize();
 }
@@ -109,6 +110,7 @@ TMDIChild* TMainForm::NewDocumentWindow(int dpi, const std::function<void(CManga
   document->SetDpi(dpi);
   TMDIChild* window = CreateChildWindow("");
   window->SetEngine(std::move(document));
+  window->MarkUnsaved();  // an opened file's window is marked saved once it has the file's name
   FitZoomOnOpen(*window);
   return window;
 }

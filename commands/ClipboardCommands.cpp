@@ -19,8 +19,10 @@
 #include "image/CImageTile.h"
 #include "platform/CClipboard.h"
 #include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace tesk {
@@ -29,6 +31,7 @@ namespace {
 namespace msgbox = platform::msgbox;
 
 constexpr std::uint8_t kUnsupportedColorMessage = 2;
+constexpr std::uint8_t kTooLargeMessage = 3;  // "画像が大きすぎます"
 constexpr std::uint8_t kKeepAlphaMessage = 5;
 constexpr std::uint8_t kPastedNameMessage = 71;
 
@@ -68,23 +71,44 @@ bool MaskedCopy(const TTiles& layerImage, int ofsx, int ofsy, const CImageTile8&
   return true;
 }
 
-// The selected part of the layer on the clipboard; false when nothing went there.
-bool CopySelectedPart(const CMangaLayer& layer, const CImageTile8& mask, const NRECT& rect) {
+// What a copy came to. A failed one found pixels that did not reach the
+// clipboard, and says so: the user would otherwise paste an older copy.
+enum class TCopyResult { kNothing, kCopied, kFailed };
+
+template <class TTiles>
+constexpr int BitsOf() {
+  return TTiles::kIs32 ? 32 : TTiles::kIs8 ? 8 : 1;
+}
+
+// The image onto the clipboard when it was made whole; a failure is told
+// over owner, as an image too large for the clipboard or as a copy that did
+// not go through.
+template <class TTiles>
+TCopyResult PutOnClipboard(const TTiles& work, bool made, platform::TWindowHandle owner) {
+  if (made && CopyImageToClipboard(work)) return TCopyResult::kCopied;
+  const bool fits = ClipboardDibFits(work.GetWidth(), work.GetHeight(), BitsOf<TTiles>());
+  const std::string text =
+      fits ? platform::Utf8ToSjis("クリップボードにコピーできませんでした") : GetUiMessage(kTooLargeMessage);
+  MessageDialog(owner, text, msgbox::kIconWarning, msgbox::kButtonsOk);
+  return TCopyResult::kFailed;
+}
+
+// The selected part of the layer on the clipboard.
+TCopyResult CopySelectedPart(const CMangaLayer& layer, const CImageTile8& mask, const NRECT& rect,
+                             platform::TWindowHandle owner) {
   const int ox = layer.prop.ofsx, oy = layer.prop.ofsy;
+  const auto copy = [&](const auto& pixels) {
+    std::remove_cvref_t<decltype(pixels)> work;
+    // A work image that lost a tile for want of memory would copy blank pixels.
+    const bool made = MaskedCopy(pixels, ox, oy, mask, rect, work) && !work.MissedTile();
+    if (!made) work.Resize(rect.width, rect.height);  // the size the message tells
+    return PutOnClipboard(work, made, owner);
+  };
   switch (layer.kind) {
-    case kLayerKind32: {
-      CImageTile32 work;
-      return MaskedCopy(layer.pixels32, ox, oy, mask, rect, work) && CopyImageToClipboard(work);
-    }
-    case kLayerKind8: {
-      CImageTile8 work;
-      return MaskedCopy(layer.pixels8, ox, oy, mask, rect, work) && CopyImageToClipboard(work);
-    }
-    case kLayerKind1: {
-      CImageTile1 work;
-      return MaskedCopy(layer.pixels1, ox, oy, mask, rect, work) && CopyImageToClipboard(work);
-    }
-    default: return false;
+    case kLayerKind32: return copy(layer.pixels32);
+    case kLayerKind8: return copy(layer.pixels8);
+    case kLayerKind1: return copy(layer.pixels1);
+    default: return TCopyResult::kNothing;
   }
 }
 
@@ -92,32 +116,34 @@ bool CopySelectedPart(const CMangaLayer& layer, const CImageTile8& mask, const N
 // reaches left of or above the canvas. originX/Y receive the canvas place of
 // the copy's first pixel.
 template <class TTiles>
-bool CopyWholeImage(const TTiles& image, int ofsx, int ofsy, int& originX, int& originY) {
+TCopyResult CopyWholeImage(const TTiles& image, int ofsx, int ofsy, int& originX, int& originY,
+                           platform::TWindowHandle owner) {
   originX = 0;
   originY = 0;
-  if (ofsx >= 0 && ofsy >= 0) return CopyImageToClipboard(image);
+  if (ofsx >= 0 && ofsy >= 0) return PutOnClipboard(image, true, owner);
   const NRECT content = image.GetContentBounds();
-  if (content.IsEmpty()) return false;
+  if (content.IsEmpty()) return TCopyResult::kNothing;
   TTiles work;
-  if (!work.Resize(image.GetWidth() - content.x, image.GetHeight() - content.y)) return false;
+  bool made = work.Resize(image.GetWidth() - content.x, image.GetHeight() - content.y);
   typename TTiles::BltInfo info;
   info.op = kBltOpOr;
-  work.Blt(info, -content.x, -content.y, image, 0, 0, image.GetWidth(), image.GetHeight());
-  if (!CopyImageToClipboard(work)) return false;
+  if (made) work.Blt(info, -content.x, -content.y, image, 0, 0, image.GetWidth(), image.GetHeight());
+  const TCopyResult result = PutOnClipboard(work, made && !work.MissedTile(), owner);
+  if (result != TCopyResult::kCopied) return result;
   // Where the content's corner lies on the canvas, so that a paste into this
   // document puts it back (the off-canvas part is clipped there).
   originX = content.x + ofsx;
   originY = content.y + ofsy;
-  return true;
+  return result;
 }
 
-bool CopyWholeLayer(const CMangaLayer& layer, int& originX, int& originY) {
+TCopyResult CopyWholeLayer(const CMangaLayer& layer, int& originX, int& originY, platform::TWindowHandle owner) {
   const int ox = layer.prop.ofsx, oy = layer.prop.ofsy;
   switch (layer.kind) {
-    case kLayerKind32: return CopyWholeImage(layer.pixels32, ox, oy, originX, originY);
-    case kLayerKind8: return CopyWholeImage(layer.pixels8, ox, oy, originX, originY);
-    case kLayerKind1: return CopyWholeImage(layer.pixels1, ox, oy, originX, originY);
-    default: return false;
+    case kLayerKind32: return CopyWholeImage(layer.pixels32, ox, oy, originX, originY, owner);
+    case kLayerKind8: return CopyWholeImage(layer.pixels8, ox, oy, originX, originY, owner);
+    case kLayerKind1: return CopyWholeImage(layer.pixels1, ox, oy, originX, originY, owner);
+    default: return TCopyResult::kNothing;
   }
 }
 
@@ -244,25 +270,25 @@ int PasteImage(CMangaEvent& event, const TPasteImages& images, std::string label
 
 }  // namespace
 
-void CopyLayerToClipboard(CMangaEvent& event) {
+void CopyLayerToClipboard(CMangaEvent& event, platform::TWindowHandle owner) {
   TEditTarget t;
   if (IsEngineBusy() || !TakeCurrentLayer(event, t) || !t.layer->IsRaster()) return;
   CWaitCursor wait;
   int originX = 0, originY = 0;
-  bool copied = false;
+  TCopyResult copied = TCopyResult::kNothing;
   if (const CImageTile8* mask = SelectionMask(*t.engine)) {
     const NRECT rect = mask->GetContentBounds();
     if (rect.IsEmpty()) return;
-    copied = CopySelectedPart(*t.layer, *mask, rect);
+    copied = CopySelectedPart(*t.layer, *mask, rect, owner);
     originX = rect.x;
     originY = rect.y;
   } else {
-    copied = CopyWholeLayer(*t.layer, originX, originY);
+    copied = CopyWholeLayer(*t.layer, originX, originY, owner);
   }
-  if (copied) RecordCopy(*t.engine, originX, originY, true);
+  if (copied == TCopyResult::kCopied) RecordCopy(*t.engine, originX, originY, true);
 }
 
-void CopyCombinedToClipboard(CMangaEvent& event) {
+void CopyCombinedToClipboard(CMangaEvent& event, platform::TWindowHandle owner) {
   TEditTarget t;
   if (IsEngineBusy() || !TakeCurrentLayer(event, t)) return;
   const CImageTile8* mask = SelectionMask(*t.engine);
@@ -271,20 +297,22 @@ void CopyCombinedToClipboard(CMangaEvent& event) {
   if (rect.IsEmpty()) return;
   CWaitCursor wait;
   CImageTile32 composite;
-  if (!composite.Resize(t.engine->GetWidth(), t.engine->GetHeight())) return;
   TCompositeOption options;
   options.background = 0;
-  if (!t.engine->CompositeToImage32(composite, options, rect.y, rect.height, nullptr)) return;
+  bool made = composite.Resize(t.engine->GetWidth(), t.engine->GetHeight()) &&
+              t.engine->CompositeToImage32(composite, options, rect.y, rect.height, nullptr);
   CImageTile32 work;
-  if (!work.Resize(rect.width, rect.height)) return;
-  work.Blt(TBltInfo32{}, -rect.x, -rect.y, composite, 0, 0, composite.GetWidth(), composite.GetHeight());
-  TBltInfo32 keep;
-  keep.op = kBltOpEraseAlphaEmpty;
-  work.BltFromTile8(keep, 0, 0, *mask, rect.x, rect.y, rect.width, rect.height);
-  if (CopyImageToClipboard(work)) RecordCopy(*t.engine, rect.x, rect.y, true);
+  if (!work.Resize(rect.width, rect.height)) made = false;
+  if (made) {
+    work.Blt(TBltInfo32{}, -rect.x, -rect.y, composite, 0, 0, composite.GetWidth(), composite.GetHeight());
+    TBltInfo32 keep;
+    keep.op = kBltOpEraseAlphaEmpty;
+    work.BltFromTile8(keep, 0, 0, *mask, rect.x, rect.y, rect.width, rect.height);
+  }
+  if (PutOnClipboard(work, made && !work.MissedTile(), owner) == TCopyResult::kCopied) RecordCopy(*t.engine, rect.x, rect.y, true);
 }
 
-std::uint32_t CutLayerToClipboard(CMangaEvent& event) {
+std::uint32_t CutLayerToClipboard(CMangaEvent& event, platform::TWindowHandle owner) {
   TEditTarget t;
   if (IsEngineBusy() || !TakeCurrentLayer(event, t)) return 0;
   if (!t.layer->IsRaster() || t.layer->prop.locked) return 0;
@@ -294,7 +322,7 @@ std::uint32_t CutLayerToClipboard(CMangaEvent& event) {
   if (rect.IsEmpty()) return 0;
   CWaitCursor wait;
   // The pixels leave the layer only once the clipboard holds them.
-  if (!CopySelectedPart(*t.layer, *mask, rect)) return 0;
+  if (CopySelectedPart(*t.layer, *mask, rect, owner) != TCopyResult::kCopied) return 0;
   RecordCopy(*t.engine, rect.x, rect.y, false);
   CMangaLayer& layer = *t.layer;
   const NRECT relative(rect.x - layer.prop.ofsx, rect.y - layer.prop.ofsy, rect.width, rect.height);

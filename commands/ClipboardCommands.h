@@ -23,16 +23,19 @@ inline constexpr std::uint32_t kPasteFlags = 0x9A0;
 // The current raster layer, the selected part masked by the selection (a
 // half-selected pixel keeps that share of its alpha or ink; 1 bit: the
 // pixels selected 128 or more), or without a selection the layer image from
-// its content's corner. A vector layer, no layer, or an image the clipboard
-// cannot hold copies nothing and leaves the clipboard and the copy record.
-void CopyLayerToClipboard(CMangaEvent& event);
+// its content's corner. A vector layer or no layer copies nothing. Pixels
+// that cannot reach the clipboard (an image past the clipboard's limit,
+// memory short, a clipboard that refuses) leave it and the copy record as
+// they were, and a message over owner says so: message 3 for an image too
+// large, otherwise that the copy did not go through.
+void CopyLayerToClipboard(CMangaEvent& event, platform::TWindowHandle owner);
 // The selected part of the document's composite on transparency; without a
-// selection nothing.
-void CopyCombinedToClipboard(CMangaEvent& event);
+// selection nothing. A failure is told as for the copy.
+void CopyCombinedToClipboard(CMangaEvent& event, platform::TWindowHandle owner);
 // The copy of a selection, then the selected pixels erased as one undo step
 // "Cut"; kCutFlags, or 0 when nothing was cut (no selection, a vector or
-// locked layer, the clipboard refused the image).
-std::uint32_t CutLayerToClipboard(CMangaEvent& event);
+// locked layer, or a copy that failed, which is told as for the copy).
+std::uint32_t CutLayerToClipboard(CMangaEvent& event, platform::TWindowHandle owner);
 // The clipboard's image pasted with the paste member of its depth. A
 // missing or unsupported image shows message 2 and answers 0; a 32-bit
 // image of another program asks message 5 and is made opaque unless the

@@ -18,17 +18,28 @@ void PutLe(std::uint8_t* at, std::uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+int PaletteEntries(int bits) { return bits == 8 ? 256 : bits == 1 ? 2 : 0; }
+
+// The rows' stride and the block's size in 64 bits; false for sides the
+// DIB form does not take.
+bool DibLayout(int width, int height, int bits, std::uint64_t& padded, std::uint64_t& image, std::uint64_t& total) {
+  if (width < 1 || height < 1 || width > kMaxDibSide || height > kMaxDibSide) return false;
+  const std::uint64_t rowBytes = (std::uint64_t(width) * std::uint64_t(bits) + 7) / 8;
+  padded = (rowBytes + 3) / 4 * 4;
+  image = padded * std::uint64_t(height);
+  total = kInfoHeaderBytes + 4 * std::uint64_t(PaletteEntries(bits)) + image;
+  return true;
+}
+
 // The zeroed block with its header and palette written; rows follow at
-// kInfoHeaderBytes + 4 x paletteEntries. Sizes in 64 bits, checked against
-// the clipboard's limit before anything is allocated.
+// kInfoHeaderBytes + 4 x paletteEntries. Sizes checked against the
+// clipboard's limit before anything is allocated.
 std::optional<std::vector<std::uint8_t>> StartDib(int width, int height, int bits, int paletteEntries,
                                                   std::size_t& stride) {
-  if (width < 1 || height < 1 || width > kMaxDibSide || height > kMaxDibSide) return std::nullopt;
-  const std::uint64_t rowBytes = (std::uint64_t(width) * std::uint64_t(bits) + 7) / 8;
-  const std::uint64_t padded = (rowBytes + 3) / 4 * 4;
-  const std::uint64_t image = padded * std::uint64_t(height);
-  const std::uint64_t total = kInfoHeaderBytes + 4 * std::uint64_t(paletteEntries) + image;
-  if (total > platform::kMaxClipboardDib) return std::nullopt;
+  std::uint64_t padded = 0, image = 0, total = 0;
+  if (!ClipboardDibFits(width, height, bits) || !DibLayout(width, height, bits, padded, image, total)) {
+    return std::nullopt;
+  }
   std::vector<std::uint8_t> dib(static_cast<std::size_t>(total), 0);
   std::uint8_t* h = dib.data();
   PutLe(h + 0, kInfoHeaderBytes, 4);
@@ -81,6 +92,11 @@ bool OwnDibIsTransparent(const std::vector<std::uint8_t>& dib, const CDIB& parse
 }
 
 }  // namespace
+
+bool ClipboardDibFits(int width, int height, int bits) {
+  std::uint64_t padded = 0, image = 0, total = 0;
+  return DibLayout(width, height, bits, padded, image, total) && total <= platform::kMaxClipboardDib;
+}
 
 std::optional<std::vector<std::uint8_t>> BuildClipboardDib32(const CImageTile32& image) {
   const int w = image.GetWidth(), h = image.GetHeight();

@@ -20,6 +20,10 @@ namespace tesk {
 // the image is empty, a side exceeds 32,760 or the DIB would pass the
 // clipboard's DIB limit.
 std::optional<std::vector<std::uint8_t>> BuildClipboardDib32(const CImageTile32& image);
+// Whether an image of this size and depth (32, 8 or 1 bits) has a DIB form
+// that the clipboard takes: sides of 1 to 32,760 and the whole within the
+// clipboard's DIB limit (about 134 million pixels at 32 bits).
+bool ClipboardDibFits(int width, int height, int bits);
 std::optional<std::vector<std::uint8_t>> BuildClipboardDib8(const CImageTile8& image);
 std::optional<std::vector<std::uint8_t>> BuildClipboardDib1(const CImageTile1& image);
 

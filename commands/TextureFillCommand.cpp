@@ -17,11 +17,11 @@
 
 namespace tesk {
 
-void FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32* texture32, CImageTile8* texture8,
+bool FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32* texture32, CImageTile8* texture8,
                       CImageTile1* texture1, TTextureFillParam& placement) {
-  if (IsEngineBusy()) return;
+  if (IsEngineBusy()) return false;
   TEditTarget target;
-  if (!TakeCurrentLayer(event, target)) return;
+  if (!TakeCurrentLayer(event, target)) return false;
   CMangaEngine& engine = *target.engine;
   CMangaLayer& layer = *target.layer;
   CMangaSelect* selection = engine.GetSelection();
@@ -37,7 +37,7 @@ void FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
   region = NRECT(region.x - ofsx, region.y - ofsy, region.width, region.height);
   const TCommandServices& services = CommandServices();
   if (services.setTextureLayerOffset) services.setTextureLayerOffset(placement, ofsx, ofsy);
-  if (!IsLayerEditable(layer) || !layer.IsRaster()) return;
+  if (!IsLayerEditable(layer) || !layer.IsRaster()) return false;
 
   const std::string label = "Fill (Texture)";
   CMangaUndo& undo = *target.undo;
@@ -72,6 +72,7 @@ void FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
                           static_cast<float>(texture1->GetHeight()), placement, dither);
   }
   UpdateAfterLayerEdit(engine, layer, region.x, region.y, region.width, region.height);
+  return true;
 }
 
 }  // namespace tesk

@@ -19,19 +19,35 @@ constexpr std::size_t kMaxStored = 0xFFFFFFFFu - kPackerHeaderSize;
 }  // namespace
 
 bool CPackerEncode::Open(std::string path) {
-  blockFailed_ = false;
-  return file_.OpenWrite(std::move(path));
+  file_ = &own_;
+  discarding_ = blockFailed_ = false;
+  return own_.OpenWrite(std::move(path));
 }
 
 bool CPackerEncode::OpenReplacing(std::string path) {
+  file_ = &own_;
+  discarding_ = blockFailed_ = false;
+  return own_.OpenReplacing(std::move(path));
+}
+
+bool CPackerEncode::Attach(CFileSeek& file) {
+  own_.Close();
+  file_ = &file;
+  discarding_ = blockFailed_ = false;
+  return file.IsOpen();
+}
+
+void CPackerEncode::OpenDiscarding() {
+  own_.Close();
+  file_ = &own_;
+  discarding_ = true;
   blockFailed_ = false;
-  return file_.OpenReplacing(std::move(path));
 }
 
 bool CPackerEncode::WriteBytes(std::span<const std::uint8_t> bytes) {
   for (std::size_t done = 0; done < bytes.size();) {
     const std::size_t n = std::min(kWritePiece, bytes.size() - done);
-    if (!file_.Write(bytes.data() + done, static_cast<std::int32_t>(n))) return false;
+    if (!file_->Write(bytes.data() + done, static_cast<std::int32_t>(n))) return false;
     done += n;
   }
   return true;
@@ -42,10 +58,11 @@ bool CPackerEncode::WriteBlock(std::span<const std::uint8_t> data, std::string_v
   TPackerHeader header;
   const bool nameFits = name.size() < header.name.size() && name.find('\0') == std::string_view::npos;
   const bool modeKnown = mode == kPackerModeStored || mode == kPackerModeZlib;
-  if (!file_.IsOpen() || !nameFits || !modeKnown || data.size() > kMaxStored) {
+  if ((!discarding_ && !file_->IsOpen()) || !nameFits || !modeKnown || data.size() > kMaxStored) {
     blockFailed_ = true;
     return false;
   }
+  if (discarding_) return true;
   header.tag = internal::kPackerTag;
   header.mode = static_cast<std::uint32_t>(mode);
   std::copy(name.begin(), name.end(), header.name.begin());
@@ -76,16 +93,18 @@ bool CPackerEncode::WriteBlock(std::span<const std::uint8_t> data, std::string_v
 }
 
 bool CPackerEncode::Close() {
-  file_.Close();
-  return !file_.WriteFailed() && !blockFailed_;
+  if (discarding_) return !blockFailed_;
+  if (file_ == &own_) own_.Close();
+  return !file_->WriteFailed() && !blockFailed_;
 }
 
 bool CPackerEncode::Commit() {
-  if (blockFailed_ || file_.WriteFailed()) {
-    file_.Close();
+  if (discarding_ || file_ != &own_) return false;  // nothing of its own to put in place
+  if (blockFailed_ || own_.WriteFailed()) {
+    own_.Close();
     return false;
   }
-  return file_.Commit();
+  return own_.Commit();
 }
 
 }  // namespace tesk

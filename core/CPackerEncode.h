@@ -25,6 +25,13 @@ public:
   // Writes a new file beside path instead (CFileSeek::OpenReplacing), which
   // only Commit puts in place of the old one; Close discards it.
   bool OpenReplacing(std::string path);
+  // Appends the blocks to a file the caller holds open for writing, from its
+  // position on (a container's block part); Close leaves that file open.
+  bool Attach(CFileSeek& file);
+  // Writes nothing: each block is checked as WriteBlock checks it, but not
+  // compressed, and counts as written. For a pass that needs only to know
+  // that the blocks it names can be written.
+  void OpenDiscarding();
   // Appends one block. False, with nothing written, for a name of 64 bytes or
   // more or holding a zero byte, a mode other than 0 and 1, a block too large
   // for the 32-bit header fields, or a compression that memory cannot meet;
@@ -40,7 +47,9 @@ public:
 private:
   bool WriteBytes(std::span<const std::uint8_t> bytes);
 
-  CFileSeek file_;
+  CFileSeek own_;
+  CFileSeek* file_ = &own_;  // own_, or the caller's file after Attach
+  bool discarding_ = false;
   bool blockFailed_ = false;
 };
 

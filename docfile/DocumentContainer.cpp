@@ -5,26 +5,24 @@
 #include "core/ByteAllocation.h"
 #include "core/CFileRead.h"
 #include "core/CFileSeek.h"
+#include "core/CPackerEncode.h"
 #include "core/FileUtil.h"
 #include "docfile/DocumentReader.h"
 #include "docfile/QuickReaders.h"
 #include "docfile/internal/DocumentParts.h"
-#include "docfile/internal/PrivateTempFolder.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <new>
 
 namespace tesk {
 namespace {
 
 constexpr std::array<std::uint8_t, 8> kMagic{'v', 'k', 'l', 'p', 'a', 'c', 'k', 0};
-// Fixed names are safe here: nobody else can enter the private folder.
+// The names of the parts when the caller asks for them as files, in a folder of its own.
 constexpr const char* kDescriptionName = "_vorkel_vkl_tmp_.vkl";
 constexpr const char* kBlockFileName = "_vorkel_vkl_tmp_.vklbin";
 // CFileSeek counts are signed 32-bit: parts travel in pieces.
-constexpr std::uint64_t kCopyPiece = std::uint64_t{1} << 20;
 constexpr std::uint64_t kWritePiece = std::uint64_t{1} << 30;
 
 void PutU32(std::uint8_t* at, std::uint32_t value) {
@@ -48,20 +46,6 @@ bool WritePart(const std::string& path, std::span<const std::uint8_t> bytes) {
   return !file.WriteFailed();
 }
 
-// Exactly size bytes, the whole file at path, onto the end of out.
-bool AppendPart(CFileSeek& out, const std::string& path, std::uint64_t size) {
-  if (size == 0) return true;
-  CFileSeek in;
-  const TByteBlock buffer = AllocateBytes(static_cast<std::size_t>(kCopyPiece), false);
-  if (!buffer || !in.OpenRead(path)) return false;
-  for (std::uint64_t done = 0; done < size;) {
-    const auto n = static_cast<std::int32_t>(std::min(kCopyPiece, size - done));
-    if (!in.Read(buffer.get(), n) || !out.Write(buffer.get(), n)) return false;
-    done += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
 // The container at path read whole and split into its two parts, which
 // point into file.
 bool ReadContainer(const std::string& path, CFileRead& file, std::span<const std::uint8_t>& description,
@@ -73,10 +57,9 @@ bool ReadContainer(const std::string& path, CFileRead& file, std::span<const std
 
 bool BuildContainerHead(std::uint64_t descriptionSize, std::uint64_t blockSize,
                         std::span<std::uint8_t, kContainerHeadSize> head) {
-  constexpr std::uint64_t kMostPart = std::numeric_limits<std::uint32_t>::max();
-  if (descriptionSize > kMostPart || blockSize > kMostPart) return false;
+  if (descriptionSize > kMostContainerPart || blockSize > kMostContainerPart) return false;
   std::copy(kMagic.begin(), kMagic.end(), head.begin());
-  PutU32(head.data() + 8, 0);
+  PutU32(head.data() + 8, static_cast<std::uint32_t>(descriptionSize >> 32 | (blockSize >> 32) << 16));
   PutU32(head.data() + 12, static_cast<std::uint32_t>(descriptionSize));
   PutU32(head.data() + 16, static_cast<std::uint32_t>(blockSize));
   return true;
@@ -104,10 +87,10 @@ bool SplitContainer(std::span<const std::uint8_t> container, std::span<const std
                     std::span<const std::uint8_t>& blocks) {
   if (container.size() < kContainerHeadSize) return false;
   if (!std::equal(kMagic.begin(), kMagic.end(), container.begin())) return false;
-  if (GetU32(container.data() + 8) != 0) return false;
-  const std::uint64_t l1 = GetU32(container.data() + 12);
-  const std::uint64_t l2 = GetU32(container.data() + 16);
-  if (kContainerHeadSize + l1 + l2 > container.size()) return false;  // 64 bits: no wrap
+  const std::uint32_t high = GetU32(container.data() + 8);
+  const std::uint64_t l1 = GetU32(container.data() + 12) | std::uint64_t{high & 0xFFFFu} << 32;
+  const std::uint64_t l2 = GetU32(container.data() + 16) | std::uint64_t{high >> 16} << 32;
+  if (kContainerHeadSize + l1 + l2 > container.size()) return false;  // 48-bit parts: no wrap in 64 bits
   description = container.subspan(kContainerHeadSize, l1);
   blocks = container.subspan(kContainerHeadSize + l1, l2);
   return true;
@@ -117,17 +100,25 @@ bool PackDocumentFile(CMangaEngine& document, const std::string& target, Progres
   // The target first: one that cannot be replaced fails before any work.
   CFileSeek container;
   if (!container.OpenReplacing(target)) return false;
-  internal::CPrivateTempFolder folder;
-  if (!folder.IsMade()) return false;
-  const std::string descriptionPath = folder.Path() + kDescriptionName;
-  const std::string blockPath = folder.Path() + kBlockFileName;
-  if (!internal::SaveDocumentFilesInPlace(document, descriptionPath, progress)) return false;
-  const std::uint64_t l1 = FileSizeOf(descriptionPath);
-  const std::uint64_t l2 = FileSizeOf(blockPath);
-  std::array<std::uint8_t, kContainerHeadSize> head;
-  if (!BuildContainerHead(l1, l2, head) || !container.Write(head.data(), kContainerHeadSize) ||
-      !AppendPart(container, descriptionPath, l1) || !AppendPart(container, blockPath, l2)) {
+  // The description is whole before the first block: the blocks then go
+  // straight to their place behind it, and the head, which needs the block
+  // part's length, is written again at the end.
+  std::string description;
+  if (!internal::BuildDocumentDescription(document, description)) return false;
+  std::array<std::uint8_t, kContainerHeadSize> head{};
+  if (!BuildContainerHead(description.size(), 0, head) || !container.Write(head.data(), kContainerHeadSize) ||
+      !internal::WriteDocumentDescription(container, description)) {
     return false;  // the new file beside the target goes with container
+  }
+  const std::int64_t blocksStart = container.GetPosition();
+  CPackerEncode blocks;
+  if (!blocks.Attach(container) || !internal::WriteDocumentBlocks(document, blocks, progress) || !blocks.Close()) {
+    return false;
+  }
+  const auto blockSize = static_cast<std::uint64_t>(container.GetPosition() - blocksStart);
+  if (!BuildContainerHead(description.size(), blockSize, head) || !container.Rewind() ||
+      !container.Write(head.data(), kContainerHeadSize)) {
+    return false;
   }
   return container.Commit();
 }

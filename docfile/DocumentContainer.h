@@ -1,18 +1,20 @@
 // The single-file native document (.vkp): a 20-byte head, then the bytes of
 // the description and of the block file, copied unchanged.
 //
-// Head, little-endian: "vklpack" and a NUL (8 bytes), u32 reserved 0, u32 L1
-// (description bytes), u32 L2 (block file bytes); the description at 20, the
-// block file at 20 + L1; bytes after 20 + L1 + L2 are ignored.
+// Head, little-endian: "vklpack" and a NUL (8 bytes), u16 L1 high, u16 L2
+// high, u32 L1 low (description bytes), u32 L2 low (block file bytes); the
+// description at 20, the block file at 20 + L1; bytes after 20 + L1 + L2 are
+// ignored. The high halves hold what passes 32 bits, so a part reaches
+// 2^48 - 1 bytes; under 4 GiB they are 0, the reserved word 0 of the head
+// as it was first written, and such files read the same in either form.
 //
-// Packing writes the two parts as files inside a folder private to this
-// process (mkdtemp, mode 0700), removed with its content before the call
-// returns, and streams them into a new file beside the target that is
-// renamed over it only when whole, so a save that fails anywhere leaves the
-// previous file as it was. Reading loads the container and splits it in
-// memory; no part is copied anywhere. Sizes are 64-bit throughout; only the
-// head limits a part to 2^32 - 1 bytes. None of these shows a message; the
-// readers they call may. Window-message thread only.
+// Packing writes the description and then the blocks straight into a new
+// file beside the target, renamed over it only when whole, so a save that
+// fails anywhere leaves the previous file as it was; no part is staged in a
+// temporary folder or held whole in memory but the description. Reading
+// loads the container and splits it in memory; no part is copied anywhere.
+// None of these shows a message; the readers they call may.
+// Window-message thread only.
 #pragma once
 
 #include "platform/ProgressInfo.h"
@@ -31,17 +33,19 @@ struct TComicFrameInfo;
 struct TDocumentLoadInfo;
 
 inline constexpr std::size_t kContainerHeadSize = 20;
+// The longest part the head can state: 48 bits.
+inline constexpr std::uint64_t kMostContainerPart = (std::uint64_t{1} << 48) - 1;
 
 // The 20-byte head for parts of these lengths; false when one is longer
-// than the head's 32-bit length can state.
+// than the head can state.
 bool BuildContainerHead(std::uint64_t descriptionSize, std::uint64_t blockSize,
                         std::span<std::uint8_t, kContainerHeadSize> head);
 // The container of two parts; false, out empty, when a part is longer than
-// the head's 32-bit length can state or memory is short.
+// the head can state or memory is short.
 bool BuildContainer(std::span<const std::uint8_t> description, std::span<const std::uint8_t> blocks,
                     std::vector<std::uint8_t>& out);
 // The two parts inside container bytes; false for fewer than 20 bytes, another
-// magic, a reserved word other than 0, or parts that reach past the end.
+// magic, or parts that reach past the end.
 bool SplitContainer(std::span<const std::uint8_t> container, std::span<const std::uint8_t>& description,
                     std::span<const std::uint8_t>& blocks);
 

@@ -21,6 +21,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -61,20 +62,24 @@ bool WriteStream(CPackerEncode& blocks, const CBitStream& stream, const std::str
   return blocks.WriteBlock({stream.GetBuffer(), size}, name, mode);
 }
 
-bool WriteThumbnail(CMangaEngine& document, XMLDocument& xml, XMLElement& root, CPackerEncode& blocks) {
+// The "Thumb" element: the size of the thumbnail the block pass renders.
+void WriteThumbnailXml(const CMangaEngine& document, XMLDocument& xml, XMLElement& root) {
+  const TImageSize size = ThumbnailSize(document.GetWidth(), document.GetHeight());
+  XMLElement* element = xml.NewElement("Thumb");
+  SetInt(*element, "width", size.width);
+  SetInt(*element, "height", size.height);
+  SetText(*element, "bin", std::string(kThumbBlockName));
+  root.InsertEndChild(element);
+}
+
+bool WriteThumbnailBlock(CMangaEngine& document, CPackerEncode& blocks) {
   const TImageSize size = ThumbnailSize(document.GetWidth(), document.GetHeight());
   CImage32 thumbnail;
   bool ok = thumbnail.Resize(size.width, size.height) && thumbnail.Fill(0xFFFFFFFF);
   if (ok && g_thumbnailRenderer != nullptr) g_thumbnailRenderer(&document, &thumbnail);
   CBitStream stream(kPayloadGrowth);
-  ok = ok && WriteThumbnailPayload(thumbnail, stream) &&
-       WriteStream(blocks, stream, std::string(kThumbBlockName), kPackerModeZlib);
-  XMLElement* element = xml.NewElement("Thumb");
-  SetInt(*element, "width", thumbnail.GetWidth());
-  SetInt(*element, "height", thumbnail.GetHeight());
-  SetText(*element, "bin", std::string(kThumbBlockName));
-  root.InsertEndChild(element);
-  return ok;
+  return ok && WriteThumbnailPayload(thumbnail, stream) &&
+         WriteStream(blocks, stream, std::string(kThumbBlockName), kPackerModeZlib);
 }
 
 void WriteSnaps(const CMangaEngine& document, XMLDocument& xml, XMLElement& root) {
@@ -120,8 +125,9 @@ bool WriteLayerPixels(const CMangaLayer& layer, CPackerEncode& blocks, const std
   return WriteStream(blocks, stream, name, kPackerModeStored) && ok;
 }
 
-// One "S" element per object, in list order; an object that cannot be
-// written fails the save rather than vanishing from the file.
+// One "S" element per object, in list order, each writing its blocks; an
+// object that cannot be written fails the save rather than vanishing from
+// the file.
 bool WriteLayerObjects(const CMangaLayer& layer, int layerIndex, XMLDocument& xml, XMLElement& element,
                        CPackerEncode& blocks) {
   bool ok = true;
@@ -134,7 +140,9 @@ bool WriteLayerObjects(const CMangaLayer& layer, int layerIndex, XMLDocument& xm
   return ok;
 }
 
-bool WriteLayer(const CMangaLayer& layer, int i, XMLDocument& xml, XMLElement& layers, CPackerEncode& blocks) {
+// The "Layer" element; a vector layer's objects are checked against blocks
+// as they would write them.
+bool WriteLayerXml(const CMangaLayer& layer, int i, XMLDocument& xml, XMLElement& layers, CPackerEncode& blocks) {
   const bool isVector = layer.kind == kLayerKindVector;
   const TMangaLayerProp& prop = layer.prop;
   XMLElement* element = xml.NewElement("Layer");
@@ -158,14 +166,12 @@ bool WriteLayer(const CMangaLayer& layer, int i, XMLDocument& xml, XMLElement& l
     SetInt(*element, "vectorCount", layer.vectorCount);
     SetText(*element, "aa", std::string(AntialiasModeToText(static_cast<std::int8_t>(prop.aa))));
   }
-  const std::string bin = LayerImageBlockName(i);
   SetText(*element, "binType", std::string(kTilePayloadType));
-  SetText(*element, "bin", bin);
+  SetText(*element, "bin", LayerImageBlockName(i));
   bool ok = true;
   if (isVector) {
     ok = WriteLayerObjects(layer, i, xml, *element, blocks);
   } else {
-    ok = WriteLayerPixels(layer, blocks, bin);
     if (layer.kind == kLayerKind8 || layer.kind == kLayerKind1) SetText(*element, "color", ColorToText(prop.color));
     if (layer.kind == kLayerKind8) {
       const std::string_view halftone = HalftoneTypeToText(prop.halftoneType);
@@ -178,30 +184,56 @@ bool WriteLayer(const CMangaLayer& layer, int i, XMLDocument& xml, XMLElement& l
   return ok;
 }
 
-// The printed description into its open file; false when a write fell short.
-bool WriteDescription(CFileSeek& file, const XMLDocument& xml) {
-  tinyxml2::XMLPrinter printer;
-  xml.Print(&printer);
-  const int size = printer.CStrSize() - 1;  // without the terminating NUL
-  file.Write(printer.CStr(), size);
+// The layer's blocks: its pixels, or the blocks of its objects (their
+// elements go to a scratch document; the description has them already).
+bool WriteLayerBlocks(const CMangaLayer& layer, int i, CPackerEncode& blocks) {
+  if (layer.kind != kLayerKindVector) return WriteLayerPixels(layer, blocks, LayerImageBlockName(i));
+  XMLDocument scratch;
+  XMLElement* element = scratch.NewElement("Layer");
+  scratch.InsertEndChild(element);
+  return WriteLayerObjects(layer, i, scratch, *element, blocks);
+}
+
+}  // namespace
+
+TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer) {
+  const TDocumentThumbnailRenderer previous = g_thumbnailRenderer;
+  g_thumbnailRenderer = renderer;
+  return previous;
+}
+
+bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
+  // Both files opened first, so that a target that cannot be written fails
+  // the save before the document changes. The two new files wait beside
+  // their targets until both are whole and on the disk; then the block file
+  // goes in first, so that a description never names blocks that are not
+  // there.
+  CPackerEncode blocks;
+  CFileSeek file;
+  if (!blocks.OpenReplacing(ReplaceFileExt(path, ".vklbin")) || !file.OpenReplacing(path)) return false;
+  std::string description;
+  bool ok = internal::BuildDocumentDescription(document, description);
+  ok = internal::WriteDocumentBlocks(document, blocks, progress) && ok;
+  ok = internal::WriteDocumentDescription(file, description) && ok;
+  ok = ok && file.Flush();
+  ok = ok && blocks.Commit();
+  return ok && file.Commit();
+}
+
+namespace internal {
+
+bool WriteDocumentDescription(CFileSeek& file, const std::string& description) {
+  // In pieces: the file's counts are 32-bit.
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  for (std::size_t done = 0; done < description.size();) {
+    const std::size_t n = std::min(kPiece, description.size() - done);
+    if (!file.Write(description.data() + done, static_cast<std::int32_t>(n))) break;
+    done += n;
+  }
   return !file.WriteFailed();
 }
 
-// Both files, each opened first so that a target that cannot be written
-// fails the save before the document changes. Replacing, the two new files
-// wait beside their targets until both are whole and on the disk; then the
-// block file goes in first, so that a description never names blocks that
-// are not there.
-bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, ProgressCallback progress,
-                        bool replacing) {
-  const std::string blockPath = ReplaceFileExt(path, ".vklbin");
-  CPackerEncode blocks;
-  CFileSeek description;
-  if (replacing ? !blocks.OpenReplacing(blockPath) || !description.OpenReplacing(path)
-                : !blocks.Open(blockPath) || !description.OpenWrite(path)) {
-    return false;  // whatever was opened is discarded (or left empty in place) on the way out
-  }
-
+bool BuildDocumentDescription(CMangaEngine& document, std::string& description) {
   XMLDocument xml;
   xml.InsertEndChild(xml.NewDeclaration());
   XMLElement* root = xml.NewElement("Vorkel");
@@ -217,46 +249,36 @@ bool WriteDocumentFiles(CMangaEngine& document, const std::string& path, Progres
   SetInt(*update, "rev", document.revision);
   root->InsertEndChild(update);
 
-  bool ok = WriteThumbnail(document, xml, *root, blocks);
+  WriteThumbnailXml(document, xml, *root);
   WriteSnaps(document, xml, *root);
 
+  // The objects write their elements against blocks that are only checked:
+  // the block pass writes them.
+  CPackerEncode checked;
+  checked.OpenDiscarding();
+  bool ok = true;
   XMLElement* layers = xml.NewElement("Layers");
   SetInt(*layers, "active", document.GetCurrentLayerIndex());
-  const int n = document.GetLayerCount();
-  for (int i = 0; i < n; ++i) {
-    ReportProgressCount(progress, i, n);
-    if (const CMangaLayer* layer = document.GetLayer(i)) ok = WriteLayer(*layer, i, xml, *layers, blocks) && ok;
+  for (int i = 0; i < document.GetLayerCount(); ++i) {
+    if (const CMangaLayer* layer = document.GetLayer(i)) ok = WriteLayerXml(*layer, i, xml, *layers, checked) && ok;
   }
   root->InsertEndChild(layers);
   xml.InsertEndChild(root);
 
-  ok = WriteDescription(description, xml) && ok;
-  if (!replacing) {
-    description.Close();
-    ok = !description.WriteFailed() && ok;
-    return blocks.Close() && ok;
+  tinyxml2::XMLPrinter printer;
+  xml.Print(&printer);
+  description.assign(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));  // without the NUL
+  return ok;
+}
+
+bool WriteDocumentBlocks(CMangaEngine& document, CPackerEncode& blocks, ProgressCallback progress) {
+  bool ok = WriteThumbnailBlock(document, blocks);
+  const int n = document.GetLayerCount();
+  for (int i = 0; i < n; ++i) {
+    ReportProgressCount(progress, i, n);
+    if (const CMangaLayer* layer = document.GetLayer(i)) ok = WriteLayerBlocks(*layer, i, blocks) && ok;
   }
-  ok = ok && description.Flush();
-  ok = ok && blocks.Commit();
-  return ok && description.Commit();
-}
-
-}  // namespace
-
-TDocumentThumbnailRenderer SetDocumentThumbnailRenderer(TDocumentThumbnailRenderer renderer) {
-  const TDocumentThumbnailRenderer previous = g_thumbnailRenderer;
-  g_thumbnailRenderer = renderer;
-  return previous;
-}
-
-bool SaveDocumentXml(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
-  return WriteDocumentFiles(document, path, progress, true);
-}
-
-namespace internal {
-
-bool SaveDocumentFilesInPlace(CMangaEngine& document, const std::string& path, ProgressCallback progress) {
-  return WriteDocumentFiles(document, path, progress, false);
+  return ok;
 }
 
 }  // namespace internal

@@ -192,7 +192,9 @@ public:
   // The whole canvas in strips of 256 rows into a canvas-sized target. False,
   // with the target untouched, while the engine is busy (a composite started
   // from another's progress callback); the image forms replace the strips
-  // that meet rows y .. y + h - 1. The 8-bit form stores ink density.
+  // that meet rows y .. y + h - 1, and answer false too when memory for a
+  // tile ran short, so the target misses pixels. The 8-bit form stores ink
+  // density.
   bool CompositeToPlainImage32(CImage32& target, const TCompositeOption& options, ProgressCallback progress);
   bool CompositeToImage32(CImageTile32& target, const TCompositeOption& options, int y, int h,
                           ProgressCallback progress);

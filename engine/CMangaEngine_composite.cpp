@@ -437,9 +437,12 @@ bool CompositeStripsInto(CMangaEngine& engine, TTarget& target, const TComposite
     const int top = s * kStripRows;
     strip.Clear();
     engine.CompositeStripToTiles(strip, options, s, 0);
+    // A tile that memory could not give would leave its pixels out.
+    if (strip.MissedTile()) return false;
     strip.FreeEmptyTiles();
     ClearTileRows(target, top, kStripRows);
     merge(strip, top);
+    if (target.MissedTile()) return false;
     FreeEmptyTilesInRect(target, NRECT(0, top, width, kStripRows));
   }
   return true;

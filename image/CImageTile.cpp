@@ -68,6 +68,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::Resize(int w, int h) {
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 void CImageTile<TImage, Edge, TBpp, TRowBpp>::Clear() {
+  missedTile_ = false;  // nothing drawn is left to be missing
   if (!tiles_) return;
   for (int i = 0; i < tileCount_; ++i) tiles_[static_cast<std::size_t>(i)].reset();
 }
@@ -101,7 +102,10 @@ TImage* CImageTile<TImage, Edge, TBpp, TRowBpp>::GetOrCreateTile(int tx, int ty)
   std::unique_ptr<TImage>& slot = tiles_[Index(tx, ty)];
   if (!slot) {
     std::unique_ptr<TImage> t(new (std::nothrow) TImage());
-    if (!t || !t->Resize(Edge, Edge)) return nullptr;  // Resize zero-fills
+    if (!t || !t->Resize(Edge, Edge)) {  // Resize zero-fills
+      missedTile_ = true;
+      return nullptr;
+    }
     slot = std::move(t);
   }
   return slot.get();
@@ -114,7 +118,10 @@ TImage* CImageTile<TImage, Edge, TBpp, TRowBpp>::GetOrCreateTileUncleared(int tx
   std::unique_ptr<TImage>& slot = tiles_[Index(tx, ty)];
   if (!slot) {
     std::unique_ptr<TImage> t(new (std::nothrow) TImage());
-    if (!t || !t->ResizeUncleared(Edge, Edge)) return nullptr;
+    if (!t || !t->ResizeUncleared(Edge, Edge)) {
+      missedTile_ = true;
+      return nullptr;
+    }
     slot = std::move(t);
     fresh = true;
   }

@@ -95,11 +95,17 @@ public:
     std::swap(tilesAcross_, other.tilesAcross_);
     std::swap(tilesDown_, other.tilesDown_);
     std::swap(tileCount_, other.tileCount_);
+    std::swap(missedTile_, other.missedTile_);
   }
 
   // The tile at (tx, ty), created zero-filled when absent. Null outside the
   // grid (compared unsigned) or when memory for the tile is short.
   TImage* GetOrCreateTile(int tx, int ty);
+  // Whether a tile that a write needed could not be made since the image was
+  // last sized, cleared or assigned: the writes that go on past such a tile
+  // (pixels, rows, blits, fills) lose its pixels, and a caller that must
+  // keep every pixel (an export, a copy) fails on this.
+  bool MissedTile() const { return missedTile_; }
   // The same, but a tile made here is not cleared: for a caller that writes
   // every byte of it next. fresh tells whether it was made here.
   TImage* GetOrCreateTileUncleared(int tx, int ty, bool& fresh);
@@ -286,6 +292,7 @@ private:
   int tilesAcross_ = 0;
   int tilesDown_ = 0;
   int tileCount_ = 0;
+  bool missedTile_ = false;
 };
 
 // CImageTile32, CImageTile8 and CImageTile1 are named in image/ImageTypes.h.

@@ -9,6 +9,7 @@
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
+#include "engine/BusyFlag.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform_qt/WindowHandle.h"
@@ -85,9 +86,19 @@ void PastePattern(TMainForm& mainForm, TBrushWindows& windows) {
     if (area && (!IsWidePaste(width, height) ||
                  MessageDialog(owner, WidePasteQuestion(width, height), platform::msgbox::kIconInformation,
                                platform::msgbox::kButtonsOkCancel) == platform::msgbox::kAnswerOk)) {
-      const CProgressScope progress;
-      PastePatternOnLayer(child->Event, child->CanvasHandle(), windows.currentPattern, dialog->GetPasteSettings(),
-                          GetProgressCallback());
+      bool pasted = false;
+      {
+        const CProgressScope progress;
+        pasted = PastePatternOnLayer(child->Event, child->CanvasHandle(), windows.currentPattern,
+                                     dialog->GetPasteSettings(), GetProgressCallback());
+      }
+      // A paste that did not happen must not look like one that did.
+      if (!pasted) {
+        MessageDialog(owner,
+                      platform::Utf8ToSjis(IsEngineBusy() ? "他の処理を実行中のため、パターンを貼り付けられませんでした"
+                                                          : "パターンを貼り付けられませんでした"),
+                      platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+      }
       child->FormResize();
       if (mainForm.FormNavi) mainForm.FormNavi->FormResize();
     }

@@ -93,8 +93,7 @@ bool PastePatternOnLayer(CMangaEvent& event, platform::TWindowHandle window, CCu
   TPatternPastePlan plan;
   if (!PlanPatternPaste(pattern, withLayer, plan)) return false;
   plan.param.progress = progress;
-  FillLayerTexture(event, window, plan.texture32, plan.texture8, plan.texture1, plan.param);
-  return true;
+  return FillLayerTexture(event, window, plan.texture32, plan.texture8, plan.texture1, plan.param);
 }
 
 void PreviewPatternPaste(CMangaView& view, CCurrentPattern& pattern, const TPatternPasteSettings& settings,

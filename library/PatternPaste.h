@@ -51,8 +51,9 @@ bool CanPastePattern(const CMangaEngine* engine);
 
 // The current pattern onto the current layer of the event's document, inside
 // its selection or over the whole layer, as one "Fill (Texture)" undo step;
-// the layer's protect-alpha flag is the layer's own. False when there was
-// nothing to paste (no tiled copy, a layer the fill refuses).
+// the layer's protect-alpha flag is the layer's own. False, nothing pasted,
+// when there was nothing to paste (no tiled copy, a layer the fill refuses)
+// or while the engine is busy with another operation.
 bool PastePatternOnLayer(CMangaEvent& event, platform::TWindowHandle window, CCurrentPattern& pattern,
                          const TPatternPasteSettings& settings, ProgressCallback progress);
 

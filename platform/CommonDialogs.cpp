@@ -53,6 +53,15 @@ std::vector<TFileFilter> ParseFileFilter(const std::string& filter) {
   return filters;
 }
 
+std::string FilterExtension(const TFileFilter& filter) {
+  if (filter.patterns.empty()) return {};
+  const std::string_view pattern = filter.patterns.front();
+  if (!pattern.starts_with("*.")) return {};
+  const std::string_view ext = pattern.substr(2);
+  if (ext.empty() || ext.find_first_of("*?.[]") != std::string_view::npos) return {};
+  return std::string(ext);
+}
+
 std::string AddDefaultExt(const std::string& path, const std::string& extension) {
   const std::string_view ext = std::string_view(extension).substr(extension.starts_with('.') ? 1 : 0);
   const std::size_t slash = path.rfind('/');

@@ -50,6 +50,12 @@ inline constexpr std::size_t kMaxFileFilters = 64;
 // empty patterns; "*.*" stays as written (the dialog takes it for every file).
 std::vector<TFileFilter> ParseFileFilter(const std::string& filter);
 
+// The extension a save takes from the pair chosen in the dialog, as the
+// desktop's dialogs do: that of its first pattern when the pattern is "*."
+// and a plain extension ("*.png" gives "png"); empty for one that names no
+// single extension ("*", "*.*", "*.jp?g") or a pair without patterns.
+std::string FilterExtension(const TFileFilter& filter);
+
 // The path with "." + extension appended when its file name has no
 // extension (no dot after its first character); otherwise, and for an
 // empty extension or an empty file name, the path as given.

@@ -39,7 +39,8 @@ CQtFileDialog::CQtFileDialog(QWidget* owner, const platform::TFileDialogOptions&
   setAcceptMode(options.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   setFileMode(options.save ? QFileDialog::AnyFile
                            : options.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  for (const platform::TFileFilter& filter : platform::ParseFileFilter(options.filter)) {
+  filters_ = platform::ParseFileFilter(options.filter);
+  for (const platform::TFileFilter& filter : filters_) {
     nameFilters_ << NameFilterOf(filter);
     descriptions_ << QString::fromStdString(filter.description);
   }
@@ -62,10 +63,22 @@ void CQtFileDialog::AddSideWidget(QWidget* widget) {
   }
 }
 
+int CQtFileDialog::SelectedFilter() const {
+  // With the details hidden Qt answers the description alone.
+  const QString selected = selectedNameFilter();
+  for (qsizetype i = 0; i < nameFilters_.size(); ++i) {
+    if (selected == nameFilters_[i] || selected == descriptions_[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 QString CQtFileDialog::ChosenSavePath() const {
   const QStringList files = selectedFiles();
   if (files.isEmpty() || files.front().isEmpty()) return {};
-  return QFile::decodeName(platform::AddDefaultExt(ToPath(files.front()), options_.defaultExt).c_str());
+  const int pair = SelectedFilter();
+  std::string ext = pair >= 0 ? platform::FilterExtension(filters_[static_cast<std::size_t>(pair)]) : std::string();
+  if (ext.empty()) ext = options_.defaultExt;
+  return QFile::decodeName(platform::AddDefaultExt(ToPath(files.front()), ext).c_str());
 }
 
 platform::TFileDialogResult CQtFileDialog::Result() const {
@@ -78,14 +91,7 @@ platform::TFileDialogResult CQtFileDialog::Result() const {
       if (!file.isEmpty()) result.files.push_back(ToPath(file));
     }
   }
-  // With the details hidden Qt answers the description alone.
-  const QString selected = selectedNameFilter();
-  for (qsizetype i = 0; i < nameFilters_.size(); ++i) {
-    if (selected == nameFilters_[i] || selected == descriptions_[i]) {
-      result.filterIndex = static_cast<int>(i) + 1;
-      break;
-    }
-  }
+  if (const int pair = SelectedFilter(); pair >= 0) result.filterIndex = pair + 1;
   return result;
 }
 

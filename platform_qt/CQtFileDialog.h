@@ -18,8 +18,9 @@ public:
   // height; the dialog owns it from then on.
   void AddSideWidget(QWidget* widget);
 
-  // The path the save dialog gives for what is typed or selected now, with
-  // the default extension added; empty when there is none.
+  // The path the save dialog gives for what is typed or selected now: a
+  // name without extension takes that of the pair in force, or the default
+  // extension when the pair names none; empty when nothing is chosen.
   QString ChosenSavePath() const;
 
   // After the dialog was accepted: the chosen files as UTF-8 paths (with
@@ -34,7 +35,11 @@ public:
   void accept() override;
 
 private:
+  // The pair in force, from 0; -1 without pairs.
+  int SelectedFilter() const;
+
   platform::TFileDialogOptions options_;
+  std::vector<platform::TFileFilter> filters_;  // the pairs of the filter, in its order
   QStringList nameFilters_;  // one per pair of the filter, in its order
   QStringList descriptions_;  // of the same pairs
 };

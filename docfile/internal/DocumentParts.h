@@ -1,7 +1,7 @@
-// The document writer and readers over parts the container already holds:
-// the two files written in place inside a folder of the caller's own, and
-// the description and block bytes of a container read from memory, so that
-// opening or previewing a .vkp copies nothing to a temporary folder.
+// The document writer and readers over the parts of a container: the
+// description and the blocks written in two passes into one file, and the
+// description and block bytes of a container read from memory, so that no
+// save, opening or preview of a .vkp copies a part to a temporary folder.
 // Window-message thread only.
 #pragma once
 
@@ -13,7 +13,9 @@
 
 namespace tesk {
 
+class CFileSeek;
 class CFontList;
+class CPackerEncode;
 class CImage32;
 class CMangaEngine;
 struct TComicFrameInfo;
@@ -21,9 +23,20 @@ struct TDocumentLoadInfo;
 
 namespace internal {
 
-// SaveDocumentXml without the replacing writes: for a folder nobody else
-// reads, whose files are thrown away after one use.
-bool SaveDocumentFilesInPlace(CMangaEngine& document, const std::string& path, ProgressCallback progress);
+// A save in two passes, so that the description can go before the blocks
+// in one file with no part staged anywhere. First the description printed
+// into memory: the creation time stamped when the document has none and the
+// save counter raised (both stay so whatever follows); each object's
+// elements are made against blocks that are only checked. False when an
+// object cannot be written.
+bool BuildDocumentDescription(CMangaEngine& document, std::string& description);
+// Then the blocks the description names, in its order (the thumbnail, then
+// each layer's from the bottom), progress once per layer: true only when
+// every block was written whole (the caller commits or closes blocks).
+bool WriteDocumentBlocks(CMangaEngine& document, CPackerEncode& blocks, ProgressCallback progress);
+// The description's bytes onto the file at its position; false once a write
+// fell short.
+bool WriteDocumentDescription(CFileSeek& file, const std::string& description);
 
 // LoadDocumentXml, LoadDocumentXmlThumbnail and LoadDocumentXmlComicFrame
 // over a description and a block file given as bytes (which must outlive

@@ -17,8 +17,8 @@ protected:
   EditClipboardItemsTest() {
     platform::Clipboard().Clear();
     auto record = [this](const char* name) {
-      return [this, name](CMangaEvent&) -> std::uint32_t {
-        calls.emplace_back(name);
+      return [this, name](CMangaEvent&, platform::TWindowHandle owner) -> std::uint32_t {
+        calls.emplace_back(owner != nullptr ? name : "without owner");
         return 0;
       };
     };

@@ -340,6 +340,49 @@ TEST_F(SaveDocumentTest, AFlatteningThatRunsShortOfMemoryWritesNothingAndSaysSo)
   EXPECT_EQ(told[1].rfind("ラスタライズ用のメモリが足りません", 0), 0u) << told[1];
 }
 
+// A tiled export whose tiles memory cannot give: the flattening and the
+// copy of an offset layer would leave those tiles blank in the file.
+TEST_F(SaveDocumentTest, AnExportThatCannotHoldEveryTileWritesNothingAndSaysSo) {
+  const struct {
+    const char* why;
+    const char* name;
+    int kind;
+    bool twoLayers;
+  } rows[] = {
+      {"a flattened PNG", "flat.png", kLayerKind32, false},
+      {"a flattened BMP of two layers", "flat.bmp", kLayerKind32, true},
+      {"an 8-bit layer copied at its offset for a TIFF", "offset.tif", kLayerKind8, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    TMDIChild* child = Window(300, 200, row.kind);
+    CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+    if (row.kind == kLayerKind8) {
+      ASSERT_TRUE(layer.pixels8.FillAll(200));
+      layer.prop.ofsx = 5;  // not a whole tile: the pixels are moved one by one
+    } else {
+      ASSERT_TRUE(layer.pixels32.FillAll(0x80102030));  // half transparent: the PNG's options ask
+      if (!row.twoLayers) AnswerExport(true);
+    }
+    if (row.twoLayers) {
+      int index = 0;
+      ASSERT_NE(child->Engine->AddLayer8(index), nullptr);
+      ui_.QueueAnswer(mb::kAnswerOk);  // the flattening question
+    }
+    calls_.clear();
+    const TByteAllocationHook before = SetByteAllocationHook([](std::size_t bytes) {
+      return bytes != std::size_t{128} * 128 * 4 && bytes != std::size_t{128} * 128;  // no 32-bit or 8-bit tile
+    });
+    const bool saved = child->Save(docs_.Path() + row.name, true);
+    SetByteAllocationHook(before);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(calls_.empty()) << "a picture with blank tiles was written";
+    const std::vector<std::string> told = Messages();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().rfind("ラスタライズ用のメモリが足りません", 0), 0u) << told.back();
+  }
+}
+
 TEST_F(SaveDocumentTest, AnUnknownExtensionAsksNothingAndFailsWithMessage12) {
   TMDIChild* child = Window(30, 20, kLayerKind32);
   int index = 0;
@@ -364,7 +407,12 @@ TEST_F(SaveDocumentTest, PsdWaitsForItsWriterAndAsksItsOptions) {
   TMDIChild* child = Window(30, 20, kLayerKind8);
   const std::string path = docs_.Path() + "p.psd";
   EXPECT_FALSE(child->Save(path, true)) << "no PSD writer yet";
-  EXPECT_EQ(Messages(), std::vector<std::string>{ToUtf8(GetUiMessage(12))});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"PSD 形式での保存にはまだ対応していません"})
+      << "the cause, not a full disk or a bad name";
+  ui_.QueueFiles({{path}, 1});
+  EXPECT_FALSE(child->SaveAsDialog(docs_.Path())) << "typed by hand in the dialog";
+  EXPECT_EQ(Messages(), std::vector<std::string>{"PSD 形式での保存にはまだ対応していません"});
+  EXPECT_FALSE(std::filesystem::exists(path));
 
   TPsdDialogChoice asked;
   bool answer = false;
@@ -837,6 +885,21 @@ TEST_F(SaveDocumentTest, ANativeSaveLeavesTheThumbnailAndTextSideFiles) {
   EXPECT_FALSE(std::filesystem::exists(docs_.Path() + "p02_t.txt"));
 }
 
+// The program's own writers read the lines the text objects hold.
+TEST_F(SaveDocumentTest, TheProgramsTextSideFileHoldsItsTextObjectsLines) {
+  form_->Writers() = ProgramWriters();
+  TMDIChild* child = Window(64, 48, kLayerKindVector);
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  for (const std::vector<std::string>& lines : {std::vector<std::string>{"A", "", "B"}, {"C"}}) {
+    auto* text = static_cast<CMangaVector*>(InsertNewVector(child->Engine.get(), &layer, layer.GetObjectCount()));
+    text->prop.kind = kVectorKindText;
+    text->text.lines = lines;
+  }
+  form_->TextSave = true;
+  ASSERT_TRUE(child->Save(docs_.Path() + "texts.vkp", true));
+  EXPECT_EQ(ReadBytes(docs_.Path() + "texts_t.txt"), "A\nB\n\nC\n\n");
+}
+
 TEST_F(SaveDocumentTest, TextObjectsWithOnlyEmptyLinesGiveNoTextFile) {
   TMDIChild* child = Window(20, 10, kLayerKindVector);
   AddText(*child->Engine, *child->Engine->GetCurrentLayer(), {"", ""});
@@ -858,8 +921,9 @@ TEST_F(SaveDocumentTest, TheSaveDialogOffersTheNameFilterAndFolder) {
   const platform::TFileDialogOptions& untitled = ui_.fileDialogs[0];
   EXPECT_TRUE(untitled.save);
   EXPECT_EQ(ToUtf8(untitled.filter),
-            "ケストラウィンドZEL (*.vkp)|*.vkp|PSD (*.psd)|*.psd|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp|"
-            "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif");
+            "ケストラウィンドZEL (*.vkp)|*.vkp|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp|"
+            "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif")
+      << "no PSD until its writer is there";
   EXPECT_EQ(untitled.defaultExt, ".vkp");
   EXPECT_TRUE(untitled.overwritePrompt);
   EXPECT_EQ(untitled.fileName, "Untitled");
@@ -869,15 +933,27 @@ TEST_F(SaveDocumentTest, TheSaveDialogOffersTheNameFilterAndFolder) {
   struct TRow {
     const char* name;
     int index;
+    int withPsd;
   };
-  for (const TRow row : {TRow{"a.psd", 2}, {"a.PNG", 3}, {"a.bmp", 4}, {"a.tga", 5}, {"a.jpg", 6}, {"a.jpeg", 6},
-                         {"a.tif", 7}, {"a.tiff", 7}, {"a.vkp", 1}, {"a.xyz", 1}}) {
-    SCOPED_TRACE(row.name);
-    child->Engine->name = platform::Utf8ToSjis(home_.Path() + row.name);
-    const platform::TFileDialogOptions options = child->SaveDialogOptions("");
-    EXPECT_EQ(options.filterIndex, row.index);
-    EXPECT_EQ(options.fileName, "a");
-  }
+  const auto indices = [&](bool psd) {
+    for (const TRow row : {TRow{"a.psd", 1, 2}, {"a.PNG", 2, 3}, {"a.bmp", 3, 4}, {"a.tga", 4, 5}, {"a.jpg", 5, 6},
+                           {"a.jpeg", 5, 6}, {"a.tif", 6, 7}, {"a.tiff", 6, 7}, {"a.vkp", 1, 1}, {"a.xyz", 1, 1}}) {
+      SCOPED_TRACE(row.name);
+      child->Engine->name = platform::Utf8ToSjis(home_.Path() + row.name);
+      const platform::TFileDialogOptions options = child->SaveDialogOptions("");
+      EXPECT_EQ(options.filterIndex, psd ? row.withPsd : row.index);
+      EXPECT_EQ(options.fileName, "a");
+    }
+  };
+  indices(false);
+  // Once the PSD writer is there the dialog offers it in its place.
+  form_->Writers().ShowPsdOptions = [](TPsdDialogChoice&) { return false; };
+  form_->Writers().WritePsdFile = [](const std::string&, CMangaEngine&, const TPsdSaveOption&, const CImage32&,
+                                     const TThumbnailEncoder&, ProgressCallback) { return false; };
+  EXPECT_EQ(ToUtf8(child->SaveDialogOptions("").filter),
+            "ケストラウィンドZEL (*.vkp)|*.vkp|PSD (*.psd)|*.psd|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp|"
+            "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif");
+  indices(true);
 
   // A chosen file is saved and remembered; SaveAs opens in the document's folder.
   const std::string chosen = docs_.Path() + "chosen.vkp";
@@ -901,7 +977,7 @@ TEST_F(SaveDocumentTest, FileSaveUsesTheOwnNameOrTheDialog) {
   EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
 }
 
-TEST_F(SaveDocumentTest, TheUserSeesTheSevenFormatsWithTheDocumentsOwnPreselected) {
+TEST_F(SaveDocumentTest, TheUserSeesTheWrittenFormatsWithTheDocumentsOwnPreselected) {
   TMDIChild* child = Window(20, 10, kLayerKind32);
   child->Engine->name = platform::Utf8ToSjis(docs_.Path() + "page.jpeg");
   const auto services = platform_qt::InstallQtUiServices();
@@ -914,8 +990,9 @@ TEST_F(SaveDocumentTest, TheUserSeesTheSevenFormatsWithTheDocumentsOwnPreselecte
     dialog.reject();
   });
   EXPECT_FALSE(child->SaveAs());
-  ASSERT_EQ(filters.size(), 7);
+  ASSERT_EQ(filters.size(), 6);
   EXPECT_EQ(filters[0].toStdString(), "ケストラウィンドZEL (*.vkp) (*.vkp)");
+  EXPECT_FALSE(filters.join(' ').contains("PSD")) << "a format that cannot be written is not offered";
   EXPECT_TRUE(selected.startsWith("JPEG")) << selected.toStdString();
 }
 

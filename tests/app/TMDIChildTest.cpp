@@ -42,6 +42,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -203,6 +204,69 @@ TEST_F(DocumentWindowTest, ANewEditAfterSaveAndUndoStillAsks) {
   child->FormCloseQuery(canClose);
   EXPECT_FALSE(canClose);
   EXPECT_EQ(ui_.messageBoxes.size(), 1u);
+}
+
+// Whether closing asks, for each way a document comes to be: only work that
+// no file holds (nor the blank page it was made as) makes it ask.
+TEST_F(DocumentWindowTest, ClosingAsksForWhatNoFileHolds) {
+  CImage32 picture;
+  ASSERT_TRUE(picture.Resize(40, 30));
+  ASSERT_TRUE(picture.Fill(0xFF336699));
+  const auto made = [&] { return form_->NewDocumentFromImage(&picture, nullptr, nullptr, 72); };
+  const auto undone = [&](TMDIChild* child) {
+    Edit(*child);
+    child->Undo.TakeUndo(*child->Engine);
+    return child;
+  };
+  const struct {
+    const char* why;
+    std::function<TMDIChild*()> make;
+    bool asks;
+  } rows[] = {
+      {"a blank new page", [&] { form_->NewDocument(64, 48, 600, kLayerKind32, -1); return form_->ActiveChild(); },
+       false},
+      {"a blank new page whose edits were all undone",
+       [&] {
+         form_->NewDocument(64, 48, 600, kLayerKind32, -1);
+         return undone(form_->ActiveChild());
+       },
+       false},
+      {"a blank new page edited",
+       [&] {
+         form_->NewDocument(64, 48, 600, kLayerKind32, -1);
+         Edit(*form_->ActiveChild());
+         return form_->ActiveChild();
+       },
+       true},
+      {"a capture, a scan or the clipboard, untouched", made, true},
+      {"a capture whose edits were undone", [&] { return undone(made()); }, true},
+      {"a capture saved to a native file",
+       [&] {
+         TMDIChild* child = made();
+         child->MarkSaved();
+         return child;
+       },
+       false},
+      {"a picture opened from its file, edited and undone",
+       [&] {
+         TMDIChild* child = made();
+         form_->FinishDocumentOpen(child, home_.Path() + "picture.png", false);
+         return undone(child);
+       },
+       false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    TMDIChild* child = row.make();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->IsModified(), row.asks);
+    if (row.asks) ui_.QueueAnswer(mb::kAnswerCancel);
+    bool canClose = true;
+    child->FormCloseQuery(canClose);
+    EXPECT_EQ(canClose, !row.asks);
+    EXPECT_EQ(ui_.messageBoxes.size(), row.asks ? 1u : 0u);
+    ui_.messageBoxes.clear();
+  }
 }
 
 TEST_F(DocumentWindowTest, ClosingIsRefusedSilentlyWhileWorkRuns) {

@@ -6,12 +6,14 @@
 #include "core/MessageTable.h"
 #include "platform/CClipboard.h"
 #include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
 
 #include "tests/commands/CommandFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace tesk::testing_commands {
@@ -56,7 +58,7 @@ TEST_F(ClipboardCommandsTest, SelectedCopyPastesOverItsAreaAndElsewhereAtTheOrig
     PaintMark(d.Layer(), 41, 27);
     PaintMark(d.Layer(), 60, 60);  // outside the selection
     d.Select(30, 20, 12, 8);
-    CopyLayerToClipboard(d.event);
+    CopyLayerToClipboard(d.event, nullptr);
     ASSERT_TRUE(ClipboardHasDib());
     EXPECT_EQ(PasteFromClipboard(d.event, nullptr), kPasteFlags);
     EXPECT_TRUE(d.ui.messageBoxes.empty());  // the own image asks nothing
@@ -100,7 +102,7 @@ TEST_F(ClipboardCommandsTest, HalfSelectedPixelsKeepTheirShare) {
     PaintMark(d.Layer(), 6, 5);
     d.Select(5, 5, 2, 1, 255);
     d.Select(5, 5, 1, 1, row.mask);
-    CopyLayerToClipboard(d.event);
+    CopyLayerToClipboard(d.event, nullptr);
     PasteFromClipboard(d.event, nullptr);
     ASSERT_EQ(d.engine.GetLayerCount(), 2);
     EXPECT_EQ(PixelOf(d.Layer(), 5, 5), row.expected);
@@ -116,7 +118,7 @@ TEST_F(ClipboardCommandsTest, UnselectedTilesInsideTheBoundsAreLeftOut) {
   }
   d.Select(0, 0, 10, 300);
   d.Select(0, 290, 400, 10);
-  CopyLayerToClipboard(d.event);
+  CopyLayerToClipboard(d.event, nullptr);
   PasteFromClipboard(d.event, nullptr);
   ASSERT_EQ(d.engine.GetLayerCount(), 2);
   int opaque = 0;
@@ -133,7 +135,7 @@ TEST_F(ClipboardCommandsTest, CutOnOneBitClearsExactlyTheHalfOrMoreSelectedBits)
   const std::vector<std::uint8_t> mask = {255, 128, 127, 1, 0, 200, 129, 64};
   for (int x = 0; x < 8; ++x) d.Select(10 + x, 10, 1, 1, mask[std::size_t(x)]);
   const std::vector<std::uint32_t> before = Dump(d.Layer());
-  ASSERT_EQ(CutLayerToClipboard(d.event), kCutFlags);
+  ASSERT_EQ(CutLayerToClipboard(d.event, nullptr), kCutFlags);
   EXPECT_EQ(d.LastLabel(), "Cut");
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(PixelOf(d.Layer(), 10 + x, 10), mask[std::size_t(x)] >= 128 ? 0u : 1u) << x;
@@ -157,7 +159,7 @@ TEST_F(ClipboardCommandsTest, CutErasesThroughTheSelectionOnEveryDepth) {
     d.Select(3, 3, 1, 1, 255);
     d.Select(4, 3, 1, 1, 128);
     const std::vector<std::uint32_t> before = Dump(d.Layer());
-    ASSERT_EQ(CutLayerToClipboard(d.event), kCutFlags);
+    ASSERT_EQ(CutLayerToClipboard(d.event, nullptr), kCutFlags);
     // Cut lowers alpha; the colour under alpha 0 stays.
     EXPECT_EQ(PixelOf(d.Layer(), 3, 3), kind == kLayerKind32 ? 0x00112233u : 0u);
     EXPECT_EQ(PixelOf(d.Layer(), 4, 3), kind == kLayerKind32 ? 0x7F112233u : 200u - 128u);
@@ -176,7 +178,7 @@ TEST_F(ClipboardCommandsTest, CopyOfAnOffsetLayerPastesBackInPlace) {
   layer.prop.ofsy = -128;
   layer.pixels8.SetPixel(128 + 40, 128 + 30, 90);  // canvas (40, 30)
   layer.pixels8.SetPixel(128 + 50, 128 + 35, 91);
-  CopyLayerToClipboard(d.event);
+  CopyLayerToClipboard(d.event, nullptr);
   PasteFromClipboard(d.event, nullptr);
   ASSERT_EQ(d.engine.GetLayerCount(), 2);
   EXPECT_EQ(d.Layer().pixels8.GetPixel(40, 30), 90);
@@ -189,7 +191,7 @@ TEST_F(ClipboardCommandsTest, CopyOfAnOffsetLayerPastesBackInPlace) {
   e.Layer().prop.ofsx = -128;
   e.Layer().pixels8.SetPixel(100, 10, 50);  // canvas (-28, 10)
   e.Layer().pixels8.SetPixel(140, 12, 60);  // canvas (12, 12)
-  CopyLayerToClipboard(e.event);
+  CopyLayerToClipboard(e.event, nullptr);
   PasteFromClipboard(e.event, nullptr);
   EXPECT_EQ(e.Layer().pixels8.GetPixel(12, 12), 60);
   EXPECT_EQ(CountPainted(e.Layer()), 1);
@@ -198,7 +200,7 @@ TEST_F(ClipboardCommandsTest, CopyOfAnOffsetLayerPastesBackInPlace) {
 TEST_F(ClipboardCommandsTest, CopyWithoutSelectionFromAnUnmovedLayerIsTheWholeImage) {
   TCommandDoc d(kLayerKind32);
   PaintMark(d.Layer(), 199, 99);
-  CopyLayerToClipboard(d.event);
+  CopyLayerToClipboard(d.event, nullptr);
   CImage32 image;
   int depth = 0;
   ASSERT_TRUE(PasteClipboardAsNew(&image, nullptr, nullptr, depth));
@@ -214,7 +216,7 @@ TEST_F(ClipboardCommandsTest, CopyCombinedPastesTheCompositeOverTheArea) {
   ASSERT_NE(d.engine.AddLayer8(index), nullptr);
   d.Layer().pixels8.SetPixel(12, 11, 255);
   d.Select(8, 9, 6, 4);
-  CopyCombinedToClipboard(d.event);
+  CopyCombinedToClipboard(d.event, nullptr);
   PasteFromClipboard(d.event, nullptr);
   ASSERT_EQ(d.engine.GetLayerCount(), 3);
   const CMangaLayer& pasted = d.Layer();
@@ -230,7 +232,7 @@ TEST_F(ClipboardCommandsTest, CopiesThatYieldNothingLeaveTheClipboard) {
   TCommandDoc source(kLayerKind8);
   source.Select(20, 10, 5, 5);
   PaintMark(source.Layer(), 20, 10);
-  CopyLayerToClipboard(source.event);
+  CopyLayerToClipboard(source.event, nullptr);
 
   TCommandDoc vectorDoc(kLayerKindVector);
   vectorDoc.Select(0, 0, 4, 4);
@@ -241,10 +243,10 @@ TEST_F(ClipboardCommandsTest, CopiesThatYieldNothingLeaveTheClipboard) {
   ASSERT_TRUE(emptySelection.engine.GetSelection()->mask.HasAnyTile());
   const std::vector<TCommandDoc*> docs = {&vectorDoc, &noSelection, &emptySelection};
   for (TCommandDoc* doc : docs) {
-    if (doc != &noSelection) CopyLayerToClipboard(doc->event);
+    if (doc != &noSelection) CopyLayerToClipboard(doc->event, nullptr);
     // Copy Combined copies the composite of any layer kind.
-    if (doc != &vectorDoc) CopyCombinedToClipboard(doc->event);
-    EXPECT_EQ(CutLayerToClipboard(doc->event), 0u);
+    if (doc != &vectorDoc) CopyCombinedToClipboard(doc->event, nullptr);
+    EXPECT_EQ(CutLayerToClipboard(doc->event, nullptr), 0u);
   }
   CImage8 image;
   int depth = 0;
@@ -273,10 +275,58 @@ TEST_F(ClipboardCommandsTest, CutKeepsThePixelsWhenTheClipboardRefuses) {
   d.Select(0, 0, 4, 4);
   CRefusingClipboard refusing;
   platform::CClipboard* before = platform::SetClipboard(&refusing);
-  EXPECT_EQ(CutLayerToClipboard(d.event), 0u);
+  EXPECT_EQ(CutLayerToClipboard(d.event, nullptr), 0u);
   platform::SetClipboard(before);
   EXPECT_EQ(PixelOf(d.Layer(), 1, 1), 0xFF112233u);
   EXPECT_EQ(d.undo.PeekUndo(), nullptr);
+}
+
+// Pixels that do not reach the clipboard are told: the user would paste an
+// older copy otherwise.
+TEST_F(ClipboardCommandsTest, ACopyThatCannotReachTheClipboardSaysWhy) {
+  const std::string tooLarge = platform::SjisToUtf8(GetUiMessage(3));
+  ASSERT_EQ(tooLarge, "画像が大きすぎます");
+  const std::string refused = "クリップボードにコピーできませんでした";
+  CRefusingClipboard refusing;
+  const struct {
+    const char* why;
+    int side;
+    bool refuse;
+    bool select;
+    void (*command)(TCommandDoc&);
+    const char* told;
+  } rows[] = {
+      {"a 32-bit layer of 134.6 million pixels", 11600, false, false,
+       [](TCommandDoc& d) { CopyLayerToClipboard(d.event, nullptr); }, "too large"},
+      {"a copy the clipboard refuses", 64, true, false, [](TCommandDoc& d) { CopyLayerToClipboard(d.event, nullptr); },
+       "refused"},
+      {"a combined copy the clipboard refuses", 64, true, true,
+       [](TCommandDoc& d) { CopyCombinedToClipboard(d.event, nullptr); }, "refused"},
+      {"a cut the clipboard refuses", 64, true, true, [](TCommandDoc& d) { CutLayerToClipboard(d.event, nullptr); },
+       "refused"},
+      {"a copy that goes through", 64, false, true, [](TCommandDoc& d) { CopyLayerToClipboard(d.event, nullptr); },
+       nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    TCommandDoc d(kLayerKind32, row.side, row.side);
+    PaintMark(d.Layer(), 1, 1);
+    if (row.select) d.Select(0, 0, 4, 4);
+    platform::CClipboard* before = row.refuse ? platform::SetClipboard(&refusing) : nullptr;
+    row.command(d);
+    if (row.refuse) platform::SetClipboard(before);
+    std::vector<std::string> told;
+    for (const auto& box : d.ui.messageBoxes) told.push_back(platform::SjisToUtf8(box.text));
+    if (row.told == nullptr) {
+      EXPECT_TRUE(told.empty());
+      EXPECT_TRUE(ClipboardHasDib());
+    } else {
+      ASSERT_EQ(told, std::vector<std::string>{std::string(row.told) == "too large" ? tooLarge : refused});
+      EXPECT_EQ(d.ui.messageBoxes[0].icon, platform::msgbox::kIconWarning);
+      EXPECT_FALSE(ClipboardHasDib()) << "the clipboard keeps what it held";
+      EXPECT_EQ(PixelOf(d.Layer(), 1, 1), 0xFF112233u);
+    }
+  }
 }
 
 TEST_F(ClipboardCommandsTest, LockedLayerIsNotCut) {
@@ -284,7 +334,7 @@ TEST_F(ClipboardCommandsTest, LockedLayerIsNotCut) {
   PaintMark(d.Layer(), 1, 1);
   d.Select(0, 0, 4, 4);
   d.Layer().prop.locked = true;
-  EXPECT_EQ(CutLayerToClipboard(d.event), 0u);
+  EXPECT_EQ(CutLayerToClipboard(d.event, nullptr), 0u);
   EXPECT_EQ(PixelOf(d.Layer(), 1, 1), 0xFF112233u);
   EXPECT_FALSE(ClipboardHasDib());
 }

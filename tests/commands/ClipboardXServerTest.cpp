@@ -68,7 +68,7 @@ TEST(ClipboardXServer, DISABLED_RunsUnderTheServerItsParentStarted) {
   source.Layer().pixels32.SetPixel(5, 5, kOpaque);
   source.Layer().pixels32.SetPixel(14, 12, kHalf);
   source.Select(5, 5, 10, 8);
-  CopyLayerToClipboard(source.event);
+  CopyLayerToClipboard(source.event, nullptr);
 
   QProcess reader;
   reader.start(xclip, {"-selection", "clipboard", "-t", "image/png", "-o"});

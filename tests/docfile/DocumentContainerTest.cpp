@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdlib>
@@ -174,6 +177,7 @@ TEST(DocumentContainer, ATargetThatCannotBeWrittenFailsWithoutLeftovers) {
 }
 
 TEST(DocumentContainer, TheHeadStatesPartsUpToTheLimitOfItsLengths) {
+  constexpr std::uint64_t k4G = std::uint64_t{1} << 32;
   const struct {
     std::uint64_t l1;
     std::uint64_t l2;
@@ -181,9 +185,13 @@ TEST(DocumentContainer, TheHeadStatesPartsUpToTheLimitOfItsLengths) {
     const char* why;
   } rows[] = {
       {5, (std::uint64_t{1} << 31) + 1, true, "a block part past 2 GiB"},
-      {5, 0xFFFFFFFFu, true, "the largest part the head can state"},
-      {5, std::uint64_t{1} << 32, false, "a block part the head would wrap to 0"},
-      {(std::uint64_t{1} << 32) + 7, 5, false, "a description the head would wrap to 7"},
+      {5, 0xFFFFFFFFu, true, "the largest part of the first form"},
+      {5, k4G, true, "a block part of 4 GiB"},
+      {5, 3 * k4G + 9, true, "a block part past 12 GiB"},
+      {k4G + 7, 5, true, "a description past 4 GiB"},
+      {5, kMostContainerPart, true, "the largest part the head can state"},
+      {5, kMostContainerPart + 1, false, "a block part the head would wrap"},
+      {kMostContainerPart + 1, 5, false, "a description the head would wrap"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.why);
@@ -192,10 +200,79 @@ TEST(DocumentContainer, TheHeadStatesPartsUpToTheLimitOfItsLengths) {
     if (!row.ok) continue;
     const std::string bytes(head.begin(), head.end());
     EXPECT_EQ(bytes.substr(0, 8), std::string("vklpack\0", 8));
-    EXPECT_EQ(U32At(bytes, 8), 0u);
-    EXPECT_EQ(U32At(bytes, 12), row.l1);
-    EXPECT_EQ(U32At(bytes, 16), row.l2);
+    const std::uint32_t high = U32At(bytes, 8);
+    EXPECT_EQ(high & 0xFFFFu, row.l1 >> 32);
+    EXPECT_EQ(high >> 16, row.l2 >> 32);
+    EXPECT_EQ(U32At(bytes, 12), static_cast<std::uint32_t>(row.l1));
+    EXPECT_EQ(U32At(bytes, 16), static_cast<std::uint32_t>(row.l2));
+    if (row.l1 < k4G && row.l2 < k4G) {
+      EXPECT_EQ(high, 0u) << "the first form, byte for byte";
+    }
   }
+}
+
+// A sparse container whose block part passes 4 GiB: its parts are found
+// where the head says, the block part's last bytes included.
+TEST(DocumentContainer, AContainerWhoseBlockPartPassesFourGigabytesSplits) {
+  CTempFolder folder;
+  const std::string description = "<?xml version=\"1.0\"?><Vorkel/>";
+  const std::string tail = "the last block";
+  const std::uint64_t l2 = (std::uint64_t{1} << 32) + 4096 + tail.size();
+  std::array<std::uint8_t, kContainerHeadSize> head{};
+  ASSERT_TRUE(BuildContainerHead(description.size(), l2, head));
+  const std::uint64_t size = kContainerHeadSize + description.size() + l2 + 3;  // and bytes after the parts
+  const int fd = open((folder / "huge.vkp").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  const std::string front = std::string(head.begin(), head.end()) + description + "PAC ";
+  ASSERT_EQ(pwrite(fd, front.data(), front.size(), 0), static_cast<ssize_t>(front.size()));
+  const auto tailAt = static_cast<off_t>(kContainerHeadSize + description.size() + l2 - tail.size());
+  ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), tailAt), static_cast<ssize_t>(tail.size()));
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  ASSERT_NE(mapped, MAP_FAILED);
+  const std::span<const std::uint8_t> bytes(static_cast<const std::uint8_t*>(mapped), size);
+  std::span<const std::uint8_t> x;
+  std::span<const std::uint8_t> y;
+  EXPECT_TRUE(SplitContainer(bytes, x, y));
+  EXPECT_EQ(std::string(x.begin(), x.end()), description);
+  EXPECT_EQ(y.size(), l2);
+  if (y.size() == l2) {
+    EXPECT_EQ(std::string(y.begin(), y.begin() + 4), "PAC ");
+    EXPECT_EQ(std::string(y.end() - static_cast<std::ptrdiff_t>(tail.size()), y.end()), tail);
+  }
+  EXPECT_FALSE(SplitContainer(bytes.first(size - 4), x, y)) << "one byte short of the block part";
+  munmap(mapped, size);
+}
+
+// A pack writes straight into the target's folder: it works where no
+// temporary folder can be made, leaves nothing beside the target, and its
+// block part is byte for byte the block file of the pair.
+TEST(DocumentContainer, APackNeedsNoTemporaryFolder) {
+  CTempFolder folder;
+  TTestDocument doc;
+  doc.engine.Create(300, 200, kLayerKind32);
+  test::FillSeeded(doc.engine.GetLayer(0)->pixels32, 0, 0, 300, 200, 5);
+  int index = 0;
+  ASSERT_NE(doc.engine.AddLayer8(index), nullptr);
+  ASSERT_TRUE(SaveDocumentXml(doc.engine, folder / "pair.vkl", nullptr));
+  testing::WriteBytes(folder / "not-a-folder", "x");
+  testing::CPrivateTmpDir tmp;
+  setenv("TMPDIR", (folder / "not-a-folder").c_str(), 1);  // mkdtemp fails under a file
+  ASSERT_TRUE(PackDocumentFile(doc.engine, folder / "c.vkp", nullptr));
+  EXPECT_EQ(testing::NamesIn(folder.Path()),
+            (std::vector<std::string>{"c.vkp", "not-a-folder", "pair.vkl", "pair.vklbin"}));
+  const std::string bytes = testing::ReadBytes(folder / "c.vkp");
+  const std::uint32_t l1 = U32At(bytes, 12);
+  EXPECT_EQ(U32At(bytes, 8), 0u);
+  EXPECT_EQ(kContainerHeadSize + l1 + U32At(bytes, 16), bytes.size());
+  EXPECT_TRUE(bytes.substr(20 + l1) == testing::ReadBytes(folder / "pair.vklbin")) << "the block part differs";
+  TTestDocument loaded;
+  TDocumentLoadInfo info;
+  ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "c.vkp", nullptr, info, nullptr)) << info.error;
+  ASSERT_EQ(loaded.engine.GetLayerCount(), 2);
+  EXPECT_EQ(loaded.engine.GetLayer(0)->pixels32.GetPixel(299, 199),
+            doc.engine.GetLayer(0)->pixels32.GetPixel(299, 199));
 }
 
 // Opening and the previews split the container in memory: they work where

@@ -8,6 +8,7 @@
 #include "app/TMainForm.h"
 #include "commands/CommandServices.h"
 #include "core/MessageTable.h"
+#include "engine/BusyFlag.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
@@ -27,6 +28,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 
 namespace tesk {
 namespace {
@@ -63,12 +65,14 @@ protected:
       for (int i = x; i < x + w; ++i) mask.SetPixel(i, j, 255);
     }
   }
-  // Once the paste dialog shows, its button of that caption is pressed. The
-  // timer is the fixture's: an answer no dialog took goes with the test.
-  void Answer(const char* caption) {
+  // Once the paste dialog shows, its button of that caption is pressed
+  // (after meanwhile, when given). The timer is the fixture's: an answer no
+  // dialog took goes with the test.
+  void Answer(const char* caption, std::function<void()> meanwhile = nullptr) {
     QObject::disconnect(&answer_, nullptr, nullptr, nullptr);
     answer_.setSingleShot(true);
-    answer_.callOnTimeout([this, caption] {
+    answer_.callOnTimeout([this, caption, meanwhile] {
+      if (meanwhile) meanwhile();
       for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || window->windowTitle() != QString::fromUtf8("パターン貼り付け")) continue;
         for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
@@ -118,6 +122,21 @@ TEST_F(PatternPasteMainWindowTest, PasteInsideTheSelectionOnceAndNothingOnCancel
   EXPECT_EQ(layer.pixels32.GetPixel(10, 10), 0u);  // outside the selection
   EXPECT_FALSE(child->View.previewActive);
   EXPECT_TRUE(ui_.messageBoxes.empty());
+}
+
+TEST_F(PatternPasteMainWindowTest, APasteRefusedWhileAnotherOperationRunsSaysSo) {
+  Start(testing::SolidBmp24(8, 8, 0x000000));
+  TMDIChild* child = OpenPage(160, 120);
+  ASSERT_NE(child, nullptr);
+  Answer("貼り付け", [] { SetEngineBusy(true); });  // another operation takes the engine meanwhile
+  form_->MainSeams.pastePattern();
+  SetEngineBusy(false);
+  EXPECT_TRUE(shown_);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+  EXPECT_EQ(child->Engine->GetCurrentLayer()->pixels32.GetPixel(30, 35), 0u);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u) << "the paste looked done";
+  EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text),
+            "他の処理を実行中のため、パターンを貼り付けられませんでした");
 }
 
 TEST_F(PatternPasteMainWindowTest, AWidePasteAsksFirst) {

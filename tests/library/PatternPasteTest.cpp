@@ -2,6 +2,7 @@
 // angle, the area and its question, the paste button's rule, and the paste
 // itself onto a document as one undoable step.
 #include "library/PatternPaste.h"
+#include "engine/BusyFlag.h"
 
 #include "library/CCurrentPattern.h"
 #include "library/TFormTextureProperty.h"
@@ -234,6 +235,14 @@ TEST_F(PatternPasteTest, RefusedLayersRecordNothing) {
     EXPECT_FALSE(PastePatternOnLayer(doc.event, nullptr, pattern_, {}, nullptr));
     EXPECT_EQ(doc.undo.GetCount(), 0);
   }
+  // While another operation holds the engine the fill is refused, and the
+  // paste says it did not happen.
+  TCommandDoc doc(kLayerKind8);
+  SetEngineBusy(true);
+  const bool pasted = PastePatternOnLayer(doc.event, nullptr, pattern_, {}, nullptr);
+  SetEngineBusy(false);
+  EXPECT_FALSE(pasted);
+  EXPECT_EQ(doc.undo.GetCount(), 0);
 }
 
 // The paste dialog's values as the paste reads them.

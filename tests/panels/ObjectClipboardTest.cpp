@@ -346,7 +346,7 @@ TEST_F(ObjectClipboardTest, AnotherProgramsObjectsComeAsText) {
 TEST_F(ObjectClipboardTest, LayerImageCopyEndsThePendingCut) {
   Make();
   // A layer copy that replaces what the clipboard held.
-  form_->MainSeams.copyLayer = [](CMangaEvent&) {
+  form_->MainSeams.copyLayer = [](CMangaEvent&, platform::TWindowHandle) {
     platform::PutClipboardText("pixels");
     return 0u;
   };

@@ -69,6 +69,27 @@ TEST(CommonDialogs, TheDefaultExtensionGoesOnlyToANameWithoutOne) {
   }
 }
 
+TEST(CommonDialogs, AChosenPairGivesTheExtensionOfItsFirstPattern) {
+  const struct {
+    TFileFilter pair;
+    const char* ext;
+    const char* fault;
+  } rows[] = {
+      {{"PNG", {"*.png"}}, "png", "one pattern"},
+      {{"JPEG", {"*.jpg", "*.jpeg"}}, "jpg", "the first of several"},
+      {{"all", {"*.*"}}, "", "every file names no extension"},
+      {{"all", {"*"}}, "", "nor does a bare star"},
+      {{"some", {"*.jp?g"}}, "", "a wildcard in the extension"},
+      {{"some", {"page.png"}}, "", "a pattern of one file"},
+      {{"two", {"*.tar.gz"}}, "", "two extensions are no single one"},
+      {{"none", {}}, "", "a pair without patterns"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    EXPECT_EQ(FilterExtension(row.pair), row.ext);
+  }
+}
+
 TEST(CommonDialogs, TheColourDialogSharesItsCustomColoursAndDropsAlpha) {
   CRecordingUiServices ui;
   ui.QueueColorAnswer([](TColorRef& color, TCustomColors& custom) {

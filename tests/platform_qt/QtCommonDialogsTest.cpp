@@ -181,6 +181,40 @@ TEST_F(QtCommonDialogs, SavingAddsTheDefaultExtensionAndAsksBeforeOverwriting) {
   EXPECT_EQ(result.files, Paths{existing});
 }
 
+// A name typed without extension takes that of the pair chosen, as the
+// desktop's dialogs do; a pair of every file leaves the default extension.
+TEST_F(QtCommonDialogs, SavingAddsTheExtensionOfTheChosenPair) {
+  TFileDialogOptions options;
+  options.save = true;
+  options.initialDir = Folder();
+  options.filter = platform::Utf8ToSjis("文書 (*.vkp)|*.vkp|PNG (*.png)|*.png|JPEG (*.jpg)|*.jpg;*.jpeg|すべて|*.*");
+  options.defaultExt = ".vkp";
+  const struct {
+    int pair;
+    const char* typed;
+    const char* file;
+  } rows[] = {{2, "out3", "out3.png"},
+              {3, "out3", "out3.jpg"},
+              {1, "out3", "out3.vkp"},
+              {4, "out3", "out3.vkp"},
+              {2, "out3.bmp", "out3.bmp"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    ui_.SetAnswerHook([&](QDialog& dialog) {
+      auto& files = static_cast<CQtFileDialog&>(dialog);
+      files.selectNameFilter(files.nameFilters()[row.pair - 1]);  // the user picks the type, then types
+      auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(edit, nullptr);
+      edit->setText(row.typed);
+      dialog.accept();
+    });
+    TFileDialogResult result;
+    ASSERT_TRUE(platform::ShowFileDialog(nullptr, options, result));
+    EXPECT_EQ(result.files, Paths{Folder() + "/" + row.file});
+    EXPECT_EQ(result.filterIndex, row.pair);
+  }
+}
+
 TEST_F(QtCommonDialogs, ASideWidgetStandsRightOfTheFileList) {
   CQtFileDialog dialog(nullptr, {});
   auto* side = new QWidget;
