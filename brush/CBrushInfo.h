@@ -12,6 +12,7 @@
 namespace tesk {
 
 class CBrushTip;
+struct TScriptDeclarations;
 
 // Brush kinds. The presets produce 0, 1, 4, 5, 8, 9, 13, 14 and 15; the
 // input controller sets 7, 10, 11 and 12 on the brush object for one stroke.
@@ -84,6 +85,9 @@ public:
   // takeDefaults) and its base-point request, read from its script; other
   // kinds are left alone.
   void LoadScriptParameters(bool takeDefaults);
+  // The same from declarations already read (a script that did not run
+  // declares nothing).
+  void ApplyScriptDeclarations(const TScriptDeclarations& declarations, bool takeDefaults);
 
   // size and defaultSize, pressWidth, pressTrans and minR as given, unclamped.
   void SetBasics(double newSize, bool newPressWidth, bool newPressTrans, double newMinR);

@@ -24,6 +24,7 @@
 namespace tesk {
 
 class CBrushScriptState;
+struct TBrushScriptLimits;
 class CBrushStroke;
 class CShape;
 class CShape2;
@@ -204,6 +205,8 @@ public:
   // script's chunk: scriptReady says whether it loaded and ran. Resets the
   // script-facing values and empties the debug text.
   void Prepare(CBrushStroke* stroke);
+  // The same with the state's budgets given.
+  void Prepare(CBrushStroke* stroke, const TBrushScriptLimits& limits);
   // Closes the state and drops the work images; again does nothing.
   void Release();
   // Prepare, main(0, 0, 1.0), Release: whether the script works.

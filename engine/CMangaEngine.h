@@ -269,6 +269,10 @@ private:
   // current one, then the flags cleared and normalised.
   CMangaLayer* InsertLayerAboveCurrent(int& index);
   CMangaLayer* AddLayerOfKind(int& index, std::int8_t kind);
+  // SetPreviewSize; without redrawAll only the vector layers whose cache
+  // is not yet at the new size are rasterised, so that adding a layer
+  // leaves the others' caches as they are.
+  void SizePreview(int width, int height, bool redrawAll);
   // The layer and its flag, then the flags normalised; false outside the stack.
   bool RemoveLayerAndFlag(int index);
   void CombineDownWith(int n, bool applyColor);

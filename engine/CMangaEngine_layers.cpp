@@ -77,7 +77,9 @@ CMangaLayer* CMangaEngine::AddLayerOfKind(int& index, std::int8_t kind) {
   layer->ResizeThumbnail();
   layer->ClearThumbnail();
   if (kind == kLayerKindVector && previewImage != nullptr) {
-    SetPreviewSize(previewImage->GetWidth(), previewImage->GetHeight());
+    // The other layers' caches are at this size already: redrawing them
+    // with every added layer made opening many vector layers quadratic.
+    SizePreview(previewImage->GetWidth(), previewImage->GetHeight(), false);
   }
   layer->SetName(GetUiMessageText(kMessageLayerName) + IntToString(layer->id));
   if (kind == kLayerKindVector) {

@@ -98,7 +98,9 @@ const std::uint32_t* CMangaEngine::GetCompositeRowCached(int y, bool applySelect
   return compositeRows[static_cast<std::size_t>(y)].get();
 }
 
-void CMangaEngine::SetPreviewSize(int width, int height) {
+void CMangaEngine::SetPreviewSize(int width, int height) { SizePreview(width, height, true); }
+
+void CMangaEngine::SizePreview(int width, int height, bool redrawAll) {
   previewImage->Resize(width, height);
   double scale = 1.0 / 32.0;
   for (int i = 0; i < 5; ++i) {
@@ -111,6 +113,7 @@ void CMangaEngine::SetPreviewSize(int width, int height) {
   for (int i = 0; i < GetLayerCount(); ++i) {
     CMangaLayer* layer = GetLayer(i);
     if (layer == nullptr || layer->kind != kLayerKindVector) continue;
+    if (!redrawAll && layer->vectorCache.GetWidth() == qw && layer->vectorCache.GetHeight() == qh) continue;
     layer->vectorCache.Resize(qw, qh);
     layer->RasterizeVectors();
   }

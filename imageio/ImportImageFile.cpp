@@ -11,7 +11,10 @@
 #include "imageio/CPngDecoder.h"
 #include "imageio/JpegFile.h"
 #include "imageio/TgaFile.h"
+#include "core/FileUtil.h"
 #include "imageio/internal/BmpDecode.h"
+#include "imageio/internal/CRowSink32.h"
+#include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/JpegCodec.h"
 #include "imageio/internal/TgaCodec.h"
 #include "imageio/internal/TiffDecode.h"
@@ -50,48 +53,128 @@ bool ImportTiff(CImage32& image, std::span<const std::uint8_t> bytes, int& resol
   return true;
 }
 
-}  // namespace
+// Only records the size that the header gives: the probe of ReadImageSize.
+class CSizeProbe final : public imageio::CRowSink32 {
+public:
+  bool Begin(int width, int height) override {
+    width_ = width;
+    height_ = height;
+    return false;
+  }
+  void PutRow(int, const std::uint32_t*) override {}
+  void PutSolidRows(int, int, std::uint32_t) override {}
+  bool Found(int& width, int& height) const {
+    width = width_;
+    height = height_;
+    return width_ > 0 && height_ > 0;
+  }
 
-bool ImportImageFile(CImage32& image, const std::string& path, const std::string& extension, int& resolution) {
-  resolution = 600;
-  switch (FormatOf(extension)) {
-    case TPictureFormat::kBmp: return ReadBmpImage(&image, path);
-    case TPictureFormat::kJpeg: return ReadJpegImage(&image, path);
+private:
+  int width_ = 0;
+  int height_ = 0;
+};
+
+bool SizeOf(std::span<const std::uint8_t> bytes, TPictureFormat format, int& width, int& height) {
+  width = height = 0;
+  CSizeProbe probe;
+  switch (format) {
+    case TPictureFormat::kBmp:
+      imageio::DecodeBmpRows(bytes, probe, width, height);
+      return probe.Found(width, height);
+    case TPictureFormat::kJpeg:
+      return imageio::ReadJpegSize(bytes.data(), bytes.size(), width, height) == imageio::TJpegResult::kOk;
     case TPictureFormat::kPng: {
       CPngDecoder decoder;
-      if (!decoder.Open(path)) return false;
-      return decoder.ReadImage(&image, nullptr);
+      if (!decoder.OpenBytes(bytes)) return false;
+      width = static_cast<int>(decoder.width);
+      height = static_cast<int>(decoder.height);
+      return true;
     }
-    case TPictureFormat::kTga: return ReadTgaImage(&image, path);
-    case TPictureFormat::kTiff: {
-      CFileRead file;
-      return file.Load(path) && ImportTiff(image, file.GetBytes(), resolution);
+    case TPictureFormat::kTga: return imageio::ReadTgaSize(bytes, width, height);
+    case TPictureFormat::kTiff:
+      imageio::DecodeTiffRows(bytes, probe, width, height);
+      return probe.Found(width, height);
+    case TPictureFormat::kPsd:
+    case TPictureFormat::kNone: break;
+  }
+  return false;
+}
+
+bool Within(std::int64_t width, std::int64_t height, std::int64_t maxPixels) { return width * height <= maxPixels; }
+
+// The picture of a whole file in memory whose size passed; with messages,
+// the out-of-memory box the file readers show.
+bool Decode(std::span<const std::uint8_t> bytes, TPictureFormat format, CImage32& image, int& resolution,
+            bool messages) {
+  int width = 0;
+  int height = 0;
+  switch (format) {
+    case TPictureFormat::kBmp: {
+      const imageio::TBmpResult result = imageio::DecodeBmp(bytes, image, width, height);
+      if (messages && result == imageio::TBmpResult::kOutOfMemory) imageio::ShowNotEnoughMemory(width, height);
+      return result == imageio::TBmpResult::kOk;
     }
+    case TPictureFormat::kJpeg: {
+      const imageio::TJpegResult result = imageio::DecodeJpeg(bytes.data(), bytes.size(), image, width, height);
+      if (messages && result == imageio::TJpegResult::kOutOfMemory) imageio::ShowNotEnoughMemory(width, height);
+      return result == imageio::TJpegResult::kOk;
+    }
+    case TPictureFormat::kTga: return imageio::DecodeTga(bytes, image) == imageio::TTgaResult::kOk;
+    case TPictureFormat::kTiff: return ImportTiff(image, bytes, resolution);
+    case TPictureFormat::kPng:  // read through the decoder that gave the size
     case TPictureFormat::kPsd:  // the PSD reader is not connected yet
     case TPictureFormat::kNone: break;
   }
   return false;
 }
 
-bool ImportImageBytes(std::span<const std::uint8_t> bytes, const std::string& extension, CImage32& image,
-                      int& resolution) {
+bool DecodePng(CPngDecoder& decoder, CImage32& image, std::int64_t maxPixels) {
+  return Within(decoder.width, decoder.height, maxPixels) && decoder.ReadImage(&image, nullptr);
+}
+
+}  // namespace
+
+bool ReadImageSize(std::span<const std::uint8_t> bytes, const std::string& extension, int& width, int& height) {
+  return SizeOf(bytes, FormatOf(extension), width, height);
+}
+
+bool ImportImageFile(CImage32& image, const std::string& path, const std::string& extension, int& resolution,
+                     std::int64_t maxPixels) {
   resolution = 600;
+  const TPictureFormat format = FormatOf(extension);
+  if (format == TPictureFormat::kPng) {
+    CPngDecoder decoder;
+    return decoder.Open(path) && DecodePng(decoder, image, maxPixels);
+  }
+  if (format == TPictureFormat::kNone || format == TPictureFormat::kPsd || IsFolderExists(path)) return false;
+  CFileRead file;
   int width = 0;
   int height = 0;
-  switch (FormatOf(extension)) {
-    case TPictureFormat::kBmp: return imageio::DecodeBmp(bytes, image, width, height) == imageio::TBmpResult::kOk;
-    case TPictureFormat::kJpeg:
-      return imageio::DecodeJpeg(bytes.data(), bytes.size(), image, width, height) == imageio::TJpegResult::kOk;
-    case TPictureFormat::kPng: {
-      CPngDecoder decoder;
-      return decoder.OpenBytes(bytes) && decoder.ReadImage(&image, nullptr);
-    }
-    case TPictureFormat::kTga: return imageio::DecodeTga(bytes, image) == imageio::TTgaResult::kOk;
-    case TPictureFormat::kTiff: return ImportTiff(image, bytes, resolution);
-    case TPictureFormat::kPsd:
-    case TPictureFormat::kNone: break;
+  return file.Load(path) && SizeOf(file.GetBytes(), format, width, height) && Within(width, height, maxPixels) &&
+         Decode(file.GetBytes(), format, image, resolution, true);
+}
+
+bool ImportImageFile(CImage32& image, const std::string& path, const std::string& extension, int& resolution) {
+  return ImportImageFile(image, path, extension, resolution, kAnyImagePixels);
+}
+
+bool ImportImageBytes(std::span<const std::uint8_t> bytes, const std::string& extension, CImage32& image,
+                      int& resolution, std::int64_t maxPixels) {
+  resolution = 600;
+  const TPictureFormat format = FormatOf(extension);
+  if (format == TPictureFormat::kPng) {
+    CPngDecoder decoder;
+    return decoder.OpenBytes(bytes) && DecodePng(decoder, image, maxPixels);
   }
-  return false;
+  int width = 0;
+  int height = 0;
+  return SizeOf(bytes, format, width, height) && Within(width, height, maxPixels) &&
+         Decode(bytes, format, image, resolution, false);
+}
+
+bool ImportImageBytes(std::span<const std::uint8_t> bytes, const std::string& extension, CImage32& image,
+                      int& resolution) {
+  return ImportImageBytes(bytes, extension, image, resolution, kAnyImagePixels);
 }
 
 }  // namespace tesk

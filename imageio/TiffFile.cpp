@@ -326,11 +326,9 @@ bool DecodeTiffToTiles(std::span<const std::uint8_t> file, CImageTile32* image32
   return WalkTiff(in, TTiffRules{true}, targets, resolution, depth, progress);
 }
 
-bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& height) {
-  width = height = 0;
-  CFileSeek file;
-  if (!file.OpenRead(path)) return false;
-  CStreamSource in(file.GetFile());
+namespace {
+
+bool WalkTiffRows(CByteSource& in, CRowSink32& sink, int& width, int& height) {
   CSinkTargets targets(sink);
   int resolution = 0;
   int depth = 0;
@@ -338,6 +336,22 @@ bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& he
   width = targets.width;
   height = targets.height;
   return ok;
+}
+
+}  // namespace
+
+bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& height) {
+  width = height = 0;
+  CFileSeek file;
+  if (!file.OpenRead(path)) return false;
+  CStreamSource in(file.GetFile());
+  return WalkTiffRows(in, sink, width, height);
+}
+
+bool DecodeTiffRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height) {
+  width = height = 0;
+  CMemorySource in(file);
+  return WalkTiffRows(in, sink, width, height);
 }
 
 }  // namespace imageio

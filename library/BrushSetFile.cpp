@@ -49,7 +49,7 @@ void ApplyKindPreset(CBrushInfo& brush, std::string_view type) {
   }
 }
 
-CBrushInfo ReadBrush(const tinyxml2::XMLElement* element) {
+CBrushInfo ReadBrush(const tinyxml2::XMLElement* element, CBrushSetScripts& scripts) {
   CBrushInfo brush;
   brush.name = XmlGetAttrLocal(element, "name");
   ApplyKindPreset(brush, XmlGetAttr(element, "type"));
@@ -66,7 +66,7 @@ CBrushInfo ReadBrush(const tinyxml2::XMLElement* element) {
     brush.scriptFile = file;
     // A script that cannot run now keeps the stored values in use, so that
     // the next save writes them back instead of dropping them.
-    if (!RefreshScriptParameters(brush, false)) brush.property.count = lastGiven + 1;
+    if (!scripts.Refresh(brush)) brush.property.count = lastGiven + 1;
   }
   brush.pressWidth = XmlGetAttr(element, "pressWidth") == "true";
   brush.pressTrans = XmlGetAttr(element, "pressTrans") == "true";
@@ -128,9 +128,10 @@ TBrushSetRead ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& bru
   const tinyxml2::XMLElement* root = doc.FirstChildElement(kRoot);
   if (root == nullptr) return TBrushSetRead::kDamaged;
   std::vector<CBrushInfo> read;
+  CBrushSetScripts scripts;
   for (const auto* element = root->FirstChildElement(kElement); element != nullptr;
        element = element->NextSiblingElement(kElement)) {
-    read.push_back(ReadBrush(element));
+    read.push_back(ReadBrush(element, scripts));
   }
   brushes = std::move(read);
   return brushes.empty() ? TBrushSetRead::kEmpty : TBrushSetRead::kRead;

@@ -140,7 +140,7 @@ TSetPatternResult CCurrentPattern::SetCurrentPattern(const std::string& path, in
       break;
     default: {
       CImage32 read32;
-      taken = LoadImageFile(read32, path) && Take32(read32);
+      taken = LoadImageFile(read32, path, kMaxPatternTilePixels) && Take32(read32);
       break;
     }
   }

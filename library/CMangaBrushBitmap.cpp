@@ -11,8 +11,8 @@
 namespace tesk {
 namespace {
 
-// A tip is a small picture; one past this is refused before its ink and
-// levels are made.
+// A tip is a small picture; one past this is refused by its header, before
+// it is decoded.
 constexpr std::int64_t kMaxTipPixels = 4096LL * 4096LL;
 
 TBrushPictureReader g_reader = nullptr;
@@ -55,7 +55,7 @@ bool LoadBrushTipFile(CMangaBrushBitmap& bitmap, const std::string& path) {
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   CImage32 picture;
   int resolution = 0;
-  if (g_reader == nullptr || !g_reader(picture, path, extension, resolution)) return false;
+  if (g_reader == nullptr || !g_reader(picture, path, extension, resolution, kMaxTipPixels)) return false;
   return bitmap.SetFromImage(picture);
 }
 

@@ -6,6 +6,7 @@
 #include "brush/CBrushTip.h"
 #include "image/CImage8.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tesk {
@@ -26,10 +27,11 @@ public:
 };
 
 // The program's picture reader (a file into a 32-bit image, the reader
-// chosen by the lower-case extension with its dot), which the image-file
-// subsystem above provides; none installed reads nothing.
+// chosen by the lower-case extension with its dot; a picture whose header
+// gives more than maxPixels pixels is refused before it is decoded), which
+// the image-file subsystem above provides; none installed reads nothing.
 using TBrushPictureReader = bool (*)(CImage32& image, const std::string& path, const std::string& extension,
-                                     int& resolution);
+                                     int& resolution, std::int64_t maxPixels);
 void SetBrushPictureReader(TBrushPictureReader reader);
 
 // Reads a picture file (the reader chosen by its extension, in any case)

@@ -8,6 +8,7 @@
 #include "core/PathText.h"
 #include "library/PatternDecoders.h"
 #include "library/PatternFile.h"
+#include "library/PatternTiles.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CDesktopServices.h"
 
@@ -31,14 +32,14 @@ public:
       draw(picture_, drawn, sidePath);
     }
     CImage32 read;
-    if (LoadImageFile(read, sidePath)) field.Copy(read);
+    if (LoadImageFile(read, sidePath, kMaxSideImagePixels)) field.Copy(read);
   }
 
 private:
   bool Picture() {
     if (!tried_) {
       tried_ = true;
-      read_ = LoadImageFile(picture_, path_);
+      read_ = LoadImageFile(picture_, path_, kMaxPatternTilePixels);
     }
     return read_;
   }

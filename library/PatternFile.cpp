@@ -342,10 +342,10 @@ int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, 
   return kPatternKind32;
 }
 
-bool LoadImageFile(CImage32& image, const std::string& path) {
+bool LoadImageFile(CImage32& image, const std::string& path, std::int64_t maxPixels) {
   const TPatternDecoders& decoders = GetPatternDecoders();
   int resolution = 0;
-  if (decoders.picture && decoders.picture(image, path, LowerExtension(path), resolution)) return true;
+  if (decoders.picture && decoders.picture(image, path, LowerExtension(path), resolution, maxPixels)) return true;
   if (!decoders.toneDecodeNearest || !IsFileExists(path)) return false;
   CImageTile1 tone;
   int chosen = 0;

@@ -67,9 +67,15 @@ void WritePatternLoopImage(const CImage32& source, CImage32& loop, const std::st
 // changed: the caller then reads the file as a colour picture.
 int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, int dpi);
 
+// A side image is drawn at most this large; one read from the library may
+// be somewhat larger, never a picture of gigabytes.
+inline constexpr std::int64_t kMaxSideImagePixels = 1024 * 1024;
+
 // A picture file, or else a ".tq2" tone decoded at the resolution nearest
-// to 600 dpi, into image (replaced). False, image undefined, when neither
-// reads.
-bool LoadImageFile(CImage32& image, const std::string& path);
+// to 600 dpi, into image (replaced). A picture whose header gives more than
+// maxPixels pixels is refused before it is decoded (a pattern's are held to
+// what its tiled copy may hold, kMaxPatternTilePixels; a side image's to
+// kMaxSideImagePixels). False, image undefined, when neither reads.
+bool LoadImageFile(CImage32& image, const std::string& path, std::int64_t maxPixels);
 
 }  // namespace tesk

@@ -8,6 +8,7 @@
 #include "core/MessageTable.h"
 #include "core/PathText.h"
 #include "library/PatternFile.h"
+#include "library/PatternTiles.h"
 #include "platform/CommonDialogs.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
@@ -112,7 +113,7 @@ void TFormBrush::ImportPatternFile(const CImage32& image, const std::string& pat
 void TFormBrush::ImportPatternFiles(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     CImage32 image;
-    if (LoadImageFile(image, path)) {
+    if (LoadImageFile(image, path, kMaxPatternTilePixels)) {
       ImportPatternFile(image, path);
     } else {
       MessageDialog(platform_qt::ToWindowHandle(Widget()), GetUiMessage(22) + "\n\n" + Shown(GetFileNameOf(path)),
@@ -133,7 +134,7 @@ void TFormBrush::AddPatternFromFile() {
   }
   // A file that is no picture is dropped without a word.
   CImage32 image;
-  if (LoadImageFile(image, result.files.front())) ImportPatternFile(image, result.files.front());
+  if (LoadImageFile(image, result.files.front(), kMaxPatternTilePixels)) ImportPatternFile(image, result.files.front());
   AfterPatternListChange();
 }
 

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -27,20 +29,37 @@ bool HasPixels(const TTiles* image) {
   return image != nullptr && image->GetWidth() > 0 && image->GetHeight() > 0;
 }
 
-// The first and last of n cells of pitch `pitch` from `start` that can meet
-// 0 .. extent; a repeat count from a file may be huge, the drawing only
-// touches what shows. Empty (first > last) when none does.
-void VisibleCells(double start, double pitch, int n, int extent, int& first, int& last) {
-  first = 0;
-  last = n - 1;
+// The cells of n of pitch `pitch` from `start` that are drawn into 0 ..
+// extent, in order. A repeat count from a file may be huge: only the cells
+// that can meet the target are drawn, and of cells narrower than a pixel,
+// which each cover the one pixel their start falls in, only the first of
+// each pixel: the others would blend the same sample over it again.
+std::vector<int> CellsReaching(double start, double pitch, int n, int extent) {
+  std::vector<int> cells;
   if (!(pitch > 0.0)) {
-    last = std::min(last, 0);
-    return;
+    if (n > 0) cells.push_back(0);
+    return cells;
   }
   const double from = std::floor((0.0 - start) / pitch) - 1.0;
   const double to = std::ceil((extent - start) / pitch) + 1.0;
-  if (from > first) first = from >= n ? n : static_cast<int>(from);
-  if (to < last) last = to < -1.0 ? -1 : static_cast<int>(to);
+  const int first = from <= 0.0 ? 0 : from >= n ? n : static_cast<int>(from);
+  const int last = to >= n - 1.0 ? n - 1 : to < -1.0 ? -1 : static_cast<int>(to);
+  if (pitch >= 1.0) {
+    for (int i = first; i <= last; ++i) cells.push_back(i);
+    return cells;
+  }
+  int pixel = std::numeric_limits<int>::min();
+  for (int i = first; i <= last;) {
+    const int at = Floor(pitch * i + start);
+    if (at >= extent) break;
+    if (at != pixel && at >= 0) cells.push_back(i);
+    pixel = at;
+    // On to the first cell that starts in a later pixel.
+    const int next = std::max(i + 1, TruncateToInt32(std::ceil((at + 1 - start) / pitch)) - 1);
+    i = next;
+    while (i <= last && Floor(pitch * i + start) <= at) ++i;
+  }
+  return cells;
 }
 
 }  // namespace
@@ -87,11 +106,10 @@ void CMangaVector::DrawOwnImage(CImage32& target, const TMangaRenderInfo& info) 
   blend.op = kBltOpSourceOver;
   blend.opacity = prop.alpha;
   blend.paintColor = prop.color;
-  int firstI = 0, lastI = 0, firstJ = 0, lastJ = 0;
-  VisibleCells(x0, cellW, nx, target.GetWidth(), firstI, lastI);
-  VisibleCells(y0, cellH, ny, target.GetHeight(), firstJ, lastJ);
-  for (int j = firstJ; j <= lastJ; ++j) {
-    for (int i = firstI; i <= lastI; ++i) {
+  const std::vector<int> columns = CellsReaching(x0, cellW, nx, target.GetWidth());
+  const std::vector<int> rows = CellsReaching(y0, cellH, ny, target.GetHeight());
+  for (const int j : rows) {
+    for (const int i : columns) {
       const double cx = cellW * i + x0;
       const double cy = cellH * j + y0;
       if (level32 != nullptr || level8 != nullptr) {

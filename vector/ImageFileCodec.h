@@ -23,9 +23,10 @@ struct TImageFileCodec {
   // A picture file into image with the reader the extension chooses
   // (lower case, with its dot: ".png"); resolution gets the file's, or 600.
   // False for an extension without a reader and for bytes it cannot decode;
-  // sides past the canvas limit are refused before anything is allocated.
+  // a picture whose header gives more than maxPixels pixels (or sides past
+  // the canvas limit) is refused before anything is allocated for it.
   bool (*decode)(std::span<const std::uint8_t> bytes, const std::string& extension, CImage32& image,
-                 int& resolution) = nullptr;
+                 int& resolution, std::int64_t maxPixels) = nullptr;
 };
 
 // Installs the codec; returns the one in force before (tests put it back).

@@ -34,6 +34,10 @@ using tinyxml2::XMLElement;
 // file is kept within this.
 inline constexpr std::int32_t kMaxRepeat = 1000;
 inline constexpr std::int32_t kDefaultImageDpi = 600;
+// A picture inside an object file may have this many pixels (a B4 page at
+// 1200 dpi), however many its sides would allow: a file of a few kilobytes
+// can claim a picture of gigabytes, and the object keeps several copies.
+inline constexpr std::int64_t kMaxPicturePixels = std::int64_t{1} << 28;
 inline constexpr std::uint32_t kInkBlack = 0xFF000000;
 
 // The extensions whose readers the import offers, and no other: "ext" is
@@ -169,8 +173,8 @@ bool ReadObjectRowsBlock(CMangaVector& object, const CPackerDecode& blocks, cons
 
 namespace {
 
-// Decoded in memory by the installed codec, whose readers refuse sides past
-// the canvas limit.
+// Decoded in memory by the installed codec, whose readers refuse a picture
+// past the limit by its header.
 void ReadPictureFile(CMangaVector& object, const CAttrReader& s) {
   const std::string ext = s.Text("ext");
   const std::string lower = LowerAscii(ext);
@@ -181,7 +185,7 @@ void ReadPictureFile(CMangaVector& object, const CAttrReader& s) {
   if (codec.decode == nullptr) return;
   CImage32 picture;
   int resolution = kDefaultImageDpi;
-  if (!codec.decode(bytes, "." + lower, picture, resolution)) return;
+  if (!codec.decode(bytes, "." + lower, picture, resolution, kMaxPicturePixels)) return;
   if (!object.MakeImage32(picture, kVectorKindImage)) return;
   object.SetImageFile(bytes.data(), bytes.size(), ext);
 }

@@ -101,7 +101,9 @@ void CMangaBrush::Release() {
   scriptWork1.reset();
 }
 
-void CMangaBrush::Prepare(CBrushStroke* stroke) {
+void CMangaBrush::Prepare(CBrushStroke* stroke) { Prepare(stroke, TBrushScriptLimits{}); }
+
+void CMangaBrush::Prepare(CBrushStroke* stroke, const TBrushScriptLimits& limits) {
   Release();
   dabWidth = 1.0;
   widthMax = 1.0;
@@ -113,7 +115,7 @@ void CMangaBrush::Prepare(CBrushStroke* stroke) {
   }
   debugText.Reset();
   // The fills make the work images they need on demand.
-  luaState = CBrushScriptState::Open(this);
+  luaState = CBrushScriptState::Open(this, limits);
   if (!luaState || !brush) return;
   const std::optional<std::string> source = ReadScriptSource(brush->scriptFile);
   if (!source) return;
@@ -135,65 +137,98 @@ bool CMangaBrush::TestRun(CBrushStroke* stroke) {
   return ok;
 }
 
-bool CMangaBrush::ReadScriptParameter(CBrushStroke* stroke, int i, std::string* name, int* min, int* max,
-                                      int* defaultValue) {
-  Prepare(stroke);
+namespace {
+
+// Parameter i of the prepared script: false when its function is missing or fails.
+bool ReadPreparedParameter(CBrushScriptState& state, int i, std::string* name, int* min, int* max,
+                           int* defaultValue) {
+  lua_State* L = state.State();
   const std::string global = "param" + std::to_string(i + 1);
-  if (!scriptReady || !PushFunction(luaState->State(), global.c_str()) || !luaState->Call(0, 4)) {
-    Release();
-    return false;
-  }
-  lua_State* L = luaState->State();
+  if (!PushFunction(L, global.c_str()) || !state.Call(0, 4)) return false;
   std::size_t length = 0;
   const char* text = lua_isstring(L, -4) ? lua_tolstring(L, -4, &length) : nullptr;
   int low = TruncateToInt32(lua_tonumber(L, -3));
   int high = TruncateToInt32(lua_tonumber(L, -2));
   const int value = TruncateToInt32(lua_tonumber(L, -1));
+  // Scripts are UTF-8; brush texts are Shift_JIS (converted before the pop
+  // lets the collector take the text).
+  if (name) *name = text ? platform::Utf8ToSjis(std::string_view(text, length)) : std::string();
   lua_pop(L, 4);
   if (low > high) std::swap(low, high);
   low = std::max(low, 0);
   high = std::min(high, 100);
-  // Scripts are UTF-8; brush texts are Shift_JIS.
-  if (name) *name = text ? platform::Utf8ToSjis(std::string_view(text, length)) : std::string();
   if (min) *min = low;
   if (max) *max = high;
   if (defaultValue) *defaultValue = value;
-  Release();
   return true;
 }
 
-bool CMangaBrush::ReadUseBase(CBrushStroke* stroke, bool* useBase) {
+bool ReadPreparedUseBase(CBrushScriptState& state, bool* useBase) {
+  lua_State* L = state.State();
+  if (!PushFunction(L, "use_base") || !state.Call(0, 1)) return false;
+  if (useBase) *useBase = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  return true;
+}
+
+}  // namespace
+
+bool CMangaBrush::ReadScriptParameter(CBrushStroke* stroke, int i, std::string* name, int* min, int* max,
+                                      int* defaultValue) {
   Prepare(stroke);
-  const bool ok = scriptReady && PushFunction(luaState->State(), "use_base") && luaState->Call(0, 1);
-  if (ok) {
-    if (useBase) *useBase = lua_toboolean(luaState->State(), -1) != 0;
-    lua_pop(luaState->State(), 1);
-  }
+  const bool ok = scriptReady && ReadPreparedParameter(*luaState, i, name, min, max, defaultValue);
   Release();
   return ok;
 }
 
-void CBrushInfo::LoadScriptParameters(bool takeDefaults) {
-  if (kind != kBrushScript) return;
-  property.count = 0;
+bool CMangaBrush::ReadUseBase(CBrushStroke* stroke, bool* useBase) {
+  Prepare(stroke);
+  const bool ok = scriptReady && ReadPreparedUseBase(*luaState, useBase);
+  Release();
+  return ok;
+}
+
+TScriptDeclarations ReadScriptDeclarations(const CBrushInfo& brush, const TBrushScriptLimits& limits) {
+  TScriptDeclarations read;
+  if (brush.kind != kBrushScript) return read;
+  CBrushInfo info(brush);
   CBrushStroke stroke;
-  stroke.SetBrushInfo(this);
+  stroke.SetBrushInfo(&info);
   CMangaBrush reader;
+  reader.Prepare(&stroke, limits);
+  if (reader.luaState) read.work = reader.luaState->StrokeWork();
+  if (!reader.scriptReady) return read;
+  read.ran = true;
+  CBrushScriptState& state = *reader.luaState;
   for (int i = 0; i < CBrushProperty::kEntries; ++i) {
     const auto slot = static_cast<std::size_t>(i);
-    std::string name;
-    int low = 0, high = 0, value = 0;
-    if (!reader.ReadScriptParameter(&stroke, i, &name, &low, &high, &value)) continue;
-    property.name[slot] = name;
-    property.min[slot] = low;
-    property.max[slot] = high;
-    if (takeDefaults) property.value[slot] = value;
+    read.declared[slot] = ReadPreparedParameter(state, i, &read.parameters.name[slot], &read.parameters.min[slot],
+                                                &read.parameters.max[slot], &read.parameters.value[slot]);
+  }
+  bool answer = false;
+  if (ReadPreparedUseBase(state, &answer)) read.useBase = answer;
+  read.work = state.StrokeWork();
+  return read;
+}
+
+void CBrushInfo::ApplyScriptDeclarations(const TScriptDeclarations& declarations, bool takeDefaults) {
+  if (kind != kBrushScript) return;
+  property.count = 0;
+  for (int i = 0; i < CBrushProperty::kEntries; ++i) {
+    const auto slot = static_cast<std::size_t>(i);
+    if (!declarations.declared[slot]) continue;
+    property.name[slot] = declarations.parameters.name[slot];
+    property.min[slot] = declarations.parameters.min[slot];
+    property.max[slot] = declarations.parameters.max[slot];
+    if (takeDefaults) property.value[slot] = declarations.parameters.value[slot];
     ++property.count;
   }
   property.ClampValues();
-  useBase = false;
-  bool answer = false;
-  if (reader.ReadUseBase(&stroke, &answer)) useBase = answer;
+  useBase = declarations.useBase;
+}
+
+void CBrushInfo::LoadScriptParameters(bool takeDefaults) {
+  ApplyScriptDeclarations(ReadScriptDeclarations(*this, TBrushScriptLimits{}), takeDefaults);
 }
 
 bool CMangaBrush::DrawScriptDab(const TDabInput& in) {

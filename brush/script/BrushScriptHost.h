@@ -2,6 +2,9 @@
 // text a stroke's script leaves for the settings folder.
 #pragma once
 
+#include "brush/CBrushInfo.h"
+
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +12,7 @@
 namespace tesk {
 
 class CMangaBrush;
+struct TBrushScriptLimits;
 
 // The folder of the installed scripts (a path); the brush window sets it
 // once, the settings folder's "bs" folder.
@@ -38,6 +42,22 @@ public:
   TPendingScriptSource(const TPendingScriptSource&) = delete;
   TPendingScriptSource& operator=(const TPendingScriptSource&) = delete;
 };
+
+// What a script declares for its brushes: each param<i + 1> that answers,
+// with its name, range and default as ReadScriptParameter gives them, and
+// the use_base answer.
+struct TScriptDeclarations {
+  bool ran = false;  // the script loaded and its chunk ran
+  std::array<bool, CBrushProperty::kEntries> declared{};
+  CBrushProperty parameters;  // name, min, max and (the default) value of the declared entries
+  bool useBase = false;
+  std::int64_t work = 0;  // units of work the reading spent
+};
+
+// Reads the declarations of the brush's script in one state: the chunk
+// runs once, then every param<i> and use_base are called in it, all within
+// limits (together never past its stroke work).
+TScriptDeclarations ReadScriptDeclarations(const CBrushInfo& brush, const TBrushScriptLimits& limits);
 
 // After a stroke: the debug text the script wrote, as it is, replaces
 // "bs_debug.txt" in the settings folder; nothing when the script wrote none.

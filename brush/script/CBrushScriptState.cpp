@@ -22,6 +22,11 @@ namespace {
 // instructions (a join or compare over a whole block) add up to a fraction
 // of the call's time before the next look.
 constexpr int kHookStep = 64;
+// A function call, Lua's or the library's, is worth this many units: it
+// costs the interpreter as much as a few dozen plain instructions, and the
+// library functions (a pattern iterator, a string made of a capture) do far
+// more than their one call instruction shows.
+constexpr int kCallWork = 24;
 // Allocated bytes per unit of work: the allocator charges growth, so making
 // big strings and tables costs in proportion to their size.
 constexpr double kAllocatedBytesPerUnit = 16.0;
@@ -34,6 +39,7 @@ char g_messageKey;  // the registry key of the budget error's text
 constexpr const char* kBudgetMessage = "the script ran past its work budget";
 
 TScriptClock g_clock = nullptr;  // nullptr: the system's monotonic clock
+std::int64_t g_everyStateWork = 0;
 
 // Read at every look at the budget, so it must be cheap: the monotonic
 // clock is read without a system call.
@@ -122,8 +128,11 @@ bool CBrushScriptState::SpendUnits(std::int64_t units) {
   }
   callWork_ += units;
   strokeWork_ += units;
+  g_everyStateWork += units;
   return true;
 }
+
+std::int64_t CBrushScriptState::WorkOfEveryState() { return g_everyStateWork; }
 
 bool CBrushScriptState::Spend(lua_State* L, double units) {
   if (!(units >= 1.0)) units = 1.0;  // also not-a-number
@@ -175,9 +184,17 @@ void* CBrushScriptState::Allocate(void* self, void* block, std::size_t oldSize, 
   return grown;
 }
 
-void CBrushScriptState::Hook(lua_State* L, lua_Debug* /*debug*/) {
+void CBrushScriptState::PassNextCall(lua_State* L) { Of(L)->passCall_ = true; }
+
+void CBrushScriptState::Hook(lua_State* L, lua_Debug* debug) {
   CBrushScriptState* s = Of(L);
-  if (!s->SpendUnits(kHookStep) || (s->inCall_ && s->IsPastTime(Now()))) RaiseBudgetError(L);
+  const bool call = debug->event != LUA_HOOKCOUNT;
+  if (call && s->passCall_) {
+    s->passCall_ = false;
+    return;
+  }
+  const int units = call ? kCallWork : kHookStep;
+  if (!s->SpendUnits(units) || (s->inCall_ && s->IsPastTime(Now()))) RaiseBudgetError(L);
 }
 
 std::unique_ptr<CBrushScriptState> CBrushScriptState::Open(CMangaBrush* brush, const TBrushScriptLimits& limits) {
@@ -188,6 +205,7 @@ std::unique_ptr<CBrushScriptState> CBrushScriptState::Open(CMangaBrush* brush, c
   TOpenArgs args{brush};
   if (lua_cpcall(s->state_, OpenLibraries, &args) != 0) return nullptr;
   // Opening is the host's work, not the script's.
+  g_everyStateWork -= s->strokeWork_;
   s->callWork_ = 0;
   s->strokeWork_ = 0;
   s->gone_ = false;
@@ -214,9 +232,10 @@ bool CBrushScriptState::Call(int nargs, int nresults) {
   }
   callWork_ = 0;
   gone_ = false;
+  passCall_ = false;
   // Every call starts with a full step (and undoes the one-instruction
   // step a budget error leaves).
-  lua_sethook(state_, &CBrushScriptState::Hook, LUA_MASKCOUNT, kHookStep);
+  lua_sethook(state_, &CBrushScriptState::Hook, LUA_MASKCOUNT | LUA_MASKCALL, kHookStep);
   int status = 0;
   {
     const CScriptLocale locale;

@@ -68,6 +68,10 @@ public:
   std::int64_t CallWork() const { return callWork_; }
   std::int64_t StrokeWork() const { return strokeWork_; }
 
+  // Work spent by every state since the program started: what reading
+  // many scripts at once has cost. User-interface thread only.
+  static std::int64_t WorkOfEveryState();
+
   // The brush whose state this is (for the bs_ functions).
   static CMangaBrush* BrushOf(lua_State* state);
 
@@ -82,6 +86,9 @@ public:
   [[noreturn]] static int RaiseBudgetError(lua_State* state);
   // True once the running call or the stroke has run out of work.
   static bool IsBudgetGone(lua_State* state);
+  // The next function call is not charged as a call: a bounded library
+  // function calling the library's own one, already charged by its caller.
+  static void PassNextCall(lua_State* state);
 
   // Replaces the clock of every state; nullptr puts the system's monotonic
   // clock back. Returns the clock in force before (nullptr for the
@@ -106,6 +113,7 @@ private:
   bool gone_ = false;            // the running call (or the stroke) is out of work
   bool strokeGone_ = false;      // the stroke is
   bool inCall_ = false;
+  bool passCall_ = false;        // the next call is a bounded function's own
 };
 
 }  // namespace tesk

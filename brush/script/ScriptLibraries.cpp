@@ -99,6 +99,7 @@ int CallOriginal(lua_State* L) {
   const int n = lua_gettop(L);
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
+  CBrushScriptState::PassNextCall(L);
   lua_call(L, n, LUA_MULTRET);
   return lua_gettop(L);
 }

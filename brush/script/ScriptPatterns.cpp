@@ -111,7 +111,8 @@ bool MatchClass(int c, int cl) {
 
 // p at the '[' of a set whose ']' is at end.
 bool MatchBracketClass(TMatch& m, int c, const char* p, const char* end) {
-  Step(m, ByteSteps(static_cast<std::size_t>(end - p)));
+  // A short set still takes a step: a frontier tries two of them at every place.
+  Step(m, 1 + ByteSteps(static_cast<std::size_t>(end - p)));
   bool found = true;
   if (p[1] == '^') {
     found = false;
@@ -315,6 +316,7 @@ void PushOneCapture(TMatch& m, int i, const char* s, const char* e) {
   const std::ptrdiff_t length = m.capture[i].len;
   if (length == kCaptureUnfinished) luaL_error(m.L, "unfinished capture");
   if (length == kCapturePosition) {
+    Step(m);
     lua_pushinteger(m.L, m.capture[i].init - m.srcInit + 1);
     return;
   }

@@ -84,6 +84,28 @@ void TermDestination(j_compress_ptr info) {
 
 }  // namespace
 
+TJpegResult ReadJpegSize(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+  if (!data || size == 0) return TJpegResult::kFailed;
+  jpeg_decompress_struct info;
+  std::memset(&info, 0, sizeof info);
+  TErrorManager errors;
+  InstallErrors(errors);
+  info.err = &errors.pub;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    return TJpegResult::kFailed;
+  }
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxWorkingMemory;
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  const bool accepted = IsImageSizeAccepted(info.image_width, info.image_height);
+  width = static_cast<int>(info.image_width);
+  height = static_cast<int>(info.image_height);
+  jpeg_destroy_decompress(&info);
+  return accepted ? TJpegResult::kOk : TJpegResult::kFailed;
+}
+
 TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& image, int& width, int& height) {
   if (!data || size == 0) return TJpegResult::kFailed;
   jpeg_decompress_struct info;

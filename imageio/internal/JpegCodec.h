@@ -24,6 +24,9 @@ TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& ima
 // to workingMemory bytes. width and height: the file's own size, once read.
 TJpegResult DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int maxSide, long workingMemory,
                               CRowSink32& sink, int& width, int& height);
+// The size the file's header gives, nothing decoded; kFailed for a header
+// that does not read or sides past the canvas limit.
+TJpegResult ReadJpegSize(const std::uint8_t* data, std::size_t size, int& width, int& height);
 // On kOk, *out is a malloc block of *outSize bytes owned by the caller.
 TJpegResult EncodeJpeg(const CImage32& image, int quality, std::uint8_t** out, std::size_t* outSize);
 

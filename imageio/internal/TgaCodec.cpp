@@ -82,6 +82,13 @@ private:
 
 }  // namespace
 
+bool ReadTgaSize(std::span<const std::uint8_t> file, int& width, int& height) {
+  if (file.size() < kHeaderSize) return false;
+  width = LoadU16(file.data() + 12);
+  height = LoadU16(file.data() + 14);
+  return true;
+}
+
 TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image) {
   if (file.size() < kHeaderSize) return TTgaResult::kEndOfFile;
   const std::uint8_t* h = file.data();

@@ -28,6 +28,8 @@ enum class TTgaResult : int {
   kIndexOutOfRange,
 };
 
+// The size in the header, nothing decoded; false for a file shorter than one.
+bool ReadTgaSize(std::span<const std::uint8_t> file, int& width, int& height);
 // The whole file decoded into the image (resized to the file's size) with
 // pixel (0, 0) at the top left whatever the origin bits say.
 TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image);

@@ -28,5 +28,7 @@ bool DecodeTiffToTiles(std::span<const std::uint8_t> file, CImageTile32* image32
 // ink black on white) into sink, read from the file as they are needed.
 // width and height are the file's once its rows were found in it.
 bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& height);
+// The pixels' sink for bytes in memory: the size probe of the import.
+bool DecodeTiffRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height);
 
 }  // namespace tesk::imageio

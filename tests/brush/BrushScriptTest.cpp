@@ -629,6 +629,14 @@ TEST_F(BrushScript, LibraryFunctionsSpendTheirWork) {
       "for i = 1, 20000 do bs_polygon(i % 2 * 120, i * 0.0045) end bs_fill(0, 0, 0, 255)",
       "for i = 1, 20000 do bs_polygon(i, i) end for k = 1, 200 do bs_polygon_move(1, 1) end",
       "bs_bezier_begin(0, 0) for i = 1, 300 do bs_bezier_c(1e5, 0, 0, 1e5, 1e5, 1e5) end bs_fill(0, 0, 0, 255)",
+      // Calls cost far more than the call instruction: a library call that
+      // does little, an iterator that makes a string of each match, a
+      // frontier's two sets at every place, position captures.
+      "for i = 1, 2e5 do string.byte('a') end",
+      "for i = 1, 2e5 do math.floor(i) end",
+      "for w in string.gmatch(string.rep('a', 2e5), '') do end",
+      "string.find(string.rep('a', 1e6), '%f[%s]')",
+      "for a, b, c, d, e, f, g, h in string.gmatch(string.rep('ab', 5e4), '()()()()()()()()') do end",
   };
   TBrushScriptLimits limits;
   limits.callWork = 2'000'000;

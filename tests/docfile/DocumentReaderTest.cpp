@@ -196,6 +196,34 @@ TEST(DocumentReader, DerivedDataIsThatOfTheWholeRebuild) {
   EXPECT_TRUE(read == DerivedOf(layer));
 }
 
+TEST(DocumentReader, RasterisesEachVectorLayerOnce) {
+  // Each added layer used to redraw every vector layer read before it, so
+  // opening n of them drew n * (n + 1) / 2 layers.
+  testing::CFakeVectorFactory factory(&testing::MakeXmlFakeVector);
+  constexpr int kLayers = 12;
+  CTempFolder folder;
+  TTestDocument saved;
+  saved.engine.Reset(300, 200);
+  for (int l = 0; l < kLayers; ++l) {
+    int index = 0;
+    CMangaLayer* layer = saved.engine.AddLayerVector(index);
+    ASSERT_NE(layer, nullptr);
+    ASSERT_NE(testing::AddFakeObject(*layer, kVectorKindRectangle, l, "r"), nullptr);
+  }
+  ASSERT_TRUE(PackDocumentFile(saved.engine, folder / "vectors.vkp", nullptr));
+  TTestDocument loaded;
+  TDocumentLoadInfo info;
+  ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "vectors.vkp", nullptr, info, nullptr)) << info.error;
+  ASSERT_EQ(loaded.engine.GetLayerCount(), kLayers);
+  for (int l = 0; l < kLayers; ++l) {
+    SCOPED_TRACE(::testing::Message() << "layer " << l);
+    const auto* object = dynamic_cast<const testing::CXmlFakeVector*>(loaded.engine.GetLayer(l)->GetObjectAt(0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->tag, l);
+    EXPECT_EQ(object->drawCount, 1);
+  }
+}
+
 TEST(DocumentReader, AbsorbsWhatTheDescriptionLeavesOutOrGetsWrong) {
   CImageTile32 sample;
   FillSample(sample);

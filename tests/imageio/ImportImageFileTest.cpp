@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -203,6 +204,74 @@ TEST_F(ImportImageFileTest, OversizedHeadersAreRefusedWithoutALargeAllocation) {
       int resolution = 0;
       return ImportImageBytes(bytes, c.extension, image, resolution);
     })) << "from memory";
+  }
+}
+
+// The largest single request while the hook is in place.
+std::size_t g_largestRequest = 0;
+bool NoteLargestRequest(std::size_t bytes) {
+  g_largestRequest = std::max(g_largestRequest, bytes);
+  return true;
+}
+
+TEST_F(ImportImageFileTest, PicturesPastTheCallersLimitAreRefusedByTheirHeader) {
+  // Small files that claim 8000 x 8000 (within the canvas, 256 MB decoded):
+  // a caller that holds pictures to 4096 x 4096 must not pay for them.
+  constexpr int kSide = 8000;
+  constexpr std::int64_t kLimit = 4096 * 4096;
+  TBytes tiff = testing::MakeTiff(testing::BaselineTiffEntries(kSide, kSide, 1, 0), TBytes(kSide / 8 * kSide, 0));
+  struct TCase {
+    const char* what;
+    TBytes bytes;
+    const char* extension;
+  };
+  const TCase cases[] = {
+      {"TGA, run-length", testing::MakeTga({.type = 10, .width = kSide, .height = kSide, .depth = 32,
+                                            .pixels = TBytes(64, 0x80)}),
+       ".tga"},
+      {"BMP, RLE8", testing::MakeBmp({.width = kSide, .height = kSide, .bits = 8, .compression = 1,
+                                      .palette = {0}, .colorsUsed = 1, .pixels = {0, 1}}),
+       ".bmp"},
+      {"PNG", testing::MakePngCut(kSide, kSide, 2), ".png"},
+      {"JPEG", JpegClaiming(kSide, kSide), ".jpg"},
+      {"TIFF, 1 bit", tiff, ".tif"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    int width = 0, height = 0;
+    ASSERT_TRUE(ReadImageSize(c.bytes, c.extension, width, height));
+    EXPECT_EQ(width, kSide);
+    EXPECT_EQ(height, kSide);
+    const std::string path = Write(std::string("claims") + c.extension, c.bytes);
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "from the file" : "from memory");
+      platform::testing::CRecordingUiServices ui;
+      g_largestRequest = 0;
+      const TByteAllocationHook previous = SetByteAllocationHook(NoteLargestRequest);
+      CImage32 image;
+      int resolution = 0;
+      const bool read = fromFile ? ImportImageFile(image, path, c.extension, resolution, kLimit)
+                                 : ImportImageBytes(c.bytes, c.extension, image, resolution, kLimit);
+      SetByteAllocationHook(previous);
+      EXPECT_FALSE(read);
+      // The file's own bytes at most: nothing of the picture's size.
+      EXPECT_LT(g_largestRequest, c.bytes.size() + (std::size_t{1} << 20));
+      EXPECT_TRUE(ui.messageBoxes.empty());
+    }
+  }
+
+  // At the limit a picture reads; one pixel past it, it does not.
+  MakeFiles();
+  for (const auto& [limit, read] : {std::pair{std::int64_t{2}, true}, std::pair{std::int64_t{1}, false}}) {
+    for (const char* extension : {".tga", ".jpg", ".bmp", ".png", ".tif"}) {
+      SCOPED_TRACE(::testing::Message() << extension << " within " << limit);
+      CImage32 image;
+      int resolution = 0;
+      EXPECT_EQ(ImportImageFile(image, folder_ / (std::string("a") + extension), extension, resolution, limit), read);
+      EXPECT_EQ(ImportImageBytes(testing::ReadFile(folder_ / (std::string("a") + extension)), extension, image,
+                                 resolution, limit),
+                read);
+    }
   }
 }
 

@@ -3,11 +3,16 @@
 #include "library/BrushSetFile.h"
 
 #include "brush/script/BrushScriptHost.h"
+#include "brush/script/CBrushScriptState.h"
+#include "library/BrushScriptParameters.h"
 #include "library/DefaultBrushes.h"
 #include "platform/TextConvert.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace tesk {
 namespace {
@@ -156,6 +161,61 @@ TEST(BrushSetFile, ScriptValuesSurviveAMissingScript) {
   const std::string written = ReadBytes(folder / "again.xml");
   EXPECT_NE(written.find("option0=\"7\""), std::string::npos) << written;
   EXPECT_NE(written.find("option2=\"90\""), std::string::npos) << written;
+  SetBrushScriptFolder("");
+}
+
+// Scripts whose top level is busy: each script file runs once however many
+// brushes name it, all of a set's scripts together within one call's work,
+// and a brush left unread keeps its stored values until it is first used.
+TEST(BrushSetFile, ScriptsAreReadOnceEachWithinOneBudgetForTheSet) {
+  CTempFolder folder;
+  std::filesystem::create_directories(folder / "bs");
+  SetBrushScriptFolder(folder / "bs");
+  // About a million units of work at the top level for each million rounds.
+  const auto script = [](int millions) {
+    return "for i = 1, " + std::to_string(millions) + "e6 do end\n"
+           "function param1() return 'size', 0, 100, 40 end\nfunction main() end\n";
+  };
+  const auto read = [&](const std::vector<std::string>& files, std::vector<CBrushInfo>& brushes) {
+    std::string elements;
+    for (const std::string& file : files) elements += "<Brush type=\"program\" file=\"" + file + "\" option0=\"7\"/>";
+    WriteBytes(folder / "brush.xml", Set(elements));
+    const std::int64_t before = CBrushScriptState::WorkOfEveryState();
+    EXPECT_EQ(ReadBrushSet(folder / "brush.xml", brushes), TBrushSetRead::kRead);
+    EXPECT_EQ(brushes.size(), files.size());
+    return CBrushScriptState::WorkOfEveryState() - before;
+  };
+  const auto declared = [](const CBrushInfo& brush) { return brush.property.name[0] == "size"; };
+
+  WriteBytes(folder / "bs/shared.bs", script(1));
+  std::vector<CBrushInfo> shared;
+  const std::int64_t once = read(std::vector<std::string>(40, "shared.bs"), shared);
+  EXPECT_GT(once, 1'000'000);
+  EXPECT_LT(once, 2'000'000) << "the script ran more than once";
+  for (const CBrushInfo& brush : shared) {
+    EXPECT_TRUE(declared(brush));
+    EXPECT_EQ(brush.property.count, 1);
+    EXPECT_EQ(brush.property.value[0], 7);
+  }
+
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) {
+    files.push_back("busy" + std::to_string(i) + ".bs");
+    WriteBytes(folder / ("bs/" + files.back()), script(3));
+  }
+  std::vector<CBrushInfo> busy;
+  const std::int64_t spent = read(files, busy);
+  EXPECT_LE(spent, TBrushScriptLimits{}.callWork + 100'000);
+  const auto unread = std::count_if(busy.begin(), busy.end(), [&](const CBrushInfo& b) { return !declared(b); });
+  EXPECT_GE(unread, 5);
+  EXPECT_LE(unread, 7);
+  CBrushInfo& last = busy.back();
+  ASSERT_FALSE(declared(last));
+  EXPECT_EQ(last.property.count, 1) << "the stored value stays in use";
+  EXPECT_EQ(last.property.value[0], 7);
+  ASSERT_TRUE(RefreshScriptParameters(last, false)) << "selected, the brush reads its script alone";
+  EXPECT_TRUE(declared(last));
+  EXPECT_EQ(last.property.value[0], 7);
   SetBrushScriptFolder("");
 }
 

@@ -34,8 +34,11 @@ TEST(CMangaBrushBitmap, InkIsTheDarknessOverWhite) {
 }
 
 std::string g_lastExtension;
-bool FakeReader(CImage32& image, const std::string& path, const std::string& extension, int& resolution) {
+std::int64_t g_lastLimit = 0;
+bool FakeReader(CImage32& image, const std::string& path, const std::string& extension, int& resolution,
+                std::int64_t maxPixels) {
   g_lastExtension = extension;
+  g_lastLimit = maxPixels;
   resolution = 600;
   if (path.find("good") == std::string::npos) return false;
   return image.Resize(3, 3) && image.Fill(0xFF000000u);
@@ -46,6 +49,7 @@ TEST(CMangaBrushBitmap, LoaderTakesTheLowerCaseExtensionAndKeepsTheTipOnFailure)
   SetBrushPictureReader(&FakeReader);
   ASSERT_TRUE(LoadBrushTipFile(bitmap, "/tips/good.PNG"));
   EXPECT_EQ(g_lastExtension, ".png");
+  EXPECT_EQ(g_lastLimit, 4096 * 4096) << "a tip's limit reaches the reader, which applies it before decoding";
   EXPECT_EQ(bitmap.tip.GetWidth(), 3);
   EXPECT_FALSE(LoadBrushTipFile(bitmap, "/tips/text.txt"));
   EXPECT_EQ(g_lastExtension, ".txt");

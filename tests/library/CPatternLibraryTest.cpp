@@ -1,6 +1,7 @@
 // The pattern library on disk: group folders, side files made once and then
 // used as they stand, screentone folders and the group list.
 #include "library/CPatternLibrary.h"
+#include "library/PatternTiles.h"
 
 #include "library/PatternFile.h"
 #include "platform_qt/CDesktopServices.h"
@@ -206,7 +207,7 @@ protected:
   CImage32 Picture(const std::string& path) {
     testing::WriteFile(path, testing::MakePng({.width = 1, .height = 1, .rows = {{255, 0, 0}}}));
     CImage32 image;
-    EXPECT_TRUE(LoadImageFile(image, path));
+    EXPECT_TRUE(LoadImageFile(image, path, kMaxPatternTilePixels));
     return image;
   }
   std::string Outside(const std::string& name) const { return settings_ / ("outside/" + name); }
@@ -296,7 +297,7 @@ TEST_F(CPatternCommandTest, ImportedScreentoneTakesItsNameOnlyFromTheLowerCaseEx
   testing::WriteFile(Outside("net.tq2"), tone);
   testing::WriteFile(Outside("net.TQ2"), tone);
   CImage32 image;
-  ASSERT_TRUE(LoadImageFile(image, Outside("net.tq2")));
+  ASSERT_TRUE(LoadImageFile(image, Outside("net.tq2"), kMaxPatternTilePixels));
   ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("net.tq2")).result, TPatternCommandResult::kDone);
   ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("net.TQ2")).result, TPatternCommandResult::kDone);
   ASSERT_EQ(library_.Patterns.size(), 2u);

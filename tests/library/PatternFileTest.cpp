@@ -220,17 +220,17 @@ TEST_F(PatternFileTest, LoadPatternImageKindByExtensionAndContent) {
 
 TEST_F(PatternFileTest, LoadImageFileReadsPicturesAndScreentones) {
   CImage32 image;
-  ASSERT_TRUE(LoadImageFile(image, Put("p.bmp", testing::SolidBmp24(3, 2, 0x0000FF))));
+  ASSERT_TRUE(LoadImageFile(image, Put("p.bmp", testing::SolidBmp24(3, 2, 0x0000FF)), kMaxPatternTilePixels));
   EXPECT_EQ(image.GetPixel(2, 1), 0xFF0000FFu);
   // Any file the picture readers refuse is tried as a screentone at 600 dpi.
   const TBytes tone = testing::MakeTq2(
       "t", {{.dpi = 300, .width = 4, .height = 1, .data = {0x01}}, {.dpi = 1200, .width = 8, .height = 1, .data = {0x02}}});
-  ASSERT_TRUE(LoadImageFile(image, Put("tone.dat", tone)));
+  ASSERT_TRUE(LoadImageFile(image, Put("tone.dat", tone), kMaxPatternTilePixels));
   ASSERT_EQ(image.GetWidth(), 4);  // 300 is nearer to 600 than 1200
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF000000u);
   EXPECT_EQ(image.GetPixel(1, 0), 0xFFFFFFFFu);
-  EXPECT_FALSE(LoadImageFile(image, Put("text.png", TBytes{'h', 'i'})));
-  EXPECT_FALSE(LoadImageFile(image, folder_ / "missing.tq2"));
+  EXPECT_FALSE(LoadImageFile(image, Put("text.png", TBytes{'h', 'i'}), kMaxPatternTilePixels));
+  EXPECT_FALSE(LoadImageFile(image, folder_ / "missing.tq2", kMaxPatternTilePixels));
 }
 
 TEST_F(PatternFileTest, WriteBmp24LayoutAndColoursOverWhite) {

@@ -8,6 +8,7 @@
 #include "core/CConfigFile.h"
 #include "core/MessageTable.h"
 #include "library/PatternFile.h"
+#include "library/PatternTiles.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
@@ -148,7 +149,7 @@ TEST_F(TFormBrushPatternsTest, DroppedFilesTheListingWouldNotShowAreRefused) {
   // list: it would vanish from the list and block its name.
   const std::string tiff = Put("outside/photo.tif", testing::MakeTiff(testing::BaselineTiffEntries(1, 1, 24, 2), {255, 0, 0}));
   CImage32 picture;
-  ASSERT_TRUE(LoadImageFile(picture, tiff));
+  ASSERT_TRUE(LoadImageFile(picture, tiff, kMaxPatternTilePixels));
   const std::string png = Put("outside/photo.png", Png());
   form->DropFiles({tiff, png});
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);

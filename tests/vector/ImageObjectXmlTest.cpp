@@ -3,6 +3,7 @@
 // picture files inside exchange files (the extensions taken, bytes kept and
 // given again, 8- and 1-bit images as black on transparency, no codec), and
 // the values a damaged or hostile file can hold.
+#include "core/ByteAllocation.h"
 #include "core/CPackerDecode.h"
 #include "core/CPackerEncode.h"
 #include "core/XmlAccess.h"
@@ -379,6 +380,29 @@ TEST_F(ImageObjectXmlExchange, DataThatIsNoPictureGivesNoImage) {
     EXPECT_EQ(back.Object(0).prop.kind, 0);
     EXPECT_TRUE(back.Object(0).imageFile.empty());
   }
+}
+
+std::size_t g_largestRequest = 0;
+
+TEST_F(ImageObjectXmlExchange, APictureClaimingGigabytesIsRefusedByItsHeader) {
+  // A few hundred bytes that claim 20000 x 20000 (1.6 GB decoded, several
+  // times that as an object): no image, and nothing of that size asked for.
+  const std::vector<std::uint8_t> png = testing::MakePngCut(20000, 20000, 2);
+  XMLDocument doc;
+  XMLElement* root = ImageElement(doc, png, "png");
+  CObjectDocument back;
+  TObjectXmlError error;
+  g_largestRequest = 0;
+  const TByteAllocationHook previous = SetByteAllocationHook([](std::size_t bytes) {
+    g_largestRequest = std::max(g_largestRequest, bytes);
+    return true;
+  });
+  const bool read = ReadVectorObjectsXml(back.Layer(), *root, nullptr, "", nullptr, error);
+  SetByteAllocationHook(previous);
+  ASSERT_TRUE(read) << error.what;
+  EXPECT_EQ(TCodecSpy::decodes, 1);
+  EXPECT_EQ(back.Object(0).prop.kind, 0);
+  EXPECT_LT(g_largestRequest, std::size_t{1} << 20);
 }
 
 TEST_F(ImageObjectXmlExchange, KeptFileBytesAreGivenAgainAsTheyCame) {

@@ -60,10 +60,10 @@ struct TCodecSpy {
     return EncodePngRgbaImage(image, bytes);
   }
   static bool Decode(std::span<const std::uint8_t> bytes, const std::string& extension, CImage32& image,
-                     int& resolution) {
+                     int& resolution, std::int64_t maxPixels) {
     ++decodes;
     Look();
-    return ImportImageBytes(bytes, extension, image, resolution);
+    return ImportImageBytes(bytes, extension, image, resolution, maxPixels);
   }
   static void Reset(std::vector<std::string> watched) {
     encodes = decodes = 0;

@@ -217,6 +217,26 @@ TEST_F(ImageDrawTest, HugeRepeatCountsDrawOnlyWhatShows) {
   EXPECT_EQ(PaintedBounds(target), NRECT(0, 0, 200, 200));
 }
 
+TEST_F(ImageDrawTest, CellsNarrowerThanAPixelAreDrawnOncePerPixel) {
+  // A million copies of one translucent pixel, a quarter of a pixel each:
+  // every target pixel takes one copy, as a single copy draws it, not the
+  // sixteen that start in it (which took seconds and blended it opaque).
+  ASSERT_TRUE(image.MakeImage32(Blank(1, 1, kRed), kVectorKindImage));
+  image.prop.dpi = 600;
+  image.prop.alpha = 128;
+  const std::uint32_t single = DrawAt(0.25, 250).GetPixel(0, 0);
+  ASSERT_NE(single, 0u);
+  image.prop.repeatx = 1000;
+  image.prop.repeaty = 1000;
+  const CImage32 target = DrawAt(0.25, 250);
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{10, 10}, std::pair{249, 3}, std::pair{249, 249}}) {
+    EXPECT_EQ(target.GetPixel(x, y), single) << x << ", " << y;
+  }
+  EXPECT_EQ(PaintedBounds(target), NRECT(0, 0, 250, 250));
+  image.bounds.x = 6;  // starts a pixel and a half in at this scale
+  EXPECT_EQ(PaintedBounds(DrawAt(0.25, 300)), NRECT(1, 0, 251, 250));
+}
+
 TEST_F(ImageDrawTest, CoverageImagesPaintTheObjectsColourAtItsAlpha) {
   CImage1 bits;
   ASSERT_TRUE(bits.Resize(20, 20));
