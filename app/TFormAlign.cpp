@@ -147,7 +147,7 @@ void DimSnapCell(CImage32& image, int x) {
 
 TFormAlign::TFormAlign(TMainForm& mainForm) : Align(mainForm.Align), mainForm_(mainForm) {
   SetCaption(platform::Utf8ToSjis("スナップ設定"));
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint);
   StatusBar.SetSimplePanel(true);
   auto* bar = static_cast<QStatusBar*>(StatusBar.Widget());

@@ -111,7 +111,7 @@ std::array<std::unique_ptr<TPanel>, kOptionPanelCount> TFormControl::MakePanels(
 
 TFormControl::TFormControl(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(Sjis("ツールオプション"));
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint);
   Client()->setFocusPolicy(Qt::ClickFocus);
   OnKeyDown = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyDown(key); };

@@ -28,7 +28,7 @@ constexpr int kStatusBarHeight = 19;
 TFormToolbar::TFormToolbar(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(platform::Utf8ToSjis("ツール"));
   // A tool window over the main window, with a title and no buttons.
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint);
   StatusBar.SetSimplePanel(true);
   auto* bar = static_cast<QStatusBar*>(StatusBar.Widget());
