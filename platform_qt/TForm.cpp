@@ -230,10 +230,9 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::Show() {
-  if (Widget() == window_) {
-    const TApplication* app = TApplication::Instance();
-    if (TForm* main = app ? app->GetMainForm() : nullptr; main && main != this) StackAbove(main->Widget());
-  }
+  const TApplication* app = TApplication::Instance();
+  TForm* main = app ? app->GetMainForm() : nullptr;
+  if (Widget() == window_ && main && main != this) StackAbove(main->Widget());
   // Top-level stacking is the window manager's; an MDI child comes to the
   // front, and joins a maximised one maximised, as MDI windows do: laid out
   // over the whole area at once, its frame's state and size agreeing.
@@ -244,6 +243,14 @@ void TForm::Show() {
     Widget()->showMaximized();
   }
   if (Widget() != window_) Widget()->raise();
+  if (main == this) {
+    // Windows shown before the main window stay above it: a window manager
+    // stacks a window mapped later over the ones that belong to it.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+      const QWindow* handle = other->windowHandle();
+      if (other->isVisible() && handle && handle->transientParent() == window_->windowHandle()) other->raise();
+    }
+  }
 }
 
 void TForm::StackAbove(QWidget* owner) {

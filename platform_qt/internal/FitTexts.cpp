@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace tesk::platform_qt::internal {
@@ -115,19 +116,25 @@ bool RowsOverlap(const QRect& a, const QRect& b) { return a.top() <= b.bottom() 
 // The least room kept between a grown control and the one that follows it.
 constexpr int kSpacing = 4;
 
+// Where each control of a container began, before anything grew or moved.
+using TOrigins = std::unordered_map<const QWidget*, int>;
+
 // The control that was at `was` now shows its text up to `right`: the
-// controls that begin right of its start on its rows move along as far as
+// controls that began right of its start on its rows move along as far as
 // needed to keep their distance (up to kSpacing; kSpacing from a text that
-// already ran over them), and push the ones after them in turn.
-void PushAlong(const std::vector<QWidget*>& controls, const QWidget* pusher, const QRect& was, int right) {
+// already ran over them), and push the ones after them in turn. A control
+// only ever pushes controls that began right of it, so the chain ends.
+void PushAlong(const std::vector<QWidget*>& controls, const TOrigins& origins, const QWidget* pusher,
+               const QRect& was, int right) {
+  const int from = origins.at(pusher);
   for (QWidget* other : controls) {
     const QRect at = other->geometry();
-    if (other == pusher || at.left() <= was.left() || !RowsOverlap(at, was)) continue;
+    if (origins.at(other) <= from || !RowsOverlap(at, was)) continue;
     const int gap = at.left() - was.right() - 1;
     const int left = right + 1 + (gap < 0 ? kSpacing : std::min(gap, kSpacing));
     if (left <= at.left()) continue;
     other->move(left, at.y());
-    PushAlong(controls, other, at, at.right() + left - at.left());
+    PushAlong(controls, origins, other, at, at.right() + left - at.left());
   }
 }
 
@@ -146,6 +153,8 @@ TFitGrowth FitContainer(QWidget& container) {
     return most;
   };
   const QPoint before = extent();
+  TOrigins origins;
+  for (const QWidget* c : controls) origins[c] = c->x();
   std::stable_sort(controls.begin(), controls.end(),
                    [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
   for (QWidget* control : controls) {
@@ -174,7 +183,7 @@ TFitGrowth FitContainer(QWidget& container) {
     const int text = TextWidth(*control);
     if (grow.width > 0 || text > 0) {
       const int shown = grow.width > 0 ? control->width() : std::min(control->width(), text);
-      PushAlong(controls, control, was, control->x() + shown - 1);
+      PushAlong(controls, origins, control, was, control->x() + shown - 1);
     }
   }
   const QPoint after = extent();

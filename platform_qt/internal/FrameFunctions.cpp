@@ -8,7 +8,6 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +17,13 @@ namespace tesk::platform_qt::internal {
 namespace {
 
 constexpr std::uint32_t kHintFunctions = 1u << 0;
+constexpr std::uint32_t kHintDecorations = 1u << 1;
 constexpr std::uint32_t kFunctionResize = 1u << 1;
 constexpr std::uint32_t kFunctionMove = 1u << 2;
+constexpr std::uint32_t kDecorBorder = 1u << 1;
+constexpr std::uint32_t kDecorResize = 1u << 2;
+constexpr std::uint32_t kDecorTitle = 1u << 3;
+constexpr std::uint32_t kDecorMenu = 1u << 4;
 constexpr char kHintsAtom[] = "_MOTIF_WM_HINTS";
 
 bool AsksForNoButtons(const QWidget& window) {
@@ -46,18 +50,13 @@ void RestrictFrameFunctions(QWidget& window) {
   const xcb_atom_t hints = atom->atom;
   std::free(atom);
 
-  // Keep the decorations Qt chose; only the offered functions change.
+  // The frame Qt would ask for (border, title, the system menu when asked),
+  // with no action beyond moving and resizing.
   std::array<std::uint32_t, 5> words{};
-  xcb_get_property_reply_t* old =
-      xcb_get_property_reply(connection, xcb_get_property(connection, 0, id, hints, hints, 0, 5), nullptr);
-  if (old != nullptr) {
-    const int length = xcb_get_property_value_length(old);
-    std::memcpy(words.data(), xcb_get_property_value(old),
-                static_cast<std::size_t>(std::min<int>(length, static_cast<int>(sizeof words))));
-    std::free(old);
-  }
-  words[0] |= kHintFunctions;
+  words[0] = kHintFunctions | kHintDecorations;
   words[1] = kFunctionMove | kFunctionResize;
+  words[2] = kDecorBorder | kDecorResize | kDecorTitle;
+  if (window.windowFlags().testFlag(Qt::WindowSystemMenuHint)) words[2] |= kDecorMenu;
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, hints, hints, 32, words.size(), words.data());
   xcb_flush(connection);
 }

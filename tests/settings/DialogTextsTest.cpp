@@ -50,11 +50,11 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeOnEveryPage) {
     dialog->show();
     QCoreApplication::processEvents();
     const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
-    ExpectWholeTexts(*dialog, title.c_str());
+    testing::ExpectWholeTexts(*dialog, title.c_str());
     for (QTabWidget* pages : tabs) {
       for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
-        ExpectWholeTexts(*dialog, (title + " / " + pages->tabText(i).toStdString()).c_str());
+        testing::ExpectWholeTexts(*dialog, (title + " / " + pages->tabText(i).toStdString()).c_str());
       }
     }
     dialog->hide();
