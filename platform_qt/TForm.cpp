@@ -315,12 +315,9 @@ void TForm::Close() {
 
 TForm* TForm::GetActiveMDIChild() const {
   const QMdiArea* area = MdiArea();
-  // The current window stays the active one while another window of the
-  // program (a dialog, a tool window) has the keyboard.
-  const QMdiSubWindow* current = area ? area->currentSubWindow() : nullptr;
-  if (!current) return nullptr;
+  if (!area || !area->activeSubWindow()) return nullptr;
   for (TForm* child : children_) {
-    if (child->Widget() == current) return child;
+    if (child->Widget() == area->activeSubWindow()) return child;
   }
   return nullptr;
 }

@@ -147,6 +147,11 @@ TFitGrowth FitContainer(QWidget& container) {
   const auto extent = [&controls] {
     QPoint most(0, 0);
     for (const QWidget* c : controls) {
+      // A picture or drawing surface may be cut off by design.
+      if (c->metaObject() == &QWidget::staticMetaObject &&
+          c->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        continue;
+      }
       most.setX(std::max(most.x(), c->geometry().right() + 1));
       most.setY(std::max(most.y(), c->geometry().bottom() + 1));
     }
