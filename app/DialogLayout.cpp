@@ -15,9 +15,14 @@ namespace tesk {
 void MakeDialog(TForm& form, const char* caption, int width, int height) {
   form.SetCaption(platform::Utf8ToSjis(caption));
   form.SetClientSize(width, height);
-  form.Widget()->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                                Qt::WindowTitleHint);
+  SetDialogBorder(form, false);
   CenterOnScreen(form);
+}
+
+void SetDialogBorder(TForm& form, bool closeBox) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closeBox) flags |= Qt::WindowCloseButtonHint;
+  form.Widget()->setWindowFlags(flags);
 }
 
 void CenterOnScreen(TForm& form) {
@@ -36,6 +41,7 @@ void MakeButtons(TButton& ok, TButton& cancel, int left, int top) {
   cancel.SetBounds(left + 88, top, 81, 25);
   cancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
   cancel.ModalResult = mrCancel;
+  cancel.SetCancel(true);
 }
 
 void PlaceControls(std::initializer_list<TControlPlace> places) {
@@ -62,10 +68,6 @@ void Warn(TForm& form, const std::string& message) {
                 platform::msgbox::kButtonsOk);
 }
 
-TModalResult ShowModalFrom(TForm& dialog, TForm& owner) {
-  const TModalResult result = dialog.ShowModal();
-  owner.Widget()->activateWindow();
-  return result;
-}
+TModalResult ShowModalFrom(TForm& dialog, TForm& owner) { return dialog.ShowModal(&owner); }
 
 }  // namespace tesk

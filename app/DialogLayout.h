@@ -14,11 +14,14 @@ namespace tesk {
 class TUpDown;
 
 // A fixed-size dialog frame (caption in UTF-8, client size) centred on the
-// primary screen.
+// primary screen, without border icons.
 void MakeDialog(TForm& form, const char* caption, int width, int height);
+// A dialog's border: a title bar with the close box or with no button at all,
+// never the minimise and maximise buttons of an ordinary window.
+void SetDialogBorder(TForm& form, bool closeBox);
 // The form, at its present size, centred on the primary screen.
 void CenterOnScreen(TForm& form);
-// "OK" (default, mrOk) at (left, top) and "キャンセル" (mrCancel) beside it.
+// "OK" (default, mrOk) at (left, top) and "キャンセル" (mrCancel, Escape) beside it.
 void MakeButtons(TButton& ok, TButton& cancel, int left, int top);
 // One control's bounds and, when given, its caption (UTF-8).
 struct TControlPlace {
@@ -34,10 +37,8 @@ void AttachUpDown(TUpDown& arrows, TEdit& edit, int min, int max, int position);
 void FocusAll(TEdit& edit);
 // A warning on the dialog, with an OK button.
 void Warn(TForm& form, const std::string& message);
-// Shows the dialog modally, then gives the keyboard back to the window the
-// command came from: without that no window may take the activation back
-// (no window manager does it), and the main window would see no active
-// document until the user clicks one.
+// Shows the dialog modally over the window the command came from, which has
+// the keyboard back afterwards even when another window was active.
 TModalResult ShowModalFrom(TForm& dialog, TForm& owner);
 
 }  // namespace tesk

@@ -3,6 +3,7 @@
 #include "app/ScenarioDump.h"
 
 #include "app/DocumentDump.h"
+#include "platform_qt/ClippedText.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -96,6 +97,7 @@ QJsonObject Describe(QWidget* widget) {
   } else if (auto* status = qobject_cast<QStatusBar*>(widget)) {
     node["text"] = status->currentMessage();  // a one-line status shown in simple mode
   }
+  if (platform_qt::IsTextClipped(*widget)) node["clipped"] = true;
   if (auto* menu = qobject_cast<QMenu*>(widget)) {
     node["items"] = Items(menu, [menu](QAction* a) { return menu->actionGeometry(a); });
   } else if (auto* bar = qobject_cast<QMenuBar*>(widget)) {

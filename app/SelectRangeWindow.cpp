@@ -24,7 +24,7 @@ constexpr int kCursorRangeMinus = 23;
 TFormSelectRange::TFormSelectRange() {
   SetCaption(platform::Utf8ToSjis("色域取得"));
   SetClientSize(256, 300);
-  Widget()->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+  Widget()->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowCloseButtonHint);
   PaintBox.SetBounds(kPreviewLeft, kPreviewTop, kPreviewSide, kPreviewSide);
   BitBtnOk.SetBounds(40, 254, 81, 25);
@@ -37,6 +37,7 @@ TFormSelectRange::TFormSelectRange() {
   Preview.Resize(1, 1);
   BitBtnOk.OnClick = [this] { OkClick(); };
   BitBtnCancel.OnClick = [this] { Close(); };
+  BitBtnCancel.SetCancel(true);
   PaintBox.OnPaint = [this] { PaintPreview(); };
   PaintBox.OnMouseMove = [this](TShiftState, int x, int y) { FormMouseMove(x + kPreviewLeft, y + kPreviewTop); };
   PaintBox.OnMouseDown = [this](TMouseButton, TShiftState, int x, int y) {

@@ -1,6 +1,7 @@
 // The about box.
 #include "app/TAboutBox.h"
 
+#include "app/DialogLayout.h"
 #include "app/EngineText.h"
 #include "app/LibraryVersions.h"
 #include "core/FileUtil.h"
@@ -40,6 +41,7 @@ std::string AboutLibrariesText() {
 TAboutBox::TAboutBox(const std::string& programFolder) {
   SetCaption(Sjis("バージョン情報"));
   SetClientSize(367, 305);
+  SetDialogBorder(*this, true);
   Image.SetBounds(0, -2, 320, 140);
   Image.AutoSize = true;
   Label1.SetBounds(8, 96, 120, 16);

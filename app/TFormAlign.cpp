@@ -147,7 +147,7 @@ void DimSnapCell(CImage32& image, int x) {
 
 TFormAlign::TFormAlign(TMainForm& mainForm) : Align(mainForm.Align), mainForm_(mainForm) {
   SetCaption(platform::Utf8ToSjis("スナップ設定"));
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint);
   StatusBar.SetSimplePanel(true);
   auto* bar = static_cast<QStatusBar*>(StatusBar.Widget());
@@ -166,7 +166,8 @@ TFormAlign::TFormAlign(TMainForm& mainForm) : Align(mainForm.Align), mainForm_(m
   OnKeyDown = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyDown(key); };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyUp(key); };
   OnPaint = [this] { FormPaint(); };
-  OnClose = [this](TCloseAction&) { WindowShown = false; };
+  // No close box: a window manager that puts one there anyway only hides the
+  // window, as the Tab key does, and the Tab key and the next start bring it back.
   wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
     if (TMDIChild* child = mainForm_.ActiveChild()) child->FormMouseWheel(down);
   });

@@ -85,7 +85,7 @@ std::string ColorCopyText(std::uint32_t color) { return Hex2(color >> 16) + Hex2
 TFormColor::TFormColor(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(platform::Utf8ToSjis("カラー"));
   // A tool window over the main window with its close box.
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetClientSize(kClientWidth, kClientHeight);
   Widget()->setFixedSize(Widget()->size());

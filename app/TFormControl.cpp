@@ -111,7 +111,7 @@ std::array<std::unique_ptr<TPanel>, kOptionPanelCount> TFormControl::MakePanels(
 
 TFormControl::TFormControl(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(Sjis("ツールオプション"));
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint);
   Client()->setFocusPolicy(Qt::ClickFocus);
   OnKeyDown = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyDown(key); };
@@ -123,7 +123,8 @@ TFormControl::TFormControl(TMainForm& mainForm) : mainForm_(mainForm) {
     RedrawPreviews();
     DrawToolIcon();
   };
-  OnClose = [this](TCloseAction&) { FormClose(); };
+  // No close box: a window manager that puts one there anyway only hides the
+  // window, as the Tab key does, and the Tab key and the next start bring it back.
   TimerUpdate.SetEnabled(false);  // the start-up completion switches it on
   TimerUpdate.SetInterval(250);
   TimerUpdate.OnTimer = [this] { TimerUpdateTimer(); };
@@ -700,8 +701,6 @@ void TFormControl::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, s
 void TFormControl::StepBrushRedraw() {
   TrackBarBrushRedraw.SetPosition((TrackBarBrushRedraw.GetPosition() + 1) % (kCorrectionMax + 1));
 }
-
-void TFormControl::FormClose() { WindowShown = false; }
 
 void TFormControl::TrackBarBrushRedrawChange() {
   static constexpr const char* kLabels[] = {"[なし]", "[弱]", "[中]", "[強]"};

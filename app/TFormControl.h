@@ -95,7 +95,6 @@ public:
   TPanel& Panel(TOptionPanel panel) { return *panels_[static_cast<std::size_t>(panel)]; }
 
   // Handlers.
-  void FormClose();
   void TimerUpdateTimer() { UpdateToolOptions(); }
   void TrackBarBrushRedrawChange();
   void ComboBoxStampModeSelect();

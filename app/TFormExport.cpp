@@ -37,6 +37,7 @@ TFormExport::TFormExport() {
   BitBtnCancel.SetBounds(112, 68, 81, 25);
   BitBtnCancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   StatusBar.SetSimplePanel(true);
   // Centred on the screen, as a dialog of its own.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {

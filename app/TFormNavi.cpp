@@ -125,7 +125,7 @@ std::string NaviFrameTimeText(std::array<std::uint32_t, 8>& times, int& index, s
 TFormNavi::TFormNavi(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(platform::Utf8ToSjis("ナビゲータ"));
   // A sizeable tool window over the main window, with its close box.
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   Client()->setCursor(Qt::PointingHandCursor);
   Client()->setFocusPolicy(Qt::ClickFocus);

@@ -2,6 +2,7 @@
 #include "app/TFormNew.h"
 
 #include "app/CMangaSystem.h"
+#include "app/DialogLayout.h"
 #include "app/EngineText.h"
 #include "app/NewDocumentPreview.h"
 #include "core/CConfigFile.h"
@@ -21,6 +22,8 @@ namespace tesk {
 TFormNew::TFormNew() {
   SetCaption(Sjis("画像の新規作成"));
   SetClientSize(597, 270);
+  SetDialogBorder(*this, true);
+  CenterOnScreen(*this);
   PageControl.SetBounds(0, 0, 617, 217);
   TabSheetSize.SetCaption(Sjis("サイズ指定"));
   TabSheetTemplate.SetCaption(Sjis("テンプレートから"));
@@ -80,6 +83,7 @@ TFormNew::TFormNew() {
   BitBtnCancel.SetBounds(285, 221, 101, 25);
   BitBtnCancel.SetCaption(Sjis("キャンセル"));
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   StatusBar.SetSimplePanel(true);
 
   SizeEdit.Bind(&EditWidth, &ComboBoxX, &EditHeight, &ComboBoxY);

@@ -39,7 +39,8 @@ TFormProgress::TFormProgress() {
   SetCaption(platform::Utf8ToSjis("処理中です..."));
   QWidget* window = Widget();
   // A dialog frame without its buttons, above the other windows.
-  window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+  window->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowStaysOnTopHint);
   SetClientSize(319, 56);
   ProgressBar.SetBounds(8, 8, 224, 17);
   ProgressBar.SetSmooth(true);

@@ -28,7 +28,7 @@ constexpr int kStatusBarHeight = 19;
 TFormToolbar::TFormToolbar(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(platform::Utf8ToSjis("ツール"));
   // A tool window over the main window, with a title and no buttons.
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint);
   StatusBar.SetSimplePanel(true);
   auto* bar = static_cast<QStatusBar*>(StatusBar.Widget());
@@ -41,7 +41,8 @@ TFormToolbar::TFormToolbar(TMainForm& mainForm) : mainForm_(mainForm) {
   OnKeyDown = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyDown(key); };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) { mainForm_.ForwardKeyUp(key); };
   OnPaint = [this] { FormPaint(); };
-  OnClose = [this](TCloseAction&) { FormClose(); };
+  // No close box: a window manager that puts one there anyway only hides the
+  // window, as the Tab key does, and the Tab key and the next start bring it back.
   wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) { FormMouseWheel(down); });
   // The colour window, made before the toolbar, already tells its place.
   if (!Seams.colorWindowPlace) Seams.colorWindowPlace = mainForm.MainSeams.colorWindowPlace;
@@ -207,8 +208,6 @@ void TFormToolbar::SavePosition(CConfigFile& config) const {
 }
 
 void TFormToolbar::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }
-
-void TFormToolbar::FormClose() { WindowShown = false; }
 
 void InstallToolbar(TMainForm& mainForm) {
   mainForm.Windows().RegisterWindow("TFormToolbar", [&mainForm] {

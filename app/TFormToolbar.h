@@ -75,7 +75,6 @@ public:
   void FormMouseDown(TMouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
   void FormMouseWheel(bool down);
-  void FormClose();
 
   TToolbarSeams Seams;
   TStatusBar StatusBar{this};

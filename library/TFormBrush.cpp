@@ -97,7 +97,7 @@ TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth,
 TFormBrush::TFormBrush(TBrushWindowHost host)
     : ScrollBarY(Client(), TScrollBar::TKind::kVertical), host_(std::move(host)) {
   SetCaption(GetUiMessage(47));  // "ブラシ"
-  Widget()->setParent(host_.owner, Qt::Tool | Qt::WindowStaysOnTopHint);
+  Widget()->setParent(host_.owner, Qt::Tool);
   StatusBar.SetSimplePanel(true);
   PanelBrush.SetBevelOuter(TPanelBevel::bvNone);
   LabelBrushName.SetBounds(8, 6, 86, 14);

@@ -72,7 +72,7 @@ void DrawIcons(std::array<std::unique_ptr<CImage32>, 3>& bars, std::array<std::u
 
 TFormBrushControl::TFormBrushControl(TBrushControlHost host) : host_(std::move(host)) {
   SetCaption(platform::Utf8ToSjis("ブラシコントロール"));
-  Widget()->setParent(host_.owner, Qt::Tool | Qt::WindowStaysOnTopHint);
+  Widget()->setParent(host_.owner, Qt::Tool);
   StatusBar.SetSimplePanel(true);
   StatusBar.SetHeight(kStatusBarHeight);
   Client()->setMouseTracking(true);

@@ -43,7 +43,8 @@ std::string FilePartOf(const std::string& name) {
 
 TFormBrushDesign::TFormBrushDesign(QWidget* owner, TBrushDesignHost host) : host_(std::move(host)) {
   SetCaption(Sjis("ブラシのデザイン"));
-  Widget()->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Widget()->setParent(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                             Qt::WindowTitleHint);
   SetClientSize(408, 372);
   LabelName.SetCaption(Sjis("名前"));
   LabelName.SetBounds(8, 16, 50, 14);
@@ -108,6 +109,7 @@ TFormBrushDesign::TFormBrushDesign(QWidget* owner, TBrushDesignHost host) : host
   BitBtnCancel.SetCaption(Sjis("キャンセル"));
   BitBtnCancel.SetBounds(312, 39, 89, 25);
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   PaintBoxPrev.SetBounds(8, 152, kPreviewWidth, kPreviewHeight);
   Panel.SetBounds(0, 316, 408, 37);
   Button.SetBounds(8, 6, 89, 25);

@@ -44,7 +44,7 @@ int ScreensHeight() {
 TFormPalette::TFormPalette(TPaletteWindowHost host)
     : ScrollBar(Client(), TScrollBar::TKind::kVertical), FormPaletteProp(host.owner), host_(std::move(host)) {
   SetCaption(Sjis("パレット"));
-  Widget()->setParent(host_.owner, Qt::Tool | Qt::WindowStaysOnTopHint);
+  Widget()->setParent(host_.owner, Qt::Tool);
   StatusBar.SetSimplePanel(true);
   Panel.SetBevelOuter(TPanelBevel::bvNone);
   SpeedButtonAdd.SetCaption("+");

@@ -13,7 +13,8 @@ namespace tesk {
 TFormPaletteProp::TFormPaletteProp(QWidget* owner) {
   SetCaption(platform::Utf8ToSjis("パレット情報"));
   // A dialog frame without the system buttons, over its owner.
-  Widget()->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Widget()->setParent(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                             Qt::WindowTitleHint);
   SetClientSize(226, 101);
   LabelName.SetCaption(platform::Utf8ToSjis("名前"));
   LabelName.SetBounds(8, 12, 36, 14);
@@ -35,6 +36,7 @@ TFormPaletteProp::TFormPaletteProp(QWidget* owner) {
   BitBtnCancel.SetCaption(platform::Utf8ToSjis("キャンセル"));
   BitBtnCancel.SetBounds(142, 68, 75, 25);
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   OnShow = [this] { FormActivate(); };
 }
 

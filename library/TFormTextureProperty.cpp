@@ -83,6 +83,7 @@ TFormTextureProperty::TFormTextureProperty(QWidget* owner, CCurrentPattern& patt
   BitBtnCancel.SetCaption(Sjis("キャンセル"));
   BitBtnCancel.SetBounds(443, 207, 100, 25);
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   CheckBoxSelect.SetCaption(Sjis("選択範囲を適用してプレビュー"));
   CheckBoxSelect.SetBounds(335, 238, 210, 17);
   CheckBoxSelect.SetChecked(true);

@@ -22,7 +22,8 @@ void Choose(TComboBox& box, int index) {
 
 TFormFillerProperty::TFormFillerProperty() {
   SetCaption(Sjis("塗り設定"));
-  Widget()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Widget()->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint);
   SetClientSize(260, 180);
   PageControl.SetBounds(4, 4, 252, 120);
   TabSheetGrad.SetCaption(Sjis("グラデーション"));
@@ -48,6 +49,7 @@ TFormFillerProperty::TFormFillerProperty() {
   BitBtnOk.ModalResult = mrOk;
   BitBtnOk.SetDefault(true);
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   StatusBar.SetSimplePanel(true);
   PaintBoxGrad.OnPaint = [this] { DrawPreview(); };
   UpdatePreview();

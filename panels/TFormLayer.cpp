@@ -110,7 +110,7 @@ CImage32 KindIcon(int slot) {
 
 TFormLayer::TFormLayer(TMainForm& mainForm) : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), mainForm_(mainForm) {
   SetCaption(LayerText("レイヤー"));
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ScrollBarY.Widget()->setParent(Client());
   ScrollBarY.Widget()->setFocusPolicy(Qt::NoFocus);

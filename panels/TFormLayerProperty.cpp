@@ -141,6 +141,7 @@ TFormLayerProperty::TFormLayerProperty(TMainForm& mainForm) : mainForm_(mainForm
   BitBtnOk.ModalResult = mrOk;
   BitBtnOk.SetDefault(true);
   BitBtnCancel.ModalResult = mrCancel;
+  BitBtnCancel.SetCancel(true);
   StatusBar.SetSimplePanel(true);
   for (std::size_t i = 0; i < LayerItems.size(); ++i) {
     PopupMenu.Items().Add(&LayerItems[i]);

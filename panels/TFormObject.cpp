@@ -117,7 +117,7 @@ TObjectDialogs::~TObjectDialogs() = default;
 TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks)
     : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), Hooks(std::move(hooks)), mainForm_(mainForm) {
   SetCaption(Sjis("情報"));
-  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+  Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   ScrollBarY.Widget()->setParent(Client());
   ScrollBarY.Widget()->setFocusPolicy(Qt::NoFocus);

@@ -66,7 +66,7 @@ int DeleteCurrentFillEntry(CMangaViewBase* view, CMangaUndo* undo) {
 TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks hooks)
     : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), hooks_(std::move(hooks)) {
   SetCaption(Sjis("オブジェクトの塗り設定"));
-  Widget()->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  Widget()->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   ScrollBarY.Widget()->setParent(Client());
   ScrollBarY.Widget()->setFocusPolicy(Qt::NoFocus);
   ScrollBarY.Widget()->setEnabled(false);

@@ -79,6 +79,15 @@ QString ToQString(const std::string& engineText) {
 
 bool HaveWidgets() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
+// The window a box or dialog stays above: the owner given, or else the window
+// the user is in (a modal dialog first), so that no window of the program
+// covers it.
+QWidget* OwnerOf(platform::TWindowHandle owner) {
+  if (QWidget* given = ToWidget(owner)) return given;
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  return QApplication::activeWindow();
+}
+
 // Owns a dialog whose parent window may be destroyed while the dialog runs
 // its own event loop: then the parent has deleted it and nothing is left to free.
 template <typename TDialog>
@@ -139,7 +148,7 @@ std::uint8_t CQtUiServices::ShowMessageBox(platform::TWindowHandle owner,
                                            const std::string& caption, const std::string& text,
                                            std::uint8_t icon, std::uint8_t buttons) {
   if (!HaveWidgets()) return msgbox::kAnswerNone;
-  CDialogOwner<QMessageBox> box(new QMessageBox(ToWidget(owner)));
+  CDialogOwner<QMessageBox> box(new QMessageBox(OwnerOf(owner)));
   box->setWindowTitle(ToQString(caption));
   box->setTextFormat(Qt::PlainText);  // engine text is never markup
   box->setText(ToQString(text));
@@ -189,7 +198,7 @@ void CQtUiServices::PumpMessages() {
 std::string CQtUiServices::BrowseForFolder(platform::TWindowHandle owner,
                                            const std::string& prompt) {
   if (!HaveWidgets()) return {};
-  CDialogOwner<QFileDialog> dialog(new QFileDialog(ToWidget(owner), ToQString(prompt)));
+  CDialogOwner<QFileDialog> dialog(new QFileDialog(OwnerOf(owner), ToQString(prompt)));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly, true);
   RunHookWhenShown(*dialog.get());
@@ -235,7 +244,7 @@ bool CQtUiServices::ChooseColor(platform::TWindowHandle owner, TColorRef& color,
   // the caller's, copied in and back out around the dialog.
   const int count = std::min(QColorDialog::customCount(), static_cast<int>(custom.size()));
   for (int i = 0; i < count; ++i) QColorDialog::setCustomColor(i, FromColorRef(custom[static_cast<std::size_t>(i)]));
-  CDialogOwner<QColorDialog> dialog(new QColorDialog(FromColorRef(color), ToWidget(owner)));
+  CDialogOwner<QColorDialog> dialog(new QColorDialog(FromColorRef(color), OwnerOf(owner)));
   dialog->setOption(QColorDialog::DontUseNativeDialog, true);
   const int answer = ExecDialog(*dialog.get());
   for (int i = 0; i < count; ++i) custom[static_cast<std::size_t>(i)] = ToColorRef(QColorDialog::customColor(i));
@@ -247,7 +256,7 @@ bool CQtUiServices::ChooseColor(platform::TWindowHandle owner, TColorRef& color,
 bool CQtUiServices::RunFileDialog(platform::TWindowHandle owner, const platform::TFileDialogOptions& options,
                                   platform::TFileDialogResult& result) {
   if (!HaveWidgets()) return false;
-  CDialogOwner<CQtFileDialog> dialog(new CQtFileDialog(ToWidget(owner), options));
+  CDialogOwner<CQtFileDialog> dialog(new CQtFileDialog(OwnerOf(owner), options));
   if (ExecDialog(*dialog.get()) != QDialog::Accepted || !dialog.get()) return false;
   result = dialog->Result();
   return !result.files.empty();

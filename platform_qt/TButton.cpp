@@ -25,4 +25,6 @@ TButton::TButton(TControl* parent) : TButtonControl(parent, new QPushButton) {
 
 void TButton::SetDefault(bool on) { static_cast<QPushButton*>(Button())->setDefault(on); }
 
+void TButton::SetCancel(bool on) { Button()->setProperty(kCancelProperty, on); }
+
 }  // namespace tesk

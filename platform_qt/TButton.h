@@ -13,6 +13,10 @@ public:
   TModalResult ModalResult = mrNone;
   // The button pressed by Enter in its form.
   void SetDefault(bool on);
+  // The button pressed by Escape in its form.
+  void SetCancel(bool on);
+  // The name of the Qt property that marks a Cancel button for its form.
+  static constexpr const char* kCancelProperty = "vclCancel";
 };
 
 }  // namespace tesk

@@ -54,7 +54,7 @@ public:
         if (onClient) c.Paint();
         break;
       case QEvent::Resize:
-        if (watched == c.Widget() && c.OnResize) c.OnResize();
+        if (watched == c.Client() && c.OnResize) c.OnResize();
         break;
       default:
         break;

@@ -91,6 +91,8 @@ public:
   // control.
   std::function<void(std::uint16_t& key, TShiftState)> OnKeyDown;
   std::function<void(std::uint16_t& key, TShiftState)> OnKeyUp;
+  // The client's size changed (a form's client is laid out after its frame:
+  // a maximised document window's client takes its size only then).
   std::function<void()> OnResize;
 
 protected:

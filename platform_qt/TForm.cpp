@@ -3,6 +3,9 @@
 #include "platform_qt/TForm.h"
 
 #include "platform_qt/TApplication.h"
+#include "platform_qt/TButton.h"
+#include "platform_qt/internal/FitTexts.h"
+#include "platform_qt/internal/FrameFunctions.h"
 #include "platform_qt/internal/SurfaceCanvas.h"
 #include "platform_qt/internal/VclText.h"
 
@@ -20,8 +23,12 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace tesk {
 
@@ -29,6 +36,7 @@ struct TForm::TParts {
   QWidget* frame;
   QMainWindow* window;
   QWidget* client;
+  bool joinMaximised = false;
 };
 
 TForm::TParts TForm::Build(TFormStyle style, TForm* mdiParent) {
@@ -36,12 +44,17 @@ TForm::TParts TForm::Build(TFormStyle style, TForm* mdiParent) {
   QWidget* client = style == TFormStyle::fsMDIForm ? new QMdiArea : new QWidget;
   window->setCentralWidget(client);
   QWidget* frame = window;
-  if (style == TFormStyle::fsMDIChild && mdiParent && mdiParent->MdiArea()) {
-    frame = mdiParent->MdiArea()->addSubWindow(window);
+  bool joinMaximised = false;
+  if (QMdiArea* area = style == TFormStyle::fsMDIChild && mdiParent ? mdiParent->MdiArea() : nullptr) {
+    // Adding a window restores the maximised one; the new one takes its place when shown.
+    const QList<QMdiSubWindow*> open = area->subWindowList();
+    joinMaximised = std::any_of(open.begin(), open.end(),
+                                [](const QMdiSubWindow* w) { return w->isVisible() && w->isMaximized(); });
+    frame = area->addSubWindow(window);
     window->show();  // hidden by the new parent; the sub-window decides
     frame->hide();
   }
-  return {frame, window, client};
+  return {frame, window, client, joinMaximised};
 }
 
 namespace platform_qt {
@@ -62,29 +75,82 @@ public:
       if (mdiChild && frame && frame->isVisible()) RefreshHover(*frame);
       return true;
     }
-    if (event->type() == QEvent::KeyPress && PressDefaultButton(*static_cast<QKeyEvent*>(event))) return true;
-    if (event->type() == QEvent::Show && !event->spontaneous() && form_.OnShow) form_.OnShow();
+    if (event->type() == QEvent::KeyPress) {
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      if (PressDefaultButton(key) || PressCancelButton(key)) return true;
+    }
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
+      // Sent before the window is mapped, so the window manager reads the
+      // frame's actions with the rest.
+      internal::RestrictFrameFunctions(*form_.Widget());
+      if (form_.OnShow) form_.OnShow();
+      if (form_.Widget()->windowType() == Qt::Dialog) FitDialog();
+    }
     if (event->type() == QEvent::Hide && !event->spontaneous() && form_.OnHide) form_.OnHide();
     return false;
   }
 
 private:
+  // A dialog is as large as its texts need in the program's font, centred
+  // where it was placed; a fixed one has no size grip.
+  void FitDialog() {
+    QWidget* frame = form_.Widget();
+    if (frame->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) {
+      for (QStatusBar* bar : frame->findChildren<QStatusBar*>()) bar->setSizeGripEnabled(false);
+    }
+    const internal::TFitGrowth grow = internal::FitTexts(*form_.Client());
+    if (grow.width == 0 && grow.height == 0) return;
+    const QSize was = frame->size();
+    const bool fixed = frame->minimumSize() == frame->maximumSize();
+    if (fixed) {
+      frame->setMinimumSize(0, 0);
+      frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    form_.SetClientSize(form_.Client()->width() + grow.width, form_.Client()->height() + grow.height);
+    if (fixed) frame->setFixedSize(frame->size());
+    if (!frame->testAttribute(Qt::WA_Moved)) return;
+    QPoint at = frame->pos() - QPoint((frame->width() - was.width()) / 2, (frame->height() - was.height()) / 2);
+    if (const QScreen* screen = frame->screen()) {
+      const QRect area = screen->availableGeometry();
+      at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame->width())));
+      at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame->height())));
+    }
+    frame->move(at);
+  }
+
   // Enter that no control of the form took presses the focused button, or
   // else the form's default button, as a dialog's Enter does.
   bool PressDefaultButton(const QKeyEvent& key) const {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
     if (key.modifiers() & ~Qt::KeypadModifier) return false;
-    QWidget* frame = form_.Widget();
-    const auto usable = [frame](QPushButton* button) {
-      return button != nullptr && button->isEnabled() && button->isVisibleTo(frame) && FrameOf(button) == frame;
-    };
     auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-    if (!usable(button)) {
-      const QList<QPushButton*> buttons = frame->findChildren<QPushButton*>();
-      const auto found = std::find_if(buttons.begin(), buttons.end(),
-                                      [&usable](QPushButton* b) { return b->isDefault() && usable(b); });
-      button = found != buttons.end() ? *found : nullptr;
-    }
+    if (!Usable(button)) button = FindButton([](const QPushButton& b) { return b.isDefault(); });
+    return Press(button);
+  }
+
+  // Escape that no control of the form took presses its Cancel button.
+  bool PressCancelButton(const QKeyEvent& key) const {
+    if (key.key() != Qt::Key_Escape || key.modifiers() != Qt::NoModifier) return false;
+    return Press(FindButton([](const QPushButton& b) { return b.property(TButton::kCancelProperty).toBool(); }));
+  }
+
+  // A button the user could press now: enabled, shown, and in this frame
+  // rather than in a window inside it.
+  bool Usable(const QPushButton* button) const {
+    QWidget* frame = form_.Widget();
+    return button != nullptr && button->isEnabled() && button->isVisibleTo(frame) &&
+           FrameOf(const_cast<QPushButton*>(button)) == frame;
+  }
+
+  template <typename TPick>
+  QPushButton* FindButton(TPick pick) const {
+    const QList<QPushButton*> buttons = form_.Widget()->findChildren<QPushButton*>();
+    const auto found =
+        std::find_if(buttons.begin(), buttons.end(), [&](QPushButton* b) { return pick(*b) && Usable(b); });
+    return found != buttons.end() ? *found : nullptr;
+  }
+
+  static bool Press(QPushButton* button) {
     if (button == nullptr) return false;
     button->click();
     return true;
@@ -120,6 +186,7 @@ TForm::TForm(TFormStyle style, TForm* mdiParent) : TForm(Build(style, mdiParent)
 TForm::TForm(const TParts& parts, TFormStyle style, TForm* mdiParent)
     : TControl(nullptr, parts.frame, parts.client, style != TFormStyle::fsMDIForm),
       style_(style), mdiParent_(style == TFormStyle::fsMDIChild ? mdiParent : nullptr), window_(parts.window),
+      joinMaximised_(parts.joinMaximised),
       formEvents_(std::make_unique<platform_qt::CFormEvents>(*this)) {
   Widget()->installEventFilter(formEvents_.get());
   if (mdiParent_) mdiParent_->children_.push_back(this);
@@ -163,21 +230,57 @@ void TForm::SetClientSize(int width, int height) {
 }
 
 void TForm::Show() {
+  const TApplication* app = TApplication::Instance();
+  TForm* main = app ? app->GetMainForm() : nullptr;
+  if (Widget() == window_ && main && main != this) StackAbove(main->Widget());
+  // Top-level stacking is the window manager's; an MDI child comes to the
+  // front, and joins a maximised one maximised, as MDI windows do: laid out
+  // over the whole area at once, its frame's state and size agreeing.
   Widget()->show();
-  // Top-level stacking is the window manager's; an MDI child comes to the front.
+  if (std::exchange(joinMaximised_, false)) {
+    // The area maximises the window it shows in the state alone.
+    Widget()->showNormal();
+    Widget()->showMaximized();
+  }
   if (Widget() != window_) Widget()->raise();
+  if (main == this) {
+    // Windows shown before the main window stay above it: a window manager
+    // stacks a window mapped later over the ones that belong to it.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+      const QWindow* handle = other->windowHandle();
+      if (other->isVisible() && handle && handle->transientParent() == window_->windowHandle()) other->raise();
+    }
+  }
 }
 
-TModalResult TForm::ShowModal() {
+void TForm::StackAbove(QWidget* owner) {
+  // Only the window system's parent: the form keeps its own lifetime, which a
+  // Qt parent would end with the owner's.
+  if (Widget()->parentWidget() != nullptr || owner == nullptr) return;
+  QWidget* ownerWindow = owner->window();
+  if (ownerWindow == Widget()) return;
+  Widget()->winId();
+  ownerWindow->winId();
+  if (QWindow* handle = Widget()->windowHandle()) handle->setTransientParent(ownerWindow->windowHandle());
+}
+
+TModalResult TForm::ShowModal(TForm* opener) {
   modalResult_ = mrNone;
+  QPointer<QWidget> owner = opener != nullptr ? opener->Widget() : QApplication::activeWindow();
+  if (owner == nullptr || owner == Widget()) {
+    const TApplication* app = TApplication::Instance();
+    owner = app && app->GetMainForm() ? app->GetMainForm()->Widget() : nullptr;
+  }
   QEventLoop loop;
   loop_ = &loop;
   Widget()->setWindowModality(Qt::ApplicationModal);
-  Show();
+  StackAbove(owner);
+  Widget()->show();
   if (!Widget()->isHidden()) loop.exec();
   loop_ = nullptr;
   Widget()->setWindowModality(Qt::NonModal);
   if (!Widget()->isHidden()) Widget()->hide();
+  if (owner && owner != Widget() && owner->isVisible()) owner->activateWindow();
   if (modalResult_ == mrNone) modalResult_ = mrCancel;
   return modalResult_;
 }

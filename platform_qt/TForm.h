@@ -50,10 +50,14 @@ public:
   void SetClientHeight(int v);
   void SetClientSize(int width, int height);
 
+  // A window of its own stays above the main form (its owner on screen).
   void Show();
   // Shows the form modal and returns once ModalResult is set or the form
-  // closes (mrCancel when it closed without one).
-  TModalResult ShowModal();
+  // closes (mrCancel when it closed without one). The form stays above the
+  // window that opened it — the opener given, or else the active window — and
+  // that window has the keyboard back afterwards: no window manager need
+  // hand it back, and the main window keeps its active document.
+  TModalResult ShowModal(TForm* opener = nullptr);
   // OnCloseQuery may refuse (an MDI parent's children are asked first, in
   // creation order); OnClose chooses the action (caHide by default,
   // caMinimize for an MDI child). caFree hides: the form's owner deletes it.
@@ -95,7 +99,11 @@ private:
 
   TFormStyle style_;
   TForm* mdiParent_;
+  // Stacks this window above the owner's window (its transient parent).
+  void StackAbove(QWidget* owner);
+
   QMainWindow* window_;
+  bool joinMaximised_;  // an MDI child made while another was maximised
   std::vector<TForm*> children_;
   std::unique_ptr<platform_qt::CFormEvents> formEvents_;
   std::unique_ptr<TCanvas> canvas_;

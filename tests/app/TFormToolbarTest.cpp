@@ -3,6 +3,8 @@
 // window's name and icon, what the window shows, and its placement.
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/TFormAlign.h"
+#include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "core/CConfigFile.h"
 #include "engine/CMangaSelect.h"
@@ -239,24 +241,46 @@ TEST_F(ToolbarTest, WithNoStoredPlaceItOpensBesideTheColourWindow) {
   EXPECT_EQ(toolbar.GetClientWidth(), 50) << "the grid keeps its border";
   EXPECT_EQ(toolbar.GetClientHeight(), 362);
 
-  toolbar.Close();
-  EXPECT_FALSE(toolbar.WindowShown);
   CConfigFile config;
   toolbar.SavePosition(config);
   std::int32_t left = 0;
-  bool visible = true;
   EXPECT_TRUE(config.GetNum("ToolWindow", "Left", &left));
   EXPECT_EQ(left, toolbar.GetLeft());
-  EXPECT_TRUE(config.GetBool("ToolWindow", "Visible", &visible));
-  EXPECT_FALSE(visible);
-  // The Tab key shows it again only as the user left it.
-  form_->MainSeams.showToolWindow(TTabWindow::kToolbar, true);
-  EXPECT_FALSE(toolbar.GetVisible());
-  toolbar.ResetPosition();
   form_->MainSeams.showToolWindow(TTabWindow::kToolbar, false);
   EXPECT_FALSE(toolbar.GetVisible());
   form_->MainSeams.showToolWindow(TTabWindow::kToolbar, true);
   EXPECT_TRUE(toolbar.GetVisible());
+}
+
+// The toolbar, tool option and snap windows have no close box and no Window
+// menu item: a close that a window manager offers anyway only hides them, so
+// that the Tab key and the next start bring them back.
+TEST_F(ToolbarTest, AClosedWindowWithoutACloseBoxComesBackWithTheTabKey) {
+  Make();
+  struct Row {
+    TForm* window;
+    TTabWindow tab;
+    const char* section;
+  };
+  const Row rows[] = {{form_->FormToolbar.get(), TTabWindow::kToolbar, "ToolWindow"},
+                      {form_->FormControl.get(), TTabWindow::kToolOption, "ControlWindow"},
+                      {form_->FormAlign.get(), TTabWindow::kAlign, "AlignWindow"}};
+  for (const Row& row : rows) {
+    ASSERT_NE(row.window, nullptr);
+    SCOPED_TRACE(row.section);
+    row.window->Show();
+    row.window->Close();
+    EXPECT_FALSE(row.window->GetVisible());
+    form_->MainSeams.showToolWindow(row.tab, false);
+    form_->MainSeams.showToolWindow(row.tab, true);
+    EXPECT_TRUE(row.window->GetVisible()) << "the Tab key does not bring the closed window back";
+    row.window->Close();
+    CConfigFile config;
+    form_->Windows().WriteSettings(config);
+    bool visible = false;
+    EXPECT_TRUE(config.GetBool(row.section, "Visible", &visible));
+    EXPECT_TRUE(visible) << "the next start leaves the closed window hidden";
+  }
 }
 
 TEST_F(ToolbarTest, AStoredPlaceIsTakenAsStored) {

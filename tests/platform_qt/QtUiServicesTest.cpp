@@ -195,6 +195,11 @@ TEST_F(QtUiServicesTest, AMessageBoxIsModalOverItsOwner) {
   EXPECT_EQ(ui_.ShowMessageBox(ToWindowHandle(&owner), "c", "t", 0, kButtonsOk), kAnswerOk);
   EXPECT_EQ(parent, &owner);
   EXPECT_TRUE(modal);
+  // Without an owner the box stays above the window the user is in.
+  QApplication::setActiveWindow(&owner);
+  parent = nullptr;
+  EXPECT_EQ(ui_.ShowMessageBox(nullptr, "c", "t", 0, kButtonsOk), kAnswerOk);
+  EXPECT_EQ(parent, &owner) << "a box without an owner may hide under the program's windows";
 }
 
 TEST_F(QtUiServicesTest, AnOwnerDestroyedUnderItsBoxAnswersNothing) {

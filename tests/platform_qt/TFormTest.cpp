@@ -2,6 +2,11 @@
 // MDI children, the application's main form, and the form's canvas.
 #include "platform_qt/TApplication.h"
 #include "platform_qt/TButton.h"
+#include "platform_qt/TCheckBox.h"
+#include "platform_qt/TEdit.h"
+#include "platform_qt/TGroupBox.h"
+#include "platform_qt/TLabel.h"
+#include "platform_qt/TPageControl.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TMemo.h"
 
@@ -12,6 +17,8 @@
 #include <QCursor>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -20,6 +27,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -125,6 +134,46 @@ TEST(TForm, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
   }
 }
 
+TEST(TForm, EscapePressesTheCancelButton) {
+  TForm form;
+  TMemo memo(&form);
+  memo.SetReadOnly(true);
+  TButton ok(&form);
+  ok.ModalResult = mrOk;
+  ok.SetDefault(true);
+  TButton cancel(&form);
+  cancel.ModalResult = mrCancel;
+  cancel.SetLeft(100);
+  struct Row {
+    const char* fault;
+    bool marked;
+    bool enabled;
+    Qt::KeyboardModifiers modifiers;
+    TModalResult expected;  // mrNone: the key did nothing
+  };
+  const std::vector<Row> rows = {
+      {"Escape did not press the Cancel button", true, true, Qt::NoModifier, mrCancel},
+      {"a button not marked Cancel was pressed", false, true, Qt::NoModifier, mrNone},
+      {"a disabled Cancel button was pressed", true, false, Qt::NoModifier, mrNone},
+      {"Shift+Escape pressed the Cancel button", true, true, Qt::ShiftModifier, mrNone},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.fault);
+    cancel.SetCancel(row.marked);
+    cancel.SetEnabled(row.enabled);
+    TModalResult pressed = mrNone;
+    QTimer::singleShot(0, [&] {
+      QApplication::setActiveWindow(form.Widget());
+      memo.Widget()->setFocus();
+      QTest::keyClick(memo.Widget(), Qt::Key_Escape, row.modifiers);
+      pressed = form.GetModalResult();
+      if (form.IsModal()) form.SetModalResult(mrAbort);
+    });
+    form.ShowModal();
+    EXPECT_EQ(pressed, row.expected);
+  }
+}
+
 TEST(TForm, TheUsersCloseGoesThroughOnCloseAndAModalFormAnswersCancel) {
   TForm form;
   int closes = 0;
@@ -169,6 +218,34 @@ TEST(TForm, MdiChildrenLiveInTheParentsAreaInCreationOrder) {
 
 // The close box of a document window that refused to close, clicked again
 // where the pointer still is: the question comes again.
+TEST(TForm, AMaximisedMdiChildSeesItsNewClientSizeAndANewOneJoinsItMaximised) {
+  TForm main(TFormStyle::fsMDIForm);
+  main.SetClientSize(500, 400);
+  main.Show();
+  TForm first(TFormStyle::fsMDIChild, &main);
+  first.SetBounds(10, 10, 200, 150);
+  first.Show();
+  QCoreApplication::processEvents();
+  QSize seen;
+  first.OnResize = [&] { seen = first.Client()->size(); };
+  first.Widget()->showMaximized();
+  QCoreApplication::processEvents();
+  ASSERT_GT(first.GetClientWidth(), 200);
+  EXPECT_EQ(seen, first.Client()->size()) << "the last OnResize saw the client before it was laid out";
+
+  // A window made while another is maximised takes the maximised place, with
+  // the frame's state and size agreeing, and the other keeps its own place.
+  TForm second(TFormStyle::fsMDIChild, &main);
+  second.SetBounds(30, 30, 200, 150);
+  second.Show();
+  QCoreApplication::processEvents();
+  const QRect area = main.MdiArea()->viewport()->rect();
+  EXPECT_TRUE(second.Widget()->isMaximized());
+  EXPECT_EQ(second.Widget()->geometry(), area) << "the new window is maximised in state only";
+  EXPECT_FALSE(first.Widget()->isMaximized());
+  EXPECT_EQ(first.Widget()->geometry(), QRect(10, 10, 200, 150));
+}
+
 TEST(TForm, AfterARefusedCloseTheCloseBoxAsksAgainAtTheNextClick) {
   TForm main(TFormStyle::fsMDIForm);
   main.SetClientSize(500, 400);
@@ -235,6 +312,119 @@ TEST(TForm, AnMdiParentClosesOnlyWhenEveryChildAgrees) {
   EXPECT_EQ(asked, (std::vector<std::string>{"first", "second", "main"}));
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(main.Widget()->isVisible());
+}
+
+TEST(TForm, AModalFormStaysAboveItsOpenerWhichKeepsItsDocumentAndGetsTheKeyboardBack) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name, nullptr};
+  TApplication app(argc, argv);
+  TForm main(TFormStyle::fsMDIForm);
+  app.SetMainForm(&main);
+  TForm first(TFormStyle::fsMDIChild, &main);
+  TForm second(TFormStyle::fsMDIChild, &main);
+  main.Show();
+  first.Show();
+  second.Show();
+  QApplication::setActiveWindow(main.Widget());
+  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(second.Widget()));
+  ASSERT_EQ(main.GetActiveMDIChild(), &second);
+
+  TForm tool;  // a window of the program's own, shown beside the main window
+  tool.Show();
+  ASSERT_NE(tool.Widget()->windowHandle(), nullptr);
+  EXPECT_EQ(tool.Widget()->windowHandle()->transientParent(), main.Widget()->windowHandle())
+      << "a window of its own is not kept above the main window";
+
+  TForm dialog;
+  TForm* activeDuring = nullptr;
+  QWindow* ownerDuring = nullptr;
+  QTimer::singleShot(0, [&] {
+    QApplication::setActiveWindow(dialog.Widget());
+    activeDuring = main.GetActiveMDIChild();
+    ownerDuring = dialog.Widget()->windowHandle()->transientParent();
+    dialog.SetModalResult(mrOk);
+  });
+  QApplication::setActiveWindow(main.Widget());
+  EXPECT_EQ(dialog.ShowModal(), mrOk);
+  EXPECT_EQ(activeDuring, &second) << "the active document was lost while the dialog had the keyboard";
+  EXPECT_EQ(ownerDuring, main.Widget()->windowHandle()) << "the dialog is not kept above the window that opened it";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(QApplication::activeWindow(), main.Widget()) << "the opener did not get the keyboard back";
+  EXPECT_EQ(main.GetActiveMDIChild(), &second);
+
+  // An opener named by the caller wins over the window that happens to be active.
+  QTimer::singleShot(0, [&] {
+    ownerDuring = dialog.Widget()->windowHandle()->transientParent();
+    dialog.SetModalResult(mrOk);
+  });
+  QApplication::setActiveWindow(tool.Widget());
+  dialog.ShowModal(&main);
+  EXPECT_EQ(ownerDuring, main.Widget()->windowHandle());
+}
+
+TEST(TForm, ADialogGrowsToItsTextsPushingAlongWhatFollowsThemOnTheirRows) {
+  TForm form;
+  form.Widget()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  form.SetClientSize(200, 190);
+  TLabel label(&form);  // sized to its caption, it runs under the edit
+  label.SetCaption("A caption far too long for twenty pixels");
+  label.SetTop(12);
+  TLabel fixed(&form);  // not sized to its caption: cut off as designed
+  fixed.SetAutoSize(false);
+  fixed.SetBounds(8, 160, 20, 13);
+  fixed.SetCaption("Another caption too long");
+  TEdit beside(&form);
+  beside.SetBounds(30, 156, 60, 21);
+  TEdit edit(&form);
+  edit.SetBounds(32, 8, 100, 21);  // right of the label, on its row
+  TLabel below(&form);
+  below.SetBounds(40, 52, 60, 24);  // on another row: stays
+  below.SetCaption("ok");
+  TGroupBox group(&form);
+  group.SetBounds(8, 80, 120, 60);
+  TCheckBox check(&group);
+  check.SetBounds(8, 20, 30, 17);
+  check.SetCaption("A check box whose caption is long");
+  TPageControl pages(&form);
+  pages.SetBounds(140, 80, 50, 60);
+  std::vector<std::unique_ptr<TTabSheet>> sheets;
+  for (const char* caption : {"First page", "Second page", "Third page"}) {
+    sheets.push_back(std::make_unique<TTabSheet>(&pages));
+    sheets.back()->SetCaption(caption);
+  }
+  form.Show();
+
+  const QWidget* client = label.Widget()->parentWidget();
+  for (const TControl* c : std::initializer_list<const TControl*>{&label, &fixed, &check}) {
+    EXPECT_GE(c->Widget()->width(), c->Widget()->sizeHint().width()) << c->GetCaption();
+  }
+  EXPECT_GE(edit.GetLeft(), label.GetLeft() + label.GetWidth()) << "the edit covers the label";
+  EXPECT_GE(beside.GetLeft(), fixed.GetLeft() + fixed.GetWidth()) << "the edit covers the grown label";
+  EXPECT_EQ(edit.GetWidth(), 100);
+  EXPECT_EQ(below.GetLeft(), 40) << "a control of another row moved";
+  EXPECT_EQ(below.GetTop(), 52);
+  EXPECT_GE(group.GetWidth(), check.GetLeft() + check.GetWidth()) << "the group box cuts its check box";
+  const auto* tabs = static_cast<const QTabWidget*>(pages.Widget());
+  EXPECT_GE(tabs->width(), tabs->tabBar()->sizeHint().width()) << "the tabs need scroll arrows";
+  EXPECT_GE(pages.GetLeft(), group.GetLeft() + group.GetWidth()) << "the grown group box covers the pages";
+  for (const TControl* c :
+       std::initializer_list<const TControl*>{&label, &fixed, &edit, &beside, &below, &group, &pages}) {
+    EXPECT_TRUE(client->rect().contains(c->Widget()->geometry())) << "a control lies outside the client";
+  }
+
+  // Texts that fit change nothing.
+  TForm fits;
+  fits.Widget()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  fits.SetClientSize(200, 100);
+  TLabel small(&fits);
+  small.SetAutoSize(false);
+  small.SetBounds(8, 8, 150, 30);
+  small.SetCaption("ok");
+  fits.Show();
+  EXPECT_EQ(fits.GetClientWidth(), 200);
+  EXPECT_EQ(fits.GetClientHeight(), 100);
+  EXPECT_EQ(small.Widget()->geometry(), QRect(8, 8, 150, 30));
 }
 
 TEST(TApplication, ClosingTheMainFormEndsRun) {

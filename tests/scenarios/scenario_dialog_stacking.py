@@ -1,0 +1,170 @@
+"""Under a window manager on a full-HD screen: the tool windows belong to the
+main window (kept above it, never above everything), and the toolbar, tool
+option and snap windows ask for no close box, and when a window manager gives
+them one anyway closing only hides them until the Tab key brings them back, so
+no window is lost that no menu brings back. The program's dialogs (new
+image, new project, preferences, Tab settings) and its message boxes stack above every tool window, open centred,
+show every text whole with every
+control inside, and close with Escape. While a dialog is open the tool windows
+keep showing the active document, and afterwards the main window has the
+keyboard again."""
+import os
+import re
+import time
+
+from kwscenario import PRODUCT, require
+from PIL import Image
+
+WINDOW_MANAGER = True
+SCREEN = (1920, 1080)
+
+FILE_MENU = "ファイル(&F)"
+WINDOW_MENU = "ウィンドウ(&W)"
+NO_CLOSE = ["ツール", "ツールオプション", "スナップ設定"]
+MWM_FUNCTIONS, MWM_CLOSE = 0x1, 0x20  # the Motif hints' flag for the functions word, and its close bit
+DIALOGS = [  # menu path, title
+    ((FILE_MENU, "新規作成(&N)..."), "画像の新規作成"),
+    ((FILE_MENU, "新規プロジェクト(&M)..."), "プロジェクトの新規作成"),
+    ((FILE_MENU, "環境設定(&E)..."), "環境設定"),
+    ((WINDOW_MENU, "隠すウィンドウの設定(&H)..."), "Tabキー設定"),
+]
+
+
+def xprop(s, wid, name):
+    return s.x("xprop", "-id", str(wid), name, check=False)
+
+
+def transient_for(s, wid):
+    m = re.search(r"window id # (0x[0-9a-f]+)", xprop(s, wid, "WM_TRANSIENT_FOR"))
+    return int(m.group(1), 16) if m else None
+
+
+def stacking(s):
+    """The managed windows from the bottom to the top."""
+    out = s.x("xprop", "-root", "_NET_CLIENT_LIST_STACKING", check=False)
+    return [int(h, 16) for h in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def tool_windows(dump, main):
+    return [w for w in dump.windows if w.get("window") != main.get("window") and w.cls == "QMainWindow"
+            and not w.get("modal")]
+
+
+def check_stacked_above_tools(s, app, window, what):
+    """The window is kept above the main window's and every tool window."""
+    dump = app.dump()
+    main = dump.main_window()
+    order = stacking(s)
+    wid = window.get("window")
+    require(wid in order, f"{what} is not managed by the window manager")
+    require(transient_for(s, wid) == main.get("window"), f"{what} does not belong to the main window")
+    above = [t.get("title") for t in tool_windows(dump, main) if t.get("window") in order
+             and order.index(t.get("window")) > order.index(wid)]
+    require(not above, f"the tool windows {above} cover {what}")
+
+
+def check_dialog(s, app, title):
+    dialog = s.wait_dump(app, lambda d: d.modal_window(title), f"the dialog {title!r}")
+    s.screenshot(title)
+    check_stacked_above_tools(s, app, dialog, f"the dialog {title!r}")
+    cx, cy = dialog.center
+    require(abs(cx - SCREEN[0] // 2) <= 40 and abs(cy - SCREEN[1] // 2) <= 60,
+            f"the dialog {title!r} opens at {dialog.rect}, not centred on the screen")
+    clipped = [(n.cls, n.get("text")) for n in dialog.walk() if n.get("clipped")]
+    require(not clipped, f"the dialog {title!r} cuts the texts of {clipped}")
+    x, y, w, h = dialog.rect
+    outside = [(n.cls, n.get("text"), n.rect) for n in dialog.walk()
+               if n.rect[0] < x or n.rect[1] < y or n.rect[0] + n.rect[2] > x + w or n.rect[1] + n.rect[3] > y + h]
+    require(not outside, f"the dialog {title!r} has controls outside it: {outside}")
+    return dialog
+
+
+def main_has_keyboard(app):
+    return lambda d: (d.main_window() or {}).get("active") and d.active_document() is not None
+
+
+def run(s):
+    Image.new("RGB", (300, 200), (200, 30, 30)).save(os.path.join(s.docs, "picture.png"))
+    with s.step("start with a picture"):
+        app = s.start("picture.png")
+        s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the picture's document window")
+    with s.step("the tool windows belong to the main window"):
+        dump = app.dump()
+        main = dump.main_window()
+        tools = tool_windows(dump, main)
+        require(len(tools) >= 8, f"only the tool windows {[t.get('title') for t in tools]} are shown")
+        for tool in tools:
+            wid = tool.get("window")
+            require(transient_for(s, wid) == main.get("window"),
+                    f"the tool window {tool.get('title')!r} does not belong to the main window")
+            state = xprop(s, wid, "_NET_WM_STATE")
+            require("_NET_WM_STATE_ABOVE" not in state,
+                    f"the tool window {tool.get('title')!r} is kept above every window of the desktop")
+    with s.step("the toolbar, tool option and snap windows ask for no close box"):
+        for title in NO_CLOSE:
+            tool = next((t for t in tools if t.get("title") == title), None)
+            require(tool is not None, f"no tool window {title!r}")
+            words = re.findall(r"0x[0-9a-f]+", xprop(s, tool.get("window"), "_MOTIF_WM_HINTS"))
+            require(len(words) >= 2 and int(words[0], 16) & MWM_FUNCTIONS and not int(words[1], 16) & MWM_CLOSE,
+                    f"the window {title!r} lets the window manager close it: its frame hints are {words}")
+        s.screenshot("tool windows")
+    with s.step("closed with the close box this window manager gives them anyway, Tab brings them back"):
+        for title in NO_CLOSE:
+            tool = next(t for t in app.dump().windows if t.get("title") == title)
+            # The window manager's close (Alt+F4 on the window), as its close button does.
+            s.x("xdotool", "windowactivate", "--sync", str(tool.get("window")), check=False)
+            s.x("xdotool", "key", "alt+F4")
+            s.wait_dump(app, lambda d: not any(t.get("title") == title for t in d.windows), f"{title!r} to close")
+        for _ in range(2):  # the Window menu's item of the Tab key: hide, then show
+            menu = s.open_menu(app, WINDOW_MENU)
+            item = next(i for i in menu.items() if i["text"].split("\t")[0].endswith("(&T)"))  # its caption turns
+            s.click(*item.center)
+            s.wait(lambda: not app.dump().menus(), "the menu to close")
+        s.wait_dump(app, lambda d: all(any(t.get("title") == title for t in d.windows) for title in NO_CLOSE),
+                    f"the Tab key to bring back {NO_CLOSE}")
+
+    for path, title in DIALOGS:
+        with s.step(f"{' > '.join(path)}: above the tool windows, centred and whole"):
+            before = document_windows_state(app)
+            s.choose(app, *path)
+            check_dialog(s, app, title)
+        with s.step(f"{title}: the tool windows still show the document"):
+            s.wait_dump(app, lambda d: d.modal_window(title), f"the dialog {title!r}")
+            time.sleep(0.5)  # several ticks of the watch timer, which refreshes the windows that follow the document
+            during = document_windows_state(app)
+            require(before == during, f"the layer and object windows changed while {title!r} was open: "
+                    f"{before} became {during}")
+        with s.step(f"{title}: Escape closes it and the main window has the keyboard again"):
+            s.key(app, "Escape")
+            s.wait_dump(app, lambda d: d.modal_window(title) is None, f"the dialog {title!r} to close")
+            s.wait_dump(app, main_has_keyboard(app), "the main window to be active with its document")
+
+    with s.step("a message box stacks above the tool windows"):
+        document = app.dump().active_document()
+        x, y, w, h = document.rect
+        s.drag([(x + w // 2 - 60, y + h // 2), (x + w // 2 + 60, y + h // 2 + 30)])
+        s.choose(app, FILE_MENU, "閉じる(&C)")
+        box = s.wait_message_box(app)
+        s.screenshot("question")
+        check_stacked_above_tools(s, app, box, "the question before closing")
+        s.answer_message_box(app, box, "キャンセル")
+        require(app.dump().active_document() is not None, "Cancel closed the document")
+    with s.step("quit without saving"):
+        s.choose(app, FILE_MENU, "終了(&Q)")
+        box = s.wait_message_box(app)
+        s.answer_message_box(app, box, "いいえ(&N)")
+        app.wait_exit()
+
+
+def document_windows_state(app):
+    """What the layer and object windows show of the active document: their titles and their controls' texts
+    and states (they are cleared and turned off when they see no document)."""
+    dump = app.dump()
+    shown = []
+    for w in dump.windows:
+        title = w.get("title") or ""
+        if title == "レイヤー" or title.startswith("レイヤー情報"):
+            shown.append((title, [(n.cls, n.get("text"), n.get("enabled")) for n in w.walk()]))
+    require(len(shown) == 2, f"the layer and object windows are not both shown: {[w.get('title') for w in dump.windows]}")
+    return shown

@@ -1,0 +1,65 @@
+// Every dialog of the program, made as start-up makes them, shows its texts
+// whole in the program's font on each of its pages, with every control
+// inside the window.
+#include "app/DeviceCommands.h"
+#include "app/DocumentMenuCommands.h"
+#include "app/EditMenuCommands.h"
+#include "app/NewProjectCommand.h"
+#include "app/SelectMenuCommands.h"
+#include "library/InstallLibrary.h"
+#include "panels/InstallPanels.h"
+#include "tests/settings/SettingsFixture.h"
+#include "tests/support/WholeTexts.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QTabWidget>
+
+#include <string>
+#include <vector>
+
+namespace tesk {
+namespace {
+
+class DialogTextsTest : public testing::SettingsWindowTest {
+protected:
+  void AdjustSeams(TShellSeams& seams) override {
+    InstallLibrary(seams);
+    InstallPanels(seams);
+    InstallDocumentMenuCommands(seams);
+    InstallSelectMenuCommands(seams);
+    InstallNewProjectCommand(seams);
+    InstallEditMenuCommands(seams);
+    InstallDeviceCommands(seams);
+  }
+};
+
+TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeOnEveryPage) {
+  const std::unique_ptr<TMainForm> form = Start();
+  form->Windows().CreateWindows();
+  std::vector<QMainWindow*> dialogs;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    auto* window = qobject_cast<QMainWindow*>(w);
+    if (window != nullptr && window->windowType() == Qt::Dialog) dialogs.push_back(window);
+  }
+  ASSERT_GE(dialogs.size(), 20u) << "the program made fewer dialogs than it has";
+  for (QMainWindow* dialog : dialogs) {
+    const std::string title = dialog->windowTitle().toStdString();
+    SCOPED_TRACE(title);
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
+    testing::ExpectWholeTexts(*dialog, title.c_str());
+    for (QTabWidget* pages : tabs) {
+      for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        testing::ExpectWholeTexts(*dialog, (title + " / " + pages->tabText(i).toStdString()).c_str());
+      }
+    }
+    dialog->hide();
+  }
+}
+
+}  // namespace
+}  // namespace tesk
