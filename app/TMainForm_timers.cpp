@@ -127,17 +127,13 @@ void TMainForm::TimerTabletTimer() {
   const bool lineDrag = (tool.IsToolRuler() || tool.IsToolGrad()) && Tracking(*document);
   if (!(boxDrag || clicks || lineDrag) || document->View.IsTransformed() || document->PointerInCanvas) return;
 
+  // The live pointer, and only over the document window's own edge: the
+  // strip between the canvas area and the window's border, scroll bars
+  // included. Anywhere else (the menu bar, another window) nothing scrolls.
   int x = 0;
   int y = 0;
-  if (boxDrag || lineDrag) {
-    // A held button sends the canvas every move, outside it too: the place
-    // its handlers last saw. The live pointer runs ahead of the moves and the
-    // release still queued, and would scroll a drag that already ended inside.
-    x = event.lastX;
-    y = event.lastY;
-  } else if (!GetCursorPos(x, y) || !ScreenToClient(document->CanvasHandle(), x, y)) {
-    return;
-  }
+  if (!GetCursorPos(x, y) || !ScreenToClient(document->CanvasHandle(), x, y)) return;
+  if (x < 0 || y < 0 || x >= document->GetClientWidth() || y >= document->GetClientHeight()) return;
   const int dx = EdgeStep(x, document->View.GetClientWidth());
   const int dy = EdgeStep(y, document->View.GetClientHeight());
   if (dx == 0 && dy == 0) return;

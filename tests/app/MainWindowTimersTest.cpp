@@ -200,44 +200,61 @@ TEST_F(TimersTest, ARectangleDragAtTheWindowEdgeScrollsFortyPixelsPerTick) {
   EXPECT_DOUBLE_EQ(child->View.GetInfo().originX, x1) << "not without a drag";
 }
 
-// Under load the pointer is already outside while the drag's last moves and
-// its release inside the canvas still wait in the queue: the drag is not
-// scrolled under them.
-TEST_F(TimersTest, TheEdgeScrollFollowsTheMovesTheDragHasSeenNotThePointerAhead) {
+// The edge scroll follows the live pointer, and only over the strip between
+// the canvas area and the document window's border: resting on the menu bar
+// or beside the window leaves the view where it is, whatever the drag's
+// last move saw.
+TEST_F(TimersTest, TheEdgeScrollFollowsTheLivePointerOnlyOverTheWindowsEdge) {
   TMDIChild* child = Open(kLayerKind32);
   QWidget* canvas = child->Client();
-  const QPoint outside = canvas->mapToGlobal(QPoint(canvas->width() + 200, canvas->height() + 200));
-  QCursor::setPos(outside);
-  if (QCursor::pos() != outside) {
-    GTEST_SKIP() << "this platform does not move the pointer";
-  }
-  struct TCase {
+  const int w = child->View.GetClientWidth();
+  const int h = child->View.GetClientHeight();
+  const QPoint probe = canvas->mapToGlobal(QPoint(1, h / 2));
+  QCursor::setPos(probe);
+  if (QCursor::pos() != probe) GTEST_SKIP() << "this platform does not move the pointer";
+
+  struct TTool {
     const char* name;
-    std::uint8_t group;
-    std::uint8_t sub;
+    std::uint8_t group, sub;
+    bool clicks;  // a click-by-click tool with a point placed, else a drag
   };
-  const TCase cases[] = {{"rectangle fill", 1, 0}, {"rectangle selection", 4, 0}, {"ruler line", 6, 5}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    form_->ToolState.group = c.group;
-    form_->ToolState.SetSubTool(c.sub);
-    child->Event.stroking = 1;
-    child->Event.lastX = canvas->width() / 2;
-    child->Event.lastY = canvas->height() / 2;
-    const double x0 = child->View.GetInfo().originX;
-    const double y0 = child->View.GetInfo().originY;
-    form_->TimerTabletTimer();
-    EXPECT_FALSE(child->PointerInCanvas);
-    EXPECT_DOUBLE_EQ(child->View.GetInfo().originX, x0);
-    EXPECT_DOUBLE_EQ(child->View.GetInfo().originY, y0);
-    // Once a move out there has been handled, the drag scrolls.
-    child->Event.lastX = canvas->width() + 200;
-    child->Event.lastY = canvas->height() + 200;
-    form_->TimerTabletTimer();
-    EXPECT_DOUBLE_EQ(std::abs(child->View.GetInfo().originX - x0), 40.0);
-    EXPECT_DOUBLE_EQ(std::abs(child->View.GetInfo().originY - y0), 40.0);
-    child->Event.stroking = 0;
+  const TTool tools[] = {{"rectangle fill", 1, 0, false},
+                         {"rectangle selection", 4, 0, false},
+                         {"ruler line", 6, 5, false},
+                         {"polygon fill", 1, 2, true}};
+  struct TPlace {
+    const char* where;
+    QPoint at;  // in the canvas window
+    int dx, dy;  // the view's scroll per tick
+  };
+  const TPlace places[] = {
+      {"on the left edge", {1, h / 2}, 40, 0},
+      {"on the vertical scroll bar", {w + 5, h / 2}, -40, 0},
+      {"on the horizontal scroll bar, right corner", {w - 1, h + 5}, -40, -40},
+      {"over the canvas", {w / 2, h / 2}, 0, 0},
+      {"above the window, on the menu bar", {w / 2, -30}, 0, 0},
+      {"beside the window", {canvas->width() + 200, h / 2}, 0, 0},
+  };
+  for (const TTool& tool : tools) {
+    form_->ToolState.group = tool.group;
+    form_->ToolState.SetSubTool(tool.sub);
+    child->Event.stroking = tool.clicks ? 0 : 1;
+    child->Event.points1 = tool.clicks ? std::vector<CVector2<double>>{{5.0, 5.0}} : std::vector<CVector2<double>>{};
+    for (const TPlace& place : places) {
+      SCOPED_TRACE(std::string(tool.name) + ", pointer " + place.where);
+      QCursor::setPos(canvas->mapToGlobal(place.at));
+      // The drag's last move stayed on the edge: only the live pointer counts.
+      child->Event.lastX = 1;
+      child->Event.lastY = h / 2;
+      const double x0 = child->View.GetInfo().originX;
+      const double y0 = child->View.GetInfo().originY;
+      form_->TimerTabletTimer();
+      EXPECT_DOUBLE_EQ(child->View.GetInfo().originX - x0, place.dx);
+      EXPECT_DOUBLE_EQ(child->View.GetInfo().originY - y0, place.dy);
+    }
   }
+  child->Event.stroking = 0;
+  child->Event.points1.clear();
 }
 
 TEST_F(TimersTest, TheDesktopCaptureFiresOnceIntoANewDocumentOfTheWholeDesktop) {
