@@ -362,9 +362,7 @@ void TMainForm::UndoRedo(int mode) {
   // The hand drags move the view under the pointer; a step then would draw
   // into a canvas that is being dragged.
   const CMangaEvent& event = child->Event;
-  const bool handMode =
-      MainSeams.handModeActive ? MainSeams.handModeActive(*child) : event.handScroll != 0 || event.handRotate != 0;
-  if (IsKeyDown(platform::vk::kSpace) || handMode) return;
+  if (IsKeyDown(platform::vk::kSpace) || event.IsHandScrollActive() || event.IsHandRotateActive()) return;
   // A stroke, a shape being clicked or a pending transform holds pixels
   // that the step does not know about: the menu offers no step then, and
   // neither does any other way here.

@@ -146,20 +146,16 @@ void TMainForm::TimerTabletTimer() {
 void TMainForm::TimerAntTimer() {
   TMDIChild* document = ActiveChild();
   if (document == nullptr || !document->Engine) return;
-  CMangaEvent& event = document->Event;
-  const bool handMode =
-      MainSeams.handModeActive ? MainSeams.handModeActive(*document) : event.handScroll != 0 || event.handRotate != 0;
-  if (event.strokeStarted != 0 || document->Engine->transforming != 0 || handMode ||
-      (FormProgress && FormProgress->GetVisible())) {
+  const CMangaEvent& event = document->Event;
+  if (event.strokeStarted != 0 || document->Engine->transforming != 0 || event.IsHandScrollActive() ||
+      event.IsHandRotateActive() || (FormProgress && FormProgress->GetVisible())) {
     return;
   }
   const std::uint32_t t0 = platform::TickMs();
-  double deltaX = 0.0;
-  double deltaY = 0.0;
-  if (MainSeams.dragDelta) MainSeams.dragDelta(*document, deltaX, deltaY);
+  // A dragged selection outline marches where the pointer has taken it.
   const bool emphasis = DocumentSeams.layerEmphasised && DocumentSeams.layerEmphasised();
-  const int dx = static_cast<int>(std::floor(deltaX + 0.5));
-  const int dy = static_cast<int>(std::floor(deltaY + 0.5));
+  const int dx = static_cast<int>(std::floor(event.GetDragDeltaX() + 0.5));
+  const int dy = static_cast<int>(std::floor(event.GetDragDeltaY() + 0.5));
   document->View.DrawMarchingAnts(document->CanvasHandle(), static_cast<int>(AntPhase++), dx, dy, event.pressed != 0,
                                   emphasis);
   const int interval = NextAntsInterval(platform::TickMs() - t0);

@@ -6,12 +6,14 @@
 #include "app/TFormProgress.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaSelect.h"
+#include "engine/SelectionOutline.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "platform_qt/DesktopGrab.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QWidget>
 
 namespace tesk {
@@ -158,15 +160,62 @@ TEST_F(TimersTest, TheAntsIntervalFollowsTheTimeTheirDrawingTook) {
   child->Event.strokeStarted = 1;
   form_->TimerAntTimer();
   child->Event.strokeStarted = 0;
-  child->Event.handScroll = 1;
+  child->Event.handScroll = 1;  // a hand drag with Space runs
+  child->Event.keyMode = kKeyModeHandScroll;
+  child->Event.pressed = 1;
   form_->TimerAntTimer();
   child->Event.handScroll = 0;
+  child->Event.keyMode = kKeyModeNone;
+  child->Event.pressed = 0;
   form_->FormProgress->Show();
   form_->TimerAntTimer();
   form_->FormProgress->Hide();
   platform::SetTickSource(before);
   EXPECT_EQ(form_->TimerAnt.GetInterval(), 200);
   EXPECT_EQ(form_->AntPhase, phase);
+}
+
+// The black dashes of the ants in the canvas window (the page is white).
+QRect BlackBounds(const QImage& shown) {
+  QRect bounds;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if ((shown.pixel(x, y) & 0xFFFFFFu) == 0) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
+TEST_F(TimersTest, ADraggedSelectionOutlineMarchesWhereThePointerTookIt) {
+  TMDIChild* child = Open();
+  int index = 0;
+  CMangaSelect* selection = child->Engine->GetSelection() ? child->Engine->GetSelection()
+                                                          : child->Engine->AddSelection(index);
+  ASSERT_NE(selection, nullptr);
+  for (int y = 8; y < 24; ++y) {
+    for (int x = 8; x < 28; ++x) selection->mask.SetPixel(x, y, 255);
+  }
+  BuildSelectionOutline(selection->ants, selection->mask);
+  CMangaEvent& event = child->Event;
+  event.pressed = 1;  // a press holds: the outline shows whatever the display mode
+  const auto tick = [&] {
+    child->RedrawCanvas();
+    form_->TimerAntTimer();
+    return BlackBounds(child->Client()->grab().toImage());
+  };
+  const QRect still = tick();
+  ASSERT_FALSE(still.isEmpty()) << "the outline is drawn";
+
+  // The selection tool pressed inside the selection drags its outline.
+  event.movingSelection = 1;
+  event.pressPos = {10.0, 10.0};
+  event.cursorPos = {22.4, 15.6};
+  const QRect dragged = tick();
+  const double zoom = child->View.GetInfo().zoom;
+  EXPECT_EQ(dragged, still.translated(static_cast<int>(12 * zoom), static_cast<int>(6 * zoom)))
+      << "the drag offset rounds to (12, 6) canvas pixels";
+  event.movingSelection = 0;
+  event.pressed = 0;
 }
 
 TEST_F(TimersTest, ARectangleDragAtTheWindowEdgeScrollsFortyPixelsPerTick) {
