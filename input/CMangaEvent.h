@@ -346,6 +346,7 @@ public:
   std::uint8_t skipNextMove = 0;
   double tabletHistory[4] = {0.0, 0.0, 0.0, 0.0};  // two earlier samples, x and y each
   CVector2<double> lastPointPos{0.0, 0.0};
+  std::uint8_t lastPointSet = 0;  // a stroke point or a straight line has set lastPointPos
   CAnchorInfo anchor;
   TTransformHit transformHit;
   std::vector<CVector2<double>> points1;  // clicked points of a click-by-click shape
