@@ -341,6 +341,7 @@ void TMDIChild::FormDblClick() {
   int index = -1;
   if (mainForm_.MainSeams.editObjectProperty && Event.FindTextObjectAtPointer(index)) {
     mainForm_.MainSeams.editObjectProperty(index);
+    Event.SkipNextMove();
   }
 }
 

@@ -876,10 +876,18 @@ TEST_F(ObjectTextPropertyTest, ADoubleClickOnATextWithTheTextToolOpensItsDialog)
   child->Event.cursorPos = {frame.x + 1.5, frame.y + 1.5};
   child->FormDblClick();
   EXPECT_EQ(shown, 0) << "the brush is no text tool";
+  EXPECT_EQ(child->Event.skipNextMove, 0);
   form_->ToolState.group = 2;
   form_->ToolState.sub2 = 2;
   child->FormDblClick();
   EXPECT_EQ(shown, 1);
+  // The move after the dialog ends the press the double click began and
+  // does nothing else.
+  child->Event.stroking = 1;
+  child->Event.posText = "before";
+  child->Event.OnMouseMove(child->CanvasHandle(), 0, 30, 30);
+  EXPECT_EQ(child->Event.stroking, 0);
+  EXPECT_EQ(child->Event.posText, "before") << "the texts wait for the next move";
   child->Event.cursorPos = {frame.x + frame.width + 5.0, frame.y + 1.5};
   child->FormDblClick();
   EXPECT_EQ(shown, 1) << "beside the text";
