@@ -581,6 +581,29 @@ TEST_F(ObjectWindowTest, LeavingTheListClearsTheHoverUnlessAPressIsHeld) {
   EXPECT_EQ(w.ListPanel->GetHoveredObject(), -1);
 }
 
+// Keys pressed in the document window while the pointer rests on the
+// visibility column of a row: with Shift the other rows show that a click
+// would flip them, and without it again only the hovered one.
+TEST_F(ObjectWindowTest, HeldKeysTypedInTheDocumentRepaintTheHoveredList) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  Add(child, Rect);
+  w.FormResize();
+  w.PollPointerAt(true);
+  w.FormMouseMove(5, 20);
+  ASSERT_NE(w.ListPanel->GetHoveredObject(), -1);
+  const auto otherCell = [&] { return w.ListPanel->ListImage().GetPixel(10, CMangaViewObject::kRowHeight + 30); };
+  const std::uint32_t plain = otherCell();
+  std::uint16_t shift = 16;
+  ui_.SetKeyDown(shift, true);
+  child->FormKeyDown(shift, 0);
+  EXPECT_NE(otherCell(), plain) << "Shift marks the rows a click would flip";
+  ui_.SetKeyDown(shift, false);
+  child->FormKeyUp(shift, 0);
+  EXPECT_EQ(otherCell(), plain);
+}
+
 TEST_F(ObjectWindowTest, TheFillWindowPassesKeysAndWheelToTheDocument) {
   std::vector<std::uint16_t> keys;
   std::vector<bool> wheels;
