@@ -1,8 +1,9 @@
 // The main window's four timers: the watch timer (shortcuts without a
 // document, the Tab toggle, a change of the active document, deferred
 // histograms, navigator image and selection flag), the tablet timer
-// (pointer tracking and the edge scroll of drags), the marching ants with
-// their adaptive interval, and the one-shot desktop capture.
+// (pointer tracking, the transform panel kept in sight and the edge scroll
+// of drags), the marching ants with their adaptive interval, and the
+// one-shot desktop capture.
 #include "app/TMainForm.h"
 
 #include "app/DocumentStatus.h"
@@ -119,6 +120,8 @@ void TMainForm::TimerTabletTimer() {
   TMDIChild* document = ActiveChild();
   if (document == nullptr) return;
   document->TrackPointer();
+  // Tool windows moved or shown over the document make way for its transform panel.
+  if (document->PanelTransform.GetVisible()) document->KeepTransformPanelInSight();
 
   const CMangaEvent& event = document->Event;
   const TMangaToolState& tool = ToolState;
