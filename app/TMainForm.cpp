@@ -169,7 +169,7 @@ void TMainForm::CreateTablet() {
   Tablet = tablet_.get();
   platform::TTabletDevice device;
   const bool found = platform_qt::FindPenDevice(device);
-  if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen)) {
+  if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen, platform_qt::TabletScreens())) {
     constexpr std::uint8_t kNoTablet = 28;  // "タブレットは接続されていません"
     StatusBar.Panels().Items(0)->SetText(GetUiMessage(kNoTablet));
   }
@@ -206,7 +206,7 @@ void TMainForm::FormCreate() {
   // Right after FileLock and FileLockUser: what an earlier run left behind.
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
   TabletMode = std::clamp(TabletMode, 0, 1);
-  Tablet->Reopen(TabletMode);
+  Tablet->Reopen(TabletMode, platform_qt::TabletScreens());
   if (seams_.loadCollections) seams_.loadCollections(*this);
   if (seams_.loadShortcuts) seams_.loadShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.applyShortcutCaptions) seams_.applyShortcutCaptions(*this);
