@@ -1,4 +1,4 @@
-// Cursor numbers, popup choice, transform turns and the fitting zoom.
+// Cursor numbers, popup choice, transform turns and panel, and the fitting zoom.
 #include "app/DocumentWindowRules.h"
 
 #include "engine/TMangaToolState.h"
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -76,6 +77,37 @@ double TurnTransformAngle90(double angle, bool right) {
   const int r = a % 90;
   if (right) return a + (90 - r);
   return r == 0 ? a - 90 : a - r;
+}
+
+NRECT PlaceTransformPanel(const NRECT& canvas, int height, int width, std::span<const NRECT> covers) {
+  const int right = canvas.x + canvas.width;
+  const int bottom = canvas.y + std::max(0, canvas.height - height);
+  for (const int y : {bottom, canvas.y}) {
+    std::vector<std::pair<int, int>> taken;  // the covers' spans across the bar
+    for (const NRECT& cover : covers) {
+      if (cover.width > 0 && cover.height > 0 && cover.y < y + height && y < cover.y + cover.height) {
+        taken.emplace_back(cover.x, cover.x + cover.width);
+      }
+    }
+    std::sort(taken.begin(), taken.end());
+    int x = canvas.x;
+    int foundLeft = 0;
+    int foundRight = 0;
+    const auto offer = [&](int left, int end) {
+      if (end - left >= width && end - left > 0) {
+        foundLeft = left;
+        foundRight = end;
+      }
+    };
+    for (const auto& [left, end] : taken) {
+      if (x >= right) break;
+      offer(x, std::min(left, right));
+      x = std::max(x, end);
+    }
+    if (x < right) offer(x, right);
+    if (foundRight > foundLeft) return NRECT(foundLeft, y, foundRight - foundLeft, height);
+  }
+  return NRECT(canvas.x, bottom, canvas.width, height);
 }
 
 bool FitZoomFor(int availableWidth, int availableHeight, double canvasWidth, double canvasHeight, double& zoom) {

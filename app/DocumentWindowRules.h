@@ -1,12 +1,14 @@
 // The decisions of a document window that need no window: which screen
 // cursor a cursor number of the input controller shows, which popup menu a
-// release opens, the 90-degree turns of a pending transform and the zoom
-// that fits the canvas into the window.
+// release opens, the 90-degree turns of a pending transform, where its
+// panel stays in sight and the zoom that fits the canvas into the window.
 #pragma once
 
 #include "core/CVector2.h"
+#include "image/NRECT.h"
 
 #include <cstdint>
+#include <span>
 
 namespace tesk {
 
@@ -46,6 +48,14 @@ TDocumentPopup ChooseDocumentPopup(const TPopupInput& in, const TMangaToolState&
 // A pending transform's angle (radians) turned to the next multiple of 90
 // degrees right or left; the result in degrees.
 double TurnTransformAngle90(double angle, bool right);
+
+// Where the transform panel's bar of the given height lies on the canvas
+// area, so that the tool windows floating over the document leave it in
+// sight (all rectangles in screen points): along the bottom edge, else along
+// the top edge, over the rightmost stretch of that edge that no cover
+// overlaps and that is at least width long; the whole bottom edge when no
+// stretch is.
+NRECT PlaceTransformPanel(const NRECT& canvas, int height, int width, std::span<const NRECT> covers);
 
 // The zoom at which a canvas of canvasWidth x canvasHeight (its bounding box
 // when the view is turned) fits the available area with a 1 % border; false

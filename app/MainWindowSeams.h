@@ -157,13 +157,6 @@ struct TMainWindowSeams {
   std::function<void(const std::string&)> setObjectStatus;
   std::function<void()> naviRefreshThumbnail;   // navigator's deferred image update
   std::function<void()> naviRepaint;
-  // The controller's drag offset (canvas pixels) for the ants, and whether
-  // a hand scroll or rotate applies to the pointer; empty: no offset, and
-  // only a running hand drag counts.
-  std::function<void(TMDIChild&, double& dx, double& dy)> dragDelta;
-  std::function<bool(TMDIChild&)> handModeActive;
-  // Gradation or ruler drag running (the edge scroll follows it).
-  std::function<bool(TMDIChild&)> lineDragRunning;
 };
 
 // What one tool window answers for the Tab key and the Window menu; an

@@ -26,8 +26,10 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/MouseCapture.h"
+#include "platform_qt/ToolWindows.h"
 #include "platform_qt/WindowHandle.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QScrollBar>
 #include <QVariant>
@@ -37,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -76,12 +79,18 @@ TMDIChild::TMDIChild(TMainForm& mainForm)
   PanelTransform.SetVisible(false);
   LabelTransform.SetBounds(8, 12, 180, 13);
   LabelTransform.SetCaption(Sjis("選択領域の回転・拡縮・移動"));
-  SpeedButtonLeft.SetCaption(Sjis("↺"));
-  SpeedButtonRight.SetCaption(Sjis("↻"));
+  // The turning arrows have no Shift_JIS code: the buttons take them as they are.
+  static_cast<QAbstractButton*>(SpeedButtonLeft.Widget())->setText(QString::fromUtf8("↺"));
+  static_cast<QAbstractButton*>(SpeedButtonRight.Widget())->setText(QString::fromUtf8("↻"));
   CheckBoxFilter.SetCaption(Sjis("フィルタリング"));
   CheckBoxFilter.SetChecked(true);
   BitBtnOk.SetCaption(Sjis("適用"));
   BitBtnCancel.SetCaption(Sjis("キャンセル"));
+  // A click on the panel leaves the keys with the canvas, where Enter and
+  // Escape finish the transform.
+  for (TButton* button : {&SpeedButtonLeft, &SpeedButtonRight, &BitBtnOk, &BitBtnCancel}) {
+    button->Widget()->setFocusPolicy(Qt::NoFocus);
+  }
   BuildMenus();
 
   OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
@@ -284,11 +293,21 @@ void TMDIChild::LayOut() {
   ScrollBarX.Widget()->setGeometry(0, std::max(0, h - kScrollBarXHeight), w, kScrollBarXHeight);
   ScrollBarY.Widget()->setGeometry(std::max(0, w - kScrollBarYWidth), 0, kScrollBarYWidth,
                                    std::max(0, h - kScrollBarXHeight));
-  const int panelWidth = std::max(0, w - kScrollBarYWidth);
-  PanelTransform.SetBounds(0, std::max(0, h - kScrollBarXHeight - kPanelTransformHeight), panelWidth,
-                           kPanelTransformHeight);
-  const auto anchorRight = [panelWidth](TControl& control, int left, int top, int width, int height) {
-    control.SetBounds(panelWidth - (kDesignWidth - left), top, width, height);
+  KeepTransformPanelInSight();
+}
+
+void TMDIChild::KeepTransformPanelInSight() {
+  // The canvas area in screen points, and what covers it there.
+  int left = 0;
+  int top = 0;
+  ClientToScreen(CanvasHandle(), left, top);
+  const NRECT canvas(left, top, std::max(0, GetClientWidth() - kScrollBarYWidth),
+                     std::max(0, GetClientHeight() - kScrollBarXHeight));
+  const std::vector<NRECT> covers = PanelTransform.GetVisible() ? ShownToolWindowFrames() : std::vector<NRECT>();
+  const NRECT bar = PlaceTransformPanel(canvas, kPanelTransformHeight, kDesignWidth, covers);
+  PanelTransform.SetBounds(bar.x - left, bar.y - top, bar.width, bar.height);
+  const auto anchorRight = [&bar](TControl& control, int x, int y, int width, int height) {
+    control.SetBounds(bar.width - (kDesignWidth - x), y, width, height);
   };
   anchorRight(SpeedButtonLeft, 212, 8, 23, 22);
   anchorRight(SpeedButtonRight, 236, 8, 23, 22);

@@ -187,6 +187,10 @@ public:
   void ApplyTransform();
   void CancelTransform();
   void RotateTransform90(bool right);
+  // The transform panel laid where the tool windows floating over the
+  // document leave it in sight; the main window's tablet timer asks again
+  // while it shows, as the tool windows move.
+  void KeepTransformPanelInSight();
   void DivideFrame(bool rows);
   void DivideFrameDialog();
   // The radial snap, as its menu item sets it (for the shortcut handler).

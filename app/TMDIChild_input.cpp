@@ -284,6 +284,9 @@ void TMDIChild::TrackPointer() {
     View.cursorInside = inside;
     // Packets queued while the pen crossed the edge belong to no stroke.
     if (Event.pressed == 0 && mainForm_.Tablet != nullptr) mainForm_.Tablet->FlushQueue();
+    // The brush-size outline left at the edge goes with the frame shown
+    // again; back inside, the next move draws it anew.
+    if (View.cursorShown) View.BlitBackBuffer(CanvasHandle());
     if (inside && Seams().layerEmphasised && Seams().layerEmphasised() && Seams().endLayerEmphasis &&
         Seams().endLayerEmphasis()) {
       RedrawCanvas();
@@ -312,6 +315,16 @@ void TMDIChild::FormMouseWheelUp() {
 
 void TMDIChild::FormKeyDown(std::uint16_t& key, TShiftState) {
   if (!InputAllowed() || (Seams().layerEmphasised && Seams().layerEmphasised())) return;
+  // The transform panel's 適用 and キャンセル are the window's default and
+  // cancel buttons. Enter on an unchanged transform only ends it.
+  if (PanelTransform.GetVisible() && (key == platform::vk::kReturn || key == platform::vk::kEscape)) {
+    if (key == platform::vk::kReturn && View.IsTransformed()) {
+      ApplyTransform();
+    } else {
+      CancelTransform();
+    }
+    return;
+  }
   if (key == platform::vk::kMenu && Event.keyMode == kKeyModeNone) LastKeyTime = platform::TickMs();
   const std::uint32_t flags = Seams().keyDown ? Seams().keyDown(Event, CanvasHandle(), key) : 0;
   Refresh(flags);
@@ -341,6 +354,7 @@ void TMDIChild::FormDblClick() {
   int index = -1;
   if (mainForm_.MainSeams.editObjectProperty && Event.FindTextObjectAtPointer(index)) {
     mainForm_.MainSeams.editObjectProperty(index);
+    Event.SkipNextMove();
   }
 }
 

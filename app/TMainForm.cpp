@@ -169,7 +169,7 @@ void TMainForm::CreateTablet() {
   Tablet = tablet_.get();
   platform::TTabletDevice device;
   const bool found = platform_qt::FindPenDevice(device);
-  if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen)) {
+  if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen, platform_qt::TabletScreens())) {
     constexpr std::uint8_t kNoTablet = 28;  // "タブレットは接続されていません"
     StatusBar.Panels().Items(0)->SetText(GetUiMessage(kNoTablet));
   }
@@ -206,7 +206,7 @@ void TMainForm::FormCreate() {
   // Right after FileLock and FileLockUser: what an earlier run left behind.
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
   TabletMode = std::clamp(TabletMode, 0, 1);
-  Tablet->Reopen(TabletMode);
+  Tablet->Reopen(TabletMode, platform_qt::TabletScreens());
   if (seams_.loadCollections) seams_.loadCollections(*this);
   if (seams_.loadShortcuts) seams_.loadShortcuts(*this, settingsPaths_.shortcutPath);
   if (seams_.applyShortcutCaptions) seams_.applyShortcutCaptions(*this);
@@ -362,9 +362,7 @@ void TMainForm::UndoRedo(int mode) {
   // The hand drags move the view under the pointer; a step then would draw
   // into a canvas that is being dragged.
   const CMangaEvent& event = child->Event;
-  const bool handMode =
-      MainSeams.handModeActive ? MainSeams.handModeActive(*child) : event.handScroll != 0 || event.handRotate != 0;
-  if (IsKeyDown(platform::vk::kSpace) || handMode) return;
+  if (IsKeyDown(platform::vk::kSpace) || event.IsHandScrollActive() || event.IsHandRotateActive()) return;
   // A stroke, a shape being clicked or a pending transform holds pixels
   // that the step does not know about: the menu offers no step then, and
   // neither does any other way here.

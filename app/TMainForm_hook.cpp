@@ -255,7 +255,7 @@ void TMainForm::ReopenTablet() {
   if (!Tablet->IsContextOpen()) return;
   {
     const CWaitCursor wait;
-    Tablet->Reopen(TabletMode);
+    Tablet->Reopen(TabletMode, platform_qt::TabletScreens());
   }
   StatusBar.Panels().Items(0)->SetText(GetUiMessage(kMsgTabletReopened) + " (#" +
                                        std::to_string(Tablet->contextNumber) + ")");

@@ -1,8 +1,9 @@
 // The main window's four timers: the watch timer (shortcuts without a
 // document, the Tab toggle, a change of the active document, deferred
 // histograms, navigator image and selection flag), the tablet timer
-// (pointer tracking and the edge scroll of drags), the marching ants with
-// their adaptive interval, and the one-shot desktop capture.
+// (pointer tracking, the transform panel kept in sight and the edge scroll
+// of drags), the marching ants with their adaptive interval, and the
+// one-shot desktop capture.
 #include "app/TMainForm.h"
 
 #include "app/DocumentStatus.h"
@@ -119,6 +120,8 @@ void TMainForm::TimerTabletTimer() {
   TMDIChild* document = ActiveChild();
   if (document == nullptr) return;
   document->TrackPointer();
+  // Tool windows moved or shown over the document make way for its transform panel.
+  if (document->PanelTransform.GetVisible()) document->KeepTransformPanelInSight();
 
   const CMangaEvent& event = document->Event;
   const TMangaToolState& tool = ToolState;
@@ -127,17 +130,13 @@ void TMainForm::TimerTabletTimer() {
   const bool lineDrag = (tool.IsToolRuler() || tool.IsToolGrad()) && Tracking(*document);
   if (!(boxDrag || clicks || lineDrag) || document->View.IsTransformed() || document->PointerInCanvas) return;
 
+  // The live pointer, and only over the document window's own edge: the
+  // strip between the canvas area and the window's border, scroll bars
+  // included. Anywhere else (the menu bar, another window) nothing scrolls.
   int x = 0;
   int y = 0;
-  if (boxDrag || lineDrag) {
-    // A held button sends the canvas every move, outside it too: the place
-    // its handlers last saw. The live pointer runs ahead of the moves and the
-    // release still queued, and would scroll a drag that already ended inside.
-    x = event.lastX;
-    y = event.lastY;
-  } else if (!GetCursorPos(x, y) || !ScreenToClient(document->CanvasHandle(), x, y)) {
-    return;
-  }
+  if (!GetCursorPos(x, y) || !ScreenToClient(document->CanvasHandle(), x, y)) return;
+  if (x < 0 || y < 0 || x >= document->GetClientWidth() || y >= document->GetClientHeight()) return;
   const int dx = EdgeStep(x, document->View.GetClientWidth());
   const int dy = EdgeStep(y, document->View.GetClientHeight());
   if (dx == 0 && dy == 0) return;
@@ -150,20 +149,16 @@ void TMainForm::TimerTabletTimer() {
 void TMainForm::TimerAntTimer() {
   TMDIChild* document = ActiveChild();
   if (document == nullptr || !document->Engine) return;
-  CMangaEvent& event = document->Event;
-  const bool handMode =
-      MainSeams.handModeActive ? MainSeams.handModeActive(*document) : event.handScroll != 0 || event.handRotate != 0;
-  if (event.strokeStarted != 0 || document->Engine->transforming != 0 || handMode ||
-      (FormProgress && FormProgress->GetVisible())) {
+  const CMangaEvent& event = document->Event;
+  if (event.strokeStarted != 0 || document->Engine->transforming != 0 || event.IsHandScrollActive() ||
+      event.IsHandRotateActive() || (FormProgress && FormProgress->GetVisible())) {
     return;
   }
   const std::uint32_t t0 = platform::TickMs();
-  double deltaX = 0.0;
-  double deltaY = 0.0;
-  if (MainSeams.dragDelta) MainSeams.dragDelta(*document, deltaX, deltaY);
+  // A dragged selection outline marches where the pointer has taken it.
   const bool emphasis = DocumentSeams.layerEmphasised && DocumentSeams.layerEmphasised();
-  const int dx = static_cast<int>(std::floor(deltaX + 0.5));
-  const int dy = static_cast<int>(std::floor(deltaY + 0.5));
+  const int dx = static_cast<int>(std::floor(event.GetDragDeltaX() + 0.5));
+  const int dy = static_cast<int>(std::floor(event.GetDragDeltaY() + 0.5));
   document->View.DrawMarchingAnts(document->CanvasHandle(), static_cast<int>(AntPhase++), dx, dy, event.pressed != 0,
                                   emphasis);
   const int interval = NextAntsInterval(platform::TickMs() - t0);

@@ -146,7 +146,7 @@ bool CMangaEvent::CanDrawShapeInView() const {
   return !(IsViewTurned() && boxShape);
 }
 
-bool CMangaEvent::FitEllipseGuide(bool requireSize) {
+bool CMangaEvent::MakeEllipseCurveGuide(bool requireSize) {
   CMangaEngine* engine = Engine();
   CMangaAlign* snap = engine ? engine->GetSnap() : nullptr;
   if (snap == nullptr) return false;

@@ -80,7 +80,7 @@ public:
   // The curve guide becomes the 33-point ellipse spanned from the press to
   // the pointer. With requireSize a drag whose half extents multiply to 9 or
   // less leaves the guide empty and gives false.
-  bool FitEllipseGuide(bool requireSize);
+  bool MakeEllipseCurveGuide(bool requireSize);
   // The curve guide's control point within 8 window pixels of the pointer
   // while Ctrl is held over a free curve, else -1.
   int FindCurveHandleUnderCtrl() const;
@@ -189,6 +189,10 @@ public:
   // 2 middle. Each answers the refresh flags of what it changed.
   std::uint32_t OnMouseDown(platform::TWindowHandle window, std::uint8_t button, int x, int y);
   std::uint32_t OnMouseMove(platform::TWindowHandle window, std::uint8_t button, int x, int y);
+  // The next move only ends the press in progress: the document window's
+  // double click has opened a text object's dialog, and the move that
+  // follows it must not drag the object.
+  void SkipNextMove() { skipNextMove = 1; }
   std::uint32_t OnMouseUp(platform::TWindowHandle window, std::uint8_t button, int x, int y);
 
   // --- The free-hand stroke (CMangaEvent_stroke.cpp) ---
@@ -346,6 +350,7 @@ public:
   std::uint8_t skipNextMove = 0;
   double tabletHistory[4] = {0.0, 0.0, 0.0, 0.0};  // two earlier samples, x and y each
   CVector2<double> lastPointPos{0.0, 0.0};
+  std::uint8_t lastPointSet = 0;  // a stroke point or a straight line has set lastPointPos
   CAnchorInfo anchor;
   TTransformHit transformHit;
   std::vector<CVector2<double>> points1;  // clicked points of a click-by-click shape

@@ -97,7 +97,7 @@ bool CMangaEvent::DragSnapGuide(platform::TWindowHandle window, int x, int y, in
         view->Draw(window, 1, 0, 0);
         return true;
       case kBrushSnapCurve:
-        if (pressed && ctrlDown) FitEllipseGuide(false);
+        if (pressed && ctrlDown) MakeEllipseCurveGuide(false);
         view->Draw(window, 1, 0, 0);
         return true;
       case kBrushSnapPerspective:

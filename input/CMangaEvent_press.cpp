@@ -180,13 +180,16 @@ std::uint32_t CMangaEvent::OnMouseDown(platform::TWindowHandle window, std::uint
     }
   }
 
-  // 15. Shift alone continues with a straight line from the last stroke point.
+  // 15. Shift alone continues with a straight line from the last stroke
+  // point. Before any point the line starts at the press: the dab a plain
+  // click makes, from which the next Shift+click goes on.
   if (gates.canDraw && tool.group == 0 && keyMode == kKeyModeStraightLine && !(snap && snap->settingGuide) &&
       commands.drawStraightLine) {
     CWaitCursor wait;
-    flags |= commands.drawStraightLine(*this, window, lastPointPos, pressPos);
+    flags |= commands.drawStraightLine(*this, window, lastPointSet ? lastPointPos : pressPos, pressPos);
     view->Draw(window, 1, 0, 0);
     lastPointPos = pressPos;
+    lastPointSet = 1;
   }
 
   // 16, 17. The object tool, the transform frame and the text pick.

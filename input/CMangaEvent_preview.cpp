@@ -67,7 +67,7 @@ void CMangaEvent::DrawLastStrokeLine(platform::TWindowHandle window) {
   if (Engine() == nullptr) return;
   view->BlitBackBuffer(window);
   const CMangaAlign* snap = Engine()->GetSnap();
-  if (snap && snap->settingGuide) return;
+  if ((snap && snap->settingGuide) || !lastPointSet) return;
   const TWindowPoint a = ToWindow(*view, lastPointPos);
   const TWindowPoint b = ToWindow(*view, cursorPos);
   DrawContrastLine(window, a.x, a.y, b.x, b.y);

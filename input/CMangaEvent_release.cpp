@@ -134,7 +134,7 @@ std::uint32_t CMangaEvent::OnMouseUp(platform::TWindowHandle window, std::uint8_
     if (snap->settingGuide && KeyDownNow(vk::kControl) && snap->GetBrushSnap() == kBrushSnapCurve) {
       // A drag too small for an ellipse keeps the guide there was.
       std::vector<CVector2<double>> before = snap->curvePoints;
-      if (FitEllipseGuide(true)) {
+      if (MakeEllipseCurveGuide(true)) {
         snap->settingGuide = 0;
         snap->dragCurve = 0;
         snap->curveBase = snap->curvePoints;

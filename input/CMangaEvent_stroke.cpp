@@ -457,6 +457,7 @@ void CMangaEvent::AddStrokePoint(platform::TWindowHandle window, TStrokePoint po
 
   // 6. Layer coordinates from here on.
   lastPointPos = point.Position();
+  lastPointSet = 1;
   const double ofsx = !selectPen && layer ? layer->prop.ofsx : 0;
   const double ofsy = !selectPen && layer ? layer->prop.ofsy : 0;
   point.x -= ofsx;

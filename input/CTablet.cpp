@@ -15,7 +15,7 @@ void TakeAxis(std::int32_t reported, int& maximum, bool& present) {
 
 }  // namespace
 
-bool CTablet::Init(const platform::TTabletDevice* device, int mode) {
+bool CTablet::Init(const platform::TTabletDevice* device, int mode, const platform::TTabletScreens& screens) {
   if (device == nullptr) return contextOpen;
   device_ = *device;
   // A device that reports no pressure range keeps 1, so that a raw value
@@ -25,23 +25,32 @@ bool CTablet::Init(const platform::TTabletDevice* device, int mode) {
   TakeAxis(device_.altitudeMax, altitudeMax, hasAltitude);
   TakeAxis(device_.twistMax, twistMax, hasTwist);
   azimuth = altitude = twist = 0.0;
-  OpenContext(mode);
+  OpenContext(mode, screens);
   return contextOpen;
 }
 
-void CTablet::OpenContext(int mode) {
-  // The toolkit hands positions in desktop pixels for both mappings; the
-  // mode is kept for the menu and the settings.
+void CTablet::OpenContext(int mode, const platform::TTabletScreens& screens) {
   scaleX = scaleY = 1.0;
+  offsetX = offsetY = 0.0;
   mapping = mode == kMapPrimaryScreen ? kMapPrimaryScreen : kMapVirtualScreen;
+  // The packets come spread over the whole desktop (the standard mapping);
+  // the primary display takes the same surface onto its own area.
+  const platform::TScreenArea& from = screens.desktop;
+  const platform::TScreenArea& to = screens.primary;
+  if (mapping == kMapPrimaryScreen && from.width > 0 && from.height > 0 && to.width > 0 && to.height > 0) {
+    scaleX = static_cast<double>(to.width) / from.width;
+    scaleY = static_cast<double>(to.height) / from.height;
+    offsetX = to.x - from.x * scaleX;
+    offsetY = to.y - from.y * scaleY;
+  }
   queue_.clear();
   contextOpen = true;
   ++contextNumber;
 }
 
-void CTablet::Reopen(int mode) {
+void CTablet::Reopen(int mode, const platform::TTabletScreens& screens) {
   if (!contextOpen) return;
-  OpenContext(mode);
+  OpenContext(mode, screens);
   inProximity = false;
 }
 
@@ -78,8 +87,8 @@ void CTablet::Apply(const platform::TTabletPacket& packet) {
   }
   rawX = static_cast<int>(packet.screenX);
   rawY = static_cast<int>(packet.screenY);
-  x = packet.screenX * scaleX;
-  y = packet.screenY * scaleY;
+  x = packet.screenX * scaleX + offsetX;
+  y = packet.screenY * scaleY + offsetY;
   timeMs = packet.timeMs;
   rawPressure = packet.pressure;
   if (rawPressure > 0) inProximity = true;

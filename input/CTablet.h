@@ -31,10 +31,13 @@ public:
   CTablet() = default;
 
   // Opens the reader for a device (null: no pen device, stays closed) and
-  // the mapping mode; returns whether it is open.
-  bool Init(const platform::TTabletDevice* device, int mode);
+  // the mapping mode over the screens as they are now; returns whether it
+  // is open. The primary-display mode takes the pen's surface, which the
+  // packets spread over the desktop, onto the primary monitor; without the
+  // screens' areas positions stay as they come.
+  bool Init(const platform::TTabletDevice* device, int mode, const platform::TTabletScreens& screens = {});
   // Only when open: a fresh context with the mode; the pen counts as away.
-  void Reopen(int mode);
+  void Reopen(int mode, const platform::TTabletScreens& screens = {});
   // Only when open: drops every queued packet.
   void FlushQueue();
   // The windowing layer's side: a packet arrived. Ignored while closed.
@@ -53,8 +56,11 @@ public:
   double GetX() const { return x; }
   double GetY() const { return y; }
 
+  // Packet position to screen pixels: position * scale + offset.
   double scaleX = 1.0;
   double scaleY = 1.0;
+  double offsetX = 0.0;
+  double offsetY = 0.0;
   bool contextOpen = false;
   // Counts the contexts opened, 1 for the first: the status bar names the
   // context a reopen made.
@@ -80,7 +86,7 @@ public:
   std::uint32_t timeMs = 0;  // of the latest packet
 
 private:
-  void OpenContext(int mode);
+  void OpenContext(int mode, const platform::TTabletScreens& screens);
   void Apply(const platform::TTabletPacket& packet);
 
   platform::TTabletDevice device_;

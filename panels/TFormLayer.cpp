@@ -597,6 +597,12 @@ void TFormLayer::PollPointerAt(bool inside) {
   PointerInList = inside;
 }
 
+void TFormLayer::HeldKeysChanged() {
+  if (LayerView->GetHoveredLayer() == -1) return;
+  UpdateListCursor();
+  RepaintList();
+}
+
 void TFormLayer::UpdateListCursor() {
   int c = kListCursorDefault;
   if (!IsProjectTabActive()) {
@@ -883,6 +889,10 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     TDocumentSeams& documents = mainForm.DocumentSeams;
     documents.layerEmphasised = [window] { return window->IsEmphasizingLayer(); };
     documents.endLayerEmphasis = [window] { return window->EndLayerEmphasis(); };
+    documents.keyLists = [window, next = documents.keyLists] {
+      window->HeldKeysChanged();
+      if (next) next();
+    };
     mainForm.SetRefreshHandler(TRefreshEffect::LayerList, [window] {
       window->RepaintList();
       window->UpdateLayerControls();

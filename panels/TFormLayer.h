@@ -91,6 +91,10 @@ public:
   void PollPointer();
   void PollPointerAt(bool inside);
   void UpdateListCursor();
+  // Held keys changed in the document window: a hovered row shows what a
+  // click with them would do (Shift flips the other rows), so the list and
+  // its cursor follow.
+  void HeldKeysChanged();
 
   // Menus opening: their items enabled by what the active document allows.
   void LayerItemClick();

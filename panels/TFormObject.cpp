@@ -422,6 +422,10 @@ void TFormObject::PollPointerAt(bool inside) {
   PointerInList = inside;
 }
 
+void TFormObject::HeldKeysChanged() {
+  if (ListPanel->GetHoveredObject() != -1) RepaintList();
+}
+
 void TFormObject::SetHalftoneLines(int lines) {
   const CWaitCursor wait;
   TMDIChild* child = Document();
@@ -669,6 +673,10 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     seams.pasteObjects = [window] { window->PasteObjects(); };
     seams.markPendingCut = [window] { window->MarkPendingCut(); };
     mainForm.DocumentSeams.addTextAt = [window](int x, int y) { window->AddTextObject(x, y); };
+    mainForm.DocumentSeams.keyLists = [window, next = mainForm.DocumentSeams.keyLists] {
+      window->HeldKeysChanged();
+      if (next) next();
+    };
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });

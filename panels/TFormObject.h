@@ -124,6 +124,10 @@ public:
   // The main window's 100 ms poll; PollPointerAt takes the pointer test.
   void PollPointerLeave();
   void PollPointerAt(bool inside);
+  // Held keys changed in the document window: a hovered row shows what a
+  // click with them would do (Shift flips the other rows), so it is
+  // painted again.
+  void HeldKeysChanged();
   void SetHalftoneLines(int lines);
   void AddRecentFont(const std::string& name);
 

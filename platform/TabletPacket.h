@@ -1,7 +1,8 @@
 // One pen event as the tablet reader takes it: the windowing layer turns the
 // toolkit's tablet and proximity events into these, in the units of the
 // device record below, so that the reader's arithmetic is the same whatever
-// delivered the event. Plain data; user-interface thread only.
+// delivered the event; and the screens a mapping of the pen's surface
+// chooses between. Plain data; user-interface thread only.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,22 @@ struct TTabletDevice {
   std::int32_t azimuthMax = 0;
   std::int32_t altitudeMax = 0;
   std::int32_t twistMax = 0;
+};
+
+// A rectangle of the virtual desktop, in its pixels.
+struct TScreenArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Where the packets' positions lie and where a mapping may take them: the
+// virtual desktop, over which the windowing layer spreads the pen's whole
+// surface, and the primary monitor.
+struct TTabletScreens {
+  TScreenArea desktop;
+  TScreenArea primary;
 };
 
 struct TTabletPacket {

@@ -24,7 +24,10 @@ TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   return s;
 }
 
-// Watches the client widget (mouse, keys, paint) and the outer one (resize).
+// Watches the client widget (mouse, keys, paint, resize) and the outer one.
+// A form resizes with its client: the client may take its new size only
+// after the frame's (a document window's maximising lays it out later), and
+// the handlers lay their controls out by the client's size.
 class CControlEvents final : public QObject {
 public:
   explicit CControlEvents(TControl& control) : control_(control) {}

@@ -3,8 +3,10 @@
 
 #include "platform/Clock.h"
 
+#include <QGuiApplication>
 #include <QInputDevice>
 #include <QPointingDevice>
+#include <QScreen>
 #include <QTabletEvent>
 
 #include <algorithm>
@@ -34,6 +36,17 @@ bool FindPenDevice(platform::TTabletDevice& device) {
     }
   }
   return false;
+}
+
+platform::TTabletScreens TabletScreens() {
+  platform::TTabletScreens screens;
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return screens;
+  const auto area = [](const QRect& r) { return platform::TScreenArea{r.x(), r.y(), r.width(), r.height()}; };
+  QRect desktop;
+  for (const QScreen* screen : QGuiApplication::screens()) desktop |= screen->geometry();
+  screens.desktop = area(desktop);
+  if (const QScreen* primary = QGuiApplication::primaryScreen()) screens.primary = area(primary->geometry());
+  return screens;
 }
 
 bool TabletPacketFromEvent(const QEvent& event, platform::TTabletPacket& packet) {

@@ -1,5 +1,6 @@
 // The document window's decisions: cursor numbers to screen cursors, the
-// popup a release opens, the 90-degree turns and the fitting zoom.
+// popup a release opens, the 90-degree turns, the transform panel's place
+// and the fitting zoom.
 #include "app/DocumentWindowRules.h"
 
 #include "engine/TMangaToolState.h"
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -127,6 +129,44 @@ TEST(TurnTransformAngle90, StepsToTheNextRightAngle) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.degrees << (c.right ? " right" : " left"));
     EXPECT_EQ(TurnTransformAngle90(c.degrees * std::numbers::pi / 180.0, c.right), c.result);
+  }
+}
+
+// A 1000 x 600 canvas area at (100, 50) of the screen, a bar 36 high that
+// needs 553 pixels: where it goes among the tool windows covering it.
+TEST(PlaceTransformPanel, TheBarKeepsToAStretchNoToolWindowCovers) {
+  const NRECT canvas(100, 50, 1000, 600);
+  const int low = 50 + 600 - 36;
+  struct TCase {
+    const char* what;
+    std::vector<NRECT> covers;
+    NRECT bar;
+  };
+  const TCase cases[] = {
+      {"nothing covers it: the whole bottom edge", {}, NRECT(100, low, 1000, 36)},
+      {"a window over the bottom right corner: the part left of it", {NRECT(800, 400, 400, 400)},
+       NRECT(100, low, 700, 36)},
+      {"windows on both bottom corners: the stretch between them",
+       {NRECT(0, 500, 250, 300), NRECT(1000, 300, 300, 500)}, NRECT(250, low, 750, 36)},
+      {"the stretch between two windows that holds the bar, not the short ones beside them",
+       {NRECT(400, 600, 50, 100), NRECT(1010, 600, 40, 100)}, NRECT(450, low, 560, 36)},
+      {"a window just above the bottom edge leaves it free", {NRECT(100, 50, 1000, low - 50)},
+       NRECT(100, low, 1000, 36)},
+      {"the bottom broken into short stretches: the top edge",
+       {NRECT(500, 640, 60, 20), NRECT(300, 600, 60, 100)}, NRECT(100, 50, 1000, 36)},
+      {"the top edge taken too, right of a window there",
+       {NRECT(500, 640, 60, 20), NRECT(100, 0, 200, 100), NRECT(700, 600, 60, 100)}, NRECT(300, 50, 800, 36)},
+      {"every stretch too short: the bottom edge as designed",
+       {NRECT(0, 0, 600, 2000), NRECT(650, 0, 1000, 2000)}, NRECT(100, low, 1000, 36)},
+      {"an empty window covers nothing", {NRECT(100, 50, 0, 600)}, NRECT(100, low, 1000, 36)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const NRECT bar = PlaceTransformPanel(canvas, 36, 553, c.covers);
+    EXPECT_EQ(bar.x, c.bar.x);
+    EXPECT_EQ(bar.y, c.bar.y);
+    EXPECT_EQ(bar.width, c.bar.width);
+    EXPECT_EQ(bar.height, c.bar.height);
   }
 }
 

@@ -6,12 +6,14 @@
 #include "app/TFormProgress.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaSelect.h"
+#include "engine/SelectionOutline.h"
 #include "platform/Clock.h"
 #include "platform/VirtualKeys.h"
 #include "platform_qt/DesktopGrab.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QWidget>
 
 namespace tesk {
@@ -158,15 +160,62 @@ TEST_F(TimersTest, TheAntsIntervalFollowsTheTimeTheirDrawingTook) {
   child->Event.strokeStarted = 1;
   form_->TimerAntTimer();
   child->Event.strokeStarted = 0;
-  child->Event.handScroll = 1;
+  child->Event.handScroll = 1;  // a hand drag with Space runs
+  child->Event.keyMode = kKeyModeHandScroll;
+  child->Event.pressed = 1;
   form_->TimerAntTimer();
   child->Event.handScroll = 0;
+  child->Event.keyMode = kKeyModeNone;
+  child->Event.pressed = 0;
   form_->FormProgress->Show();
   form_->TimerAntTimer();
   form_->FormProgress->Hide();
   platform::SetTickSource(before);
   EXPECT_EQ(form_->TimerAnt.GetInterval(), 200);
   EXPECT_EQ(form_->AntPhase, phase);
+}
+
+// The black dashes of the ants in the canvas window (the page is white).
+QRect BlackBounds(const QImage& shown) {
+  QRect bounds;
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if ((shown.pixel(x, y) & 0xFFFFFFu) == 0) bounds |= QRect(x, y, 1, 1);
+    }
+  }
+  return bounds;
+}
+
+TEST_F(TimersTest, ADraggedSelectionOutlineMarchesWhereThePointerTookIt) {
+  TMDIChild* child = Open();
+  int index = 0;
+  CMangaSelect* selection = child->Engine->GetSelection() ? child->Engine->GetSelection()
+                                                          : child->Engine->AddSelection(index);
+  ASSERT_NE(selection, nullptr);
+  for (int y = 8; y < 24; ++y) {
+    for (int x = 8; x < 28; ++x) selection->mask.SetPixel(x, y, 255);
+  }
+  BuildSelectionOutline(selection->ants, selection->mask);
+  CMangaEvent& event = child->Event;
+  event.pressed = 1;  // a press holds: the outline shows whatever the display mode
+  const auto tick = [&] {
+    child->RedrawCanvas();
+    form_->TimerAntTimer();
+    return BlackBounds(child->Client()->grab().toImage());
+  };
+  const QRect still = tick();
+  ASSERT_FALSE(still.isEmpty()) << "the outline is drawn";
+
+  // The selection tool pressed inside the selection drags its outline.
+  event.movingSelection = 1;
+  event.pressPos = {10.0, 10.0};
+  event.cursorPos = {22.4, 15.6};
+  const QRect dragged = tick();
+  const double zoom = child->View.GetInfo().zoom;
+  EXPECT_EQ(dragged, still.translated(static_cast<int>(12 * zoom), static_cast<int>(6 * zoom)))
+      << "the drag offset rounds to (12, 6) canvas pixels";
+  event.movingSelection = 0;
+  event.pressed = 0;
 }
 
 TEST_F(TimersTest, ARectangleDragAtTheWindowEdgeScrollsFortyPixelsPerTick) {
@@ -200,44 +249,61 @@ TEST_F(TimersTest, ARectangleDragAtTheWindowEdgeScrollsFortyPixelsPerTick) {
   EXPECT_DOUBLE_EQ(child->View.GetInfo().originX, x1) << "not without a drag";
 }
 
-// Under load the pointer is already outside while the drag's last moves and
-// its release inside the canvas still wait in the queue: the drag is not
-// scrolled under them.
-TEST_F(TimersTest, TheEdgeScrollFollowsTheMovesTheDragHasSeenNotThePointerAhead) {
+// The edge scroll follows the live pointer, and only over the strip between
+// the canvas area and the document window's border: resting on the menu bar
+// or beside the window leaves the view where it is, whatever the drag's
+// last move saw.
+TEST_F(TimersTest, TheEdgeScrollFollowsTheLivePointerOnlyOverTheWindowsEdge) {
   TMDIChild* child = Open(kLayerKind32);
   QWidget* canvas = child->Client();
-  const QPoint outside = canvas->mapToGlobal(QPoint(canvas->width() + 200, canvas->height() + 200));
-  QCursor::setPos(outside);
-  if (QCursor::pos() != outside) {
-    GTEST_SKIP() << "this platform does not move the pointer";
-  }
-  struct TCase {
+  const int w = child->View.GetClientWidth();
+  const int h = child->View.GetClientHeight();
+  const QPoint probe = canvas->mapToGlobal(QPoint(1, h / 2));
+  QCursor::setPos(probe);
+  if (QCursor::pos() != probe) GTEST_SKIP() << "this platform does not move the pointer";
+
+  struct TTool {
     const char* name;
-    std::uint8_t group;
-    std::uint8_t sub;
+    std::uint8_t group, sub;
+    bool clicks;  // a click-by-click tool with a point placed, else a drag
   };
-  const TCase cases[] = {{"rectangle fill", 1, 0}, {"rectangle selection", 4, 0}, {"ruler line", 6, 5}};
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    form_->ToolState.group = c.group;
-    form_->ToolState.SetSubTool(c.sub);
-    child->Event.stroking = 1;
-    child->Event.lastX = canvas->width() / 2;
-    child->Event.lastY = canvas->height() / 2;
-    const double x0 = child->View.GetInfo().originX;
-    const double y0 = child->View.GetInfo().originY;
-    form_->TimerTabletTimer();
-    EXPECT_FALSE(child->PointerInCanvas);
-    EXPECT_DOUBLE_EQ(child->View.GetInfo().originX, x0);
-    EXPECT_DOUBLE_EQ(child->View.GetInfo().originY, y0);
-    // Once a move out there has been handled, the drag scrolls.
-    child->Event.lastX = canvas->width() + 200;
-    child->Event.lastY = canvas->height() + 200;
-    form_->TimerTabletTimer();
-    EXPECT_DOUBLE_EQ(std::abs(child->View.GetInfo().originX - x0), 40.0);
-    EXPECT_DOUBLE_EQ(std::abs(child->View.GetInfo().originY - y0), 40.0);
-    child->Event.stroking = 0;
+  const TTool tools[] = {{"rectangle fill", 1, 0, false},
+                         {"rectangle selection", 4, 0, false},
+                         {"ruler line", 6, 5, false},
+                         {"polygon fill", 1, 2, true}};
+  struct TPlace {
+    const char* where;
+    QPoint at;  // in the canvas window
+    int dx, dy;  // the view's scroll per tick
+  };
+  const TPlace places[] = {
+      {"on the left edge", {1, h / 2}, 40, 0},
+      {"on the vertical scroll bar", {w + 5, h / 2}, -40, 0},
+      {"on the horizontal scroll bar, right corner", {w - 1, h + 5}, -40, -40},
+      {"over the canvas", {w / 2, h / 2}, 0, 0},
+      {"above the window, on the menu bar", {w / 2, -30}, 0, 0},
+      {"beside the window", {canvas->width() + 200, h / 2}, 0, 0},
+  };
+  for (const TTool& tool : tools) {
+    form_->ToolState.group = tool.group;
+    form_->ToolState.SetSubTool(tool.sub);
+    child->Event.stroking = tool.clicks ? 0 : 1;
+    child->Event.points1 = tool.clicks ? std::vector<CVector2<double>>{{5.0, 5.0}} : std::vector<CVector2<double>>{};
+    for (const TPlace& place : places) {
+      SCOPED_TRACE(std::string(tool.name) + ", pointer " + place.where);
+      QCursor::setPos(canvas->mapToGlobal(place.at));
+      // The drag's last move stayed on the edge: only the live pointer counts.
+      child->Event.lastX = 1;
+      child->Event.lastY = h / 2;
+      const double x0 = child->View.GetInfo().originX;
+      const double y0 = child->View.GetInfo().originY;
+      form_->TimerTabletTimer();
+      EXPECT_DOUBLE_EQ(child->View.GetInfo().originX - x0, place.dx);
+      EXPECT_DOUBLE_EQ(child->View.GetInfo().originY - y0, place.dy);
+    }
   }
+  child->Event.stroking = 0;
+  child->Event.points1.clear();
 }
 
 TEST_F(TimersTest, TheDesktopCaptureFiresOnceIntoANewDocumentOfTheWholeDesktop) {

@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -638,6 +639,102 @@ TEST_F(DocumentWindowTest, TheTransformPanelTurnsByRightAngles) {
       << "270 right gives 360 = 0, then 90: a stored angle a hair below a right angle still counts as one";
   child->RotateTransform90(true);
   EXPECT_NEAR(child->View.GetTransformAngle(), std::numbers::pi, 1e-12);
+}
+
+// In a maximised document window, Enter applies the transform (an
+// unchanged one it only ends) and Escape cancels it; the panel keeps clear
+// of a tool window lying over the canvas's bottom right corner.
+TEST_F(DocumentWindowTest, TheTransformPanelFinishesWithEnterOrEscapeAndStaysInSight) {
+  TMDIChild* child = Open();
+  child->Widget()->showMaximized();
+  QApplication::processEvents();
+  // The view takes even sizes.
+  EXPECT_NEAR(child->View.GetClientWidth(), child->GetClientWidth() - 19, 1) << "the maximised window lays out anew";
+  EXPECT_NEAR(child->View.GetClientHeight(), child->GetClientHeight() - 18, 1);
+  std::vector<bool> applied;  // the filter flag of each apply
+  form_->DocumentSeams.applyPendingTransform = [&](TMDIChild& document, bool filter) {
+    applied.push_back(filter);
+    document.View.EndTransform();
+    return 0u;
+  };
+  QWidget* canvas = child->Client();
+  // The canvas area: the client but for the scroll bars.
+  const QRect area(canvas->mapToGlobal(QPoint(0, 0)), QSize(child->GetClientWidth() - 19, child->GetClientHeight() - 18));
+  QWidget cover(form_->Widget(), Qt::Tool);
+  cover.setGeometry(area.right() - 120, area.bottom() - 200, 300, 300);
+  cover.show();
+  QApplication::processEvents();
+  const auto begin = [&] {
+    form_->BeginSelectionTransform();
+    ASSERT_TRUE(child->PanelTransform.GetVisible());
+    ASSERT_TRUE(child->View.transformActive);
+  };
+  const auto key = [&](std::uint16_t code) { child->FormKeyDown(code, 0); };
+
+  begin();
+  const QWidget* panel = child->PanelTransform.Widget();
+  const QRect bar(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+  EXPECT_FALSE(bar.intersects(cover.frameGeometry())) << "the tool window leaves the panel in sight";
+  EXPECT_TRUE(area.contains(bar)) << "on the canvas area";
+  EXPECT_EQ(bar.bottom(), area.bottom()) << "along its bottom edge";
+  for (const TControl* button : {static_cast<const TControl*>(&child->BitBtnOk), static_cast<const TControl*>(&child->BitBtnCancel)}) {
+    EXPECT_TRUE(panel->rect().contains(button->Widget()->geometry())) << "the buttons lie on the panel";
+  }
+  key(platform::vk::kReturn);
+  EXPECT_FALSE(child->PanelTransform.GetVisible()) << "Enter on an unchanged transform ends it";
+  EXPECT_FALSE(child->View.transformActive);
+  EXPECT_TRUE(applied.empty()) << "nothing to apply";
+
+  begin();
+  child->RotateTransform90(true);
+  child->CheckBoxFilter.SetChecked(false);
+  key(platform::vk::kReturn);
+  EXPECT_EQ(applied, std::vector<bool>{false}) << "Enter applies, with the panel's filter choice";
+  EXPECT_FALSE(child->PanelTransform.GetVisible());
+
+  begin();
+  child->RotateTransform90(true);
+  key(platform::vk::kEscape);
+  EXPECT_EQ(applied.size(), 1u) << "Escape applies nothing";
+  EXPECT_FALSE(child->PanelTransform.GetVisible());
+  EXPECT_FALSE(child->View.transformActive) << "it cancels";
+
+  // The tool window moved away: the next tick of the tablet timer gives the
+  // panel the whole bottom edge again.
+  begin();
+  cover.move(area.right() + 400, area.bottom() + 400);
+  form_->TimerTabletTimer();
+  EXPECT_EQ(panel->width(), area.width());
+  key(platform::vk::kEscape);
+}
+
+// The brush-size outline left on the canvas when the pointer crosses its
+// edge goes with it.
+TEST_F(DocumentWindowTest, TheBrushOutlineGoesWhenThePointerLeavesTheCanvas) {
+  TMDIChild* child = Open(200, 150);
+  QWidget* canvas = child->Client();
+  const QPoint middle(child->View.GetClientWidth() / 2, child->View.GetClientHeight() / 2);
+  QCursor::setPos(canvas->mapToGlobal(middle));
+  if (QCursor::pos() != canvas->mapToGlobal(middle)) GTEST_SKIP() << "this platform does not move the pointer";
+  child->TrackPointer();
+  ASSERT_TRUE(child->PointerInCanvas);
+  child->RedrawCanvas();
+  ASSERT_TRUE(child->View.SetBrushCursorSize(30));
+  child->View.SetBrushCursorPos(middle.x(), middle.y());
+  child->View.DrawBrushCursor(child->CanvasHandle(), false, false, 0, 0);
+  const auto blackPixels = [&] {
+    const QImage shown = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = middle.y() - 20; y <= middle.y() + 20; ++y) {
+      for (int x = middle.x() - 20; x <= middle.x() + 20; ++x) count += (shown.pixel(x, y) & 0xFFFFFFu) == 0;
+    }
+    return count;
+  };
+  ASSERT_GT(blackPixels(), 0) << "the outline is shown";
+  QCursor::setPos(canvas->mapToGlobal(QPoint(canvas->width() + 50, middle.y())));
+  child->TrackPointer();
+  EXPECT_FALSE(child->PointerInCanvas);
+  EXPECT_EQ(blackPixels(), 0) << "and gone once the pointer has left";
 }
 
 TEST_F(DocumentWindowTest, FitToWindowZoomsTheCanvasIntoTheView) {

@@ -130,22 +130,22 @@ TEST(CMangaEvent, ConstrainToAxisOnlyWhileShiftIsHeld) {
   }
 }
 
-TEST(CMangaEvent, FitEllipseGuide) {
+TEST(CMangaEvent, MakeEllipseCurveGuide) {
   TInputDoc t;
   t.snap.curvePoints = {{1.0, 1.0}, {2.0, 2.0}};
   t.event.pressPos = {10.0, 10.0};
   t.event.cursorPos = {13.0, 13.0};  // half extents 1.5 x 1.5 = 2.25
-  EXPECT_FALSE(t.event.FitEllipseGuide(true));
+  EXPECT_FALSE(t.event.MakeEllipseCurveGuide(true));
   EXPECT_TRUE(t.snap.curvePoints.empty()) << "the old guide is gone even when refused";
   t.event.cursorPos = {16.0, 13.0};  // 3 x 1.5 = 4.5, still too small
-  EXPECT_FALSE(t.event.FitEllipseGuide(true));
+  EXPECT_FALSE(t.event.MakeEllipseCurveGuide(true));
   t.event.cursorPos = {13.0, 13.0};
-  EXPECT_TRUE(t.event.FitEllipseGuide(false)) << "no size check";
+  EXPECT_TRUE(t.event.MakeEllipseCurveGuide(false)) << "no size check";
   EXPECT_EQ(t.snap.curvePoints.size(), 33u);
 
   t.event.pressPos = {20.0, 30.0};
   t.event.cursorPos = {120.0, 90.0};  // centre (70, 60), radii 50 and 30
-  ASSERT_TRUE(t.event.FitEllipseGuide(true));
+  ASSERT_TRUE(t.event.MakeEllipseCurveGuide(true));
   const auto& p = t.snap.curvePoints;
   ASSERT_EQ(p.size(), 33u);
   EXPECT_NEAR(p[0].x, 70.0, 1e-9);

@@ -1,4 +1,4 @@
-// The pen tablet reader: device maxima, packet arithmetic, proximity and the queue.
+// The pen tablet reader: device maxima, packet arithmetic, the mappings, proximity and the queue.
 #include "input/CTablet.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +113,52 @@ TEST(CTablet, ProximityFollowsTheProximityEventsAndPressure) {
   EXPECT_FALSE(tablet.inProximity);
   EXPECT_EQ(tablet.mapping, CTablet::kMapPrimaryScreen);
   EXPECT_DOUBLE_EQ(tablet.scaleX, 1.0);
+}
+
+// A monitor of 1280 x 1024 left of the primary one of 1920 x 1080: the
+// desktop the packets spread the pen's surface over runs from -1280 to 1920.
+TEST(CTablet, ThePrimaryDisplayMappingTakesThePensSurfaceOntoThePrimaryMonitor) {
+  platform::TTabletScreens twoScreens;
+  twoScreens.desktop = {-1280, 0, 3200, 1080};
+  twoScreens.primary = {0, 0, 1920, 1080};
+  platform::TTabletScreens oneScreen;
+  oneScreen.desktop = oneScreen.primary = {0, 0, 1920, 1080};
+  struct TRow {
+    const char* what;
+    int mode;
+    platform::TTabletScreens screens;
+    double packetX, packetY;
+    double x, y;
+  };
+  const TRow rows[] = {
+      {"standard: the left edge of the desktop stays", CTablet::kMapVirtualScreen, twoScreens, -1280, 10, -1280, 10},
+      {"standard: the right edge stays", CTablet::kMapVirtualScreen, twoScreens, 1919.5, 1079, 1919.5, 1079},
+      {"primary: the surface's left edge is the primary's", CTablet::kMapPrimaryScreen, twoScreens, -1280, 10, 0, 10},
+      {"primary: the surface's middle is the primary's middle", CTablet::kMapPrimaryScreen, twoScreens, 320, 540,
+       960, 540},
+      {"primary: the surface's right edge is the primary's", CTablet::kMapPrimaryScreen, twoScreens, 1920, 1080,
+       1920, 1080},
+      {"primary on a single screen changes nothing", CTablet::kMapPrimaryScreen, oneScreen, 100.25, 200, 100.25, 200},
+      {"primary without screens changes nothing", CTablet::kMapPrimaryScreen, {}, 100.25, 200, 100.25, 200},
+  };
+  for (const TRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    CTablet tablet;
+    ASSERT_TRUE(tablet.Init(&kPen, row.mode, row.screens));
+    ASSERT_TRUE(Feed(tablet, Sample(512, 900, row.packetX, row.packetY)));
+    EXPECT_DOUBLE_EQ(tablet.x, row.x);
+    EXPECT_DOUBLE_EQ(tablet.y, row.y);
+  }
+
+  // The menu's mode changes reopen the context with the mapping.
+  CTablet tablet;
+  ASSERT_TRUE(tablet.Init(&kPen, CTablet::kMapVirtualScreen, twoScreens));
+  tablet.Reopen(CTablet::kMapPrimaryScreen, twoScreens);
+  ASSERT_TRUE(Feed(tablet, Sample(512, 900, -1280, 0)));
+  EXPECT_DOUBLE_EQ(tablet.x, 0.0);
+  tablet.Reopen(CTablet::kMapVirtualScreen, twoScreens);
+  ASSERT_TRUE(Feed(tablet, Sample(512, 900, -1280, 0)));
+  EXPECT_DOUBLE_EQ(tablet.x, -1280.0);
 }
 
 TEST(CTablet, TheQueueStaysShort) {

@@ -202,10 +202,11 @@ TEST(DragPreview, PressLineKeepsToAnAxisWithShiftForTheMeasuringTools) {
   }
 }
 
-TEST(DragPreview, LastStrokeLineUnlessAGuideIsBeingSet) {
+TEST(DragPreview, LastStrokeLineFromAPlacedPointUnlessAGuideIsBeingSet) {
   TPaintDoc t;
   t.UseTool(0, 0);
   t.event.lastPointPos = {20, 20};
+  t.event.lastPointSet = 1;
   t.event.cursorPos = {60, 20};
   t.event.DrawLastStrokeLine(t.Handle());
   EXPECT_EQ(t.window.Grab().pixel(t.WindowOf({40, 20})), kBlack);
@@ -213,9 +214,17 @@ TEST(DragPreview, LastStrokeLineUnlessAGuideIsBeingSet) {
   TPaintDoc g;
   g.snap.settingGuide = 1;
   g.event.lastPointPos = {20, 20};
+  g.event.lastPointSet = 1;
   g.event.cursorPos = {60, 20};
   g.event.DrawLastStrokeLine(g.Handle());
   EXPECT_TRUE(IsFrame(g.window.Grab().pixel(g.WindowOf({40, 20}))));
+
+  // Before any stroke there is no point to draw from, not even (0, 0).
+  TPaintDoc n;
+  n.UseTool(0, 0);
+  n.event.cursorPos = {60, 30};
+  n.event.DrawLastStrokeLine(n.Handle());
+  EXPECT_TRUE(IsFrame(n.window.Grab().pixel(n.WindowOf({30, 15}))));
 }
 
 TEST(DragPreview, BaseCrosshairIsHalfRedWithAWhiteTwinInTheOverlay) {

@@ -237,6 +237,7 @@ TEST(PressDispatch, ShiftContinuesWithAStraightLineFromTheLastStrokePoint) {
     t.Hold({vk::kShift});
     t.event.keyMode = kKeyModeStraightLine;
     t.event.lastPointPos = {10.0, 12.0};
+    t.event.lastPointSet = 1;
     t.snap.settingGuide = placingGuide ? 1 : 0;
     t.PressAt({60.0, 30.0});
     if (placingGuide) {
@@ -251,6 +252,28 @@ TEST(PressDispatch, ShiftContinuesWithAStraightLineFromTheLastStrokePoint) {
       EXPECT_EQ(t.event.lastPointPos.y, t.event.pressPos.y);
     }
   }
+}
+
+// With no stroke point yet, Shift+click is a plain click: the dab at the
+// press (never a line from the canvas corner), and the next Shift+click
+// draws on from it.
+TEST(PressDispatch, ShiftClickBeforeAnyStrokeMakesTheDabOfAPlainClick) {
+  TPressDoc t;
+  t.Hold({vk::kShift});
+  t.event.keyMode = kKeyModeStraightLine;
+  t.PressAt({60.0, 30.0});
+  ASSERT_EQ(t.log.calls.size(), 1u);
+  EXPECT_EQ(t.log.from.x, t.event.pressPos.x);
+  EXPECT_EQ(t.log.from.y, t.event.pressPos.y);
+  EXPECT_EQ(t.log.to.x, t.event.pressPos.x);
+  const CVector2<double> first = t.event.pressPos;
+  t.Release();
+  t.PressAt({120.0, 70.0});
+  ASSERT_EQ(t.log.calls.size(), 2u);
+  EXPECT_EQ(t.log.from.x, first.x);
+  EXPECT_EQ(t.log.from.y, first.y);
+  EXPECT_EQ(t.log.to.x, t.event.pressPos.x);
+  EXPECT_EQ(t.log.to.y, t.event.pressPos.y);
 }
 
 TEST(PressDispatch, CtrlPressMovesTheScriptBrushBasePointAndStillStartsTheStroke) {

@@ -253,6 +253,25 @@ TEST_F(LayerWindowTest, TheHoveredLayerIsEmphasisedAfterThePressDelay) {
   EXPECT_EQ(w.EmphasizedLayer, -1) << "only with the layer preview option";
 }
 
+// Keys pressed in the document window while the pointer rests on the
+// visibility column: with Shift the other rows show that a click would flip
+// them, and without it again only the hovered one.
+TEST_F(LayerWindowTest, HeldKeysTypedInTheDocumentRepaintTheHoveredList) {
+  TFormLayer& w = Make();
+  TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32, kLayerKind32});
+  w.FormMouseMove(5, RowY(w, child, 2));
+  ASSERT_EQ(w.LayerView->GetHoveredLayer(), 2);
+  const auto bottomCell = [&] { return w.LayerView->ListImage().GetPixel(10, 2 * kRow + 30); };
+  const std::uint32_t plain = bottomCell();
+  std::uint16_t shift = kKeyShift;
+  Keys(true, false, false);
+  child->FormKeyDown(shift, 0);
+  EXPECT_NE(bottomCell(), plain) << "Shift marks the rows a click would flip";
+  Keys(false, false, false);
+  child->FormKeyUp(shift, 0);
+  EXPECT_EQ(bottomCell(), plain);
+}
+
 TEST_F(LayerWindowTest, RightReleasePopsUpAndDoubleClickOpensProperties) {
   TFormLayer& w = Make();
   TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind8});

@@ -581,6 +581,29 @@ TEST_F(ObjectWindowTest, LeavingTheListClearsTheHoverUnlessAPressIsHeld) {
   EXPECT_EQ(w.ListPanel->GetHoveredObject(), -1);
 }
 
+// Keys pressed in the document window while the pointer rests on the
+// visibility column of a row: with Shift the other rows show that a click
+// would flip them, and without it again only the hovered one.
+TEST_F(ObjectWindowTest, HeldKeysTypedInTheDocumentRepaintTheHoveredList) {
+  TFormObject& w = Make();
+  TMDIChild* child = OpenWith(kLayerKindVector);
+  Add(child, Rect);
+  Add(child, Rect);
+  w.FormResize();
+  w.PollPointerAt(true);
+  w.FormMouseMove(5, 20);
+  ASSERT_NE(w.ListPanel->GetHoveredObject(), -1);
+  const auto otherCell = [&] { return w.ListPanel->ListImage().GetPixel(10, CMangaViewObject::kRowHeight + 30); };
+  const std::uint32_t plain = otherCell();
+  std::uint16_t shift = 16;
+  ui_.SetKeyDown(shift, true);
+  child->FormKeyDown(shift, 0);
+  EXPECT_NE(otherCell(), plain) << "Shift marks the rows a click would flip";
+  ui_.SetKeyDown(shift, false);
+  child->FormKeyUp(shift, 0);
+  EXPECT_EQ(otherCell(), plain);
+}
+
 TEST_F(ObjectWindowTest, TheFillWindowPassesKeysAndWheelToTheDocument) {
   std::vector<std::uint16_t> keys;
   std::vector<bool> wheels;
@@ -876,10 +899,18 @@ TEST_F(ObjectTextPropertyTest, ADoubleClickOnATextWithTheTextToolOpensItsDialog)
   child->Event.cursorPos = {frame.x + 1.5, frame.y + 1.5};
   child->FormDblClick();
   EXPECT_EQ(shown, 0) << "the brush is no text tool";
+  EXPECT_EQ(child->Event.skipNextMove, 0);
   form_->ToolState.group = 2;
   form_->ToolState.sub2 = 2;
   child->FormDblClick();
   EXPECT_EQ(shown, 1);
+  // The move after the dialog ends the press the double click began and
+  // does nothing else.
+  child->Event.stroking = 1;
+  child->Event.posText = "before";
+  child->Event.OnMouseMove(child->CanvasHandle(), 0, 30, 30);
+  EXPECT_EQ(child->Event.stroking, 0);
+  EXPECT_EQ(child->Event.posText, "before") << "the texts wait for the next move";
   child->Event.cursorPos = {frame.x + frame.width + 5.0, frame.y + 1.5};
   child->FormDblClick();
   EXPECT_EQ(shown, 1) << "beside the text";

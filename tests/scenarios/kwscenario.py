@@ -122,10 +122,10 @@ class Dump:
 
     def main_window(self):
         for w in self.windows:
-            # A maximised document's caption follows the product's in brackets.
+            # A maximised document window names itself in the title: "<product> - [<document>]".
             title = w.get("title") or ""
-            if w.cls == "QMainWindow" and (title == PRODUCT or title.startswith(PRODUCT + " - [")) \
-                    and w.find(cls="QMenuBar"):
+            if (w.cls == "QMainWindow" and (title == PRODUCT or title.startswith(PRODUCT + " - ["))
+                    and w.find(cls="QMenuBar")):
                 return w
         return None
 
