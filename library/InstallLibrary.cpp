@@ -160,13 +160,15 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
       dpi = child->Engine->GetDpi();
       return true;
     };
-    host.brushWindowChanged = [windows] {
-      if (windows->brush) windows->brush->FormResize();
+    // The window belongs to the windows record: a plain pointer, no cycle.
+    TBrushWindows* record = windows.get();
+    host.brushWindowChanged = [record] {
+      if (record->brush) record->brush->FormResize();
     };
-    host.brushWindowPlace = [windows](int& left, int& top) {
-      if (!windows->brush) return false;
-      left = windows->brush->GetLeft();
-      top = windows->brush->GetTop();
+    host.brushWindowPlace = [record](int& left, int& top) {
+      if (!record->brush) return false;
+      left = record->brush->GetLeft();
+      top = record->brush->GetTop();
       return true;
     };
     host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
@@ -261,6 +263,9 @@ void InstallBrushWindow(TMainForm& mainForm) {
   const auto windows = std::make_shared<TBrushWindows>();
   auto holder = std::shared_ptr<std::unique_ptr<TFormBrush>>(windows, &windows->brush);
   mainForm.Windows().RegisterWindow("TFormBrush", [&mainForm, holder, windows] {
+    // What the record's own windows and dialogs hold points at it plainly:
+    // a shared pointer there would be a cycle that nothing frees.
+    TBrushWindows* record = windows.get();
     TBrushWindowHost host;
     host.owner = mainForm.Widget();
     host.control = mainForm.MangaControl.get();
@@ -272,8 +277,8 @@ void InstallBrushWindow(TMainForm& mainForm) {
       if (!mainForm.BrushLabels[g].empty()) host.labels[g] = mainForm.BrushLabels[g];
     }
     host.patternLabels = mainForm.PatternLabels;
-    host.brushApplied = [&mainForm, windows] {
-      if (TFormBrushControl* control = windows->control.get()) {
+    host.brushApplied = [&mainForm, record] {
+      if (TFormBrushControl* control = record->control.get()) {
         control->SyncFromBrush();
         control->Refresh();
         control->ShowStatus(0);
@@ -308,12 +313,12 @@ void InstallBrushWindow(TMainForm& mainForm) {
       path = child->DocumentFile();
       return true;
     };
-    host.patternAdded = [record = windows.get()] { record->currentPattern.ForgetPath(); };
-    host.designBrush = [windows](CBrushInfo& designed) {
-      return windows->designer != nullptr && windows->designer->Design(designed);
+    host.patternAdded = [record] { record->currentPattern.ForgetPath(); };
+    host.designBrush = [record](CBrushInfo& designed) {
+      return record->designer != nullptr && record->designer->Design(designed);
     };
-    host.addBrushFromFile = [windows](const std::string& path) {
-      TBrushImportHost import = ImportHostOf(*windows);
+    host.addBrushFromFile = [record](const std::string& path) {
+      TBrushImportHost import = ImportHostOf(*record);
       ImportBrushFile(import, path);
     };
     *holder = std::make_unique<TFormBrush>(std::move(host));
@@ -343,8 +348,6 @@ void InstallBrushWindow(TMainForm& mainForm) {
     // Without an owner: the record outlives the main window's widget, which
     // would otherwise take the dialog's widget with it.
     windows->pasteDialog = std::make_unique<TFormTextureProperty>(nullptr, windows->currentPattern);
-    // The dialog belongs to the windows record: a plain pointer, no cycle.
-    TBrushWindows* record = windows.get();
     windows->pasteDialog->OnPreview = [record](bool quick) { PreviewPatternPasteOn(*record, quick); };
     windows->pasteDialog->ViewZoom = [record] {
       return record->pasteTarget != nullptr ? record->pasteTarget->View.GetInfo().zoom : 0.0;
