@@ -76,12 +76,14 @@ struct TFillWork {
   }
 
   double Total(TImageSize size, int scanlines, bool composite) const {
-    if (!any || size.width <= 0 || size.height <= 0) return 1.0 + points;
+    if (!any || size.width <= 0 || size.height <= 0) return 1.0 + points * (4.0 + 2.0 * std::log2(points + 2.0));
     const double rows = std::min(bottom - top + 3.0, size.height + 3.0);
     const double bands = rows / 16.0 + 2.0;
     // A pixel is a fraction of a unit: rows are written a run at a time.
     const double perPixel = 0.25 * (scanlines + 1 + (composite ? 3 : 0));
-    return 1.0 + points + edges * bands + bandEdges * 16.0 * scanlines + crossings * (2.0 + std::log2(edges + 2.0)) +
+    // Every point is clipped and its edge sorted with the others, also
+    // those the target leaves out.
+    return 1.0 + points * (4.0 + 2.0 * std::log2(points + 2.0)) + edges * bands + bandEdges * 16.0 * scanlines + crossings * (2.0 + std::log2(edges + 2.0)) +
            rows * (size.width + 2.0) * perPixel;
   }
 };

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kRoot = "Brushes";
 constexpr const char* kElement = "Brush";
-// A brush set is a few kilobytes; a file far past that is not one.
-constexpr std::uint64_t kMaxBrushSetBytes = 16u << 20;
 
 // Absent or unreadable numbers count as 0, as the file's writer never
 // leaves one out.
@@ -137,7 +135,8 @@ TBrushSetRead ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& bru
   return brushes.empty() ? TBrushSetRead::kEmpty : TBrushSetRead::kRead;
 }
 
-bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brushes) {
+bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brushes, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
   tinyxml2::XMLDocument doc;
   doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
   tinyxml2::XMLElement* root = doc.NewElement(kRoot);
@@ -166,6 +165,10 @@ bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brush
   doc.Print(&printer);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
   const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+  if (size > kMaxBrushSetBytes) {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return false;
+  }
   return WriteFileReplacing(path, std::span<const std::uint8_t>(bytes, size));
 }
 

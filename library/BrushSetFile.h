@@ -4,6 +4,7 @@
 
 #include "brush/CBrushInfo.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,16 @@ enum class TBrushSetRead { kRead, kEmpty, kMissing, kDamaged };
 // their ranges), and script and tip names are kept as bare file names.
 TBrushSetRead ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& brushes);
 
+// The largest brush-set file read. A group has no count of its own, so the
+// writer holds to this: a group that would print past it is not written
+// (tooLarge set), and whatever was written reads back. It holds some
+// 300,000 brushes of the usual kinds and names.
+inline constexpr std::uint64_t kMaxBrushSetBytes = 64u << 20;
+
 // Writes brushes to path through the replacing write; false when the file
-// could not be written (the old one then stays as it was).
-bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brushes);
+// could not be written (the old one then stays as it was), or would be
+// larger than kMaxBrushSetBytes.
+bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brushes, bool* tooLarge = nullptr);
 
 // The text of the brush's kind in the file ("pen" for kinds without one).
 const char* BrushKindText(int kind);

@@ -14,6 +14,9 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tesk {
 namespace {
 
@@ -21,18 +24,29 @@ constexpr std::array<const char*, kPatternGroupCount> kPatternGroupFolders{"--",
 constexpr std::array<const char*, 7> kPatternExtensions{".bmp", ".tga", ".jpg", ".jpeg", ".png", ".psd", ".tq2"};
 
 // A side file: used when it exists, else drawn from the pattern picture
-// (read once, on first need) and written. entry keeps 1 x 1 when neither works.
+// (read once, on first need) and written. Without a side path (a side file
+// the library may not write) the picture is drawn in memory only. entry
+// keeps 1 x 1 when nothing works.
 class CSidePictures {
 public:
   explicit CSidePictures(const std::string& path) : path_(path) {}
-  template <class TDraw>
-  void Fill(CImage32& field, const std::string& sidePath, TDraw draw) {
-    if (!IsFileExists(sidePath) && Picture()) {
-      CImage32 drawn;
-      draw(picture_, drawn, sidePath);
-    }
+  template <class TDraw, class TWrite>
+  void Fill(CImage32& field, const std::string& sidePath, TDraw draw, TWrite write) {
     CImage32 read;
-    if (LoadImageFile(read, sidePath, kMaxSideImagePixels)) field.Copy(read);
+    if (!sidePath.empty() && IsFileExists(sidePath)) {
+      if (LoadImageFile(read, sidePath, kMaxSideImagePixels)) field.Copy(read);
+      return;
+    }
+    if (!Picture()) return;
+    CImage32 drawn;
+    if (sidePath.empty()) {
+      draw(picture_, drawn);
+      field.Copy(drawn);
+      return;
+    }
+    write(picture_, drawn, sidePath);
+    // What the next listing reads, or the drawing when it could not be written.
+    field.Copy(LoadImageFile(read, sidePath, kMaxSideImagePixels) ? read : drawn);
   }
 
 private:
@@ -48,6 +62,11 @@ private:
   bool tried_ = false;
   bool read_ = false;
 };
+
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
 
 }  // namespace
 
@@ -114,6 +133,30 @@ void CPatternLibrary::RescanPatternGroup(std::int32_t group) {
   }
 }
 
+bool CPatternLibrary::IsLibraryFolder(const std::string& folder) const {
+  const std::string root = GetCanonicalPath(settingsFolder_ + "pattern");
+  const std::string real = GetCanonicalPath(folder);
+  // GetCanonicalPath gives back what names nothing: only a resolved root counts.
+  if (root.empty() || root.front() != '/' || !IsFolderExists(root)) return false;
+  return real == root || (real.size() > root.size() && real.compare(0, root.size(), root) == 0 &&
+                          (root.back() == '/' || real[root.size()] == '/'));
+}
+
+std::string CPatternLibrary::WritableSidePath(const std::string& folder, const char* side,
+                                              const std::string& fileName) const {
+  const std::string sideFolder = folder + side;
+  if (!IsFolderExists(sideFolder) || !IsLibraryFolder(sideFolder)) return {};
+  const std::string path = sideFolder + MakeThumbnailFileName(fileName);
+  return IsLink(path) ? std::string() : path;
+}
+
+void CPatternLibrary::RemoveSideFiles(const std::string& folder, const std::string& fileName) const {
+  for (const char* side : {"thumb/", "loop/"}) {
+    const std::string path = WritableSidePath(folder, side, fileName);
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+}
+
 void CPatternLibrary::ScanPatternFolder(std::int32_t group) {
   const std::string folder = GetPatternFolder(group);
   CFileEnum files;
@@ -126,10 +169,11 @@ void CPatternLibrary::ScanPatternFolder(std::int32_t group) {
     CTextureInfo& entry = Patterns.emplace_back();
     entry.FilePath = files.GetFile(i);
     entry.FileName = GetFileNameOf(entry.FilePath);
-    const std::string side = MakeThumbnailFileName(entry.FileName);
     CSidePictures pictures(entry.FilePath);
-    pictures.Fill(entry.Thumbnail, folder + "thumb/" + side, WritePatternThumbnail);
-    pictures.Fill(entry.LoopImage, folder + "loop/" + side, WritePatternLoopImage);
+    pictures.Fill(entry.Thumbnail, WritableSidePath(folder, "thumb/", entry.FileName), DrawPatternThumbnail,
+                  WritePatternThumbnail);
+    pictures.Fill(entry.LoopImage, WritableSidePath(folder, "loop/", entry.FileName), DrawPatternLoopImage,
+                  WritePatternLoopImage);
     ReadToneHeader(entry, entry.FilePath);
     MakeSmallImages(entry);
   }

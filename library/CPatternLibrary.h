@@ -35,7 +35,7 @@ enum class TPatternCommandResult : std::uint8_t {
 };
 struct TPatternCommand {
   TPatternCommandResult result = TPatternCommandResult::kNothing;
-  std::string error;  // the system's reason for kDiskFailed (UTF-8)
+  std::string error;  // why kDiskFailed: the system's reason, or a link out of the library (UTF-8)
 };
 
 // A name that stays inside the folder it is joined to: not empty, not "."
@@ -92,6 +92,18 @@ public:
 private:
   // ToneName and ToneImage of a ".tq2" entry from the header of the file at path.
   static void ReadToneHeader(CTextureInfo& entry, const std::string& path);
+
+  // The library's writes stay in it. A folder it writes into or removes from
+  // (a group's, or a side folder of one) must, with its links resolved, lie
+  // inside "pattern/" resolved the same way; a side folder that does not is
+  // neither read nor written, and its pictures are drawn in memory.
+  bool IsLibraryFolder(const std::string& folder) const;
+  // A side file of the group folder's side folder ("thumb/" or "loop/") that
+  // the library may write or remove: the folder is the library's and the
+  // entry of that name is no link. Empty when it may not.
+  std::string WritableSidePath(const std::string& folder, const char* side, const std::string& fileName) const;
+  // Removes the pattern's side files where the library may.
+  void RemoveSideFiles(const std::string& folder, const std::string& fileName) const;
 
   std::string settingsFolder_;
   std::vector<std::string> groupTexts_{"--", "A", "B", "C", "D", "E"};

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tesk {
@@ -23,8 +24,15 @@ TPatternCommand DiskFailed(int error) { return {TPatternCommandResult::kDiskFail
 
 bool IsPatternGroup(std::int32_t group) { return group >= 0 && group < kPatternGroupCount; }
 
-std::string SidePath(const std::string& folder, const char* side, const std::string& fileName) {
-  return folder + side + MakeThumbnailFileName(fileName);
+// A group folder that leads out of the library through a link takes no writes.
+TPatternCommand Outside() {
+  return {TPatternCommandResult::kDiskFailed, "パターンフォルダの外を指すリンクには書き込みません"};
+}
+
+// True when an entry of the name is there, a link that points nowhere included.
+bool IsEntryThere(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 // Renames without ever replacing an existing entry at to; errno on failure.
@@ -55,10 +63,6 @@ bool MoveNoReplace(const std::string& from, const std::string& to) {
   return false;
 }
 
-void RemoveSideFiles(const std::string& folder, const std::string& fileName) {
-  for (const char* side : {"thumb/", "loop/"}) ::unlink(SidePath(folder, side, fileName).c_str());
-}
-
 }  // namespace
 
 TPatternCommand CPatternLibrary::ImportPatternFile(std::int32_t group, const CImage32& image,
@@ -70,15 +74,27 @@ TPatternCommand CPatternLibrary::ImportPatternFile(std::int32_t group, const CIm
   if (!IsPatternFileExtension(GetFileExtOf(name))) return Refused(TPatternCommandResult::kNotAPattern);
   const std::string folder = GetPatternFolder(group);
   const std::string target = folder + name;
-  if (IsFileExists(target)) return Refused(TPatternCommandResult::kNameTaken);
+  // A link of the name, also one to nowhere, is taken: the copy would go where it points.
+  if (IsEntryThere(target)) return Refused(TPatternCommandResult::kNameTaken);
+  if (!IsLibraryFolder(folder)) return Outside();
   errno = 0;
   if (!CopyFileReplacing(path, target)) return DiskFailed(errno != 0 ? errno : EIO);
 
   CTextureInfo& entry = Patterns.emplace_back();
   entry.FileName = name;
   entry.FilePath = target;
-  WritePatternThumbnail(image, entry.Thumbnail, SidePath(folder, "thumb/", name));
-  WritePatternLoopImage(image, entry.LoopImage, SidePath(folder, "loop/", name));
+  const std::string thumb = WritableSidePath(folder, "thumb/", name);
+  const std::string loop = WritableSidePath(folder, "loop/", name);
+  if (thumb.empty()) {
+    DrawPatternThumbnail(image, entry.Thumbnail);
+  } else {
+    WritePatternThumbnail(image, entry.Thumbnail, thumb);
+  }
+  if (loop.empty()) {
+    DrawPatternLoopImage(image, entry.LoopImage);
+  } else {
+    WritePatternLoopImage(image, entry.LoopImage, loop);
+  }
   MakeSmallImages(entry);
   ReadToneHeader(entry, path);
   Selected = static_cast<int>(Patterns.size()) - 1;
@@ -96,13 +112,15 @@ TPatternCommand CPatternLibrary::RenamePattern(std::int32_t group, int index, co
   // The extension stays: the kind of the pattern file is not the user's to change here.
   const std::string name = newName + GetFileExtOf(oldName);
   const std::string to = GetFolderOf(from) + name;
-  if (IsFileExists(to)) return Refused(TPatternCommandResult::kNameTaken);
+  if (IsEntryThere(to)) return Refused(TPatternCommandResult::kNameTaken);
+  if (!IsLibraryFolder(GetFolderOf(from))) return Outside();
   if (!RenameNoReplace(from, to)) return DiskFailed(errno);
 
   const std::string folder = GetPatternFolder(group);
   for (const char* side : {"thumb/", "loop/"}) {
-    const std::string oldSide = SidePath(folder, side, oldName);
-    const std::string newSide = SidePath(folder, side, name);
+    const std::string oldSide = WritableSidePath(folder, side, oldName);
+    const std::string newSide = WritableSidePath(folder, side, name);
+    if (oldSide.empty() || newSide.empty()) continue;  // not the library's to change
     // A stale picture left under the new name would stand for this pattern.
     ::unlink(newSide.c_str());
     if (IsFileExists(oldSide) && std::rename(oldSide.c_str(), newSide.c_str()) != 0) ::unlink(oldSide.c_str());
@@ -121,7 +139,8 @@ TPatternCommand CPatternLibrary::MovePatternToGroup(std::int32_t group, int inde
   const std::string from = entry.FilePath;
   const std::string targetFolder = GetPatternFolder(target);
   const std::string to = targetFolder + name;
-  if (IsFileExists(to)) return Refused(TPatternCommandResult::kNameTaken);
+  if (IsEntryThere(to)) return Refused(TPatternCommandResult::kNameTaken);
+  if (!IsLibraryFolder(GetFolderOf(from)) || !IsLibraryFolder(targetFolder)) return Outside();
   if (!MoveNoReplace(from, to)) return DiskFailed(errno);
   // The side files are not carried along; stale ones in the target would be
   // taken for this pattern, so the next listing there makes them anew.
@@ -136,6 +155,7 @@ TPatternCommand CPatternLibrary::DeletePattern(std::int32_t group, int index) {
     return Refused(TPatternCommandResult::kNothing);
   }
   const std::string path = Patterns[static_cast<std::size_t>(index)].FilePath;
+  if (!IsLibraryFolder(GetFolderOf(path))) return Outside();
   // Only a file the user has not removed already keeps its entry on failure.
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return DiskFailed(errno);
   Patterns.erase(Patterns.begin() + index);

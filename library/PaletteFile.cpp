@@ -59,7 +59,8 @@ TPaletteRead ReadPaletteFile(const std::string& path, TPaletteSet& set) {
   return TPaletteRead::kRead;
 }
 
-bool WritePaletteFile(const std::string& path, const TPaletteSet& set) {
+bool WritePaletteFile(const std::string& path, const TPaletteSet& set, bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
   tinyxml2::XMLDocument doc;
   doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
   tinyxml2::XMLElement* root = doc.NewElement(kRoot);
@@ -76,6 +77,10 @@ bool WritePaletteFile(const std::string& path, const TPaletteSet& set) {
   doc.Print(&printer);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
   const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+  if (size > kMaxPaletteFileBytes) {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return false;
+  }
   return WriteFileReplacing(path, std::span<const std::uint8_t>(bytes, size));
 }
 

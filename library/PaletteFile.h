@@ -22,8 +22,18 @@ using TPaletteSet = std::vector<CMangaPalette>;
 // The most entries a set holds: reading a file that names more keeps the
 // file aside, and adding stops there, so that every written set reads back.
 inline constexpr std::size_t kMaxPaletteEntries = 65536;
-// A palette file is a few kilobytes; one far past that is not one.
-inline constexpr std::uint64_t kMaxPaletteFileBytes = 8u << 20;
+// The longest name the entry dialog takes, in characters.
+inline constexpr int kMaxPaletteNameCharacters = 64;
+// The largest file a set the program makes can print to: a full set whose
+// every name is as long as the dialog takes and made of the character that
+// prints longest ('"' as "&quot;"), under the declaration and the root.
+// Larger is not a palette; the writer refuses to print more.
+inline constexpr std::uint64_t kPaletteFileFrame =
+    sizeof("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Palette>\n</Palette>\n") - 1;
+inline constexpr std::uint64_t kPaletteEntryBytes =
+    sizeof("    <Color r=\"255\" g=\"255\" b=\"255\" name=\"\"/>\n") - 1 +
+    kMaxPaletteNameCharacters * (sizeof("&quot;") - 1);
+inline constexpr std::uint64_t kMaxPaletteFileBytes = kPaletteFileFrame + kMaxPaletteEntries * kPaletteEntryBytes;
 
 // What reading a palette file found. kMissing and kDamaged leave the set
 // untouched; kRead replaces it (an empty "Palette" root gives an empty set).
@@ -37,8 +47,11 @@ enum class TPaletteRead { kRead, kMissing, kDamaged };
 TPaletteRead ReadPaletteFile(const std::string& path, TPaletteSet& set);
 
 // Writes the set to path through the replacing write; false when the file
-// could not be written (the old one then stays as it was).
-bool WritePaletteFile(const std::string& path, const TPaletteSet& set);
+// could not be written (the old one then stays as it was). A set that would
+// print past kMaxPaletteFileBytes (names longer than the dialog takes, read
+// from another file) is not written, with tooLarge set, so that nothing
+// written is refused when read.
+bool WritePaletteFile(const std::string& path, const TPaletteSet& set, bool* tooLarge = nullptr);
 
 // The file of set 0 .. 5 in the settings folder: "palette.xml",
 // "paletteA.xml" .. "paletteE.xml"; empty for another number.

@@ -392,7 +392,11 @@ bool TFormBrush::SaveBrushSets() {
     const std::string path = GetBrushSetPath(g);
     const std::vector<CBrushInfo>& group = BrushGroups[static_cast<std::size_t>(g)];
     if (!group.empty()) {
-      if (!WriteBrushSet(path, group)) failed += "\n\n" + std::string(kSetFiles[static_cast<std::size_t>(g)]);
+      bool tooLarge = false;
+      if (!WriteBrushSet(path, group, &tooLarge)) {
+        failed += "\n\n" + std::string(kSetFiles[static_cast<std::size_t>(g)]);
+        if (tooLarge) failed += Sjis("\nブラシが多く、読み込める大きさを超えるため、前のファイルのままです");
+      }
     } else if (IsFileExists(path) && !IsFolderExists(path)) {
       std::remove(path.c_str());
     }

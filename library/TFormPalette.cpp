@@ -170,7 +170,11 @@ bool TFormPalette::SaveState(CConfigFile& config) {
     const std::string path = PaletteFileName(s);
     const TPaletteSet& set = Sets[static_cast<std::size_t>(s)];
     if (!set.empty()) {
-      if (!WritePaletteFile(path, set)) failed += "\n\n" + PaletteFileNameOf(s);
+      bool tooLarge = false;
+      if (!WritePaletteFile(path, set, &tooLarge)) {
+        failed += "\n\n" + PaletteFileNameOf(s);
+        if (tooLarge) failed += Sjis("\n長い名前の色が多く、読み込める大きさを超えるため、前のファイルのままです");
+      }
     } else if (IsFileExists(path) && !IsFolderExists(path)) {
       std::remove(path.c_str());
     }

@@ -19,6 +19,8 @@ TFormPaletteProp::TFormPaletteProp(QWidget* owner) {
   LabelName.SetCaption(platform::Utf8ToSjis("名前"));
   LabelName.SetBounds(8, 12, 36, 14);
   EditName.SetBounds(48, 8, 169, 21);
+  // Every set the window can make then fits the file the reader takes.
+  EditName.SetMaxLength(kMaxPaletteNameCharacters);
   const std::array<std::pair<TLabel*, TEdit*>, 3> channels{{{&LabelR, &EditR}, {&LabelG, &EditG}, {&LabelB, &EditB}}};
   const std::array<const char*, 3> captions{"R", "G", "B"};
   for (std::size_t i = 0; i < channels.size(); ++i) {

@@ -194,7 +194,11 @@ void CBrushScriptState::Hook(lua_State* L, lua_Debug* debug) {
     return;
   }
   const int units = call ? kCallWork : kHookStep;
-  if (!s->SpendUnits(units) || (s->inCall_ && s->IsPastTime(Now()))) RaiseBudgetError(L);
+  if (!s->SpendUnits(units)) RaiseBudgetError(L);
+  if (s->inCall_ && s->IsPastTime(Now())) {
+    s->pastTime_ = true;
+    RaiseBudgetError(L);
+  }
 }
 
 std::unique_ptr<CBrushScriptState> CBrushScriptState::Open(CMangaBrush* brush, const TBrushScriptLimits& limits) {
@@ -228,11 +232,13 @@ bool CBrushScriptState::RunChunk(std::string_view source, const std::string& nam
 bool CBrushScriptState::Call(int nargs, int nresults) {
   if (strokeGone_) {
     lua_pop(state_, nargs + 1);
+    lastOutOfWork_ = true;
     return false;
   }
   callWork_ = 0;
   gone_ = false;
   passCall_ = false;
+  pastTime_ = false;
   // Every call starts with a full step (and undoes the one-instruction
   // step a budget error leaves).
   lua_sethook(state_, &CBrushScriptState::Hook, LUA_MASKCOUNT | LUA_MASKCALL, kHookStep);
@@ -245,6 +251,7 @@ bool CBrushScriptState::Call(int nargs, int nresults) {
     inCall_ = false;
   }
   strokeTime_ += Now() - callStart_;
+  lastOutOfWork_ = status != 0 && gone_ && !pastTime_;
   // A call stopped by the stroke's budget ends the stroke's calls.
   if (gone_ && limits_.strokeWork - strokeWork_ < limits_.callWork - callWork_) strokeGone_ = true;
   if (strokeTime_ > limits_.strokeMicroseconds) strokeGone_ = true;

@@ -64,6 +64,10 @@ public:
   // arguments and the error removed, the stack as it was before the push.
   bool Call(int nargs, int nresults);
 
+  // Whether the last call ended because its work (or the stroke's) was
+  // gone, not by an error of the script or its time.
+  bool LastCallRanOutOfWork() const { return lastOutOfWork_; }
+
   // Work spent by the running (or last) call and by every call so far.
   std::int64_t CallWork() const { return callWork_; }
   std::int64_t StrokeWork() const { return strokeWork_; }
@@ -114,6 +118,8 @@ private:
   bool strokeGone_ = false;      // the stroke is
   bool inCall_ = false;
   bool passCall_ = false;        // the next call is a bounded function's own
+  bool pastTime_ = false;        // the running call was stopped by its time
+  bool lastOutOfWork_ = false;
 };
 
 }  // namespace tesk

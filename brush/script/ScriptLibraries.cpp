@@ -25,6 +25,8 @@ constexpr double kNumberWork = 16.0;
 constexpr double kComparisonWork = 4.0;
 // A conversion of a number to text writes at most this many bytes.
 constexpr double kNumberBytes = 32.0;
+// Raising and catching an error, as the instructions it takes.
+constexpr double kCaughtErrorWork = 800.0;
 // More results than this fail in the library itself (its stack limit).
 constexpr double kMaxResults = 10'000.0;
 
@@ -113,10 +115,13 @@ int Spending(lua_State* L) {
 
 // pcall, xpcall and coroutine.resume catch errors: a budget error they
 // caught is raised again, so it reaches the host whatever the script does.
+// A caught error is charged what raising it cost: its message names the
+// place (a look into the debug information) and the stack unwinds.
 int PassingBudgetError(lua_State* L) {
   if (CBrushScriptState::IsBudgetGone(L)) CBrushScriptState::RaiseBudgetError(L);
   const int n = CallOriginal(L);
   if (CBrushScriptState::IsBudgetGone(L)) CBrushScriptState::RaiseBudgetError(L);
+  if (n >= 1 && lua_isboolean(L, 1) && !lua_toboolean(L, 1)) SpendOrRaise(L, kCaughtErrorWork);
   return n;
 }
 

@@ -76,6 +76,9 @@ void Step(TMatch& m, std::int64_t n = 1) {
 }
 
 std::int64_t ByteSteps(std::size_t bytes) { return static_cast<std::int64_t>(bytes >> 3); }
+// A set is walked a byte at a time with a test at each, once to find its end
+// and once to match: a byte of it is worth half a step, not an eighth.
+std::int64_t SetSteps(std::size_t bytes) { return static_cast<std::int64_t>(bytes >> 1); }
 
 unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
 
@@ -111,8 +114,8 @@ bool MatchClass(int c, int cl) {
 
 // p at the '[' of a set whose ']' is at end.
 bool MatchBracketClass(TMatch& m, int c, const char* p, const char* end) {
-  // A short set still takes a step: a frontier tries two of them at every place.
-  Step(m, 1 + ByteSteps(static_cast<std::size_t>(end - p)));
+  // A short set still takes two steps: a frontier tries two of them at every place.
+  Step(m, 2 + SetSteps(static_cast<std::size_t>(end - p)));
   bool found = true;
   if (p[1] == '^') {
     found = false;
@@ -138,13 +141,16 @@ const char* ClassEnd(TMatch& m, const char* p) {
     case kEscape:
       if (*p == '\0') luaL_error(m.L, "malformed pattern (ends with '%%')");
       return p + 1;
-    case '[':
+    case '[': {
+      const char* open = p;
       if (*p == '^') ++p;
       do {  // a ']' right after the '[' (or "[^") is one of the set
         if (*p == '\0') luaL_error(m.L, "malformed pattern (missing ']')");
         if (*(p++) == kEscape && *p != '\0') ++p;
       } while (*p != ']');
+      Step(m, SetSteps(static_cast<std::size_t>(p - open)));
       return p + 1;
+    }
     default:
       return p;
   }

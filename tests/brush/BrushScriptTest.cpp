@@ -637,6 +637,15 @@ TEST_F(BrushScript, LibraryFunctionsSpendTheirWork) {
       "for w in string.gmatch(string.rep('a', 2e5), '') do end",
       "string.find(string.rep('a', 1e6), '%f[%s]')",
       "for a, b, c, d, e, f, g, h in string.gmatch(string.rep('ab', 5e4), '()()()()()()()()') do end",
+      // A set is walked byte by byte twice at every place it is tried (its
+      // end found, then the character matched), a frontier's at every place.
+      "for w in string.gmatch(string.rep('a', 4000), '[' .. string.rep('b', 1000) .. ']') do end",
+      "string.find(string.rep('a', 1e4), '%f[' .. string.rep('b', 200) .. ']')",
+      "string.gsub(string.rep('a', 4000), '[%d' .. string.rep('b', 1000) .. ']', '')",
+      // An error raised and caught (here: an order that is no function)
+      // costs its message's look into the debug information and the unwind.
+      "for i = 1, 2e4 do pcall(table.sort, {}, 0) end",
+      "for i = 1, 2e4 do pcall(error, 'x') end",
   };
   TBrushScriptLimits limits;
   limits.callWork = 2'000'000;
@@ -648,6 +657,24 @@ TEST_F(BrushScript, LibraryFunctionsSpendTheirWork) {
     ASSERT_TRUE(state);
     EXPECT_FALSE(RunCode(*state, std::string(body) + " done = true"));
     EXPECT_TRUE(GlobalIsNil(*state, "done"));
+    // Stopped by the count (the clock stands still here), not by a slip of the case.
+    EXPECT_TRUE(state->LastCallRanOutOfWork());
+  }
+
+  // A fill clips and sorts every point of the polygon, also those the target
+  // leaves out: 200,000 points far outside it, gathered over ten calls.
+  {
+    CMangaBrush brush;
+    brush.SetTarget32(nullptr, &layer_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    std::unique_ptr<CBrushScriptState> state = CBrushScriptState::Open(&brush, limits);
+    ASSERT_TRUE(state);
+    for (int i = 0; i < 10; ++i) {
+      ASSERT_TRUE(RunCode(*state, "for i = 1, 2e4 do bs_polygon(1e5 + i, 1e5 + (i % 2) * 1e5) end"));
+    }
+    ASSERT_EQ(brush.polygon.size(), 200'000u);
+    EXPECT_FALSE(RunCode(*state, "bs_fill(0, 0, 0, 255) done = true"));
+    EXPECT_TRUE(GlobalIsNil(*state, "done"));
+    EXPECT_TRUE(state->LastCallRanOutOfWork());
   }
 
   // Ordinary uses stay cheap: what they spend is about what they do.

@@ -267,6 +267,37 @@ TEST(BrushSetFile, KindTexts) {
   for (const auto& [kind, text] : rows) EXPECT_STREQ(BrushKindText(kind), text) << kind;
 }
 
+// What the program writes it reads: a group far larger than a user keeps
+// (the default brushes over and over, 200,000 of them, 27 MB) comes back
+// whole...
+TEST(BrushSetFile, ALargeSetReadsBack) {
+  CTempFolder folder;
+  std::vector<CBrushInfo> defaults;
+  CreateDefaultBrushes(defaults);
+  ASSERT_FALSE(defaults.empty());
+  std::vector<CBrushInfo> brushes;
+  brushes.reserve(200'000);
+  while (brushes.size() < 200'000) brushes.push_back(defaults[brushes.size() % defaults.size()]);
+  ASSERT_TRUE(WriteBrushSet(folder / "brush.xml", brushes));
+  std::vector<CBrushInfo> read;
+  ASSERT_EQ(ReadBrushSet(folder / "brush.xml", read), TBrushSetRead::kRead);
+  ASSERT_EQ(read.size(), brushes.size());
+  EXPECT_EQ(read.back().name, brushes.back().name);
+  EXPECT_EQ(read.back().kind, brushes.back().kind);
+}
+
+// ...and one that would print past the reader's cap is not written at all.
+TEST(BrushSetFile, ASetPrintingPastTheCapIsNotWritten) {
+  CTempFolder folder;
+  WriteBytes(folder / "brush.xml", "old");
+  std::vector<CBrushInfo> brushes(1);
+  brushes[0].name = std::string(kMaxBrushSetBytes / 6, '"');
+  bool tooLarge = false;
+  EXPECT_FALSE(WriteBrushSet(folder / "brush.xml", brushes, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(ReadBytes(folder / "brush.xml"), "old");
+}
+
 TEST(BrushSetFile, AFailedWriteKeepsTheOldFile) {
   CTempFolder folder;
   WriteBytes(folder / "brush.xml", "old");

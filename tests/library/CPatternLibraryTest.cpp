@@ -438,5 +438,60 @@ TEST_F(CPatternCommandTest, DeleteThatFailsKeepsTheEntry) {
   EXPECT_EQ(library_.DeletePattern(6, 0).result, TPatternCommandResult::kNothing);
 }
 
+// The library's writes do not follow links out of it. A side folder or side
+// file that leads out, and a group folder that does, take no write, rename
+// or delete; the patterns still list, their pictures drawn in memory. The
+// decoy outside stands where each write through a link would land.
+TEST_F(CPatternCommandTest, LinksOutOfTheLibraryTakeNoWrites) {
+  namespace fs = std::filesystem;
+  const TBytes decoy = testing::SolidBmp24(4, 4, 0x0000FF);
+  testing::WriteFile(Outside("a_png.bmp"), decoy);
+  fs::remove(Group("thumb"));
+  fs::create_directory_symlink(Outside(""), Group("thumb"));
+  fs::create_symlink(Outside("made.bmp"), Group("loop/b_png.bmp"));  // a side file pointing nowhere
+  Picture(Group("a.png"));
+  Picture(Group("b.png"));
+  const auto outsideUntouched = [&] {
+    EXPECT_EQ(testing::NamesIn(Outside("")), std::vector<std::string>{"a_png.bmp"});
+    EXPECT_EQ(testing::ReadFile(Outside("a_png.bmp")), decoy);
+  };
+
+  library_.ScanPatternFolder(0);
+  outsideUntouched();
+  ASSERT_EQ(Names(), (std::vector<std::string>{"a.png", "b.png"}));
+  for (const CTextureInfo& entry : library_.Patterns) {
+    SCOPED_TRACE(entry.FileName);
+    // The pattern's own red, not the decoy's blue, and drawn, not 1 x 1.
+    EXPECT_EQ(entry.Thumbnail.GetWidth(), 50);
+    EXPECT_EQ(entry.Thumbnail.GetPixel(25, 25), 0xFFFF0000u);
+    EXPECT_EQ(entry.LoopImage.GetWidth(), 256);
+  }
+  EXPECT_TRUE(fs::is_regular_file(Group("loop/a_png.bmp"))) << "the library's own side folder is written";
+
+  ASSERT_EQ(library_.RenamePattern(0, 0, "c").result, TPatternCommandResult::kDone);
+  outsideUntouched();
+  ASSERT_EQ(library_.DeletePattern(0, 0).result, TPatternCommandResult::kDone);
+  outsideUntouched();
+  const CImage32 image = Picture(Outside("../dots.png"));
+  ASSERT_EQ(library_.ImportPatternFile(0, image, Outside("../dots.png")).result, TPatternCommandResult::kDone);
+  outsideUntouched();
+  EXPECT_EQ(library_.Patterns.back().Thumbnail.GetPixel(25, 25), 0xFFFF0000u);
+
+  // An import under the name of a link (to nowhere) would land where it points.
+  fs::create_symlink(Outside("planted.png"), Group("e.png"));
+  EXPECT_EQ(library_.ImportPatternFile(0, image, Outside("../e.png")).result, TPatternCommandResult::kNameTaken);
+  outsideUntouched();
+
+  // A group folder that is itself a link out: listed, never written.
+  fs::remove_all(In("B", ""));
+  fs::create_directory_symlink(Outside(""), settings_ / "pattern/B");
+  library_.ScanPatternFolder(2);
+  outsideUntouched();
+  const TPatternCommand refused = library_.ImportPatternFile(2, image, Outside("../dots.png"));
+  EXPECT_EQ(refused.result, TPatternCommandResult::kDiskFailed);
+  EXPECT_FALSE(refused.error.empty());
+  outsideUntouched();
+}
+
 }  // namespace
 }  // namespace tesk

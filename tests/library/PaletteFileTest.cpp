@@ -118,13 +118,35 @@ TEST(PaletteFile, DamagedOrMissingFilesLeaveTheSetAsItWas) {
   EXPECT_EQ(set.size(), 1u);
 }
 
-TEST(PaletteFile, AFullSetReadsBack) {
+// The reader's size cap is that of the largest file the program writes: a
+// full set of the longest names the entry dialog takes, each made of the
+// character that prints longest.
+TEST(PaletteFile, TheLargestSetTheProgramMakesReadsBack) {
   CTempFolder folder;
-  TPaletteSet set(kMaxPaletteEntries, CMangaPalette{0xFF0A0B0Cu, "n"});
+  const std::string longest(kMaxPaletteNameCharacters, '"');
+  TPaletteSet set(kMaxPaletteEntries, CMangaPalette{0xFFFFFFFFu, longest});
   ASSERT_TRUE(WritePaletteFile(folder / "p.xml", set));
+  EXPECT_EQ(std::filesystem::file_size(folder / "p.xml"), kMaxPaletteFileBytes);
   TPaletteSet read;
   ASSERT_EQ(ReadPaletteFile(folder / "p.xml", read), TPaletteRead::kRead);
-  EXPECT_EQ(read.size(), kMaxPaletteEntries);
+  ASSERT_EQ(read.size(), kMaxPaletteEntries);
+  EXPECT_EQ(read.front().name, longest);
+  EXPECT_EQ(read.back().color, 0xFFFFFFFFu);
+}
+
+// Names longer than the dialog takes come only from other files; a set of
+// them that would print past the cap is not written, so no file the reader
+// refuses is made, and the old one stays.
+TEST(PaletteFile, ASetPrintingPastTheCapIsNotWritten) {
+  CTempFolder folder;
+  WriteBytes(folder / "p.xml", "old bytes");
+  const TPaletteSet set{{0xFF000000u, std::string(kMaxPaletteFileBytes / 6, '"')}};
+  bool tooLarge = false;
+  EXPECT_FALSE(WritePaletteFile(folder / "p.xml", set, &tooLarge));
+  EXPECT_TRUE(tooLarge);
+  EXPECT_EQ(ReadBytes(folder / "p.xml"), "old bytes");
+  EXPECT_TRUE(WritePaletteFile(folder / "p.xml", kSample, &tooLarge));
+  EXPECT_FALSE(tooLarge);
 }
 
 TEST(PaletteFile, AFailedWriteKeepsTheOldFileAndSaysSo) {

@@ -144,6 +144,21 @@ TEST_F(TFormBrushTest, ShutDownWritesGroupsWithBrushesAndDeletesTheOthers) {
   EXPECT_FALSE(std::filesystem::exists(File("brush.xml"))) << "an emptied first group brings the defaults back";
 }
 
+// A group that would print past what the reader takes is not written: its
+// old file stays and the message says why.
+TEST_F(TFormBrushTest, AGroupTooLargeToReadBackIsReportedAndKeepsItsFile) {
+  WriteBytes(File("brushC.xml"), "<Brushes><Brush type=\"pen\" name=\"old\"/></Brushes>");
+  auto form = Make();
+  Fill(*form, 3, {"a"});
+  Group(*form, 3)[0].name = std::string(kMaxBrushSetBytes / 6, '"');
+  EXPECT_FALSE(form->SaveBrushSets());
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  const std::string text = platform::SjisToUtf8(ui_.messageBoxes[0].text);
+  EXPECT_NE(text.find("brushC.xml\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("読み込める大きさを超える"), std::string::npos) << text;
+  EXPECT_EQ(ReadBytes(File("brushC.xml")), "<Brushes><Brush type=\"pen\" name=\"old\"/></Brushes>");
+}
+
 TEST_F(TFormBrushTest, CommandsKeepTheCurrentBrushOnTheSelection) {
   auto form = Make();
   Fill(*form, 0, {"a", "b", "c", "d"});

@@ -264,6 +264,28 @@ TEST_F(TFormPaletteTest, AFullSetTakesNoMoreEntries) {
   EXPECT_EQ(dialogs_, 0);
 }
 
+// The dialog takes no longer name than the file's cap allows for, and a set
+// that would still print past it (long names from another file) is reported
+// with its reason; its old file stays.
+TEST_F(TFormPaletteTest, NamesAreHeldToWhatTheFileTakesAndALargerSetIsReported) {
+  WriteBytes(File("paletteA.xml"), PaletteXml(ColorXml(2, 2, 2, "a")));
+  auto form = Make();
+  typed_.push_back({std::string(100, 'x'), "1", "2", "3"});
+  form->SpeedButtonAddClick();
+  ASSERT_EQ(form->Sets[0].size(), 1u);
+  EXPECT_EQ(form->Sets[0][0].name, std::string(kMaxPaletteNameCharacters, 'x'));
+
+  form->Sets[1].push_back({0xFF040404u, std::string(kMaxPaletteFileBytes / 6, '"')});
+  CConfigFile out;
+  EXPECT_FALSE(form->SaveState(out));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  const std::string text = platform::SjisToUtf8(ui_.messageBoxes[0].text);
+  EXPECT_NE(text.find("paletteA.xml\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("読み込める大きさを超える"), std::string::npos) << text;
+  EXPECT_EQ(ReadBytes(File("paletteA.xml")), PaletteXml(ColorXml(2, 2, 2, "a")));
+  EXPECT_EQ(ReadBytes(File("palette.xml")), PaletteXml(ColorXml(1, 2, 3, std::string(kMaxPaletteNameCharacters, 'x'))));
+}
+
 TEST_F(TFormPaletteTest, EditingTheHoveredEntryChangesNoColour) {
   WriteBytes(File("palette.xml"), PaletteXml(ColorXml(10, 20, 30, "a") + ColorXml(40, 50, 60, "b")));
   control_.SetForeColor(0xFF445566u);
