@@ -19,6 +19,7 @@ class CFontList;
 class CMangaEngine;
 class CMangaVectorBase;
 class CPngDecoder;
+struct TTaskWatch;
 
 struct TDocumentReaders {
   // --- Native documents (.vkp, .vkl) ---
@@ -70,9 +71,11 @@ struct TDocumentReaders {
       ImportImageFile;
   // The open dialog's picture of an image file: at most maxSide a side,
   // reduced while it is read within a fixed memory budget, and the file's
-  // size. Must not show messages.
+  // size; overBudget for a picture whose header was read but that the
+  // budget cannot hold. Must not show messages; may run on another thread,
+  // where watch (may be null) stops it and follows it.
   std::function<bool(CImage32& preview, const std::string& path, const std::string& extension, int maxSide,
-                     int& width, int& height)>
+                     int& width, int& height, bool& overBudget, TTaskWatch* watch)>
       ReadPreviewImage;
 
   // --- Formats of later work ---

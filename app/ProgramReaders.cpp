@@ -34,11 +34,12 @@ TDocumentReaders ProgramReaders() {
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
   readers.ReadPreviewImage = [](CImage32& preview, const std::string& path, const std::string& extension,
-                                int maxSide, int& width, int& height) {
+                                int maxSide, int& width, int& height, bool& overBudget, TTaskWatch* watch) {
     TPreviewSize size;
-    const bool ok = ReadPreviewImage(preview, path, extension, maxSide, size);
+    const bool ok = ReadPreviewImage(preview, path, extension, maxSide, size, watch);
     width = size.width;
     height = size.height;
+    overBudget = size.overBudget;
     return ok;
   };
   readers.OpenPng = [](const std::string& path, int& bitsPerPixel, int& colorType) -> std::shared_ptr<CPngDecoder> {

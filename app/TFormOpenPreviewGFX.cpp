@@ -2,12 +2,12 @@
 #include "app/TFormOpenPreviewGFX.h"
 
 #include "app/CMangaSystem.h"
+#include "app/OpenPreviewThread.h"
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "image/CImage32.h"
 #include "image/ImageStretch.h"
-#include "core/MessageBox.h"
 #include "platform_qt/CQtFileDialog.h"
 #include "platform_qt/CQtUiServices.h"
 #include "platform_qt/WindowHandle.h"
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -45,8 +46,10 @@ QImage AsQImage(const CImage32& image) {
 TFormOpenPreviewGFX::TFormOpenPreviewGFX(TMainForm& mainForm, platform::TFileDialogOptions options)
     : mainForm_(mainForm), options_(std::move(options)) {}
 
-bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& preview, std::string& sizeText) const {
+bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& preview, std::string& sizeText,
+                                        TTaskWatch* watch, bool* overBudget) const {
   sizeText = kSizeCaption;
+  if (overBudget != nullptr) *overBudget = false;
   preview.Resize(kPreviewSide, kPreviewSide);
   preview.FillChecker(0xFFFFFFFFu, 0xFFE0E0E0u, 8);
   const std::string ext = GetLowerFileExt(path);
@@ -55,6 +58,7 @@ bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& previ
   int width = 0;
   int height = 0;
   bool ok = false;
+  bool tooLarge = false;
   try {
     if (ext == ".vkp") {
       ok = readers.LoadPackedDocumentThumbnail && readers.LoadPackedDocumentThumbnail(image, path, width, height);
@@ -64,10 +68,15 @@ bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& previ
       ok = readers.LoadDocumentXmlThumbnail && readers.LoadDocumentXmlThumbnail(image, description, width, height);
     } else if (readers.ReadPreviewImage) {
       // Decoded reduced within its budget: a header may claim any size.
-      ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height);
+      ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height, tooLarge, watch);
     }
   } catch (...) {
-    ok = false;  // a file that cannot be previewed is only not previewed
+    ok = tooLarge = false;  // a file that cannot be previewed is only not previewed
+  }
+  const auto sized = [&] { return kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel"; };
+  if (!ok && tooLarge) {
+    if (overBudget != nullptr) *overBudget = true;
+    sizeText = sized();
   }
   if (!ok || image.GetWidth() < 1 || image.GetHeight() < 1) return false;
   int w = kPreviewSide;
@@ -86,7 +95,7 @@ bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& previ
   blend.op = kBltOpPaint;
   preview.BltImage(blend, x, y, scaled);
   CImage32::DrawRect(preview, x, y, w, h, TPaintColor{0xFF000000u, 128});
-  sizeText = kSizeCaption + std::to_string(width) + " * " + std::to_string(height) + " pixel";
+  sizeText = sized();
   return true;
 }
 
@@ -129,27 +138,54 @@ bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
   // The panel stays blank until a first preview was made; after that it
   // shows the last preview or the bare checkerboard.
   auto valid = std::make_shared<bool>(false);
-  auto current = std::make_shared<QString>();
-  const auto show = [this, check, picture, size, progress, valid, current] {
-    progress->setValue(0);
-    CImage32 preview;
-    std::string text = kSizeCaption;
-    const std::string path = QFile::encodeName(*current).toStdString();
-    const QFileInfo info(*current);
-    bool shown = false;
-    if (check->isChecked() && info.isFile()) {
-      const CWaitCursor wait;
-      shown = RenderPreview(path, preview, text);
-    }
-    if (!shown) {
-      preview.Resize(kPreviewSide, kPreviewSide);
-      preview.FillChecker(0xFFFFFFFFu, 0xFFE0E0E0u, 8);
-    } else {
-      *valid = true;
-      progress->setValue(100);
-    }
+  auto request = std::make_shared<int>(0);  // the request whose preview is awaited, 0 for none
+  const auto showNone = [picture, size, valid](const std::string& text, bool tooLarge) {
     size->setText(QString::fromStdString(text));
-    picture->setPixmap(*valid ? QPixmap::fromImage(AsQImage(preview).copy()) : QPixmap());
+    if (tooLarge) {
+      picture->setText(QString::fromUtf8(kTooLargeText));
+      return;
+    }
+    CImage32 checker;
+    checker.Resize(kPreviewSide, kPreviewSide);
+    checker.FillChecker(0xFFFFFFFFu, 0xFFE0E0E0u, 8);
+    picture->setPixmap(*valid ? QPixmap::fromImage(AsQImage(checker).copy()) : QPixmap());
+  };
+  auto* timer = new QTimer(panel);
+  timer->setInterval(50);
+  auto previews = std::make_unique<COpenPreviewThread>(
+      *panel,
+      [this](const std::string& path, TTaskWatch& watch, COpenPreviewThread::TResult& result) {
+        result.shown = RenderPreview(path, result.image, result.sizeText, &watch, &result.overBudget);
+      },
+      [request, valid, picture, size, progress, timer, showNone](COpenPreviewThread::TResult& result) {
+        if (result.request != *request) return;
+        *request = 0;
+        timer->stop();
+        if (!result.shown) {
+          progress->setValue(0);
+          showNone(result.sizeText, result.overBudget);
+          return;
+        }
+        *valid = true;
+        progress->setValue(100);
+        size->setText(QString::fromStdString(result.sizeText));
+        picture->setPixmap(QPixmap::fromImage(AsQImage(result.image).copy()));
+      });
+  QObject::connect(timer, &QTimer::timeout, panel, [&previews, progress] { progress->setValue(previews->Percent()); });
+  auto current = std::make_shared<QString>();
+  const auto show = [check, progress, current, request, timer, showNone, &previews] {
+    progress->setValue(0);
+    const QFileInfo info(*current);
+    // Until the new preview comes, the checkerboard: never the last file's picture.
+    showNone(kSizeCaption, false);
+    if (check->isChecked() && info.isFile()) {
+      *request = previews->Request(QFile::encodeName(*current).toStdString());
+      timer->start();
+    } else {
+      previews->Cancel();
+      *request = 0;
+      timer->stop();
+    }
   };
   QObject::connect(dialog, &QFileDialog::currentChanged, panel, [current, show](const QString& file) {
     *current = file;
@@ -158,6 +194,7 @@ bool TFormOpenPreviewGFX::Execute(platform::TFileDialogResult& result) {
   QObject::connect(check, &QCheckBox::toggled, panel, [show](bool) { show(); });
   const bool chosen = platform_qt::ExecModalDialog(*dialog) == QDialog::Accepted;
   if (chosen) result = dialog->Result();
+  previews.reset();  // the thread ends before the panel it answers to goes
   delete dialog;
   return chosen && !result.files.empty();
 }

@@ -8,6 +8,7 @@
 #include "core/CFileSeek.h"
 #include "image/CImage32.h"
 #include "imageio/internal/BmpDecode.h"
+#include "imageio/internal/ByteSource.h"
 #include "imageio/internal/CRowSink32.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
@@ -26,6 +27,8 @@ constexpr std::uint32_t kRle8 = 1;
 constexpr std::uint32_t kRle4 = 2;
 constexpr std::uint32_t kBitfields = 3;
 constexpr std::uint32_t kBlack = 0xFF000000u;
+// The longest header, the bit-field masks and a palette of 256 entries.
+constexpr std::size_t kHeadBytes = 14 + 124 + 12 + 256 * 4;
 
 // A channel of a bit-field mask, scaled to 8 bits with rounding.
 struct TChannel {
@@ -44,14 +47,13 @@ struct TChannel {
   }
 };
 
-// Runs of RLE8 or RLE4, rows from the bottom, built one row at a time in
-// row (width pixels); what the codes skip is black. False when the codes end
-// before the image or the end-of-bitmap code.
-bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::array<std::uint32_t, 256>& palette,
-                     int w, int h, std::uint32_t* row, CRowSink32& sink) {
+// Runs of RLE8 or RLE4 from the stream, rows from the bottom, built one row
+// at a time in row (width pixels); what the codes skip is black. False when
+// the codes end before the image or the end-of-bitmap code.
+bool DecodeRunLength(CByteStream& data, bool rle8, const std::array<std::uint32_t, 256>& palette, int w, int h,
+                     std::uint32_t* row, CRowSink32& sink) {
   int x = 0;
   int y = 0;
-  std::size_t at = 0;
   std::fill_n(row, w, kBlack);
   // The row being built goes out; the next one starts black.
   auto endRow = [&] {
@@ -64,10 +66,10 @@ bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::a
     if (x <= w) ++x;
   };
   while (y < h) {
-    if (data.size() - at < 2) return false;
-    const int count = data[at];
-    const int value = data[at + 1];
-    at += 2;
+    const std::uint8_t* code = data.Take(2);
+    if (code == nullptr) return false;
+    const int count = code[0];
+    const int value = code[1];
     if (count > 0) {
       for (int i = 0; i < count && x < w; ++i) put(rle8 ? value : (i & 1 ? value & 15 : value >> 4));
       continue;
@@ -80,10 +82,10 @@ bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::a
       if (y < h) sink.PutSolidRows(0, h - y, kBlack);
       return true;
     } else if (value == 2) {  // move right and up
-      if (data.size() - at < 2) return false;
-      x = std::min(x + data[at], w);
-      const int up = data[at + 1];
-      at += 2;
+      const std::uint8_t* move = data.Take(2);
+      if (move == nullptr) return false;
+      x = std::min(x + move[0], w);
+      const int up = move[1];
       if (up > 0) {
         endRow();
         const int skipped = std::min(up - 1, h - y);
@@ -92,41 +94,26 @@ bool DecodeRunLength(std::span<const std::uint8_t> data, bool rle8, const std::a
       }
     } else {  // a literal run, padded to a 16-bit boundary
       const std::size_t bytes = rle8 ? static_cast<std::size_t>(value) : (static_cast<std::size_t>(value) + 1) / 2;
-      const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-      if (data.size() - at < padded) return false;
+      const std::uint8_t* run = data.Take((bytes + 1) & ~std::size_t{1});
+      if (run == nullptr) return false;
       for (int i = 0; i < value && x < w; ++i) {
-        const int b = data[at + static_cast<std::size_t>(rle8 ? i : i / 2)];
+        const int b = run[rle8 ? i : i / 2];
         put(rle8 ? b : (i & 1 ? b & 15 : b >> 4));
       }
-      at += padded;
     }
   }
   return true;
 }
 
-// The rows straight into an image of the file's size.
-class CImageRows final : public CRowSink32 {
-public:
-  explicit CImageRows(CImage32& image) : image_(image) {}
-  bool Begin(int width, int height) override { return image_.Resize(width, height); }
-  void PutRow(int y, const std::uint32_t* row) override {
-    if (std::uint32_t* out = image_.GetPtr(0, y)) std::copy_n(row, image_.GetWidth(), out);
-  }
-  void PutSolidRows(int y, int count, std::uint32_t colour) override {
-    for (int i = 0; i < count; ++i) {
-      if (std::uint32_t* out = image_.GetPtr(0, y + i)) std::fill_n(out, image_.GetWidth(), colour);
-    }
-  }
-
-private:
-  CImage32& image_;
-};
-
 }  // namespace
 
-TBmpResult DecodeBmpRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height) {
-  const std::size_t size = file.size();
-  const std::uint8_t* f = file.data();
+TBmpResult DecodeBmpRows(CByteSource& in, CRowSink32& sink, int& width, int& height) {
+  // The headers, masks and palette lie within the first bytes; the rows are
+  // read from the source one at a time.
+  std::array<std::uint8_t, kHeadBytes> head{};
+  const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(in.Size(), kHeadBytes));
+  if (!in.Read(0, head.data(), size)) return TBmpResult::kRefused;
+  const std::uint8_t* f = head.data();
   if (size < 18 || f[0] != 'B' || f[1] != 'M') return TBmpResult::kRefused;
   const std::uint32_t pixelOffset = LoadU32(f + 10);
   const std::uint32_t headerSize = LoadU32(f + 14);
@@ -185,28 +172,36 @@ TBmpResult DecodeBmpRows(std::span<const std::uint8_t> file, CRowSink32& sink, i
     }
   }
 
-  if (pixelOffset < 14 + headerSize || pixelOffset > size) return TBmpResult::kRefused;
-  const std::span<const std::uint8_t> data = file.subspan(pixelOffset);
+  if (pixelOffset < 14 + headerSize || pixelOffset > in.Size()) return TBmpResult::kRefused;
+  const std::uint64_t dataBytes = in.Size() - pixelOffset;
   const std::uint64_t stride = (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(bits) + 31) / 32 * 4;
   const bool runLength = compression == kRle8 || compression == kRle4;
   // The last row may come without its padding.
   const std::uint64_t lastRow = (static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(bits) + 7) / 8;
-  if (!runLength && data.size() < stride * static_cast<std::uint64_t>(h - 1) + lastRow) return TBmpResult::kRefused;
+  if (!runLength && dataBytes < stride * static_cast<std::uint64_t>(h - 1) + lastRow) return TBmpResult::kRefused;
 
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   const TBlock<std::uint32_t> out = AllocateArray<std::uint32_t>(static_cast<std::size_t>(width), false);
   if (!out || !sink.Begin(width, height)) return TBmpResult::kOutOfMemory;
   if (runLength) {
+    CByteStream data(in, pixelOffset);
     return DecodeRunLength(data, compression == kRle8, palette, width, height, out.get(), sink) ? TBmpResult::kOk
                                                                                                : TBmpResult::kRefused;
   }
+  const TByteBlock bytes = AllocateBytes(static_cast<std::size_t>(stride), false);
+  if (!bytes) return TBmpResult::kOutOfMemory;
 
   const TChannel red(masks[0]);
   const TChannel green(masks[1]);
   const TChannel blue(masks[2]);
   for (int r = 0; r < height; ++r) {
-    const std::uint8_t* row = data.data() + stride * static_cast<std::uint64_t>(r);
+    const std::uint64_t at = pixelOffset + stride * static_cast<std::uint64_t>(r);
+    // The file may have changed since its size was taken.
+    if (!in.Read(at, bytes.get(), static_cast<std::size_t>(r + 1 < height ? stride : lastRow))) {
+      return TBmpResult::kRefused;
+    }
+    const std::uint8_t* row = bytes.get();
     switch (bits) {
       case 1:
       case 4:
@@ -236,8 +231,13 @@ TBmpResult DecodeBmpRows(std::span<const std::uint8_t> file, CRowSink32& sink, i
   return TBmpResult::kOk;
 }
 
+TBmpResult DecodeBmpRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height) {
+  CMemorySource in(file);
+  return DecodeBmpRows(in, sink, width, height);
+}
+
 TBmpResult DecodeBmp(std::span<const std::uint8_t> file, CImage32& image, int& width, int& height) {
-  CImageRows rows(image);
+  CImageRowSink rows(image);
   return DecodeBmpRows(file, rows, width, height);
 }
 

@@ -8,6 +8,7 @@
 #include "core/CFileSeek.h"
 #include "core/MessageBox.h"
 #include "image/CImage32.h"
+#include "imageio/internal/ByteSource.h"
 #include "imageio/internal/ImageLimits.h"
 
 #include <array>
@@ -42,13 +43,16 @@ bool ReadInfo(png_structp png, png_infop info, std::FILE* file) {
 // The decoded row layout: one byte per pixel for 8 bits per pixel; B, G, R,
 // A for the colour types with 24 or 32 bits. False when libpng would give
 // rows longer than rowBytes.
-bool SetRowLayout(png_structp png, png_infop info, int bitsPerPixel, int colorType, std::size_t rowBytes) {
+// Without combinePasses an interlaced image's rows come pass by pass, each
+// pass a smaller picture of its own.
+bool SetRowLayout(png_structp png, png_infop info, int bitsPerPixel, int colorType, std::size_t rowBytes,
+                  bool combinePasses = true) {
   if (bitsPerPixel != 8) {
     png_set_bgr(png);
     if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
   }
-  png_set_interlace_handling(png);
+  if (combinePasses) png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return png_get_rowbytes(png, info) <= rowBytes;
 }
@@ -62,11 +66,12 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows, int bitsPerPixel
   return true;
 }
 
-// A non-interlaced image row by row through one buffer.
+// A non-interlaced image, or the first pass of an interlaced one, row by
+// row through one buffer.
 bool ReadRowByRow(png_structp png, png_infop info, png_bytep row, int height, int bitsPerPixel, int colorType,
-                  std::size_t rowBytes, CPngDecoder::TRowSink put, void* context) {
+                  std::size_t rowBytes, CPngDecoder::TRowSink put, void* context, bool firstPass = false) {
   if (setjmp(png_jmpbuf(png))) return false;
-  if (!SetRowLayout(png, info, bitsPerPixel, colorType, rowBytes)) return false;
+  if (!SetRowLayout(png, info, bitsPerPixel, colorType, rowBytes, !firstPass)) return false;
   for (int y = 0; y < height; ++y) {
     png_read_row(png, row, nullptr);
     put(context, y, row);
@@ -81,8 +86,11 @@ void FinishRead(png_structp png, png_infop info) {
 
 }  // namespace
 
+CPngDecoder::CPngDecoder() = default;
+
 CPngDecoder::~CPngDecoder() {
-  if (readRecord && decoded_) FinishRead(readRecord, infoRecord);
+  // After the first pass only, the rest of the data is left unread.
+  if (readRecord && decoded_ && !firstPassOnly_) FinishRead(readRecord, infoRecord);
   Release();
 }
 
@@ -94,7 +102,9 @@ void CPngDecoder::Release() {
   file = nullptr;
   bytes_ = {};
   bytesRead_ = 0;
+  stream_.reset();
   decoded_ = false;
+  firstPassOnly_ = false;
 }
 
 bool CPngDecoder::Open(const std::string& path) {
@@ -119,6 +129,25 @@ bool CPngDecoder::OpenBytes(std::span<const std::uint8_t> bytes) {
   return Start();
 }
 
+bool CPngDecoder::OpenSource(imageio::CByteSource& source) {
+  Release();
+  png_byte signature[8];
+  if (!source.Read(0, signature, sizeof signature) || png_sig_cmp(signature, 0, sizeof signature) != 0) return false;
+  stream_ = std::make_unique<imageio::CByteStream>(source, 0);
+  return Start();
+}
+
+void CPngDecoder::ReadStream(png_structp png, png_bytep out, std::size_t n) {
+  auto* decoder = static_cast<CPngDecoder*>(png_get_io_ptr(png));
+  while (n > 0) {
+    const std::span<const std::uint8_t> bytes = decoder->stream_->Next(n);
+    if (bytes.empty()) png_error(png, "read past the end of the data");
+    std::memcpy(out, bytes.data(), bytes.size());
+    out += bytes.size();
+    n -= bytes.size();
+  }
+}
+
 void CPngDecoder::ReadBytes(png_structp png, png_bytep out, std::size_t n) {
   auto* decoder = static_cast<CPngDecoder*>(png_get_io_ptr(png));
   if (n > decoder->bytes_.size() - decoder->bytesRead_) png_error(png, "read past the end of the data");
@@ -130,7 +159,9 @@ bool CPngDecoder::Start() {
   readRecord = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning, nullptr, PngAllocate,
                                         PngFree);
   if (readRecord) infoRecord = png_create_info_struct(readRecord);
-  if (readRecord && !file) png_set_read_fn(readRecord, this, &CPngDecoder::ReadBytes);
+  if (readRecord && !file) {
+    png_set_read_fn(readRecord, this, stream_ ? &CPngDecoder::ReadStream : &CPngDecoder::ReadBytes);
+  }
   if (!infoRecord || !ReadInfo(readRecord, infoRecord, file) || !ReadHeader()) {
     Release();
     width = height = 0;
@@ -220,6 +251,19 @@ std::array<std::uint32_t, 256> CPngDecoder::GetIndexColours() const {
 
 bool CPngDecoder::IsInterlaced() const {
   return readRecord && infoRecord && png_get_interlace_type(readRecord, infoRecord) != PNG_INTERLACE_NONE;
+}
+
+bool CPngDecoder::ReadFirstPassTo(TRowSink put, void* context) {
+  if (!readRecord || !infoRecord || !put || decoded_ || !IsInterlaced()) return false;
+  const std::size_t rowBytes = bitsPerPixel == 8 ? std::size_t{width} : std::size_t{4} * width;
+  TByteBlock row = AllocateBytes(rowBytes, false);
+  if (!row || !ReadRowByRow(readRecord, infoRecord, row.get(), static_cast<int>(FirstPassSide(height)), bitsPerPixel,
+                            colorType, rowBytes, put, context, true)) {
+    return false;
+  }
+  decoded_ = true;
+  firstPassOnly_ = true;
+  return true;
 }
 
 bool CPngDecoder::ReadRowsTo(TRowSink put, void* context) {

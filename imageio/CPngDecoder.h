@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -25,10 +26,14 @@ struct png_info_def;
 namespace tesk {
 
 class CImage32;
+namespace imageio {
+class CByteSource;
+class CByteStream;
+}  // namespace imageio
 
 class CPngDecoder {
 public:
-  CPngDecoder() = default;
+  CPngDecoder();
   // Finishes the read of a decoded image, destroys the records, closes the file.
   ~CPngDecoder();
   CPngDecoder(const CPngDecoder&) = delete;
@@ -39,6 +44,9 @@ public:
   // The same on the bytes of a whole file in memory, which must outlive the
   // decoder's reads.
   bool OpenBytes(std::span<const std::uint8_t> bytes);
+  // The same on a source read as the rows need it; the source must outlive
+  // the decoder's reads.
+  bool OpenSource(imageio::CByteSource& source);
   // False when not open, without an image, when the image cannot be
   // allocated or when the data is damaged. The transparency chunk is not
   // applied: only colour types 4 and 6 carry alpha; palette indices beyond
@@ -53,6 +61,13 @@ public:
   // (rows already handed over stay with the caller).
   using TRowSink = void (*)(void* context, int y, const std::uint8_t* row);
   bool ReadRowsTo(TRowSink put, void* context);
+  // An interlaced image's first pass alone, the rest of the data left
+  // unread: every eighth pixel of every eighth row from (0, 0), a picture
+  // of FirstPassSide(width) x FirstPassSide(height), its rows as ReadRowsTo
+  // gives them, one at a time. False for an image that is not interlaced
+  // and as ReadRowsTo.
+  bool ReadFirstPassTo(TRowSink put, void* context);
+  static std::uint32_t FirstPassSide(std::uint32_t side) { return (side + 7) / 8; }
   // The colours of 8-bit rows after Open: the palette (opaque black past its
   // end), or the grey ramp.
   std::array<std::uint32_t, 256> GetIndexColours() const;
@@ -78,12 +93,16 @@ private:
   // libpng's reader of the bytes of OpenBytes: a read past their end is the
   // library's error, as the end of a file is.
   static void ReadBytes(png_struct_def* png, unsigned char* out, std::size_t n);
+  // The same for the stream of OpenSource.
+  static void ReadStream(png_struct_def* png, unsigned char* out, std::size_t n);
 
   // The bytes of OpenBytes and how far libpng has read them.
   std::span<const std::uint8_t> bytes_;
   std::size_t bytesRead_ = 0;
+  std::unique_ptr<imageio::CByteStream> stream_;  // OpenSource's
 
   bool decoded_ = false;
+  bool firstPassOnly_ = false;
 };
 
 }  // namespace tesk

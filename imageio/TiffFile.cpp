@@ -326,9 +326,7 @@ bool DecodeTiffToTiles(std::span<const std::uint8_t> file, CImageTile32* image32
   return WalkTiff(in, TTiffRules{true}, targets, resolution, depth, progress);
 }
 
-namespace {
-
-bool WalkTiffRows(CByteSource& in, CRowSink32& sink, int& width, int& height) {
+bool DecodeTiffRows(CByteSource& in, CRowSink32& sink, int& width, int& height) {
   CSinkTargets targets(sink);
   int resolution = 0;
   int depth = 0;
@@ -338,20 +336,18 @@ bool WalkTiffRows(CByteSource& in, CRowSink32& sink, int& width, int& height) {
   return ok;
 }
 
-}  // namespace
-
 bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& height) {
   width = height = 0;
   CFileSeek file;
   if (!file.OpenRead(path)) return false;
   CStreamSource in(file.GetFile());
-  return WalkTiffRows(in, sink, width, height);
+  return DecodeTiffRows(in, sink, width, height);
 }
 
 bool DecodeTiffRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height) {
   width = height = 0;
   CMemorySource in(file);
-  return WalkTiffRows(in, sink, width, height);
+  return DecodeTiffRows(in, sink, width, height);
 }
 
 }  // namespace imageio

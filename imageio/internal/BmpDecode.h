@@ -1,4 +1,4 @@
-// The BMP decoder on the bytes of a whole file in memory.
+// The BMP decoder on a file's bytes, from memory or read as needed.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@ class CImage32;
 
 namespace tesk::imageio {
 
+class CByteSource;
 class CRowSink32;
 
 enum class TBmpResult { kOk, kRefused, kOutOfMemory };
@@ -18,6 +19,8 @@ enum class TBmpResult { kOk, kRefused, kOutOfMemory };
 // run-length codes skip as solid black). width and height are the file's
 // once the header passed; kOutOfMemory when sink refuses the size or the
 // row cannot be had.
+// The pixel rows are read from in as they are decoded.
+TBmpResult DecodeBmpRows(CByteSource& in, CRowSink32& sink, int& width, int& height);
 TBmpResult DecodeBmpRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height);
 // Into image, resized to the file's size. On kOutOfMemory, width and height
 // hold the size that could not be allocated.

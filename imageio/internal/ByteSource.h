@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <span>
 
+#include "core/ByteAllocation.h"
+
 namespace tesk::imageio {
 
 class CByteSource {
@@ -38,6 +40,32 @@ public:
 private:
   std::FILE* file_;
   std::uint64_t size_ = 0;
+};
+
+// The bytes of a source one after another from an offset on, read in
+// blocks, for readers of run-length codes and of libraries' input streams.
+class CByteStream {
+public:
+  static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+  CByteStream(CByteSource& source, std::uint64_t at);
+  // The next n bytes (n up to kBlockBytes) in one piece, valid until the
+  // next call; null once the source ends before them or a read fails.
+  const std::uint8_t* Take(std::size_t n);
+  // The next bytes as far as one block goes, at most most; empty at the end
+  // of the source or when a read fails.
+  std::span<const std::uint8_t> Next(std::size_t most);
+  // n bytes passed over (not read; the end of the source counts as reached).
+  void Skip(std::uint64_t n);
+
+private:
+  bool Fill(std::size_t need);
+
+  CByteSource& source_;
+  std::uint64_t next_;  // source offset of the byte after the block held
+  TByteBlock block_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
 };
 
 }  // namespace tesk::imageio

@@ -6,6 +6,7 @@
 
 #include "core/ByteAllocation.h"
 #include "image/CImage32.h"
+#include "imageio/internal/ByteSource.h"
 #include "imageio/internal/CPreviewReducer.h"
 #include "imageio/internal/CRowSink32.h"
 #include "imageio/internal/ImageLimits.h"
@@ -150,16 +151,69 @@ TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& ima
 
 namespace {
 
+// libjpeg's input from a byte stream: blocks as the library asks for them,
+// long segments it passes over skipped without a read. The end of the data
+// is an error, as in the library's own sources.
+struct TStreamInput {
+  jpeg_source_mgr pub;
+  CByteStream* stream;
+};
+
+void InitInput(j_decompress_ptr) {}
+boolean FillInput(j_decompress_ptr info) {
+  auto* input = reinterpret_cast<TStreamInput*>(info->src);
+  const std::span<const std::uint8_t> bytes = input->stream->Next(CByteStream::kBlockBytes);
+  if (bytes.empty()) ErrorExit(reinterpret_cast<j_common_ptr>(info));
+  input->pub.next_input_byte = bytes.data();
+  input->pub.bytes_in_buffer = bytes.size();
+  return TRUE;
+}
+void SkipInput(j_decompress_ptr info, long count) {
+  auto* input = reinterpret_cast<TStreamInput*>(info->src);
+  if (count <= 0) return;
+  const auto n = static_cast<std::size_t>(count);
+  if (n <= input->pub.bytes_in_buffer) {
+    input->pub.next_input_byte += n;
+    input->pub.bytes_in_buffer -= n;
+    return;
+  }
+  input->stream->Skip(n - input->pub.bytes_in_buffer);
+  input->pub.bytes_in_buffer = 0;
+}
+void TermInput(j_decompress_ptr) {}
+
+// The coefficients a file of several scans keeps for the whole image: 64
+// of two bytes for every block of every component.
+std::uint64_t CoefficientBytes(const jpeg_decompress_struct& info) {
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    bytes += std::uint64_t{component.width_in_blocks} * component.height_in_blocks * DCTSIZE2 * sizeof(JCOEF);
+  }
+  return bytes;
+}
+
+enum class TReducedStart { kStarted, kFailed, kTooLarge };
+
 // The header read and the decode started at the largest libjpeg reduction
 // (1/8, 1/4, 1/2) that still gives at least what a maxSide preview needs.
-bool StartReducedDecode(jpeg_decompress_struct& info, TErrorManager& errors, const std::uint8_t* data,
-                        std::size_t size, int maxSide, long workingMemory) {
-  if (setjmp(errors.jump)) return false;
+TReducedStart StartReducedDecode(jpeg_decompress_struct& info, TErrorManager& errors, TStreamInput& input,
+                                 int maxSide, long workingMemory) {
+  if (setjmp(errors.jump)) return TReducedStart::kFailed;
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = workingMemory;
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  input.pub.init_source = InitInput;
+  input.pub.fill_input_buffer = FillInput;
+  input.pub.skip_input_data = SkipInput;
+  input.pub.resync_to_restart = jpeg_resync_to_restart;
+  input.pub.term_source = TermInput;
+  info.src = &input.pub;
   jpeg_read_header(&info, TRUE);
-  if (!IsImageSizeAccepted(info.image_width, info.image_height)) return false;
+  if (!IsImageSizeAccepted(info.image_width, info.image_height)) return TReducedStart::kFailed;
+  // Scans after the first refine the whole image: it cannot be read in rows.
+  if (jpeg_has_multiple_scans(&info) && CoefficientBytes(info) > static_cast<std::uint64_t>(workingMemory)) {
+    return TReducedStart::kTooLarge;
+  }
   int needWidth = 0;
   int needHeight = 0;
   const int w = static_cast<int>(info.image_width);
@@ -175,7 +229,7 @@ bool StartReducedDecode(jpeg_decompress_struct& info, TErrorManager& errors, con
   info.out_color_space = JCS_EXT_BGRX;
   info.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&info);
-  return info.output_components == 4;
+  return info.output_components == 4 ? TReducedStart::kStarted : TReducedStart::kFailed;
 }
 
 bool ReadReducedRows(jpeg_decompress_struct& info, TErrorManager& errors, std::uint8_t* row, CRowSink32& sink) {
@@ -192,19 +246,28 @@ bool ReadReducedRows(jpeg_decompress_struct& info, TErrorManager& errors, std::u
 
 }  // namespace
 
-TJpegResult DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int maxSide, long workingMemory,
-                              CRowSink32& sink, int& width, int& height) {
+TJpegResult DecodeJpegReduced(CByteSource& in, int maxSide, long workingMemory, CRowSink32& sink, int& width,
+                              int& height) {
   width = height = 0;
-  if (!data || size == 0 || maxSide < 1) return TJpegResult::kFailed;
+  if (in.Size() == 0 || maxSide < 1) return TJpegResult::kFailed;
+  CByteStream stream(in, 0);
+  TStreamInput input;
+  std::memset(&input, 0, sizeof input);
+  input.stream = &stream;
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof info);
   TErrorManager errors;
   InstallErrors(errors);
   info.err = &errors.pub;
   TJpegResult result = TJpegResult::kFailed;
-  if (StartReducedDecode(info, errors, data, size, maxSide, workingMemory)) {
+  const TReducedStart start = StartReducedDecode(info, errors, input, maxSide, workingMemory);
+  if (start != TReducedStart::kFailed) {
     width = static_cast<int>(info.image_width);
     height = static_cast<int>(info.image_height);
+  }
+  if (start == TReducedStart::kTooLarge) {
+    result = TJpegResult::kOutOfMemory;
+  } else if (start == TReducedStart::kStarted) {
     const int outWidth = static_cast<int>(info.output_width);
     const TBlock<std::uint32_t> row = AllocateArray<std::uint32_t>(static_cast<std::size_t>(outWidth), false);
     if (!row || !sink.Begin(outWidth, static_cast<int>(info.output_height))) {

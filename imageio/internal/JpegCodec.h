@@ -11,6 +11,7 @@ class CImage32;
 
 namespace tesk::imageio {
 
+class CByteSource;
 class CRowSink32;
 
 enum class TJpegResult { kOk, kFailed, kOutOfMemory };
@@ -20,10 +21,12 @@ enum class TJpegResult { kOk, kFailed, kOutOfMemory };
 TJpegResult DecodeJpeg(const std::uint8_t* data, std::size_t size, CImage32& image, int& width, int& height);
 // The rows of a file decoded at the largest reduction libjpeg offers (down
 // to 1/8 a side) that still covers a picture of at most maxSide a side,
-// into sink (begun with the reduced size); the library's working memory held
-// to workingMemory bytes. width and height: the file's own size, once read.
-TJpegResult DecodeJpegReduced(const std::uint8_t* data, std::size_t size, int maxSide, long workingMemory,
-                              CRowSink32& sink, int& width, int& height);
+// into sink (begun with the reduced size), the file read from in as the
+// library needs it; the library's working memory held to workingMemory
+// bytes. width and height: the file's own size, once read. kOutOfMemory
+// for a file of several scans whose coefficients need more than that.
+TJpegResult DecodeJpegReduced(CByteSource& in, int maxSide, long workingMemory, CRowSink32& sink, int& width,
+                              int& height);
 // The size the file's header gives, nothing decoded; kFailed for a header
 // that does not read or sides past the canvas limit.
 TJpegResult ReadJpegSize(const std::uint8_t* data, std::size_t size, int& width, int& height);

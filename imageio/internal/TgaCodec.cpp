@@ -3,7 +3,10 @@
 // image is allocated; run-length packets are checked against the image end.
 #include "imageio/internal/TgaCodec.h"
 
+#include "core/ByteAllocation.h"
 #include "image/CImage32.h"
+#include "imageio/internal/ByteSource.h"
+#include "imageio/internal/CRowSink32.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
 
@@ -40,44 +43,35 @@ std::uint32_t Unpack(const std::uint8_t* p, int bits) {
   }
 }
 
-// Stores pixels in file order at the places the origin bits give them.
-class CPixelSink {
+// Gathers pixels in file order into rows and hands each full row to the
+// sink at the place the origin bits give it.
+class CPixelRows {
 public:
-  CPixelSink(CImage32& image, bool topDown, bool rightToLeft)
-      : image_(image), width_(image.GetWidth()), height_(image.GetHeight()), topDown_(topDown),
-        rightToLeft_(rightToLeft) {
-    StartRow();
-  }
+  CPixelRows(CRowSink32& sink, std::uint32_t* row, int width, int height, bool topDown, bool rightToLeft)
+      : sink_(sink), row_(row), width_(width), height_(height), topDown_(topDown), rightToLeft_(rightToLeft),
+        left_(static_cast<std::int64_t>(width) * height) {}
   std::int64_t Left() const { return left_; }
   // Unchecked: the caller keeps within Left().
   void Put(std::uint32_t v) {
-    *at_ = v;
-    at_ += step_;
+    row_[rightToLeft_ ? width_ - 1 - column_ : column_] = v;
     --left_;
-    if (++column_ == width_ && left_ > 0) {
-      ++row_;
-      StartRow();
+    if (++column_ == width_) {
+      sink_.PutRow(topDown_ ? rowsDone_ : height_ - 1 - rowsDone_, row_);
+      ++rowsDone_;
+      column_ = 0;
     }
   }
 
 private:
-  void StartRow() {
-    column_ = 0;
-    const int y = topDown_ ? row_ : height_ - 1 - row_;
-    at_ = image_.GetPtr(rightToLeft_ ? width_ - 1 : 0, y);
-    step_ = rightToLeft_ ? -1 : 1;
-  }
-
-  CImage32& image_;
+  CRowSink32& sink_;
+  std::uint32_t* row_;
   int width_;
   int height_;
   bool topDown_;
   bool rightToLeft_;
-  int row_ = 0;
+  std::int64_t left_;
   int column_ = 0;
-  std::int64_t left_ = static_cast<std::int64_t>(width_) * height_;
-  std::uint32_t* at_ = nullptr;
-  std::ptrdiff_t step_ = 1;
+  int rowsDone_ = 0;
 };
 
 }  // namespace
@@ -89,17 +83,17 @@ bool ReadTgaSize(std::span<const std::uint8_t> file, int& width, int& height) {
   return true;
 }
 
-TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image) {
-  if (file.size() < kHeaderSize) return TTgaResult::kEndOfFile;
-  const std::uint8_t* h = file.data();
+TTgaResult DecodeTgaRows(CByteSource& in, CRowSink32& sink, int& width, int& height) {
+  std::uint8_t h[kHeaderSize];
+  if (!in.Read(0, h, kHeaderSize)) return TTgaResult::kEndOfFile;
   const int idLength = h[0];
   const int mapType = h[1];
   const int type = h[2];
   const int mapFirst = LoadU16(h + 3);
   const int mapLength = LoadU16(h + 5);
   int mapBits = h[7];
-  const int width = LoadU16(h + 12);
-  const int height = LoadU16(h + 14);
+  const int w = LoadU16(h + 12);
+  const int ht = LoadU16(h + 14);
   int depth = h[16];
   const std::uint8_t descriptor = h[17];
 
@@ -112,35 +106,39 @@ TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image) {
   if (mapped && mapLength == 0) return TTgaResult::kEmptyColorMap;
   if (mapBits == 15) mapBits = 16;  // the same 5-5-5 layout without its attribute bit
   if (mapped && mapBits != 16 && mapBits != 24 && mapBits != 32) return TTgaResult::kBadEntrySize;
-  if (!IsImageSizeAccepted(width, height)) return TTgaResult::kBadSize;
+  if (!IsImageSizeAccepted(w, ht)) return TTgaResult::kBadSize;
   if (depth == 15) depth = 16;
   const bool depthFits = baseType == 2 ? (depth == 16 || depth == 24 || depth == 32) : depth == 8;
   if (!depthFits) return TTgaResult::kBadPixelDepth;
 
-  std::size_t at = kHeaderSize + static_cast<std::size_t>(idLength);
+  std::uint64_t at = kHeaderSize + static_cast<std::uint64_t>(idLength);
   std::vector<std::uint32_t> map;
   if (mapped) {
     const std::size_t entryBytes = static_cast<std::size_t>(mapBits) / 8;
-    if (file.size() < at || (file.size() - at) / entryBytes < static_cast<std::size_t>(mapLength)) {
-      return TTgaResult::kEndOfFile;
-    }
+    const std::size_t mapBytes = entryBytes * static_cast<std::size_t>(mapLength);
+    if (!in.Has(at, mapBytes)) return TTgaResult::kEndOfFile;
+    const TByteBlock entries = AllocateBytes(mapBytes, false);
+    if (!entries) return TTgaResult::kOutOfMemory;
+    if (!in.Read(at, entries.get(), mapBytes)) return TTgaResult::kEndOfFile;
     map.resize(static_cast<std::size_t>(mapLength));
-    for (std::uint32_t& entry : map) {
-      entry = Unpack(file.data() + at, mapBits);
-      at += entryBytes;
-    }
+    for (std::size_t i = 0; i < map.size(); ++i) map[i] = Unpack(entries.get() + i * entryBytes, mapBits);
+    at += mapBytes;
   }
-  if (file.size() < at) return TTgaResult::kEndOfFile;
+  if (in.Size() < at) return TTgaResult::kEndOfFile;
 
   // Bytes one pixel takes, and the least the data can hold for the whole image:
   // a run-length packet covers at most 128 pixels in 1 + pixel bytes.
   const std::size_t pixelBytes = static_cast<std::size_t>(depth) / 8;
-  const auto count = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const auto count = static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(ht);
   const bool runLength = (type & 8) != 0;
   const std::uint64_t least = runLength ? (count + 127) / 128 * (1 + pixelBytes) : count * pixelBytes;
-  const std::span<const std::uint8_t> data = file.subspan(at);
-  if (data.size() < least) return TTgaResult::kEndOfFile;
-  if (!image.Resize(width, height)) return TTgaResult::kOutOfMemory;
+  if (in.Size() - at < least) return TTgaResult::kEndOfFile;
+  width = w;
+  height = ht;
+  const std::size_t rowBytes = pixelBytes * static_cast<std::size_t>(w);
+  const TBlock<std::uint32_t> row = AllocateArray<std::uint32_t>(static_cast<std::size_t>(w), false);
+  const TByteBlock bytes = AllocateBytes(runLength ? 0 : rowBytes, false);
+  if (!row || (!runLength && !bytes) || !sink.Begin(w, ht)) return TTgaResult::kOutOfMemory;
 
   bool indexBad = false;
   auto pixelAt = [&](const std::uint8_t* p) -> std::uint32_t {
@@ -153,35 +151,45 @@ TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image) {
     return map[static_cast<std::size_t>(index)];
   };
 
-  CPixelSink sink(image, (descriptor & 0x20) != 0, (descriptor & 0x10) != 0);
-  const std::uint8_t* p = data.data();
-  const std::uint8_t* const end = p + data.size();
+  CPixelRows pixels(sink, row.get(), w, ht, (descriptor & 0x20) != 0, (descriptor & 0x10) != 0);
   if (!runLength) {
-    while (sink.Left() > 0 && !indexBad) {
-      sink.Put(pixelAt(p));
-      p += pixelBytes;
+    for (int r = 0; r < ht; ++r, at += rowBytes) {
+      // The file may have changed since its size was taken.
+      if (!in.Read(at, bytes.get(), rowBytes)) return TTgaResult::kEndOfFile;
+      const std::uint8_t* p = bytes.get();
+      for (int x = 0; x < w; ++x, p += pixelBytes) pixels.Put(pixelAt(p));
+      if (indexBad) return TTgaResult::kIndexOutOfRange;
     }
-    return indexBad ? TTgaResult::kIndexOutOfRange : TTgaResult::kOk;
+    return TTgaResult::kOk;
   }
   // One pixel sequence over the whole image: packets may cross row ends but
   // not the last pixel.
-  while (sink.Left() > 0) {
-    if (end - p < 1) return TTgaResult::kEndOfFile;
-    const int packet = *p++;
+  CByteStream data(in, at);
+  while (pixels.Left() > 0) {
+    const std::uint8_t* header = data.Take(1);
+    if (header == nullptr) return TTgaResult::kEndOfFile;
+    const int packet = *header;
     const int n = (packet & 0x7F) + 1;
-    if (n > sink.Left()) return TTgaResult::kCorruptRunLength;
-    const std::size_t need = packet & 0x80 ? pixelBytes : pixelBytes * static_cast<std::size_t>(n);
-    if (static_cast<std::size_t>(end - p) < need) return TTgaResult::kEndOfFile;
+    if (n > pixels.Left()) return TTgaResult::kCorruptRunLength;
+    const std::uint8_t* p = data.Take(packet & 0x80 ? pixelBytes : pixelBytes * static_cast<std::size_t>(n));
+    if (p == nullptr) return TTgaResult::kEndOfFile;
     if (packet & 0x80) {
       const std::uint32_t v = pixelAt(p);
-      for (int i = 0; i < n; ++i) sink.Put(v);
-      p += pixelBytes;
+      for (int i = 0; i < n; ++i) pixels.Put(v);
     } else {
-      for (int i = 0; i < n; ++i, p += pixelBytes) sink.Put(pixelAt(p));
+      for (int i = 0; i < n; ++i, p += pixelBytes) pixels.Put(pixelAt(p));
     }
     if (indexBad) return TTgaResult::kIndexOutOfRange;
   }
   return TTgaResult::kOk;
+}
+
+TTgaResult DecodeTga(std::span<const std::uint8_t> file, CImage32& image) {
+  CMemorySource in(file);
+  CImageRowSink rows(image);
+  int width = 0;
+  int height = 0;
+  return DecodeTgaRows(in, rows, width, height);
 }
 
 std::vector<std::uint8_t> EncodeTga(const CImage32& image) {

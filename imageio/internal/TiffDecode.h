@@ -17,6 +17,7 @@ class CImage32;
 
 namespace tesk::imageio {
 
+class CByteSource;
 class CRowSink32;
 
 bool DecodeTiff(std::span<const std::uint8_t> file, CImage32* image32, CImage8* image8, CImage1* image1,
@@ -28,6 +29,7 @@ bool DecodeTiffToTiles(std::span<const std::uint8_t> file, CImageTile32* image32
 // ink black on white) into sink, read from the file as they are needed.
 // width and height are the file's once its rows were found in it.
 bool ReadTiffRows(const std::string& path, CRowSink32& sink, int& width, int& height);
+bool DecodeTiffRows(CByteSource& in, CRowSink32& sink, int& width, int& height);
 // The pixels' sink for bytes in memory: the size probe of the import.
 bool DecodeTiffRows(std::span<const std::uint8_t> file, CRowSink32& sink, int& width, int& height);
 

@@ -25,7 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
+#include <QThread>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -800,9 +802,14 @@ TEST_F(OpenDialogTest, TheDialogShowsAPreviewOfTheSelectedFile) {
     ASSERT_NE(check, nullptr);
     check->setChecked(false);
     EXPECT_EQ(dialog.findChild<QLabel*>("OpenPreviewSize")->text(), "画像サイズ : ") << "cleared at once";
-    check->setChecked(true);  // and the current file previewed again
+    check->setChecked(true);  // and the current file previewed again, on the preview thread
+    auto* label = dialog.findChild<QLabel*>("OpenPreviewSize");
+    for (int i = 0; i < 20000 && label->text() == "画像サイズ : "; ++i) {
+      QCoreApplication::processEvents();
+      QThread::msleep(1);
+    }
     previewed = dialog.findChild<QLabel*>("OpenPreviewImage")->pixmap();
-    sizeText = dialog.findChild<QLabel*>("OpenPreviewSize")->text();
+    sizeText = label->text();
     dialog.findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
     dialog.accept();
   });

@@ -1,6 +1,7 @@
 // The open dialog's preview of pictures whose headers claim the largest
 // size: the preview is decoded reduced, within its memory budget, and never
 // puts up a message box.
+#include "app/OpenPreviewThread.h"
 #include "app/ProgramReaders.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TMainForm.h"
@@ -15,10 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QObject>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -154,6 +160,78 @@ TEST_F(OpenPreviewTest, DocumentsShowTheirThumbnailAndOtherKindsNone) {
     EXPECT_EQ(preview.GetPixel(0, 0), 0xFFFFFFFFu) << name << ": the bare checkerboard";
     EXPECT_EQ(preview.GetPixel(4, 0), 0xFFE0E0E0u) << name;
   }
+}
+
+TEST_F(OpenPreviewTest, APictureTooLargeToPreviewSaysSoWithItsSize) {
+  // Several scans of 32760 x 32760: every coefficient at once, far past the budget.
+  TBytes progressive = testing::MakeJpeg(64, 64, true, [](int, int) { return 0x808080u; });
+  ASSERT_TRUE(testing::SetJpegSize(progressive, 32760, 32760));
+  TFormOpenPreviewGFX dialog(*form_, {});
+  CImage32 preview;
+  std::string sizeText;
+  bool overBudget = false;
+  EXPECT_FALSE(dialog.RenderPreview(Write("scans.jpg", progressive), preview, sizeText, nullptr, &overBudget));
+  EXPECT_TRUE(overBudget);
+  EXPECT_EQ(sizeText, "画像サイズ : 32760 * 32760 pixel");
+  // A damaged picture is only not previewed.
+  EXPECT_FALSE(dialog.RenderPreview(Write("cut.png", testing::MakePngCut(64, 64, 1)), preview, sizeText, nullptr,
+                                    &overBudget));
+  EXPECT_FALSE(overBudget);
+  EXPECT_EQ(sizeText, "画像サイズ : ");
+}
+
+// Runs the interface thread's events until done holds or 20 s have passed.
+template <class Done>
+bool ProcessEventsUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// Previews are made on a thread of their own; a new request stops the one
+// being made, whose result never comes back, and closing stops it too.
+TEST_F(OpenPreviewTest, ANewRequestStopsThePreviewBeingMade) {
+  QObject receiver;
+  std::atomic<bool> slowStarted{false};
+  std::atomic<bool> slowStopped{false};
+  std::atomic<bool> madeHere{false};
+  const std::thread::id interfaceThread = std::this_thread::get_id();
+  std::vector<std::pair<int, std::string>> delivered;
+  const auto make = [&](const std::string& path, TTaskWatch& watch, COpenPreviewThread::TResult& result) {
+    if (std::this_thread::get_id() == interfaceThread) madeHere = true;
+    if (path == "slow") {
+      watch.SetPercent(30);
+      slowStarted = true;
+      while (!watch.Stopped()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      slowStopped = true;
+    }
+    result.shown = true;
+    result.sizeText = path;
+  };
+  {
+    COpenPreviewThread previews(receiver, make, [&](COpenPreviewThread::TResult& result) {
+      delivered.emplace_back(result.request, result.sizeText);
+    });
+    const int slow = previews.Request("slow");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return slowStarted.load(); }));
+    EXPECT_EQ(previews.Percent(), 30) << "the progress of the preview being made";
+    const int fast = previews.Request("fast");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !delivered.empty(); }));
+    EXPECT_TRUE(slowStopped);
+    EXPECT_NE(slow, fast);
+    EXPECT_EQ(delivered, (std::vector<std::pair<int, std::string>>{{fast, "fast"}})) << "only the newest comes back";
+
+    slowStarted = slowStopped = false;
+    previews.Request("slow");
+    ASSERT_TRUE(ProcessEventsUntil([&] { return slowStarted.load(); }));
+  }  // closing waits for the thread, which the stop ends
+  EXPECT_TRUE(slowStopped);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(delivered.size(), 1u) << "nothing of a stopped preview comes back";
+  EXPECT_FALSE(madeHere) << "no preview is made on the interface thread";
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ struct TPngLayout {
   TBytes trns{};
 };
 TBytes MakePng(const TPngLayout& layout);
+// A large 8-bit PNG of the colour type written by libpng at its fastest
+// compression, row y (as the colour type lays it out) given by row(y), so
+// that no image is held.
+TBytes MakePngFromRows(int width, int height, int colorType, bool interlaced,
+                       const std::function<const std::uint8_t*(int y)>& row);
 // Signature and an IHDR of any size (8-bit RGB), with its CRC, and nothing else.
 TBytes MakePngHeaderOnly(std::uint32_t width, std::uint32_t height, bool interlaced = false);
 
