@@ -545,6 +545,20 @@ void TMainForm::RefreshAllWindows(std::uint32_t flags) {
   });
 }
 
+void TMainForm::SaveSettings() {
+  windows_.WriteSettings(Config);
+  if (seams_.saveConfig) seams_.saveConfig(*this);
+  if (seams_.saveCollections) seams_.saveCollections(*this);
+  MRUFiles.Save();
+  MRUFolders.Save();
+  SaveNewDocumentSettings();
+  // Each store goes to a temporary file renamed over the old one: a failed
+  // write keeps the settings of the last save.
+  Config.Save(ConfigPath);
+  Labels.Save(LabelPath);
+  if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
+}
+
 void TMainForm::FormActivate() {
   if (!FirstActivate) return;
   FirstActivate = false;  // whether or not anything opens: a later activation does not try again
@@ -563,17 +577,7 @@ void TMainForm::FormClose() {
   TimerTablet.SetEnabled(false);
   TimerCapture.SetEnabled(false);  // a capture due now would find the owned objects gone
 
-  windows_.WriteSettings(Config);
-  if (seams_.saveConfig) seams_.saveConfig(*this);
-  if (seams_.saveCollections) seams_.saveCollections(*this);
-  MRUFiles.Save();
-  MRUFolders.Save();
-  SaveNewDocumentSettings();
-  // Each store goes to a temporary file renamed over the old one: a failed
-  // write keeps the settings of the last run.
-  Config.Save(ConfigPath);
-  Labels.Save(LabelPath);
-  if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
+  SaveSettings();
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
   // The tool windows go with the main window (their places are stored): a
   // shown one would hold the application open, as its close only hides it.

@@ -221,6 +221,11 @@ public:
   // Writes every setting and releases what the window owns; run when the
   // window closes for good.
   void FormClose();
+  // Every settings store written now, as the close writes them: the
+  // windows' sections, the main window's keys, the labels, the recent
+  // lists, the shortcuts, the brush sets and palettes. The windows stay as
+  // they are unless the window is closing (IsClosed()).
+  void SaveSettings();
   // The new-document dialog's keys and style.xml, when it was used.
   void SaveNewDocumentSettings();
   // File > Quit.
