@@ -50,8 +50,9 @@ struct TMainWindowSeams {
   std::function<TMangaToolState()> savedToolChoice;
   std::function<void()> reselectCurrentTool;
   std::function<void()> reselectCurrentToolTemporary;
-  // The key text of a tool's shortcut action, without its Shift flag, for
-  // the toolbar's status line (engine text; empty: none).
+  // The key text of a tool's shortcut action, "Shift+" in front when the
+  // action asks for Shift, for the toolbar's status line (engine text;
+  // empty: none).
   std::function<std::string(int action)> toolKeyName;
   // The same with "Shift+" in front when the action asks for Shift, for the
   // captions of the document window's snap menus.

@@ -172,6 +172,7 @@ void TMainForm::CreateTablet() {
   if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen, platform_qt::TabletScreens())) {
     constexpr std::uint8_t kNoTablet = 28;  // "タブレットは接続されていません"
     StatusBar.Panels().Items(0)->SetText(GetUiMessage(kNoTablet));
+    FileTabletItem.SetEnabled(false);  // nothing to set up without a pen
   }
 }
 
@@ -192,6 +193,11 @@ void TMainForm::FormCreate() {
   TemplateFolder = settingsPaths_.templateFolder;
   Config.Load(ConfigPath);  // a missing or damaged file leaves the store empty
   Labels.Load(LabelPath);
+
+  // Hints of the canvas's own keys, which no shortcut action holds.
+  ViewRotEndItem.SetCaption(ViewRotEndItem.GetCaption() + Sjis("\t無変換"));
+  SelectConvertItem.SetCaption(SelectConvertItem.GetCaption() + Sjis("\tCtrl+レイヤー"));
+  SelectConvertAddItem.SetCaption(SelectConvertAddItem.GetCaption() + Sjis("\tCtrl+Shift+レイヤー"));
 
   MRUFiles.Init(&Config, 16, "Config", "MRUFiles");
   MRUFiles.Load();

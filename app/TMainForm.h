@@ -323,8 +323,9 @@ public:
   int ToolWindowMinTop(int top) const;
   bool IsToolWindowVisible(TTabWindow window) const;
   // After message 15 is confirmed: every tool window at its default place
-  // and shown, and new documents at 0, 0 with 550 x 550.
+  // and shown, and new documents at 0, 0 with 550 x 550 (ResetWindowLayout).
   void WindowInitItemClick();
+  void ResetWindowLayout();
   void WindowCanvasFixItemClick();
   // The i-th document window of the window order focused (restored when minimised).
   void ActivateDocumentWindow(int index);

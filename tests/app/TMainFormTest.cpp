@@ -32,7 +32,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -420,6 +422,41 @@ TEST(GetPanelColor, IsTheMenuBarColourOpaqueWithRedAndBlueExchanged) {
   EXPECT_EQ(panel & 0xFF, system >> 16 & 0xFF) << "blue";
 }
 
+// Captions as the menus show them once the window is made: each key hint
+// once, the fixed hints of the canvas's keys, and the tablet's items off
+// without a pen. Kept as they are meant: 選択範囲で切り抜き and 画像の回転
+// share K (the key moves between the two, the second press opens), and
+// the zoom submenu has 100% with its key above the list of steps, which
+// holds 100% too.
+TEST_F(MainFormTest, MenuCaptionsShowEachKeyOnceAndTheFixedHints) {
+  auto form = Make();
+  form->WindowItemClick();
+  const struct {
+    TMenuItem* item;
+    const char* caption;
+  } rows[] = {
+      {&form->ViewRotEndItem, "回転の解除(&E)\t無変換"},
+      {&form->SelectConvertItem, "レイヤーの選択範囲化(&L)\tCtrl+レイヤー"},
+      {&form->SelectConvertAddItem, "レイヤーを選択範囲に追加(&M)\tCtrl+Shift+レイヤー"},
+      {&form->WindowTabItem, "ウィンドウを一時的に隠す(&T)\tTab"},
+      {&form->EditSelectCutItem, "選択範囲で切り抜き(&K)"},
+      {&form->EditRotateItem, "画像の回転(&K)"},
+      {&form->ViewZoom100Item, "100%"},
+      {&form->ViewZoom100bItem, "100%"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
+  std::function<void(const TMenuItem&)> look = [&look](const TMenuItem& menu) {
+    for (int i = 0; i < menu.Count(); ++i) {
+      const std::string caption = platform::SjisToUtf8(menu.Items(i)->GetCaption());
+      EXPECT_LE(std::count(caption.begin(), caption.end(), '\t'), 1) << caption << ": one key text";
+      look(*menu.Items(i));
+    }
+  };
+  look(form->MainMenu.Items());
+  ASSERT_FALSE(form->Tablet->IsContextOpen()) << "the tests have no pen";
+  EXPECT_FALSE(form->FileTabletItem.GetEnabled());
+}
+
 class StartupCompletionTest : public MainFormTest {};
 
 TEST_F(StartupCompletionTest, ToneDataIsOfferedUntilInstalled) {
@@ -492,12 +529,16 @@ TEST_F(StartupCompletionTest, AWindowOffEveryMonitorIsOfferedAReset) {
   auto form = Make();
   form->Show();
   form->SetBounds(100000, 100000, 400, 300);
+  form->ChildLeft = 300;
+  form->ChildWidth = 900;
   ui_.QueueAnswer(mb::kAnswerYes);
   TFormLast last(*form);
-  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u) << "the Window menu's own question is not asked again";
   EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text), "ウィンドウの位置を初期化しますか？");
   EXPECT_EQ(form->GetLeft(), 0);
   EXPECT_EQ(form->GetTop(), 0);
+  EXPECT_EQ(form->ChildLeft, 0) << "the Window menu's reset ran";
+  EXPECT_EQ(form->ChildWidth, 550);
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ TEST_F(WindowMenuTest, ListsTheFirstFiveDocumentsAndChecksTheActiveOne) {
 TEST_F(WindowMenuTest, TheTabItemNamesWhatItWillDo) {
   form_->ToolWindowsShown = true;
   form_->WindowItemClick();
-  EXPECT_EQ(form_->WindowTabItem.GetCaption(), GetUiMessage(121) + "\tTab");
+  EXPECT_EQ(form_->WindowTabItem.GetCaption(), platform::Utf8ToSjis("ウィンドウを一時的に隠す(&T)\tTab")) << "the key once";
   form_->ToolWindowsShown = false;
   form_->WindowItemClick();
-  EXPECT_EQ(form_->WindowTabItem.GetCaption(), GetUiMessage(122) + "\tTab");
+  EXPECT_EQ(form_->WindowTabItem.GetCaption(), platform::Utf8ToSjis("隠したウィンドウを戻す(&T)\tTab"));
 }
 
 TEST_F(WindowMenuTest, TogglesFlipTheWindowAndRememberTheChoice) {
