@@ -34,6 +34,7 @@
 #include "platform/CClipboard.h"
 #include "platform/CUiServices.h"
 #include "platform/Clock.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
 #include "platform_qt/CCursors.h"
@@ -42,6 +43,7 @@
 #include "platform_qt/OnScreen.h"
 #include "platform_qt/SysColors.h"
 #include "platform_qt/TabletPackets.h"
+#include "platform_qt/WindowHandle.h"
 
 #include <QLayout>
 #include <QMainWindow>
@@ -378,22 +380,50 @@ void TMainForm::UndoRedo(int mode) {
   ForgetHeldKeys();  // redraws the canvas and updates the navigator's buttons
 }
 
+namespace {
+
+// What the desktop could not do, told over the main window: missing names
+// what is not there, failed that nothing on this desktop opens it (UTF-8
+// texts; the target is a path or an address).
+void TellOpenResult(const TMainForm& form, platform_qt::TOpenResult result, const char* missing, const char* failed,
+                    const std::string& target) {
+  if (result == platform_qt::TOpenResult::kOpened) return;
+  const char* text = result == platform_qt::TOpenResult::kRefused ? missing : failed;
+  MessageDialog(platform_qt::ToWindowHandle(form.Widget()), Sjis(text) + "\n\n" + platform::Utf8ToSjis(target),
+                platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+}
+
+}  // namespace
+
 void TMainForm::HelpLocalItemClick() {
-  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
-  platform_qt::OpenLocalFile(AddTrailingBackslash(startup_.programFolder) + "help/index.html");
-  platform::UiServices().EndWaitCursor(cursor);
+  const std::string page = AddTrailingBackslash(startup_.programFolder) + "help/index.html";
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = platform_qt::OpenLocalFile(page);
+  }
+  TellOpenResult(*this, result, "ヘルプファイルが見つかりません",
+                 "ヘルプを開けませんでした (HTMLファイルを開くプログラムがありません)", page);
 }
 
 void TMainForm::HelpOnlineItemClick() {
-  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
-  platform_qt::OpenWebAddress(OnlineHelpAddress);
-  platform::UiServices().EndWaitCursor(cursor);
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = platform_qt::OpenWebAddress(OnlineHelpAddress);
+  }
+  TellOpenResult(*this, result, "オンラインヘルプのアドレスが正しくありません",
+                 "オンラインヘルプを開けませんでした (Webブラウザがありません)", OnlineHelpAddress);
 }
 
 void TMainForm::HelpFolderItemClick() {
-  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
-  platform_qt::OpenLocalFolder(SettingsFolder);
-  platform::UiServices().EndWaitCursor(cursor);
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = platform_qt::OpenLocalFolder(SettingsFolder);
+  }
+  TellOpenResult(*this, result, "設定フォルダが見つかりません",
+                 "設定フォルダを開けませんでした (フォルダを開くプログラムがありません)", SettingsFolder);
 }
 
 void TMainForm::HelpVersionItemClick() {

@@ -14,6 +14,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "platform_qt/CDesktopServices.h"
 #include "platform_qt/SysColors.h"
 #include "tests/core/TestFiles.h"
 #include "vector/CMangaVector.h"
@@ -29,6 +30,7 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
@@ -420,6 +422,66 @@ TEST(GetPanelColor, IsTheMenuBarColourOpaqueWithRedAndBlueExchanged) {
   EXPECT_EQ(panel >> 16 & 0xFF, system & 0xFF) << "red";
   EXPECT_EQ(panel >> 8 & 0xFF, system >> 8 & 0xFF) << "green";
   EXPECT_EQ(panel & 0xFF, system >> 16 & 0xFF) << "blue";
+}
+
+// The Help menu's items say what the desktop could not open, instead of
+// doing nothing: a file or folder that is not there, or no program to open it.
+TEST_F(MainFormTest, HelpItemsSayWhatCouldNotBeOpened) {
+  auto form = Make();
+  std::vector<QUrl> asked;
+  bool opens = false;
+  platform_qt::SetUrlOpener([&](const QUrl& url) {
+    asked.push_back(url);
+    return opens;
+  });
+  const std::string help = program_ / "help/index.html";
+  const struct {
+    const char* what;
+    std::function<void()> setUp;
+    TMenuItem* item;
+    bool opens;
+    const char* message;  // its first line; null: none
+    std::string target;   // what its second line names
+    bool handed;          // the target was handed to the desktop
+  } rows[] = {
+      {"no file manager", {}, &form->HelpFolderItem, false,
+       "設定フォルダを開けませんでした (フォルダを開くプログラムがありません)", form->SettingsFolder, true},
+      {"a file manager", {}, &form->HelpFolderItem, true, nullptr, form->SettingsFolder, true},
+      {"no help page", {}, &form->HelpLocalItem, true, "ヘルプファイルが見つかりません", help, false},
+      {"no program for the page",
+       [&] {
+         std::filesystem::create_directory(program_ / "help");
+         WriteBytes(help, "<html></html>");
+       },
+       &form->HelpLocalItem, false, "ヘルプを開けませんでした (HTMLファイルを開くプログラムがありません)", help, true},
+      {"the page opens", {}, &form->HelpLocalItem, true, nullptr, help, true},
+      {"no browser", [&] { form->OnlineHelpAddress = "https://example.org/help/"; }, &form->HelpOnlineItem, false,
+       "オンラインヘルプを開けませんでした (Webブラウザがありません)", "https://example.org/help/", true},
+      {"not a web address", [&] { form->OnlineHelpAddress = "file:///etc/passwd"; }, &form->HelpOnlineItem, true,
+       "オンラインヘルプのアドレスが正しくありません", "file:///etc/passwd", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.setUp) row.setUp();
+    asked.clear();
+    ui_.messageBoxes.clear();
+    opens = row.opens;
+    row.item->OnClick();
+    if (row.handed) {
+      ASSERT_EQ(asked.size(), 1u);
+      const QString target = QString::fromStdString(row.target);
+      EXPECT_EQ(asked[0], row.target.front() == '/' ? QUrl::fromLocalFile(target) : QUrl(target));
+    } else {
+      EXPECT_TRUE(asked.empty()) << "nothing is handed to the desktop";
+    }
+    if (row.message == nullptr) {
+      EXPECT_TRUE(ui_.messageBoxes.empty());
+    } else {
+      ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+      EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text), std::string(row.message) + "\n\n" + row.target);
+    }
+  }
+  platform_qt::SetUrlOpener({});
 }
 
 // Captions as the menus show them once the window is made: each key hint
