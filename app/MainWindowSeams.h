@@ -38,7 +38,8 @@ struct TMainWindowSeams {
   // with its Shift state.
   std::function<bool(int action)> isShortcutDown;
   // One of the program's windows is active (main window, documents and the
-  // tool windows other than the option window); empty: the main window is.
+  // tool windows other than the option window); the main window fills it
+  // with TMainForm::IsProgramWindowActive; empty: the main window is.
   std::function<bool()> isAppWindowActive;
   // The 3D-object window is shown: shortcuts wait until it closes.
   std::function<bool()> scene3DWindowShown;

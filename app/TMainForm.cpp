@@ -94,6 +94,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   // The document window's key-down ends with the shortcut actions.
   if (!DocumentSeams.shortcutKey) DocumentSeams.shortcutKey = [this](std::uint16_t) { HandleGlobalShortcuts(); };
   if (!DocumentSeams.progressShown) DocumentSeams.progressShown = [this] { return FormProgress->GetVisible(); };
+  // Tab and the shortcuts without a document work from the tool windows too.
+  if (!MainSeams.isAppWindowActive) MainSeams.isAppWindowActive = [this] { return IsProgramWindowActive(); };
   // Quitting under a running operation would delete what it works on.
   OnCloseQuery = [this](bool& canClose) {
     if (IsBusy()) canClose = false;

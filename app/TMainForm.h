@@ -359,7 +359,12 @@ public:
   void ForwardKeyUp(std::uint16_t key);
   void HandleGlobalShortcuts();
   void ToggleToolWindows();
+  // One of the program's windows is active (MainSeams.isAppWindowActive,
+  // which the window fills with IsProgramWindowActive): the main window
+  // with its documents, or a tool window other than the option and the
+  // colour-range window.
   bool IsAppWindowActive() const;
+  bool IsProgramWindowActive() const;
   void DoEditFill();
   void DoEditFillPattern();
   void DoEditClear();

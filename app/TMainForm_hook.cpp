@@ -5,6 +5,8 @@
 #include "app/TMainForm.h"
 
 #include "app/DocumentSeams.h"
+#include "app/SelectRangeWindow.h"
+#include "app/TFormControl.h"
 #include "app/TFormProgress.h"
 #include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
@@ -158,6 +160,12 @@ void TMainForm::InstallApplicationHook() {
 }
 
 bool TMainForm::ApplicationMessage(const TAppMessage& m) {
+  // Tab toggles on its press, wherever in the program's windows it lands: a
+  // tap between two watch ticks is not lost, and a held key's repeats
+  // toggle at the 300 ms rate.
+  if (m.message == kMessageKeyDown && m.key == vk::kTab && !IsKeyDown(vk::kControl) && IsAppWindowActive()) {
+    ToggleToolWindows();
+  }
   if (Tablet == nullptr) return false;
   bool handled = false;
   bool packetHandled = false;
@@ -374,6 +382,21 @@ void TMainForm::ToggleToolWindows() {
 bool TMainForm::IsAppWindowActive() const {
   if (MainSeams.isAppWindowActive) return MainSeams.isAppWindowActive();
   return QApplication::activeWindow() == Widget();
+}
+
+bool TMainForm::IsProgramWindowActive() const {
+  const QWidget* active = QApplication::activeWindow();
+  if (active == nullptr) return false;
+  // The document windows live inside the main window.
+  if (active == Widget()) return true;
+  // The tool windows, all but the option window and the colour-range
+  // window, whose fields take their own keys; never a dialog.
+  if (active->windowType() != Qt::Tool || active->isModal()) return false;
+  for (const TForm* excluded :
+       std::initializer_list<const TForm*>{FormControl.get(), FormSelectRange.get()}) {
+    if (excluded != nullptr && excluded->Widget() == active) return false;
+  }
+  return true;
 }
 
 namespace {
