@@ -87,6 +87,7 @@ inline constexpr std::uint32_t kShortcutRepeatMs = 150;
 struct TAppMessage {
   std::uint32_t message = 0;
   std::uint16_t key = 0;  // the virtual-key code of a key message
+  bool repeat = false;    // a press the held key repeats
 };
 
 // The product name, shown as the main window's title and as the default
@@ -358,7 +359,10 @@ public:
   void ForwardKeyDown(std::uint16_t key);
   void ForwardKeyUp(std::uint16_t key);
   void HandleGlobalShortcuts();
+  // The Tab toggle at most every 300 ms (a held key, the menu item); Now:
+  // at once (a fresh press of the key).
   void ToggleToolWindows();
+  void ToggleToolWindowsNow();
   // One of the program's windows is active (MainSeams.isAppWindowActive,
   // which the window fills with IsProgramWindowActive): the main window
   // with its documents, or a tool window other than the option and the

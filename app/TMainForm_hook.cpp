@@ -120,6 +120,7 @@ private:
                                            !event.modifiers().testFlag(Qt::ControlModifier));
     TAppMessage message;
     message.key = key;
+    message.repeat = event.isAutoRepeat();
     message.message = alt ? (down ? kMessageSysKeyDown : kMessageSysKeyUp) : (down ? kMessageKeyDown : kMessageKeyUp);
     return form_.ApplicationMessage(message);
   }
@@ -161,10 +162,14 @@ void TMainForm::InstallApplicationHook() {
 
 bool TMainForm::ApplicationMessage(const TAppMessage& m) {
   // Tab toggles on its press, wherever in the program's windows it lands: a
-  // tap between two watch ticks is not lost, and a held key's repeats
-  // toggle at the 300 ms rate.
+  // tap between two watch ticks is not lost, a second tap always comes
+  // back, and a held key's repeats toggle at the 300 ms rate.
   if (m.message == kMessageKeyDown && m.key == vk::kTab && !IsKeyDown(vk::kControl) && IsAppWindowActive()) {
-    ToggleToolWindows();
+    if (m.repeat) {
+      ToggleToolWindows();
+    } else {
+      ToggleToolWindowsNow();
+    }
   }
   if (Tablet == nullptr) return false;
   bool handled = false;
@@ -364,6 +369,11 @@ void TMainForm::HandleGlobalShortcuts() {
 void TMainForm::ToggleToolWindows() {
   const std::uint32_t now = platform::TickMs();
   if (now - LastTabToggleTime < kTabToggleMs) return;
+  ToggleToolWindowsNow();
+}
+
+void TMainForm::ToggleToolWindowsNow() {
+  const std::uint32_t now = platform::TickMs();
   {
     const CWaitCursor wait;
     for (int i = 0; i < kTabWindowCount; ++i) {

@@ -265,14 +265,21 @@ TEST_F(HookTest, TabToggleAndEditActionsAreThrottled) {
   Message(kMessageKeyUp, platform::vk::kTab);
   form_->TimerWatchTimer();
   EXPECT_FALSE(form_->ToolWindowsShown) << "a tap";
-  clock_.Advance(300);
+  clock_.Advance(100);
   Message(kMessageKeyDown, platform::vk::kTab);
-  EXPECT_TRUE(form_->ToolWindowsShown) << "a second tap brings them back";
+  EXPECT_TRUE(form_->ToolWindowsShown) << "a second tap brings them back, however quick";
+  const auto repeat = [this] {
+    TAppMessage m;
+    m.message = kMessageKeyDown;
+    m.key = platform::vk::kTab;
+    m.repeat = true;
+    form_->ApplicationMessage(m);
+  };
   clock_.Advance(40);
-  Message(kMessageKeyDown, platform::vk::kTab);
+  repeat();
   EXPECT_TRUE(form_->ToolWindowsShown) << "a repeat within 300 ms";
   clock_.Advance(260);
-  Message(kMessageKeyDown, platform::vk::kTab);
+  repeat();
   EXPECT_FALSE(form_->ToolWindowsShown) << "a repeat 300 ms on";
   clock_.Advance(300);
   ui_.SetKeyDown(platform::vk::kControl, true);
