@@ -38,7 +38,8 @@ struct TMainWindowSeams {
   // with its Shift state.
   std::function<bool(int action)> isShortcutDown;
   // One of the program's windows is active (main window, documents and the
-  // tool windows other than the option window); empty: the main window is.
+  // tool windows other than the option window); the main window fills it
+  // with TMainForm::IsProgramWindowActive; empty: the main window is.
   std::function<bool()> isAppWindowActive;
   // The 3D-object window is shown: shortcuts wait until it closes.
   std::function<bool()> scene3DWindowShown;
@@ -50,8 +51,9 @@ struct TMainWindowSeams {
   std::function<TMangaToolState()> savedToolChoice;
   std::function<void()> reselectCurrentTool;
   std::function<void()> reselectCurrentToolTemporary;
-  // The key text of a tool's shortcut action, without its Shift flag, for
-  // the toolbar's status line (engine text; empty: none).
+  // The key text of a tool's shortcut action, "Shift+" in front when the
+  // action asks for Shift, for the toolbar's status line (engine text;
+  // empty: none).
   std::function<std::string(int action)> toolKeyName;
   // The same with "Shift+" in front when the action asks for Shift, for the
   // captions of the document window's snap menus.

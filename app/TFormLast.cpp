@@ -48,6 +48,9 @@ void TFormLast::FormCreate() {
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
     mainForm_.Widget()->showNormal();
     mainForm_.SetBounds(0, 0, area.width(), area.height());
+    // The tool windows follow the main window; the user answered already,
+    // so the Window menu's own question is not asked again.
+    mainForm_.ResetWindowLayout();
   }
 
   // Every run starts with the brush, as the user's own choice.

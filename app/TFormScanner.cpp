@@ -16,6 +16,7 @@ namespace tesk {
 namespace {
 
 constexpr int kMaxScanDpi = 10000;
+constexpr const char* kNoScannerText = "スキャナが見つかりません";
 
 }  // namespace
 
@@ -44,7 +45,10 @@ void TFormScanner::SetDevices(const std::vector<platform::TScanDevice>& devices)
   for (const platform::TScanDevice& device : devices_) {
     ComboBoxDevice.Items().Add(platform::Utf8ToSjis(device.label + " (" + device.name + ")"));
   }
-  ComboBoxDevice.SetItemIndex(devices_.empty() ? -1 : 0);
+  // An empty list would say nothing: it names what is missing instead.
+  if (devices_.empty()) ComboBoxDevice.Items().Add(Sjis(kNoScannerText));
+  ComboBoxDevice.SetItemIndex(0);
+  ComboBoxDevice.SetEnabled(!devices_.empty());
   BitBtnOk.SetEnabled(!devices_.empty());
 }
 

@@ -24,7 +24,8 @@ class CImage32;
 class TFormScanner : public TForm {
 public:
   TFormScanner();
-  // The devices offered; OK is enabled only with one.
+  // The devices offered; OK is enabled only with one. Without any the list
+  // says "スキャナが見つかりません" and is off.
   void SetDevices(const std::vector<platform::TScanDevice>& devices);
   // The choice; false when the resolution is not a whole number of 1 .. 10000.
   bool Request(platform::TScanRequest& request) const;

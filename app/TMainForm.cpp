@@ -34,6 +34,7 @@
 #include "platform/CClipboard.h"
 #include "platform/CUiServices.h"
 #include "platform/Clock.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
 #include "platform_qt/CCursors.h"
@@ -42,6 +43,7 @@
 #include "platform_qt/OnScreen.h"
 #include "platform_qt/SysColors.h"
 #include "platform_qt/TabletPackets.h"
+#include "platform_qt/WindowHandle.h"
 
 #include <QLayout>
 #include <QMainWindow>
@@ -92,6 +94,8 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   // The document window's key-down ends with the shortcut actions.
   if (!DocumentSeams.shortcutKey) DocumentSeams.shortcutKey = [this](std::uint16_t) { HandleGlobalShortcuts(); };
   if (!DocumentSeams.progressShown) DocumentSeams.progressShown = [this] { return FormProgress->GetVisible(); };
+  // Tab and the shortcuts without a document work from the tool windows too.
+  if (!MainSeams.isAppWindowActive) MainSeams.isAppWindowActive = [this] { return IsProgramWindowActive(); };
   // Quitting under a running operation would delete what it works on.
   OnCloseQuery = [this](bool& canClose) {
     if (IsBusy()) canClose = false;
@@ -172,6 +176,7 @@ void TMainForm::CreateTablet() {
   if (!Tablet->Init(found ? &device : nullptr, CTablet::kMapVirtualScreen, platform_qt::TabletScreens())) {
     constexpr std::uint8_t kNoTablet = 28;  // "タブレットは接続されていません"
     StatusBar.Panels().Items(0)->SetText(GetUiMessage(kNoTablet));
+    FileTabletItem.SetEnabled(false);  // nothing to set up without a pen
   }
 }
 
@@ -192,6 +197,11 @@ void TMainForm::FormCreate() {
   TemplateFolder = settingsPaths_.templateFolder;
   Config.Load(ConfigPath);  // a missing or damaged file leaves the store empty
   Labels.Load(LabelPath);
+
+  // Hints of the canvas's own keys, which no shortcut action holds.
+  ViewRotEndItem.SetCaption(ViewRotEndItem.GetCaption() + Sjis("\t無変換"));
+  SelectConvertItem.SetCaption(SelectConvertItem.GetCaption() + Sjis("\tCtrl+レイヤー"));
+  SelectConvertAddItem.SetCaption(SelectConvertAddItem.GetCaption() + Sjis("\tCtrl+Shift+レイヤー"));
 
   MRUFiles.Init(&Config, 16, "Config", "MRUFiles");
   MRUFiles.Load();
@@ -372,22 +382,50 @@ void TMainForm::UndoRedo(int mode) {
   ForgetHeldKeys();  // redraws the canvas and updates the navigator's buttons
 }
 
+namespace {
+
+// What the desktop could not do, told over the main window: missing names
+// what is not there, failed that nothing on this desktop opens it (UTF-8
+// texts; the target is a path or an address).
+void TellOpenResult(const TMainForm& form, platform_qt::TOpenResult result, const char* missing, const char* failed,
+                    const std::string& target) {
+  if (result == platform_qt::TOpenResult::kOpened) return;
+  const char* text = result == platform_qt::TOpenResult::kRefused ? missing : failed;
+  MessageDialog(platform_qt::ToWindowHandle(form.Widget()), Sjis(text) + "\n\n" + platform::Utf8ToSjis(target),
+                platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+}
+
+}  // namespace
+
 void TMainForm::HelpLocalItemClick() {
-  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
-  platform_qt::OpenLocalFile(AddTrailingBackslash(startup_.programFolder) + "help/index.html");
-  platform::UiServices().EndWaitCursor(cursor);
+  const std::string page = AddTrailingBackslash(startup_.programFolder) + "help/index.html";
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = platform_qt::OpenLocalFile(page);
+  }
+  TellOpenResult(*this, result, "ヘルプファイルが見つかりません",
+                 "ヘルプを開けませんでした (HTMLファイルを開くプログラムがありません)", page);
 }
 
 void TMainForm::HelpOnlineItemClick() {
-  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
-  platform_qt::OpenWebAddress(OnlineHelpAddress);
-  platform::UiServices().EndWaitCursor(cursor);
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = platform_qt::OpenWebAddress(OnlineHelpAddress);
+  }
+  TellOpenResult(*this, result, "オンラインヘルプのアドレスが正しくありません",
+                 "オンラインヘルプを開けませんでした (Webブラウザがありません)", OnlineHelpAddress);
 }
 
 void TMainForm::HelpFolderItemClick() {
-  const platform::TCursorHandle cursor = platform::UiServices().BeginWaitCursor();
-  platform_qt::OpenLocalFolder(SettingsFolder);
-  platform::UiServices().EndWaitCursor(cursor);
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = platform_qt::OpenLocalFolder(SettingsFolder);
+  }
+  TellOpenResult(*this, result, "設定フォルダが見つかりません",
+                 "設定フォルダを開けませんでした (フォルダを開くプログラムがありません)", SettingsFolder);
 }
 
 void TMainForm::HelpVersionItemClick() {
@@ -545,6 +583,20 @@ void TMainForm::RefreshAllWindows(std::uint32_t flags) {
   });
 }
 
+void TMainForm::SaveSettings() {
+  windows_.WriteSettings(Config);
+  if (seams_.saveConfig) seams_.saveConfig(*this);
+  if (seams_.saveCollections) seams_.saveCollections(*this);
+  MRUFiles.Save();
+  MRUFolders.Save();
+  SaveNewDocumentSettings();
+  // Each store goes to a temporary file renamed over the old one: a failed
+  // write keeps the settings of the last save.
+  Config.Save(ConfigPath);
+  Labels.Save(LabelPath);
+  if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
+}
+
 void TMainForm::FormActivate() {
   if (!FirstActivate) return;
   FirstActivate = false;  // whether or not anything opens: a later activation does not try again
@@ -563,17 +615,7 @@ void TMainForm::FormClose() {
   TimerTablet.SetEnabled(false);
   TimerCapture.SetEnabled(false);  // a capture due now would find the owned objects gone
 
-  windows_.WriteSettings(Config);
-  if (seams_.saveConfig) seams_.saveConfig(*this);
-  if (seams_.saveCollections) seams_.saveCollections(*this);
-  MRUFiles.Save();
-  MRUFolders.Save();
-  SaveNewDocumentSettings();
-  // Each store goes to a temporary file renamed over the old one: a failed
-  // write keeps the settings of the last run.
-  Config.Save(ConfigPath);
-  Labels.Save(LabelPath);
-  if (seams_.saveShortcuts) seams_.saveShortcuts(*this, settingsPaths_.shortcutPath);
+  SaveSettings();
   if (seams_.removeLockFiles) seams_.removeLockFiles(*this);
   // The tool windows go with the main window (their places are stored): a
   // shown one would hold the application open, as its close only hides it.

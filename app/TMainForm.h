@@ -87,6 +87,7 @@ inline constexpr std::uint32_t kShortcutRepeatMs = 150;
 struct TAppMessage {
   std::uint32_t message = 0;
   std::uint16_t key = 0;  // the virtual-key code of a key message
+  bool repeat = false;    // a press the held key repeats
 };
 
 // The product name, shown as the main window's title and as the default
@@ -221,6 +222,11 @@ public:
   // Writes every setting and releases what the window owns; run when the
   // window closes for good.
   void FormClose();
+  // Every settings store written now, as the close writes them: the
+  // windows' sections, the main window's keys, the labels, the recent
+  // lists, the shortcuts, the brush sets and palettes. The windows stay as
+  // they are unless the window is closing (IsClosed()).
+  void SaveSettings();
   // The new-document dialog's keys and style.xml, when it was used.
   void SaveNewDocumentSettings();
   // File > Quit.
@@ -318,8 +324,9 @@ public:
   int ToolWindowMinTop(int top) const;
   bool IsToolWindowVisible(TTabWindow window) const;
   // After message 15 is confirmed: every tool window at its default place
-  // and shown, and new documents at 0, 0 with 550 x 550.
+  // and shown, and new documents at 0, 0 with 550 x 550 (ResetWindowLayout).
   void WindowInitItemClick();
+  void ResetWindowLayout();
   void WindowCanvasFixItemClick();
   // The i-th document window of the window order focused (restored when minimised).
   void ActivateDocumentWindow(int index);
@@ -352,8 +359,16 @@ public:
   void ForwardKeyDown(std::uint16_t key);
   void ForwardKeyUp(std::uint16_t key);
   void HandleGlobalShortcuts();
+  // The Tab toggle at most every 300 ms (a held key, the menu item); Now:
+  // at once (a fresh press of the key).
   void ToggleToolWindows();
+  void ToggleToolWindowsNow();
+  // One of the program's windows is active (MainSeams.isAppWindowActive,
+  // which the window fills with IsProgramWindowActive): the main window
+  // with its documents, or a tool window other than the option and the
+  // colour-range window.
   bool IsAppWindowActive() const;
+  bool IsProgramWindowActive() const;
   void DoEditFill();
   void DoEditFillPattern();
   void DoEditClear();

@@ -5,6 +5,8 @@
 #include "app/TMainForm.h"
 
 #include "app/DocumentSeams.h"
+#include "app/SelectRangeWindow.h"
+#include "app/TFormControl.h"
 #include "app/TFormProgress.h"
 #include "app/TMDIChild.h"
 #include "brush/CMangaControl.h"
@@ -118,6 +120,7 @@ private:
                                            !event.modifiers().testFlag(Qt::ControlModifier));
     TAppMessage message;
     message.key = key;
+    message.repeat = event.isAutoRepeat();
     message.message = alt ? (down ? kMessageSysKeyDown : kMessageSysKeyUp) : (down ? kMessageKeyDown : kMessageKeyUp);
     return form_.ApplicationMessage(message);
   }
@@ -158,6 +161,16 @@ void TMainForm::InstallApplicationHook() {
 }
 
 bool TMainForm::ApplicationMessage(const TAppMessage& m) {
+  // Tab toggles on its press, wherever in the program's windows it lands: a
+  // tap between two watch ticks is not lost, a second tap always comes
+  // back, and a held key's repeats toggle at the 300 ms rate.
+  if (m.message == kMessageKeyDown && m.key == vk::kTab && !IsKeyDown(vk::kControl) && IsAppWindowActive()) {
+    if (m.repeat) {
+      ToggleToolWindows();
+    } else {
+      ToggleToolWindowsNow();
+    }
+  }
   if (Tablet == nullptr) return false;
   bool handled = false;
   bool packetHandled = false;
@@ -356,6 +369,11 @@ void TMainForm::HandleGlobalShortcuts() {
 void TMainForm::ToggleToolWindows() {
   const std::uint32_t now = platform::TickMs();
   if (now - LastTabToggleTime < kTabToggleMs) return;
+  ToggleToolWindowsNow();
+}
+
+void TMainForm::ToggleToolWindowsNow() {
+  const std::uint32_t now = platform::TickMs();
   {
     const CWaitCursor wait;
     for (int i = 0; i < kTabWindowCount; ++i) {
@@ -374,6 +392,21 @@ void TMainForm::ToggleToolWindows() {
 bool TMainForm::IsAppWindowActive() const {
   if (MainSeams.isAppWindowActive) return MainSeams.isAppWindowActive();
   return QApplication::activeWindow() == Widget();
+}
+
+bool TMainForm::IsProgramWindowActive() const {
+  const QWidget* active = QApplication::activeWindow();
+  if (active == nullptr) return false;
+  // The document windows live inside the main window.
+  if (active == Widget()) return true;
+  // The tool windows, all but the option window and the colour-range
+  // window, whose fields take their own keys; never a dialog.
+  if (active->windowType() != Qt::Tool || active->isModal()) return false;
+  for (const TForm* excluded :
+       std::initializer_list<const TForm*>{FormControl.get(), FormSelectRange.get()}) {
+    if (excluded != nullptr && excluded->Widget() == active) return false;
+  }
+  return true;
 }
 
 namespace {

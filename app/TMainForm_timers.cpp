@@ -65,8 +65,9 @@ void TMainForm::TimerWatchTimer() {
   PollShortcutsWithoutDocument();
   TMDIChild* document = ActiveChild();
   if (document != nullptr && (!document->Ready || !document->Engine || document->Engine->transforming != 0)) return;
-  // The controller has no pending flags to hand over between events.
-  if (IsAppWindowActive() && IsKeyDown(vk::kTab) && !IsKeyDown(vk::kControl)) ToggleToolWindows();
+  // The controller has no pending flags to hand over between events. Tab
+  // toggles on its key presses (ApplicationMessage): a poll here missed
+  // taps shorter than a tick.
 
   const std::uint32_t now = platform::TickMs();
   if (document != LastActiveChild || activeChildGone_) {

@@ -138,7 +138,8 @@ void TMainForm::WindowItemClick() {
     item.SetChecked(order[i] == active);
     item.SetVisible(true);
   }
-  WindowTabItem.SetCaption(GetUiMessage(ToolWindowsShown ? kMsgHideWindows : kMsgRestoreWindows) + "\tTab");
+  // The message ends in the item's key already ("\tTab").
+  WindowTabItem.SetCaption(GetUiMessage(ToolWindowsShown ? kMsgHideWindows : kMsgRestoreWindows));
   // The set is not changed while it keeps windows hidden.
   WindowTabSettingItem.SetEnabled(ToolWindowsShown);
   const std::pair<TMenuItem*, TTabWindow> toggles[] = {
@@ -179,6 +180,10 @@ void TMainForm::WindowInitItemClick() {
                     platform::msgbox::kButtonsOkCancel) != platform::msgbox::kAnswerOk) {
     return;
   }
+  ResetWindowLayout();
+}
+
+void TMainForm::ResetWindowLayout() {
   // Each place is taken relative to the windows placed before it.
   auto reset = [this](TTabWindow window) {
     if (MainSeams.resetToolWindowPosition) MainSeams.resetToolWindowPosition(window);

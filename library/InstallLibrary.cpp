@@ -405,9 +405,10 @@ void InstallBrushWindow(TMainForm& mainForm) {
   mainForm.Windows().RegisterSettingsWriter("BrushWindow", [holder](CConfigFile& config) {
     if (*holder) (*holder)->SaveWindowState(config);
   });
-  mainForm.Windows().RegisterSettingsWriter("BrushSets", [holder, windows](CConfigFile&) {
+  mainForm.Windows().RegisterSettingsWriter("BrushSets", [holder, windows, &mainForm](CConfigFile&) {
     if (!*holder) return;
     (*holder)->SaveBrushSets();
+    if (!mainForm.IsClosed()) return;  // saved while the program runs on
     // The drawing state goes right after the settings are written.
     (*holder)->ReleaseControl();
     (*holder)->Hide();

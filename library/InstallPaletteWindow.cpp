@@ -100,9 +100,10 @@ void InstallPaletteWindow(TMainForm& mainForm) {
     // The window starts on the entry of the foreground colour.
     window->SyncWithForeColor();
   });
-  mainForm.Windows().RegisterSettingsWriter("PaletteWindow", [holder](CConfigFile& config) {
+  mainForm.Windows().RegisterSettingsWriter("PaletteWindow", [holder, &mainForm](CConfigFile& config) {
     if (!*holder) return;
     (*holder)->SaveState(config);
+    if (!mainForm.IsClosed()) return;  // saved while the program runs on
     // The drawing colours go right after the settings are written.
     (*holder)->ReleaseControl();
     (*holder)->Hide();

@@ -697,12 +697,13 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
       if (*holder) make(**holder);
     });
   }
-  // Written when the main window closes; the window then goes with it (its
-  // close only hides it, so a shown one would hold the program open).
-  mainForm.Windows().RegisterSettingsWriter(kObjectSection, [holder](CConfigFile& config) {
+  // Written when the main window closes, and when settings are saved
+  // meanwhile; at the close the window then goes with it (its close only
+  // hides it, so a shown one would hold the program open).
+  mainForm.Windows().RegisterSettingsWriter(kObjectSection, [holder, &mainForm](CConfigFile& config) {
     if (!*holder) return;
     (*holder)->SaveSettings(config);
-    (*holder)->Widget()->hide();
+    if (mainForm.IsClosed()) (*holder)->Widget()->hide();
   });
 
   mainForm.Windows().RegisterSettingsWriter(kObjectTextSection, [holder](CConfigFile& config) {
@@ -738,9 +739,10 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     mainForm.SetRefreshHandler(TRefreshEffect::FillRepaint, [window] { window->Redraw(); });
     mainForm.SetRefreshHandler(TRefreshEffect::FillLayout, [window] { window->FormResize(); });
   });
-  mainForm.Windows().RegisterSettingsWriter(kObjectFillSection, [fill](CConfigFile& config) {
+  mainForm.Windows().RegisterSettingsWriter(kObjectFillSection, [fill, &mainForm](CConfigFile& config) {
     if (!*fill) return;
     (*fill)->SaveWindowState(config);
+    if (!mainForm.IsClosed()) return;
     (*fill)->TimerVisible.SetEnabled(false);
     (*fill)->Widget()->hide();
   });

@@ -9,6 +9,7 @@
 #include "platform_qt/internal/SurfaceCanvas.h"
 #include "platform_qt/internal/VclText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -50,7 +52,14 @@ TForm::TParts TForm::Build(TFormStyle style, TForm* mdiParent) {
     const QList<QMdiSubWindow*> open = area->subWindowList();
     joinMaximised = std::any_of(open.begin(), open.end(),
                                 [](const QMdiSubWindow* w) { return w->isVisible() && w->isMaximized(); });
-    frame = area->addSubWindow(window);
+    QMdiSubWindow* sub = area->addSubWindow(window);
+    // The frame's own menu takes no keys: Ctrl+W and Ctrl+F4 there would
+    // clash with the program's menus (File > Close), and a key two actions
+    // share does nothing at all.
+    if (QMenu* menu = sub->systemMenu()) {
+      for (QAction* action : menu->actions()) action->setShortcuts({});
+    }
+    frame = sub;
     window->show();  // hidden by the new parent; the sub-window decides
     frame->hide();
   }

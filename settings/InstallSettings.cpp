@@ -24,9 +24,10 @@ void InstallSettings(TShellSeams& seams) {
     if (next) next(form);
   };
   seams.window.isShortcutDown = [](int action) { return IsShortcutDown(static_cast<std::int8_t>(action)); };
-  // The toolbar shows the key alone: the Shift flag is not part of its text.
   seams.window.shortcutKeyName = [](int action) { return ShortcutKeyName(static_cast<std::int8_t>(action)); };
-  seams.window.toolKeyName = [](int action) { return ShortcutKeyText(static_cast<std::int8_t>(action)); };
+  // The toolbar shows the Shift flag too: "C" for Shift+C would name the
+  // key of another action.
+  seams.window.toolKeyName = seams.window.shortcutKeyName;
 }
 
 }  // namespace tesk

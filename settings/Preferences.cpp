@@ -122,6 +122,8 @@ void RunPreferences(TMainForm& form) {
     return;
   }
   ApplyPreferences(*dialog, form);
+  // What OK took outlives a crash: every store is written now, as at the close.
+  form.SaveSettings();
 }
 
 void InstallPreferences(TMainForm& form) {

@@ -1,7 +1,7 @@
 // The preferences command: the dialog filled from the settings, shown, and
 // on OK read back into them with the windows that show them brought up to
-// date; any other end puts the shortcut table back as it was. Nothing is
-// written to a file here: the settings are saved when the program closes.
+// date and every settings store written, as the close writes them; any
+// other end puts the shortcut table back as it was and writes nothing.
 // User-interface thread only.
 #pragma once
 

@@ -257,19 +257,39 @@ TEST_F(HookTest, TabToggleAndEditActionsAreThrottled) {
   EXPECT_EQ(shown.size(), 10u) << "shows all ten as each was left";
   EXPECT_TRUE(form_->ToolWindowsShown);
 
-  // Held Tab toggles from the watch timer, every 300 ms; not with Ctrl.
-  ui_.SetKeyDown(platform::vk::kTab, true);
-  form_->TimerWatchTimer();
-  EXPECT_TRUE(form_->ToolWindowsShown);
+  // Each press of Tab toggles, also a tap that was over before the next
+  // watch tick; its repeats while held keep to the 300 ms rule; not with
+  // Ctrl, nor while another program (or a dialog) is active.
   clock_.Advance(300);
+  EXPECT_FALSE(Message(kMessageKeyDown, platform::vk::kTab)) << "the key goes on";
+  Message(kMessageKeyUp, platform::vk::kTab);
   form_->TimerWatchTimer();
-  EXPECT_FALSE(form_->ToolWindowsShown);
+  EXPECT_FALSE(form_->ToolWindowsShown) << "a tap";
+  clock_.Advance(100);
+  Message(kMessageKeyDown, platform::vk::kTab);
+  EXPECT_TRUE(form_->ToolWindowsShown) << "a second tap brings them back, however quick";
+  const auto repeat = [this] {
+    TAppMessage m;
+    m.message = kMessageKeyDown;
+    m.key = platform::vk::kTab;
+    m.repeat = true;
+    form_->ApplicationMessage(m);
+  };
+  clock_.Advance(40);
+  repeat();
+  EXPECT_TRUE(form_->ToolWindowsShown) << "a repeat within 300 ms";
+  clock_.Advance(260);
+  repeat();
+  EXPECT_FALSE(form_->ToolWindowsShown) << "a repeat 300 ms on";
   clock_.Advance(300);
   ui_.SetKeyDown(platform::vk::kControl, true);
-  form_->TimerWatchTimer();
-  EXPECT_FALSE(form_->ToolWindowsShown);
+  Message(kMessageKeyDown, platform::vk::kTab);
+  EXPECT_FALSE(form_->ToolWindowsShown) << "Ctrl+Tab";
   ui_.SetKeyDown(platform::vk::kControl, false);
-  ui_.SetKeyDown(platform::vk::kTab, false);
+  form_->MainSeams.isAppWindowActive = [] { return false; };
+  Message(kMessageKeyDown, platform::vk::kTab);
+  EXPECT_FALSE(form_->ToolWindowsShown) << "no window of the program active";
+  form_->MainSeams.isAppWindowActive = [] { return true; };
 
   int fills = 0;
   form_->MainSeams.fillSelected = [&](TMDIChild&) {

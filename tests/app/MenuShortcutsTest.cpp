@@ -7,6 +7,12 @@
 #include "settings/ShortcutKeys.h"
 #include "settings/ShortcutTable.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+#include <QWidget>
+
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -49,6 +55,32 @@ TEST_F(MenuShortcutsTest, NoKeyDoesTwoThings) {
     }
     ui_.SetKeyDown(platform::vk::kControl, false);
     ui_.SetKeyDown(static_cast<std::uint16_t>(letter), false);
+  }
+}
+
+// What the toolkit itself will take a key for: every action of every
+// window of the program, a document window open, since the window frames
+// bring actions of their own. One key, one action; the toolkit calls a
+// second one an ambiguous overload and does neither.
+TEST_F(MenuShortcutsTest, NoTwoActionsOfTheWindowsShareAKey) {
+  Open();
+  Open();
+  std::multimap<QString, QString> keys;
+  std::vector<const QAction*> seen;
+  for (const QWidget* widget : QApplication::allWidgets()) {
+    for (const QAction* action : widget->findChildren<QAction*>() + widget->actions()) {
+      if (std::find(seen.begin(), seen.end(), action) != seen.end()) continue;
+      seen.push_back(action);
+      for (const QKeySequence& key : action->shortcuts()) {
+        if (!key.isEmpty()) keys.emplace(key.toString(), action->text());
+      }
+    }
+  }
+  ASSERT_FALSE(keys.empty());
+  for (auto it = keys.begin(); it != keys.end(); it = keys.upper_bound(it->first)) {
+    std::string owners;
+    for (auto [from, to] = keys.equal_range(it->first); from != to; ++from) owners += " '" + from->second.toStdString() + "'";
+    EXPECT_EQ(keys.count(it->first), 1u) << it->first.toStdString() << " on" << owners;
   }
 }
 

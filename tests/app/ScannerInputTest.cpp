@@ -207,12 +207,16 @@ TEST_F(ScannerInputTest, RefusalsMakeNoDocument) {
   EXPECT_TRUE(form_->DocumentWindowsInOrder().empty());
 }
 
-TEST_F(ScannerInputTest, WithoutDevicesOkStaysOff) {
+TEST_F(ScannerInputTest, WithoutDevicesTheListSaysSoAndOkStaysOff) {
   source.devices = [] { return std::vector<platform::TScanDevice>{}; };
   bool shown = false;
   EXPECT_EQ(ScannerInputCommand(*form_, source, [&shown](TFormScanner& dialog) {
     shown = true;
     EXPECT_FALSE(dialog.BitBtnOk.GetEnabled());
+    EXPECT_EQ(dialog.ComboBoxDevice.GetText(), platform::Utf8ToSjis("スキャナが見つかりません")) << "the list says so";
+    EXPECT_FALSE(dialog.ComboBoxDevice.GetEnabled());
+    platform::TScanRequest request;
+    EXPECT_FALSE(dialog.Request(request)) << "the text is no device";
     return false;
   }), nullptr);
   EXPECT_TRUE(shown);

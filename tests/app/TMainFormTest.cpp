@@ -14,6 +14,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/TextConvert.h"
 #include "platform/testing/CRecordingUiServices.h"
+#include "platform_qt/CDesktopServices.h"
 #include "platform_qt/SysColors.h"
 #include "tests/core/TestFiles.h"
 #include "vector/CMangaVector.h"
@@ -29,10 +30,13 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -420,6 +424,101 @@ TEST(GetPanelColor, IsTheMenuBarColourOpaqueWithRedAndBlueExchanged) {
   EXPECT_EQ(panel & 0xFF, system >> 16 & 0xFF) << "blue";
 }
 
+// The Help menu's items say what the desktop could not open, instead of
+// doing nothing: a file or folder that is not there, or no program to open it.
+TEST_F(MainFormTest, HelpItemsSayWhatCouldNotBeOpened) {
+  auto form = Make();
+  std::vector<QUrl> asked;
+  bool opens = false;
+  platform_qt::SetUrlOpener([&](const QUrl& url) {
+    asked.push_back(url);
+    return opens;
+  });
+  const std::string help = program_ / "help/index.html";
+  const struct {
+    const char* what;
+    std::function<void()> setUp;
+    TMenuItem* item;
+    bool opens;
+    const char* message;  // its first line; null: none
+    std::string target;   // what its second line names
+    bool handed;          // the target was handed to the desktop
+  } rows[] = {
+      {"no file manager", {}, &form->HelpFolderItem, false,
+       "設定フォルダを開けませんでした (フォルダを開くプログラムがありません)", form->SettingsFolder, true},
+      {"a file manager", {}, &form->HelpFolderItem, true, nullptr, form->SettingsFolder, true},
+      {"no help page", {}, &form->HelpLocalItem, true, "ヘルプファイルが見つかりません", help, false},
+      {"no program for the page",
+       [&] {
+         std::filesystem::create_directory(program_ / "help");
+         WriteBytes(help, "<html></html>");
+       },
+       &form->HelpLocalItem, false, "ヘルプを開けませんでした (HTMLファイルを開くプログラムがありません)", help, true},
+      {"the page opens", {}, &form->HelpLocalItem, true, nullptr, help, true},
+      {"no browser", [&] { form->OnlineHelpAddress = "https://example.org/help/"; }, &form->HelpOnlineItem, false,
+       "オンラインヘルプを開けませんでした (Webブラウザがありません)", "https://example.org/help/", true},
+      {"not a web address", [&] { form->OnlineHelpAddress = "file:///etc/passwd"; }, &form->HelpOnlineItem, true,
+       "オンラインヘルプのアドレスが正しくありません", "file:///etc/passwd", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.setUp) row.setUp();
+    asked.clear();
+    ui_.messageBoxes.clear();
+    opens = row.opens;
+    row.item->OnClick();
+    if (row.handed) {
+      ASSERT_EQ(asked.size(), 1u);
+      const QString target = QString::fromStdString(row.target);
+      EXPECT_EQ(asked[0], row.target.front() == '/' ? QUrl::fromLocalFile(target) : QUrl(target));
+    } else {
+      EXPECT_TRUE(asked.empty()) << "nothing is handed to the desktop";
+    }
+    if (row.message == nullptr) {
+      EXPECT_TRUE(ui_.messageBoxes.empty());
+    } else {
+      ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+      EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text), std::string(row.message) + "\n\n" + row.target);
+    }
+  }
+  platform_qt::SetUrlOpener({});
+}
+
+// Captions as the menus show them once the window is made: each key hint
+// once, the fixed hints of the canvas's keys, and the tablet's items off
+// without a pen. Kept as they are meant: 選択範囲で切り抜き and 画像の回転
+// share K (the key moves between the two, the second press opens), and
+// the zoom submenu has 100% with its key above the list of steps, which
+// holds 100% too.
+TEST_F(MainFormTest, MenuCaptionsShowEachKeyOnceAndTheFixedHints) {
+  auto form = Make();
+  form->WindowItemClick();
+  const struct {
+    TMenuItem* item;
+    const char* caption;
+  } rows[] = {
+      {&form->ViewRotEndItem, "回転の解除(&E)\t無変換"},
+      {&form->SelectConvertItem, "レイヤーの選択範囲化(&L)\tCtrl+レイヤー"},
+      {&form->SelectConvertAddItem, "レイヤーを選択範囲に追加(&M)\tCtrl+Shift+レイヤー"},
+      {&form->WindowTabItem, "ウィンドウを一時的に隠す(&T)\tTab"},
+      {&form->EditSelectCutItem, "選択範囲で切り抜き(&K)"},
+      {&form->EditRotateItem, "画像の回転(&K)"},
+      {&form->ViewZoom100Item, "100%"},
+      {&form->ViewZoom100bItem, "100%"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(platform::SjisToUtf8(row.item->GetCaption()), row.caption);
+  std::function<void(const TMenuItem&)> look = [&look](const TMenuItem& menu) {
+    for (int i = 0; i < menu.Count(); ++i) {
+      const std::string caption = platform::SjisToUtf8(menu.Items(i)->GetCaption());
+      EXPECT_LE(std::count(caption.begin(), caption.end(), '\t'), 1) << caption << ": one key text";
+      look(*menu.Items(i));
+    }
+  };
+  look(form->MainMenu.Items());
+  ASSERT_FALSE(form->Tablet->IsContextOpen()) << "the tests have no pen";
+  EXPECT_FALSE(form->FileTabletItem.GetEnabled());
+}
+
 class StartupCompletionTest : public MainFormTest {};
 
 TEST_F(StartupCompletionTest, ToneDataIsOfferedUntilInstalled) {
@@ -492,12 +591,16 @@ TEST_F(StartupCompletionTest, AWindowOffEveryMonitorIsOfferedAReset) {
   auto form = Make();
   form->Show();
   form->SetBounds(100000, 100000, 400, 300);
+  form->ChildLeft = 300;
+  form->ChildWidth = 900;
   ui_.QueueAnswer(mb::kAnswerYes);
   TFormLast last(*form);
-  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u) << "the Window menu's own question is not asked again";
   EXPECT_EQ(platform::SjisToUtf8(ui_.messageBoxes[0].text), "ウィンドウの位置を初期化しますか？");
   EXPECT_EQ(form->GetLeft(), 0);
   EXPECT_EQ(form->GetTop(), 0);
+  EXPECT_EQ(form->ChildLeft, 0) << "the Window menu's reset ran";
+  EXPECT_EQ(form->ChildWidth, 550);
 }
 
 }  // namespace

@@ -2,12 +2,21 @@
 // the positions and the stored placement of new document windows.
 #include "tests/app/MainWindowFixture.h"
 
+#include "app/TFormAlign.h"
 #include "app/TFormColor.h"
+#include "app/TFormControl.h"
 #include "app/TFormNavi.h"
+#include "app/TFormToolbar.h"
 #include "core/MessageTable.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,10 +54,10 @@ TEST_F(WindowMenuTest, ListsTheFirstFiveDocumentsAndChecksTheActiveOne) {
 TEST_F(WindowMenuTest, TheTabItemNamesWhatItWillDo) {
   form_->ToolWindowsShown = true;
   form_->WindowItemClick();
-  EXPECT_EQ(form_->WindowTabItem.GetCaption(), GetUiMessage(121) + "\tTab");
+  EXPECT_EQ(form_->WindowTabItem.GetCaption(), platform::Utf8ToSjis("ウィンドウを一時的に隠す(&T)\tTab")) << "the key once";
   form_->ToolWindowsShown = false;
   form_->WindowItemClick();
-  EXPECT_EQ(form_->WindowTabItem.GetCaption(), GetUiMessage(122) + "\tTab");
+  EXPECT_EQ(form_->WindowTabItem.GetCaption(), platform::Utf8ToSjis("隠したウィンドウを戻す(&T)\tTab"));
 }
 
 TEST_F(WindowMenuTest, TogglesFlipTheWindowAndRememberTheChoice) {
@@ -131,6 +140,41 @@ TEST_F(WindowMenuTest, ToolWindowsStayBelowTheMenuBar) {
   EXPECT_EQ(form_->ToolWindowMinTop(lowest + 300), lowest + 300);
   form_->FormNavi->SetDefaultPlacement();
   EXPECT_EQ(form_->FormNavi->GetTop(), lowest);
+}
+
+// Tab and the shortcuts without a document work while a tool window has
+// the focus: the window fills its own answer to "is one of ours active".
+using ProgramWindowTest = testing::FreshMainFormTest;
+
+TEST_F(ProgramWindowTest, ToolWindowsCountAsTheProgramsButNotTheOptionWindowOrADialog) {
+  form_ = std::make_unique<TMainForm>(startup_, DefaultShellSeams());
+  TMainForm* form = form_.get();
+  form->Windows().CreateWindows();
+  form->Show();
+  QDialog dialog(form->Widget());
+  dialog.setModal(true);
+  const struct {
+    const char* what;
+    QWidget* window;
+    bool ours;
+  } rows[] = {
+      {"main window", form->Widget(), true},
+      {"navigator", form->FormNavi->Widget(), true},
+      {"colour window", form->FormColor->Widget(), true},
+      {"toolbar", form->FormToolbar->Widget(), true},
+      {"snap window", form->FormAlign->Widget(), true},
+      {"tool options", form->FormControl->Widget(), false},
+      {"a dialog", &dialog, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.window->show();
+    row.window->activateWindow();
+    // A tool window counts as active with its owner: wait for the window itself.
+    ASSERT_TRUE(QTest::qWaitFor([&row] { return QApplication::activeWindow() == row.window; }));
+    EXPECT_EQ(form->IsAppWindowActive(), row.ours);
+  }
+  dialog.hide();
 }
 
 }  // namespace

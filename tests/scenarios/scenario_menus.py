@@ -71,7 +71,7 @@ VIEW_MENU = [
     ("表示倍率設定(&Z)", "", None),
     ("オープン時に表示倍率調整(&F)", "", None),
     ("左右反転(&M)\tDown", "", None),
-    ("回転の解除(&E)", "", None),
+    ("回転の解除(&E)\t無変換", "", None),
     ("回転・反転の解除(&N)\tUp", "", None),
     ("優先 : ベクター表示(&V)", "F3", None),
     ("優先 : ビットマップ表示(&B)", "F4", None),
@@ -155,12 +155,33 @@ def look_at(s, app, caption, expected, all_disabled=False):
         s.wait_dump(app, lambda d: not d.menus(), "the menu to close")
 
 
+# Items looked at one by one: (menu, caption with its key text, enabled with no document and no pen).
+SINGLE_ITEMS = [
+    ("ファイル(&F)", "タブレットの設定(&W)", False),
+    ("選択範囲(&S)", "レイヤーの選択範囲化(&L)\tCtrl+レイヤー", False),
+    ("選択範囲(&S)", "レイヤーを選択範囲に追加(&M)\tCtrl+Shift+レイヤー", False),
+    ("ウィンドウ(&W)", "ウィンドウを一時的に隠す(&T)\tTab", True),
+]
+
+
+def look_at_items(s, app):
+    for caption, text, enabled in SINGLE_ITEMS:
+        with s.step(f"{caption}: {text!r}"):
+            menu = s.open_menu(app, caption)
+            item = next((i for i in menu.items() if i["text"] == text), None)
+            require(item is not None, f"{caption} has no {text!r}: {[i['text'] for i in menu.items()]}")
+            require(item["enabled"] == enabled, f"{text!r} is {'on' if item['enabled'] else 'off'}")
+            s.key(app, "Escape")
+            s.wait_dump(app, lambda d: not d.menus(), "the menu to close")
+
+
 def run(s):
     with s.step("start without a document"):
         app = s.start()
         main = s.wait_main_window(app)
         bar = [i["text"] for i in main.find(cls="QMenuBar").items()]
         require(bar == MENU_BAR, f"the menu bar shows {bar}, expected {MENU_BAR}")
+    look_at_items(s, app)
     look_at(s, app, "ファイル(&F)", FILE_MENU)
     look_at(s, app, "編集(&E)", EDIT_MENU, all_disabled=True)
     look_at(s, app, "フィルタ(&T)", FILTER_MENU)

@@ -1,7 +1,7 @@
 """File > 環境設定 and Window > 隠すウィンドウの設定: a bad thumbnail folder
 name turns OK off with "Bad Folder Name" in the status line, a good one turns
-it on again, OK takes the thumbnail switch, folder and size, and quitting
-writes them; the Tab set without the toolbar leaves the toolbar shown when
+it on again, OK takes the thumbnail switch, folder and size and writes
+them to config.xml at once, and quitting writes them again; the Tab set without the toolbar leaves the toolbar shown when
 Tab hides the other tool windows, and quitting writes the set."""
 import os
 import xml.etree.ElementTree as ET
@@ -77,6 +77,13 @@ def run(s):
         replace_text(s, app, node(dialog, "QLineEdit", "256"), "300")
         s.press_button(app, dialog, "OK")
         s.wait(lambda: modal_titled(PREFERENCES)(app.dump()) is None, "the dialog to close")
+
+    with s.step("OK wrote config.xml at once, the program still running"):
+        require(app.running(), "the program ended")
+        values = stored(s)
+        got = {k: values.get(k) for k in ("ThumbSave", "ThumbFolderName", "ThumbWidth")}
+        require(got == {"ThumbSave": "true", "ThumbFolderName": "thumbs", "ThumbWidth": "300"},
+                f"config.xml holds {got} before the quit")
 
     with s.step("Window > 隠すウィンドウの設定: the toolbar's box cleared, OK"):
         s.choose(app, "ウィンドウ(&W)", "隠すウィンドウの設定(&H)...")

@@ -71,7 +71,7 @@ def run(s):
         menu = s.open_menu(app, VIEW)
         items = {i["text"]: i for i in menu.items() if not i["separator"]}
         require(items["左右反転(&M)\tDown"]["checked"], "左右反転 is not checked on a mirrored view")
-        require(not items["回転の解除(&E)"]["enabled"], "回転の解除 is on for an unrotated view")
+        require(not items["回転の解除(&E)\t無変換"]["enabled"], "回転の解除 is on for an unrotated view")
         require(items["回転・反転の解除(&N)\tUp"]["enabled"], "回転・反転の解除 is off on a mirrored view")
         s.key(app, "Escape")
         s.wait_dump(app, lambda d: not d.menus(), "the menu to close")

@@ -5,6 +5,7 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "core/FileUtil.h"
 #include "library/InstallLibrary.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
@@ -388,6 +389,38 @@ TEST_F(PreferencesLibraryTest, OkShowsNewLabelsInTheGroupLists) {
   EXPECT_TRUE(Shows(brush)) << "the brush group box";
   EXPECT_TRUE(Shows(palette)) << "the palette's set list";
   EXPECT_TRUE(Shows(pattern)) << "the pattern group box";
+}
+
+// OK writes the stores at once, as the close would: a crash later loses
+// nothing OK took. Cancel writes nothing; the windows stay as they were.
+TEST_F(PreferencesLibraryTest, OkWritesEveryStoreAndCancelNone) {
+  const std::string folder = SettingsFolder().Path() + "/";
+  const std::string config = folder + "config.xml";
+  const std::string before = testing::ReadBytes(config);
+  Run(false, [](TFormEnv& d) { d.ComboBoxLong.SetText("300"); });
+  EXPECT_EQ(testing::ReadBytes(config), before) << "Cancel";
+  EXPECT_FALSE(IsFileExists(folder + "label.xml"));
+
+  ASSERT_TRUE(form_->MainSeams.toolWindowVisible);
+  const bool brushShown = form_->MainSeams.toolWindowVisible(TTabWindow::kBrush);
+  const bool paletteShown = form_->MainSeams.toolWindowVisible(TTabWindow::kPalette);
+  Run(true, [](TFormEnv& d) {
+    d.ComboBoxLong.SetText("300");
+    d.EditBrush[1].SetText("Pens");
+  });
+  EXPECT_NE(testing::ReadBytes(config).find("<ThumbWidth type=\"num\" value=\"300\" />"), std::string::npos)
+      << testing::ReadBytes(config);
+  EXPECT_NE(testing::ReadBytes(folder + "label.xml").find("Pens"), std::string::npos);
+  EXPECT_TRUE(IsFileExists(folder + "shortcut.xml"));
+  EXPECT_TRUE(IsFileExists(folder + "brush.xml")) << "the brush sets";
+  EXPECT_NE(testing::ReadBytes(config).find("<PaletteWindow>"), std::string::npos) << "the palette window's store";
+  for (const std::string& name : testing::NamesIn(SettingsFolder().Path())) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << ": every write renamed into place";
+  }
+  EXPECT_EQ(form_->MainSeams.toolWindowVisible(TTabWindow::kBrush), brushShown) << "the windows stay";
+  EXPECT_EQ(form_->MainSeams.toolWindowVisible(TTabWindow::kPalette), paletteShown);
+  EXPECT_FALSE(form_->IsClosed());
+  EXPECT_TRUE(ui_.messageBoxes.empty());
 }
 
 }  // namespace

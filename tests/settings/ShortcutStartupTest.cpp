@@ -101,7 +101,7 @@ TEST_F(ShortcutStartupTest, WithoutAFileTheBuiltInKeysStandAndAreWritten) {
   EXPECT_EQ(form->ViewZoomOutItem.GetCaption(), platform::Utf8ToSjis("ズームアウト(&O)\tPageDown / Ctrl+ -"));
   EXPECT_EQ(form->ViewMirrorItem.GetCaption(), platform::Utf8ToSjis("左右反転(&M)\tDown"));
   EXPECT_EQ(form->ViewAllEndItem.GetCaption(), platform::Utf8ToSjis("回転・反転の解除(&N)\tUp"));
-  EXPECT_EQ(form->ViewRotEndItem.GetCaption(), platform::Utf8ToSjis("回転の解除(&E)"));
+  EXPECT_EQ(form->ViewRotEndItem.GetCaption(), platform::Utf8ToSjis("回転の解除(&E)\t無変換")) << "its fixed hint only";
   form->FormClose();
   ShortcutTable back;
   back.Clear();
@@ -132,7 +132,8 @@ TEST_F(ShortcutStartupTest, UnreadableFileIsNotReplacedByTheBuiltInKeys) {
   EXPECT_EQ(back.vkey[kToolBrush], 0x4B);
 }
 
-TEST_F(ShortcutStartupTest, TheToolbarShowsAToolKeyWithoutItsShiftFlag) {
+// The eraser has E: a brush on Shift+E must not read "E" as well.
+TEST_F(ShortcutStartupTest, TheToolbarShowsAToolKeyWithItsShiftFlag) {
   TShellSeams seams;
   InstallSettings(seams);
   ASSERT_TRUE(seams.window.toolKeyName);
@@ -141,8 +142,9 @@ TEST_F(ShortcutStartupTest, TheToolbarShowsAToolKeyWithoutItsShiftFlag) {
   SetShortcutKeyFromComboIndex(kToolBrush, eraserKey, true);
   ASSERT_NE(ShortcutKeyToComboIndex(kToolBrush, &shift), 0);
   ASSERT_TRUE(shift);
-  EXPECT_EQ(seams.window.toolKeyName(kToolBrush), "E") << "the key alone";
-  EXPECT_EQ(ShortcutKeyName(kToolBrush), "Shift+E") << "the menus still show the flag";
+  EXPECT_EQ(seams.window.toolKeyName(kToolBrush), "Shift+E");
+  EXPECT_EQ(seams.window.toolKeyName(1), "E");
+  EXPECT_EQ(ShortcutKeyName(kToolBrush), "Shift+E") << "as the menus show it";
   SetShortcutKeyFromComboIndex(kToolBrush, 0, false);
   EXPECT_EQ(seams.window.toolKeyName(kToolBrush), "");
 }
