@@ -233,7 +233,11 @@ public:
   std::uint32_t GetCompositePixelCached(int x, int y);
   // The W pixels of row y, or null outside the canvas (and, with
   // applySelection, without a selection; the selected area is then tinted).
+  // A row held from a call with the other setting is composited again.
   const std::uint32_t* GetCompositeRowCached(int y, bool applySelection);
+  // The row GetCompositeRowCached would give when it is held already, else
+  // null; composites nothing.
+  const std::uint32_t* HeldCompositeRow(int y, bool applySelection) const;
   void SetPreviewSize(int width, int height);
   // Appends the layers with a visible pixel at (x, y), topmost first.
   bool GetLayersAtPoint(int x, int y, std::vector<int>& list) const;
@@ -259,6 +263,7 @@ public:
   NRECT naviDirtyRect;
   CImageTile32 compositeCache;
   std::vector<std::unique_ptr<std::uint32_t[]>> compositeRows;  // one per canvas row, null until filled
+  std::vector<bool> compositeRowTinted;  // beside each held row: made with the selection applied
   int compositeRowCount = 0;
   std::array<std::unique_ptr<COverlayImage>, kMaxOverlays> overlays;
   int overlayCount = 0;

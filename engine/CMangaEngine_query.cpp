@@ -73,7 +73,8 @@ const std::uint32_t* CMangaEngine::GetCompositeRowCached(int y, bool applySelect
     compositeRows.resize(static_cast<std::size_t>(height));
     compositeRowCount = height;
   }
-  if (compositeRows[static_cast<std::size_t>(y)]) return compositeRows[static_cast<std::size_t>(y)].get();
+  if (compositeRowTinted.size() != compositeRows.size()) compositeRowTinted.assign(compositeRows.size(), false);
+  if (const std::uint32_t* held = HeldCompositeRow(y, applySelection)) return held;
 
   const CMangaSelect* selection = GetSelection();
   if (applySelection && selection == nullptr) return nullptr;
@@ -91,11 +92,22 @@ const std::uint32_t* CMangaEngine::GetCompositeRowCached(int y, bool applySelect
   }
   for (int i = 0; i < kRowBand && top + i < height; ++i) {
     auto block = std::unique_ptr<std::uint32_t[]>(new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width)]);
-    if (block == nullptr) continue;  // left uncached; asked again later
+    if (block == nullptr) {  // left uncached; asked again later
+      compositeRows[static_cast<std::size_t>(top + i)].reset();
+      continue;
+    }
     std::memcpy(block.get(), rows.GetPtr(0, i), static_cast<std::size_t>(width) * sizeof(std::uint32_t));
     compositeRows[static_cast<std::size_t>(top + i)] = std::move(block);
+    compositeRowTinted[static_cast<std::size_t>(top + i)] = applySelection;
   }
   return compositeRows[static_cast<std::size_t>(y)].get();
+}
+
+const std::uint32_t* CMangaEngine::HeldCompositeRow(int y, bool applySelection) const {
+  const auto i = static_cast<std::size_t>(y);
+  if (y < 0 || i >= compositeRows.size() || !compositeRows[i]) return nullptr;
+  const bool tinted = i < compositeRowTinted.size() && compositeRowTinted[i];
+  return tinted == applySelection ? compositeRows[i].get() : nullptr;
 }
 
 void CMangaEngine::SetPreviewSize(int width, int height) { SizePreview(width, height, true); }

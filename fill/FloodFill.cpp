@@ -185,10 +185,8 @@ public:
     const auto i = static_cast<std::size_t>(y);
     if (i >= rows_.size()) return;
     if (rowEpoch_[i] != epoch_ || rows_[i] == nullptr) {
-      // The row GetCompositeRowCached would give, if held already.
-      const auto& held = engine_.compositeRows;
-      if (held.size() != rows_.size() || held[i] == nullptr) return;
-      const std::uint32_t* row = held[i].get();
+      const std::uint32_t* row = engine_.HeldCompositeRow(y, withSelection_);
+      if (row == nullptr) return;
       rows_[i] = row;
       rowEpoch_[i] = epoch_;
     }

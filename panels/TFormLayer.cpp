@@ -897,7 +897,12 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
       window->RepaintList();
       window->UpdateLayerControls();
     });
-    mainForm.SetRefreshHandler(TRefreshEffect::LayerLayout, [window] { window->FormResize(); });
+    // A new layout follows every change of the stack, undo and redo of a
+    // layer's properties among them: the bar shows the current layer again.
+    mainForm.SetRefreshHandler(TRefreshEffect::LayerLayout, [window] {
+      window->FormResize();
+      window->UpdateLayerControls();
+    });
     mainForm.SetRefreshHandler(TRefreshEffect::LayerScroll, [window] {
       window->ScrollToCurrentLayer();
       window->UpdateLayerControls();

@@ -108,6 +108,7 @@ std::unique_ptr<CGlyphFont> CGlyphFont::Open(const TGlyphFontRequest& request) {
   const double em = face->units_per_EM * scale;
   if (FT_Set_Char_Size(face, 0, std::max<FT_F26Dot6>(1, std::lround(em * 64.0)), 72, 72) != 0) return nullptr;
 
+  font->request_ = request;
   font->antialias_ = request.antialias;
   font->cellHeight_ = cell;
   font->ascent_ = static_cast<int>(std::lround(ascender * scale));
@@ -134,9 +135,35 @@ bool CGlyphFont::Load(char32_t c) {
   return true;
 }
 
-int CGlyphFont::Advance(char32_t c) { return Load(c) ? std::max(0, Round26(state_->face->glyph->advance.x)) : 0; }
+CGlyphFont* CGlyphFont::Fallback() {
+  if (fallbackTried_) return fallback_.get();
+  fallbackTried_ = true;
+  TGlyphFontRequest request = request_;
+  request.face.clear();
+  request.charSet = kCharsetShiftJis;
+  fallback_ = Open(request);
+  if (fallback_ && fallback_->match_.file == match_.file && fallback_->match_.index == match_.index) fallback_.reset();
+  if (fallback_) fallback_->fallbackTried_ = true;
+  return fallback_.get();
+}
+
+int CGlyphFont::Advance(char32_t c) {
+  if (const int advance = OwnAdvance(c); advance > 0) return advance;
+  CGlyphFont* fallback = c != 0 && FT_Get_Char_Index(state_->face, c) == 0 ? Fallback() : nullptr;
+  return fallback ? fallback->OwnAdvance(c) : 0;
+}
 
 bool CGlyphFont::Render(char32_t c, TGlyphBitmap& bitmap) {
+  if (OwnRender(c, bitmap)) return true;
+  CGlyphFont* fallback = c != 0 && FT_Get_Char_Index(state_->face, c) == 0 ? Fallback() : nullptr;
+  return fallback != nullptr && fallback->OwnRender(c, bitmap);
+}
+
+int CGlyphFont::OwnAdvance(char32_t c) {
+  return Load(c) ? std::max(0, Round26(state_->face->glyph->advance.x)) : 0;
+}
+
+bool CGlyphFont::OwnRender(char32_t c, TGlyphBitmap& bitmap) {
   bitmap = TGlyphBitmap();
   if (!Load(c)) return false;
   FT_GlyphSlot slot = state_->face->glyph;

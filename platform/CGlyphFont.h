@@ -41,10 +41,12 @@ public:
 
   int CellHeight() const { return cellHeight_; }
   int Ascent() const { return ascent_; }
-  // The advance of a character in whole pixels; 0 when the font has no
-  // glyph for it.
+  // The advance of a character in whole pixels; 0 when neither this font
+  // nor its fallback has a glyph for it. A character this font lacks is
+  // drawn by the installed Japanese family (fontconfig's choice for
+  // Japanese) at the same cell height and style, on the same baseline.
   int Advance(char32_t c);
-  // False (bitmap empty) when the font has no glyph for it.
+  // False (bitmap empty) when neither font has a glyph for it.
   bool Render(char32_t c, TGlyphBitmap& bitmap);
   // Lines drawn under and through the text: the top row below the baseline
   // (positive downward) and the thickness, at least 1.
@@ -59,9 +61,17 @@ private:
   CGlyphFont();
   // Loads the glyph of c into the face's slot at this font's size and style.
   bool Load(char32_t c);
+  int OwnAdvance(char32_t c);
+  bool OwnRender(char32_t c, TGlyphBitmap& bitmap);
+  // The font for glyphs this one lacks, opened on first need; null when
+  // there is none or it is this font's own file.
+  CGlyphFont* Fallback();
 
   std::unique_ptr<TState> state_;
+  TGlyphFontRequest request_;
   TFontMatch match_;
+  std::unique_ptr<CGlyphFont> fallback_;
+  bool fallbackTried_ = false;  // also set on a fallback, which has none of its own
   bool antialias_ = false;
   int cellHeight_ = 1;
   int ascent_ = 1;

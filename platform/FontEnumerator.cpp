@@ -158,6 +158,11 @@ std::string SubstituteFamily(const std::string& face) {
   return std::string();
 }
 
+bool AddFontFile(const std::string& path) {
+  FcConfig* config = FontConfig();
+  return config != nullptr && FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str())) == FcTrue;
+}
+
 bool MatchFontFace(const std::string& face, std::uint8_t charSet, bool bold, bool italic, TFontMatch& match) {
   match = TFontMatch();
   FcConfig* config = FontConfig();

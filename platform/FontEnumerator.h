@@ -49,6 +49,11 @@ std::string SubstituteFamily(const std::string& face);
 // The faces SubstituteFamily knows, UTF-8.
 extern const std::vector<const char*> kStandInFaces;
 
+// Makes a font file known to this program's face lookups, as if it were
+// installed (a font that comes with a test, say). False when fontconfig
+// cannot read it.
+bool AddFontFile(const std::string& path);
+
 // The font file for a face (UTF-8) in a style: the face itself when it is
 // installed, else its stand-in, else fontconfig's choice for the character
 // set's language (Japanese for kCharsetShiftJis). False when no scalable

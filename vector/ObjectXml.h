@@ -29,8 +29,9 @@ struct TObjectXmlError {
 
 // One object into the empty element `s`: the common attributes, its kind's,
 // its fill list. With blocks, image and text pixels go to the block
-// blockName; without, images travel as encoded files. False when the object
-// could not be written whole (its pixels, or a text, which is not written yet).
+// blockName; without, images travel as encoded files and texts as their
+// settings and lines, drawn again when read. False when the object could not
+// be written whole (the pixels of an image, or of a text into its block).
 bool WriteVectorObjectXml(const CMangaVector& object, tinyxml2::XMLElement& s, CPackerEncode* blocks,
                           const std::string& blockName);
 // One object from `s` into a new object (kind 0, owner set): the kind's

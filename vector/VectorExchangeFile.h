@@ -1,8 +1,9 @@
 // The object exchange file (.qvl): the objects of one vector layer as a
 // stand-alone XML file, root "VL" with the document's size in "w" and "h"
 // and one "S" per object in list order, images as picture files inside the
-// text (vector/ImageFileCodec.h), so that objects carry from one document
-// to another. Window-message thread only.
+// text (vector/ImageFileCodec.h) and text objects as their settings and
+// lines, so that objects carry from one document to another.
+// Window-message thread only.
 #pragma once
 
 #include "engine/CMangaLayer.h"

@@ -75,8 +75,12 @@ constexpr unsigned StretchLerp(unsigned d, unsigned s, unsigned o) {
       static_cast<int>(s) + 2 * (((static_cast<int>(d) - static_cast<int>(s)) * 128 * (255 - static_cast<int>(o))) >> 16),
       0, 255));
 }
-// Op 24: a byte below 128 gains k, one of 128 or more loses k.
-constexpr unsigned TowardMiddle(unsigned b, unsigned k) { return b < 128 ? b + k : b - k; }
+// Op 24: a byte below 128 gains k, one of 128 or more loses k, neither
+// past the middle: a byte near it crossing over would be thrown to the far
+// end (125 + 127 = 252), and a tolerance fill would split a mid-grey area.
+constexpr unsigned TowardMiddle(unsigned b, unsigned k) {
+  return b < 128 ? std::min(b + k, 127u) : std::max(b - k, 128u);
+}
 
 // --- Words ---
 

@@ -178,6 +178,21 @@ TEST(SelectAuto, CompositeRegionWithinTheTolerance) {
   EXPECT_TRUE(OnlyBoxSelected(d, 8, 8, 41, 31));
 }
 
+// With the selection as a reference, a selected area of mid-grey noise
+// (125 and 130 in turn) is found whole: the selection's tint pulls both
+// toward the middle instead of throwing them to opposite ends.
+TEST(SelectAuto, WithTheSelectionAMidGreySelectedAreaIsFoundWhole) {
+  TSelectDoc d;
+  for (int y = 10; y < 30; ++y) {
+    for (int x = 10; x < 40; ++x) d.Layer().pixels32.SetPixel(x, y, (x + y) % 2 != 0 ? 0xFF7D7D7Du : 0xFF828282u);
+  }
+  d.MaskBox(10, 10, 30, 20);
+  d.control.wandThreshold = 16;
+  ASSERT_TRUE(d.control.wandRef);
+  SelectAuto(d.event, d.Window(), 15, 15, 0, 0, nullptr);
+  EXPECT_TRUE(OnlyBoxSelected(d, 10, 10, 39, 29));
+}
+
 TEST(SelectAuto, EightBitLayerAtAnOffsetStartsAtThePointMinusTheOffset) {
   TSelectDoc d(kLayerKind8, 200, 100);
   CMangaLayer& layer = d.Layer();

@@ -61,8 +61,7 @@ TEST_F(DocumentQueryTest, CachedRowsCompositeBandsOf64Rows) {
         << "only the band 128 .. 149 is stored";
   }
   EXPECT_EQ(engine.compositeRows[149][3], 0xFF000000u);
-  EXPECT_EQ(engine.GetCompositeRowCached(140, true), engine.compositeRows[140].get())
-      << "a stored row is returned whatever the selection setting";
+  EXPECT_EQ(engine.GetCompositeRowCached(140, false), engine.compositeRows[140].get()) << "a stored row is returned";
 }
 
 TEST_F(DocumentQueryTest, SelectedRowsArePulledTowardMiddleGrey) {
@@ -77,6 +76,15 @@ TEST_F(DocumentQueryTest, SelectedRowsArePulledTowardMiddleGrey) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row[2], 0x80808080u) << "a fully selected opaque white pixel";
   EXPECT_EQ(row[3], 0xFFFFFFFFu) << "unselected pixels change";
+
+  // A row keeps the setting it was made with: asked with the other one, it
+  // is composited again (a wand that refers to the selection after a plain
+  // fill would otherwise read the untinted rows).
+  EXPECT_EQ(engine.HeldCompositeRow(1, false), nullptr) << "held tinted only";
+  EXPECT_EQ(engine.GetCompositeRowCached(1, false)[2], 0xFFFFFFFFu) << "the plain composite again";
+  EXPECT_EQ(engine.HeldCompositeRow(1, true), nullptr);
+  EXPECT_EQ(engine.GetCompositeRowCached(1, true)[2], 0x80808080u) << "tinted again";
+  EXPECT_EQ(engine.HeldCompositeRow(1, true), engine.compositeRows[1].get());
 
   CMangaEngine bare(nullptr, &system);
   bare.SetCanvasSize(10, 10);

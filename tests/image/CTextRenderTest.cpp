@@ -9,6 +9,7 @@
 #include "image/NRECT.h"
 #include "platform/FontEnumerator.h"
 #include "platform/TextConvert.h"
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -175,6 +178,163 @@ TEST(CTextRender, FacesDocumentsNameAreDrawnByInstalledStandIns) {
     ASSERT_TRUE(platform::MatchFontFace(row.face, 128, false, false, match));
     EXPECT_EQ(match.substituted, std::string(row.face) != row.family);
   }
+}
+
+// A TrueType font of one glyph, a filled square on U+3042 (あ), and nothing
+// for Latin letters: the face a document may name whose glyphs do not cover
+// its text. Written once per run and made known to the font lookups.
+class CSquareFont {
+public:
+  static constexpr const char* kFamily = "KwSquareOnly";
+  static const CSquareFont& Get() {
+    static const CSquareFont font;
+    return font;
+  }
+  bool added = false;
+
+private:
+  CSquareFont() {
+    const std::string path = folder_ / "square.ttf";
+    testing::WriteBytes(path, Build());
+    added = platform::AddFontFile(path);
+  }
+  static void U16(std::string& out, int v) {
+    out += static_cast<char>((v >> 8) & 0xFF);
+    out += static_cast<char>(v & 0xFF);
+  }
+  static void U32(std::string& out, std::uint32_t v) {
+    U16(out, static_cast<int>(v >> 16));
+    U16(out, static_cast<int>(v & 0xFFFF));
+  }
+  static std::string Utf16(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) U16(out, c);
+    return out;
+  }
+  static std::string Build() {
+    std::vector<std::pair<std::string, std::string>> tables;
+    std::string t;
+    // cmap: one format 4 subtable, U+3042 to glyph 1.
+    U16(t, 0), U16(t, 1), U16(t, 3), U16(t, 1), U32(t, 12);
+    U16(t, 4), U16(t, 32), U16(t, 0), U16(t, 4), U16(t, 4), U16(t, 1), U16(t, 0);
+    U16(t, 0x3042), U16(t, 0xFFFF), U16(t, 0), U16(t, 0x3042), U16(t, 0xFFFF);
+    U16(t, (1 - 0x3042) & 0xFFFF), U16(t, 1), U16(t, 0), U16(t, 0);
+    tables.emplace_back("cmap", t);
+    // glyf: glyph 0 empty, glyph 1 the square (100, 0) .. (600, 700).
+    t.clear();
+    U16(t, 1), U16(t, 100), U16(t, 0), U16(t, 600), U16(t, 700), U16(t, 3), U16(t, 0);
+    t += std::string(4, '\x01');
+    for (const int dx : {100, 0, 500, 0}) U16(t, dx & 0xFFFF);
+    for (const int dy : {0, 700, 0, -700}) U16(t, dy & 0xFFFF);
+    const int glyphBytes = static_cast<int>(t.size());
+    tables.emplace_back("glyf", t);
+    t.clear();
+    U32(t, 0x00010000), U32(t, 0x00010000), U32(t, 0), U32(t, 0x5F0F3CF5), U16(t, 0x000B), U16(t, 1000);
+    t += std::string(16, '\0');
+    U16(t, 0), U16(t, 0), U16(t, 600), U16(t, 700), U16(t, 0), U16(t, 8), U16(t, 2), U16(t, 0), U16(t, 0);
+    tables.emplace_back("head", t);
+    t.clear();
+    U32(t, 0x00010000), U16(t, 800), U16(t, -200 & 0xFFFF), U16(t, 0), U16(t, 700), U16(t, 0), U16(t, 0);
+    U16(t, 600), U16(t, 1), U16(t, 0), U16(t, 0), U32(t, 0), U32(t, 0), U16(t, 0), U16(t, 2);
+    tables.emplace_back("hhea", t);
+    t.clear();
+    U16(t, 500), U16(t, 0), U16(t, 700), U16(t, 100);
+    tables.emplace_back("hmtx", t);
+    t.clear();
+    U16(t, 0), U16(t, 0), U16(t, glyphBytes / 2);
+    tables.emplace_back("loca", t);
+    t.clear();
+    U32(t, 0x00010000), U16(t, 2), U16(t, 4), U16(t, 1);
+    for (int i = 0; i < 3; ++i) U16(t, 0);
+    U16(t, 2);
+    for (int i = 0; i < 9; ++i) U16(t, 0);
+    tables.emplace_back("maxp", t);
+    t.clear();
+    const std::vector<std::pair<int, std::string>> names = {
+        {1, Utf16(kFamily)}, {2, Utf16("Regular")}, {4, Utf16(kFamily)}, {6, Utf16(kFamily)}};
+    U16(t, 0), U16(t, static_cast<int>(names.size())), U16(t, 6 + 12 * static_cast<int>(names.size()));
+    std::string strings;
+    for (const auto& [id, text] : names) {
+      U16(t, 3), U16(t, 1), U16(t, 0x0409), U16(t, id), U16(t, static_cast<int>(text.size()));
+      U16(t, static_cast<int>(strings.size()));
+      strings += text;
+    }
+    tables.emplace_back("name", t + strings);
+    t.clear();
+    U32(t, 0x00030000), U32(t, 0), U16(t, -100 & 0xFFFF), U16(t, 50);
+    for (int i = 0; i < 5; ++i) U32(t, 0);
+    tables.emplace_back("post", t);
+
+    std::string font;
+    U32(font, 0x00010000), U16(font, static_cast<int>(tables.size())), U16(font, 128), U16(font, 3);
+    U16(font, static_cast<int>(tables.size()) * 16 - 128);
+    std::string body;
+    const std::size_t start = 12 + 16 * tables.size();
+    for (auto& [tag, data] : tables) {
+      std::uint32_t sum = 0;
+      std::string padded = data + std::string((4 - data.size() % 4) % 4, '\0');
+      for (std::size_t i = 0; i < padded.size(); i += 4)
+        sum += static_cast<std::uint32_t>(static_cast<unsigned char>(padded[i])) << 24 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(padded[i + 1])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(padded[i + 2])) << 8 |
+               static_cast<unsigned char>(padded[i + 3]);
+      font += tag;
+      U32(font, sum), U32(font, static_cast<std::uint32_t>(start + body.size()));
+      U32(font, static_cast<std::uint32_t>(data.size()));
+      body += padded;
+    }
+    return font + body;
+  }
+
+  testing::CTempFolder folder_;
+};
+
+// Letters the chosen face lacks are drawn by the installed Japanese family,
+// in their own cells; what the face has, it draws itself.
+TEST(CTextRender, GlyphsTheFaceLacksComeFromTheJapaneseFamily) {
+  ASSERT_TRUE(CSquareFont::Get().added);
+  struct TCase {
+    const char* face;
+    const char* utf8;
+    const char* what;
+  };
+  const TCase cases[] = {
+      {CSquareFont::kFamily, "Hello!", "Latin letters in a face without them"},
+      {"DejaVu Sans", "台詞", "kanji in a Latin face"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool antialias : {false, true}) {
+      CImage32 image(200, 40);
+      image.Fill(kPaper);
+      CTextRender text;
+      text.SetFont(c.face, 0);
+      text.SetHeight(24);
+      text.SetAntialias(antialias);
+      ASSERT_EQ(text.GetDrawingFamily(), c.face) << "the face itself is installed";
+      const std::string sjis = platform::Utf8ToSjis(c.utf8);
+      NRECT bounds;
+      text.DrawText(image, sjis.c_str(), 4, 4, &bounds, true);
+      const TInk ink = InkOf(image, kPaper, text.GetTextColor());
+      EXPECT_GT(ink.count, 40) << "the letters are drawn";
+      EXPECT_TRUE(bounds.ContainsRect(ink.box)) << "inside their cells";
+      CImage1 mono;
+      ASSERT_TRUE(mono.Resize(200, 40));
+      text.DrawText(mono, sjis.c_str(), 4, 4, nullptr, true);
+      EXPECT_FALSE(mono.IsClear()) << "also into a 1-bit image";
+    }
+  }
+
+  // The face's own square: every pixel of its box inked.
+  CImage32 image(60, 40);
+  image.Fill(kPaper);
+  CTextRender text;
+  text.SetFont(CSquareFont::kFamily, 128);
+  text.SetHeight(30);
+  text.DrawText(image, platform::Utf8ToSjis("あ").c_str(), 2, 2, nullptr, true);
+  const TInk square = InkOf(image, kPaper, text.GetTextColor());
+  ASSERT_GT(square.count, 0);
+  EXPECT_EQ(square.count, square.box.width * square.box.height) << "drawn by the face, not the stand-in";
 }
 
 TEST(CTextRender, SpacingClipAndCharacterBytes) {

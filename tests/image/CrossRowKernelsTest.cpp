@@ -69,10 +69,10 @@ const std::vector<TGoldenCover> kRow8To32Golden = {
      {0xFF808080, 0x00102030, 0x80BA6832, 0xFF32B7F0, 0x01CCD9FF, 0xFE93A2C0, 0x80465260, 0x00E6ECFF}, "exclusion with kc per row", kBlendAndStretch},
     {23, 128, 0xC03366FE, 1, {0xFF808080, 0x00102030, 0x979F655E, 0xFF3CB2F0, 0x603466FD, 0xFE8C9AC0, 0xB0395698, 0x303366FE},
      {0xFF808080, 0x00102030, 0x979F655E, 0xFF3CB2F0, 0x603466FD, 0xFE8C9AC0, 0xB0395698, 0x303366FE}, "exclusion with kc per row (transparent target)", kBlendOnly},
-    {24, 255, 0xFF3366FE, 0, {0xFF808080, 0x00102030, 0x4189A371, 0xC05F81B1, 0x7F818181, 0x7F213141, 0x019FBFDF, 0x3FC0C0C0},
-     {0xFF808080, 0x00102030, 0x4189A371, 0xC05F81B1, 0x7F818181, 0x7F213141, 0x019FBFDF, 0x3FC0C0C0}, "toward middle grey, alpha included", kBlendOnly},
-    {24, 128, 0xC03366FE, 0, {0xFF808080, 0x00102030, 0x61A98351, 0xE03FA1D1, 0x40C0C0C0, 0xBF617181, 0x415F7F9F, 0x1FE0E0E0},
-     {0xFF808080, 0x00102030, 0x61A98351, 0xE03FA1D1, 0x40C0C0C0, 0xBF617181, 0x415F7F9F, 0x1FE0E0E0}, "toward middle grey, alpha included", kBlendOnly},
+    {24, 255, 0xFF3366FE, 0, {0xFF808080, 0x00102030, 0x80897F71, 0xC05F81B1, 0x7F818181, 0x80808080, 0x807F7F7F, 0x3FC0C0C0},
+     {0xFF808080, 0x00102030, 0x80897F71, 0xC05F81B1, 0x7F818181, 0x80808080, 0x807F7F7F, 0x3FC0C0C0}, "toward middle grey, alpha included, never past it", kBlendOnly},
+    {24, 128, 0xC03366FE, 0, {0xFF808080, 0x00102030, 0x80A97F51, 0xE03FA1D1, 0x40C0C0C0, 0xBF808081, 0x805F7F7F, 0x1FE0E0E0},
+     {0xFF808080, 0x00102030, 0x80A97F51, 0xE03FA1D1, 0x40C0C0C0, 0xBF808081, 0x805F7F7F, 0x1FE0E0E0}, "toward middle grey, alpha included, never past it", kBlendOnly},
     {25, 255, 0xFF3366FE, 0, {0xFF808080, 0x013366FE, 0xBF6565B9, 0xFF2993F7, 0xFE3366FE, 0xFF3366FE, 0xFF3366FE, 0x803366FE},
      {0xFF808080, 0x013366FE, 0xBF6565B9, 0xFF2993F7, 0xFE3366FE, 0xFF3366FE, 0xFF3366FE, 0x803366FE}, "source-over: alpha from coverage onto transparency", kBlendAndStretch},
     {25, 128, 0xC03366FE, 0, {0xFF808080, 0x003366FE, 0x97996471, 0xFF24A9F3, 0x603466FE, 0xFE7694D7, 0xB02A54B6, 0x403366FE},
@@ -406,6 +406,38 @@ TEST(CrossRowKernels, StatedCases) {
     EXPECT_NE(row, original);
     BlendRow1To32(info, bits.data(), 0, row.data(), 0, static_cast<int>(row.size()));
     EXPECT_EQ(row, original);
+  }
+}
+
+// Op 24 pulls each byte toward the middle by k = div255(div255(s o) 127),
+// never past it. Each row's bytes are A, R, G, B.
+TEST(CrossRowKernels, TintPullsTowardTheMiddleWithoutCrossingIt) {
+  struct Row {
+    int s, opacity;
+    std::uint32_t d, expected;
+    const char* what;
+  };
+  const std::vector<Row> rows = {
+      {255, 255, 0xFF00FF00, 0x807F807F, "k = 127: 0 becomes 127, 255 becomes 128"},
+      {255, 255, 0x00FF7D82, 0x7F807F80, "mid-grey 125 stops at 127 (not 252), 130 at 128 (not 3)"},
+      {255, 255, 0x7F80807F, 0x7F80807F, "the two middle bytes stay"},
+      {64, 255, 0x1070F088, 0x2F7FD180, "k = 31: 16 + 31, 112 stops at 127 (not 143), 240 - 31, 136 at 128 (not 105)"},
+      {255, 128, 0x00FF5080, 0x3FC07F80, "o = 128, k = 63: 80 stops at 127 (not 143), 128 stays (not 65)"},
+      {0, 255, 0x00FF7D82, 0x00FF7D82, "no coverage, no change"},
+  };
+  ASSERT_FALSE(rows.empty());
+  for (const std::uint32_t level : kLevels) {
+    TLevelGuard guard(level);
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.what);
+      TBltInfo32 info;
+      info.op = kBltOpMiddleGrey;
+      info.opacity = static_cast<std::uint8_t>(r.opacity);
+      std::uint32_t d = r.d;
+      const auto s = static_cast<std::uint8_t>(r.s);
+      BlendRow8To32(info, &s, 0, &d, 0, 1);
+      EXPECT_EQ(d, r.expected) << std::hex << d;
+    }
   }
 }
 

@@ -339,6 +339,32 @@ TEST_F(LayerCommandTest, TheOpacitySliderChangesTheLayerOnReleaseOnly) {
   EXPECT_EQ(child->Undo.GetCount(), 1) << "a move without a press records nothing";
 }
 
+// Undo and redo of an opacity change move the bar and its label with the
+// layer, also when the step comes from the Edit menu or a key.
+TEST_F(LayerCommandTest, TheOpacityBarFollowsUndoAndRedo) {
+  TFormLayer& w = Make();
+  TMDIChild* child = Document({kLayerKind8, kLayerKind32}, 1);
+  CMangaLayer& layer = *child->Engine->GetLayer(1);
+  w.UpdateLayerControls();
+  w.PaintBoxAlpha.OnMouseDown(TMouseButton::mbLeft, {}, 0, 8);
+  w.PaintBoxAlpha.OnMouseUp(TMouseButton::mbLeft, {}, 0, 8);
+  ASSERT_EQ(layer.prop.alpha, 0);
+  ASSERT_EQ(w.LabelAlphaValue.GetCaption(), "0%");
+  struct TStep {
+    void (TMainForm::*run)();
+    int alpha;
+    const char* label;
+  };
+  for (const TStep& step : {TStep{&TMainForm::EditUndoItemClick, 255, "100%"},
+                            TStep{&TMainForm::EditRedoItemClick, 0, "0%"}}) {
+    SCOPED_TRACE(step.label);
+    (form_.get()->*step.run)();
+    EXPECT_EQ(layer.prop.alpha, step.alpha);
+    EXPECT_EQ(w.OpacityBar.GetValue(0), step.alpha) << "the bar shows the layer's opacity";
+    EXPECT_EQ(w.LabelAlphaValue.GetCaption(), step.label);
+  }
+}
+
 TEST_F(LayerCommandTest, TheBarShowsTheLayerAndProtectAndLockMarkTheDocumentChanged) {
   TFormLayer& w = Make();
   TMDIChild* child = Document({kLayerKind8, kLayerKind32}, 1);

@@ -5,6 +5,7 @@
 
 #include "engine/CMangaUndo.h"
 #include "engine/UndoExecute.h"
+#include "platform/TextConvert.h"
 #include "tests/panels/ObjectWindowFixture.h"
 
 #include <tinyxml2.h>
@@ -291,6 +292,60 @@ TEST_F(ObjectClipboardTest, HostileBlocksPasteNothing) {
                                         true));
   w.PasteObjects();
   EXPECT_EQ(NamesOf(child, 1), (std::vector<std::string>{"o1", "o2", "o3", "o3"}));
+}
+
+// A text object pastes with its lines, face and pixels, from a copy in this
+// program and from the object text another instance left.
+TEST_F(ObjectClipboardTest, ATextObjectPastesWithItsLinesAndFace) {
+  Make();
+  TMDIChild* a = OpenLayers(2);
+  Current(a, 1);
+  CMangaVector& text = Add(a, [](CMangaVector& o) {
+    o.MakeText("T");
+    o.text.SetFont("IPAMincho", 128);
+    o.text.unit = kTextUnitPixel;
+    o.text.charSize = 24.0;
+    o.text.italic = true;
+    o.text.AddLine("Hello!");
+    o.text.AddLine(platform::Utf8ToSjis("台詞"));
+    o.prop.aa = true;
+    o.bounds.Set(12, 16, 1, 1);
+    o.RenderText();
+  });
+  SelectOnly(a, {0});
+  form_->EditCopyItemClick();
+  const std::optional<std::string> copied = platform::GetClipboardText();
+  ASSERT_TRUE(copied) << "the text object goes out as object text as well";
+
+  const auto same = [&](const CMangaLayer& layer, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(layer.GetObjectCount(), 1);
+    const auto* back = dynamic_cast<const CMangaVector*>(layer.GetObjectAt(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->prop.kind, kVectorKindText);
+    EXPECT_EQ(back->text.lines, text.text.lines);
+    EXPECT_EQ(back->text.faceName, "IPAMincho");
+    EXPECT_DOUBLE_EQ(back->text.charSize, 24.0);
+    EXPECT_TRUE(back->text.italic);
+    EXPECT_EQ(back->bounds.x, 12);
+    ASSERT_EQ(back->bpp, 32);
+    ASSERT_EQ(back->bounds.width, text.bounds.width);
+    ASSERT_EQ(back->bounds.height, text.bounds.height);
+    bool samePixels = true;
+    for (int y = 0; y < text.bounds.height; ++y)
+      for (int x = 0; x < text.bounds.width; ++x)
+        samePixels = samePixels && back->image32.GetPixel(x, y) == text.image32.GetPixel(x, y);
+    EXPECT_TRUE(samePixels);
+  };
+  Current(a, 2);
+  form_->EditPasteItemClick();
+  same(LayerOf(a, 2), "pasted in this program");
+
+  platform::Clipboard().Clear();
+  ASSERT_TRUE(platform::PutClipboardText(*copied));
+  TMDIChild* b = OpenLayers(1);
+  form_->EditPasteItemClick();
+  same(LayerOf(b, 1), "pasted from the object text");
 }
 
 // What another program copied arrives as object XML text beside its block,

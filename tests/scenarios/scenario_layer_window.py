@@ -15,6 +15,7 @@ PANEL_HEIGHT = 53  # the attribute bar above the list
 ROW_HEIGHT = 50
 LIST_GREY = (128, 128, 128)  # the list's background below the last row
 PROPERTY = "レイヤー属性"
+BAR_LEFT, BAR_TOP = 50, 30  # the opacity bar in the attribute bar
 
 
 def tool_window(dump, title):
@@ -79,6 +80,21 @@ def run(s):
         canvas = Canvas(s, app)
         canvas.draw(1)
         canvas.wait_shows([1], "one stroke")
+
+    with s.step("the opacity bar's left end hides the stroke; 取り消し brings the bar back to 100%"):
+        client = client_of(tool_window(app.dump(), LAYER))
+        s.click(client["x"] + BAR_LEFT, client["y"] + BAR_TOP + 8)
+        s.move(1200, 1000)
+        canvas.wait_shows([], "the layer at opacity 0")
+        s.wait_dump(app, lambda d: "0%" in tool_window(d, LAYER).texts(), "the label 0%",
+                    describe=lambda d: f"the layer window shows {tool_window(d, LAYER).texts()}")
+        s.choose(app, "編集(&E)", "取り消し(&Z)")
+        canvas.wait_shows([1], "the stroke back at full opacity")
+        s.wait_dump(app, lambda d: "100%" in tool_window(d, LAYER).texts(), "the label 100% after the undo",
+                    describe=lambda d: f"the layer window shows {tool_window(d, LAYER).texts()}")
+        # Left of the thumb the bar is tinted red; at 0 % it is white.
+        middle = s.screen("bar").convert("RGB").getpixel((client["x"] + BAR_LEFT + 40, client["y"] + BAR_TOP + 8))
+        require(middle[0] > 230 and 150 < middle[1] < 230, f"the bar's middle is {middle}, not the tint of 100%")
 
     with s.step("a click on the visibility column hides the layer"):
         client = client_of(tool_window(app.dump(), LAYER))

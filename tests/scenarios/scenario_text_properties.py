@@ -3,14 +3,22 @@ the object window: ticking 太字 previews the bold text on the canvas at once
 (its box grows), OK keeps it, and Ctrl+Z gives the narrower box back.
 Opened again from Object > プロパティ(&P)..., the same tick and キャンセル
 leave the text as it was. The boxes are read from the document window's part
-of the dump."""
+of the dump. A text in a face without the letters it holds (kanji in DejaVu
+Sans) shows them on the canvas and in a PNG export, drawn by the Japanese
+family."""
 import os
 
-from kwscenario import require
+from kwscenario import is_dark, require
+from PIL import Image
 from scenario_object_window import (OBJECT_MENU, choose_in_window, client_of, object_window, quit_without_saving,
                                     vector_objects)
 
 TITLE = "テキストオブジェクトの編集"
+SIZE = (200, 150)
+LACKING = ('<S c="000000" aa="false" visible="true" alpha="255" type="text" font="DejaVu Sans" unit="pixel" cs="28"'
+           ' cm="0" lm="0" column="false" bold="false" italic="false" strike="false" under="false" align="left"'
+           ' ofsx="10" ofsy="20"><Line text="台詞台詞"/></S>')
+TEXT_AREA = (14, 24, 118, 44)  # inside the line's four cells on the page, clear of the object's handles
 PROPERTIES = "プロパティ(&P)..."
 BOLD = "太字"
 TEXT = ('<S c="000000" aa="false" visible="true" alpha="255" type="text" font="IPAGothic" unit="pixel" cs="28"'
@@ -80,3 +88,32 @@ def run(s):
 
     with s.step("quit without saving"):
         quit_without_saving(s, app)
+
+    vector_objects(os.path.join(s.docs, "lacking.vkp"), LACKING)
+    exported = os.path.join(s.docs, "lacking.png")
+
+    def dark_pixels(image):
+        left, top, right, bottom = TEXT_AREA
+        return sum(1 for y in range(top, bottom) for x in range(left, right) if is_dark(image.getpixel((x, y))))
+
+    with s.step("a text in a face without kanji: the canvas shows its letters"):
+        app = s.start("lacking.vkp")
+        s.wait_main_window(app)
+        s.wait_dump(app, lambda d: text_box(d), "the text object")
+
+        def page():
+            image = s.screen("page")
+            left, top = s.canvas_origin(app, SIZE, image)
+            return image.crop((left, top, left + SIZE[0], top + SIZE[1])).convert("RGB")
+        s.wait(lambda: dark_pixels(page()) > 300, "the kanji on the canvas",
+               describe=lambda: f"{dark_pixels(page())} dark pixels where the line lies")
+
+    with s.step("exported as lacking.png, the picture shows them too"):
+        s.choose(app, "ファイル(&F)", "名前を付けて保存(&A)...")
+        s.file_dialog_enter(app, "lacking.png")
+        s.press_button(app, s.wait_dump(app, lambda d: d.modal_window("エクスポート設定"), "the export options"), "OK")
+        s.wait_file(exported)
+        with Image.open(exported) as image:
+            shown = dark_pixels(image.convert("RGB"))
+        require(shown > 300, f"lacking.png has {shown} dark pixels where the line lies")
+        s.quit(app)

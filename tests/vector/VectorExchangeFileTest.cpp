@@ -3,6 +3,7 @@
 // fail leaving the old file and saying so.
 #include "vector/VectorExchangeFile.h"
 
+#include "platform/TextConvert.h"
 #include "tests/vector/ObjectFileFixtures.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,46 @@ TEST_F(VectorExchangeFileTest, EveryKindComesBackInOrderWithItsFields) {
     EXPECT_EQ(PixelsOf(got), ExpectedPixels(want));
     EXPECT_EQ(got.GetEngine(), &other.engine);
   }
+}
+
+// A text object carries its lines, face and style through the file and is
+// drawn again from them into the same pixels.
+TEST_F(VectorExchangeFileTest, ATextComesBackWithItsLinesFaceAndStyle) {
+  CObjectDocument document;
+  CMangaVector& text = document.Add();
+  text.MakeText("serif");
+  CTextBalloon& b = text.text;
+  b.SetFont("IPAMincho", 128);
+  b.unit = kTextUnitPixel;
+  b.charSize = 28.0;
+  b.bold = true;
+  b.charMargin = 2.0;
+  b.AddLine("Hello!");
+  b.AddLine(platform::Utf8ToSjis("台詞"));
+  text.prop.aa = true;
+  text.prop.color = 0xFF204060u;
+  text.bounds.Set(30, 40, 1, 1);
+  text.RenderText();
+  ASSERT_EQ(text.bpp, 32);
+  ASSERT_TRUE(ExportVectorObjectsFile(600, 400, document.Layer(), Path("text.qvl")));
+
+  CObjectDocument other;
+  TObjectXmlError error;
+  ASSERT_TRUE(Import(other.Layer(), Path("text.qvl"), error)) << error.what;
+  ASSERT_EQ(other.Layer().GetObjectCount(), 1);
+  const CMangaVector& back = other.Object(0);
+  EXPECT_EQ(back.prop.kind, kVectorKindText);
+  EXPECT_EQ(back.prop.name, "serif");
+  EXPECT_EQ(back.text.lines, b.lines);
+  EXPECT_EQ(back.text.faceName, "IPAMincho");
+  EXPECT_DOUBLE_EQ(back.text.charSize, 28.0);
+  EXPECT_DOUBLE_EQ(back.text.charMargin, 2.0);
+  EXPECT_TRUE(back.text.bold);
+  EXPECT_EQ(back.prop.color, 0xFF204060u);
+  EXPECT_EQ(back.GetX(), 30);
+  EXPECT_EQ(back.GetY(), 40);
+  EXPECT_EQ(FieldsOf(back), FieldsOf(text));
+  EXPECT_EQ(PixelsOf(back), PixelsOf(text)) << "drawn again from its settings";
 }
 
 TEST_F(VectorExchangeFileTest, TheFileIsVlWithTheDocumentSizeAndOneSPerObject) {
