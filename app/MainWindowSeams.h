@@ -19,6 +19,7 @@ class CImage1;
 class CImage32;
 class CImage8;
 class CMangaEvent;
+class TForm;
 class TMDIChild;
 
 // Positions of the ten tool windows that the Tab key hides and shows, in the
@@ -82,6 +83,8 @@ struct TMainWindowSeams {
   std::function<bool(TTabWindow window)> toolWindowVisible;
   std::function<void(TTabWindow window, bool visible)> setToolWindowVisible;
   std::function<void(TTabWindow window)> resetToolWindowPosition;
+  // The window itself, for the default arrangement; null while there is none.
+  std::function<TForm*(TTabWindow window)> toolWindowForm;
   // The colour window's position, beside which the toolbar opens by
   // default; false while there is none.
   std::function<bool(int& left, int& top)> colorWindowPlace;
@@ -168,6 +171,7 @@ struct TToolWindowAnswers {
   std::function<bool()> visible;
   std::function<void(bool visible)> setVisible;
   std::function<void()> resetPosition;
+  TForm* form = nullptr;
 };
 
 // Puts the answers of the window at `which` in front of the seams' others.
@@ -197,6 +201,13 @@ inline void ChainToolWindow(TMainWindowSeams& seams, TTabWindow which, TToolWind
       } else if (next) {
         next(window, visible);
       }
+    };
+  }
+  if (answers.form != nullptr) {
+    seams.toolWindowForm = [which, form = answers.form,
+                            next = std::move(seams.toolWindowForm)](TTabWindow window) -> TForm* {
+      if (window == which) return form;
+      return next ? next(window) : nullptr;
     };
   }
   if (answers.resetPosition) {

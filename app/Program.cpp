@@ -68,6 +68,7 @@ int RunProgram(int& argc, char** argv, TShellSeams seams) {
   InstallViewKeys(mainForm->MainSeams);
   application.SetMainForm(mainForm.get());
   mainForm->Windows().CreateWindows();
+  mainForm->ArrangeUnplacedWindows();
   const TFormLast last(*mainForm);
   // A log-out closes the window as File > Quit does, settings written.
   const CQuitSignal quitSignal(*mainForm);

@@ -75,6 +75,9 @@ QJsonObject Describe(QWidget* widget) {
     node["window"] = static_cast<qint64>(widget->internalWinId());
     node["active"] = widget->isActiveWindow();
     node["modal"] = widget->isModal();
+    // The outer rectangle with the window manager's decoration (the client's without one).
+    node["frame"] = Rect(widget->frameGeometry());
+    node["type"] = widget->windowType() == Qt::Tool ? "tool" : widget->windowType() == Qt::Dialog ? "dialog" : "window";
   }
   if (auto* sub = qobject_cast<QMdiSubWindow*>(widget)) {
     node["title"] = sub->windowTitle();

@@ -104,7 +104,12 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   // open document window may still refuse the close first.
   OnClose = [this](TCloseAction&) { FormClose(); };
   // The command-line document opens over the window, not before it is there.
-  OnShow = [this] { platform_qt::RunWhenOnScreen(*Widget(), [this] { FormActivate(); }); };
+  OnShow = [this] {
+    platform_qt::RunWhenOnScreen(*Widget(), [this] {
+      ArrangeFramedWindows();
+      FormActivate();
+    });
+  };
   InstallDocumentWindowHandlers(*this);
   InstallFileDrop(*this);
   // A closing document window gives up the lock of its file.

@@ -31,6 +31,7 @@
 #include "platform_qt/TTimer.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -327,6 +328,18 @@ public:
   // and shown, and new documents at 0, 0 with 550 x 550 (ResetWindowLayout).
   void WindowInitItemClick();
   void ResetWindowLayout();
+  // --- Window layout (TMainForm_layout.cpp) ---
+  // The tool window at that position of the Tab set; null while there is none.
+  TForm* ToolWindowForm(TTabWindow window) const;
+  // The tool windows named (and the main window when asked) put at their
+  // default places on the available area of the main window's screen,
+  // frames included; the other shown tool windows stay where they are.
+  void ArrangeWindows(std::bitset<kTabWindowCount> toolWindows, bool mainWindow);
+  // At start, once the windows are made: those without a stored place.
+  void ArrangeUnplacedWindows();
+  // Once the main window is on screen: the same windows again, now that the
+  // window manager's frames are known.
+  void ArrangeFramedWindows();
   void WindowCanvasFixItemClick();
   // The i-th document window of the window order focused (restored when minimised).
   void ActivateDocumentWindow(int index);
@@ -567,6 +580,8 @@ private:
   TMangaToolState tailSaved_;      // the tool before the pen-tail eraser, when no toolbar keeps it
   std::vector<std::string> pendingOpens_;
   bool activeChildGone_ = false;  // the window LastActiveChild named was released
+  std::bitset<kTabWindowCount> unplacedToolWindows_;  // placed by default at this start
+  bool mainUnplaced_ = false;
 };
 
 // Files dropped on the main window go to OpenDroppedFiles.

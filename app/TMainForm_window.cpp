@@ -198,6 +198,8 @@ void TMainForm::ResetWindowLayout() {
   if (FormColor) FormColor->ResetPosition();
   reset(TTabWindow::kPalette);
   if (FormToolbar) FormToolbar->ResetPosition();
+  // Each as near that place as the screen lets it be, covering no other.
+  ArrangeWindows(std::bitset<kTabWindowCount>().set(), false);
   ChildLeft = 0;
   ChildTop = 0;
   ChildWidth = 550;

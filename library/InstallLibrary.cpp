@@ -188,7 +188,8 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
                        control->SetVisible(visible);
                        control->visibleFlag = visible;
                      },
-                     .resetPosition = [control] { control->ResetPosition(); }});
+                     .resetPosition = [control] { control->ResetPosition(); },
+                     .form = control});
     seams.pollPointerLeave = [control, next = seams.pollPointerLeave] {
       control->CheckPointerLeave();
       if (next) next();
@@ -289,6 +290,14 @@ void InstallBrushWindow(TMainForm& mainForm) {
       if (TMDIChild* child = mainForm.ActiveChild()) child->RedrawCanvas();
       if (mainForm.FormControl) mainForm.FormControl->UpdateControlStates();
     };
+    host.objectWindowPlace = [&mainForm](int& left, int& top) {
+      const TForm* object = mainForm.MainSeams.toolWindowForm ? mainForm.MainSeams.toolWindowForm(TTabWindow::kObject)
+                                                              : nullptr;
+      if (object == nullptr) return false;
+      left = object->GetLeft();
+      top = object->GetTop();
+      return true;
+    };
     host.mainWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
       left = mainForm.GetLeft();
       top = mainForm.GetTop();
@@ -376,7 +385,8 @@ void InstallBrushWindow(TMainForm& mainForm) {
                        brush->SetVisible(visible);
                        brush->VisibleFlag = visible;
                      },
-                     .resetPosition = [brush] { brush->ResetPosition(); }});
+                     .resetPosition = [brush] { brush->ResetPosition(); },
+                     .form = brush});
     seams.groupLabelsChanged = [brush, &mainForm, next = seams.groupLabelsChanged] {
       brush->UpdateGroupLabels(mainForm.BrushLabels, mainForm.PatternLabels);
       if (next) next();

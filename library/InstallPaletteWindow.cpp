@@ -88,7 +88,8 @@ void InstallPaletteWindow(TMainForm& mainForm) {
                        window->SetVisible(visible);
                        window->VisibleFlag = visible;
                      },
-                     .resetPosition = [window] { window->ResetPosition(); }});
+                     .resetPosition = [window] { window->ResetPosition(); },
+                     .form = window});
     seams.groupLabelsChanged = [window, &mainForm, next = seams.groupLabelsChanged] {
       window->UpdateGroupCaptions(mainForm.PaletteLabels);
       if (next) next();

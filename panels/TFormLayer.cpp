@@ -857,7 +857,8 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
                        window->SetVisible(visible);
                        window->ShowAtStart = visible;
                      },
-                     .resetPosition = [window] { window->ResetPlacement(); }});
+                     .resetPosition = [window] { window->ResetPlacement(); },
+                     .form = window});
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->PollPointer();
       if (next) next();

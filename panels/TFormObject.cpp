@@ -648,7 +648,8 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
                        window->WantVisible = visible;
                        if (visible) window->FormResize();
                      },
-                     .resetPosition = [window] { window->SetDefaultPlacement(); }});
+                     .resetPosition = [window] { window->SetDefaultPlacement(); },
+                     .form = window});
     seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
       window->PollPointerLeave();
       if (next) next();

@@ -66,9 +66,8 @@ bool CDisplayList::Contains(int x, int y) const {
   return false;
 }
 
-NRECT CDisplayList::FitToWorkArea(const NRECT& rect) const {
-  if (monitors_.empty()) return rect;
-  const TMonitorInfo* best = &monitors_.front();
+const TMonitorInfo* CDisplayList::MonitorOf(const NRECT& rect) const {
+  const TMonitorInfo* best = nullptr;
   std::int64_t bestOverlap = -1;
   double bestDistance = 0.0;
   for (const TMonitorInfo& m : monitors_) {
@@ -80,6 +79,12 @@ NRECT CDisplayList::FitToWorkArea(const NRECT& rect) const {
       bestDistance = distance;
     }
   }
+  return best;
+}
+
+NRECT CDisplayList::FitToWorkArea(const NRECT& rect) const {
+  const TMonitorInfo* best = MonitorOf(rect);
+  if (best == nullptr) return rect;
   const NRECT& area = best->workArea;
   const std::int32_t w = std::clamp(rect.width, 0, area.width);
   const std::int32_t h = std::clamp(rect.height, 0, area.height);

@@ -42,6 +42,9 @@ public:
   // overlaps none; a rectangle larger than that work area is cut to its
   // size. Unchanged while the list is empty.
   NRECT FitToWorkArea(const NRECT& rect) const;
+  // The monitor the rectangle overlaps most, or the nearest one when it
+  // overlaps none; null while the list is empty.
+  const TMonitorInfo* MonitorOf(const NRECT& rect) const;
 
   std::span<const TMonitorInfo> GetMonitors() const { return monitors_; }
 

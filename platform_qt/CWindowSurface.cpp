@@ -78,7 +78,9 @@ void CWindowSurface::TakeInFrame() {
 }
 
 void CWindowSurface::Changed(const QRect& area) {
-  if (widget_ && !area.isEmpty()) widget_->update(area);
+  // Drawn from the widget's own paint handler: the paint event copies the
+  // image out next. Asking for another paint there would repaint forever.
+  if (widget_ && !area.isEmpty() && !widget_->testAttribute(Qt::WA_WState_InPaintEvent)) widget_->update(area);
 }
 
 bool CWindowSurface::eventFilter(QObject* watched, QEvent* event) {

@@ -26,7 +26,8 @@ public:
   // A presented frame is copied in first, so drawing lands on top of it.
   QImage& Image();
   QSize Size() const { return image_.size(); }
-  // Asks for a repaint of the part of the image that changed.
+  // Asks for a repaint of the part of the image that changed; nothing while
+  // the widget's own paint event runs, which shows the image as it is then.
   void Changed(const QRect& area);
 
   // Shows frame with its top-left corner at `at`, painted from the frame's

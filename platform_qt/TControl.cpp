@@ -4,6 +4,7 @@
 
 #include "platform_qt/CWindowSurface.h"
 #include "platform_qt/QtVirtualKeys.h"
+#include "platform_qt/internal/FramePosition.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -143,14 +144,13 @@ int TControl::GetLeft() const { return widget_->x(); }
 int TControl::GetTop() const { return widget_->y(); }
 int TControl::GetWidth() const { return widget_->width(); }
 int TControl::GetHeight() const { return widget_->height(); }
-void TControl::SetLeft(int v) { widget_->move(v, widget_->y()); }
-void TControl::SetTop(int v) { widget_->move(widget_->x(), v); }
-void TControl::SetWidth(int v) { widget_->resize(v, widget_->height()); }
-void TControl::SetHeight(int v) { widget_->resize(widget_->width(), v); }
+void TControl::SetLeft(int v) { platform_qt::internal::MoveFrame(*widget_, QPoint(v, widget_->y())); }
+void TControl::SetTop(int v) { platform_qt::internal::MoveFrame(*widget_, QPoint(widget_->x(), v)); }
+void TControl::SetWidth(int v) { platform_qt::internal::ResizeKeepingFrame(*widget_, QSize(v, widget_->height())); }
+void TControl::SetHeight(int v) { platform_qt::internal::ResizeKeepingFrame(*widget_, QSize(widget_->width(), v)); }
 void TControl::SetBounds(int left, int top, int width, int height) {
-  // As Left and Top: a window's position is its frame's, as x() reads it back.
-  widget_->move(left, top);
-  widget_->resize(width, height);
+  platform_qt::internal::ResizeKeepingFrame(*widget_, QSize(width, height));
+  platform_qt::internal::MoveFrame(*widget_, QPoint(left, top));
 }
 int TControl::GetClientWidth() const { return client_->width(); }
 int TControl::GetClientHeight() const { return client_->height(); }

@@ -6,6 +6,7 @@
 #include "platform_qt/TButton.h"
 #include "platform_qt/internal/FitTexts.h"
 #include "platform_qt/internal/FrameFunctions.h"
+#include "platform_qt/internal/FramePosition.h"
 #include "platform_qt/internal/SurfaceCanvas.h"
 #include "platform_qt/internal/VclText.h"
 
@@ -124,7 +125,7 @@ private:
       at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - frame->width())));
       at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame->height())));
     }
-    frame->move(at);
+    platform_qt::internal::MoveFrame(*frame, at);
   }
 
   // Enter that no control of the form took presses the focused button, or
@@ -226,10 +227,10 @@ void TForm::SetClientSize(int width, int height) {
     window_->layout()->invalidate();
     window_->layout()->activate();
   };
-  window_->resize(width, height);
+  platform_qt::internal::ResizeKeepingFrame(*window_, QSize(width, height));
   layOut();
   const QSize extra = window_->size() - Client()->size();
-  window_->resize(width + extra.width(), height + extra.height());
+  platform_qt::internal::ResizeKeepingFrame(*window_, QSize(width + extra.width(), height + extra.height()));
   layOut();
   if (QWidget* frame = Widget(); frame != window_) {
     const QMargins m = frame->contentsMargins() + (frame->layout() ? frame->layout()->contentsMargins() : QMargins());

@@ -1,5 +1,6 @@
 // Forms: client size, modal results and the close protocol, the user's close,
 // MDI children, the application's main form, and the form's canvas.
+#include "platform_qt/CImageView.h"
 #include "platform_qt/TApplication.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/TCheckBox.h"
@@ -9,6 +10,7 @@
 #include "platform_qt/TPageControl.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TMemo.h"
+#include "platform_qt/WindowHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -465,6 +467,29 @@ TEST(TForm, CanvasDrawingOutsidePaintStaysAndOnPaintDrawsIntoTheGrab) {
   EXPECT_EQ(shot.pixel(5, 5), 0xFFFF0000u);
   EXPECT_EQ(shot.pixel(25, 25), 0xFF0000FFu);
   EXPECT_NE(shot.pixel(15, 15), 0xFFFF0000u);
+}
+
+// A paint handler that draws an image view into its own window (as the
+// brush, palette and brush control windows do) is run once per paint: the
+// drawing asks for no further paint, which would repaint the window forever.
+TEST(TForm, APaintHandlerDrawingAViewIntoItsWindowAsksForNoFurtherPaint) {
+  TForm form;
+  form.SetClientSize(60, 40);
+  CImageView view(20, 20);
+  view.FillRect(0, 0, 20, 20, 0xFF00FF00u);
+  int paints = 0;
+  form.OnPaint = [&] {
+    ++paints;
+    view.DrawToWindowAt(platform_qt::ToWindowHandle(form.Client()), 5, 5);
+  };
+  form.Show();
+  form.Client()->repaint();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  const int settled = paints;
+  ASSERT_GE(settled, 1);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(paints, settled) << "the window keeps repainting itself";
+  EXPECT_EQ(form.Client()->grab().toImage().pixel(10, 10), 0xFF00FF00u) << "what the handler drew is shown";
 }
 
 }  // namespace

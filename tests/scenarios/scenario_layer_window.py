@@ -55,7 +55,8 @@ def property_dialog(dump):
 
 
 def stored_place(left, top):
-    """A config.xml that puts the layer window where no other window opens."""
+    """A config.xml that puts the layer window where no other window opens;
+    the object and brush windows then open left of it, right of the canvas."""
     entries = "".join(f'<{key} type="num" value="{value}"/>' for key, value in
                       (("Left", left), ("Top", top), ("Width", 230), ("Height", 280)))
     entries += '<Visible type="bool" value="true"/>'
@@ -66,13 +67,13 @@ def run(s):
     blank_picture(s.docs)
     os.makedirs(s.config_folder, exist_ok=True)
     with open(os.path.join(s.config_folder, "config.xml"), "w", encoding="utf-8") as f:
-        f.write(stored_place(560, 420))
+        f.write(stored_place(800, 600))
 
     with s.step("start: the layer window is there with its menus"):
         app = s.start("blank.png")
         s.wait_main_window(app)
         window = s.wait_dump(app, lambda d: tool_window(d, LAYER), "the layer window")
-        require(abs(window["x"] - 560) < 40, f"the layer window is at x {window['x']}, not at its stored place")
+        require(abs(window["x"] - 800) < 40, f"the layer window is at x {window['x']}, not at its stored place")
         texts = window.texts()
         require("Mode" in texts and "Opacity" in texts, f"the layer window shows {texts}")
 
