@@ -287,13 +287,13 @@ bool CConfigFile::GetPath(const std::string& section, const std::string& key, st
     return true;
   }
   if (value->type != TConfigType::Str) return false;
-  // Earlier versions stored the path's bytes as if they were Shift_JIS text:
-  // the strict way back, so that a text that does not convert gives no path
-  // rather than another one.
+  // A str entry names the file as text, and here a name's UTF-8 bytes are its
+  // path. Only this program's first versions stored the path's bytes taken
+  // for Shift_JIS text: the strict way back gives other bytes that are UTF-8
+  // again, which a real name's Shift_JIS code practically never is.
   std::optional<std::string> bytes =
       platform::ConvertTextStrict(value->text, platform::TCharset::Utf8, platform::TCharset::Cp932);
-  if (!bytes) return false;
-  *out = std::move(*bytes);
+  *out = bytes && *bytes != value->text && IsXmlText(*bytes) ? std::move(*bytes) : value->text;
   return true;
 }
 

@@ -60,8 +60,9 @@ public:
   bool GetReal(const std::string& section, const std::string& key, double* out) const;
   bool GetStr(const std::string& section, const std::string& key, std::string* out) const;  // engine text
   bool GetBool(const std::string& section, const std::string& key, bool* out) const;
-  // A path entry; a str entry too, as earlier versions stored paths: the
-  // path's bytes taken for Shift_JIS text (false when they do not go back).
+  // A path entry; a str entry too, as earlier versions stored paths: its
+  // text, whose UTF-8 bytes are the path here, or, for the recent lists of
+  // this program's first versions, the bytes it stood for as Shift_JIS.
   bool GetPath(const std::string& section, const std::string& key, std::string* out) const;
 
   // The building blocks. Names compare byte for byte, case included.

@@ -290,6 +290,55 @@ TEST_F(ConfigFiles, ADamagedFileIsKeptBesideTheNewOne) {
   }
 }
 
+// A path comes back as the same file: a Japanese name is written as the
+// text it is, and a str entry of an earlier version (the name as text) reads
+// as that name's UTF-8 bytes, not as its Shift_JIS code.
+TEST_F(ConfigFiles, PathsComeBackAsTheFilesTheyName) {
+  const std::string poster = "/home/u/\u30DD\u30B9\u30BF\u30FC.vkp";  // ポスター.vkp
+  CConfigFile store;
+  store.SetPath("MainWindow", "LastOpenFile", poster);
+  ASSERT_TRUE(store.Save(Path("config.xml")));
+  EXPECT_NE(ReadBytes(Path("config.xml")).find("<LastOpenFile type=\"path\" value=\"" + poster + "\" />"),
+            std::string::npos)
+      << ReadBytes(Path("config.xml"));
+
+  const std::string table = "/home/u/\u8868.vkp";  // 表: its UTF-8 bytes read as Shift_JIS text
+  const struct {
+    std::string stored;
+    std::string path;
+    const char* fault;
+  } rows[] = {
+      {poster, poster, "a name read as its Shift_JIS code"},
+      {"/home/u/\u301C\U0001F600.vkp", "/home/u/\u301C\U0001F600.vkp", "a name without Shift_JIS code lost"},
+      {"/home/u/a.vkp", "/home/u/a.vkp", "a plain name changed"},
+      {platform::SjisToUtf8(table), table, "a recent list of the first versions no longer reads"},
+  };
+  std::string entries;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    entries += "<P" + std::to_string(i) + " type=\"str\" value=\"" + rows[i].stored + "\"/>";
+  }
+  WriteBytes(Path("old.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config><S>" + entries + "</S></Config>");
+  CConfigFile old;
+  ASSERT_TRUE(old.Load(Path("old.xml")));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].fault);
+    const std::string key = "P" + std::to_string(i);
+    std::string path;
+    ASSERT_TRUE(old.GetPath("S", key, &path));
+    EXPECT_EQ(path, rows[i].path);
+    old.SetPath("S", key, path);  // what the next shut-down writes
+  }
+  ASSERT_TRUE(old.Save(Path("old.xml")));
+  CConfigFile again;
+  ASSERT_TRUE(again.Load(Path("old.xml")));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].fault);
+    std::string path;
+    ASSERT_TRUE(again.GetPath("S", "P" + std::to_string(i), &path));
+    EXPECT_EQ(path, rows[i].path) << "after a second start";
+  }
+}
+
 TEST_F(ConfigFiles, TextThatXmlCannotCarryIsLeftOutAndReported) {
   CConfigFile store;
   store.SetStr("Config", "Bell", "a\x07" "b");

@@ -204,6 +204,24 @@ TEST_F(LoadConfigTest, TextsAreTakenAsStored) {
   form->FormClose();
 }
 
+// A config.xml of an earlier version holds the last paths as text: they
+// name the same files after the start and after the next shut-down.
+TEST_F(LoadConfigTest, LastPathsStoredAsTextStayTheirFiles) {
+  const std::string poster = "/home/u/\u30DD\u30B9\u30BF\u30FC.vkp";  // ポスター.vkp
+  const std::string folder = "/home/u/\u539F\u7A3F/";                     // 原稿/
+  auto form = StartWith(Entry("LastOpenFile", "str", poster) + Entry("LastSaveFile", "str", folder + "a.png"));
+  EXPECT_EQ(form->LastOpenFile, poster);
+  EXPECT_EQ(form->LastSaveFile, folder + "a.png");
+  form->FormClose();
+  form.reset();
+  const std::string written = testing::ReadBytes(SettingsFolder() / "config.xml");
+  EXPECT_NE(written.find("<LastOpenFile type=\"path\" value=\"" + poster + "\" />"), std::string::npos) << written;
+  auto again = Start();
+  EXPECT_EQ(again->LastOpenFile, poster);
+  EXPECT_EQ(again->LastSaveFile, folder + "a.png");
+  again->FormClose();
+}
+
 TEST_F(LoadConfigTest, MainWindowPlacementFollowsTheStoredState) {
   struct TPlacementCase {
     std::string entries;
