@@ -310,7 +310,7 @@ bool CConfigFile::Load(std::string path) {
   const tinyxml2::XMLElement* root = nullptr;
   if (static_cast<std::uint64_t>(st.st_size) <= kMaxConfigFileBytes && file.Load(path) &&
       file.GetSize() <= kMaxConfigFileBytes &&
-      doc.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) == tinyxml2::XML_SUCCESS) {
+      XmlParse(doc, file.GetData(), file.GetSize())) {
     root = doc.FirstChildElement(name_.c_str());
   }
   if (root == nullptr) {
