@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +29,7 @@ namespace tesk {
 namespace {
 
 using testing::ConfigText;
+using testing::WriteBytes;
 
 class LoadConfigTest : public testing::SettingsWindowTest {
 protected:
@@ -220,6 +224,23 @@ TEST_F(LoadConfigTest, LastPathsStoredAsTextStayTheirFiles) {
   EXPECT_EQ(again->LastOpenFile, poster);
   EXPECT_EQ(again->LastSaveFile, folder + "a.png");
   again->FormClose();
+}
+
+// A kill during shut-down leaves the temporary of a save beside config.xml:
+// the next start removes it (its process is gone), and only it.
+TEST_F(LoadConfigTest, AStartRemovesWhatASaveCutShortLeft) {
+  const pid_t child = fork();  // an id no process has once it is waited for
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string stale = ".config.xml." + std::to_string(child) + "-1-123456789.tmp";
+  const std::string running = ".label.xml.1-1-1.tmp";  // of a process that still runs
+  WriteBytes(SettingsFolder() / stale, "<Config>");
+  WriteBytes(SettingsFolder() / running, "x");
+  auto form = Start();
+  EXPECT_FALSE(IsFileExists(SettingsFolder() / stale)) << "the leftover of the killed save stayed";
+  EXPECT_TRUE(IsFileExists(SettingsFolder() / running));
+  form->FormClose();
 }
 
 TEST_F(LoadConfigTest, MainWindowPlacementFollowsTheStoredState) {
