@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,39 @@ TEST(FileUtil, AFailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(WriteFileReplacing("", testing::Bytes("x")));
   EXPECT_EQ(testing::NamesIn(dir.Path()), (std::vector<std::string>{"doc.bin", "folder", "plain"}))
       << "a temporary was left behind";
+}
+
+// The rename needs the folder's write permission, not the file's: a folder
+// the user may not write takes no replacing write, and the old file stays.
+// The write runs without root's privileges, which would let it through.
+TEST(FileUtil, AFolderWithoutWritePermissionTakesNoReplacingWrite) {
+  CTempFolder dir;
+  const uid_t user = testing::UnprivilegedUser();
+  ASSERT_EQ(chown(dir.Path().c_str(), user, static_cast<gid_t>(-1)), 0);
+  const struct {
+    mode_t mode;
+    bool written;
+  } rows[] = {{0755, true}, {0555, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mode);
+    const std::string folder = dir / ("f" + std::to_string(row.mode));
+    const std::string file = folder + "/config.xml";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, "old");
+    ASSERT_EQ(chown(folder.c_str(), user, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chown(file.c_str(), user, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(folder.c_str(), row.mode), 0);
+    const std::optional<bool> written = testing::RunUnprivileged([&] {
+      const std::string bytes = "new";
+      return WriteFileReplacing(file, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    });
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(written.has_value()) << "the child could not give up root's privileges";
+    EXPECT_EQ(*written, row.written) << (row.written ? "the unprivileged child cannot write a folder of its own"
+                                                     : "a folder without write permission took the write");
+    EXPECT_EQ(ReadBytes(file), row.written ? "new" : "old");
+    EXPECT_EQ(testing::NamesIn(folder), std::vector<std::string>{"config.xml"}) << "a temporary was left";
+  }
 }
 
 // A name as the replacing write gives its temporaries, for a process id.
