@@ -4,11 +4,10 @@
 #include "core/MessageTable.h"
 #include "core/PathText.h"
 #include "core/StringConvert.h"
+#include "core/XmlAccess.h"
 #include "engine/CMangaCore.h"
 #include "platform/CClipboard.h"
 #include "platform/TextConvert.h"
-
-#include <tinyxml2.h>
 
 #include <algorithm>
 #include <array>
@@ -121,12 +120,10 @@ void CMangaSystem::ApplySelectDisplay(bool ants, bool color) {
 }
 
 bool ClipboardHasXml() {
+  // Asked each time the Edit menu opens: the start of the text only; the
+  // paste parses it whole.
   const std::optional<std::string> text = platform::GetClipboardText();
-  if (!text || text->empty()) return false;
-  tinyxml2::XMLDocument document;
-  if (document.Parse(text->data(), text->size()) != tinyxml2::XML_SUCCESS) return false;
-  const tinyxml2::XMLElement* root = document.RootElement();
-  return root != nullptr && std::string_view(root->Name()) == "VL";
+  return text && XmlRootName(*text) == "VL";
 }
 
 std::string GetLowerFileExt(const std::string& path) {

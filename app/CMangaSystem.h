@@ -70,10 +70,11 @@ public:
   CDither dither;
 };
 
-// Whether the clipboard's text is object XML the paste commands can take: an
-// XML document whose root is "VL". The text is read within the clipboard's
-// text limit, and the parser's depth limit holds, since any program may have
-// put it there; the Edit menu asks each time it opens.
+// Whether the clipboard's text looks like object XML the paste commands can
+// take: a text whose root element, read from its start without parsing the
+// rest, is "VL". The Edit menu asks each time it opens, and any program may
+// have put the text there (within the clipboard's text limit); only the
+// paste parses it whole.
 bool ClipboardHasXml();
 
 // The lower-cased extension of a path's file name with its dot ("" for none).

@@ -1,6 +1,7 @@
 #include "app/CanvasPresets.h"
 
 #include "core/FileUtil.h"
+#include "core/XmlAccess.h"
 
 #include <tinyxml2.h>
 
@@ -64,7 +65,7 @@ std::string NumberText(double value) {
 
 int CMangaStyles::Load(const std::string& path) {
   tinyxml2::XMLDocument document;
-  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return 0;
+  if (!XmlLoadFile(document, path)) return 0;
   const tinyxml2::XMLElement* root = document.FirstChildElement("Styles");
   if (root == nullptr) return 0;
   for (const tinyxml2::XMLElement* e = root->FirstChildElement("Style");

@@ -93,7 +93,7 @@ std::vector<std::string> ReadLockList(const std::string& listPath) {
   CFileRead file;
   tinyxml2::XMLDocument document;
   if (!file.Load(listPath) ||
-      document.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) != tinyxml2::XML_SUCCESS) {
+      !XmlParse(document, file.GetData(), file.GetSize())) {
     return list;
   }
   const tinyxml2::XMLElement* root = document.FirstChildElement("Files");

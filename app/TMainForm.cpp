@@ -200,6 +200,8 @@ void TMainForm::FormCreate() {
   ConfigPath = settingsPaths_.configPath;
   LabelPath = settingsPaths_.labelPath;
   TemplateFolder = settingsPaths_.templateFolder;
+  // Before anything is written there: what saves cut short by a kill left.
+  RemoveStaleTemporaries(SettingsFolder);
   Config.Load(ConfigPath);  // a missing or damaged file leaves the store empty
   Labels.Load(LabelPath);
 

@@ -1,4 +1,4 @@
-// CConfigFile: lookups by scanning (a store holds a few hundred entries),
+// CConfigFile: lookups through hash indexes beside the ordered entries,
 // loading over tinyxml2, and a writer of its own that prints the file in the
 // store's layout (four spaces per level, " />" for elements without children)
 // and escapes every character XML reserves.
@@ -169,25 +169,19 @@ bool CConfigFile::IsValidName(const std::string& name) {
 }
 
 bool CConfigFile::FindSection(const std::string& name, int& index) const {
-  for (std::size_t i = 0; i < sectionNames_.size(); ++i) {
-    if (sectionNames_[i] == name) {
-      index = static_cast<int>(i);
-      return true;
-    }
-  }
-  return false;
+  const auto found = sectionIndex_.find(name);
+  if (found == sectionIndex_.end()) return false;
+  index = found->second;
+  return true;
 }
 
 bool CConfigFile::FindKey(int section, const std::string& key, int& index) const {
   if (section < 0 || section >= GetSectionCount()) return false;
-  const CConfigValues& values = sections_[static_cast<std::size_t>(section)];
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (values[i].key == key) {
-      index = static_cast<int>(i);
-      return true;
-    }
-  }
-  return false;
+  const auto& keys = keyIndex_[static_cast<std::size_t>(section)];
+  const auto found = keys.find(key);
+  if (found == keys.end()) return false;
+  index = found->second;
+  return true;
 }
 
 bool CConfigFile::AddSection(const std::string& name, int& index) {
@@ -197,6 +191,8 @@ bool CConfigFile::AddSection(const std::string& name, int& index) {
   index = GetSectionCount();
   sectionNames_.push_back(name);
   sections_.emplace_back();
+  keyIndex_.emplace_back();
+  sectionIndex_.emplace(name, index);
   return true;
 }
 
@@ -218,6 +214,7 @@ bool CConfigFile::SetValue(const std::string& section, const CConfigValue& value
     values[static_cast<std::size_t>(k)] = value;
     return false;
   }
+  keyIndex_[static_cast<std::size_t>(s)].emplace(value.key, static_cast<int>(values.size()));
   values.push_back(value);
   return true;
 }
@@ -287,13 +284,13 @@ bool CConfigFile::GetPath(const std::string& section, const std::string& key, st
     return true;
   }
   if (value->type != TConfigType::Str) return false;
-  // Earlier versions stored the path's bytes as if they were Shift_JIS text:
-  // the strict way back, so that a text that does not convert gives no path
-  // rather than another one.
+  // A str entry names the file as text, and here a name's UTF-8 bytes are its
+  // path. Only this program's first versions stored the path's bytes taken
+  // for Shift_JIS text: the strict way back gives other bytes that are UTF-8
+  // again, which a real name's Shift_JIS code practically never is.
   std::optional<std::string> bytes =
       platform::ConvertTextStrict(value->text, platform::TCharset::Utf8, platform::TCharset::Cp932);
-  if (!bytes) return false;
-  *out = std::move(*bytes);
+  *out = bytes && *bytes != value->text && IsXmlText(*bytes) ? std::move(*bytes) : value->text;
   return true;
 }
 
@@ -311,12 +308,13 @@ bool CConfigFile::Load(std::string path) {
   CFileRead file;
   tinyxml2::XMLDocument doc;
   const tinyxml2::XMLElement* root = nullptr;
-  if (file.Load(path) &&
-      doc.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) == tinyxml2::XML_SUCCESS) {
+  if (static_cast<std::uint64_t>(st.st_size) <= kMaxConfigFileBytes && file.Load(path) &&
+      file.GetSize() <= kMaxConfigFileBytes &&
+      XmlParse(doc, file.GetData(), file.GetSize())) {
     root = doc.FirstChildElement(name_.c_str());
   }
   if (root == nullptr) {
-    // Unreadable, not XML, or another file's root: it is kept before a save replaces it.
+    // Unreadable, too large, not XML, or another file's root: it is kept before a save replaces it.
     damagedPath_ = path;
     return true;
   }
@@ -369,6 +367,8 @@ std::string CConfigFile::BuildText(bool& complete) const {
 bool CConfigFile::Save(std::string path) {
   bool complete = true;
   const std::string text = BuildText(complete);
+  // What is written must read again at the next start.
+  if (text.size() > kMaxConfigFileBytes) return false;
   if (!damagedPath_.empty() && damagedPath_ == path && IsFileExists(path)) {
     if (!CopyFileReplacing(path, path + ".bad")) return false;
     damagedPath_.clear();

@@ -15,7 +15,8 @@
 // Saving never writes over the file in place: the text goes to a temporary
 // file beside it that is renamed over it, so a failed save leaves the old file
 // whole. A file that existed but could not be read or parsed is kept as
-// path + ".bad" before the next save to that path writes it anew.
+// path + ".bad" before the next save to that path writes it anew; so is a
+// file larger than kMaxConfigFileBytes, which is not read at all.
 // User-interface thread only.
 #pragma once
 
@@ -23,9 +24,14 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tesk {
+
+// Largest settings file read or written: tens of thousands of entries, a
+// hundred times what the program stores.
+inline constexpr std::uint64_t kMaxConfigFileBytes = std::uint64_t{8} << 20;
 
 class CConfigFile {
 public:
@@ -38,7 +44,8 @@ public:
   // nothing and gives true.
   bool Load(std::string path);
   // Writes the whole store to the file. False when the file could not be
-  // written (the old one is then as it was), when a damaged file could not be
+  // written or would be larger than kMaxConfigFileBytes (the old one is then
+  // as it was), when a damaged file could not be
   // kept, or when an entry had to be left out because its text holds bytes
   // XML cannot carry (invalid UTF-8, control bytes other than tab, line feed
   // and carriage return).
@@ -60,8 +67,9 @@ public:
   bool GetReal(const std::string& section, const std::string& key, double* out) const;
   bool GetStr(const std::string& section, const std::string& key, std::string* out) const;  // engine text
   bool GetBool(const std::string& section, const std::string& key, bool* out) const;
-  // A path entry; a str entry too, as earlier versions stored paths: the
-  // path's bytes taken for Shift_JIS text (false when they do not go back).
+  // A path entry; a str entry too, as earlier versions stored paths: its
+  // text, whose UTF-8 bytes are the path here, or, for the recent lists of
+  // this program's first versions, the bytes it stood for as Shift_JIS.
   bool GetPath(const std::string& section, const std::string& key, std::string* out) const;
 
   // The building blocks. Names compare byte for byte, case included.
@@ -90,6 +98,10 @@ private:
   std::string name_ = "Config";
   std::vector<std::string> sectionNames_;
   CConfigValuesList sections_;  // parallel to sectionNames_
+  // Indexes into the two above, so that a load stays linear; the vectors
+  // keep the order of writing.
+  std::unordered_map<std::string, int> sectionIndex_;
+  std::vector<std::unordered_map<std::string, int>> keyIndex_;  // parallel to sections_
   std::string damagedPath_;     // the last file that existed but did not load
 };
 

@@ -6,16 +6,22 @@
 #include "core/PathText.h"
 #include "core/StringConvert.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <optional>
+#include <string_view>
 
 namespace tesk {
 namespace {
@@ -48,6 +54,72 @@ int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
+}
+
+// The process id in a name CreateTemporaryBeside gives, else nothing.
+std::optional<long long> TemporaryPid(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() <= kEnd.size() + 1 || name.front() != '.' || !name.ends_with(kEnd)) return std::nullopt;
+  name.remove_suffix(kEnd.size());
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot < 2) return std::nullopt;  // ".x." at least: a target name
+  std::string_view numbers = name.substr(dot + 1);
+  long long pid = -1;
+  for (int part = 0; part < 3; ++part) {
+    const std::size_t dash = part < 2 ? numbers.find('-') : numbers.size();
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view digits = numbers.substr(0, dash);
+    long long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || digits.size() > 10 || error != std::errc() || end != digits.data() + digits.size()) {
+      return std::nullopt;
+    }
+    if (part == 0) pid = value;
+    numbers.remove_prefix(std::min(numbers.size(), dash + 1));
+  }
+  return pid;
+}
+
+// When the process began, in seconds since the epoch; nothing when that
+// cannot be told (then its files are left alone).
+std::optional<long long> ProcessStart(long long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return std::nullopt;
+  // The command in parentheses may hold anything; the fields follow the last ")".
+  const std::size_t close = line.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::string_view rest = std::string_view(line).substr(close + 1);
+  unsigned long long ticks = 0;
+  for (int field = 3; field <= 22; ++field) {  // field 22 is the start, in clock ticks after boot
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(start);
+    const std::size_t end = std::min(rest.find(' '), rest.size());
+    if (field == 22 && std::from_chars(rest.data(), rest.data() + end, ticks).ec != std::errc()) return std::nullopt;
+    rest.remove_prefix(end);
+  }
+  std::ifstream system("/proc/stat");
+  long long boot = -1;
+  for (std::string word; system >> word;) {
+    if (word == "btime") {
+      system >> boot;
+      break;
+    }
+  }
+  const long perSecond = sysconf(_SC_CLK_TCK);
+  if (boot < 0 || perSecond <= 0) return std::nullopt;
+  return boot + static_cast<long long>(ticks / static_cast<unsigned long long>(perSecond));
+}
+
+// Whether no running process can still be writing a temporary of this pid
+// last changed at `written` (seconds since the epoch).
+bool IsTemporaryStale(long long pid, long long written) {
+  if (pid <= 0 || pid > INT_MAX) return true;  // no process has such an id
+  if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  const std::optional<long long> started = ProcessStart(pid);
+  // A second's slack: the start is rounded down to whole seconds.
+  return started && written < *started - 1;
 }
 
 // A file the user made read-only is refused rather than replaced: the rename
@@ -196,6 +268,28 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
   ok = ok && fstat(in, &after) == 0 && after.st_size == st.st_size;  // not cut short meanwhile
   close(in);
   return EndReplacingWrite(out, write, ok);
+}
+
+int RemoveStaleTemporaries(const std::string& folder) {
+  const int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return 0;
+  DIR* dir = fdopendir(dirFd);
+  if (dir == nullptr) {
+    close(dirFd);
+    return 0;
+  }
+  int removed = 0;
+  while (const dirent* entry = readdir(dir)) {
+    const std::optional<long long> pid = TemporaryPid(entry->d_name);
+    struct stat st {};
+    if (!pid || fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != geteuid() || !IsTemporaryStale(*pid, static_cast<long long>(st.st_mtime))) {
+      continue;
+    }
+    if (unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+  }
+  closedir(dir);  // closes dirFd too
+  return removed;
 }
 
 }  // namespace tesk

@@ -62,4 +62,11 @@ bool CopyFileReplacing(const std::string& from, const std::string& to);
 // then "<file>.bad2" and on; empty when a thousand are taken.
 std::string FreeAsideName(const std::string& path);
 
+// Deletes what replacing writes cut short by a kill left in the folder (not
+// in its subfolders): regular files of this user named as those writes name
+// their temporaries, "." target "." pid "-" count "-" nanoseconds ".tmp",
+// whose process is gone or started after the file was last written (so its
+// pid was given out again). Anything else stays. Gives how many went.
+int RemoveStaleTemporaries(const std::string& folder);
+
 }  // namespace tesk

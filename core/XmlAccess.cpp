@@ -1,6 +1,8 @@
-// Element and attribute access over tinyxml2, and the strict number readers.
+// Element and attribute access over tinyxml2, the bounded parse, and the
+// strict number readers.
 #include "core/XmlAccess.h"
 
+#include "core/CFileRead.h"
 #include "platform/TextConvert.h"
 
 #include <tinyxml2.h>
@@ -35,7 +37,104 @@ bool IsDecimalReal(const std::string& text) {
   return i == n;
 }
 
+bool StartsAt(std::string_view text, std::size_t at, std::string_view with) {
+  return text.substr(at, with.size()) == with;
+}
+
+// The position just past the end mark found from `from`, or npos.
+std::size_t PastMark(std::string_view text, std::size_t from, std::string_view mark) {
+  const std::size_t found = text.find(mark, from);
+  return found == std::string_view::npos ? found : found + mark.size();
+}
+
+// The parts of a text that hold no attributes, as tinyxml2 tells them
+// apart: the position past the one at `at` ("<" there), or 0 when a tag
+// starts there.
+std::size_t PastNonTag(std::string_view text, std::size_t at) {
+  if (StartsAt(text, at, "<?")) return PastMark(text, at + 2, "?>");
+  if (StartsAt(text, at, "<!--")) return PastMark(text, at + 4, "-->");
+  if (StartsAt(text, at, "<![CDATA[")) return PastMark(text, at + 9, "]]>");
+  if (StartsAt(text, at, "<!")) return PastMark(text, at + 2, ">");
+  return 0;
+}
+
+bool IsXmlSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
+
+// tinyxml2's name characters: ASCII letters, digits, "_", ":", ".", "-"
+// and every byte from 0x80 (a name may not start with a digit, "." or "-").
+bool IsNameByte(char ch) {
+  const auto byte = static_cast<unsigned char>(ch);
+  return byte >= 0x80 || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || IsDigit(ch) || ch == '_' ||
+         ch == ':' || ch == '.' || ch == '-';
+}
+
 }  // namespace
+
+bool XmlAttributesWithin(std::string_view text, int maxAttributes) {
+  const std::size_t n = text.size();
+  for (std::size_t i = text.find('<'); i != std::string_view::npos && i < n; i = text.find('<', i)) {
+    if (const std::size_t past = PastNonTag(text, i); past != 0) {
+      if (past == std::string_view::npos) return true;  // the parser fails there itself
+      i = past;
+      continue;
+    }
+    int count = 0;
+    char quote = 0;
+    std::size_t j = i + 1;
+    for (; j < n; ++j) {
+      const char ch = text[j];
+      if (quote != 0) {
+        if (ch == quote) quote = 0;
+      } else if (ch == '"' || ch == '\'') {
+        quote = ch;
+      } else if (ch == '=') {
+        if (++count > maxAttributes) return false;
+      } else if (ch == '>') {
+        break;
+      }
+    }
+    i = j;
+  }
+  return true;
+}
+
+bool XmlParse(tinyxml2::XMLDocument& doc, const void* data, std::size_t size, std::string* why) {
+  const std::string_view text(static_cast<const char*>(data), data != nullptr ? size : 0);
+  if (!XmlAttributesWithin(text)) {
+    if (why != nullptr) *why = "an element has more than " + std::to_string(kMaxXmlAttributes) + " attributes";
+    return false;
+  }
+  if (doc.Parse(text.data(), text.size()) == tinyxml2::XML_SUCCESS) return true;
+  if (why != nullptr) *why = doc.ErrorStr() != nullptr ? doc.ErrorStr() : "not XML";
+  return false;
+}
+
+bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path, std::string* why) {
+  CFileRead file;
+  if (!file.Load(path)) {
+    if (why != nullptr) *why = "the file cannot be read";
+    return false;
+  }
+  return XmlParse(doc, file.GetData(), file.GetSize(), why);
+}
+
+std::string_view XmlRootName(std::string_view text) {
+  std::size_t i = StartsAt(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
+  for (;;) {
+    while (i < text.size() && IsXmlSpace(text[i])) ++i;
+    if (i >= text.size() || text[i] != '<' || StartsAt(text, i, "<![CDATA[")) return {};
+    const std::size_t past = PastNonTag(text, i);
+    if (past == std::string_view::npos) return {};
+    if (past == 0) break;
+    i = past;
+  }
+  std::size_t start = i + 1;
+  while (start < text.size() && IsXmlSpace(text[start])) ++start;  // tinyxml2 allows "< VL>"
+  std::size_t end = start;
+  while (end < text.size() && IsNameByte(text[end])) ++end;
+  if (end == start || IsDigit(text[start]) || text[start] == '.' || text[start] == '-') return {};
+  return text.substr(start, end - start);
+}
 
 bool TryStrToInt(const std::string& text, std::int32_t& value) {
   // from_chars takes no "+" and no white space; the digits must run to the end.

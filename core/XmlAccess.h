@@ -3,14 +3,40 @@
 // Shift_JIS (code page 932) and the UTF-8 of XML files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
-}
+}  // namespace tinyxml2
 
 namespace tesk {
+
+// The most attributes one element may have. The program's own elements have
+// a few dozen at most; tinyxml2 compares each new attribute's name with all
+// before it, so one element of 40,000 took seconds.
+inline constexpr int kMaxXmlAttributes = 256;
+
+// True when no tag of the text has more than maxAttributes attributes, in
+// one pass: an "=" outside quotes counts within "<" … ">" (end tags too, as
+// tinyxml2 reads attributes there), but not in comments, CDATA sections,
+// declarations or document types. It never counts fewer than tinyxml2 reads.
+bool XmlAttributesWithin(std::string_view text, int maxAttributes = kMaxXmlAttributes);
+// How every reader parses: the text into doc after the check above. False,
+// with the reason in why when it is given, for text that is refused or is
+// not XML. LoadFile reads the whole file first (a missing, empty or
+// unreadable one gives false).
+bool XmlParse(tinyxml2::XMLDocument& doc, const void* data, std::size_t size, std::string* why = nullptr);
+bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path, std::string* why = nullptr);
+
+// The name of the root element as the text's start gives it, read without
+// parsing the rest: after a byte-order mark, white space, the declaration,
+// comments, processing instructions and a document type; empty when the
+// text starts with anything else (or ends first).
+std::string_view XmlRootName(std::string_view text);
 
 // The whole text must be the number: an optional sign and decimal digits
 // within 32 bits. Anything else, the empty text too, gives 0.

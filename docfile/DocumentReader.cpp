@@ -392,7 +392,7 @@ bool LoadDocumentXml(CMangaEngine& document, const std::string& path, const CFon
   CPackerDecode blocks;
   if (!blocks.Open(blockPath)) return Fail(info, "the block file cannot be read");
   tinyxml2::XMLDocument xml;
-  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return Fail(info, "the description is not XML");
+  if (!XmlLoadFile(xml, path)) return Fail(info, "the description is not XML");
   return ReadDocument(document, xml, blocks, fonts, info, progress);
 }
 
@@ -404,7 +404,7 @@ bool LoadDocumentParts(CMangaEngine& document, std::span<const std::uint8_t> des
   CPackerDecode blocks;
   if (!blocks.OpenBytes(blockBytes)) return Fail(info, "the block file cannot be read");
   tinyxml2::XMLDocument xml;
-  if (xml.Parse(reinterpret_cast<const char*>(description.data()), description.size()) != tinyxml2::XML_SUCCESS) {
+  if (!XmlParse(xml, description.data(), description.size())) {
     return Fail(info, "the description is not XML");
   }
   return ReadDocument(document, xml, blocks, fonts, info, progress);

@@ -79,7 +79,7 @@ bool ReadComicFrame(TComicFrameInfo& info, const tinyxml2::XMLDocument& xml) {
 }
 
 bool ParseDescription(tinyxml2::XMLDocument& xml, std::span<const std::uint8_t> bytes) {
-  return xml.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) == tinyxml2::XML_SUCCESS;
+  return XmlParse(xml, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -90,14 +90,14 @@ bool LoadDocumentXmlThumbnail(CImage32& image, const std::string& path, int& wid
   CPackerDecode blocks;
   if (!blocks.Open(blockPath)) return false;
   tinyxml2::XMLDocument xml;
-  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+  if (!XmlLoadFile(xml, path)) return false;
   return ReadThumbnail(image, xml, blocks, width, height);
 }
 
 bool LoadDocumentXmlComicFrame(TComicFrameInfo& info, const std::string& path) {
   info.Reset();
   tinyxml2::XMLDocument xml;
-  if (xml.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) return false;
+  if (!XmlLoadFile(xml, path)) return false;
   return ReadComicFrame(info, xml);
 }
 

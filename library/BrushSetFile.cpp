@@ -120,7 +120,7 @@ TBrushSetRead ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& bru
   CFileRead file;
   tinyxml2::XMLDocument doc;
   if (!file.Load(path) ||
-      doc.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) != tinyxml2::XML_SUCCESS) {
+      !XmlParse(doc, file.GetData(), file.GetSize())) {
     return TBrushSetRead::kDamaged;
   }
   const tinyxml2::XMLElement* root = doc.FirstChildElement(kRoot);

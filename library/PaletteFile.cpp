@@ -40,7 +40,7 @@ TPaletteRead ReadPaletteFile(const std::string& path, TPaletteSet& set) {
   CFileRead file;
   tinyxml2::XMLDocument doc;
   if (!file.Load(path) ||
-      doc.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) != tinyxml2::XML_SUCCESS) {
+      !XmlParse(doc, file.GetData(), file.GetSize())) {
     return TPaletteRead::kDamaged;
   }
   // Without the root the file is not a palette: an empty set would delete

@@ -2,6 +2,7 @@
 // pending-cut marks.
 #include "panels/ObjectClipboard.h"
 
+#include "core/XmlAccess.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
@@ -96,7 +97,7 @@ bool ReadObjectsText(CMangaLayer& scratch) {
   if (!sjis || sjis->empty()) return false;
   const std::string utf8 = platform::SjisToUtf8(*sjis);
   tinyxml2::XMLDocument doc;
-  if (doc.Parse(utf8.data(), utf8.size()) != tinyxml2::XML_SUCCESS) return false;
+  if (!XmlParse(doc, utf8.data(), utf8.size())) return false;
   const tinyxml2::XMLElement* root = doc.RootElement();
   if (root == nullptr || std::string_view(root->Name()) != "VL") return false;
   TObjectXmlError error;

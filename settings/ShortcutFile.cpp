@@ -45,7 +45,7 @@ bool LoadShortcuts(ShortcutTable& table, const std::string& path) {
   CFileRead file;
   tinyxml2::XMLDocument document;
   if (!file.Load(path) ||
-      document.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) != tinyxml2::XML_SUCCESS) {
+      !XmlParse(document, file.GetData(), file.GetSize())) {
     return false;
   }
   // A parsed file stands for the whole table: what it does not name has no key.

@@ -5,6 +5,7 @@
 #include "core/CFileRead.h"
 #include "core/FileUtil.h"
 #include "core/StringConvert.h"
+#include "core/XmlAccess.h"
 
 #include <tinyxml2.h>
 
@@ -25,12 +26,13 @@ bool Fail(TObjectXmlError& error, std::string why) {
 
 // The file parsed into doc; false, with the reason, when it cannot be read or is not XML.
 bool ParseFile(const std::string& path, XMLDocument& doc, TObjectXmlError& error) {
+  if (FileSizeOf(path) > kMaxObjectFileBytes) {
+    return Fail(error, "the file is larger than " + std::to_string(kMaxObjectFileBytes >> 20) + " MiB: " + path);
+  }
   CFileRead file;
   if (!file.Load(path)) return Fail(error, "the file cannot be read: " + path);
-  if (doc.Parse(reinterpret_cast<const char*>(file.GetData()), file.GetSize()) != tinyxml2::XML_SUCCESS) {
-    const char* why = doc.ErrorStr();
-    return Fail(error, std::string("the file is not XML: ") + (why != nullptr ? why : ""));
-  }
+  std::string why;
+  if (!XmlParse(doc, file.GetData(), file.GetSize(), &why)) return Fail(error, "the file is not XML: " + why);
   return true;
 }
 
@@ -59,7 +61,8 @@ bool ExportVectorObjectsFile(int width, int height, const CMangaLayer& layer, co
   tinyxml2::XMLPrinter printer;
   doc.Print(&printer);
   const int size = printer.CStrSize() - 1;  // without the terminating NUL
-  if (size < 0) return false;
+  // A file the import would refuse is not written.
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxObjectFileBytes) return false;
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(printer.CStr()),
                                             static_cast<std::size_t>(size));
   return WriteFileReplacing(path, bytes);

@@ -9,6 +9,7 @@
 #include "engine/CMangaLayer.h"
 #include "vector/ObjectXml.h"
 
+#include <cstdint>
 #include <string>
 
 namespace tinyxml2 {
@@ -19,6 +20,10 @@ namespace tesk {
 
 class CFontList;
 
+// Largest object file read or written, as the clipboard caps its object
+// text: room for many pictures, and a bound on the memory a parse takes.
+inline constexpr std::uint64_t kMaxObjectFileBytes = std::uint64_t{64} << 20;
+
 // Links the declaration ("1.0", "UTF-8") and the root "VL" to the empty
 // document and writes the layer's objects under it. False when an image's
 // pixels could not be given (no picture codec, or it failed): the document
@@ -26,8 +31,9 @@ class CFontList;
 bool BuildVectorObjectsDocument(int width, int height, const CMangaLayer& layer, tinyxml2::XMLDocument& doc);
 // Builds the document and writes it to path through a new file beside it
 // that replaces the old one only when whole. False, with nothing written
-// and any old file as it was, when the document could not be built whole or
-// the file could not be written.
+// and any old file as it was, when the document could not be built whole,
+// its text is larger than kMaxObjectFileBytes or the file could not be
+// written.
 bool ExportVectorObjectsFile(int width, int height, const CMangaLayer& layer, const std::string& path);
 
 // Appends the objects under the document's first "VL" element to the layer.
@@ -35,8 +41,10 @@ bool ExportVectorObjectsFile(int width, int height, const CMangaLayer& layer, co
 // whose number is not one, the objects before it staying; `error` says why.
 bool ImportVectorObjectsDocument(CMangaLayer& layer, const tinyxml2::XMLDocument& doc, const CFontList* fonts,
                                  TObjectXmlError& error);
-// Reads and parses the whole file first: one that cannot be read or is not
-// XML gives false with the layer untouched; then as the document form.
+// Reads and parses the whole file first: one that is larger than
+// kMaxObjectFileBytes, cannot be read or is not XML (also an element with
+// more attributes than kMaxXmlAttributes) gives false with the layer
+// untouched; then as the document form.
 bool ImportVectorObjectsFile(CMangaLayer& layer, const std::string& path, const CFontList* fonts,
                              TObjectXmlError& error);
 

@@ -132,21 +132,30 @@ TEST(CMangaSystem, FilterTextsAreTheDialogsPairs) {
   EXPECT_EQ(CountEntries(system.GetImageFilter()), 6);
 }
 
-TEST(ClipboardHasXml, OnlyObjectXmlCounts) {
+// The Edit menu asks at every opening: the root element from the text's
+// start decides, and the rest is not parsed (the paste parses it), so a
+// long or hostile text costs nothing here.
+TEST(ClipboardHasXml, ObjectXmlIsToldByItsRootElement) {
   platform::CMemoryClipboard clipboard;
   platform::CClipboard* const before = platform::SetClipboard(&clipboard);
   std::string deep;
   for (int i = 0; i < 5000; ++i) deep += "<S>";
+  std::string crowded = "<S";
+  for (int i = 0; i < 40000; ++i) crowded += " a" + std::to_string(i) + "=\"\"";
   const struct {
     std::string text;
     bool xml;
   } rows[] = {
       {"<?xml version=\"1.0\"?><VL w=\"10\" h=\"10\"><S/></VL>", true},
       {"<VL/>", true},
-      {"<Config/>", false},          // XML, but not objects
-      {"<VL><S></VL>", false},       // broken
+      {"<!-- objects -->\n<VL>", true},
+      {"<Config/>", false},                  // XML, but not objects
+      {"<VLX/>", false},
       {"plain words", false},
-      {"<VL>" + deep, false},        // nesting beyond the parser's limit
+      {"words <VL/>", false},
+      {"<VL><S></VL>", true},                // broken further on: the paste finds out
+      {"<VL>" + deep, true},                 // nesting beyond the parser's limit, never parsed here
+      {"<VL>" + crowded + "/></VL>", true},  // seconds of parsing at every menu opening before
   };
   for (const auto& row : rows) {
     ASSERT_TRUE(platform::PutClipboardText(row.text));

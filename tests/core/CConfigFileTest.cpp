@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tesk {
@@ -287,6 +288,130 @@ TEST_F(ConfigFiles, ADamagedFileIsKeptBesideTheNewOne) {
     if (row.kept) {
       EXPECT_EQ(ReadBytes(path + ".bad"), row.content) << "the copy was replaced by a good file";
     }
+  }
+}
+
+// 100,000 keys in one section: a load that looked each key up by a scan
+// took minutes here. Order and values come back as written.
+TEST_F(ConfigFiles, AHundredThousandKeysLoadAndSaveInOrder) {
+  constexpr int kKeys = 100000;
+  std::string body;
+  for (int i = 0; i < kKeys; ++i) body += "<K" + std::to_string(i) + " type=\"num\" value=\"" + std::to_string(i) + "\"/>";
+  WriteBytes(Path("big.xml"), "<Config><S>" + body + "</S><T><K0 type=\"num\" value=\"-1\"/></T></Config>");
+  ASSERT_LE(body.size() + 100, kMaxConfigFileBytes) << "the case must be under the cap";
+  CConfigFile store;
+  ASSERT_TRUE(store.Load(Path("big.xml")));
+  for (const int i : {0, 1, kKeys / 2, kKeys - 1}) {
+    SCOPED_TRACE(i);
+    std::int32_t num = -2;
+    ASSERT_TRUE(store.GetNum("S", "K" + std::to_string(i), &num));
+    EXPECT_EQ(num, i);
+    int index = -1;
+    ASSERT_TRUE(store.FindKey(0, "K" + std::to_string(i), index));
+    EXPECT_EQ(index, i) << "the order of writing is lost";
+  }
+  std::int32_t other = 0;
+  ASSERT_TRUE(store.GetNum("T", "K0", &other));
+  EXPECT_EQ(other, -1) << "a key of another section mixed up";
+  store.SetNum("S", "K7", -7);
+  ASSERT_TRUE(store.Save(Path("big.xml")));
+  CConfigFile back;
+  ASSERT_TRUE(back.Load(Path("big.xml")));
+  int index = -1;
+  ASSERT_TRUE(back.FindKey(0, "K7", index));
+  EXPECT_EQ(index, 7) << "a replaced entry moved";
+  ASSERT_TRUE(back.FindKey(0, "K" + std::to_string(kKeys - 1), index));
+  EXPECT_EQ(index, kKeys - 1);
+}
+
+// A settings file past the cap is not read (a 200 MB one took gigabytes):
+// the store keeps what it held, and the file is kept beside the next save.
+// What the store writes is under the cap, so it always reads again.
+TEST_F(ConfigFiles, AFileOverTheCapIsRefusedAndKept) {
+  const std::string entry = "<S><A type=\"num\" value=\"5\"/></S>";
+  const std::string head = "<Config>" + entry + "<!--";
+  const std::string tail = "--></Config>";
+  const std::size_t cap = static_cast<std::size_t>(kMaxConfigFileBytes);
+  const struct {
+    std::size_t size;
+    bool read;
+  } rows[] = {{cap, true}, {cap + 1, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.size);
+    const std::string file = head + std::string(row.size - head.size() - tail.size(), ' ') + tail;
+    ASSERT_EQ(file.size(), row.size);
+    WriteBytes(Path("config.xml"), file);
+    CConfigFile store;
+    store.SetNum("S", "A", 1);
+    store.SetNum("S", "B", 2);
+    EXPECT_TRUE(store.Load(Path("config.xml")));
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    ASSERT_TRUE(store.GetNum("S", "A", &a));
+    ASSERT_TRUE(store.GetNum("S", "B", &b));
+    EXPECT_EQ(a, row.read ? 5 : 1);
+    EXPECT_EQ(b, 2) << "a refused file changed the settings";
+    ASSERT_TRUE(store.Save(Path("config.xml")));
+    EXPECT_EQ(IsFileExists(Path("config.xml.bad")), !row.read);
+    if (!row.read) {
+      EXPECT_TRUE(ReadBytes(Path("config.xml.bad")) == file) << "the refused file was not kept";
+    }
+    std::remove(Path("config.xml.bad").c_str());
+  }
+
+  const std::string before = ReadBytes(Path("config.xml"));
+  CConfigFile huge;
+  huge.SetStr("S", "Long", std::string(cap, 'x'));
+  EXPECT_FALSE(huge.Save(Path("config.xml"))) << "a file the next start would refuse was written";
+  EXPECT_TRUE(ReadBytes(Path("config.xml")) == before) << "the old file was replaced";
+}
+
+// A path comes back as the same file: a Japanese name is written as the
+// text it is, and a str entry of an earlier version (the name as text) reads
+// as that name's UTF-8 bytes, not as its Shift_JIS code.
+TEST_F(ConfigFiles, PathsComeBackAsTheFilesTheyName) {
+  const std::string poster = "/home/u/\u30DD\u30B9\u30BF\u30FC.vkp";  // ポスター.vkp
+  CConfigFile store;
+  store.SetPath("MainWindow", "LastOpenFile", poster);
+  ASSERT_TRUE(store.Save(Path("config.xml")));
+  EXPECT_NE(ReadBytes(Path("config.xml")).find("<LastOpenFile type=\"path\" value=\"" + poster + "\" />"),
+            std::string::npos)
+      << ReadBytes(Path("config.xml"));
+
+  const std::string table = "/home/u/\u8868.vkp";  // 表: its UTF-8 bytes read as Shift_JIS text
+  const struct {
+    std::string stored;
+    std::string path;
+    const char* fault;
+  } rows[] = {
+      {poster, poster, "a name read as its Shift_JIS code"},
+      {"/home/u/\u301C\U0001F600.vkp", "/home/u/\u301C\U0001F600.vkp", "a name without Shift_JIS code lost"},
+      {"/home/u/a.vkp", "/home/u/a.vkp", "a plain name changed"},
+      {platform::SjisToUtf8(table), table, "a recent list of the first versions no longer reads"},
+  };
+  std::string entries;
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    entries += "<P" + std::to_string(i) + " type=\"str\" value=\"" + rows[i].stored + "\"/>";
+  }
+  WriteBytes(Path("old.xml"), "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Config><S>" + entries + "</S></Config>");
+  CConfigFile old;
+  ASSERT_TRUE(old.Load(Path("old.xml")));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].fault);
+    const std::string key = "P" + std::to_string(i);
+    std::string path;
+    ASSERT_TRUE(old.GetPath("S", key, &path));
+    EXPECT_EQ(path, rows[i].path);
+    old.SetPath("S", key, path);  // what the next shut-down writes
+  }
+  ASSERT_TRUE(old.Save(Path("old.xml")));
+  CConfigFile again;
+  ASSERT_TRUE(again.Load(Path("old.xml")));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].fault);
+    std::string path;
+    ASSERT_TRUE(again.GetPath("S", "P" + std::to_string(i), &path));
+    EXPECT_EQ(path, rows[i].path) << "after a second start";
   }
 }
 

@@ -6,12 +6,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -174,6 +178,131 @@ TEST(FileUtil, AFailedWriteLeavesTheOldFile) {
   EXPECT_FALSE(WriteFileReplacing("", testing::Bytes("x")));
   EXPECT_EQ(testing::NamesIn(dir.Path()), (std::vector<std::string>{"doc.bin", "folder", "plain"}))
       << "a temporary was left behind";
+}
+
+// The rename needs the folder's write permission, not the file's: a folder
+// the user may not write takes no replacing write, and the old file stays.
+// The write runs without root's privileges, which would let it through.
+TEST(FileUtil, AFolderWithoutWritePermissionTakesNoReplacingWrite) {
+  CTempFolder dir;
+  const uid_t user = testing::UnprivilegedUser();
+  ASSERT_EQ(chown(dir.Path().c_str(), user, static_cast<gid_t>(-1)), 0);
+  const struct {
+    mode_t mode;
+    bool written;
+  } rows[] = {{0755, true}, {0555, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mode);
+    const std::string folder = dir / ("f" + std::to_string(row.mode));
+    const std::string file = folder + "/config.xml";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, "old");
+    ASSERT_EQ(chown(folder.c_str(), user, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chown(file.c_str(), user, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(chmod(folder.c_str(), row.mode), 0);
+    const std::optional<bool> written = testing::RunUnprivileged([&] {
+      const std::string bytes = "new";
+      return WriteFileReplacing(file, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    });
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(written.has_value()) << "the child could not give up root's privileges";
+    EXPECT_EQ(*written, row.written) << (row.written ? "the unprivileged child cannot write a folder of its own"
+                                                     : "a folder without write permission took the write");
+    EXPECT_EQ(ReadBytes(file), row.written ? "new" : "old");
+    EXPECT_EQ(testing::NamesIn(folder), std::vector<std::string>{"config.xml"}) << "a temporary was left";
+  }
+}
+
+// A name as the replacing write gives its temporaries, for a process id.
+std::string TemporaryName(const std::string& target, long long pid, const char* rest = "-1-2.tmp") {
+  return "." + target + "." + std::to_string(pid) + rest;
+}
+
+void SetOld(const std::string& path) {
+  const timespec times[2] = {{946684800, 0}, {946684800, 0}};  // 1 January 2000
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A save killed half-way leaves its temporary beside the settings: the
+// next start removes those of processes that are gone, and nothing else.
+TEST(FileUtil, StaleTemporariesOfReplacingWritesAreRemoved) {
+  CTempFolder dir;
+  // A real leftover: a process that began a replacing write and died.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    TReplacingWrite write;
+    _exit(BeginReplacingWrite(dir / "config.xml", write) >= 0 ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const long long dead = child;
+  std::vector<std::string> leftover;
+  for (const std::string& name : testing::NamesIn(dir.Path())) leftover.push_back(name);
+  ASSERT_EQ(leftover.size(), 1u);
+  ASSERT_EQ(leftover[0].rfind(TemporaryName("config.xml", dead, ""), 0), 0u) << leftover[0];
+
+  // This process's own write under way, and a file its pid had before it began.
+  TReplacingWrite running;
+  const int fd = BeginReplacingWrite(dir / "shortcut.xml", running);
+  ASSERT_GE(fd, 0);
+  const std::string reused = TemporaryName("label.xml", getpid());
+  WriteBytes(dir / reused, "x");
+  SetOld(dir / reused);
+  const std::string initNow = TemporaryName("brush.xml", 1);
+  const std::string initOld = TemporaryName("palette.xml", 1);
+  WriteBytes(dir / initNow, "x");
+  WriteBytes(dir / initOld, "x");
+  SetOld(dir / initOld);
+
+  const struct {
+    std::string name;
+    const char* why;  // why it must stay
+  } kept[] = {
+      {"config.xml", "the settings themselves"},
+      {".config.xml.tmp", "no process id"},
+      {TemporaryName("config.xml", dead).substr(1), "no leading dot"},
+      {TemporaryName("config.xml", dead, "-1.tmp"), "two numbers"},
+      {TemporaryName("config.xml", dead, "-1-2.tmpx"), "another ending"},
+      {TemporaryName("config.xml", dead, "-x-2.tmp"), "a count that is no number"},
+      {"." + std::to_string(dead) + "-1-2.tmp", "no target name"},
+      {"notes-" + TemporaryName("a", dead), "the user's own name"},
+  };
+  for (const auto& row : kept) WriteBytes(dir / row.name, "keep");
+  const std::string folderName = TemporaryName("folder", dead);
+  ASSERT_EQ(mkdir((dir / folderName).c_str(), 0755), 0);
+  const std::string linkName = TemporaryName("link", dead);
+  ASSERT_EQ(symlink("config.xml", (dir / linkName).c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  const std::string inSub = "sub/" + TemporaryName("config.xml", dead);
+  WriteBytes(dir / inSub, "x");
+  const std::string foreign = TemporaryName("foreign.xml", dead);
+  const bool root = geteuid() == 0;
+  if (root) {
+    WriteBytes(dir / foreign, "x");
+    ASSERT_EQ(chown((dir / foreign).c_str(), 65534, 65534), 0);
+  }
+
+  EXPECT_EQ(RemoveStaleTemporaries(dir.Path()), 3);
+  EXPECT_FALSE(IsFileExists(dir / leftover[0])) << "a dead process's temporary stayed";
+  EXPECT_FALSE(IsFileExists(dir / reused)) << "a temporary older than the process of its pid stayed";
+  EXPECT_FALSE(IsFileExists(dir / initOld)) << "a temporary older than the process of its pid stayed";
+  EXPECT_TRUE(IsFileExists(running.temporary)) << "a write under way lost its temporary";
+  EXPECT_TRUE(IsFileExists(dir / initNow)) << "a running process's temporary removed";
+  for (const auto& row : kept) {
+    SCOPED_TRACE(row.why);
+    EXPECT_EQ(ReadBytes(dir / row.name), "keep");
+  }
+  EXPECT_TRUE(IsFolderExists(dir / folderName)) << "a folder removed";
+  struct stat st {};
+  EXPECT_EQ(lstat((dir / linkName).c_str(), &st), 0) << "a link removed";
+  EXPECT_TRUE(IsFileExists(dir / inSub)) << "a subfolder searched";
+  if (root) {
+    EXPECT_TRUE(IsFileExists(dir / foreign)) << "another user's file removed";
+  }
+  EXPECT_TRUE(EndReplacingWrite(fd, running, true)) << "the write under way was disturbed";
+  EXPECT_EQ(RemoveStaleTemporaries(dir / "missing"), 0);
 }
 
 TEST(FileUtil, CopyFileReplacing) {

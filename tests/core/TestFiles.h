@@ -1,11 +1,15 @@
 // File fixtures of the core tests: a private folder per test (mkdtemp, removed
-// with its content), small file helpers, and a file-size limit that makes
-// writes fail for real, also for root, whom permission bits do not stop.
+// with its content), small file helpers, a file-size limit that makes
+// writes fail for real, also for root, whom permission bits do not stop, and
+// a child process without root's privileges for the cases bits must decide.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -13,7 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +90,32 @@ private:
   rlimit previous_{};
   void (*previousHandler_)(int) = SIG_DFL;
 };
+
+// The user a child of RunUnprivileged works as: nobody (65534) when this
+// process is root, else this process's own user. Give it what it must own.
+inline uid_t UnprivilegedUser() { return geteuid() == 0 ? 65534 : geteuid(); }
+
+// Runs the check in a forked child that, when this process is root, first
+// drops to the user and group nobody, so that permission bits stop it as
+// they stop every user (tests run as root in containers). The check's
+// result; nothing when the child could not drop its privileges or did not
+// end by itself. The child only makes system calls and file operations:
+// after a fork the check must not wait on other threads' locks.
+inline std::optional<bool> RunUnprivileged(const std::function<bool()>& check) {
+  const pid_t child = fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) {
+    const uid_t nobody = UnprivilegedUser();
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 || setresuid(nobody, nobody, nobody) != 0)) {
+      _exit(2);
+    }
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1) return std::nullopt;
+  return WEXITSTATUS(status) == 0;
+}
 
 inline std::vector<std::uint8_t> Bytes(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <string>
 
 namespace tesk {
@@ -151,6 +152,96 @@ TEST(XmlAccess, Cp932Conversion) {
     EXPECT_EQ(ConvertUtf8ToSjis(row.utf8), row.sjis);
   }
   EXPECT_EQ(ConvertUtf8ToSjis("ア😀イ"), "\x83\x41?\x83\x43") << "only the unmappable character is lost";
+}
+
+// "a0=\"\" a1=\"\" …": n distinct attributes.
+std::string Attributes(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += " a" + std::to_string(i) + "=\"\"";
+  return text;
+}
+
+int MostAttributes(const tinyxml2::XMLElement* element) {
+  int most = 0;
+  for (; element != nullptr; element = element->NextSiblingElement()) {
+    int count = 0;
+    for (const tinyxml2::XMLAttribute* a = element->FirstAttribute(); a != nullptr; a = a->Next()) ++count;
+    most = std::max({most, count, MostAttributes(element->FirstChildElement())});
+  }
+  return most;
+}
+
+// tinyxml2 checks each attribute against those before it: one element of
+// 40,000 took seconds. Elements past the bound are refused before the parse;
+// what only looks like attributes (in comments, values, text) is not counted.
+TEST(XmlAccess, ElementsWithMoreAttributesThanTheBoundAreRefused) {
+  ASSERT_EQ(kMaxXmlAttributes, 256);
+  const std::string many = std::string(1000, '=');
+  std::string spread;
+  for (int i = 0; i < 1000; ++i) spread += "<e" + Attributes(256) + "/>";
+  const struct {
+    std::string text;
+    bool parsed;
+    const char* fault;
+  } rows[] = {
+      {"<r" + Attributes(256) + "/>", true, "an element at the bound refused"},
+      {"<r" + Attributes(257) + "/>", false, "an element past the bound parsed"},
+      {"<r" + Attributes(40000) + "/>", false, "40,000 attributes parsed (quadratic)"},
+      {"<r><e" + Attributes(300) + "></e></r>", false, "a nested element past the bound parsed"},
+      {"<r></r" + Attributes(300) + ">", false, "an end tag's attributes, which tinyxml2 reads, not counted"},
+      {"<r>" + spread + "</r>", true, "the bound counted over the whole text, not per element"},
+      {"<r a='" + many + "' b=\"" + many + "\"/>", true, "= in values counted"},
+      {"<?xml version=\"1.0\" x" + many + "?><!DOCTYPE r" + many + "><!--" + many + "--><r><![CDATA[<x " +
+           many + ">]]>" + many + "</r>",
+       true, "= in the declaration, document type, comment, CDATA or text counted"},
+      {"<r a=\"1\"", false, "an unclosed tag parsed"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.fault);
+    tinyxml2::XMLDocument doc;
+    std::string why;
+    EXPECT_EQ(XmlParse(doc, row.text.data(), row.text.size(), &why), row.parsed) << why;
+    if (row.parsed) {
+      EXPECT_LE(MostAttributes(doc.RootElement()), kMaxXmlAttributes);
+    } else {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+  std::string why;
+  tinyxml2::XMLDocument doc;
+  const std::string crowded = "<r" + Attributes(257) + "/>";
+  EXPECT_FALSE(XmlParse(doc, crowded.data(), crowded.size(), &why));
+  EXPECT_EQ(why, "an element has more than 256 attributes");
+}
+
+// The root element's name from the text's start alone: the Edit menu asks
+// it of any clipboard text each time it opens.
+TEST(XmlAccess, RootNameComesFromTheStartAlone) {
+  std::string deep = "<VL>";
+  for (int i = 0; i < 5000; ++i) deep += "<S>";
+  const struct {
+    std::string text;
+    std::string name;
+  } rows[] = {
+      {"<VL/>", "VL"},
+      {"<?xml version=\"1.0\"?>\n<VL w=\"1\">", "VL"},
+      {"\xEF\xBB\xBF  <!-- a <b> -->\r\n<?pi x?><!DOCTYPE VL>\t<VL>", "VL"},
+      {"< VL>", "VL"},
+      {"<VLX/>", "VLX"},
+      {"<Config><VL/></Config>", "Config"},
+      {deep + "<x" + Attributes(40000), "VL"},
+      {"", ""},
+      {"plain words <VL/>", ""},
+      {"<!-- unclosed <VL/>", ""},
+      {"</VL>", ""},
+      {"<![CDATA[x]]><VL/>", ""},
+      {"<1VL/>", ""},
+      {"<", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text.substr(0, 40));
+    EXPECT_EQ(XmlRootName(row.text), row.name);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +29,7 @@ namespace tesk {
 namespace {
 
 using testing::ConfigText;
+using testing::WriteBytes;
 
 class LoadConfigTest : public testing::SettingsWindowTest {
 protected:
@@ -201,6 +205,41 @@ TEST_F(LoadConfigTest, TextsAreTakenAsStored) {
   EXPECT_EQ(form->ThumbFolderName, "\x83\x54\x83\x80");
   EXPECT_EQ(form->AutoBackupFolderName, "");
   EXPECT_EQ(form->FileLockUser, "Aki");
+  form->FormClose();
+}
+
+// A config.xml of an earlier version holds the last paths as text: they
+// name the same files after the start and after the next shut-down.
+TEST_F(LoadConfigTest, LastPathsStoredAsTextStayTheirFiles) {
+  const std::string poster = "/home/u/\u30DD\u30B9\u30BF\u30FC.vkp";  // ポスター.vkp
+  const std::string folder = "/home/u/\u539F\u7A3F/";                     // 原稿/
+  auto form = StartWith(Entry("LastOpenFile", "str", poster) + Entry("LastSaveFile", "str", folder + "a.png"));
+  EXPECT_EQ(form->LastOpenFile, poster);
+  EXPECT_EQ(form->LastSaveFile, folder + "a.png");
+  form->FormClose();
+  form.reset();
+  const std::string written = testing::ReadBytes(SettingsFolder() / "config.xml");
+  EXPECT_NE(written.find("<LastOpenFile type=\"path\" value=\"" + poster + "\" />"), std::string::npos) << written;
+  auto again = Start();
+  EXPECT_EQ(again->LastOpenFile, poster);
+  EXPECT_EQ(again->LastSaveFile, folder + "a.png");
+  again->FormClose();
+}
+
+// A kill during shut-down leaves the temporary of a save beside config.xml:
+// the next start removes it (its process is gone), and only it.
+TEST_F(LoadConfigTest, AStartRemovesWhatASaveCutShortLeft) {
+  const pid_t child = fork();  // an id no process has once it is waited for
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string stale = ".config.xml." + std::to_string(child) + "-1-123456789.tmp";
+  const std::string running = ".label.xml.1-1-1.tmp";  // of a process that still runs
+  WriteBytes(SettingsFolder() / stale, "<Config>");
+  WriteBytes(SettingsFolder() / running, "x");
+  auto form = Start();
+  EXPECT_FALSE(IsFileExists(SettingsFolder() / stale)) << "the leftover of the killed save stayed";
+  EXPECT_TRUE(IsFileExists(SettingsFolder() / running));
   form->FormClose();
 }
 

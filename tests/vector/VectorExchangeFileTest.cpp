@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,11 @@ TEST_F(VectorExchangeFileTest, AFailedImportLeavesTheLayerAsItWasAndSaysWhy) {
   testing::WriteBytes(Path("notxml.qvl"), "<VL><S type=\"rect\"");
   testing::WriteBytes(Path("other.qvl"), "<?xml version=\"1.0\"?><LV><S type=\"rect\"/></LV>");
   testing::WriteBytes(Path("empty.qvl"), "");
+  std::string crowded = "<VL w=\"1\" h=\"1\"><S type=\"rect\"";
+  for (int i = 0; i < 40000; ++i) crowded += " a" + std::to_string(i) + "=\"\"";  // seconds of parsing before
+  testing::WriteBytes(Path("crowded.qvl"), crowded + "/></VL>");
+  testing::WriteBytes(Path("huge.qvl"), "");
+  std::filesystem::resize_file(Path("huge.qvl"), kMaxObjectFileBytes + 1);  // sparse: read whole before
   struct TCase {
     const char* file;
     const char* why;  // part of the reason given
@@ -214,6 +220,7 @@ TEST_F(VectorExchangeFileTest, AFailedImportLeavesTheLayerAsItWasAndSaysWhy) {
   const TCase cases[] = {
       {"missing.qvl", "cannot be read"}, {"empty.qvl", "cannot be read"}, {"notxml.qvl", "not XML"},
       {"other.qvl", "\"VL\""},           {"damaged.qvl", "\"x\""},
+      {"crowded.qvl", "more than 256 attributes"}, {"huge.qvl", "larger than 64 MiB"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.file);
@@ -258,6 +265,17 @@ TEST_F(VectorExchangeFileTest, AFailedExportSaysSoAndKeepsTheOldFile) {
   {
     CInstalledCodec none{TImageFileCodec{}};
     EXPECT_FALSE(ExportVectorObjectsFile(600, 400, document.Layer(), Path("old.qvl")));
+  }
+  EXPECT_EQ(testing::ReadBytes(Path("old.qvl")), "old content");
+  {
+    // A picture whose text would pass the cap the import holds to.
+    const auto bulky = [](const CImage32&, std::vector<std::uint8_t>& bytes) {
+      bytes.assign(kMaxObjectFileBytes / 4 * 3 + 1024, 'x');
+      return true;
+    };
+    CInstalledCodec big{TImageFileCodec{bulky, nullptr}};
+    EXPECT_FALSE(ExportVectorObjectsFile(600, 400, document.Layer(), Path("old.qvl")))
+        << "a file the import refuses was written";
   }
   EXPECT_EQ(testing::ReadBytes(Path("old.qvl")), "old content");
   EXPECT_FALSE(ExportVectorObjectsFile(600, 400, document.Layer(), Path("missing/x.qvl")));
