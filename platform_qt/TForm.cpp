@@ -105,13 +105,19 @@ private:
   // where it was placed; a fixed one has no size grip.
   void FitDialog() {
     QWidget* frame = form_.Widget();
-    if (frame->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) {
+    // A dialog of a fixed size keeps it on every window system: the window
+    // manager then offers no maximise and no resize handle either.
+    const bool fixedDesign = frame->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+    if (fixedDesign) {
       for (QStatusBar* bar : frame->findChildren<QStatusBar*>()) bar->setSizeGripEnabled(false);
     }
     const internal::TFitGrowth grow = internal::FitTexts(*form_.Client());
-    if (grow.width == 0 && grow.height == 0) return;
+    if (grow.width == 0 && grow.height == 0) {
+      if (fixedDesign) frame->setFixedSize(frame->size());
+      return;
+    }
     const QSize was = frame->size();
-    const bool fixed = frame->minimumSize() == frame->maximumSize();
+    const bool fixed = fixedDesign || frame->minimumSize() == frame->maximumSize();
     if (fixed) {
       frame->setMinimumSize(0, 0);
       frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

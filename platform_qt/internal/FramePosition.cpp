@@ -27,7 +27,12 @@ void MoveFrame(QWidget& widget, const QPoint& at) {
 void ResizeKeepingFrame(QWidget& widget, const QSize& size) {
   const bool awaits = AwaitsItsFrame(widget);
   const QPoint at = widget.pos();
-  widget.resize(size);
+  // A window of a fixed size takes the new one as fixed.
+  if (widget.isWindow() && widget.minimumSize() == widget.maximumSize()) {
+    widget.setFixedSize(size);
+  } else {
+    widget.resize(size);
+  }
   if (awaits) MoveFrame(widget, at);
 }
 

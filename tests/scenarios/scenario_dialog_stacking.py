@@ -4,7 +4,7 @@ option and snap windows ask for no close box, and when a window manager gives
 them one anyway closing only hides them until the Tab key brings them back, so
 no window is lost that no menu brings back. The program's dialogs (new
 image, new project, preferences, Tab settings) and its message boxes stack above every tool window, open centred,
-show every text whole with every
+keep their size (no maximise, no resize handle), show every text whole with every
 control inside, and close with Escape. While a dialog is open the tool windows
 keep showing the active document, and afterwards the main window has the
 keyboard again."""
@@ -70,6 +70,9 @@ def check_dialog(s, app, title):
     cx, cy = dialog.center
     require(abs(cx - SCREEN[0] // 2) <= 40 and abs(cy - SCREEN[1] // 2) <= 60,
             f"the dialog {title!r} opens at {dialog.rect}, not centred on the screen")
+    actions = xprop(s, dialog.get("window"), "_NET_WM_ALLOWED_ACTIONS")
+    offered = [a for a in ("MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE") if f"_NET_WM_ACTION_{a}" in actions]
+    require(not offered, f"the window manager offers {offered} for the dialog {title!r} of a fixed size")
     clipped = [(n.cls, n.get("text")) for n in dialog.walk() if n.get("clipped")]
     require(not clipped, f"the dialog {title!r} cuts the texts of {clipped}")
     x, y, w, h = dialog.rect

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QSizeGrip>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <string>
@@ -51,6 +53,18 @@ TEST_F(DialogTextsTest, EveryDialogShowsItsTextsWholeOnEveryPage) {
     QCoreApplication::processEvents();
     const QList<QTabWidget*> tabs = dialog->findChildren<QTabWidget*>();
     testing::ExpectWholeTexts(*dialog, title.c_str());
+    // A dialog offers no minimise or maximise; one of a fixed design keeps
+    // its size (no resize handle, no size grip).
+    const Qt::WindowFlags flags = dialog->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    if (flags.testFlag(Qt::MSWindowsFixedSizeDialogHint)) {
+      EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << "a fixed dialog can be resized";
+      for (const QSizeGrip* grip : dialog->findChildren<QSizeGrip*>()) EXPECT_FALSE(grip->isVisibleTo(dialog));
+    }
+    for (const QTabWidget* pages : tabs) {
+      const QTabBar* bar = pages->tabBar();
+      EXPECT_LE(bar->sizeHint().width(), pages->width()) << "the tabs need scroll arrows";
+    }
     for (QTabWidget* pages : tabs) {
       for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
