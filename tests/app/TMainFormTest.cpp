@@ -9,6 +9,7 @@
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
+#include "input/CTablet.h"
 #include "platform/CClipboard.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/VirtualKeys.h"
