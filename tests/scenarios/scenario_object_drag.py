@@ -36,7 +36,8 @@ def box_of(o):
 
 
 def stored_place(left, top):
-    """A config.xml that puts the layer window where no other window opens."""
+    """A config.xml that puts the layer window where no other window opens;
+    the object and brush windows then open left of it, right of the canvas."""
     entries = "".join(f'<{key} type="num" value="{value}"/>' for key, value in
                       (("Left", left), ("Top", top), ("Width", 230), ("Height", 280)))
     entries += '<Visible type="bool" value="true"/>'
@@ -47,7 +48,7 @@ def run(s):
     picture = blank_picture(s.docs)
     os.makedirs(s.config_folder, exist_ok=True)
     with open(os.path.join(s.config_folder, "config.xml"), "w", encoding="utf-8") as f:
-        f.write(stored_place(560, 420))
+        f.write(stored_place(800, 600))
     with s.step("start with a blank picture"):
         app = s.start(picture)
         s.wait_main_window(app)
