@@ -69,6 +69,18 @@ TForm::TParts TForm::Build(TFormStyle style, TForm* mdiParent) {
 
 namespace platform_qt {
 
+namespace {
+
+// The shown windows that belong to owner, put back above it.
+void RaiseOwnedWindows(const QWidget& owner) {
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    const QWindow* handle = other->windowHandle();
+    if (other->isVisible() && handle && handle->transientParent() == owner.windowHandle()) other->raise();
+  }
+}
+
+}  // namespace
+
 // The frame's close, show and hide events.
 class CFormEvents final : public QObject {
 public:
@@ -97,10 +109,20 @@ public:
       if (form_.Widget()->windowType() == Qt::Dialog) FitDialog();
     }
     if (event->type() == QEvent::Hide && !event->spontaneous() && form_.OnHide) form_.OnHide();
+    if (event->type() == QEvent::WindowActivate && IsMainForm()) {
+      // A window manager may raise the main window over its tool windows when
+      // a dialog of the program closes and gives it the focus back.
+      RaiseOwnedWindows(*form_.Widget());
+    }
     return false;
   }
 
 private:
+  bool IsMainForm() const {
+    const TApplication* app = TApplication::Instance();
+    return app != nullptr && app->GetMainForm() == &form_;
+  }
+
   // A dialog is as large as its texts need in the program's font, centred
   // where it was placed; a fixed one has no size grip.
   void FitDialog() {
@@ -259,14 +281,9 @@ void TForm::Show() {
     Widget()->showMaximized();
   }
   if (Widget() != window_) Widget()->raise();
-  if (main == this) {
-    // Windows shown before the main window stay above it: a window manager
-    // stacks a window mapped later over the ones that belong to it.
-    for (QWidget* other : QApplication::topLevelWidgets()) {
-      const QWindow* handle = other->windowHandle();
-      if (other->isVisible() && handle && handle->transientParent() == window_->windowHandle()) other->raise();
-    }
-  }
+  // Windows shown before the main window stay above it: a window manager
+  // stacks a window mapped later over the ones that belong to it.
+  if (main == this) platform_qt::RaiseOwnedWindows(*window_);
 }
 
 void TForm::StackAbove(QWidget* owner) {
