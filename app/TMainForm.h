@@ -581,6 +581,10 @@ private:
   std::vector<std::string> pendingOpens_;
   bool activeChildGone_ = false;  // the window LastActiveChild named was released
   std::bitset<kTabWindowCount> unplacedToolWindows_;  // placed by default at this start
+  // Where the stored places put the other tool windows at this start, given
+  // to their frames again once the window manager has framed them.
+  std::array<std::pair<int, int>, kTabWindowCount> storedFramePlaces_{};
+  std::bitset<kTabWindowCount> storedPlaced_;
   bool mainUnplaced_ = false;
 };
 

@@ -120,10 +120,14 @@ void TMainForm::ArrangeWindows(std::bitset<kTabWindowCount> toolWindows, bool ma
 
 void TMainForm::ArrangeUnplacedWindows() {
   unplacedToolWindows_.reset();
+  storedPlaced_.reset();
   for (int i = 0; i < kTabWindowCount; ++i) {
     std::int32_t left = 0;
     if (!Config.GetNum(kPlaceSections[static_cast<std::size_t>(i)], "Left", &left)) {
       unplacedToolWindows_.set(static_cast<std::size_t>(i));
+    } else if (const TForm* form = ToolWindowForm(static_cast<TTabWindow>(i))) {
+      storedFramePlaces_[static_cast<std::size_t>(i)] = {form->GetLeft(), form->GetTop()};
+      storedPlaced_.set(static_cast<std::size_t>(i));
     }
   }
   std::int32_t state = 0;
@@ -135,6 +139,17 @@ void TMainForm::ArrangeFramedWindows() {
   // Once: later the windows are where the user leaves them.
   const std::bitset<kTabWindowCount> tools = std::exchange(unplacedToolWindows_, {});
   const bool main = std::exchange(mainUnplaced_, false);
+  const std::bitset<kTabWindowCount> placed = std::exchange(storedPlaced_, {});
+  // A window moved or resized in the moment between its show and its frame
+  // may have been placed by its client instead: its frame goes back to the
+  // stored place, or the window would creep at every start.
+  for (int i = 0; i < kTabWindowCount; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    TForm* form = ToolWindowForm(static_cast<TTabWindow>(i));
+    if (!placed.test(index) || form == nullptr || !form->Widget()->isVisible()) continue;
+    const auto [left, top] = storedFramePlaces_[index];
+    if (form->GetLeft() != left || form->GetTop() != top) form->SetBounds(left, top, form->GetWidth(), form->GetHeight());
+  }
   if (tools.any() || main) ArrangeWindows(tools, main);
 }
 
