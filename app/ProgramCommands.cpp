@@ -2,6 +2,7 @@
 #include "app/ProgramCommands.h"
 
 #include "app/CMangaSystem.h"
+#include "commands/BucketFill.h"
 #include "commands/ClipboardCommands.h"
 #include "commands/ClipboardImages.h"
 #include "commands/CommandServices.h"
@@ -16,7 +17,6 @@
 #include "commands/ShapeSelection.h"
 #include "commands/StraightLine.h"
 #include "engine/CMangaEngine.h"
-#include "fill/BucketFill.h"
 #include "fill/ExactFill.h"
 #include "fill/FloodFill.h"
 #include "fill/MaskAntialias.h"

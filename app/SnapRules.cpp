@@ -3,7 +3,6 @@
 
 #include "core/MessageTable.h"
 #include "engine/CMangaAlign.h"
-#include "input/CSnapData.h"
 #include "platform/TextConvert.h"
 
 #include <algorithm>

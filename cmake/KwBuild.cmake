@@ -30,6 +30,9 @@ endif()
 function(kw_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # A folder named in LINKS that this tree does not build is an error here,
+  # not a silent -l<name> that fails at the link.
+  set_target_properties(${name} PROPERTIES LINK_LIBRARIES_ONLY_TARGETS ON)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})

@@ -1,7 +1,8 @@
-// What the edit commands need of the region fills and the vector objects,
-// which lie above them: the program installs the real operations at start-up
-// (app/ProgramCommands.cpp) and a test installs the real ones or fakes. An
-// empty entry is not called; the command then reports that nothing changed.
+// What the edit commands need of the vector objects, which lie above them,
+// and of the region fills and dialogs: the program installs the real
+// operations at start-up (app/ProgramCommands.cpp) and a test installs the
+// real ones or fakes. An empty entry is not called; the command then reports
+// that nothing changed.
 // Window-message thread only.
 #pragma once
 

@@ -1,7 +1,6 @@
 // CSnapData: one stored guide (a snap) of the document's snap list: a named
 // copy of the guide geometry of one brush-snap mode, saved with the
-// document. The engine holds the list by value, so the record lives here;
-// storing from and applying to the live snap state belong to input/.
+// document, and its exchange with the live snap state (CMangaAlign).
 #pragma once
 
 #include "core/CVector2.h"
@@ -26,7 +25,7 @@ public:
   CSnapData() = default;
 
   // The guide of the snap state's current brush-snap mode into this record;
-  // modes that cannot be stored leave it as it is (input/CSnapData.cpp).
+  // modes that cannot be stored leave it as it is.
   void StoreFrom(const CMangaAlign& snap);
   // This snap as the live guide: its mode, its geometry; guide setting ends.
   void ApplyTo(CMangaAlign& snap) const;

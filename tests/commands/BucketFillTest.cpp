@@ -2,7 +2,7 @@
 // either reference, the refusals (black, hidden, locked, busy, outside the
 // selection), the extension, the edge softening, protected alpha, an offset
 // layer, Cancel, and the polygon object a press adds on a vector layer.
-#include "fill/BucketFill.h"
+#include "commands/BucketFill.h"
 
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"

@@ -1,5 +1,5 @@
 // The bucket fill on raster and vector layers.
-#include "fill/BucketFill.h"
+#include "commands/BucketFill.h"
 
 #include "brush/CMangaControl.h"
 #include "commands/CommandServices.h"

@@ -18,9 +18,9 @@
 // Counters: pixels = pixels painted or in the region, points = outline points.
 #include "app/ProgramCommands.h"
 #include "bench/input/BenchController.h"
+#include "commands/BucketFill.h"
 #include "core/CpuFeatures.h"
 #include "engine/EditSteps.h"
-#include "fill/BucketFill.h"
 #include "fill/ExactFill.h"
 #include "fill/RegionTrace.h"
 #include "image/CImageTile.h"

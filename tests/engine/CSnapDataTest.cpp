@@ -1,6 +1,6 @@
 // Snap presets: storing the live guide of each kind and making a preset the
 // live guide.
-#include "input/CSnapData.h"
+#include "engine/CSnapData.h"
 
 #include "engine/CMangaAlign.h"
 

@@ -1,5 +1,5 @@
 // Storing the live guide into a snap and making a snap the live guide.
-#include "input/CSnapData.h"
+#include "engine/CSnapData.h"
 
 #include "engine/CMangaAlign.h"
 
