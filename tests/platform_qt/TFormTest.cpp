@@ -96,16 +96,39 @@ TEST(TForm, RefusedClosesKeepAModalFormOpenAndClearItsResult) {
   EXPECT_EQ(closes, 2);
 }
 
-TEST(TForm, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
+// A modal form with a read-only memo (which takes no key of its own), a
+// default OK button and a Cancel button; key presses a key on the focused
+// control and gives back the button it pressed (mrNone: none).
+struct TOkCancelForm {
   TForm form;
-  TMemo memo(&form);
-  memo.SetReadOnly(true);  // takes no Enter of its own
-  TButton ok(&form);
-  ok.ModalResult = mrOk;
-  ok.SetDefault(true);
-  TButton cancel(&form);
-  cancel.ModalResult = mrCancel;
-  cancel.SetLeft(100);
+  TMemo memo{&form};
+  TButton ok{&form};
+  TButton cancel{&form};
+
+  TOkCancelForm() {
+    memo.SetReadOnly(true);
+    ok.ModalResult = mrOk;
+    ok.SetDefault(true);
+    cancel.ModalResult = mrCancel;
+    cancel.SetLeft(100);
+  }
+
+  TModalResult Press(TControl& focus, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    TModalResult pressed = mrNone;
+    QTimer::singleShot(0, [&] {
+      QApplication::setActiveWindow(form.Widget());
+      focus.Widget()->setFocus();
+      QTest::keyClick(focus.Widget(), key, modifiers);
+      pressed = form.GetModalResult();
+      if (form.IsModal()) form.SetModalResult(mrAbort);
+    });
+    form.ShowModal();
+    return pressed;
+  }
+};
+
+TEST(TForm, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
+  TOkCancelForm f;
   struct Row {
     const char* fault;
     TControl* focus;
@@ -114,38 +137,21 @@ TEST(TForm, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
     TModalResult expected;  // mrNone: the key did nothing
   };
   const std::vector<Row> rows = {
-      {"the default button was not pressed", &memo, Qt::NoModifier, true, mrOk},
-      {"the keypad's Enter was not taken", &memo, Qt::KeypadModifier, true, mrOk},
-      {"the focused button lost to the default one", &cancel, Qt::NoModifier, true, mrCancel},
-      {"a disabled default button was pressed", &memo, Qt::NoModifier, false, mrNone},
-      {"Ctrl+Enter pressed a button", &memo, Qt::ControlModifier, true, mrNone},
+      {"the default button was not pressed", &f.memo, Qt::NoModifier, true, mrOk},
+      {"the keypad's Enter was not taken", &f.memo, Qt::KeypadModifier, true, mrOk},
+      {"the focused button lost to the default one", &f.cancel, Qt::NoModifier, true, mrCancel},
+      {"a disabled default button was pressed", &f.memo, Qt::NoModifier, false, mrNone},
+      {"Ctrl+Enter pressed a button", &f.memo, Qt::ControlModifier, true, mrNone},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
-    ok.SetEnabled(row.okEnabled);
-    TModalResult pressed = mrNone;
-    QTimer::singleShot(0, [&] {
-      QApplication::setActiveWindow(form.Widget());
-      row.focus->Widget()->setFocus();
-      QTest::keyClick(row.focus->Widget(), Qt::Key_Return, row.modifiers);
-      pressed = form.GetModalResult();
-      if (form.IsModal()) form.SetModalResult(mrAbort);
-    });
-    form.ShowModal();
-    EXPECT_EQ(pressed, row.expected);
+    f.ok.SetEnabled(row.okEnabled);
+    EXPECT_EQ(f.Press(*row.focus, Qt::Key_Return, row.modifiers), row.expected);
   }
 }
 
 TEST(TForm, EscapePressesTheCancelButton) {
-  TForm form;
-  TMemo memo(&form);
-  memo.SetReadOnly(true);
-  TButton ok(&form);
-  ok.ModalResult = mrOk;
-  ok.SetDefault(true);
-  TButton cancel(&form);
-  cancel.ModalResult = mrCancel;
-  cancel.SetLeft(100);
+  TOkCancelForm f;
   struct Row {
     const char* fault;
     bool marked;
@@ -161,18 +167,9 @@ TEST(TForm, EscapePressesTheCancelButton) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fault);
-    cancel.SetCancel(row.marked);
-    cancel.SetEnabled(row.enabled);
-    TModalResult pressed = mrNone;
-    QTimer::singleShot(0, [&] {
-      QApplication::setActiveWindow(form.Widget());
-      memo.Widget()->setFocus();
-      QTest::keyClick(memo.Widget(), Qt::Key_Escape, row.modifiers);
-      pressed = form.GetModalResult();
-      if (form.IsModal()) form.SetModalResult(mrAbort);
-    });
-    form.ShowModal();
-    EXPECT_EQ(pressed, row.expected);
+    f.cancel.SetCancel(row.marked);
+    f.cancel.SetEnabled(row.enabled);
+    EXPECT_EQ(f.Press(f.memo, Qt::Key_Escape, row.modifiers), row.expected);
   }
 }
 
