@@ -1,7 +1,6 @@
 // Lock files and the list of the ones this program made.
 #include "app/LockFiles.h"
 
-#include "core/CFileRead.h"
 #include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "core/XmlAccess.h"
@@ -89,13 +88,8 @@ std::string MakeLockText(const std::string& lockUser, const std::string& lockLis
 
 std::vector<std::string> ReadLockList(const std::string& listPath) {
   std::vector<std::string> list;
-  if (FileSizeOf(listPath) > kMaxLockListBytes) return list;
-  CFileRead file;
   tinyxml2::XMLDocument document;
-  if (!file.Load(listPath) ||
-      !XmlParse(document, file.GetData(), file.GetSize())) {
-    return list;
-  }
+  if (!XmlLoadFile(document, listPath, kMaxLockListBytes)) return list;
   const tinyxml2::XMLElement* root = document.FirstChildElement("Files");
   const int count = XmlCountChildren(root, "File");
   for (int i = 0; i < count; ++i) list.push_back(XmlGetAttr(XmlGetChild(root, "File", i), "name"));

@@ -3,6 +3,7 @@
 #include "core/XmlAccess.h"
 
 #include "core/CFileRead.h"
+#include "core/FileUtil.h"
 #include "platform/TextConvert.h"
 
 #include <tinyxml2.h>
@@ -109,9 +110,10 @@ bool XmlParse(tinyxml2::XMLDocument& doc, const void* data, std::size_t size, st
   return false;
 }
 
-bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path, std::string* why) {
+bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path, std::uint64_t maxBytes, std::string* why) {
   CFileRead file;
-  if (!file.Load(path)) {
+  // Checked again once read: the file may have grown in between.
+  if (FileSizeOf(path) > maxBytes || !file.Load(path) || file.GetSize() > maxBytes) {
     if (why != nullptr) *why = "the file cannot be read";
     return false;
   }

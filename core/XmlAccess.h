@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,11 @@ bool XmlAttributesWithin(std::string_view text, int maxAttributes = kMaxXmlAttri
 // How every reader parses: the text into doc after the check above. False,
 // with the reason in why when it is given, for text that is refused or is
 // not XML. LoadFile reads the whole file first (a missing, empty or
-// unreadable one gives false).
+// unreadable one gives false), refusing one larger than maxBytes before
+// it reads a byte.
 bool XmlParse(tinyxml2::XMLDocument& doc, const void* data, std::size_t size, std::string* why = nullptr);
-bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path, std::string* why = nullptr);
+bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path,
+                 std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(), std::string* why = nullptr);
 
 // The name of the root element as the text's start gives it, read without
 // parsing the rest: after a byte-order mark, white space, the declaration,

@@ -1,7 +1,6 @@
 // Reading and writing brush-set files.
 #include "library/BrushSetFile.h"
 
-#include "core/CFileRead.h"
 #include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "core/StringConvert.h"
@@ -116,13 +115,8 @@ std::string BareBrushFileName(const std::string& name) {
 
 TBrushSetRead ReadBrushSet(const std::string& path, std::vector<CBrushInfo>& brushes) {
   if (!IsFileExists(path)) return TBrushSetRead::kMissing;
-  if (IsFolderExists(path) || FileSizeOf(path) > kMaxBrushSetBytes) return TBrushSetRead::kDamaged;
-  CFileRead file;
   tinyxml2::XMLDocument doc;
-  if (!file.Load(path) ||
-      !XmlParse(doc, file.GetData(), file.GetSize())) {
-    return TBrushSetRead::kDamaged;
-  }
+  if (IsFolderExists(path) || !XmlLoadFile(doc, path, kMaxBrushSetBytes)) return TBrushSetRead::kDamaged;
   const tinyxml2::XMLElement* root = doc.FirstChildElement(kRoot);
   if (root == nullptr) return TBrushSetRead::kDamaged;
   std::vector<CBrushInfo> read;

@@ -1,7 +1,6 @@
 // Reading and writing palette files.
 #include "library/PaletteFile.h"
 
-#include "core/CFileRead.h"
 #include "core/FileUtil.h"
 #include "core/XmlAccess.h"
 
@@ -36,13 +35,8 @@ std::string PaletteFileNameOf(int set) {
 
 TPaletteRead ReadPaletteFile(const std::string& path, TPaletteSet& set) {
   if (!IsFileExists(path)) return TPaletteRead::kMissing;
-  if (IsFolderExists(path) || FileSizeOf(path) > kMaxPaletteFileBytes) return TPaletteRead::kDamaged;
-  CFileRead file;
   tinyxml2::XMLDocument doc;
-  if (!file.Load(path) ||
-      !XmlParse(doc, file.GetData(), file.GetSize())) {
-    return TPaletteRead::kDamaged;
-  }
+  if (IsFolderExists(path) || !XmlLoadFile(doc, path, kMaxPaletteFileBytes)) return TPaletteRead::kDamaged;
   // Without the root the file is not a palette: an empty set would delete
   // it at shut-down.
   const tinyxml2::XMLElement* root = doc.FirstChildElement(kRoot);

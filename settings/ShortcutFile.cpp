@@ -1,6 +1,5 @@
 #include "settings/ShortcutFile.h"
 
-#include "core/CFileRead.h"
 #include "core/FileUtil.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
@@ -41,13 +40,8 @@ bool SaveShortcuts(const ShortcutTable& table, const std::string& path) {
 }
 
 bool LoadShortcuts(ShortcutTable& table, const std::string& path) {
-  if (!IsFileExists(path) || FileSizeOf(path) > kMaxShortcutFileBytes) return false;
-  CFileRead file;
   tinyxml2::XMLDocument document;
-  if (!file.Load(path) ||
-      !XmlParse(document, file.GetData(), file.GetSize())) {
-    return false;
-  }
+  if (!IsFileExists(path) || !XmlLoadFile(document, path, kMaxShortcutFileBytes)) return false;
   // A parsed file stands for the whole table: what it does not name has no key.
   ShortcutTable loaded;
   loaded.Clear();
