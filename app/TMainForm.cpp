@@ -391,11 +391,16 @@ void TMainForm::UndoRedo(int mode) {
 
 namespace {
 
-// What the desktop could not do, told over the main window: missing names
-// what is not there, failed that nothing on this desktop opens it (UTF-8
-// texts; the target is a path or an address).
-void TellOpenResult(const TMainForm& form, platform_qt::TOpenResult result, const char* missing, const char* failed,
-                    const std::string& target) {
+// Opens the target with the desktop under the wait cursor and tells what the
+// desktop could not do: missing names what is not there, failed that nothing
+// on this desktop opens it (UTF-8 texts; the target is a path or an address).
+void OpenTelling(const TMainForm& form, platform_qt::TOpenResult (*open)(std::string_view),
+                 const std::string& target, const char* missing, const char* failed) {
+  platform_qt::TOpenResult result;
+  {
+    const CWaitCursor wait;
+    result = open(target);
+  }
   if (result == platform_qt::TOpenResult::kOpened) return;
   const char* text = result == platform_qt::TOpenResult::kRefused ? missing : failed;
   MessageDialog(platform_qt::ToWindowHandle(form.Widget()), Sjis(text) + "\n\n" + platform::Utf8ToSjis(target),
@@ -405,34 +410,18 @@ void TellOpenResult(const TMainForm& form, platform_qt::TOpenResult result, cons
 }  // namespace
 
 void TMainForm::HelpLocalItemClick() {
-  const std::string page = AddTrailingBackslash(startup_.programFolder) + "help/index.html";
-  platform_qt::TOpenResult result;
-  {
-    const CWaitCursor wait;
-    result = platform_qt::OpenLocalFile(page);
-  }
-  TellOpenResult(*this, result, "ヘルプファイルが見つかりません",
-                 "ヘルプを開けませんでした (HTMLファイルを開くプログラムがありません)", page);
+  OpenTelling(*this, platform_qt::OpenLocalFile, AddTrailingBackslash(startup_.programFolder) + "help/index.html",
+              "ヘルプファイルが見つかりません", "ヘルプを開けませんでした (HTMLファイルを開くプログラムがありません)");
 }
 
 void TMainForm::HelpOnlineItemClick() {
-  platform_qt::TOpenResult result;
-  {
-    const CWaitCursor wait;
-    result = platform_qt::OpenWebAddress(OnlineHelpAddress);
-  }
-  TellOpenResult(*this, result, "オンラインヘルプのアドレスが正しくありません",
-                 "オンラインヘルプを開けませんでした (Webブラウザがありません)", OnlineHelpAddress);
+  OpenTelling(*this, platform_qt::OpenWebAddress, OnlineHelpAddress, "オンラインヘルプのアドレスが正しくありません",
+              "オンラインヘルプを開けませんでした (Webブラウザがありません)");
 }
 
 void TMainForm::HelpFolderItemClick() {
-  platform_qt::TOpenResult result;
-  {
-    const CWaitCursor wait;
-    result = platform_qt::OpenLocalFolder(SettingsFolder);
-  }
-  TellOpenResult(*this, result, "設定フォルダが見つかりません",
-                 "設定フォルダを開けませんでした (フォルダを開くプログラムがありません)", SettingsFolder);
+  OpenTelling(*this, platform_qt::OpenLocalFolder, SettingsFolder, "設定フォルダが見つかりません",
+              "設定フォルダを開けませんでした (フォルダを開くプログラムがありません)");
 }
 
 void TMainForm::HelpVersionItemClick() {
