@@ -34,6 +34,13 @@ function(kw_library name)
   # not a silent -l<name> that fails at the link.
   set_target_properties(${name} PROPERTIES LINK_LIBRARIES_ONLY_TARGETS ON)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  # Folders are added in layer order, so a library may link only targets that
+  # exist already: a link to a folder further down the list is an error here.
+  foreach(link IN LISTS ARG_LINKS)
+    if(NOT TARGET ${link})
+      message(FATAL_ERROR "${name} links ${link}, which is not a library of a folder above it")
+    endif()
+  endforeach()
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   endif()

@@ -1,6 +1,6 @@
 // What the edit commands need of the vector objects, which lie above them,
 // and of the region fills and dialogs: the program installs the real
-// operations at start-up (app/ProgramCommands.cpp) and a test installs the
+// operations at start-up (program/ProgramCommands.cpp) and a test installs the
 // real ones or fakes. An empty entry is not called; the command then reports
 // that nothing changed.
 // Window-message thread only.

@@ -16,7 +16,7 @@
 // by the exact fill and copied before each run outside the timing; and the
 // exact-colour composite fill that makes such a mask, from cached rows.
 // Counters: pixels = pixels painted or in the region, points = outline points.
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 #include "bench/input/BenchController.h"
 #include "commands/BucketFill.h"
 #include "core/CpuFeatures.h"

@@ -14,7 +14,7 @@
 //
 // Counters: tiles = mask tiles present afterwards (what the command touched
 // and left), pixels = selected pixels afterwards.
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 #include "bench/input/BenchController.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionFills.h"

@@ -2,7 +2,7 @@
 // the shortcut table the program installs: Space and a drag scroll the
 // view, Ctrl and Space and a click zoom in there, and the undo key takes
 // back the last stroke.
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"
@@ -11,7 +11,7 @@
 #include "engine/RefreshFlags.h"
 #include "engine/CMangaLayer.h"
 #include "platform/VirtualKeys.h"
-#include "settings/InstallSettings.h"
+#include "program/InstallSettings.h"
 #include "settings/ShortcutTable.h"
 #include "tests/app/FreshMainForm.h"
 

@@ -2,7 +2,7 @@
 // active document, and the windows refresh with what the command answers.
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/DocumentMenuCommands.h"
+#include "program/DocumentMenuCommands.h"
 
 namespace tesk {
 namespace {

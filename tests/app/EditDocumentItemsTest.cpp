@@ -5,7 +5,7 @@
 #include "tests/app/MainWindowFixture.h"
 
 #include "app/EditDialogs.h"
-#include "app/EditMenuCommands.h"
+#include "program/EditMenuCommands.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"

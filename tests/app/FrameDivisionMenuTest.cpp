@@ -1,8 +1,8 @@
 // The document popups' panel-division items reach the division commands
 // through the seams the program installs.
-#include "app/DocumentMenuCommands.h"
+#include "program/DocumentMenuCommands.h"
 #include "app/DocumentSeams.h"
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 #include "app/TMDIChild.h"
 #include "engine/CMangaLayer.h"
 #include "vector/CMangaVector.h"

@@ -1,7 +1,7 @@
 // A new project: the project file's text, the project dialog's fields and
 // what it writes into the project, and File > 新規プロジェクト's refusal of a
 // folder that already holds a project.
-#include "app/NewProjectCommand.h"
+#include "program/NewProjectCommand.h"
 #include "app/ProjectFile.h"
 #include "app/TFormNewProject.h"
 #include "core/FileUtil.h"

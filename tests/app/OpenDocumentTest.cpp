@@ -4,7 +4,7 @@
 // dialog with its preview, and a picture given on the command line.
 #include "app/DocumentStatus.h"
 #include "app/LockFiles.h"
-#include "app/ProgramReaders.h"
+#include "program/ProgramReaders.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"

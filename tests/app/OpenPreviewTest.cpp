@@ -2,7 +2,7 @@
 // size: the preview is decoded reduced, within its memory budget, and never
 // puts up a message box.
 #include "app/OpenPreviewThread.h"
-#include "app/ProgramReaders.h"
+#include "program/ProgramReaders.h"
 #include "app/TFormOpenPreviewGFX.h"
 #include "app/TMainForm.h"
 #include "image/CImage32.h"

@@ -1,6 +1,6 @@
 // The program as it starts for real, with the document seam replaced by a
 // report on standard output, so that a test can run two instances of it.
-#include "app/Program.h"
+#include "program/Program.h"
 #include "app/TMainForm.h"
 #include "vector/CMangaVector.h"
 

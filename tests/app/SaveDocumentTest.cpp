@@ -3,10 +3,10 @@
 // backup before a native save, the side files, the save commands with their
 // messages, the save dialog, the write probe and the program's own writers.
 #include "app/DocumentStatus.h"
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 #include "app/LockFiles.h"
-#include "app/ProgramReaders.h"
-#include "app/ProgramWriters.h"
+#include "program/ProgramReaders.h"
+#include "program/ProgramWriters.h"
 #include "app/SaveFiles.h"
 #include "app/TFormExport.h"
 #include "app/TMDIChild.h"

@@ -1,6 +1,6 @@
 // Scanned frames into images and documents: the conversions, the options
 // dialog's choice, the refusals and their messages, on a scripted source.
-#include "app/DeviceCommands.h"
+#include "program/DeviceCommands.h"
 #include "app/ScanImages.h"
 #include "app/TFormScanner.h"
 

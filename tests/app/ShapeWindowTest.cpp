@@ -2,8 +2,8 @@
 // the handlers and commands the program installs: after the release the
 // layer or the selection holds what the tool's command makes of the same
 // rectangle or line on a second page, and the history gained one step.
-#include "app/InputSeams.h"
-#include "app/ProgramCommands.h"
+#include "program/InputSeams.h"
+#include "program/ProgramCommands.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"

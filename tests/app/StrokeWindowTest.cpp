@@ -1,7 +1,7 @@
 // A stroke drawn with the mouse on a document window, through the handlers
 // the program installs: the layer holds what the brush renderer draws for
 // the same points, the window shows it and the history gains one step.
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"

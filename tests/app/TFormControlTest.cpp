@@ -3,7 +3,7 @@
 // through the controls, the previews, and a stroke drawn with its options.
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 #include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "brush/CMangaControl.h"

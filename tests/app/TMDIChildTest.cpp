@@ -6,7 +6,7 @@
 
 #include "app/DocumentStatus.h"
 #include "app/EditMenuRules.h"
-#include "app/ProgramReaders.h"
+#include "program/ProgramReaders.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
 #include "core/MessageTable.h"

@@ -3,7 +3,7 @@
 // commands; pixel dumps and undo helpers for the checks.
 #pragma once
 
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 #include "commands/CommandServices.h"
 #include "engine/CMangaUndo.h"
 #include "engine/UndoExecute.h"

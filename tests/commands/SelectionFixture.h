@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/CMangaSystem.h"
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 #include "brush/CMangaControl.h"
 #include "commands/CommandServices.h"
 #include "commands/ShapeSelection.h"

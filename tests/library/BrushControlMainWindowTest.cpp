@@ -1,13 +1,13 @@
 // The brush control window under the program's main window: the bar the
 // user drags sets the width of the next stroke on a document.
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
 #include "engine/CMangaLayer.h"
-#include "library/InstallLibrary.h"
+#include "program/InstallLibrary.h"
 #include "tests/app/FreshMainForm.h"
 
 #include <gtest/gtest.h>

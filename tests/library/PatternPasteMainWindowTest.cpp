@@ -1,8 +1,8 @@
 // The pattern paste under the program's main window: Edit's paste runs the
 // dialog over the active document, pastes once on its button and not at all
 // on Cancel, asks before a wide paste, and refuses a pattern that does not read.
-#include "app/InputSeams.h"
-#include "app/ProgramCommands.h"
+#include "program/InputSeams.h"
+#include "program/ProgramCommands.h"
 #include "app/SettingsFolder.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -12,7 +12,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
-#include "library/InstallLibrary.h"
+#include "program/InstallLibrary.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "tests/app/FreshMainForm.h"

@@ -4,8 +4,8 @@
 // out and back in with its failures.
 #include "panels/ObjectAddCommands.h"
 
-#include "app/ProgramCommands.h"
-#include "app/ProgramReaders.h"
+#include "program/ProgramCommands.h"
+#include "program/ProgramReaders.h"
 #include "brush/CMangaControl.h"
 #include "commands/CommandServices.h"
 #include "core/MessageTable.h"

@@ -4,7 +4,7 @@
 // item dividing the frame under its pop-up point through the dialog.
 #include "panels/TFormKomaDiv.h"
 
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"

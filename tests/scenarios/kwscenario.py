@@ -2,7 +2,7 @@
 clicks and drags through XTEST (xdotool), screenshots (ImageMagick's import)
 and pixels read with Pillow. What the windows say is read from window titles
 (xprop) and from the widget dump the program writes on SIGUSR1 when
-KW_SCENARIO_DUMP names a file (app/ScenarioDump.cpp); every action still goes
+KW_SCENARIO_DUMP names a file (program/ScenarioDump.cpp); every action still goes
 through the X server.
 
 Every wait polls for what it expects and gives up only after a generous bound

@@ -3,7 +3,7 @@
 server with a fresh settings folder, and reports each one; exits non-zero
 when any fails.
 
-    run_scenarios.py --program build/test/app/kestrawind [--scratch DIR] [-j N] [--keep] [NAME ...]
+    run_scenarios.py --program build/test/program/kestrawind [--scratch DIR] [-j N] [--keep] [NAME ...]
 
 A scenario's scratch folder (settings, documents, screenshots, the program's
 output) is kept when it fails, or always with --keep.

@@ -1,13 +1,13 @@
 // Every dialog of the program, made as start-up makes them, shows its texts
 // whole in the program's font on each of its pages, with every control
 // inside the window.
-#include "app/DeviceCommands.h"
-#include "app/DocumentMenuCommands.h"
-#include "app/EditMenuCommands.h"
-#include "app/NewProjectCommand.h"
-#include "app/SelectMenuCommands.h"
-#include "library/InstallLibrary.h"
-#include "panels/InstallPanels.h"
+#include "program/DeviceCommands.h"
+#include "program/DocumentMenuCommands.h"
+#include "program/EditMenuCommands.h"
+#include "program/NewProjectCommand.h"
+#include "program/SelectMenuCommands.h"
+#include "program/InstallLibrary.h"
+#include "program/InstallPanels.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/support/WholeTexts.h"
 

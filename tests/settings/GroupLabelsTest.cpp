@@ -4,7 +4,7 @@
 
 #include "app/TMainForm.h"
 #include "platform/testing/CRecordingUiServices.h"
-#include "settings/InstallSettings.h"
+#include "program/InstallSettings.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "brush/CMangaControl.h"
 #include "core/FileUtil.h"
 #include "platform/testing/CRecordingUiServices.h"
-#include "settings/InstallSettings.h"
+#include "program/InstallSettings.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>

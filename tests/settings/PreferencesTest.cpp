@@ -6,7 +6,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/FileUtil.h"
-#include "library/InstallLibrary.h"
+#include "program/InstallLibrary.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "settings/ShortcutKeys.h"

@@ -7,7 +7,7 @@
 #include "brush/CMangaControl.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "settings/GroupLabels.h"
-#include "settings/InstallSettings.h"
+#include "program/InstallSettings.h"
 #include "tests/settings/SettingsFixture.h"
 
 #include <gtest/gtest.h>

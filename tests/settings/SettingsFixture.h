@@ -6,7 +6,7 @@
 #include "app/TMainForm.h"
 #include "core/CConfigFile.h"
 #include "platform/testing/CRecordingUiServices.h"
-#include "settings/InstallSettings.h"
+#include "program/InstallSettings.h"
 #include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The writers of the folders above the shell, put together for the program.
-#include "app/ProgramWriters.h"
+#include "program/ProgramWriters.h"
 
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentWriter.h"

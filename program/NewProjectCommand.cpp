@@ -1,5 +1,5 @@
 // The new-project command.
-#include "app/NewProjectCommand.h"
+#include "program/NewProjectCommand.h"
 
 #include "app/NewDocumentRules.h"
 #include "app/ProjectFile.h"

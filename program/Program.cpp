@@ -1,7 +1,7 @@
 // Program entry.
-#include "app/Program.h"
+#include "program/Program.h"
 
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 #include "app/QuitSignal.h"
 #include "app/SettingsFolder.h"
 #include "app/TFormLast.h"

@@ -1,5 +1,5 @@
 // The Select menu's commands on a document's controller.
-#include "app/SelectMenuCommands.h"
+#include "program/SelectMenuCommands.h"
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"

@@ -1,5 +1,5 @@
 // Installing the library windows into the main window.
-#include "library/InstallLibrary.h"
+#include "program/InstallLibrary.h"
 
 #include "app/DialogLayout.h"
 #include "app/TFormControl.h"

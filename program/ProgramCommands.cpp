@@ -1,5 +1,5 @@
 // The press seams and the commands' services filled with the real work.
-#include "app/ProgramCommands.h"
+#include "program/ProgramCommands.h"
 
 #include "app/CMangaSystem.h"
 #include "commands/BucketFill.h"

@@ -1,5 +1,5 @@
 // The readers of the folders above the shell, put together for the program.
-#include "app/ProgramReaders.h"
+#include "program/ProgramReaders.h"
 
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"

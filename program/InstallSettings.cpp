@@ -1,4 +1,4 @@
-#include "settings/InstallSettings.h"
+#include "program/InstallSettings.h"
 
 #include "settings/GroupLabels.h"
 #include "settings/LoadConfig.h"

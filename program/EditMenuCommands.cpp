@@ -1,6 +1,6 @@
 // The document-wide Edit items and the File menu's rasterising: each shows
 // its dialog on the active document and runs its command on OK.
-#include "app/EditMenuCommands.h"
+#include "program/EditMenuCommands.h"
 
 #include "app/DialogLayout.h"
 #include "app/EditDialogs.h"

@@ -1,6 +1,6 @@
 // The device seams of the main window: print set-up and print over the
 // program's one printer object, the scanner and the video device.
-#include "app/DeviceCommands.h"
+#include "program/DeviceCommands.h"
 
 #include "app/ShellSeams.h"
 #include "app/TFormCapture.h"

@@ -1,6 +1,6 @@
 // The Edit menu's trim and draft deletion on the active document window, and
 // the panel-division items of the document window's popups.
-#include "app/DocumentMenuCommands.h"
+#include "program/DocumentMenuCommands.h"
 
 #include "app/DocumentSeams.h"
 #include "app/TMDIChild.h"

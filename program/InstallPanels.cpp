@@ -1,5 +1,5 @@
 // Installing the layer and object windows into the main window.
-#include "panels/InstallPanels.h"
+#include "program/InstallPanels.h"
 
 #include "app/TMainForm.h"
 #include "panels/GeometryMenus.h"

@@ -1,5 +1,5 @@
 // The document window's pointer seams filled with the input controller's handlers.
-#include "app/InputSeams.h"
+#include "program/InputSeams.h"
 
 #include "app/DocumentSeams.h"
 #include "app/MainWindowSeams.h"

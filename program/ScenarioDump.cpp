@@ -1,6 +1,6 @@
 // The scenario tests' view of the windows: SIGUSR1 wakes the event loop
 // through a pipe, which writes the visible widget tree as JSON.
-#include "app/ScenarioDump.h"
+#include "program/ScenarioDump.h"
 
 #include "app/DocumentDump.h"
 #include "platform_qt/ClippedText.h"
