@@ -35,8 +35,6 @@ std::span<const std::uint8_t> PixelBytes(const CImage8& tile) { return tile.Pixe
 std::span<std::uint8_t> PixelBytes(CImage1& tile) { return tile.Bits(); }
 std::span<const std::uint8_t> PixelBytes(const CImage1& tile) { return tile.Bits(); }
 
-template <class TTiles>
-constexpr int kBitsPerPixel = TTiles::kSegmentBytes * 8 / TTiles::kEdge;
 // 65,536, 16,384 or 2,048 bytes.
 template <class TTiles>
 constexpr std::size_t kRawPixelBytes = std::size_t{TTiles::kSegmentBytes} * TTiles::kEdge;

@@ -149,7 +149,7 @@ template <int kOp>
 template <int kOp, bool kFull>
 void LayerBlendRow(const std::uint32_t* s, std::uint32_t* d, int n, unsigned opacity) {
   const unsigned o = kFull ? 255 : opacity;  // a constant for the cores to fold
-  const auto px = [o](std::uint32_t dv, std::uint32_t sv) {
+  const auto px = [=](std::uint32_t dv, std::uint32_t sv) {
     return kOp == 12 ? Row32Paint(dv, sv, o) : Row32SourceOver(dv, sv, o);
   };
   const auto misalign = static_cast<int>(reinterpret_cast<std::uintptr_t>(d) & 15u);
