@@ -177,16 +177,10 @@ TFormAlign::TFormAlign(TMainForm& mainForm) : Align(mainForm.Align), mainForm_(m
 TFormAlign::~TFormAlign() = default;
 
 void TFormAlign::FormCreate() {
-  const CConfigFile& config = mainForm_.Config;
-  std::int32_t value = 0;
-  if (!config.GetNum(kSection, "Left", &value)) {
+  if (!LoadToolWindowPlace(mainForm_.Config, kSection, TPlaceSize::kNone, *this, WindowShown)) {
     ResetPosition();
-  } else {
-    WindowShown = true;
-    SetLeft(value);
-    if (config.GetNum(kSection, "Top", &value)) SetTop(value);
-    config.GetBool(kSection, "Visible", &WindowShown);
-    if (WindowShown) Show();
+  } else if (WindowShown) {
+    Show();
   }
   for (int mode = 0; mode < 7; ++mode) DrawSnapGlyph(false, mode, BrushGlyphs[static_cast<std::size_t>(mode)]);
   for (int mode = 0; mode < 4; ++mode) DrawSnapGlyph(true, mode, ShapeGlyphs[static_cast<std::size_t>(mode)]);
@@ -311,7 +305,7 @@ void TFormAlign::ResetPosition() {
   if (!GetVisible()) Show();
 }
 
-void TFormAlign::SavePosition(CConfigFile& config) const { SaveToolWindowPlace(config, kSection, *this, WindowShown); }
+void TFormAlign::SavePosition(CConfigFile& config) const { SaveToolWindowPlace(config, kSection, TPlaceSize::kNone, *this, WindowShown); }
 
 void TFormAlign::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }
 

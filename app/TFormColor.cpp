@@ -153,18 +153,11 @@ void TFormColor::FormCreate() {
   }
   UpdateLabels();
 
-  const CConfigFile& config = mainForm_.Config;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  if (!config.GetNum(kSection, "Left", &left)) {
+  if (!LoadToolWindowPlace(mainForm_.Config, kSection, TPlaceSize::kNone, *this, WindowShown)) {
     ResetPosition();
-    return;
+  } else if (WindowShown) {
+    Show();
   }
-  WindowShown = true;
-  SetLeft(left);
-  if (config.GetNum(kSection, "Top", &top)) SetTop(top);
-  config.GetBool(kSection, "Visible", &WindowShown);
-  if (WindowShown) Show();
 }
 
 void TFormColor::ResetPosition() {
@@ -181,7 +174,7 @@ void TFormColor::ResetPosition() {
 }
 
 void TFormColor::SavePosition(CConfigFile& config) const {
-  SaveToolWindowPlace(config, kSection, *this, WindowShown);
+  SaveToolWindowPlace(config, kSection, TPlaceSize::kNone, *this, WindowShown);
 }
 
 void TFormColor::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }

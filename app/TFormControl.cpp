@@ -428,19 +428,10 @@ TToolOptionValues TFormControl::ReadControls() const {
 
 void TFormControl::LoadSettings() {
   const CConfigFile& config = mainForm_.Config;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  const bool placed = config.GetNum(kToolOptionSection, "Left", &left);
-  if (placed) {
-    WindowShown = true;
-    SetLeft(left);
-  }
-  if (config.GetNum(kToolOptionSection, "Top", &top)) SetTop(top);
-  config.GetBool(kToolOptionSection, "Visible", &WindowShown);
-  if (placed) {
-    if (WindowShown) Show();
-  } else {
+  if (!LoadToolWindowPlace(config, kToolOptionSection, TPlaceSize::kNone, *this, WindowShown)) {
     ResetPosition();
+  } else if (WindowShown) {
+    Show();
   }
 
   TToolOptionValues values = ReadControls();

@@ -205,18 +205,10 @@ void TFormNavi::FormCreate() {
   Client()->setAttribute(Qt::WA_InputMethodEnabled, false);
   NaviView.SetTopOffset(kToolBarHeight);
 
-  const CConfigFile& config = mainForm_.Config;
-  std::int32_t value = 0;
-  if (!config.GetNum(kSection, "Left", &value)) {
+  if (!LoadToolWindowPlace(mainForm_.Config, kSection, TPlaceSize::kOuter, *this, NaviVisible)) {
     SetDefaultPlacement();
-  } else {
-    NaviVisible = true;
-    SetLeft(value);
-    if (config.GetNum(kSection, "Top", &value)) SetTop(value);
-    if (config.GetNum(kSection, "Width", &value) && value > 0) SetWidth(value);
-    if (config.GetNum(kSection, "Height", &value) && value > 0) SetHeight(value);
-    config.GetBool(kSection, "Visible", &NaviVisible);
-    if (NaviVisible) Show();
+  } else if (NaviVisible) {
+    Show();
   }
   FormResize();
 }
@@ -231,11 +223,7 @@ void TFormNavi::SetDefaultPlacement() {
 }
 
 void TFormNavi::SavePlacement(CConfigFile& config) const {
-  config.SetNum(kSection, "Left", GetLeft());
-  config.SetNum(kSection, "Top", GetTop());
-  config.SetNum(kSection, "Width", GetWidth());
-  config.SetNum(kSection, "Height", GetHeight());
-  config.SetBool(kSection, "Visible", NaviVisible);
+  SaveToolWindowPlace(config, kSection, TPlaceSize::kOuter, *this, NaviVisible);
 }
 
 void TFormNavi::FormClose() { NaviVisible = false; }

@@ -68,16 +68,7 @@ void TFormToolbar::FormCreate() {
     ++SlotCount;
   }
 
-  const CConfigFile& config = mainForm_.Config;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  const bool placed = config.GetNum(kSection, "Left", &left);
-  if (placed) {
-    WindowShown = true;
-    SetLeft(left);
-  }
-  if (config.GetNum(kSection, "Top", &top)) SetTop(top);
-  config.GetBool(kSection, "Visible", &WindowShown);
+  const bool placed = LoadToolWindowPlace(mainForm_.Config, kSection, TPlaceSize::kNone, *this, WindowShown);
   FitSize();
   if (placed) {
     if (WindowShown) Show();
@@ -204,7 +195,7 @@ void TFormToolbar::ResetPosition() {
 }
 
 void TFormToolbar::SavePosition(CConfigFile& config) const {
-  SaveToolWindowPlace(config, kSection, *this, WindowShown);
+  SaveToolWindowPlace(config, kSection, TPlaceSize::kNone, *this, WindowShown);
 }
 
 void TFormToolbar::ShowFromTab(bool show) { ShowFromTabKey(*this, WindowShown, show); }

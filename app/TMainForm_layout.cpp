@@ -9,6 +9,7 @@
 #include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowLayout.h"
+#include "app/ToolWindowPlace.h"
 #include "core/CConfigFile.h"
 #include "platform_qt/CDisplayList.h"
 
@@ -122,8 +123,7 @@ void TMainForm::ArrangeUnplacedWindows() {
   unplacedToolWindows_.reset();
   storedPlaced_.reset();
   for (int i = 0; i < kTabWindowCount; ++i) {
-    std::int32_t left = 0;
-    if (!Config.GetNum(kPlaceSections[static_cast<std::size_t>(i)], "Left", &left)) {
+    if (!ReadToolWindowPlace(Config, kPlaceSections[static_cast<std::size_t>(i)], TPlaceSize::kNone)) {
       unplacedToolWindows_.set(static_cast<std::size_t>(i));
     } else if (const TForm* form = ToolWindowForm(static_cast<TTabWindow>(i))) {
       storedFramePlaces_[static_cast<std::size_t>(i)] = {form->GetLeft(), form->GetTop()};

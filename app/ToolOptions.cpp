@@ -2,6 +2,7 @@
 // panel of each tool and the controls each tool offers.
 #include "app/ToolOptions.h"
 
+#include "app/ToolWindowPlace.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
@@ -84,9 +85,7 @@ void LoadToolOptions(const CConfigFile& config, TToolOptionValues& v, CBrushInfo
 
 void SaveToolOptions(CConfigFile& config, const TToolOptionValues& v, const CBrushInfo& eraser, int left, int top,
                      bool visible) {
-  config.SetNum(kSection, "Left", left);
-  config.SetNum(kSection, "Top", top);
-  config.SetBool(kSection, "Visible", visible);
+  WriteToolWindowPlace(config, kSection, TPlaceSize::kNone, {left, top, std::nullopt, std::nullopt, visible});
   config.SetBool(kSection, "BrushAA", v.brushAA);
   config.SetBool(kSection, "BrushBezier", v.brushBezier);
   config.SetNum(kSection, "BrushCorrection", v.brushCorrection);

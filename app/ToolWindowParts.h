@@ -3,6 +3,7 @@
 // back only when the user left it open, and their places are stored alike.
 #pragma once
 
+#include "app/ToolWindowPlace.h"
 #include "core/CConfigFile.h"
 #include "platform_qt/TForm.h"
 
@@ -12,6 +13,7 @@
 #include <QWheelEvent>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace tesk {
@@ -51,11 +53,34 @@ inline void ShowFromTabKey(TForm& window, bool leftOpen, bool show) {
   }
 }
 
-// A tool window's place and whether the user left it open, in its section.
-inline void SaveToolWindowPlace(CConfigFile& config, const char* section, const TForm& window, bool leftOpen) {
-  config.SetNum(section, "Left", window.GetLeft());
-  config.SetNum(section, "Top", window.GetTop());
-  config.SetBool(section, "Visible", leftOpen);
+// Puts the window at the place its section keeps and tells in leftOpen
+// whether the user left it open; false, neither touched, when the section
+// keeps no place. A stored client size is set even when only one side of it
+// is stored.
+inline bool LoadToolWindowPlace(const CConfigFile& config, const char* section, TPlaceSize size, TForm& window,
+                                bool& leftOpen) {
+  const std::optional<TToolWindowPlace> place = ReadToolWindowPlace(config, section, size);
+  if (!place) return false;
+  window.SetLeft(place->left);
+  if (place->top) window.SetTop(*place->top);
+  if (size == TPlaceSize::kClient) {
+    window.SetClientSize(place->width.value_or(window.GetClientWidth()),
+                         place->height.value_or(window.GetClientHeight()));
+  } else {
+    if (place->width) window.SetWidth(*place->width);
+    if (place->height) window.SetHeight(*place->height);
+  }
+  leftOpen = place->visible;
+  return true;
+}
+
+// The window's place, the size its section keeps, and whether the user left it open.
+inline void SaveToolWindowPlace(CConfigFile& config, const char* section, TPlaceSize size, const TForm& window,
+                                bool leftOpen) {
+  const bool client = size == TPlaceSize::kClient;
+  WriteToolWindowPlace(config, section, size,
+                       {window.GetLeft(), window.GetTop(), client ? window.GetClientWidth() : window.GetWidth(),
+                        client ? window.GetClientHeight() : window.GetHeight(), leftOpen});
 }
 
 }  // namespace tesk

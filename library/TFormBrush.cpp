@@ -254,13 +254,7 @@ void TFormBrush::FormCreate() {
   SetClientSize(196, 376);
   std::int32_t value = 0;
   const CConfigFile* config = host_.config;
-  if (config != nullptr && config->GetNum(kSection, "Left", &value)) {
-    VisibleFlag = true;
-    SetLeft(value);
-    if (config->GetNum(kSection, "Top", &value)) SetTop(value);
-    if (config->GetNum(kSection, "Width", &value)) SetWidth(value);
-    if (config->GetNum(kSection, "Height", &value)) SetHeight(value);
-    config->GetBool(kSection, "Visible", &VisibleFlag);
+  if (config != nullptr && LoadToolWindowPlace(*config, kSection, TPlaceSize::kOuterAsStored, *this, VisibleFlag)) {
     if (config->GetNum(kSection, "TreeWidth", &value)) TreeWidth = value;
     if (config->GetNum(kSection, "BrushViewMode", &value)) BrushList->SetViewMode(value);
     if (config->GetNum(kSection, "PatternViewMode", &value) && value >= 0 && value <= 2) PatternViewMode = value;
@@ -578,11 +572,7 @@ void TFormBrush::UpdateBrushMoveItems() {
 }
 
 void TFormBrush::SaveWindowState(CConfigFile& config) const {
-  config.SetNum(kSection, "Left", GetLeft());
-  config.SetNum(kSection, "Top", GetTop());
-  config.SetNum(kSection, "Width", GetWidth());
-  config.SetNum(kSection, "Height", GetHeight());
-  config.SetBool(kSection, "Visible", VisibleFlag);
+  SaveToolWindowPlace(config, kSection, TPlaceSize::kOuterAsStored, *this, VisibleFlag);
   config.SetNum(kSection, "TreeWidth", TreeWidth);
   config.SetNum(kSection, "BrushViewMode", BrushList->GetViewMode());
   config.SetNum(kSection, "PatternViewMode", PatternPanel != nullptr ? PatternPanel->ViewMode() : PatternViewMode);

@@ -108,16 +108,12 @@ void TFormBrushControl::FormCreate() {
   // Sized first: the default place stands on this window's height.
   SetWidth(kWidth);
   AdjustHeight();
-  std::int32_t value = 0;
+  // The stored client size is not read: the window's size is its own.
   const CConfigFile* config = host_.config;
-  if (config != nullptr && config->GetNum(kSection, "Left", &value)) {
-    visibleFlag = true;
-    SetLeft(value);
-    if (config->GetNum(kSection, "Top", &value)) SetTop(value);
-    config->GetBool(kSection, "Visible", &visibleFlag);
-    if (visibleFlag) Show();
-  } else {
+  if (config == nullptr || !LoadToolWindowPlace(*config, kSection, TPlaceSize::kNone, *this, visibleFlag)) {
     ResetPosition();
+  } else if (visibleFlag) {
+    Show();
   }
   // Again once shown: the first show gives the window a size of its own.
   SetWidth(kWidth);
@@ -210,11 +206,7 @@ void TFormBrushControl::ShowStatus(int item) {
 }
 
 void TFormBrushControl::SavePosition(CConfigFile& config) const {
-  config.SetNum(kSection, "Left", GetLeft());
-  config.SetNum(kSection, "Top", GetTop());
-  config.SetNum(kSection, "ClientWidth", GetClientWidth());
-  config.SetNum(kSection, "ClientHeight", GetClientHeight());
-  config.SetBool(kSection, "Visible", visibleFlag);
+  SaveToolWindowPlace(config, kSection, TPlaceSize::kClient, *this, visibleFlag);
 }
 
 void TFormBrushControl::ResetPosition() {

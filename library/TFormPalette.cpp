@@ -105,18 +105,11 @@ void TFormPalette::FormCreate() {
   ColorBox.Resize(PaintBox.GetWidth(), PaintBox.GetHeight());
   SetClientSize(205, 74);
 
-  std::int32_t value = 0;
   const CConfigFile* config = host_.config;
-  if (config != nullptr && config->GetNum(kSection, "Left", &value)) {
-    VisibleFlag = true;
-    SetLeft(value);
-    if (config->GetNum(kSection, "Top", &value)) SetTop(value);
-    if (config->GetNum(kSection, "Width", &value) && value > 0) SetWidth(value);
-    if (config->GetNum(kSection, "Height", &value) && value > 0) SetHeight(value);
-    config->GetBool(kSection, "Visible", &VisibleFlag);
-    if (VisibleFlag) Show();
-  } else {
+  if (config == nullptr || !LoadToolWindowPlace(*config, kSection, TPlaceSize::kOuter, *this, VisibleFlag)) {
     ResetPosition();
+  } else if (VisibleFlag) {
+    Show();
   }
   LoadPalettes();
   Redraw();
@@ -159,11 +152,7 @@ void TFormPalette::LoadPalettes() {
 }
 
 bool TFormPalette::SaveState(CConfigFile& config) {
-  config.SetNum(kSection, "Left", GetLeft());
-  config.SetNum(kSection, "Top", GetTop());
-  config.SetNum(kSection, "Width", GetWidth());
-  config.SetNum(kSection, "Height", GetHeight());
-  config.SetBool(kSection, "Visible", VisibleFlag);
+  SaveToolWindowPlace(config, kSection, TPlaceSize::kOuter, *this, VisibleFlag);
   std::string failed;
   for (int s = 0; s < kPaletteSetCount; ++s) {
     if (keepFile_[static_cast<std::size_t>(s)]) continue;

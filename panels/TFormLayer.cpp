@@ -290,16 +290,10 @@ void TFormLayer::FormCreate() {
   LayerView->SetScrollBar(&ScrollBarY, GetListTop());
 
   const CConfigFile& config = mainForm_.Config;
-  std::int32_t value = 0;
-  if (!config.GetNum(kLayerSection, "Left", &value)) {
+  if (!LoadToolWindowPlace(config, kLayerSection, TPlaceSize::kOuter, *this, ShowAtStart)) {
     ResetPlacement();
   } else {
-    ShowAtStart = true;
-    SetLeft(value);
-    if (config.GetNum(kLayerSection, "Top", &value)) SetTop(value);
-    if (config.GetNum(kLayerSection, "Width", &value) && value > 0) SetWidth(value);
-    if (config.GetNum(kLayerSection, "Height", &value) && value > 0) SetHeight(value);
-    config.GetBool(kLayerSection, "Visible", &ShowAtStart);
+    std::int32_t value = 0;
     if (config.GetNum(kLayerSection, "ProjectThumbSize", &value) &&
         (value == 70 || value == 110 || value == 150 || value == 200)) {
       ProjectThumbSize = value;
@@ -355,11 +349,7 @@ void TFormLayer::ResetPlacement() {
 }
 
 void TFormLayer::SaveSettings(CConfigFile& config) const {
-  config.SetNum(kLayerSection, "Left", GetLeft());
-  config.SetNum(kLayerSection, "Top", GetTop());
-  config.SetNum(kLayerSection, "Width", GetWidth());
-  config.SetNum(kLayerSection, "Height", GetHeight());
-  config.SetBool(kLayerSection, "Visible", ShowAtStart);
+  SaveToolWindowPlace(config, kLayerSection, TPlaceSize::kOuter, *this, ShowAtStart);
   if (ProjectThumbSize != 0) config.SetNum(kLayerSection, "ProjectThumbSize", ProjectThumbSize);
   config.SetBool(kLayerSection, "ProjectPreview", ProjectPreview);
   config.SetBool(kLayerSection, "ProjectEmpty", ProjectEmpty);

@@ -152,18 +152,10 @@ TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks)
   ListPanel = std::make_unique<CMangaViewObject>();
   ListPanel->SetScrollBar(&ScrollBarY);
   ListPanel->SetDither(&mainForm_.MangaSystem.dither);
-  const CConfigFile& config = mainForm_.Config;
-  std::int32_t value = 0;
-  if (!config.GetNum(kObjectSection, "Left", &value)) {
+  if (!LoadToolWindowPlace(mainForm_.Config, kObjectSection, TPlaceSize::kOuter, *this, WantVisible)) {
     SetDefaultPlacement();
-  } else {
-    WantVisible = true;
-    SetLeft(value);
-    if (config.GetNum(kObjectSection, "Top", &value)) SetTop(value);
-    if (config.GetNum(kObjectSection, "Width", &value) && value > 0) SetWidth(value);
-    if (config.GetNum(kObjectSection, "Height", &value) && value > 0) SetHeight(value);
-    config.GetBool(kObjectSection, "Visible", &WantVisible);
-    if (WantVisible) Show();
+  } else if (WantVisible) {
+    Show();
   }
   for (int slot = 0; slot < CMangaViewObject::kIconSlots; ++slot) {
     KindIcons[static_cast<std::size_t>(slot)] = KindIcon(slot);
@@ -293,11 +285,7 @@ void TFormObject::SetDefaultPlacement() {
 }
 
 void TFormObject::SaveSettings(CConfigFile& config) const {
-  config.SetNum(kObjectSection, "Left", GetLeft());
-  config.SetNum(kObjectSection, "Top", GetTop());
-  config.SetNum(kObjectSection, "Width", GetWidth());
-  config.SetNum(kObjectSection, "Height", GetHeight());
-  config.SetBool(kObjectSection, "Visible", WantVisible);
+  SaveToolWindowPlace(config, kObjectSection, TPlaceSize::kOuter, *this, WantVisible);
 }
 
 void TFormObject::FormClose() { WantVisible = false; }

@@ -100,19 +100,10 @@ TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks
   });
 
   panel_ = std::make_unique<CMangaViewFiller>(&ScrollBarY);
-  std::int32_t value = 0;
-  if (config.GetNum(kObjectFillSection, "Left", &value)) {
-    visibleSetting_ = true;
-    SetLeft(value);
-    if (config.GetNum(kObjectFillSection, "Top", &value)) SetTop(value);
-    int width = GetClientWidth(), height = GetClientHeight();
-    if (config.GetNum(kObjectFillSection, "ClientWidth", &value) && value > 0) width = value;
-    if (config.GetNum(kObjectFillSection, "ClientHeight", &value) && value > 0) height = value;
-    SetClientSize(width, height);
-    config.GetBool(kObjectFillSection, "Visible", &visibleSetting_);
-    if (visibleSetting_) Show();
-  } else {
+  if (!LoadToolWindowPlace(config, kObjectFillSection, TPlaceSize::kClient, *this, visibleSetting_)) {
     ResetPosition();
+  } else if (visibleSetting_) {
+    Show();
   }
   TimerVisible.SetEnabled(true);
 }
@@ -143,12 +134,8 @@ void TFormObjectFiller::ResetPosition() {
 }
 
 void TFormObjectFiller::SaveWindowState(CConfigFile& config) const {
-  config.SetNum(kObjectFillSection, "Left", GetLeft());
-  config.SetNum(kObjectFillSection, "Top", GetTop());
-  config.SetNum(kObjectFillSection, "ClientWidth", GetClientWidth());
-  config.SetNum(kObjectFillSection, "ClientHeight", GetClientHeight());
   // Written as it was read: the timer's showing and hiding is no choice of the user's.
-  config.SetBool(kObjectFillSection, "Visible", visibleSetting_);
+  SaveToolWindowPlace(config, kObjectFillSection, TPlaceSize::kClient, *this, visibleSetting_);
 }
 
 void TFormObjectFiller::Redraw() { panel_->Paint(platform_qt::ToWindowHandle(Client()), Fills()); }
