@@ -3,9 +3,9 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
+#include "image/CTextRender.h"
 #include "image/ImageTypes.h"
 #include "panels/DrawAntialiasedDisc.h"
-#include "platform_qt/CTextRender.h"
 
 #include <algorithm>
 #include <cmath>

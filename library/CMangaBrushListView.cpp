@@ -4,11 +4,11 @@
 
 #include "brush/BrushPreview.h"
 #include "core/StringConvert.h"
+#include "image/CTextRender.h"
 #include "image/NRECT.h"
 #include "library/internal/IconDisc.h"
 #include "library/internal/ListPanelPaint.h"
 #include "platform/Clock.h"
-#include "platform_qt/CTextRender.h"
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/TScrollBar.h"
 

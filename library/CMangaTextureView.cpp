@@ -2,8 +2,8 @@
 // reorder and the preview of the selected pattern.
 #include "library/CMangaTextureView.h"
 
+#include "image/CTextRender.h"
 #include "library/internal/ListPanelPaint.h"
-#include "platform_qt/CTextRender.h"
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/TScrollBar.h"
 

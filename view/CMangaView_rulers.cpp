@@ -6,7 +6,7 @@
 #include "core/MathUtil.h"
 #include "core/StringConvert.h"
 #include "engine/CMangaEngine.h"
-#include "platform_qt/CTextRender.h"
+#include "image/CTextRender.h"
 
 #include <cmath>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // fonts.
 #include "view/CMangaView.h"
 
-#include "platform_qt/CTextRender.h"
+#include "image/CTextRender.h"
 
 #include "tests/platform_qt/SurfaceTestWindow.h"
 #include "tests/view/ViewFixture.h"
