@@ -38,20 +38,20 @@ bool WriteBmp1(const CImageTile1& image, const std::string& path, int dpi, Progr
 // Little-endian baseline TIFF: 11 directory entries, one uncompressed
 // strip. RGB (blended over white), 8-bit WhiteIsZero (byte = ink) and 1-bit
 // WhiteIsZero (bit 1 = ink); the resolution dpi / 1 per inch.
-bool WriteTiff32(const CImageTile32& image, int dpi, const std::string& path, ProgressCallback progress);
-bool WriteTiff8(const CImageTile8& image, int dpi, const std::string& path, ProgressCallback progress);
-bool WriteTiff1(const CImageTile1& image, int dpi, const std::string& path, ProgressCallback progress);
+bool WriteTiff32(const CImageTile32& image, const std::string& path, int dpi, ProgressCallback progress);
+bool WriteTiff8(const CImageTile8& image, const std::string& path, int dpi, ProgressCallback progress);
+bool WriteTiff1(const CImageTile1& image, const std::string& path, int dpi, ProgressCallback progress);
 // One directory entry: tag, field type, value count and the 32-bit value
 // field (a SHORT in its low two bytes). False once a write came up short.
 bool WriteIfdEntry(CFileSeek& file, std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value);
 
 // 8 bits a sample with an sBIT chunk, not interlaced. Grey 255 - ink; grey
 // 0 for ink and 255 for paper; RGBA; RGB.
-bool WritePngGray8(const std::string& path, const CImageTile8& image, ProgressCallback progress);
-bool WritePngMono(const std::string& path, const CImageTile1& image, ProgressCallback progress);
-bool WritePngRgba(const std::string& path, const CImageTile32& image, ProgressCallback progress);
-bool WritePngRgb(const std::string& path, const CImageTile32& image, ProgressCallback progress);
-bool WritePngRgbImage(const std::string& path, const CImage32& image, ProgressCallback progress = nullptr);
+bool WritePngGray8(const CImageTile8& image, const std::string& path, ProgressCallback progress);
+bool WritePngMono(const CImageTile1& image, const std::string& path, ProgressCallback progress);
+bool WritePngRgba(const CImageTile32& image, const std::string& path, ProgressCallback progress);
+bool WritePngRgb(const CImageTile32& image, const std::string& path, ProgressCallback progress);
+bool WritePngRgbImage(const CImage32& image, const std::string& path, ProgressCallback progress = nullptr);
 // The plain image as an RGBA PNG (8 bits a sample, sBIT 8, 8, 8, 8) made in
 // memory, the pixels as stored. False, bytes empty, for an unsized image or
 // when memory is short.
