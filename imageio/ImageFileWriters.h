@@ -1,6 +1,7 @@
 // The writers of a saved layer or a flattened document: BMP and TIFF laid out
 // byte by byte, PNG through libpng, each from a tiled image of 32, 8 or 1
-// bits (or a plain 32-bit image, for the thumbnail side file).
+// bits (or a plain 32-bit image: the thumbnail side file, a pattern's side
+// images).
 //
 // Pixel meanings: 32 bits 0xAARRGGBB, not premultiplied; 8 bits an ink amount
 // (0 paper, 255 full ink); 1 bit, set = ink. A pixel of an absent tile is 0.
@@ -34,6 +35,8 @@ class CImage32;
 bool WriteBmp32(const CImageTile32& image, const std::string& path, int dpi, ProgressCallback progress);
 bool WriteBmp8(const CImageTile8& image, const std::string& path, int dpi, ProgressCallback progress);
 bool WriteBmp1(const CImageTile1& image, const std::string& path, int dpi, ProgressCallback progress);
+// The plain image as the 24-bit form; false for an image without pixels.
+bool WriteBmpImage(const CImage32& image, const std::string& path, int dpi, ProgressCallback progress = nullptr);
 
 // Little-endian baseline TIFF: 11 directory entries, one uncompressed
 // strip. RGB (blended over white), 8-bit WhiteIsZero (byte = ink) and 1-bit
