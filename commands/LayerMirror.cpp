@@ -2,6 +2,7 @@
 #include "commands/LayerMirror.h"
 
 #include "commands/EditCommandSteps.h"
+#include "core/MessageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -40,13 +41,7 @@ void MirrorRect(TTiles& image, const NRECT& r, bool horizontal, ProgressCallback
         image.SetPixel(r.x + line, r.y + to, value);
       }
     }
-    if (progress) {
-      ProgressInfo info;
-      info.kind = 1;
-      info.done = line;
-      info.total = lines;
-      progress(info);
-    }
+    ReportProgressCountAlways(progress, line, lines);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MathUtil.h"
+#include "core/MessageBox.h"
 #include "core/PathText.h"
 #include "image/BitRow.h"
 #include "image/CImage1.h"
@@ -107,15 +108,6 @@ bool ReadPatternBmpHeaders(CBmpInput& in, int bits, TPatternBmp& bmp, int& dpi) 
   return bmp.dataAt <= size && bmp.rowBytes * static_cast<std::uint64_t>(bmp.height) <= size - bmp.dataAt;
 }
 
-void ReportRow(ProgressCallback progress, int row, int height) {
-  if (!progress) return;
-  ProgressInfo info;
-  info.kind = 1;
-  info.done = row;
-  info.total = height;
-  progress(info);
-}
-
 bool ReadBmp1(CImage1& image, CBmpInput& in, int& dpi, ProgressCallback progress) {
   dpi = 96;
   TPatternBmp bmp;
@@ -141,7 +133,7 @@ bool ReadBmp1(CImage1& image, CBmpInput& in, int& dpi, ProgressCallback progress
       ReverseBits(&b);
       read.SetByte(i * 8, target, static_cast<std::uint8_t>(b ^ invert));
     }
-    ReportRow(progress, y, bmp.height);
+    ReportProgressCountAlways(progress, y, bmp.height);
   }
   return image.Copy(read);
 }
@@ -165,7 +157,7 @@ bool ReadBmp8(CImage8& image, CBmpInput& in, int& dpi, ProgressCallback progress
     if (!in.Read(bmp.dataAt + static_cast<std::uint64_t>(y) * bmp.rowBytes, row.get(), bmp.rowBytes)) return false;
     std::uint8_t* target = read.GetPtr(0, bmp.topDown ? y : bmp.height - 1 - y);
     for (int x = 0; x < bmp.width; ++x) target[x] = ink[row[x]];
-    ReportRow(progress, y, bmp.height);
+    ReportProgressCountAlways(progress, y, bmp.height);
   }
   return image.Copy(read);
 }
