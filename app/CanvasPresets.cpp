@@ -1,6 +1,5 @@
 #include "app/CanvasPresets.h"
 
-#include "core/FileUtil.h"
 #include "core/XmlAccess.h"
 
 #include <tinyxml2.h>
@@ -95,10 +94,9 @@ int CMangaStyles::Save(const std::string& path) const {
     e->SetAttribute("dpi", style.dpi);
     root->InsertEndChild(e);
   }
-  tinyxml2::XMLPrinter printer;
-  document.Print(&printer);
-  const char* text = printer.CStr();
-  WriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)});
+  // As with the other stores written at close, a failed write keeps the
+  // last file and is not reported.
+  XmlSaveFile(document, path);
   return 0;
 }
 

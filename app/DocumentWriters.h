@@ -57,19 +57,19 @@ struct TDocumentWriters {
       WriteBmp8;
   std::function<bool(const CImageTile1& image, const std::string& path, int dpi, ProgressCallback progress)>
       WriteBmp1;
-  std::function<bool(const CImageTile32& image, int dpi, const std::string& path, ProgressCallback progress)>
+  std::function<bool(const CImageTile32& image, const std::string& path, int dpi, ProgressCallback progress)>
       WriteTiff32;
-  std::function<bool(const CImageTile8& image, int dpi, const std::string& path, ProgressCallback progress)>
+  std::function<bool(const CImageTile8& image, const std::string& path, int dpi, ProgressCallback progress)>
       WriteTiff8;
-  std::function<bool(const CImageTile1& image, int dpi, const std::string& path, ProgressCallback progress)>
+  std::function<bool(const CImageTile1& image, const std::string& path, int dpi, ProgressCallback progress)>
       WriteTiff1;
-  std::function<bool(const std::string& path, const CImageTile8& image, ProgressCallback progress)> WritePngGray8;
-  std::function<bool(const std::string& path, const CImageTile1& image, ProgressCallback progress)> WritePngMono;
+  std::function<bool(const CImageTile8& image, const std::string& path, ProgressCallback progress)> WritePngGray8;
+  std::function<bool(const CImageTile1& image, const std::string& path, ProgressCallback progress)> WritePngMono;
   // A flattened document, with alpha or without.
-  std::function<bool(const std::string& path, const CImageTile32& image, ProgressCallback progress)> WritePngRgba;
-  std::function<bool(const std::string& path, const CImageTile32& image, ProgressCallback progress)> WritePngRgb;
+  std::function<bool(const CImageTile32& image, const std::string& path, ProgressCallback progress)> WritePngRgba;
+  std::function<bool(const CImageTile32& image, const std::string& path, ProgressCallback progress)> WritePngRgb;
   // A plain image without alpha: the thumbnail side file. progress may be empty.
-  std::function<bool(const std::string& path, const CImage32& image, ProgressCallback progress)> WritePngRgbImage;
+  std::function<bool(const CImage32& image, const std::string& path, ProgressCallback progress)> WritePngRgbImage;
 
   // --- Plain images ---
   // quality 5 to 95; the image is opaque by then.

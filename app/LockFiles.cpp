@@ -1,7 +1,6 @@
 // Lock files and the list of the ones this program made.
 #include "app/LockFiles.h"
 
-#include "core/FileUtil.h"
 #include "core/PathText.h"
 #include "core/XmlAccess.h"
 #include "platform/TextConvert.h"
@@ -106,10 +105,7 @@ bool WriteLockList(const std::string& listPath, const std::vector<std::string>& 
     file->SetAttribute("name", entry.c_str());  // paths are UTF-8 already
     root->InsertEndChild(file);
   }
-  tinyxml2::XMLPrinter printer;
-  document.Print(&printer);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
-  return WriteFileReplacing(listPath, {bytes, static_cast<std::size_t>(printer.CStrSize() - 1)});
+  return XmlSaveFile(document, listPath);
 }
 
 bool WriteLockFile(const std::string& lockPath, const std::string& text) {

@@ -1,6 +1,7 @@
 // The print geometry, placement and strip job.
 #include "app/PrintLayout.h"
 
+#include "core/MessageBox.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
 #include "engine/EngineTypes.h"
@@ -30,16 +31,6 @@ bool StripIsWhite(const CImage32& strip, int rows) {
                      [](std::uint32_t p) { return p == kWhite; });
 }
 
-// Every strip is told: one is far more work than a report.
-void Report(ProgressCallback progress, int done, int total) {
-  if (progress == nullptr) return;
-  ProgressInfo info;
-  info.kind = 1;
-  info.done = done;
-  info.total = total;
-  progress(info);
-}
-
 platform::TPixelRows RowsOf(const CImage32& strip, int rows) {
   return {strip.Pixels().data(), strip.GetWidth(), strip.GetWidth(), rows};
 }
@@ -57,7 +48,7 @@ bool PrintUnscaled(platform::CPrinterDevice& printer, CMangaEngine& engine, cons
     engine.CompositeStrip(strip, options, s, 0);
     // Rows past the document's end are not part of it.
     if (!StripIsWhite(strip, rows)) printer.DrawStrip(place.x, place.y + top, RowsOf(strip, rows));
-    Report(progress, s, last);
+    ReportProgressCountAlways(progress, s, last);  // every strip: one is far more work than a report
   }
   return true;
 }
@@ -87,7 +78,7 @@ bool PrintScaled(platform::CPrinterDevice& printer, CMangaEngine& engine, const 
                       engine.GetHeight() * place.scaleY, composite, 0.0, 0.0, engine.GetWidth(),
                       engine.GetHeight());
     if (rows > 0 && !StripIsWhite(strip, rows)) printer.DrawStrip(0, top, RowsOf(strip, rows));
-    Report(progress, s, last);
+    ReportProgressCountAlways(progress, s, last);
   }
   return true;
 }

@@ -184,7 +184,7 @@ bool TMDIChild::WriteThumbnailSideFile(const std::string& path) {
   if (target.empty()) return true;  // a folder name that is not a bare name writes nothing
   if (mainForm_.ThumbFolder) mkdir(GetFolderOf(target).c_str(), 0777);  // an existing folder is used
   const auto& write = mainForm_.Writers().WritePngRgbImage;
-  if (write) write(target, thumbnail, ProgressCallback());
+  if (write) write(thumbnail, target, ProgressCallback());
   return true;
 }
 
@@ -272,9 +272,9 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
         return false;
       }
       if (!plain) image = &copy;
-      if (tiff) return tif && tif(*image, dpi, path, callback);
+      if (tiff) return tif && tif(*image, path, dpi, callback);
       if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);
-      return png && png(path, *image, callback);
+      return png && png(*image, path, callback);
     };
     if (layer->kind == kLayerKind32) {
       // (a 32-bit PNG flattens instead, so the PNG writer goes unused)
@@ -387,9 +387,9 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
       const CProgressScope progress;
       const ProgressCallback callback = GetProgressCallback();
       if (ext == ".bmp") ok = writers.WriteBmp32 && writers.WriteBmp32(image, path, dpi, callback);
-      if (ext == ".tif" || ext == ".tiff") ok = writers.WriteTiff32 && writers.WriteTiff32(image, dpi, path, callback);
-      if (ext == ".png" && keepAlpha) ok = writers.WritePngRgba && writers.WritePngRgba(path, image, callback);
-      if (ext == ".png" && !keepAlpha) ok = writers.WritePngRgb && writers.WritePngRgb(path, image, callback);
+      if (ext == ".tif" || ext == ".tiff") ok = writers.WriteTiff32 && writers.WriteTiff32(image, path, dpi, callback);
+      if (ext == ".png" && keepAlpha) ok = writers.WritePngRgba && writers.WritePngRgba(image, path, callback);
+      if (ext == ".png" && !keepAlpha) ok = writers.WritePngRgb && writers.WritePngRgb(image, path, callback);
     }
   }
   if (!ok) return false;

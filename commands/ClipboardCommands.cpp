@@ -147,15 +147,6 @@ TCopyResult CopyWholeLayer(const CMangaLayer& layer, int& originX, int& originY,
   }
 }
 
-void PushLayerPixels(CMangaUndo& undo, const CMangaLayer& layer, int index, const NRECT& rect, std::string label) {
-  switch (layer.kind) {
-    case kLayerKind32: undo.PushImage32(layer.pixels32, rect, index, std::move(label)); break;
-    case kLayerKind8: undo.PushImage8(layer.pixels8, rect, index, std::move(label)); break;
-    case kLayerKind1: undo.PushImage1(layer.pixels1, rect, index, std::move(label)); break;
-    default: break;
-  }
-}
-
 // The selection's canvas area `rect` erased from the layer at `to` (layer coordinates).
 void EraseSelected(CMangaLayer& layer, const CImageTile8& mask, const NRECT& rect, const NRECT& to) {
   switch (layer.kind) {

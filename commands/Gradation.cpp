@@ -168,13 +168,7 @@ bool ForEachRow(const TTiles& target, const NRECT& rect, ProgressCallback progre
   for (int row = 0; row < rect.height; ++row) {
     const int y = rect.y + row;
     if (y >= 0 && y < target.GetHeight() && span.x0 < span.x1) paintRow(y, span.x0, span.x1);
-    if (progress != nullptr) {
-      ProgressInfo info;
-      info.kind = 1;
-      info.done = row;
-      info.total = rect.height;
-      if (!progress(info)) return false;
-    }
+    if (!ReportProgressCountAlways(progress, row, rect.height)) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #include "commands/LayerMirror.h"
 
 #include "commands/EditCommandSteps.h"
+#include "core/MessageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -40,13 +41,7 @@ void MirrorRect(TTiles& image, const NRECT& r, bool horizontal, ProgressCallback
         image.SetPixel(r.x + line, r.y + to, value);
       }
     }
-    if (progress) {
-      ProgressInfo info;
-      info.kind = 1;
-      info.done = line;
-      info.total = lines;
-      progress(info);
-    }
+    ReportProgressCountAlways(progress, line, lines);
   }
 }
 
@@ -72,27 +67,6 @@ void FlipWholeLayer(CMangaLayer& layer, const CMangaEngine& engine, bool horizon
     layer.prop.ofsy = -(layer.prop.ofsy + layer.GetHeight() - engine.GetHeight());
   }
   if (!layer.IsTileAligned()) layer.Translate(0, 0);
-}
-
-template <class TTiles>
-void RecordRect(CMangaUndo& undo, const TTiles& image, const NRECT& rect, int index, std::string label);
-template <>
-void RecordRect(CMangaUndo& undo, const CImageTile32& image, const NRECT& rect, int index, std::string label) {
-  undo.PushImage32(image, rect, index, std::move(label));
-}
-template <>
-void RecordRect(CMangaUndo& undo, const CImageTile8& image, const NRECT& rect, int index, std::string label) {
-  undo.PushImage8(image, rect, index, std::move(label));
-}
-template <>
-void RecordRect(CMangaUndo& undo, const CImageTile1& image, const NRECT& rect, int index, std::string label) {
-  undo.PushImage1(image, rect, index, std::move(label));
-}
-
-template <class TTiles>
-void FlipLayerRect(const TEditTarget& t, TTiles& image, const NRECT& rect, bool horizontal, std::string label) {
-  RecordRect(*t.undo, image, rect, t.layerIndex, std::move(label));
-  MirrorRect(image, rect, horizontal, nullptr);
 }
 
 bool AnySelectedObject(const CMangaLayer& layer) {
@@ -132,10 +106,11 @@ std::uint32_t FlipLayer(CMangaEvent& event, bool horizontal, const char* label) 
       FlipSelectedObjects(layer, horizontal);
     }
   } else if (useRect) {
+    PushLayerPixels(*t.undo, layer, t.layerIndex, rect, label);
     switch (layer.kind) {
-      case kLayerKind32: FlipLayerRect(t, layer.pixels32, rect, horizontal, label); break;
-      case kLayerKind8: FlipLayerRect(t, layer.pixels8, rect, horizontal, label); break;
-      default: FlipLayerRect(t, layer.pixels1, rect, horizontal, label); break;
+      case kLayerKind32: MirrorRect(layer.pixels32, rect, horizontal, nullptr); break;
+      case kLayerKind8: MirrorRect(layer.pixels8, rect, horizontal, nullptr); break;
+      default: MirrorRect(layer.pixels1, rect, horizontal, nullptr); break;
     }
   } else {
     t.undo->PushLayer(layer, t.layerIndex, label);

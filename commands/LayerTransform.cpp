@@ -194,18 +194,16 @@ std::uint32_t CommitLayerTransform(CMangaEvent& event, platform::TWindowHandle /
     const CMangaSelect* selection = t.engine->GetSelection();
     const CImageTile8* mask = selection != nullptr && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
     const NRECT source(r.x - ox, r.y - oy, r.width, r.height);
-    const NRECT whole(0, 0, layer.GetWidth(), layer.GetHeight());
+    PushLayerPixels(*t.undo, layer, t.layerIndex, NRECT(0, 0, layer.GetWidth(), layer.GetHeight()),
+                    "Layer Transform");
     switch (layer.kind) {
       case kLayerKind32:
-        t.undo->PushImage32(layer.pixels32, whole, t.layerIndex, "Layer Transform");
         TransformInto(t, layer.pixels32, view.floatingImage32, source, mask, cx, cy, view, smooth);
         break;
       case kLayerKind8:
-        t.undo->PushImage8(layer.pixels8, whole, t.layerIndex, "Layer Transform");
         TransformInto(t, layer.pixels8, view.floatingImage8, source, mask, cx, cy, view, smooth);
         break;
       default:
-        t.undo->PushImage1(layer.pixels1, whole, t.layerIndex, "Layer Transform");
         TransformInto(t, layer.pixels1, view.floatingImage1, source, mask, cx, cy, view, false);
         break;
     }

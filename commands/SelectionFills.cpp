@@ -42,16 +42,6 @@ NRECT LayerImageRect(const CMangaLayer& layer) {
   }
 }
 
-// The undo step of the layer's pixels inside rect (layer coordinates).
-void PushLayerPixels(CMangaUndo& undo, const CMangaLayer& layer, int index, const NRECT& rect, std::string label) {
-  switch (layer.kind) {
-    case kLayerKind32: undo.PushImage32(layer.pixels32, rect, index, std::move(label)); break;
-    case kLayerKind8: undo.PushImage8(layer.pixels8, rect, index, std::move(label)); break;
-    case kLayerKind1: undo.PushImage1(layer.pixels1, rect, index, std::move(label)); break;
-    default: break;
-  }
-}
-
 // The coverage's area `from` (canvas) painted onto the layer at `to` (layer
 // coordinates): 32 bits op32 in the colour, 8 bits op8 with the ink value,
 // 1 bit op1 where the coverage is 128 or more.

@@ -44,19 +44,11 @@ bool FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
   CImageTile32* slot32 = nullptr;
   CImageTile8* slot8 = nullptr;
   CImageTile1* slot1 = nullptr;
+  PushLayerPixels(undo, layer, target.layerIndex, region, label);
   switch (layer.kind) {
-    case kLayerKind32:
-      undo.PushImage32(layer.pixels32, region, target.layerIndex, label);
-      slot32 = &layer.pixels32;
-      break;
-    case kLayerKind8:
-      undo.PushImage8(layer.pixels8, region, target.layerIndex, label);
-      slot8 = &layer.pixels8;
-      break;
-    default:
-      undo.PushImage1(layer.pixels1, region, target.layerIndex, label);
-      slot1 = &layer.pixels1;
-      break;
+    case kLayerKind32: slot32 = &layer.pixels32; break;
+    case kLayerKind8: slot8 = &layer.pixels8; break;
+    default: slot1 = &layer.pixels1; break;
   }
   CDither* dither = services.dither ? services.dither(engine) : nullptr;
   if (texture32 != nullptr && services.fillTexture32) {

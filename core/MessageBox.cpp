@@ -89,6 +89,11 @@ bool ReportProgressCount(ProgressCallback callback, std::int32_t done, std::int3
   if (!callback) return true;
   std::uint32_t now = 0;
   if (!ProgressIntervalElapsed(now)) return true;
+  return ReportProgressCountAlways(callback, done, total);
+}
+
+bool ReportProgressCountAlways(ProgressCallback callback, std::int32_t done, std::int32_t total) {
+  if (!callback) return true;
   ProgressInfo info;
   info.kind = 1;
   info.done = done;

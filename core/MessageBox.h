@@ -71,6 +71,10 @@ bool ProgressIntervalElapsed(std::uint32_t& now);
 bool ReportProgress(ProgressCallback callback, std::int32_t done, std::int32_t total);  // kind 0
 bool ReportProgressPercent(ProgressCallback callback, double percent);                  // kind 0
 bool ReportProgressCount(ProgressCallback callback, std::int32_t done, std::int32_t total);  // kind 1
+// The kind 1 record handed over on every call, the stamp left alone: for
+// work whose every step is to be told (each outweighs a report, or the
+// caller counts them). The callback's answer; true for a null callback.
+bool ReportProgressCountAlways(ProgressCallback callback, std::int32_t done, std::int32_t total);
 
 // Whether a key (virtual-key code) was down as of the last event processed.
 bool IsKeyDown(std::uint16_t virtualKey);

@@ -1,5 +1,5 @@
-// Element and attribute access over tinyxml2, the bounded parse, and the
-// strict number readers.
+// Element and attribute access over tinyxml2, the bounded parse, the
+// replacing save, and the strict number readers.
 #include "core/XmlAccess.h"
 
 #include "core/CFileRead.h"
@@ -118,6 +118,18 @@ bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path, std::uint6
     return false;
   }
   return XmlParse(doc, file.GetData(), file.GetSize(), why);
+}
+
+bool XmlSaveFile(const tinyxml2::XMLDocument& doc, const std::string& path, std::uint64_t maxBytes, bool* tooLarge) {
+  tinyxml2::XMLPrinter printer;
+  doc.Print(&printer);
+  // CStrSize counts the terminating NUL, which the file does not get.
+  const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
+  if (size > maxBytes) {
+    if (tooLarge != nullptr) *tooLarge = true;
+    return false;
+  }
+  return WriteFileReplacing(path, {reinterpret_cast<const std::uint8_t*>(printer.CStr()), size});
 }
 
 std::string_view XmlRootName(std::string_view text) {

@@ -1,6 +1,7 @@
-// How every XML reader and writer walks elements and reads attributes, the
-// strict number readers, and the one conversion between the engine's
-// Shift_JIS (code page 932) and the UTF-8 of XML files.
+// How every XML reader and writer walks elements and reads attributes, how
+// an XML file is loaded and saved, the strict number readers, and the one
+// conversion between the engine's Shift_JIS (code page 932) and the UTF-8 of
+// XML files.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,13 @@ bool XmlAttributesWithin(std::string_view text, int maxAttributes = kMaxXmlAttri
 bool XmlParse(tinyxml2::XMLDocument& doc, const void* data, std::size_t size, std::string* why = nullptr);
 bool XmlLoadFile(tinyxml2::XMLDocument& doc, const std::string& path,
                  std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(), std::string* why = nullptr);
+// How every writer saves: doc printed and put in place of the file at path
+// through a new file beside it (WriteFileReplacing), so that a failed write
+// leaves the old file as it was. False when the file could not be written,
+// or when the printed text is larger than maxBytes, which writes nothing
+// and sets *tooLarge (when given) to true.
+bool XmlSaveFile(const tinyxml2::XMLDocument& doc, const std::string& path,
+                 std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max(), bool* tooLarge = nullptr);
 
 // The name of the root element as the text's start gives it, read without
 // parsing the rest: after a byte-order mark, white space, the declaration,

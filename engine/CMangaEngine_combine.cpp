@@ -5,6 +5,7 @@
 #include "engine/CMangaEngine.h"
 
 #include "core/CpuFeatures.h"
+#include "core/MessageBox.h"
 #include "engine/internal/TilePixels.h"
 #include "image/kernels/PixelKernels.h"
 
@@ -31,15 +32,6 @@ void ReportRow(ProgressCallback progress, int done, int total) {
   ProgressInfo info;
   info.kind = 0;
   info.percent = 100.0 * done / total;
-  progress(info);
-}
-
-void ReportTileRow(ProgressCallback progress, int done, int total) {
-  if (progress == nullptr) return;
-  ProgressInfo info;
-  info.kind = 1;
-  info.done = done;
-  info.total = total;
   progress(info);
 }
 
@@ -84,7 +76,7 @@ void ConvertAllTiles32(CImageTile32& image, ProgressCallback progress, TConvert 
         std::fill(row + inside, row + CImageTile32::kEdge, 0u);
       }
     }
-    ReportTileRow(progress, ty + 1, down);
+    ReportProgressCountAlways(progress, ty + 1, down);
   }
 }
 

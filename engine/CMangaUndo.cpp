@@ -17,6 +17,7 @@ using undo_internal::PackRect;
 using undo_internal::PlainCopy;
 using undo_internal::CopyObject;
 using undo_internal::PackLayer;
+using undo_internal::CopyLayerRect;
 
 // Plain copies count at full tile size.
 template <class TTile>
@@ -278,26 +279,19 @@ void CMangaUndo::PushLayerOffset(const NRECT& gridBefore, int layerIndex, int dx
   Commit();
 }
 
-namespace {
 
-// Types 11 and 12: a plain copy of the rect at the layer's depth; none for a vector layer.
+namespace undo_internal {
+
 void CopyLayerRect(TUndoData& record, const CMangaLayer& layer, const NRECT& rect) {
   switch (layer.kind) {
-    case kLayerKind32:
-      record.image32 = PlainCopy(layer.pixels32, rect);
-      break;
-    case kLayerKind8:
-      record.image8 = PlainCopy(layer.pixels8, rect);
-      break;
-    case kLayerKind1:
-      record.image1 = PlainCopy(layer.pixels1, rect);
-      break;
-    default:
-      break;
+    case kLayerKind32: record.image32 = PlainCopy(layer.pixels32, rect); break;
+    case kLayerKind8: record.image8 = PlainCopy(layer.pixels8, rect); break;
+    case kLayerKind1: record.image1 = PlainCopy(layer.pixels1, rect); break;
+    default: break;
   }
 }
 
-}  // namespace
+}  // namespace undo_internal
 
 void CMangaUndo::PushMoveSelected(const CMangaLayer& layer, int layerIndex, const CMangaSelect& selection,
                                   const NRECT& rect, std::string label) {

@@ -14,23 +14,12 @@ namespace tesk {
 namespace {
 
 using undo_internal::PackRect;
-using undo_internal::PlainCopy;
 using undo_internal::CopyObject;
 using undo_internal::PackLayer;
+using undo_internal::CopyLayerRect;
 
 // Engine text; ASCII, so the same bytes in Shift_JIS.
 constexpr const char* kUndefinedRedoData = "Undefined Redo Data";
-
-// The plain copy of layer's depth; a vector layer gets none.
-void CapturePlainPixels(const CMangaLayer* layer, TUndoData& redo) {
-  if (layer == nullptr) return;
-  switch (layer->kind) {
-    case kLayerKind32: redo.image32 = PlainCopy(layer->pixels32, redo.rect); break;
-    case kLayerKind8: redo.image8 = PlainCopy(layer->pixels8, redo.rect); break;
-    case kLayerKind1: redo.image1 = PlainCopy(layer->pixels1, redo.rect); break;
-    default: break;
-  }
-}
 
 // The shape state that re-creates the mask when the redo applies it: the
 // selection's own, unless the mask contradicts it (an "all" or "none" state
@@ -104,9 +93,11 @@ void CMangaUndo::CaptureRedo(const TUndoData& undo, TUndoData& redo, CMangaEngin
         redo.maskCopy = std::make_unique<CImageTile8>();
         redo.maskCopy->Assign(selection->mask);
       }
-      CapturePlainPixels(layerA, redo);
+      if (layerA != nullptr) CopyLayerRect(redo, *layerA, redo.rect);
       break;
-    case kUndoCopySelected: CapturePlainPixels(layerA, redo); break;
+    case kUndoCopySelected:
+      if (layerA != nullptr) CopyLayerRect(redo, *layerA, redo.rect);
+      break;
     case kUndoLayerPair:
       redo.layerA = PackLayer(layerA, &document);
       redo.layerB = PackLayer(document.GetLayer(undo.intB), &document);

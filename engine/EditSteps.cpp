@@ -133,13 +133,7 @@ NRECT ApplyCoverage(CMangaEngine& engine, const CImageTile8& coverage, std::int8
   TApplyFrame f;
   if (!PrepareApply(engine, coverage, kind, f)) return NRECT();
   TTiles& image = f.layer->*pixels;
-  if constexpr (TTiles::kIs32) {
-    undo.PushImage32(image, f.undoRect, f.index, std::move(label));
-  } else if constexpr (TTiles::kIs8) {
-    undo.PushImage8(image, f.undoRect, f.index, std::move(label));
-  } else {
-    undo.PushImage1(image, f.undoRect, f.index, std::move(label));
-  }
+  PushLayerPixels(undo, *f.layer, f.index, f.undoRect, std::move(label));
   if (f.coverageBounds.IsEmpty()) return f.undoRect;
   const NRECT painted = PaintedRect(f);
   if (f.mask == nullptr) {
@@ -245,6 +239,15 @@ NRECT ApplyImageToLayer1Halftone(std::uint32_t color, const CImageTile8& coverag
       });
 }
 
+void PushLayerPixels(CMangaUndo& undo, const CMangaLayer& layer, int index, const NRECT& rect, std::string label) {
+  switch (layer.kind) {
+    case kLayerKind32: undo.PushImage32(layer.pixels32, rect, index, std::move(label)); break;
+    case kLayerKind8: undo.PushImage8(layer.pixels8, rect, index, std::move(label)); break;
+    case kLayerKind1: undo.PushImage1(layer.pixels1, rect, index, std::move(label)); break;
+    default: break;
+  }
+}
+
 void UpdateAfterLayerEdit(CMangaEngine& engine, CMangaLayer& layer, int x, int y, int w, int h) {
   layer.UpdateRect(x, y, w, h);
   engine.SyncLayerCopyRect(x, y, w, h);
@@ -314,12 +317,7 @@ bool BeginLayerFilter(CMangaEventBase& event, std::string label) {
   const CMangaLayer* layer = engine->GetCurrentLayer();
   if (layer == nullptr || !layer->IsRaster()) return false;
   const int index = CurrentIndexOrNone(*engine);
-  const NRECT rect = FilterRect(*engine, *layer);
-  switch (layer->kind) {
-    case kLayerKind32: undo->PushImage32(layer->pixels32, rect, index, std::move(label)); break;
-    case kLayerKind8: undo->PushImage8(layer->pixels8, rect, index, std::move(label)); break;
-    default: undo->PushImage1(layer->pixels1, rect, index, std::move(label)); break;
-  }
+  PushLayerPixels(*undo, *layer, index, FilterRect(*engine, *layer), std::move(label));
   return true;
 }
 

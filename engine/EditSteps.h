@@ -1,7 +1,8 @@
 // The steps every edit command shares: painting a canvas-sized coverage image
-// into the current layer with its undo step recorded, the updates that keep a
-// layer's derived data, the engine's copies, the dirty rectangle and the
-// modified flag in step after an edit, and the two brackets of a filter.
+// into the current layer with its undo step recorded, the undo step of a
+// layer's pixels at its depth, the updates that keep a layer's derived data,
+// the engine's copies, the dirty rectangle and the modified flag in step
+// after an edit, and the two brackets of a filter.
 // Window-message thread only; the commands hold the busy flag around them.
 #pragma once
 
@@ -30,6 +31,10 @@ NRECT ApplyImageToLayer1(std::uint32_t color, const CImageTile8& coverage, CMang
                          std::string label);
 NRECT ApplyImageToLayer1Halftone(std::uint32_t color, const CImageTile8& coverage, int lines, int dpi,
                                  CMangaEngine& engine, CMangaUndo& undo, std::string label);
+
+// The undo step of the layer's pixels inside rect (layer coordinates), at
+// the layer's depth; a vector layer records nothing.
+void PushLayerPixels(CMangaUndo& undo, const CMangaLayer& layer, int index, const NRECT& rect, std::string label);
 
 // After pixels of layer changed in (x, y, w, h), layer coordinates.
 void UpdateAfterLayerEdit(CMangaEngine& engine, CMangaLayer& layer, int x, int y, int w, int h);

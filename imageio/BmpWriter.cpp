@@ -1,5 +1,6 @@
 // The BMP writers: a BITMAPINFOHEADER file of 24, 8 or 1 bits, rows bottom-up,
-// each converted in one row buffer and written with one call.
+// each converted in one row buffer and written with one call, from a tiled
+// layer or (24 bits) from a plain image.
 #include "imageio/ImageFileWriters.h"
 
 #include "core/ByteAllocation.h"
@@ -7,6 +8,7 @@
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "image/BitRow.h"
+#include "image/CImage32.h"
 #include "image/kernels/PixelKernels.h"
 #include "imageio/internal/TileRows.h"
 
@@ -35,13 +37,13 @@ void ConvertBmpRow(const TTiles& image, int y, std::uint8_t* out) {
   }
 }
 
-template <class TTiles>
-bool WriteBmp(const TTiles& image, const std::string& path, int dpi, ProgressCallback progress) {
-  constexpr int kBits = TTiles::kIs32 ? 24 : TTiles::kIs8 ? 8 : 1;
+// The file of a w x h image of kBits bits a pixel; convertRow(y, out) gives
+// row y's bytes without the padding.
+template <int kBits, class TConvertRow>
+bool WriteBmpRows(int w, int h, const std::string& path, int dpi, ProgressCallback progress,
+                  TConvertRow convertRow) {
   constexpr std::uint32_t kColors = kBits == 8 ? 256 : kBits == 1 ? 2 : 0;
   constexpr std::uint32_t kPixelsAt = 54 + 4 * kColors;
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
   if (w < 1 || h < 1) return false;
   int rowBytes = 0;
   int padBits = 0;
@@ -78,11 +80,18 @@ bool WriteBmp(const TTiles& image, const std::string& path, int dpi, ProgressCal
     file.Write(palette.data(), static_cast<std::int32_t>(palette.size()));
   }
   for (int r = 0; r < h && !file.WriteFailed(); ++r) {
-    ConvertBmpRow(image, h - 1 - r, row.get());
+    convertRow(h - 1 - r, row.get());
     file.Write(row.get(), rowBytes);
     ReportProgress(progress, r, h);
   }
   return file.Commit();
+}
+
+template <class TTiles>
+bool WriteBmp(const TTiles& image, const std::string& path, int dpi, ProgressCallback progress) {
+  constexpr int kBits = TTiles::kIs32 ? 24 : TTiles::kIs8 ? 8 : 1;
+  return WriteBmpRows<kBits>(image.GetWidth(), image.GetHeight(), path, dpi, progress,
+                             [&image](int y, std::uint8_t* out) { ConvertBmpRow(image, y, out); });
 }
 
 }  // namespace
@@ -95,6 +104,15 @@ bool WriteBmp8(const CImageTile8& image, const std::string& path, int dpi, Progr
 }
 bool WriteBmp1(const CImageTile1& image, const std::string& path, int dpi, ProgressCallback progress) {
   return WriteBmp(image, path, dpi, progress);
+}
+
+bool WriteBmpImage(const CImage32& image, const std::string& path, int dpi, ProgressCallback progress) {
+  if (image.Pixels().empty()) return false;
+  return WriteBmpRows<24>(image.GetWidth(), image.GetHeight(), path, dpi, progress,
+                          [&image](int y, std::uint8_t* out) {
+                            imageio::BlendRowOverWhite<BlendPixelOverOpaque, true>(image.GetPtr(0, y),
+                                                                                   image.GetWidth(), out);
+                          });
 }
 
 }  // namespace tesk

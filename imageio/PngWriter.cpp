@@ -143,19 +143,19 @@ void FillRgbImage(const void* source, int y, png_bytep row) {
 
 }  // namespace
 
-bool WritePngGray8(const std::string& path, const CImageTile8& image, ProgressCallback progress) {
+bool WritePngGray8(const CImageTile8& image, const std::string& path, ProgressCallback progress) {
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_GRAY, &image, FillGray8, progress});
 }
 
-bool WritePngMono(const std::string& path, const CImageTile1& image, ProgressCallback progress) {
+bool WritePngMono(const CImageTile1& image, const std::string& path, ProgressCallback progress) {
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_GRAY, &image, FillMono, progress});
 }
 
-bool WritePngRgba(const std::string& path, const CImageTile32& image, ProgressCallback progress) {
+bool WritePngRgba(const CImageTile32& image, const std::string& path, ProgressCallback progress) {
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_RGBA, &image, FillRgba, progress});
 }
 
-bool WritePngRgb(const std::string& path, const CImageTile32& image, ProgressCallback progress) {
+bool WritePngRgb(const CImageTile32& image, const std::string& path, ProgressCallback progress) {
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_RGB, &image, FillRgb, progress});
 }
 
@@ -164,7 +164,7 @@ void FillRgbaImage(const void* source, int y, png_bytep row) {
   FillRgbaPixels(image.GetPtr(0, y), image.GetWidth(), true, row);
 }
 
-bool WritePngRgbImage(const std::string& path, const CImage32& image, ProgressCallback progress) {
+bool WritePngRgbImage(const CImage32& image, const std::string& path, ProgressCallback progress) {
   if (!image.GetPtr(0, 0)) return false;
   return WritePng(path, {image.GetWidth(), image.GetHeight(), PNG_COLOR_TYPE_RGB, &image, FillRgbImage, progress});
 }

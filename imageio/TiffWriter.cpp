@@ -37,7 +37,7 @@ void ConvertTiffRow(const TTiles& image, int y, std::uint8_t* out) {
 }
 
 template <class TTiles>
-bool WriteTiff(const TTiles& image, int dpi, const std::string& path, ProgressCallback progress) {
+bool WriteTiff(const TTiles& image, const std::string& path, int dpi, ProgressCallback progress) {
   constexpr bool kRgb = TTiles::kIs32;
   constexpr std::uint32_t kBits = TTiles::kIs1 ? 1 : 8;
   // 32 bits: three SHORT 8 at 146, the rationals at 152 and 160, pixels at
@@ -97,14 +97,14 @@ bool WriteIfdEntry(CFileSeek& file, std::uint16_t tag, std::uint16_t type, std::
   return !file.WriteFailed();
 }
 
-bool WriteTiff32(const CImageTile32& image, int dpi, const std::string& path, ProgressCallback progress) {
-  return WriteTiff(image, dpi, path, progress);
+bool WriteTiff32(const CImageTile32& image, const std::string& path, int dpi, ProgressCallback progress) {
+  return WriteTiff(image, path, dpi, progress);
 }
-bool WriteTiff8(const CImageTile8& image, int dpi, const std::string& path, ProgressCallback progress) {
-  return WriteTiff(image, dpi, path, progress);
+bool WriteTiff8(const CImageTile8& image, const std::string& path, int dpi, ProgressCallback progress) {
+  return WriteTiff(image, path, dpi, progress);
 }
-bool WriteTiff1(const CImageTile1& image, int dpi, const std::string& path, ProgressCallback progress) {
-  return WriteTiff(image, dpi, path, progress);
+bool WriteTiff1(const CImageTile1& image, const std::string& path, int dpi, ProgressCallback progress) {
+  return WriteTiff(image, path, dpi, progress);
 }
 
 }  // namespace tesk

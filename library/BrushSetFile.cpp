@@ -155,15 +155,7 @@ bool WriteBrushSet(const std::string& path, const std::vector<CBrushInfo>& brush
     }
     root->InsertEndChild(element);
   }
-  tinyxml2::XMLPrinter printer;
-  doc.Print(&printer);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
-  const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
-  if (size > kMaxBrushSetBytes) {
-    if (tooLarge != nullptr) *tooLarge = true;
-    return false;
-  }
-  return WriteFileReplacing(path, std::span<const std::uint8_t>(bytes, size));
+  return XmlSaveFile(doc, path, kMaxBrushSetBytes, tooLarge);
 }
 
 }  // namespace tesk

@@ -7,7 +7,6 @@
 #include <tinyxml2.h>
 
 #include <array>
-#include <span>
 
 namespace tesk {
 namespace {
@@ -67,15 +66,7 @@ bool WritePaletteFile(const std::string& path, const TPaletteSet& set, bool* too
     XmlSetAttrLocal(element, "name", entry.name);
     root->InsertEndChild(element);
   }
-  tinyxml2::XMLPrinter printer;
-  doc.Print(&printer);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
-  const std::size_t size = printer.CStrSize() > 0 ? static_cast<std::size_t>(printer.CStrSize() - 1) : 0;
-  if (size > kMaxPaletteFileBytes) {
-    if (tooLarge != nullptr) *tooLarge = true;
-    return false;
-  }
-  return WriteFileReplacing(path, std::span<const std::uint8_t>(bytes, size));
+  return XmlSaveFile(doc, path, kMaxPaletteFileBytes, tooLarge);
 }
 
 }  // namespace tesk

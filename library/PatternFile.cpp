@@ -1,11 +1,12 @@
-// Pattern image files: BMP pattern readers, the 24-bit writer, side images
-// and loading by extension.
+// Pattern image files: BMP pattern readers, side images and loading by
+// extension.
 #include "library/PatternFile.h"
 
 #include "core/ByteAllocation.h"
 #include "core/CpuFeatures.h"
 #include "core/FileUtil.h"
 #include "core/MathUtil.h"
+#include "core/MessageBox.h"
 #include "core/PathText.h"
 #include "image/BitRow.h"
 #include "image/CImage1.h"
@@ -13,7 +14,7 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/NRECT.h"
-#include "image/kernels/PixelKernels.h"
+#include "imageio/ImageFileWriters.h"
 #include "library/PatternDecoders.h"
 #include "library/PatternTiles.h"
 
@@ -23,7 +24,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace tesk {
 namespace {
@@ -108,15 +108,6 @@ bool ReadPatternBmpHeaders(CBmpInput& in, int bits, TPatternBmp& bmp, int& dpi) 
   return bmp.dataAt <= size && bmp.rowBytes * static_cast<std::uint64_t>(bmp.height) <= size - bmp.dataAt;
 }
 
-void ReportRow(ProgressCallback progress, int row, int height) {
-  if (!progress) return;
-  ProgressInfo info;
-  info.kind = 1;
-  info.done = row;
-  info.total = height;
-  progress(info);
-}
-
 bool ReadBmp1(CImage1& image, CBmpInput& in, int& dpi, ProgressCallback progress) {
   dpi = 96;
   TPatternBmp bmp;
@@ -142,7 +133,7 @@ bool ReadBmp1(CImage1& image, CBmpInput& in, int& dpi, ProgressCallback progress
       ReverseBits(&b);
       read.SetByte(i * 8, target, static_cast<std::uint8_t>(b ^ invert));
     }
-    ReportRow(progress, y, bmp.height);
+    ReportProgressCountAlways(progress, y, bmp.height);
   }
   return image.Copy(read);
 }
@@ -166,7 +157,7 @@ bool ReadBmp8(CImage8& image, CBmpInput& in, int& dpi, ProgressCallback progress
     if (!in.Read(bmp.dataAt + static_cast<std::uint64_t>(y) * bmp.rowBytes, row.get(), bmp.rowBytes)) return false;
     std::uint8_t* target = read.GetPtr(0, bmp.topDown ? y : bmp.height - 1 - y);
     for (int x = 0; x < bmp.width; ++x) target[x] = ink[row[x]];
-    ReportRow(progress, y, bmp.height);
+    ReportProgressCountAlways(progress, y, bmp.height);
   }
   return image.Copy(read);
 }
@@ -215,58 +206,6 @@ bool ReadPatternBmp8Bytes(CImage8& image, std::span<const std::uint8_t> file, in
   return ReadBmp8(image, in, dpi, nullptr);
 }
 
-bool WriteBmp24(const CImage32& image, const std::string& path, int dpi, ProgressCallback progress) {
-  const int w = image.GetWidth();
-  const int h = image.GetHeight();
-  if (w < 1 || h < 1 || image.Pixels().empty()) return false;
-  int rowBytes = 0;
-  int padBits = 0;
-  GetDibRowBytes(24 * w, rowBytes, padBits);
-  const std::uint64_t imageBytes = static_cast<std::uint64_t>(rowBytes) * static_cast<std::uint64_t>(h);
-  if (imageBytes + 54 > 0xFFFFFFFFu) return false;
-  std::vector<std::uint8_t> out;
-  out.reserve(static_cast<std::size_t>(imageBytes + 54));
-  const auto put16 = [&](std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  const auto put32 = [&](std::uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  const auto ppm = static_cast<std::uint32_t>(DpiToPpm(dpi));
-  out.push_back('B');
-  out.push_back('M');
-  put32(static_cast<std::uint32_t>(imageBytes + 54));
-  put16(0);
-  put16(0);
-  put32(54);
-  put32(40);
-  put32(static_cast<std::uint32_t>(w));
-  put32(static_cast<std::uint32_t>(h));
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(static_cast<std::uint32_t>(imageBytes));
-  put32(ppm);
-  put32(ppm);
-  put32(0);
-  put32(0);
-  for (int y = h - 1; y >= 0; --y) {
-    const std::uint32_t* row = image.GetPtr(0, y);
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t pixel = 0xFFFFFFFFu;  // transparent parts come out white
-      BlendPixelOverOpaque(&pixel, &row[x], 255);
-      out.push_back(static_cast<std::uint8_t>(pixel));
-      out.push_back(static_cast<std::uint8_t>(pixel >> 8));
-      out.push_back(static_cast<std::uint8_t>(pixel >> 16));
-    }
-    out.resize(out.size() + static_cast<std::size_t>(rowBytes - 3 * w), 0);
-    ReportRow(progress, h - 1 - y, h);
-  }
-  return WriteFileReplacing(path, out);
-}
-
 void DrawPatternThumbnail(const CImage32& source, CImage32& thumbnail) {
   NRECT fit;
   FitAspectRect(kThumbnailSide, kThumbnailSide, source.GetWidth(), source.GetHeight(), fit);
@@ -293,12 +232,12 @@ void DrawPatternLoopImage(const CImage32& source, CImage32& loop) {
 
 void WritePatternThumbnail(const CImage32& source, CImage32& thumbnail, const std::string& path) {
   DrawPatternThumbnail(source, thumbnail);
-  WriteBmp24(thumbnail, path, 96);
+  WriteBmpImage(thumbnail, path, 96);
 }
 
 void WritePatternLoopImage(const CImage32& source, CImage32& loop, const std::string& path) {
   DrawPatternLoopImage(source, loop);
-  WriteBmp24(loop, path, 96);
+  WriteBmpImage(loop, path, 96);
 }
 
 int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, int dpi) {

@@ -1,7 +1,7 @@
 // Pattern image files: the 1-bit and 8-bit BMP pattern readers, the loading
-// of any pattern file as a 1-bit, 8-bit or colour pattern, the 24-bit BMP
-// writer, and the thumbnail (50 x 50) and repeat image (256 x 128) that the
-// library keeps beside every pattern. User-interface thread only.
+// of any pattern file as a 1-bit, 8-bit or colour pattern, and the thumbnail
+// (50 x 50) and repeat image (256 x 128) that the library keeps beside every
+// pattern. User-interface thread only.
 #pragma once
 
 #include "platform/ProgressInfo.h"
@@ -43,11 +43,6 @@ bool ReadPatternBmp8(CImage8& image, const std::string& path, int& dpi, Progress
 // The same on a whole file in memory.
 bool ReadPatternBmp1Bytes(CImage1& image, std::span<const std::uint8_t> file, int& dpi);
 bool ReadPatternBmp8Bytes(CImage8& image, std::span<const std::uint8_t> file, int& dpi);
-
-// image as a 24-bit BMP (bottom-up, each pixel over opaque white), through a
-// temporary file renamed over path, so a failed write keeps the old file.
-// False when it could not be written.
-bool WriteBmp24(const CImage32& image, const std::string& path, int dpi, ProgressCallback progress = nullptr);
 
 // The thumbnail: source scaled to fit 50 x 50, centred on the light
 // checkerboard with a half-black outline. The repeat image: source repeated

@@ -28,9 +28,7 @@ TDocumentWriters ProgramWriters() {
   writers.WritePngMono = WritePngMono;
   writers.WritePngRgba = WritePngRgba;
   writers.WritePngRgb = WritePngRgb;
-  writers.WritePngRgbImage = [](const std::string& path, const CImage32& image, ProgressCallback progress) {
-    return WritePngRgbImage(path, image, progress);
-  };
+  writers.WritePngRgbImage = WritePngRgbImage;
   writers.WriteJpegFile = [](const CImage32& image, const std::string& path, int quality) {
     return WriteJpegImage(&image, path, static_cast<std::uint8_t>(std::clamp(quality, 1, 100)));
   };

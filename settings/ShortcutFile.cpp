@@ -33,10 +33,7 @@ bool SaveShortcuts(const ShortcutTable& table, const std::string& path) {
     root->InsertEndChild(data);
   }
   document.InsertEndChild(root);
-  tinyxml2::XMLPrinter printer;
-  document.Print(&printer);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(printer.CStr());
-  return WriteFileReplacing(path, {bytes, static_cast<std::size_t>(printer.CStrSize() - 1)});
+  return XmlSaveFile(document, path);
 }
 
 bool LoadShortcuts(ShortcutTable& table, const std::string& path) {

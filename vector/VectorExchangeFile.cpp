@@ -9,7 +9,6 @@
 
 #include <tinyxml2.h>
 
-#include <span>
 
 namespace tesk {
 namespace {
@@ -58,14 +57,8 @@ bool ExportVectorObjectsFile(int width, int height, const CMangaLayer& layer, co
   // An image without its pixels is a loss the user must hear of, so such a
   // file is not written at all.
   if (!BuildVectorObjectsDocument(width, height, layer, doc)) return false;
-  tinyxml2::XMLPrinter printer;
-  doc.Print(&printer);
-  const int size = printer.CStrSize() - 1;  // without the terminating NUL
   // A file the import would refuse is not written.
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxObjectFileBytes) return false;
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(printer.CStr()),
-                                            static_cast<std::size_t>(size));
-  return WriteFileReplacing(path, bytes);
+  return XmlSaveFile(doc, path, kMaxObjectFileBytes);
 }
 
 bool ImportVectorObjectsDocument(CMangaLayer& layer, const XMLDocument& doc, const CFontList* fonts,

@@ -87,15 +87,15 @@ void BM_WriteColour(benchmark::State& state) {
 }
 
 bool Bmp8(const CImageTile8& l, const std::string& p) { return WriteBmp8(l, p, 600, nullptr); }
-bool Tiff8(const CImageTile8& l, const std::string& p) { return WriteTiff8(l, 600, p, nullptr); }
-bool Png8(const CImageTile8& l, const std::string& p) { return WritePngGray8(p, l, nullptr); }
+bool Tiff8(const CImageTile8& l, const std::string& p) { return WriteTiff8(l, p, 600, nullptr); }
+bool Png8(const CImageTile8& l, const std::string& p) { return WritePngGray8(l, p, nullptr); }
 bool Bmp32(const CImageTile32& l, const std::string& p) { return WriteBmp32(l, p, 600, nullptr); }
-bool Tiff32(const CImageTile32& l, const std::string& p) { return WriteTiff32(l, 600, p, nullptr); }
-bool Png32(const CImageTile32& l, const std::string& p) { return WritePngRgba(p, l, nullptr); }
+bool Tiff32(const CImageTile32& l, const std::string& p) { return WriteTiff32(l, p, 600, nullptr); }
+bool Png32(const CImageTile32& l, const std::string& p) { return WritePngRgba(l, p, nullptr); }
 
 void BM_ReadTiffLineArt(benchmark::State& state) {
   const std::string path = LayerFile("line.tif");
-  if (!WriteTiff8(LineArt(), 600, path, nullptr)) state.SkipWithError("write failed");
+  if (!WriteTiff8(LineArt(), path, 600, nullptr)) state.SkipWithError("write failed");
   CImageTile8 layer;
   for (auto _ : state) {
     int resolution = 0;
@@ -107,7 +107,7 @@ void BM_ReadTiffLineArt(benchmark::State& state) {
 
 void BM_PngToTilesLineArt(benchmark::State& state) {
   const std::string path = LayerFile("line.png");
-  if (!WritePngGray8(path, LineArt(), nullptr)) state.SkipWithError("write failed");
+  if (!WritePngGray8(LineArt(), path, nullptr)) state.SkipWithError("write failed");
   CImageTile8 layer;
   for (auto _ : state) {
     CPngDecoder decoder;

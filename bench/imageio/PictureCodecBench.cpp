@@ -105,7 +105,7 @@ bool LibpngWrite(const CImage32& image, const std::string& path) {
 const std::string& PngFile() {
   static const std::string path = [] {
     const std::string p = (Folder() / "page.png").string();
-    if (!WritePngRgbImage(p, Page())) std::abort();
+    if (!WritePngRgbImage(Page(), p)) std::abort();
     return p;
   }();
   return path;
@@ -137,7 +137,7 @@ void BM_PngDecode(benchmark::State& state) {
 void BM_PngEncode(benchmark::State& state) {
   const std::string path = (Folder() / "out.png").string();
   for (auto _ : state) {
-    if (!WritePngRgbImage(path, Page())) state.SkipWithError("PNG encode failed");
+    if (!WritePngRgbImage(Page(), path)) state.SkipWithError("PNG encode failed");
   }
   state.SetItemsProcessed(state.iterations() * kPixels);
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));

@@ -1,5 +1,6 @@
 // Copies that undo records keep: a rectangle of a tiled image packed tile by
-// tile or plain at full tile size, a packed layer, a copy of an object.
+// tile or plain at full tile size, a layer's rectangle plain at its depth, a
+// packed layer, a copy of an object.
 // Shared by the writers and the redo capture; window-message thread only.
 #pragma once
 
@@ -9,6 +10,10 @@
 #include "image/NRECT.h"
 
 #include <memory>
+
+namespace tesk {
+struct TUndoData;
+}  // namespace tesk
 
 namespace tesk::undo_internal {
 
@@ -28,6 +33,10 @@ std::unique_ptr<TTiles> PlainCopy(const TTiles& image, const NRECT& rect) {
   if (copy->Resize(rect.width, rect.height)) copy->BltImage(typename TTiles::BltInfo{}, -rect.x, -rect.y, image);
   return copy;
 }
+
+// The layer's pixels of rect, plain, into the record's image of the layer's
+// depth (the selection move and copy, and their redo); none for a vector layer.
+void CopyLayerRect(TUndoData& record, const CMangaLayer& layer, const NRECT& rect);
 
 // The layer packed with owner as its copy's owner; null without a layer.
 inline std::unique_ptr<CMangaLayerPacked> PackLayer(const CMangaLayer* layer, CMangaEngine* owner) {

@@ -147,28 +147,28 @@ protected:
     w.WriteBmp1 = [this](const CImageTile1& i, const std::string& p, int, ProgressCallback) {
       return Written(Sized("bmp1", i), p);
     };
-    w.WriteTiff32 = [this](const CImageTile32& i, int, const std::string& p, ProgressCallback) {
+    w.WriteTiff32 = [this](const CImageTile32& i, const std::string& p, int, ProgressCallback) {
       return Written(Sized("tiff32", i), p);
     };
-    w.WriteTiff8 = [this](const CImageTile8& i, int, const std::string& p, ProgressCallback) {
+    w.WriteTiff8 = [this](const CImageTile8& i, const std::string& p, int, ProgressCallback) {
       return Written(Sized("tiff8", i), p);
     };
-    w.WriteTiff1 = [this](const CImageTile1& i, int, const std::string& p, ProgressCallback) {
+    w.WriteTiff1 = [this](const CImageTile1& i, const std::string& p, int, ProgressCallback) {
       return Written(Sized("tiff1", i), p);
     };
-    w.WritePngGray8 = [this](const std::string& p, const CImageTile8& i, ProgressCallback) {
+    w.WritePngGray8 = [this](const CImageTile8& i, const std::string& p, ProgressCallback) {
       return Written(Sized("pnggray8", i), p);
     };
-    w.WritePngMono = [this](const std::string& p, const CImageTile1& i, ProgressCallback) {
+    w.WritePngMono = [this](const CImageTile1& i, const std::string& p, ProgressCallback) {
       return Written(Sized("pngmono", i), p);
     };
-    w.WritePngRgba = [this](const std::string& p, const CImageTile32& i, ProgressCallback) {
+    w.WritePngRgba = [this](const CImageTile32& i, const std::string& p, ProgressCallback) {
       return Written(Sized("pngrgba", i), p);
     };
-    w.WritePngRgb = [this](const std::string& p, const CImageTile32& i, ProgressCallback) {
+    w.WritePngRgb = [this](const CImageTile32& i, const std::string& p, ProgressCallback) {
       return Written(Sized("pngrgb", i), p);
     };
-    w.WritePngRgbImage = [this](const std::string& p, const CImage32& i, ProgressCallback) {
+    w.WritePngRgbImage = [this](const CImage32& i, const std::string& p, ProgressCallback) {
       return Written(Sized("thumb", i), p);
     };
     w.WriteJpegFile = [this](const CImage32& i, const std::string& p, int quality) {

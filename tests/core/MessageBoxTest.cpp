@@ -182,6 +182,25 @@ TEST_F(ProgressTest, StampRulesOfTheReporters) {
   EXPECT_EQ(g_reports.size(), 2u);
 }
 
+TEST_F(ProgressTest, CountAlwaysReportsEveryCallAndLeavesTheStamp) {
+  SyncStampTo(30'000);
+  clock_.Set(30'050);  // within the interval
+  EXPECT_TRUE(ReportProgressCountAlways(nullptr, 1, 2));
+  EXPECT_TRUE(ReportProgressCountAlways(&Record, 3, 4));
+  EXPECT_TRUE(ReportProgressCountAlways(&Record, 4, 4));
+  ASSERT_EQ(g_reports.size(), 2u) << "not throttled";
+  EXPECT_EQ(g_reports[1].kind, 1);
+  EXPECT_EQ(g_reports[1].done, 4);
+  EXPECT_EQ(g_reports[1].total, 4);
+  g_answer = false;
+  EXPECT_FALSE(ReportProgressCountAlways(&Record, 1, 2)) << "the callback's cancel is passed on";
+  g_answer = true;
+  clock_.Set(30'100);
+  g_reports.clear();
+  EXPECT_TRUE(ReportProgressCount(&Record, 1, 2));
+  EXPECT_EQ(g_reports.size(), 1u) << "the stamp stayed at the last throttled report";
+}
+
 TEST_F(ProgressTest, RecordsAndCancel) {
   SyncStampTo(20'000);
   const struct {

@@ -1,11 +1,17 @@
-// The strict number readers, element and attribute access over tinyxml2, and
-// the code page 932 conversion of XML texts.
+// The strict number readers, element and attribute access over tinyxml2, the
+// replacing save, and the code page 932 conversion of XML texts.
 #include "core/XmlAccess.h"
+
+#include "tests/core/TestFiles.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace tesk {
@@ -241,6 +247,49 @@ TEST(XmlAccess, RootNameComesFromTheStartAlone) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text.substr(0, 40));
     EXPECT_EQ(XmlRootName(row.text), row.name);
+  }
+}
+
+
+// The printed text goes in whole, or the old file stays byte for byte with
+// no temporary left beside it.
+TEST(XmlAccess, SaveFileReplacesOnlyAfterAWholeWrite) {
+  tinyxml2::XMLDocument doc;
+  doc.InsertEndChild(doc.NewElement("Root"))->ToElement()->SetAttribute("text", std::string(200, 'x').c_str());
+  tinyxml2::XMLPrinter printer;
+  doc.Print(&printer);
+  const std::string printed = printer.CStr();
+  constexpr std::uint64_t kNoCap = std::numeric_limits<std::uint64_t>::max();
+  const struct {
+    const char* what;
+    const char* name;
+    std::uint64_t maxBytes;
+    bool readOnly, fullDisk, written;
+  } rows[] = {
+      {"the text exactly at the cap, without the NUL", "doc.xml", printed.size(), false, false, true},
+      {"one byte past the cap writes nothing", "doc.xml", printed.size() - 1, false, false, false},
+      {"a write that comes up short", "doc.xml", kNoCap, false, true, false},
+      {"a read-only file is not replaced", "doc.xml", kNoCap, true, false, false},
+      {"a missing folder", "missing/doc.xml", kNoCap, false, false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    testing::CTempFolder dir;
+    testing::WriteBytes(dir / "doc.xml", "old");
+    if (row.readOnly) {
+      ASSERT_EQ(chmod((dir / "doc.xml").c_str(), 0444), 0);
+    }
+    bool tooLarge = false;
+    bool saved = false;
+    {
+      std::optional<testing::CFileSizeLimit> limit;
+      if (row.fullDisk) limit.emplace(100);
+      saved = XmlSaveFile(doc, dir / row.name, row.maxBytes, &tooLarge);
+    }
+    EXPECT_EQ(saved, row.written);
+    EXPECT_EQ(tooLarge, row.maxBytes < printed.size());
+    EXPECT_EQ(testing::ReadBytes(dir / "doc.xml"), row.written ? printed : "old");
+    EXPECT_EQ(testing::NamesIn(dir.Path()), std::vector<std::string>{"doc.xml"}) << "a temporary was left";
   }
 }
 

@@ -144,7 +144,7 @@ TEST_F(VectorObjectsDocumentTest, ABalloonTextIsExportedWhereItWasShown) {
   ASSERT_TRUE(LoadPackedDocument(loaded.engine, folder / "b.vkp", nullptr, info, nullptr)) << info.error;
   CImage32 composed(400, 300);
   ASSERT_TRUE(loaded.engine.CompositeToPlainImage32(composed, TCompositeOption(), nullptr));
-  ASSERT_TRUE(WritePngRgbImage(folder / "b.png", composed));
+  ASSERT_TRUE(WritePngRgbImage(composed, folder / "b.png"));
   CPngDecoder png;
   CImage32 exported;
   ASSERT_TRUE(png.Open(folder / "b.png"));

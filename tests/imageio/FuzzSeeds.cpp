@@ -119,9 +119,9 @@ int main(int argc, char** argv) {
     colour.SetPixel(1, 1, 0x80FF8000u);
     ink.SetPixel(4, 0, 200);
     bits.SetPixel(10, 1, true);
-    if (!seedWritten("written-rgb", tesk::WriteTiff32(colour, 300, scratch, nullptr)) ||
-        !seedWritten("written-grey", tesk::WriteTiff8(ink, 350, scratch, nullptr)) ||
-        !seedWritten("written-bilevel", tesk::WriteTiff1(bits, 1200, scratch, nullptr))) {
+    if (!seedWritten("written-rgb", tesk::WriteTiff32(colour, scratch, 300, nullptr)) ||
+        !seedWritten("written-grey", tesk::WriteTiff8(ink, scratch, 350, nullptr)) ||
+        !seedWritten("written-bilevel", tesk::WriteTiff1(bits, scratch, 1200, nullptr))) {
       return 1;
     }
   }

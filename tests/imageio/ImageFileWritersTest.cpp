@@ -170,9 +170,9 @@ TEST_F(ImageFileWritersTest, TiffDirectoryValuesAndSizesPerDepth) {
   ASSERT_TRUE(image32.Resize(5, 3));
   ASSERT_TRUE(image8.Resize(5, 3));
   ASSERT_TRUE(image1.Resize(10, 3));
-  ASSERT_TRUE(WriteTiff32(image32, 600, Path("32.tif"), nullptr));
-  ASSERT_TRUE(WriteTiff8(image8, 600, Path("8.tif"), nullptr));
-  ASSERT_TRUE(WriteTiff1(image1, 600, Path("1.tif"), nullptr));
+  ASSERT_TRUE(WriteTiff32(image32, Path("32.tif"), 600, nullptr));
+  ASSERT_TRUE(WriteTiff8(image8, Path("8.tif"), 600, nullptr));
+  ASSERT_TRUE(WriteTiff1(image1, Path("1.tif"), 600, nullptr));
   struct TCase {
     const char* name;
     std::uint32_t pixelsAt;
@@ -220,7 +220,7 @@ TEST_F(ImageFileWritersTest, TiffPixelsAndTheCheckersOfLibtiff) {
   CImageTile32 image32;
   ASSERT_TRUE(image32.Resize(2, 1));
   image32.SetPixel(0, 0, 0x80204060u);
-  ASSERT_TRUE(WriteTiff32(image32, 72, Path("c.tif"), nullptr));
+  ASSERT_TRUE(WriteTiff32(image32, Path("c.tif"), 72, nullptr));
   const TBytes c = ReadFile(Path("c.tif"));
   std::uint32_t blended = 0xFFFFFFFFu;
   const std::uint32_t source = 0x80204060u;
@@ -233,13 +233,13 @@ TEST_F(ImageFileWritersTest, TiffPixelsAndTheCheckersOfLibtiff) {
   ASSERT_TRUE(image1.Resize(10, 1));
   image1.SetPixel(0, 0, true);
   image1.SetPixel(9, 0, true);
-  ASSERT_TRUE(WriteTiff1(image1, 72, Path("m.tif"), nullptr));
+  ASSERT_TRUE(WriteTiff1(image1, Path("m.tif"), 72, nullptr));
   const TBytes m = ReadFile(Path("m.tif"));
   EXPECT_EQ(TBytes(m.begin() + 162, m.end()), (TBytes{0x80, 0x40}));  // WhiteIsZero: bit 1 is ink, MSB first
 
   CImageTile8 image8;
   InkRamp8(image8, 130, 4);
-  ASSERT_TRUE(WriteTiff8(image8, 350, Path("g.tif"), nullptr));
+  ASSERT_TRUE(WriteTiff8(image8, Path("g.tif"), 350, nullptr));
   struct TCase {
     const char* name;
     const char* photometric;
@@ -274,9 +274,9 @@ TEST_F(ImageFileWritersTest, TiffReadsBackThroughTheOpenCommandsReader) {
   colour.SetPixel(0, 0, 0xFF102030u);
   colour.SetPixel(1, 0, 0x40FFFFFFu);
   colour.SetPixel(2, 1, 0x80000000u);
-  ASSERT_TRUE(WriteTiff8(ink, 400, Path("8.tif"), nullptr));
-  ASSERT_TRUE(WriteTiff1(bits, 1200, Path("1.tif"), nullptr));
-  ASSERT_TRUE(WriteTiff32(colour, 72, Path("32.tif"), nullptr));
+  ASSERT_TRUE(WriteTiff8(ink, Path("8.tif"), 400, nullptr));
+  ASSERT_TRUE(WriteTiff1(bits, Path("1.tif"), 1200, nullptr));
+  ASSERT_TRUE(WriteTiff32(colour, Path("32.tif"), 72, nullptr));
 
   CImageTile32 read32;
   CImageTile8 read8;
@@ -330,11 +330,11 @@ TEST_F(ImageFileWritersTest, PngColourTypesSamplesAndSignificantBits) {
   plain.SetPixel(0, 0, 0x00102030u);
   plain.SetPixel(1, 0, 0xFFA0B0C0u);
   plain.SetPixel(2, 0, 0x12345678u);
-  ASSERT_TRUE(WritePngGray8(Path("g.png"), ink, nullptr));
-  ASSERT_TRUE(WritePngMono(Path("m.png"), bits, nullptr));
-  ASSERT_TRUE(WritePngRgba(Path("a.png"), colour, nullptr));
-  ASSERT_TRUE(WritePngRgb(Path("c.png"), colour, nullptr));
-  ASSERT_TRUE(WritePngRgbImage(Path("p.png"), plain));
+  ASSERT_TRUE(WritePngGray8(ink, Path("g.png"), nullptr));
+  ASSERT_TRUE(WritePngMono(bits, Path("m.png"), nullptr));
+  ASSERT_TRUE(WritePngRgba(colour, Path("a.png"), nullptr));
+  ASSERT_TRUE(WritePngRgb(colour, Path("c.png"), nullptr));
+  ASSERT_TRUE(WritePngRgbImage(plain, Path("p.png")));
   std::vector<std::uint8_t> encoded;
   ASSERT_TRUE(EncodePngRgbaImage(plain, encoded));
   testing::WriteFile(Path("e.png"), encoded);
@@ -388,16 +388,16 @@ TEST_F(ImageFileWritersTest, EveryWriterReportsEachRowOnce) {
         return WriteBmp8(g, p, 96, RecordWriterProgress);
       },
       [](const CImageTile8&, const CImageTile1& m, const CImageTile32&, const std::string& p) {
-        return WriteTiff1(m, 96, p, RecordWriterProgress);
+        return WriteTiff1(m, p, 96, RecordWriterProgress);
       },
       [](const CImageTile8&, const CImageTile1&, const CImageTile32& c, const std::string& p) {
-        return WriteTiff32(c, 96, p, RecordWriterProgress);
+        return WriteTiff32(c, p, 96, RecordWriterProgress);
       },
       [](const CImageTile8& g, const CImageTile1&, const CImageTile32&, const std::string& p) {
-        return WritePngGray8(p, g, RecordWriterProgress);
+        return WritePngGray8(g, p, RecordWriterProgress);
       },
       [](const CImageTile8&, const CImageTile1&, const CImageTile32& c, const std::string& p) {
-        return WritePngRgba(p, c, RecordWriterProgress);
+        return WritePngRgba(c, p, RecordWriterProgress);
       },
   };
   const platform::TTickSource old = platform::SetTickSource(WriterTicks);
@@ -427,8 +427,8 @@ TEST_F(ImageFileWritersTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   using TWrite = bool (*)(const CImageTile32&, const std::string&);
   const std::pair<const char*, TWrite> writers[] = {
       {"bmp", [](const CImageTile32& c, const std::string& p) { return WriteBmp32(c, p, 96, nullptr); }},
-      {"tiff", [](const CImageTile32& c, const std::string& p) { return WriteTiff32(c, 96, p, nullptr); }},
-      {"png", [](const CImageTile32& c, const std::string& p) { return WritePngRgba(p, c, nullptr); }},
+      {"tiff", [](const CImageTile32& c, const std::string& p) { return WriteTiff32(c, p, 96, nullptr); }},
+      {"png", [](const CImageTile32& c, const std::string& p) { return WritePngRgba(c, p, nullptr); }},
   };
   for (const auto& [name, write] : writers) {
     SCOPED_TRACE(name);
@@ -455,24 +455,24 @@ TEST_F(ImageFileWritersTest, UnwritableTargetsAndOversizedFieldsAreRefused) {
   CImageTile8 small;
   InkRamp8(small, 2, 2);
   EXPECT_FALSE(WriteBmp32(unsized, Path("u.bmp"), 96, nullptr));
-  EXPECT_FALSE(WriteTiff32(unsized, 96, Path("u.tif"), nullptr));
-  EXPECT_FALSE(WritePngRgb(Path("u.png"), unsized, nullptr));
+  EXPECT_FALSE(WriteTiff32(unsized, Path("u.tif"), 96, nullptr));
+  EXPECT_FALSE(WritePngRgb(unsized, Path("u.png"), nullptr));
   CImage32 released;
   released.Free();
-  EXPECT_FALSE(WritePngRgbImage(Path("u.png"), released));
+  EXPECT_FALSE(WritePngRgbImage(released, Path("u.png")));
   std::vector<std::uint8_t> encoded{1, 2, 3};
   EXPECT_FALSE(EncodePngRgbaImage(released, encoded));
   EXPECT_TRUE(encoded.empty());
   EXPECT_FALSE(WriteBmp8(small, Path("missing/x.bmp"), 96, nullptr));
-  EXPECT_FALSE(WriteTiff8(small, 96, Path("missing/x.tif"), nullptr));
-  EXPECT_FALSE(WritePngGray8(Path("missing/x.png"), small, nullptr));
+  EXPECT_FALSE(WriteTiff8(small, Path("missing/x.tif"), 96, nullptr));
+  EXPECT_FALSE(WritePngGray8(small, Path("missing/x.png"), nullptr));
   std::filesystem::create_directory(Path("folder"));
-  EXPECT_FALSE(WritePngGray8(Path("folder"), small, nullptr));
+  EXPECT_FALSE(WritePngGray8(small, Path("folder"), nullptr));
   // 3 x 79104 x 79104 bytes do not fit the 32-bit size fields of BMP and TIFF.
   CImageTile32 huge;
   ASSERT_TRUE(huge.Resize(kMaxTiledSide, kMaxTiledSide));
   EXPECT_FALSE(WriteBmp32(huge, Path("h.bmp"), 96, nullptr));
-  EXPECT_FALSE(WriteTiff32(huge, 96, Path("h.tif"), nullptr));
+  EXPECT_FALSE(WriteTiff32(huge, Path("h.tif"), 96, nullptr));
   EXPECT_FALSE(std::filesystem::exists(Path("h.bmp")));
   EXPECT_FALSE(std::filesystem::exists(Path("h.tif")));
   EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));

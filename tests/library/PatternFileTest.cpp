@@ -1,10 +1,11 @@
 // Pattern image files: the BMP pattern readers, loading by extension, the
-// 24-bit writer and the two side images.
+// 24-bit side-image file and the two side images.
 #include "library/PatternFile.h"
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "imageio/ImageFileWriters.h"
 #include "library/PatternTiles.h"
 #include "tests/core/TestFiles.h"
 #include "tests/imageio/ImageFixtures.h"
@@ -239,7 +240,7 @@ TEST_F(PatternFileTest, WriteBmp24LayoutAndColoursOverWhite) {
   image.SetPixel(0, 0, 0x80FF0000u);  // half-transparent red
   image.SetPixel(1, 0, 0x00123456u);  // transparent
   const std::string path = folder_ / "out.bmp";
-  ASSERT_TRUE(WriteBmp24(image, path, 96));
+  ASSERT_TRUE(WriteBmpImage(image, path, 96));
   const TBytes file = testing::ReadFile(path);
   const std::uint32_t rowBytes = 16;  // 15 bytes of pixels padded to 16
   EXPECT_EQ(file.size(), 54 + 2 * rowBytes);
@@ -266,7 +267,7 @@ TEST_F(PatternFileTest, WriteBmp24LayoutAndColoursOverWhite) {
   }
   // A write that cannot happen keeps the old file and says so.
   testing::WriteFile(folder_ / "keep.bmp", {1, 2, 3});
-  EXPECT_FALSE(WriteBmp24(image, folder_ / "no/such/folder.bmp", 96));
+  EXPECT_FALSE(WriteBmpImage(image, folder_ / "no/such/folder.bmp", 96));
   EXPECT_EQ(testing::ReadFile(folder_ / "keep.bmp"), (TBytes{1, 2, 3}));
 }
 
