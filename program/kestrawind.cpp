@@ -13,13 +13,9 @@
 #include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
-#include "imageio/BmpFile.h"
-#include "imageio/CTQ3Decoder.h"
-#include "imageio/CToneDecoder.h"
 #include "imageio/ImportImageFile.h"
 #include "library/CMangaBrushBitmap.h"
 #include "program/InstallLibrary.h"
-#include "library/PatternDecoders.h"
 #include "program/InstallPanels.h"
 #include "scene3d/CScene3D.h"
 #include "program/InstallSettings.h"
@@ -49,14 +45,5 @@ int main(int argc, char* argv[]) {
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
   tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
-  // The pattern library reads pictures, screentones and pattern files through the image-file readers.
-  tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,
-                            .probeBmp = &tesk::ProbeBmpFile,
-                            .toneDecodeNearest = &tesk::DecodeToneFileNearest,
-                            .toneReadPreview = &tesk::ReadToneFilePreview,
-                            .tn1HasImage = &tesk::HasTn1FileImage,
-                            .tn1ReadImages = &tesk::ReadTn1FileImages,
-                            .tn1ReadImage8 = &tesk::ReadTn1FileImage8,
-                            .tn1ReadImage32 = &tesk::ReadTn1FileImage32});
   return tesk::RunProgram(argc, argv, std::move(seams));
 }
