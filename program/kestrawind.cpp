@@ -14,7 +14,6 @@
 #include "docfile/DocumentWriter.h"
 #include "imageio/ImageFileWriters.h"
 #include "imageio/ImportImageFile.h"
-#include "library/CMangaBrushBitmap.h"
 #include "program/InstallLibrary.h"
 #include "program/InstallPanels.h"
 #include "scene3d/CScene3D.h"
@@ -44,6 +43,5 @@ int main(int argc, char* argv[]) {
   tesk::InstallNewProjectCommand(seams);     // File > new project
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
-  tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
   return tesk::RunProgram(argc, argv, std::move(seams));
 }
