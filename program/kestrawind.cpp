@@ -12,14 +12,11 @@
 #include "program/SelectMenuCommands.h"
 #include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
-#include "imageio/ImageFileWriters.h"
-#include "imageio/ImportImageFile.h"
 #include "program/InstallLibrary.h"
 #include "program/InstallPanels.h"
 #include "scene3d/CScene3D.h"
 #include "program/InstallSettings.h"
 #include "vector/CMangaVector.h"
-#include "vector/ImageFileCodec.h"
 #include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
@@ -28,8 +25,6 @@ int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem
   tesk::InstallProgramCommands();  // canvas presses and menus reach the edit commands
-  // Image objects travel in object exchange files as pictures encoded and decoded in memory.
-  tesk::SetImageFileCodec({&tesk::EncodePngRgbaImage, &tesk::ImportImageBytes});
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   tesk::InstallClipboardCommands(seams.window);  // the Edit menu's clipboard items
