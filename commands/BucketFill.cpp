@@ -2,8 +2,8 @@
 #include "commands/BucketFill.h"
 
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
+#include "commands/VectorShape.h"
 #include "core/MessageBox.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
@@ -110,7 +110,6 @@ bool BucketRaster(const TEditTarget& target, const CMangaControl& control, int x
 
 bool BucketVector(CMangaEvent& event, const TEditTarget& target, int x, int y, std::uint32_t color,
                   const NRECT* limit, ProgressCallback progress) {
-  const TCommandServices& services = CommandServices();
   CMangaEngine& engine = *target.engine;
   CImageTile1 mask;
   if (!mask.Resize(engine.GetWidth(), engine.GetHeight())) return false;
@@ -123,7 +122,7 @@ bool BucketVector(CMangaEvent& event, const TEditTarget& target, int x, int y, s
   ThinPolyline(points, 15.0);
   ThinPolyline(points, 5.0);
   // Fewer than three points enclose nothing: no invisible object, no undo step.
-  if (points.size() < 3 || !services.makeVectorShape) return false;
+  if (points.size() < 3) return false;
   CMangaVectorBase* object = AddNamedObject(target, "Add (Bucket)", kStemBucket);
   if (object == nullptr) return false;
   TVectorShape shape;
@@ -131,7 +130,7 @@ bool BucketVector(CMangaEvent& event, const TEditTarget& target, int x, int y, s
   shape.points = std::move(points);
   shape.round = false;
   shape.roundRate = 0.5;
-  services.makeVectorShape(*object, shape);
+  MakeVectorShape(*object, shape);
   TMangaVectorProp prop = object->GetProp();
   prop.color = color;
   prop.aa = event.control->fillAA;

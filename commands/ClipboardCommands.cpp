@@ -20,6 +20,7 @@
 #include "platform/CClipboard.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "vector/CMangaVector.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -192,9 +193,18 @@ struct TPasteImages {
   }
 };
 
+// The object becomes an image object holding a copy of the one image given,
+// its corner at (x, y).
+void MakeImageObject(CMangaVectorBase& base, const TPasteImages& images, int x, int y) {
+  auto* object = dynamic_cast<CMangaVector*>(&base);
+  if (object == nullptr) return;
+  if (images.image32) object->MakeImage32(*images.image32, kVectorKindImage);
+  else if (images.image8) object->MakeImage8(*images.image8, kVectorKindImage);
+  else if (images.image1) object->MakeImage1(*images.image1, kVectorKindImage);
+  object->SetPosition(x, y);
+}
+
 void PasteAsObject(CMangaEvent& event, const TEditTarget& t, const TPasteImages& images, std::string label) {
-  const auto& make = CommandServices().makeImageObject;
-  if (!make) return;
   CMangaLayer& layer = *t.layer;
   CMangaVectorBase* object = InsertNewVector(t.engine, &layer, layer.GetInsertIndex());
   if (object == nullptr) return;
@@ -203,7 +213,7 @@ void PasteAsObject(CMangaEvent& event, const TEditTarget& t, const TPasteImages&
   t.undo->PushVectorAdd(t.layerIndex, inserted, std::move(label));
   int x = 0, y = 0;
   PastePosition(*t.engine, x, y);
-  make(*object, images.image32, images.image8, images.image1, x, y);
+  MakeImageObject(*object, images, x, y);
   TMangaVectorProp prop = object->GetProp();
   prop.name = GetUiMessage(kPastedNameMessage);
   prop.dpi = t.engine->GetDpi();

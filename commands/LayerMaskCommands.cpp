@@ -1,13 +1,13 @@
 // Layer extend, shrink and homogenise, and the 1-bit morphology behind them.
 #include "commands/LayerMaskCommands.h"
 
-#include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaUndo.h"
 #include "engine/EditSteps.h"
+#include "fill/MaskMorphology.h"
 #include "input/CMangaEvent.h"
 
 #include <algorithm>
@@ -168,12 +168,10 @@ bool ReshapeLayer(CMangaEvent& event, int amount, ProgressCallback progress, boo
     t.undo->PushImage1(layer.pixels1, NRECT(0, 0, layer.GetWidth(), layer.GetHeight()), t.layerIndex, label);
     layer.pixels1.Swap(copy);
   } else if (layer.kind == kLayerKind8) {
-    const auto& reshape = grow ? CommandServices().growMask8 : CommandServices().shrinkMask8;
-    if (!reshape) return false;
     CImageTile8 copy;
     if (!copy.Assign(layer.pixels8)) return false;
     amount = std::min(amount, std::max(layer.GetWidth(), layer.GetHeight()));
-    if (!reshape(copy, amount, progress)) return false;
+    if (!(grow ? GrowMask8(copy, amount, progress) : ShrinkMask8(copy, amount, progress))) return false;
     t.undo->PushImage8(layer.pixels8, NRECT(0, 0, layer.GetWidth(), layer.GetHeight()), t.layerIndex, label);
     layer.pixels8.Swap(copy);
   } else {

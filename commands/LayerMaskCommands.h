@@ -26,8 +26,7 @@ bool GrowTile1(CImageTile1& image, int amount, ProgressCallback progress);
 bool ShrinkTile1(CImageTile1& image, int amount, ProgressCallback progress);
 
 // True when the layer changed and one step ("Layer (Extend)", "Layer
-// (Shrink)") was recorded. 8-bit layers go through the grow / shrink
-// services; without one nothing changes.
+// (Shrink)") was recorded.
 bool LayerExtend(CMangaEvent& event, platform::TWindowHandle window, int amount, ProgressCallback progress);
 bool LayerShrink(CMangaEvent& event, platform::TWindowHandle window, int amount, ProgressCallback progress);
 // Every non-zero pixel of an 8-bit layer becomes value (1 .. 255), mixed

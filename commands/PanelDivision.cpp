@@ -2,9 +2,9 @@
 // into a grid.
 #include "commands/PanelDivision.h"
 
-#include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/ObjectPick.h"
+#include "commands/VectorShape.h"
 #include "core/CLine.h"
 #include "core/MathUtil.h"
 #include "engine/CMangaEngine.h"
@@ -49,10 +49,9 @@ int HalfGap(int margin, int unit, int dpi) {
   return ToGap(CmToPixel(margin * 0.1, dpi) * 0.5);
 }
 
-// The command's opening: a visible, unlocked vector layer and the object makers.
+// The command's opening: a visible, unlocked vector layer.
 bool OpenFrameCommand(CMangaEvent& event, TEditTarget& target) {
-  return BeginLayerCommand(event, target) && target.layer->kind == kLayerKindVector &&
-         static_cast<bool>(CommandServices().makeVectorShape);
+  return BeginLayerCommand(event, target) && target.layer->kind == kLayerKindVector;
 }
 
 void MakeRectFrame(CMangaVectorBase& object, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
@@ -64,7 +63,7 @@ void MakeRectFrame(CMangaVectorBase& object, std::int64_t x, std::int64_t y, std
   shape.width = static_cast<double>(w);
   shape.height = static_cast<double>(h);
   shape.lineWidth = lineWidth;
-  CommandServices().makeVectorShape(object, shape);
+  MakeVectorShape(object, shape);
 }
 
 void MakePolygonFrame(CMangaVectorBase& object, TPoints points, int lineWidth) {
@@ -72,7 +71,7 @@ void MakePolygonFrame(CMangaVectorBase& object, TPoints points, int lineWidth) {
   shape.kind = kVectorKindPolygonFrame;
   shape.points = std::move(points);
   shape.lineWidth = lineWidth;
-  CommandServices().makeVectorShape(object, shape);
+  MakeVectorShape(object, shape);
 }
 
 void RefreshThumbnail(CMangaVectorBase& object) {

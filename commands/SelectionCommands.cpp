@@ -6,6 +6,7 @@
 #include "engine/EditSteps.h"
 #include "engine/SelectionOutline.h"
 #include "engine/TileHelpers.h"
+#include "fill/MaskMorphology.h"
 #include "input/CMangaEvent.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ using namespace selection_steps;
 
 constexpr int kEdge = CImageTile8::kEdge;
 
-// Extend, shrink and blur: the mask rewritten by one service under the busy
+// Extend, shrink and blur: the mask rewritten by one filter under the busy
 // flag, shape state 2, the outline from the tiles and a refresh over the
 // tiles afterwards.
 void ReshapeMask(CMangaEvent& event, int amount, const char* label,
@@ -114,16 +115,12 @@ void SelectInverse(CMangaEvent& event, platform::TWindowHandle /*window*/) {
 }
 
 void SelectExtend(CMangaEvent& event, platform::TWindowHandle /*window*/, int amount, ProgressCallback progress) {
-  const auto& grow = CommandServices().growMask8;
-  if (!grow) return;
   // Its answer is not looked at: a stopped growth leaves the mask as it was.
-  ReshapeMask(event, amount, "Select (Extend)", [&](CImageTile8& mask, int n) { grow(mask, n, progress); });
+  ReshapeMask(event, amount, "Select (Extend)", [&](CImageTile8& mask, int n) { GrowMask8(mask, n, progress); });
 }
 
 void SelectShrink(CMangaEvent& event, platform::TWindowHandle /*window*/, int amount, ProgressCallback progress) {
-  const auto& shrink = CommandServices().shrinkMask8;
-  if (!shrink) return;
-  ReshapeMask(event, amount, "Select (Shrink)", [&](CImageTile8& mask, int n) { shrink(mask, n, progress); });
+  ReshapeMask(event, amount, "Select (Shrink)", [&](CImageTile8& mask, int n) { ShrinkMask8(mask, n, progress); });
 }
 
 void SelectGauss(CMangaEvent& event, platform::TWindowHandle /*window*/, int amount, ProgressCallback progress) {

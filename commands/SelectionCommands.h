@@ -17,8 +17,8 @@ void SelectClear(CMangaEvent& event, platform::TWindowHandle window);
 void SelectAll(CMangaEvent& event, platform::TWindowHandle window);
 void SelectInverse(CMangaEvent& event, platform::TWindowHandle window);
 // Amounts in pixels, at least 1 (the amount dialog's range); a larger amount
-// than the canvas's longer side works as that side. Extend, shrink and blur
-// need their services; without one, or for an amount below 1, nothing changes.
+// than the canvas's longer side works as that side. The blur needs its
+// service; without it, or for an amount below 1, nothing changes.
 void SelectExtend(CMangaEvent& event, platform::TWindowHandle window, int amount, ProgressCallback progress);
 void SelectShrink(CMangaEvent& event, platform::TWindowHandle window, int amount, ProgressCallback progress);
 void SelectGauss(CMangaEvent& event, platform::TWindowHandle window, int amount, ProgressCallback progress);

@@ -3,7 +3,6 @@
 #include "commands/SelectionFills.h"
 
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
 #include "commands/SelectionSteps.h"
 #include "core/CpuFeatures.h"
 #include "core/MessageBox.h"
@@ -11,6 +10,7 @@
 #include "engine/EditSteps.h"
 #include "engine/SelectionOutline.h"
 #include "engine/TileHelpers.h"
+#include "fill/MaskMorphology.h"
 #include "image/Clipping.h"
 #include "input/CKeySequence.h"
 #include "platform/VirtualKeys.h"
@@ -203,8 +203,7 @@ std::uint32_t FillBorder(CMangaEvent& event, platform::TWindowHandle /*window*/,
   if (position < kBorderInside || position > kBorderCentred) return 0;
   CMangaEngine& engine = *EngineOf(event);
   const CImageTile8* mask = SelectionMask(engine);
-  const TCommandServices& services = CommandServices();
-  if (mask == nullptr || !services.growMask8 || !services.shrinkMask8) return 0;
+  if (mask == nullptr) return 0;
   // The filters cost grows with the width; past the canvas's longer side
   // the band no longer changes.
   width = std::min(width, std::max(engine.GetWidth(), engine.GetHeight()));
@@ -213,11 +212,11 @@ std::uint32_t FillBorder(CMangaEvent& event, platform::TWindowHandle /*window*/,
   if (!outer.Assign(*mask) || !inner.Assign(*mask)) return 0;
   // The band is built from what the filters left, stopped or not.
   switch (position) {
-    case kBorderInside: services.shrinkMask8(inner, width, progress); break;
-    case kBorderOutside: services.growMask8(outer, width, progress); break;
+    case kBorderInside: ShrinkMask8(inner, width, progress); break;
+    case kBorderOutside: GrowMask8(outer, width, progress); break;
     default:
-      services.growMask8(outer, (width + 1) / 2, progress);
-      services.shrinkMask8(inner, width / 2, progress);
+      GrowMask8(outer, (width + 1) / 2, progress);
+      ShrinkMask8(inner, width / 2, progress);
       break;
   }
   TBltInfo minus;

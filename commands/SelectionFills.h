@@ -37,7 +37,7 @@ void SelectRange(CMangaEvent& event, platform::TWindowHandle window);
 // hidden or locked one, a busy engine).
 std::uint32_t FillSelected(CMangaEvent& event, platform::TWindowHandle window, std::uint32_t color);
 std::uint32_t FillSelectedForeground(CMangaEvent& event, platform::TWindowHandle window);
-// width in pixels, at least 1; needs a selection and the grow and shrink services.
+// width in pixels, at least 1; needs a selection.
 std::uint32_t FillBorder(CMangaEvent& event, platform::TWindowHandle window, std::uint32_t color, int position,
                          int width, ProgressCallback progress);
 std::uint32_t ClearSelected(CMangaEvent& event, platform::TWindowHandle window);

@@ -3,8 +3,8 @@
 
 #include "brush/CMangaControl.h"
 #include "core/MathUtil.h"
-#include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
+#include "commands/VectorShape.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
@@ -88,11 +88,9 @@ void FillRaster(const TEditTarget& target, std::string label, std::uint32_t colo
 template <class TStyle>
 void AddShapeObject(CMangaEvent& event, const TEditTarget& target, const TShapeLabels& labels,
                     const TVectorShape& shape, std::uint32_t color, std::uint8_t opacity, TStyle style) {
-  const TCommandServices& services = CommandServices();
-  if (!services.makeVectorShape) return;
   CMangaVectorBase* object = AddNamedObject(target, labels.add, labels.stem);
   if (object == nullptr) return;
-  services.makeVectorShape(*object, shape);
+  MakeVectorShape(*object, shape);
   TMangaVectorProp prop = object->GetProp();
   prop.color = color;
   prop.alpha = opacity;

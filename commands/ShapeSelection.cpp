@@ -10,6 +10,10 @@
 #include "engine/EditSteps.h"
 #include "engine/SelectionOutline.h"
 #include "engine/TileHelpers.h"
+#include "fill/ExactFill.h"
+#include "fill/FloodFill.h"
+#include "fill/MaskAntialias.h"
+#include "fill/MaskMorphology.h"
 #include "geometry/CBezierPath.h"
 #include "geometry/TShapeFillInfo.h"
 #include "geometry/TiledPolygonFill.h"
@@ -147,13 +151,13 @@ void SelectBox(CMangaEvent& event, platform::TWindowHandle window, TDragRect d, 
 // receive where the region's origin lies on the canvas.
 bool FindWandRegion(CMangaEngine& engine, const TSelectOptions& o, int x, int y, CImageTile8& region, int& ox,
                     int& oy, ProgressCallback progress) {
-  const TCommandServices& services = CommandServices();
   ox = oy = 0;
   if (o.wandType == 0) {
-    if (!services.floodFillComposite || !region.Resize(engine.GetWidth(), engine.GetHeight())) return false;
+    const auto& floodFillComposite = CommandServices().floodFillComposite;
+    if (!floodFillComposite || !region.Resize(engine.GetWidth(), engine.GetHeight())) return false;
     // Cached rows keep the selection tint they were made with.
     engine.ClearCompositeCache();
-    const bool ok = services.floodFillComposite(engine, region, x, y, 255, o.wandThreshold, o.wandRef, progress);
+    const bool ok = floodFillComposite(engine, region, x, y, 255, o.wandThreshold, o.wandRef, progress);
     engine.ClearCompositeCache();
     return ok;
   }
@@ -165,24 +169,20 @@ bool FindWandRegion(CMangaEngine& engine, const TSelectOptions& o, int x, int y,
   const int py = y - oy;
   switch (layer->kind) {
     case kLayerKind32:
-      if (!services.floodFill32) return false;
       if (!region.Resize(layer->pixels32.GetWidth(), layer->pixels32.GetHeight())) return false;
-      return services.floodFill32(layer->pixels32, region, px, py, 255, o.wandThreshold, progress);
+      return FloodFill32(layer->pixels32, region, px, py, 255, o.wandThreshold, nullptr, progress);
     case kLayerKind8:
-      if (!services.floodFillExact8) return false;
       if (!region.Resize(layer->pixels8.GetWidth(), layer->pixels8.GetHeight())) return false;
-      return services.floodFillExact8(layer->pixels8, region, px, py, 255, progress);
+      return FloodFillExact8(layer->pixels8, region, px, py, 255, nullptr, progress);
     case kLayerKind1:
-      if (!services.floodFillExact1) return false;
       if (!region.Resize(layer->pixels1.GetWidth(), layer->pixels1.GetHeight())) return false;
-      return services.floodFillExact1(layer->pixels1, region, px, py, 255, progress);
+      return FloodFillExact1(layer->pixels1, region, px, py, 255, nullptr, progress);
     case kLayerKindVector: {
-      if (!services.floodFillExact32) return false;
       CImageTile32 image;
       if (!image.Resize(engine.GetWidth(), engine.GetHeight())) return false;
       if (!layer->RasterizeToImage32(image, progress)) return false;
       if (!region.Resize(engine.GetWidth(), engine.GetHeight())) return false;
-      return services.floodFillExact32(image, region, px, py, 255, progress);
+      return FloodFillExact32(image, region, px, py, 255, nullptr, progress);
     }
     default: return false;
   }
@@ -272,14 +272,10 @@ void SelectAuto(CMangaEvent& event, platform::TWindowHandle /*window*/, int x, i
   int ox = 0;
   int oy = 0;
   bool ok = FindWandRegion(*t.engine, o, x, y, region, ox, oy, progress);
-  if (ok && growth != 0) {
-    const auto& grow = CommandServices().growMask8;
-    ok = grow && grow(region, growth, progress);
-  }
+  if (ok && growth != 0) ok = GrowMask8(region, growth, progress);
   if (!ok) return;
   LockProgressCancel();
-  const auto& antialias = CommandServices().antialiasMask8;
-  if (o.wandAA && antialias) antialias(region, TileSquares(region));
+  if (o.wandAA) AntialiasMask8(region, TileSquares(region));
   CWaitCursor wait;
   const NRECT b = TileSquares(region);
   const NRECT placed = Moved(b, ox, oy);

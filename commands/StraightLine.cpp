@@ -3,8 +3,8 @@
 
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
 #include "commands/EditCommandSteps.h"
+#include "commands/VectorShape.h"
 #include "core/MathUtil.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
@@ -145,16 +145,14 @@ void AddBrushObject(CMangaEvent& event, platform::TWindowHandle window, std::vec
   std::vector<CStrokePoint>().swap(points);
 
   TEditTarget target;
-  const TCommandServices& services = CommandServices();
   const CBrushInfo* brushInfo = event.control != nullptr ? event.control->stroke.GetBrushInfo() : nullptr;
-  if (!shape.strokePoints.empty() && brushInfo != nullptr && services.makeVectorShape &&
-      TakeCurrentLayer(event, target) && IsLayerEditable(*target.layer) &&
-      target.layer->kind == kLayerKindVector) {
+  if (!shape.strokePoints.empty() && brushInfo != nullptr && TakeCurrentLayer(event, target) &&
+      IsLayerEditable(*target.layer) && target.layer->kind == kLayerKindVector) {
     if (CMangaVectorBase* object = AddNamedObject(target, "Add (Brush)", kStemStroke)) {
       shape.lineWidth = brushInfo->WidthAtPressure(1.0);
       shape.minR = brushInfo->minR;
       shape.pressWidth = brushInfo->pressWidth;
-      services.makeVectorShape(*object, shape);
+      MakeVectorShape(*object, shape);
       TMangaVectorProp prop = object->GetProp();
       prop.color = color;
       prop.alpha = opacity;

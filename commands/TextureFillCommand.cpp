@@ -10,6 +10,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/EditSteps.h"
 #include "engine/TileHelpers.h"
+#include "fill/TextureFill.h"
 #include "image/CImageTile.h"
 #include "input/CMangaEvent.h"
 
@@ -35,8 +36,9 @@ bool FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
   }
   const int ofsx = layer.prop.ofsx, ofsy = layer.prop.ofsy;
   region = NRECT(region.x - ofsx, region.y - ofsy, region.width, region.height);
-  const TCommandServices& services = CommandServices();
-  if (services.setTextureLayerOffset) services.setTextureLayerOffset(placement, ofsx, ofsy);
+  // The layer's offset maps the layer onto the mask.
+  placement.maskOffsetX = ofsx;
+  placement.maskOffsetY = ofsy;
   if (!IsLayerEditable(layer) || !layer.IsRaster()) return false;
 
   const std::string label = "Fill (Texture)";
@@ -50,6 +52,7 @@ bool FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
     case kLayerKind8: slot8 = &layer.pixels8; break;
     default: slot1 = &layer.pixels1; break;
   }
+  const TCommandServices& services = CommandServices();
   CDither* dither = services.dither ? services.dither(engine) : nullptr;
   if (texture32 != nullptr && services.fillTexture32) {
     services.fillTexture32(slot32, slot8, slot1, region, mask, texture32, static_cast<float>(texture32->GetWidth()),
@@ -59,9 +62,9 @@ bool FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
     services.fillTexture8(slot32, slot8, slot1, region, mask, texture8, static_cast<float>(texture8->GetWidth()),
                           static_cast<float>(texture8->GetHeight()), placement, dither);
   }
-  if (texture1 != nullptr && services.fillTexture1) {
-    services.fillTexture1(slot32, slot8, slot1, region, mask, texture1, static_cast<float>(texture1->GetWidth()),
-                          static_cast<float>(texture1->GetHeight()), placement, dither);
+  if (texture1 != nullptr) {
+    FillTexture1(slot32, slot8, slot1, region, mask, texture1, static_cast<float>(texture1->GetWidth()),
+                 static_cast<float>(texture1->GetHeight()), placement, dither);
   }
   UpdateAfterLayerEdit(engine, layer, region.x, region.y, region.width, region.height);
   return true;

@@ -5,6 +5,7 @@
 #include "core/PathText.h"
 #include "image/CImage32.h"
 #include "image/kernels/PixelKernels.h"
+#include "imageio/ImportImageFile.h"
 
 #include <cctype>
 
@@ -15,7 +16,7 @@ namespace {
 // it is decoded.
 constexpr std::int64_t kMaxTipPixels = 4096LL * 4096LL;
 
-TBrushPictureReader g_reader = nullptr;
+TBrushPictureReader g_reader = &ImportImageFile;
 
 }  // namespace
 

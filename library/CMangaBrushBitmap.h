@@ -26,10 +26,10 @@ public:
   CImage8 spare;  // left empty
 };
 
-// The program's picture reader (a file into a 32-bit image, the reader
-// chosen by the lower-case extension with its dot; a picture whose header
-// gives more than maxPixels pixels is refused before it is decoded), which
-// the image-file subsystem above provides; none installed reads nothing.
+// The tips' picture reader (a file into a 32-bit image, the reader chosen by
+// the lower-case extension with its dot; a picture whose header gives more
+// than maxPixels pixels is refused before it is decoded): the image-file
+// import unless a test installs its own; null reads nothing.
 using TBrushPictureReader = bool (*)(CImage32& image, const std::string& path, const std::string& extension,
                                      int& resolution, std::int64_t maxPixels);
 void SetBrushPictureReader(TBrushPictureReader reader);

@@ -6,7 +6,8 @@
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
 #include "core/PathText.h"
-#include "library/PatternDecoders.h"
+#include "imageio/CTQ3Decoder.h"
+#include "imageio/CToneDecoder.h"
 #include "library/PatternFile.h"
 #include "library/PatternTiles.h"
 #include "platform/TextConvert.h"
@@ -188,18 +189,17 @@ void CPatternLibrary::ScanToneFolder(std::int32_t group) {
   Patterns.clear();
   Selected = -1;
   CWaitCursor wait;
-  const TPatternDecoders& decoders = GetPatternDecoders();
   for (std::int32_t i = 0; i < files.GetCount(); ++i) {
     CTextureInfo& entry = Patterns.emplace_back();
     entry.FilePath = files.GetFile(i);
     entry.FileName = GetFileNameOf(entry.FilePath);
     if (GetFileExtOf(entry.FileName) == ".tn1") {
-      if (decoders.tn1ReadImage8) decoders.tn1ReadImage8(entry.FilePath, entry.ToneImage, 2);
-      if (decoders.tn1ReadImage32 && decoders.tn1ReadImage32(entry.FilePath, entry.Thumbnail, 3)) {
+      ReadTn1FileImage8(entry.FilePath, entry.ToneImage, 2);
+      if (ReadTn1FileImage32(entry.FilePath, entry.Thumbnail, 3)) {
         CImage32::DrawRect(entry.Thumbnail, 0, 0, entry.Thumbnail.GetWidth(), entry.Thumbnail.GetHeight(),
                            TPaintColor{0xFF000000u, 128});
       }
-      if (decoders.tn1ReadImage32) decoders.tn1ReadImage32(entry.FilePath, entry.LoopImage, 4);
+      ReadTn1FileImage32(entry.FilePath, entry.LoopImage, 4);
     }
     MakeSmallImages(entry);
   }
@@ -208,11 +208,10 @@ void CPatternLibrary::ScanToneFolder(std::int32_t group) {
 
 void CPatternLibrary::ReadToneHeader(CTextureInfo& entry, const std::string& path) {
   // Only the exact lower-case extension carries a name and a preview.
-  const TPatternDecoders& decoders = GetPatternDecoders();
-  if (GetFileExtOf(path) != ".tq2" || !decoders.toneReadPreview) return;
+  if (GetFileExtOf(path) != ".tq2") return;
   CImage8 preview;
   std::string name;
-  if (decoders.toneReadPreview(path, 1, preview, name)) entry.ToneImage.Copy(preview);
+  if (ReadToneFilePreview(path, 1, preview, name)) entry.ToneImage.Copy(preview);
   entry.ToneName = name;
 }
 

@@ -14,8 +14,11 @@
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
 #include "image/NRECT.h"
+#include "imageio/BmpFile.h"
+#include "imageio/CTQ3Decoder.h"
+#include "imageio/CToneDecoder.h"
 #include "imageio/ImageFileWriters.h"
-#include "library/PatternDecoders.h"
+#include "imageio/ImportImageFile.h"
 #include "library/PatternTiles.h"
 
 #include <sys/types.h>
@@ -241,28 +244,21 @@ void WritePatternLoopImage(const CImage32& source, CImage32& loop, const std::st
 }
 
 int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, int dpi) {
-  const TPatternDecoders& decoders = GetPatternDecoders();
   const std::string extension = LowerExtension(path);
   if (extension == ".bmp") {
     int bits = 0;
     bool compressed = false;
     bool hasColor = false;
     int fileDpi = 0;
-    if (decoders.probeBmp && decoders.probeBmp(path, bits, compressed, hasColor) && !compressed) {
+    if (ProbeBmpFile(path, bits, compressed, hasColor) && !compressed) {
       if (bits == 1 && ReadPatternBmp1(image1, path, fileDpi)) return kPatternKind1;
       if (bits == 8 && !hasColor && ReadPatternBmp8(image8, path, fileDpi)) return kPatternKind8;
-    }
-  } else if (extension == ".psd") {
-    int kind = 0;
-    if (decoders.probePsd && decoders.readPsdAsPattern && decoders.probePsd(path, kind)) {
-      if (kind == kPatternKind1 && decoders.readPsdAsPattern(path, nullptr, &image1)) return kPatternKind1;
-      if (kind == kPatternKind8 && decoders.readPsdAsPattern(path, &image8, nullptr)) return kPatternKind8;
     }
   } else if (extension == ".tq2") {
     // Only a tone that decodes is a pattern: a damaged file is not an empty one.
     CImageTile1 tone;
     int chosen = 0;
-    if (decoders.toneDecodeNearest && decoders.toneDecodeNearest(path, dpi, tone, chosen)) {
+    if (DecodeToneFileNearest(path, dpi, tone, chosen)) {
       CImage1 read;
       if (read.Resize(tone.GetWidth(), tone.GetHeight()) && !read.Bits().empty()) {
         CImage1::BltFromTile1(read, 0, 0, tone);
@@ -270,25 +266,22 @@ int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, 
       }
     }
   } else if (extension == ".tn1") {
-    if (decoders.tn1HasImage && decoders.tn1ReadImages) {
-      if (decoders.tn1HasImage(path, 0)) {
-        if (decoders.tn1ReadImages(path, &image1, nullptr, 0)) return kPatternKind1;
-      } else if (decoders.tn1HasImage(path, 1)) {
-        if (decoders.tn1ReadImages(path, nullptr, &image8, 1)) return kPatternKind8;
-      }
+    if (HasTn1FileImage(path, 0)) {
+      if (ReadTn1FileImages(path, &image1, nullptr, 0)) return kPatternKind1;
+    } else if (HasTn1FileImage(path, 1)) {
+      if (ReadTn1FileImages(path, nullptr, &image8, 1)) return kPatternKind8;
     }
   }
   return kPatternKind32;
 }
 
 bool LoadImageFile(CImage32& image, const std::string& path, std::int64_t maxPixels) {
-  const TPatternDecoders& decoders = GetPatternDecoders();
   int resolution = 0;
-  if (decoders.picture && decoders.picture(image, path, LowerExtension(path), resolution, maxPixels)) return true;
-  if (!decoders.toneDecodeNearest || !IsFileExists(path)) return false;
+  if (ImportImageFile(image, path, LowerExtension(path), resolution, maxPixels)) return true;
+  if (!IsFileExists(path)) return false;
   CImageTile1 tone;
   int chosen = 0;
-  if (!decoders.toneDecodeNearest(path, 600, tone, chosen)) return false;
+  if (!DecodeToneFileNearest(path, 600, tone, chosen)) return false;
   CImage32 read;
   if (!read.Resize(tone.GetWidth(), tone.GetHeight()) || read.Pixels().empty()) return false;
   read.Fill(0xFFFFFFFFu);

@@ -17,10 +17,7 @@
 #include "commands/ShapeSelection.h"
 #include "commands/StraightLine.h"
 #include "engine/CMangaEngine.h"
-#include "fill/ExactFill.h"
 #include "fill/FloodFill.h"
-#include "fill/MaskAntialias.h"
-#include "fill/MaskMorphology.h"
 #include "fill/TextureFill.h"
 #include "image/GaussianBlur.h"
 #include "input/PressSeams.h"
@@ -30,26 +27,6 @@
 
 namespace tesk {
 namespace {
-
-// The geometry of a new object through the vector objects' makers.
-void MakeVectorShape(CMangaVectorBase& base, const TVectorShape& shape) {
-  auto* object = dynamic_cast<CMangaVector*>(&base);
-  if (object == nullptr) return;
-  switch (shape.kind) {
-    case kVectorKindRectangle: object->MakeRect(shape.x, shape.y, shape.width, shape.height); break;
-    case kVectorKindEllipse: object->MakeEllipse(shape.x, shape.y, shape.width, shape.height); break;
-    case kVectorKindRectFrame:
-      object->MakeRectFrame(shape.x, shape.y, shape.width, shape.height, shape.lineWidth);
-      break;
-    case kVectorKindPolygon: object->MakePolygon(shape.points, shape.round, shape.roundRate); break;
-    case kVectorKindPolygonFrame: object->MakeFrame(shape.points, shape.lineWidth); break;
-    case kVectorKindLine: object->MakeLine(shape.points, shape.round, shape.roundRate, shape.lineWidth); break;
-    case kVectorKindBrushStroke:
-      object->MakeBrushStroke(shape.strokePoints, shape.lineWidth, shape.minR, shape.pressWidth);
-      break;
-    default: break;
-  }
-}
 
 // The shape snap of the document's snap state and the application's grid.
 void SnapVectorPosition(CMangaVectorBase& base, CMangaEngine& engine) {
@@ -82,23 +59,6 @@ void PasteOrigin(const CMangaEngine& target, int& x, int& y) {
   if (system != nullptr) system->GetPasteOrigin(x, y, &target);
 }
 
-bool MakeImageObject(CMangaVectorBase& base, const CImage32* image32, const CImage8* image8, const CImage1* image1,
-                     int x, int y) {
-  auto* object = dynamic_cast<CMangaVector*>(&base);
-  if (object == nullptr) return false;
-  const bool made = image32  ? object->MakeImage32(*image32, kVectorKindImage)
-                    : image8 ? object->MakeImage8(*image8, kVectorKindImage)
-                    : image1 ? object->MakeImage1(*image1, kVectorKindImage)
-                             : false;
-  object->SetPosition(x, y);
-  return made;
-}
-
-void SetTextureLayerOffset(TTextureFillParam& placement, int x, int y) {
-  placement.maskOffsetX = x;
-  placement.maskOffsetY = y;
-}
-
 // A click-by-click shape through its command, on a copy of the clicked
 // points: 0 (refused, the controller keeps its points until Escape) when the
 // command would leave the layer as it is, else the command runs and consumes
@@ -121,29 +81,6 @@ void InstallRegionFills(TCommandServices& services) {
                                    int tolerance, bool withSelection, ProgressCallback progress) {
     return FloodFillComposite(engine, mask, x, y, value, tolerance, withSelection, nullptr, progress);
   };
-  services.floodFill32 = [](const CImageTile32& image, CImageTile8& mask, int x, int y, std::uint8_t value,
-                            int tolerance, ProgressCallback progress) {
-    return FloodFill32(image, mask, x, y, value, tolerance, nullptr, progress);
-  };
-  services.floodFillExact8 = [](const CImageTile8& image, CImageTile8& mask, int x, int y, std::uint8_t value,
-                                ProgressCallback progress) {
-    return FloodFillExact8(image, mask, x, y, value, nullptr, progress);
-  };
-  services.floodFillExact1 = [](const CImageTile1& image, CImageTile8& mask, int x, int y, std::uint8_t value,
-                                ProgressCallback progress) {
-    return FloodFillExact1(image, mask, x, y, value, nullptr, progress);
-  };
-  services.floodFillExact32 = [](const CImageTile32& image, CImageTile8& mask, int x, int y, std::uint8_t value,
-                                 ProgressCallback progress) {
-    return FloodFillExact32(image, mask, x, y, value, nullptr, progress);
-  };
-  services.growMask8 = [](CImageTile8& mask, int n, ProgressCallback progress) {
-    return GrowMask8(mask, n, progress);
-  };
-  services.shrinkMask8 = [](CImageTile8& mask, int n, ProgressCallback progress) {
-    return ShrinkMask8(mask, n, progress);
-  };
-  services.antialiasMask8 = [](CImageTile8& mask, const NRECT& area) { return AntialiasMask8(mask, area); };
   services.gaussianBlur8 = [](const CImageTile8& source, CImageTile8& target, double radius,
                               ProgressCallback progress) {
     // Blurred in place on a copy, so the source stays untouched.
@@ -220,16 +157,12 @@ void InstallReleaseCommands(TPressCommands& press) {
 
 TCommandServices ProgramCommandServices() {
   TCommandServices services;
-  services.makeVectorShape = &MakeVectorShape;
   services.snapVectorPosition = &SnapVectorPosition;
   services.dither = &ApplicationDither;
   services.fillTexture32 = &FillTexture32;
   services.fillTexture8 = &FillTexture8;
-  services.fillTexture1 = &FillTexture1;
-  services.setTextureLayerOffset = &SetTextureLayerOffset;
   services.recordCopy = &RecordCopy;
   services.pasteOrigin = &PasteOrigin;
-  services.makeImageObject = &MakeImageObject;
   InstallRegionFills(services);
   return services;
 }

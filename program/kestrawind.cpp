@@ -12,19 +12,11 @@
 #include "program/SelectMenuCommands.h"
 #include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
-#include "imageio/ImageFileWriters.h"
-#include "imageio/BmpFile.h"
-#include "imageio/CTQ3Decoder.h"
-#include "imageio/CToneDecoder.h"
-#include "imageio/ImportImageFile.h"
-#include "library/CMangaBrushBitmap.h"
 #include "program/InstallLibrary.h"
-#include "library/PatternDecoders.h"
 #include "program/InstallPanels.h"
 #include "scene3d/CScene3D.h"
 #include "program/InstallSettings.h"
 #include "vector/CMangaVector.h"
-#include "vector/ImageFileCodec.h"
 #include "view/CMangaView.h"
 
 int main(int argc, char* argv[]) {
@@ -33,8 +25,6 @@ int main(int argc, char* argv[]) {
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem
   tesk::InstallProgramCommands();  // canvas presses and menus reach the edit commands
-  // Image objects travel in object exchange files as pictures encoded and decoded in memory.
-  tesk::SetImageFileCodec({&tesk::EncodePngRgbaImage, &tesk::ImportImageBytes});
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   tesk::InstallClipboardCommands(seams.window);  // the Edit menu's clipboard items
@@ -48,15 +38,5 @@ int main(int argc, char* argv[]) {
   tesk::InstallNewProjectCommand(seams);     // File > new project
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
-  tesk::SetBrushPictureReader(&tesk::ImportImageFile);  // bitmap brushes read their tips as pictures
-  // The pattern library reads pictures, screentones and pattern files through the image-file readers.
-  tesk::SetPatternDecoders({.picture = &tesk::ImportImageFile,
-                            .probeBmp = &tesk::ProbeBmpFile,
-                            .toneDecodeNearest = &tesk::DecodeToneFileNearest,
-                            .toneReadPreview = &tesk::ReadToneFilePreview,
-                            .tn1HasImage = &tesk::HasTn1FileImage,
-                            .tn1ReadImages = &tesk::ReadTn1FileImages,
-                            .tn1ReadImage8 = &tesk::ReadTn1FileImage8,
-                            .tn1ReadImage32 = &tesk::ReadTn1FileImage32});
   return tesk::RunProgram(argc, argv, std::move(seams));
 }

@@ -1,13 +1,16 @@
 // The installed picture codec of image objects.
 #include "vector/ImageFileCodec.h"
 
+#include "imageio/ImageFileWriters.h"
+#include "imageio/ImportImageFile.h"
+
 #include <utility>
 
 namespace tesk {
 namespace {
 
 TImageFileCodec& Installed() {
-  static TImageFileCodec codec;
+  static TImageFileCodec codec{&EncodePngRgbaImage, &ImportImageBytes};
   return codec;
 }
 

@@ -1,9 +1,9 @@
-// The seam through which image objects turn their pixels into a picture
-// file and back when they travel inside an object exchange file. The picture
-// readers and writers live above the vector objects; the program installs
-// them here at start-up. Both work on bytes in memory: no temporary file.
-// Without an installed codec, exporting an image object that keeps no file
-// bytes fails, and importing one gives an object without an image.
+// How image objects turn their pixels into a picture file and back when they
+// travel inside an object exchange file: the image-file writers and readers,
+// unless a test installs a codec of its own to watch or refuse them. Both
+// work on bytes in memory: no temporary file. Without a codec (an empty
+// entry), exporting an image object that keeps no file bytes fails, and
+// importing one gives an object without an image.
 // Window-message thread only.
 #pragma once
 

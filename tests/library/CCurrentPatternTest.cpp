@@ -27,7 +27,6 @@ TBytes OneDotBmp(int w, int h) {
 
 class CCurrentPatternTest : public ::testing::Test {
 protected:
-  void SetUp() override { testing::InstallProgramPatternDecoders(); }
   std::string Put(const std::string& name, const TBytes& bytes) {
     const std::string path = folder_ / name;
     testing::WriteFile(path, bytes);

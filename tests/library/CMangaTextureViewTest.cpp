@@ -188,7 +188,6 @@ TEST_F(CMangaTextureViewTest, PreviewRepeatsTheSelectedRepeatImage) {
 class TFormBrushPatternListTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    testing::InstallProgramPatternDecoders();
     std::filesystem::create_directories(settings_ / "pattern/--");
     std::filesystem::create_directories(settings_ / "tone/dots");
     testing::WriteFile(settings_ / "pattern/--/a.bmp", testing::SolidBmp24(8, 8, 0xFF0000));

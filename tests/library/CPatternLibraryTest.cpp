@@ -22,7 +22,6 @@ using testing::TBytes;
 class CPatternLibraryTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    testing::InstallProgramPatternDecoders();
     for (const char* group : {"--", "A", "B", "C", "D", "E"}) {
       std::filesystem::create_directories(settings_ / (std::string("pattern/") + group + "/thumb"));
       std::filesystem::create_directories(settings_ / (std::string("pattern/") + group + "/loop"));

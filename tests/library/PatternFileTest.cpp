@@ -24,7 +24,6 @@ using testing::TBmpLayout;
 
 class PatternFileTest : public ::testing::Test {
 protected:
-  void SetUp() override { testing::InstallProgramPatternDecoders(); }
   std::string Put(const std::string& name, const TBytes& bytes) {
     const std::string path = folder_ / name;
     testing::WriteFile(path, bytes);

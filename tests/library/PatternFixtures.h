@@ -1,30 +1,12 @@
-// Shared set-up of the pattern tests: the program's own pattern-file readers
-// installed as the program installs them, and small picture files.
+// Small picture files for the pattern tests.
 #pragma once
 
-#include "image/CImage32.h"
-#include "imageio/BmpFile.h"
-#include "imageio/CTQ3Decoder.h"
-#include "imageio/CToneDecoder.h"
-#include "imageio/ImportImageFile.h"
-#include "library/PatternDecoders.h"
 #include "tests/imageio/ImageFixtures.h"
 
 #include <cstdint>
 #include <string>
 
 namespace tesk::testing {
-
-inline void InstallProgramPatternDecoders() {
-  SetPatternDecoders({.picture = &ImportImageFile,
-                      .probeBmp = &ProbeBmpFile,
-                      .toneDecodeNearest = &DecodeToneFileNearest,
-                      .toneReadPreview = &ReadToneFilePreview,
-                      .tn1HasImage = &HasTn1FileImage,
-                      .tn1ReadImages = &ReadTn1FileImages,
-                      .tn1ReadImage8 = &ReadTn1FileImage8,
-                      .tn1ReadImage32 = &ReadTn1FileImage32});
-}
 
 // A w x h 24-bit BMP of one colour (0x00RRGGBB).
 inline TBytes SolidBmp24(int w, int h, std::uint32_t rgb) {

@@ -37,7 +37,6 @@ class PatternPasteMainWindowTest : public testing::FreshMainFormTest {
 protected:
   // The pattern file lies in the first group before the brush window lists it.
   void Start(const testing::TBytes& pattern, const char* name = "navy.bmp") {
-    testing::InstallProgramPatternDecoders();
     services_ = SetCommandServices(ProgramCommandServices());  // the real texture fills
     const std::string group =
         ChooseSettingsFolder(startup_.programFolder, startup_.xdgConfigHome, startup_.home) + "pattern/--/";

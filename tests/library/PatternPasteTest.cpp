@@ -49,7 +49,6 @@ TBytes Ink1Bmp(const std::vector<std::string>& rows) {
 
 class PatternPasteTest : public ::testing::Test {
 protected:
-  void SetUp() override { testing::InstallProgramPatternDecoders(); }
   void Load(const std::string& name, const TBytes& bytes) {
     const std::string path = folder_ / name;
     testing::WriteFile(path, bytes);

@@ -31,7 +31,6 @@ std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 class TFormBrushPatternsTest : public testing::CBrushWindowTest {
 protected:
   void SetUp() override {
-    testing::InstallProgramPatternDecoders();
     std::filesystem::create_directories(folder_ / "outside");
     std::filesystem::create_directories(folder_ / "tone/dots");
   }

@@ -1,6 +1,6 @@
-// Fixtures of the object vocabulary and exchange file tests: the program's
-// picture codec installed (or a spy around it that looks for files while it
-// works), a document with one vector layer, images of each depth, and the
+// Fixtures of the object vocabulary and exchange file tests: a picture codec
+// installed in place of the image-file one (a spy around it that looks for
+// files while it works, or none), a document with one vector layer, images of each depth, and the
 // fields of an object as comparable text.
 #pragma once
 
@@ -28,10 +28,9 @@
 
 namespace tesk::testing_vector {
 
-// The program's codec, and whatever was installed before back afterwards.
+// The codec in force, and whatever was installed before back afterwards.
 class CInstalledCodec {
 public:
-  CInstalledCodec() : previous_(SetImageFileCodec({&EncodePngRgbaImage, &ImportImageBytes})) {}
   explicit CInstalledCodec(const TImageFileCodec& codec) : previous_(SetImageFileCodec(codec)) {}
   ~CInstalledCodec() { SetImageFileCodec(previous_); }
   CInstalledCodec(const CInstalledCodec&) = delete;
@@ -41,7 +40,7 @@ private:
   TImageFileCodec previous_;
 };
 
-// The program's codec, counting its calls and noting every entry that the
+// The image-file codec, counting its calls and noting every entry that the
 // watched folders hold while it runs: a reader that went through a
 // temporary file would leave one there.
 struct TCodecSpy {

@@ -103,7 +103,6 @@ protected:
   }
 
   testing::CTempFolder folder_;
-  CInstalledCodec codec_;
 };
 
 TEST_F(VectorExchangeFileTest, EveryKindComesBackInOrderWithItsFields) {
