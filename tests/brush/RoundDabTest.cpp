@@ -586,6 +586,17 @@ TEST(DrawDab32, NoiseScreenAtOpacityZeroDrawsOnlyWhereTheTexelIsZero) {
   EXPECT_GT(zeros, 0) << "the texture has zero texels inside the disc";
 }
 
+// The disc misses the pixel: skipped, or an edge pixel of no coverage (or
+// below a half without anti-aliasing). A sliver the disc touches is its pixel
+// even where its opacity rounds down to 0, and the noise screen may fill it
+// as it fills any pixel of opacity 0.
+bool DabMisses(const TDabSpec& d, int px, int py) {
+  bool partial = false;
+  int k = 255;
+  if (ReferenceOpacity(d, px, py, false, &partial, &k) < 0) return true;
+  return partial && (k == 0 || (!d.antiAlias && k < 128));
+}
+
 TEST(DrawDab32, NoiseScreenLeavesPixelsTheDabDoesNotCover) {
   // Small dabs walk pixels of their box that the disc misses (coverage 0);
   // the noise must not turn those into full-strength pixels where its texel
@@ -607,8 +618,8 @@ TEST(DrawDab32, NoiseScreenLeavesPixelsTheDabDoesNotCover) {
     DrawDab8(t8, nullptr, 0, 0, d.x, d.y, d.r, p8);
     for (int py = 0; py < 140; ++py) {
       for (int px = 0; px < 140; ++px) {
-        if (ReferenceScaled(d, px, py) > 0) continue;
-        uncovered += ReferenceScaled(d, px, py) == 0 && GetNoiseTexel(px, py) == 0;
+        if (!DabMisses(d, px, py)) continue;
+        uncovered += ReferenceOpacity(d, px, py, false) >= 0 && GetNoiseTexel(px, py) == 0;
         ASSERT_EQ(t.image.GetPixel(px, py), 0u) << px << "," << py;
         ASSERT_EQ(t8.GetPixel(px, py), 0) << px << "," << py;
       }
