@@ -470,6 +470,23 @@ private:
   void ShowStrokeRect(platform::TWindowHandle window, NRECT rect, CMangaLayer* layer, bool selectPen);
   // The stroke's points, bounds and started mark gone.
   void ClearStroke();
+  // The steps of EndStroke. The stroke's tail: a pen's trailing points, or
+  // the mouse's release point.
+  void DrawStrokeTail(platform::TWindowHandle window, const TStrokePoint& end, bool selectPen,
+                      const CMangaLayer* layer);
+  // The stroke over r drawn again from smoothed points and recorded; the
+  // layer rectangle it changed.
+  NRECT RedrawCorrectedStroke(platform::TWindowHandle window, CMangaEngine& engine, CMangaLayer& layer,
+                              CImageTile8* mask, const NRECT& r, std::uint32_t now, const std::string& label);
+  // The stroke as drawn recorded from the shadow over r, and the shadow synced.
+  void CommitLayerStroke(CMangaEngine& engine, CMangaLayer& layer, const NRECT& r, const std::string& label);
+  void CommitSelectionPenStroke(CMangaEngine& engine, CMangaSelect& selection, const NRECT& r,
+                                const std::string& label);
+  // After the record: r shown, the work images cleared, the document marked.
+  void SettleCommittedStroke(CMangaEngine& engine, CMangaLayer* layer, const NRECT& r, bool selectPen,
+                             const CBrushInfo& brushInfo);
+  // The stroke's points to the stroke recorder; its refresh flags.
+  std::uint32_t RecordStrokeForAnalyzer();
 };
 
 // The tool record's straight-brush mode, which the release draws as one
