@@ -459,6 +459,17 @@ private:
   // The press state cleared for the next press.
   void EndPress(platform::TWindowHandle window);
 
+  // Cursor rules (CMangaEvent_cursor.cpp), each replacing id where it applies.
+  struct TCursorContext;
+  // The painting tools and the selection pen; true when the tool paints like a brush.
+  bool PaintToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  // The view, move, rotate, shape, bucket, gradation and text tools.
+  void OtherToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  void ObjectToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  void SelectionToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  void TransformFrameCursor(std::uint8_t& id) const;
+  void CurveGuideCursor(const CMangaAlign& snap, bool brushLike, std::uint8_t& id) const;
+
   // Stroke helpers (CMangaEvent_stroke.cpp).
   CMangaSelect* CurrentSelection() const;
   // The current selection's mask when it has a tile, else none.
