@@ -242,7 +242,9 @@ bool TMDIChild::SaveLayerAtOwnDepth(const std::string& path, const std::string& 
     // (a 32-bit PNG flattens instead, so the PNG writer goes unused)
     return write(layer.pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);
   }
-  if (layer.kind == kLayerKind8) return write(layer.pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
+  if (layer.kind == kLayerKind8) {
+    return write(layer.pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
+  }
   return write(layer.pixels1, writers.WriteBmp1, writers.WriteTiff1, writers.WritePngMono);
 }
 

@@ -75,6 +75,29 @@ void RestoreFromShadow(TTiles& image, const TTiles& shadow, const NRECT& r) {
   image.Blt(typename TTiles::BltInfo{}, r.x, r.y, shadow, r.x, r.y, r.width, r.height);
 }
 
+// fn(pixels, shadow) with a raster layer's tiles and the engine's shadow
+// copy of their depth; nothing for a vector layer.
+template <class TFn>
+void WithLayerShadow(CMangaLayer& layer, CMangaEngine& engine, TFn&& fn) {
+  switch (layer.kind) {
+    case kLayerKind32: fn(layer.pixels32, engine.layerCopy32); break;
+    case kLayerKind8: fn(layer.pixels8, engine.layerCopy8); break;
+    case kLayerKind1: fn(layer.pixels1, engine.layerCopy1); break;
+    default: break;
+  }
+}
+
+// The undo record of a layer rectangle, by the depth of the tiles.
+void PushLayerImage(CMangaUndo& undo, const CImageTile32& image, const NRECT& r, int index, const std::string& label) {
+  undo.PushImage32(image, r, index, label);
+}
+void PushLayerImage(CMangaUndo& undo, const CImageTile8& image, const NRECT& r, int index, const std::string& label) {
+  undo.PushImage8(image, r, index, label);
+}
+void PushLayerImage(CMangaUndo& undo, const CImageTile1& image, const NRECT& r, int index, const std::string& label) {
+  undo.PushImage1(image, r, index, label);
+}
+
 }  // namespace
 
 void PointAngleAwayFrom(double dx, double dy, double& angle) {
@@ -728,21 +751,10 @@ void CMangaEvent::AbortStroke(platform::TWindowHandle window) {
         selection->RefreshRect(r.x, r.y, r.width, r.height);
       }
     } else if (layer) {
-      switch (layer->kind) {
-        case kLayerKind32:
-          RestoreFromShadow(layer->pixels32, engine->layerCopy32, r);
-          FreeEmptyTilesInRect(layer->pixels32, r);
-          break;
-        case kLayerKind8:
-          RestoreFromShadow(layer->pixels8, engine->layerCopy8, r);
-          FreeEmptyTilesInRect(layer->pixels8, r);
-          break;
-        case kLayerKind1:
-          RestoreFromShadow(layer->pixels1, engine->layerCopy1, r);
-          FreeEmptyTilesInRect(layer->pixels1, r);
-          break;
-        default: break;
-      }
+      WithLayerShadow(*layer, *engine, [&](auto& pixels, auto& shadow) {
+        RestoreFromShadow(pixels, shadow, r);
+        FreeEmptyTilesInRect(pixels, r);
+      });
       if (!r.IsEmpty() && layer->IsRaster()) layer->UpdateRect(r.x, r.y, r.width, r.height);
     }
     if (!r.IsEmpty()) {
@@ -803,32 +815,17 @@ NRECT CMangaEvent::RedrawCorrectedStroke(platform::TWindowHandle window, CMangaE
   const TStrokeDrawInfo info = StrokeDrawInfo(false);
   NRECT drawn;
   const int index = engine.GetCurrentLayerIndex();
-  const auto redraw = [&](auto& pixels, auto& shadow, auto push) {
+  WithLayerShadow(layer, engine, [&](auto& pixels, auto& shadow) {
     RestoreFromShadow(pixels, shadow, r);
     if (!BindStrokeTarget(&layer, false, mask)) return;
     brush.DrawStroke(&stroke, &drawn, &info, 0, stroke.GetPointCount());
     // The live rendering was undone over r: record and sync what either touched.
     drawn.Union(r);
-    push(shadow, drawn);
+    if (undo) PushLayerImage(*undo, shadow, drawn, index, label);
     RestoreFromShadow(shadow, pixels, drawn);
     FreeEmptyTilesInRect(pixels, drawn);
     FreeEmptyTilesInRect(shadow, drawn);
-  };
-  switch (layer.kind) {
-    case kLayerKind32:
-      redraw(layer.pixels32, engine.layerCopy32,
-             [&](const CImageTile32& s, const NRECT& a) { if (undo) undo->PushImage32(s, a, index, label); });
-      break;
-    case kLayerKind8:
-      redraw(layer.pixels8, engine.layerCopy8,
-             [&](const CImageTile8& s, const NRECT& a) { if (undo) undo->PushImage8(s, a, index, label); });
-      break;
-    case kLayerKind1:
-      redraw(layer.pixels1, engine.layerCopy1,
-             [&](const CImageTile1& s, const NRECT& a) { if (undo) undo->PushImage1(s, a, index, label); });
-      break;
-    default: break;
-  }
+  });
   NRECT done = drawn;
   done.Union(r);
   layer.UpdateRect(done.x, done.y, done.width, done.height);
@@ -842,27 +839,12 @@ NRECT CMangaEvent::RedrawCorrectedStroke(platform::TWindowHandle window, CMangaE
 void CMangaEvent::CommitLayerStroke(CMangaEngine& engine, CMangaLayer& layer, const NRECT& r,
                                     const std::string& label) {
   const int index = engine.GetCurrentLayerIndex();
-  switch (layer.kind) {
-    case kLayerKind32:
-      if (undo) undo->PushImage32(engine.layerCopy32, r, index, label);
-      RestoreFromShadow(engine.layerCopy32, layer.pixels32, r);
-      FreeEmptyTilesInRect(layer.pixels32, r);
-      FreeEmptyTilesInRect(engine.layerCopy32, r);
-      break;
-    case kLayerKind8:
-      if (undo) undo->PushImage8(engine.layerCopy8, r, index, label);
-      RestoreFromShadow(engine.layerCopy8, layer.pixels8, r);
-      FreeEmptyTilesInRect(layer.pixels8, r);
-      FreeEmptyTilesInRect(engine.layerCopy8, r);
-      break;
-    case kLayerKind1:
-      if (undo) undo->PushImage1(engine.layerCopy1, r, index, label);
-      RestoreFromShadow(engine.layerCopy1, layer.pixels1, r);
-      FreeEmptyTilesInRect(layer.pixels1, r);
-      FreeEmptyTilesInRect(engine.layerCopy1, r);
-      break;
-    default: break;
-  }
+  WithLayerShadow(layer, engine, [&](auto& pixels, auto& shadow) {
+    if (undo) PushLayerImage(*undo, shadow, r, index, label);
+    RestoreFromShadow(shadow, pixels, r);
+    FreeEmptyTilesInRect(pixels, r);
+    FreeEmptyTilesInRect(shadow, r);
+  });
   layer.UpdateRect(r.x, r.y, r.width, r.height);
 }
 

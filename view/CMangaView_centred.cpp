@@ -221,23 +221,23 @@ struct CMangaView::TCentredFrame {
   double scale = 1.0;       // canvasBuffer pixels per canvas pixel
   double residual = 1.0;    // what the rotated blit scales by
   bool filter = false;
-  bool upright = false;  // neither turned nor mirrored
+  bool upright = false;          // neither turned nor mirrored
   CImageView* target = nullptr;  // the back buffer, or the margin buffer of a margin render
-  int qx = 0, qy = 0;  // the margin buffer's corner in the back buffer
+  int qx = 0, qy = 0;            // the margin buffer's corner in the back buffer
   bool marginRender = false;
-  int tw = 0, th = 0;  // the target's size
-  int cw = 0, ch = 0;  // canvasBuffer's size for this frame
-  NRECT rc;            // the covered canvas rectangle
-  int x0 = 0, y0 = 0;  // its corner
+  int tw = 0, th = 0;        // the target's size
+  int cw = 0, ch = 0;        // canvasBuffer's size for this frame
+  NRECT rc{};                // the covered canvas rectangle
+  int x0 = 0, y0 = 0;        // its corner
   int workW = 0, workH = 0;  // its size at the level
   int px = 0, py = 0;        // the work image's corner in canvasBuffer
-  NRECT placed;              // the work image's place in canvasBuffer, at its scale
+  NRECT placed{};            // the work image's place in canvasBuffer, at its scale
   bool direct = false;       // the tiles go straight into canvasBuffer
   // A whole scrolling frame that canvasBuffer would reach the target through
   // a plain copy: the tiles and the grid go to their place in the target at
   // once, and canvasBuffer holds no frame.
   bool straight = false;
-  int atX = 0, atY = 0;  // canvasBuffer's corner in the target
+  int atX = 0, atY = 0;             // canvasBuffer's corner in the target
   int left = 0, top = 0, side = 0;  // the window square a rectangle call resamples
 };
 
@@ -481,13 +481,7 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   if (!engine_) return;
   marginKept_.reset();  // the margin buffer is this renderer's now
   const CMangaViewInfo& info = *info_;
-  TCentredFrame f;
-  f.x = x;
-  f.y = y;
-  f.w = w;
-  f.h = h;
-  f.scrolling = scrolling;
-  f.quick = quick;
+  TCentredFrame f{.x = x, .y = y, .w = w, .h = h, .scrolling = scrolling, .quick = quick};
   f.whole = x == 0 && y == 0 && w == 0 && h == 0;
   double levelScale = 1.0, levelResidual = 1.0;
   f.level = SelectMipmapLevel(info.zoom, levelScale, levelResidual);
