@@ -209,6 +209,15 @@ public:
 private:
   void FormCreate();
   void ReportRasterizeMemory(int width, int height);
+  // The writers of SaveDocument by what the extension writes: true when the
+  // file was written; shown as SaveDocument's messageShown.
+  bool SaveLayerAtOwnDepth(const std::string& path, const std::string& ext, const CMangaLayer& layer, bool& shown);
+  bool SavePackedDocument(const std::string& path, platform::TWindowHandle owner);
+  bool SavePsd(const std::string& path, bool& shown);
+  bool SaveFlattened(const std::string& path, const std::string& ext, const CMangaLayer* layer,
+                     platform::TWindowHandle owner, bool& shown);
+  // The written file becomes the document's file: saved mark, lock, recent lists, windows.
+  void TakeSavedFile(const std::string& path, const std::string& ext, bool addToRecent);
   void BuildMenus();
   void LayOut();
   bool InputAllowed() const;

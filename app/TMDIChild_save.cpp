@@ -213,6 +213,181 @@ bool TMDIChild::WriteTextSideFile(const std::string& path) {
 
 // --- Saving by extension ---
 
+// One raster layer: its own pixels at its own depth, nothing composited.
+bool TMDIChild::SaveLayerAtOwnDepth(const std::string& path, const std::string& ext, const CMangaLayer& layer,
+                                    bool& shown) {
+  const TDocumentWriters& writers = mainForm_.Writers();
+  const int dpi = Engine->GetDpi();
+  const int width = Engine->GetWidth();
+  const int height = Engine->GetHeight();
+  const bool plain = IsPlainLayer(layer, width, height);
+  const bool tiff = ext == ".tif" || ext == ".tiff";
+  const CProgressScope progress;
+  const ProgressCallback callback = GetProgressCallback();
+  // The layer's image itself, or a canvas-sized copy of it at its offset.
+  const auto write = [&](const auto& pixels, const auto& bmp, const auto& tif, const auto& png) {
+    std::remove_cvref_t<decltype(pixels)> copy;
+    const auto* image = &pixels;
+    if (!plain && !CopyCurrentLayerOf(*this, copy)) {
+      ReportRasterizeMemory(width, height);  // the copy ran short of memory, not the disk
+      shown = true;
+      return false;
+    }
+    if (!plain) image = &copy;
+    if (tiff) return tif && tif(*image, path, dpi, callback);
+    if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);
+    return png && png(*image, path, callback);
+  };
+  if (layer.kind == kLayerKind32) {
+    // (a 32-bit PNG flattens instead, so the PNG writer goes unused)
+    return write(layer.pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);
+  }
+  if (layer.kind == kLayerKind8) {
+    return write(layer.pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
+  }
+  return write(layer.pixels1, writers.WriteBmp1, writers.WriteTiff1, writers.WritePngMono);
+}
+
+bool TMDIChild::SavePackedDocument(const std::string& path, platform::TWindowHandle owner) {
+  const TDocumentWriters& writers = mainForm_.Writers();
+  const CProgressScope progress;
+  BackupBeforeSave(path, mainForm_.AutoBackup, mainForm_.AutoBackupFolderName, owner);
+  const bool ok = writers.PackDocumentFile && writers.PackDocumentFile(*Engine, path, GetProgressCallback());
+  if (ok) {  // neither side file can make the save fail
+    WriteThumbnailSideFile(path);
+    WriteTextSideFile(path);
+  }
+  return ok;
+}
+
+bool TMDIChild::SavePsd(const std::string& path, bool& shown) {
+  const TDocumentWriters& writers = mainForm_.Writers();
+  const int dpi = Engine->GetDpi();
+  const int width = Engine->GetWidth();
+  const int height = Engine->GetHeight();
+  TPsdDialogChoice choice;
+  choice.colorEnabled = Engine->HasColoredLayer();
+  choice.combineEnabled = Engine->GetLayerCount() > 1;
+  if (!writers.ShowPsdOptions(choice)) {
+    shown = true;
+    return false;
+  }
+  const CProgressScope progress;
+  NRECT fit;
+  FitAspectRect(kPsdThumbnailSide, kPsdThumbnailSide, width, height, fit);
+  CImage32 thumbnail;
+  if (thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height))) {
+    RenderDocumentThumbnail(Engine.get(), &thumbnail);
+  }
+  TPsdSaveOption options;
+  options.compress = choice.compress;
+  const TThumbnailEncoder encoder = writers.EncodeThumbnailJpeg;
+  if (!choice.combine) {
+    options.forceLayerColour = choice.color;
+    options.ignoreHalftone = choice.halftone;
+    return writers.WritePsdFile(path, *Engine, options, thumbnail, encoder, GetProgressCallback());
+  }
+  TCompositeOption composite = CompositeOver(true);
+  composite.forceMono = choice.color;
+  composite.grayHalftone = choice.halftone;
+  CMangaEngine flat(&mainForm_.Align, &mainForm_.MangaSystem);
+  bool made = false;
+  const ProgressCallback callback = GetProgressCallback();
+  if (choice.bppIndex == 0) {
+    CImageTile32 image;
+    const CBusyHandOver handOver;
+    made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, callback) &&
+           flat.NewFromImage32(image);
+  } else {
+    CImageTile8 image;
+    const CBusyHandOver handOver;
+    made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, callback) &&
+           flat.NewFromImage8(image);
+  }
+  if (!made) return false;
+  flat.SetDpi(dpi);
+  return writers.WritePsdFile(path, flat, options, thumbnail, encoder, GetProgressCallback());
+}
+
+// Every other written format flattens the document.
+bool TMDIChild::SaveFlattened(const std::string& path, const std::string& ext, const CMangaLayer* layer,
+                              platform::TWindowHandle owner, bool& shown) {
+  const TDocumentWriters& writers = mainForm_.Writers();
+  const int dpi = Engine->GetDpi();
+  bool canKeepAlpha = ext == ".png" || ext == ".tga";
+  bool keepAlpha = canKeepAlpha;
+  int quality = ext == ".jpg" || ext == ".jpeg" ? mainForm_.JpegQuality : 0;
+  if (Engine->GetLayerCount() == 1) {
+    if (layer != nullptr && layer->kind == kLayerKind32 && !HasTransparentPixel(layer->pixels32)) {
+      canKeepAlpha = false;
+      keepAlpha = false;
+    } else if (layer == nullptr || layer->kind != kLayerKind32) {
+      keepAlpha = false;
+    }
+  } else if (MessageDialog(owner, GetUiMessage(kMsgFlatten), mb::kIconInformation, mb::kButtonsOkCancel) !=
+             mb::kAnswerOk) {
+    shown = true;
+    return false;
+  }
+  bool ok = false;
+  if (ext == ".jpg" || ext == ".jpeg" || ext == ".tga") {
+    CImage32 image;
+    if (!RasterizeImage32(image, canKeepAlpha, keepAlpha, quality)) {
+      shown = true;
+      return false;
+    }
+    const CWaitCursor wait;
+    if (ext == ".tga") {
+      if (!keepAlpha) image.MaskPixels(kMaskOverColour, kOpaqueWhite);
+      ok = writers.WriteTgaFile && writers.WriteTgaFile(image, path);
+    } else {
+      image.MaskPixels(kMaskOverColour, kOpaqueWhite);
+      ok = writers.WriteJpegFile && writers.WriteJpegFile(image, path, quality);
+      if (ok) mainForm_.JpegQuality = quality;
+    }
+  } else {
+    CImageTile32 image;
+    if (!RasterizeTile32(image, canKeepAlpha, keepAlpha, quality)) {
+      shown = true;
+      return false;
+    }
+    const CProgressScope progress;
+    const ProgressCallback callback = GetProgressCallback();
+    if (ext == ".bmp") ok = writers.WriteBmp32 && writers.WriteBmp32(image, path, dpi, callback);
+    if (ext == ".tif" || ext == ".tiff") ok = writers.WriteTiff32 && writers.WriteTiff32(image, path, dpi, callback);
+    if (ext == ".png" && keepAlpha) ok = writers.WritePngRgba && writers.WritePngRgba(image, path, callback);
+    if (ext == ".png" && !keepAlpha) ok = writers.WritePngRgb && writers.WritePngRgb(image, path, callback);
+  }
+  return ok;
+}
+
+void TMDIChild::TakeSavedFile(const std::string& path, const std::string& ext, bool addToRecent) {
+  // The written file is the document's file from here on, under its real
+  // path as opening names it, so that it is never opened a second time.
+  const std::string saved = GetCanonicalPath(path);
+  const std::string oldPath = DocumentFile();
+  SetDocumentFile(saved);
+  // An export holds a flattened or reduced copy: the document stays unsaved,
+  // so closing still asks before its layers and objects are lost.
+  if (IsNativeDocumentExt(ext)) {
+    MarkSaved();
+    Engine->modified = false;
+  }
+  // The old lock goes only now that the new file is in place: a failed or
+  // cancelled save leaves the document locked.
+  if (mainForm_.FileLock) {
+    mainForm_.CreateLockFile(saved);
+    if (!oldPath.empty() && oldPath != saved) mainForm_.RemoveLockFile(oldPath);
+  }
+  if (addToRecent) {
+    mainForm_.MRUFiles.Add(saved);
+    mainForm_.MRUFolders.Add(GetFolderOf(saved));
+  }
+  mainForm_.ResizeDocumentWindows();
+  mainForm_.Widget()->activateWindow();
+  if (Seams().refreshProjectPageOfFile) Seams().refreshProjectPageOfFile(saved);
+}
+
 bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bool* messageShown, bool addToRecent) {
   bool shownHere = false;
   bool& shown = messageShown != nullptr ? *messageShown : shownHere;
@@ -246,179 +421,26 @@ bool TMDIChild::SaveDocument(const std::string& path, const std::string& ext, bo
     return false;
   }
 
-  const int dpi = Engine->GetDpi();
-  const int width = Engine->GetWidth();
-  const int height = Engine->GetHeight();
-  CMangaLayer* layer = Engine->GetCurrentLayer();
-  bool ok = false;
-  bool written = false;
-
-  // One raster layer: its own pixels at its own depth, nothing composited.
+  const CMangaLayer* layer = Engine->GetCurrentLayer();
   const bool singleRaster = Engine->GetLayerCount() == 1 && layer != nullptr && layer->IsRaster();
   const bool ownDepth = ext == ".bmp" || ext == ".tif" || ext == ".tiff" || (ext == ".png" && layer != nullptr &&
                                                                             layer->kind != kLayerKind32);
+  bool ok = false;
   if (singleRaster && ownDepth) {
-    const bool plain = IsPlainLayer(*layer, width, height);
-    const bool tiff = ext == ".tif" || ext == ".tiff";
-    const CProgressScope progress;
-    const ProgressCallback callback = GetProgressCallback();
-    // The layer's image itself, or a canvas-sized copy of it at its offset.
-    const auto write = [&](const auto& pixels, const auto& bmp, const auto& tif, const auto& png) {
-      std::remove_cvref_t<decltype(pixels)> copy;
-      const auto* image = &pixels;
-      if (!plain && !CopyCurrentLayerOf(*this, copy)) {
-        ReportRasterizeMemory(width, height);  // the copy ran short of memory, not the disk
-        shown = true;
-        return false;
-      }
-      if (!plain) image = &copy;
-      if (tiff) return tif && tif(*image, path, dpi, callback);
-      if (ext == ".bmp") return bmp && bmp(*image, path, dpi, callback);
-      return png && png(*image, path, callback);
-    };
-    if (layer->kind == kLayerKind32) {
-      // (a 32-bit PNG flattens instead, so the PNG writer goes unused)
-      ok = write(layer->pixels32, writers.WriteBmp32, writers.WriteTiff32, writers.WritePngRgb);
-    } else if (layer->kind == kLayerKind8) {
-      ok = write(layer->pixels8, writers.WriteBmp8, writers.WriteTiff8, writers.WritePngGray8);
-    } else {
-      ok = write(layer->pixels1, writers.WriteBmp1, writers.WriteTiff1, writers.WritePngMono);
-    }
-    written = true;
+    ok = SaveLayerAtOwnDepth(path, ext, *layer, shown);
   } else if (ext == ".vkp") {
-    const CProgressScope progress;
-    BackupBeforeSave(path, mainForm_.AutoBackup, mainForm_.AutoBackupFolderName, owner);
-    ok = writers.PackDocumentFile && writers.PackDocumentFile(*Engine, path, GetProgressCallback());
-    if (ok) {  // neither side file can make the save fail
-      WriteThumbnailSideFile(path);
-      WriteTextSideFile(path);
-    }
-    written = true;
+    ok = SavePackedDocument(path, owner);
   } else if (ext == ".vkl") {
     const CProgressScope progress;
     ok = writers.SaveDocumentXml && writers.SaveDocumentXml(*Engine, path, GetProgressCallback());
-    written = true;
   } else if (ext == ".psd") {
-    TPsdDialogChoice choice;
-    choice.colorEnabled = Engine->HasColoredLayer();
-    choice.combineEnabled = Engine->GetLayerCount() > 1;
-    if (!writers.ShowPsdOptions(choice)) {
-      shown = true;
-      return false;
-    }
-    const CProgressScope progress;
-    NRECT fit;
-    FitAspectRect(kPsdThumbnailSide, kPsdThumbnailSide, width, height, fit);
-    CImage32 thumbnail;
-    if (thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height))) {
-      RenderDocumentThumbnail(Engine.get(), &thumbnail);
-    }
-    TPsdSaveOption options;
-    options.compress = choice.compress;
-    const TThumbnailEncoder encoder = writers.EncodeThumbnailJpeg;
-    if (choice.combine) {
-      TCompositeOption composite = CompositeOver(true);
-      composite.forceMono = choice.color;
-      composite.grayHalftone = choice.halftone;
-      CMangaEngine flat(&mainForm_.Align, &mainForm_.MangaSystem);
-      bool made = false;
-      const ProgressCallback callback = GetProgressCallback();
-      if (choice.bppIndex == 0) {
-        CImageTile32 image;
-        const CBusyHandOver handOver;
-        made = image.Resize(width, height) && Engine->CompositeToImage32(image, composite, 0, height, callback) &&
-               flat.NewFromImage32(image);
-      } else {
-        CImageTile8 image;
-        const CBusyHandOver handOver;
-        made = image.Resize(width, height) && Engine->CompositeToImage8(image, composite, 0, height, callback) &&
-               flat.NewFromImage8(image);
-      }
-      if (made) {
-        flat.SetDpi(dpi);
-        ok = writers.WritePsdFile(path, flat, options, thumbnail, encoder, GetProgressCallback());
-      }
-    } else {
-      options.forceLayerColour = choice.color;
-      options.ignoreHalftone = choice.halftone;
-      ok = writers.WritePsdFile(path, *Engine, options, thumbnail, encoder, GetProgressCallback());
-    }
-    written = true;
-  }
-
-  if (!written) {
-    // Every other written format flattens the document.
-    bool canKeepAlpha = ext == ".png" || ext == ".tga";
-    bool keepAlpha = canKeepAlpha;
-    int quality = ext == ".jpg" || ext == ".jpeg" ? mainForm_.JpegQuality : 0;
-    if (Engine->GetLayerCount() == 1) {
-      if (layer != nullptr && layer->kind == kLayerKind32 && !HasTransparentPixel(layer->pixels32)) {
-        canKeepAlpha = false;
-        keepAlpha = false;
-      } else if (layer == nullptr || layer->kind != kLayerKind32) {
-        keepAlpha = false;
-      }
-    } else if (MessageDialog(owner, GetUiMessage(kMsgFlatten), mb::kIconInformation, mb::kButtonsOkCancel) !=
-               mb::kAnswerOk) {
-      shown = true;
-      return false;
-    }
-    if (ext == ".jpg" || ext == ".jpeg" || ext == ".tga") {
-      CImage32 image;
-      if (!RasterizeImage32(image, canKeepAlpha, keepAlpha, quality)) {
-        shown = true;
-        return false;
-      }
-      const CWaitCursor wait;
-      if (ext == ".tga") {
-        if (!keepAlpha) image.MaskPixels(kMaskOverColour, kOpaqueWhite);
-        ok = writers.WriteTgaFile && writers.WriteTgaFile(image, path);
-      } else {
-        image.MaskPixels(kMaskOverColour, kOpaqueWhite);
-        ok = writers.WriteJpegFile && writers.WriteJpegFile(image, path, quality);
-        if (ok) mainForm_.JpegQuality = quality;
-      }
-    } else {
-      CImageTile32 image;
-      if (!RasterizeTile32(image, canKeepAlpha, keepAlpha, quality)) {
-        shown = true;
-        return false;
-      }
-      const CProgressScope progress;
-      const ProgressCallback callback = GetProgressCallback();
-      if (ext == ".bmp") ok = writers.WriteBmp32 && writers.WriteBmp32(image, path, dpi, callback);
-      if (ext == ".tif" || ext == ".tiff") ok = writers.WriteTiff32 && writers.WriteTiff32(image, path, dpi, callback);
-      if (ext == ".png" && keepAlpha) ok = writers.WritePngRgba && writers.WritePngRgba(image, path, callback);
-      if (ext == ".png" && !keepAlpha) ok = writers.WritePngRgb && writers.WritePngRgb(image, path, callback);
-    }
+    ok = SavePsd(path, shown);
+  } else {
+    ok = SaveFlattened(path, ext, layer, owner, shown);
   }
   if (!ok) return false;
   busy.reset();  // the windows are laid out again below
-
-  // The written file is the document's file from here on, under its real
-  // path as opening names it, so that it is never opened a second time.
-  const std::string saved = GetCanonicalPath(path);
-  const std::string oldPath = DocumentFile();
-  SetDocumentFile(saved);
-  // An export holds a flattened or reduced copy: the document stays unsaved,
-  // so closing still asks before its layers and objects are lost.
-  if (IsNativeDocumentExt(ext)) {
-    MarkSaved();
-    Engine->modified = false;
-  }
-  // The old lock goes only now that the new file is in place: a failed or
-  // cancelled save leaves the document locked.
-  if (mainForm_.FileLock) {
-    mainForm_.CreateLockFile(saved);
-    if (!oldPath.empty() && oldPath != saved) mainForm_.RemoveLockFile(oldPath);
-  }
-  if (addToRecent) {
-    mainForm_.MRUFiles.Add(saved);
-    mainForm_.MRUFolders.Add(GetFolderOf(saved));
-  }
-  mainForm_.ResizeDocumentWindows();
-  mainForm_.Widget()->activateWindow();
-  if (Seams().refreshProjectPageOfFile) Seams().refreshProjectPageOfFile(saved);
+  TakeSavedFile(path, ext, addToRecent);
   return true;
 }
 

@@ -130,6 +130,230 @@ void TMainForm::ReportMissingFonts(const CMangaEngine& document) {
   MessageDialog(nullptr, text, mb::kIconWarning, mb::kButtonsOk);
 }
 
+namespace {
+
+// A reader of a whole document, as the native and the later formats have.
+using TDocumentRead = decltype(TDocumentReaders::LoadPackedDocument);
+
+// One open of a file that exists: the questions before it, and the readers
+// by extension, each putting what it read into a new document window. True
+// from a reader when a window (or a project) was filled.
+class CFileOpen {
+public:
+  CFileOpen(TMainForm& form, const std::string& path, platform::TWindowHandle owner, bool addToRecent)
+      : form_(form), readers_(form.Readers()), path_(path), owner_(owner), addToRecent_(addToRecent) {}
+
+  // A brush script is code: it is installed only when the user says so.
+  void OfferBrushScript() {
+    const std::string question = Sjis("ブラシスクリプトをインストールしますか？\n\n") + Shown(GetFileNameOf(path_)) +
+                                 "\n" + Shown(path_);
+    if (MessageDialog(owner_, question, mb::kIconQuestion, mb::kButtonsOkCancel) == mb::kAnswerOk &&
+        readers_.ImportBrushScript) {
+      readers_.ImportBrushScript(path_);
+    }
+  }
+
+  // The lock and already-open questions; false when the open stops there.
+  bool ConfirmOpen() {
+    if (form_.FileLock) {
+      if (form_.IsDocumentOpen(path_)) return false;
+      const std::string lock = path_ + kLockSuffix;
+      if (IsFileExists(lock)) {
+        const std::string question = Sjis("ファイルは他のユーザーにロックされています。\n作業を続けますか？") +
+                                     "\n\n" + ReadLockHolder(lock) + Sjis(" が編集中");
+        if (MessageDialog(owner_, question, mb::kIconWarning, mb::kButtonsOkCancel) != mb::kAnswerOk) return false;
+      }
+    } else if (form_.IsDocumentOpen(path_)) {
+      const std::string question = Shown(path_) + "\n\n" + GetUiMessage(kMsgAlreadyOpen);
+      if (MessageDialog(owner_, question, mb::kIconInformation, mb::kButtonsOkCancel) != mb::kAnswerOk) return false;
+    }
+    return true;
+  }
+
+  // A document read whole: the native ones (a template's counts start
+  // again) and those of later work.
+  bool ReadDocument(const TDocumentRead& read, bool asTemplate) {
+    std::unique_ptr<CMangaEngine> document = NewDocument();
+    bool ok = false;
+    {
+      const CReadScope reading;
+      ok = read && read(*document, path_, form_.FontList, GetProgressCallback()) &&
+           SidesFit(document->GetWidth(), document->GetHeight());
+    }
+    if (ok) {
+      CMangaEngine& shown = ShowDocument(std::move(document));
+      form_.ReportMissingFonts(shown);
+      if (asTemplate) {
+        shown.createTime = 0;  // the first save stamps a new creation time and counts from 1
+        shown.revision = 0;
+      }
+    }
+    return ok;
+  }
+
+  bool ReadPsd() {
+    bool ignoreColor = false;
+    if (readers_.IsGrayscalePsd && readers_.IsGrayscalePsd(path_)) {
+      ignoreColor = MessageDialog(owner_, GetUiMessage(kMsgIgnoreColor), mb::kIconInformation, mb::kButtonsYesNo) ==
+                    mb::kAnswerYes;
+    }
+    std::unique_ptr<CMangaEngine> document = NewDocument();
+    bool ok = false;
+    {
+      const CReadScope reading;
+      ok = readers_.ReadPsdLayered && readers_.ReadPsdLayered(path_, *document, ignoreColor, GetProgressCallback()) &&
+           SidesFit(document->GetWidth(), document->GetHeight());
+    }
+    if (ok) ShowDocument(std::move(document));
+    return ok;
+  }
+
+  bool ReadTiff() {
+    int resolution = kDefaultDpi;
+    int depth = 0;
+    CImageTile32 t32;
+    CImageTile8 t8;
+    CImageTile1 t1;
+    bool ok = false;
+    {
+      const CReadScope reading;
+      ok = readers_.ReadTiff && readers_.ReadTiff(&t32, &t8, &t1, resolution, depth, path_, GetProgressCallback());
+    }
+    return ok && depth != 32 && ShowDepth(depth, t32, t8, t1, resolution);
+  }
+
+  bool ReadPng() {
+    int bitsPerPixel = 0;
+    int colorType = 0;
+    const std::shared_ptr<CPngDecoder> decoder =
+        readers_.OpenPng ? readers_.OpenPng(path_, bitsPerPixel, colorType) : nullptr;
+    if (!decoder) return false;
+    CImageTile8 t8;
+    CImageTile32 t32;
+    const bool grey = bitsPerPixel == 8 && colorType != 3;
+    bool ok = false;
+    {
+      const CReadScope reading;
+      // The reader's own answer: a damaged file is a failed open (and
+      // goes on to the general import), never a half-black document.
+      ok = grey ? readers_.PngToTiles8 && readers_.PngToTiles8(*decoder, &t8, GetProgressCallback())
+                : readers_.PngToTiles32 && readers_.PngToTiles32(*decoder, &t32, GetProgressCallback());
+    }
+    if (ok && grey && SidesFit(t8.GetWidth(), t8.GetHeight())) return ShowTiles(nullptr, &t8, nullptr, kDefaultDpi);
+    if (ok && !grey && SidesFit(t32.GetWidth(), t32.GetHeight())) return ShowTiles(&t32, nullptr, nullptr, kDefaultDpi);
+    return false;
+  }
+
+  // The project into the layer window, its result in ok; false when the
+  // user stops at pages that are missing.
+  bool ReadProject(bool& ok) {
+    if (!readers_.LoadProjectXml) return true;
+    bool pagesMissing = false;
+    {
+      const CWaitCursor wait;
+      ok = readers_.LoadProjectXml(path_, pagesMissing);
+    }
+    if (pagesMissing) {
+      const std::string question = Sjis("見つからないページがありますが、続行しますか？\n\n") +
+                                   Sjis("続行するとページのリンクが外されます");
+      if (MessageDialog(owner_, question, mb::kIconWarning, mb::kButtonsOkCancel) != mb::kAnswerOk) {
+        if (readers_.ResetProject) readers_.ResetProject();
+        return false;
+      }
+    }
+    const CWaitCursor wait;
+    if (readers_.ShowProjectTabs) readers_.ShowProjectTabs();
+    if (addToRecent_) {
+      form_.MRUFiles.Add(path_);
+      form_.MRUFolders.Add(GetFolderOf(path_));
+    }
+    return true;
+  }
+
+  bool ReadBmp() {
+    int bitCount = 0;
+    bool compressed = false;
+    bool hasColor = false;
+    if (!(readers_.ProbeBmpFile && readers_.ProbeBmpFile(path_, bitCount, compressed, hasColor))) return false;
+    int resolution = kDefaultDpi;
+    CImageTile32 t32;
+    CImageTile8 t8;
+    CImageTile1 t1;
+    int depth = 0;
+    bool ok = false;
+    {
+      const CReadScope reading;
+      const ProgressCallback callback = GetProgressCallback();
+      if (bitCount == 24) {
+        ok = readers_.BmpToTiles32 && readers_.BmpToTiles32(&t32, path_, resolution, callback);
+        depth = 32;
+      } else if (bitCount == 8 && hasColor) {
+        ok = readers_.BmpPaletteToTiles32 && readers_.BmpPaletteToTiles32(&t32, path_, resolution, callback);
+        depth = 32;
+      } else if (bitCount == 8) {
+        ok = readers_.BmpGrayToTiles8 && readers_.BmpGrayToTiles8(&t8, path_, resolution, callback);
+        depth = 8;
+      } else if (bitCount == 1) {
+        ok = readers_.Bmp1ToTiles1 && readers_.Bmp1ToTiles1(&t1, path_, resolution, callback);
+        depth = 1;
+      }
+    }
+    return ok && ShowDepth(depth, t32, t8, t1, resolution);
+  }
+
+  // Other images through the general import.
+  bool ImportImage(const std::string& ext) {
+    if (!readers_.ImportImageFile) return false;
+    const CWaitCursor wait;
+    CImage32 image;
+    int resolution = kDefaultDpi;
+    if (!(readers_.ImportImageFile(image, path_, ext, resolution) && SidesFit(image.GetWidth(), image.GetHeight()))) {
+      return false;
+    }
+    TMDIChild* window = form_.NewDocumentFromImage(&image, nullptr, nullptr, resolution);
+    if (window != nullptr) form_.FinishDocumentOpen(window, path_, addToRecent_);
+    return window != nullptr;
+  }
+
+private:
+  std::unique_ptr<CMangaEngine> NewDocument() const {
+    return std::make_unique<CMangaEngine>(&form_.Align, &form_.MangaSystem);
+  }
+
+  // The window of a document read whole; the name comes with FinishDocumentOpen.
+  CMangaEngine& ShowDocument(std::unique_ptr<CMangaEngine> document) {
+    TMDIChild* window = form_.CreateChildWindow("");
+    CMangaEngine& shown = *document;
+    window->SetEngine(std::move(document));
+    form_.FinishDocumentOpen(window, path_, addToRecent_);
+    return shown;
+  }
+
+  bool ShowTiles(const CImageTile32* t32, const CImageTile8* t8, const CImageTile1* t1, int dpi) {
+    TMDIChild* window = form_.NewDocumentFromTiles(t32, t8, t1, dpi);
+    if (window != nullptr) form_.FinishDocumentOpen(window, path_, addToRecent_);
+    return window != nullptr;
+  }
+
+  // The image of the depth a reader reported (24 and 32 are colour), within the canvas limits.
+  bool ShowDepth(int depth, const CImageTile32& t32, const CImageTile8& t8, const CImageTile1& t1, int dpi) {
+    if ((depth == 24 || depth == 32) && SidesFit(t32.GetWidth(), t32.GetHeight())) {
+      return ShowTiles(&t32, nullptr, nullptr, dpi);
+    }
+    if (depth == 8 && SidesFit(t8.GetWidth(), t8.GetHeight())) return ShowTiles(nullptr, &t8, nullptr, dpi);
+    if (depth == 1 && SidesFit(t1.GetWidth(), t1.GetHeight())) return ShowTiles(nullptr, nullptr, &t1, dpi);
+    return false;
+  }
+
+  TMainForm& form_;
+  TDocumentReaders& readers_;
+  const std::string& path_;
+  platform::TWindowHandle owner_;
+  bool addToRecent_;
+};
+
+}  // namespace
+
 bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, bool asTemplate) {
   // Asked from inside a running operation (a menu reached through its
   // progress): nothing opens until it is over.
@@ -142,54 +366,13 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
   const std::string path = GetCanonicalPath(givenPath);
   const std::string ext = GetLowerFileExt(path);
   TDocumentReaders& readers = Readers();
+  CFileOpen open(*this, path, owner, addToRecent);
 
   if (ext == ".bs") {
-    // A brush script is code: it is installed only when the user says so.
-    const std::string question = Sjis("ブラシスクリプトをインストールしますか？\n\n") + Shown(GetFileNameOf(path)) +
-                                 "\n" + Shown(path);
-    if (MessageDialog(owner, question, mb::kIconQuestion, mb::kButtonsOkCancel) == mb::kAnswerOk &&
-        readers.ImportBrushScript) {
-      readers.ImportBrushScript(path);
-    }
+    open.OfferBrushScript();
     return false;
   }
-
-  if (FileLock) {
-    if (IsDocumentOpen(path)) return false;
-    const std::string lock = path + kLockSuffix;
-    if (IsFileExists(lock)) {
-      const std::string question = Sjis("ファイルは他のユーザーにロックされています。\n作業を続けますか？") +
-                                   "\n\n" + ReadLockHolder(lock) + Sjis(" が編集中");
-      if (MessageDialog(owner, question, mb::kIconWarning, mb::kButtonsOkCancel) != mb::kAnswerOk) return false;
-    }
-  } else if (IsDocumentOpen(path)) {
-    const std::string question = Shown(path) + "\n\n" + GetUiMessage(kMsgAlreadyOpen);
-    if (MessageDialog(owner, question, mb::kIconInformation, mb::kButtonsOkCancel) != mb::kAnswerOk) return false;
-  }
-
-  auto newDocument = [this] { return std::make_unique<CMangaEngine>(&Align, &MangaSystem); };
-  // The window of a document read whole; the name comes with FinishDocumentOpen.
-  auto showDocument = [&](std::unique_ptr<CMangaEngine> document) {
-    TMDIChild* window = CreateChildWindow("");
-    CMangaEngine& shown = *document;
-    window->SetEngine(std::move(document));
-    FinishDocumentOpen(window, path, addToRecent);
-    return &shown;
-  };
-  auto showTiles = [&](const CImageTile32* t32, const CImageTile8* t8, const CImageTile1* t1, int dpi) {
-    TMDIChild* window = NewDocumentFromTiles(t32, t8, t1, dpi);
-    if (window != nullptr) FinishDocumentOpen(window, path, addToRecent);
-    return window != nullptr;
-  };
-  // The image of the depth a reader reported (24 and 32 are colour), within the canvas limits.
-  auto showDepth = [&](int depth, const CImageTile32& t32, const CImageTile8& t8, const CImageTile1& t1, int dpi) {
-    if ((depth == 24 || depth == 32) && SidesFit(t32.GetWidth(), t32.GetHeight())) {
-      return showTiles(&t32, nullptr, nullptr, dpi);
-    }
-    if (depth == 8 && SidesFit(t8.GetWidth(), t8.GetHeight())) return showTiles(nullptr, &t8, nullptr, dpi);
-    if (depth == 1 && SidesFit(t1.GetWidth(), t1.GetHeight())) return showTiles(nullptr, nullptr, &t1, dpi);
-    return false;
-  };
+  if (!open.ConfirmOpen()) return false;
 
   bool ok = false;
   // Readers are outside code reading outside files: whatever escapes one is
@@ -197,141 +380,22 @@ bool TMainForm::OpenDocument(const std::string& givenPath, bool addToRecent, boo
   try {
     if (ext == ".vkp" || ext == ".vkl") {
       // The container, or the description that its writer keeps beside its block file.
-      const auto& read = ext == ".vkp" ? readers.LoadPackedDocument : readers.LoadDocumentXml;
-      std::unique_ptr<CMangaEngine> document = newDocument();
-      {
-        const CReadScope reading;
-        ok = read && read(*document, path, FontList, GetProgressCallback()) &&
-             SidesFit(document->GetWidth(), document->GetHeight());
-      }
-      if (ok) {
-        CMangaEngine& shown = *showDocument(std::move(document));
-        ReportMissingFonts(shown);
-        if (asTemplate) {
-          shown.createTime = 0;  // the first save stamps a new creation time and counts from 1
-          shown.revision = 0;
-        }
-      }
+      ok = open.ReadDocument(ext == ".vkp" ? readers.LoadPackedDocument : readers.LoadDocumentXml, asTemplate);
     } else if (ext == ".kwx" || ext == ".kw2") {
-      auto& decode = ext == ".kwx" ? readers.DecodeKwx : readers.DecodeKw2;
-      std::unique_ptr<CMangaEngine> document = newDocument();
-      {
-        const CReadScope reading;
-        ok = decode && decode(*document, path, FontList, GetProgressCallback()) &&
-             SidesFit(document->GetWidth(), document->GetHeight());
-      }
-      if (ok) ReportMissingFonts(*showDocument(std::move(document)));
+      ok = open.ReadDocument(ext == ".kwx" ? readers.DecodeKwx : readers.DecodeKw2, false);
     } else if (ext == ".psd") {
-      bool ignoreColor = false;
-      if (readers.IsGrayscalePsd && readers.IsGrayscalePsd(path)) {
-        ignoreColor = MessageDialog(owner, GetUiMessage(kMsgIgnoreColor), mb::kIconInformation, mb::kButtonsYesNo) ==
-                      mb::kAnswerYes;
-      }
-      std::unique_ptr<CMangaEngine> document = newDocument();
-      {
-        const CReadScope reading;
-        ok = readers.ReadPsdLayered && readers.ReadPsdLayered(path, *document, ignoreColor, GetProgressCallback()) &&
-             SidesFit(document->GetWidth(), document->GetHeight());
-      }
-      if (ok) showDocument(std::move(document));
+      ok = open.ReadPsd();
     } else if (ext == ".tif" || ext == ".tiff") {
-      int resolution = kDefaultDpi;
-      int depth = 0;
-      CImageTile32 t32;
-      CImageTile8 t8;
-      CImageTile1 t1;
-      {
-        const CReadScope reading;
-        ok = readers.ReadTiff && readers.ReadTiff(&t32, &t8, &t1, resolution, depth, path, GetProgressCallback());
-      }
-      ok = ok && depth != 32 && showDepth(depth, t32, t8, t1, resolution);
+      ok = open.ReadTiff();
     } else if (ext == ".png") {
-      int bitsPerPixel = 0;
-      int colorType = 0;
-      const std::shared_ptr<CPngDecoder> decoder =
-          readers.OpenPng ? readers.OpenPng(path, bitsPerPixel, colorType) : nullptr;
-      if (decoder) {
-        CImageTile8 t8;
-        CImageTile32 t32;
-        const bool grey = bitsPerPixel == 8 && colorType != 3;
-        {
-          const CReadScope reading;
-          // The reader's own answer: a damaged file is a failed open (and
-          // goes on to the general import), never a half-black document.
-          ok = grey ? readers.PngToTiles8 && readers.PngToTiles8(*decoder, &t8, GetProgressCallback())
-                    : readers.PngToTiles32 && readers.PngToTiles32(*decoder, &t32, GetProgressCallback());
-        }
-        if (ok && grey && SidesFit(t8.GetWidth(), t8.GetHeight())) {
-          ok = showTiles(nullptr, &t8, nullptr, kDefaultDpi);
-        } else if (ok && !grey && SidesFit(t32.GetWidth(), t32.GetHeight())) {
-          ok = showTiles(&t32, nullptr, nullptr, kDefaultDpi);
-        } else {
-          ok = false;
-        }
-      }
+      ok = open.ReadPng();
     } else if (ext == ".vkps") {
-      if (readers.LoadProjectXml) {
-        bool pagesMissing = false;
-        {
-          const CWaitCursor wait;
-          ok = readers.LoadProjectXml(path, pagesMissing);
-        }
-        if (pagesMissing) {
-          const std::string question = Sjis("見つからないページがありますが、続行しますか？\n\n") +
-                                       Sjis("続行するとページのリンクが外されます");
-          if (MessageDialog(owner, question, mb::kIconWarning, mb::kButtonsOkCancel) != mb::kAnswerOk) {
-            if (readers.ResetProject) readers.ResetProject();
-            return false;
-          }
-        }
-        const CWaitCursor wait;
-        if (readers.ShowProjectTabs) readers.ShowProjectTabs();
-        if (addToRecent) {
-          MRUFiles.Add(path);
-          MRUFolders.Add(GetFolderOf(path));
-        }
-      }
+      if (!open.ReadProject(ok)) return false;
     } else if (ext == ".bmp") {
-      int bitCount = 0;
-      bool compressed = false;
-      bool hasColor = false;
-      if (readers.ProbeBmpFile && readers.ProbeBmpFile(path, bitCount, compressed, hasColor)) {
-        int resolution = kDefaultDpi;
-        CImageTile32 t32;
-        CImageTile8 t8;
-        CImageTile1 t1;
-        int depth = 0;
-        {
-          const CReadScope reading;
-          const ProgressCallback callback = GetProgressCallback();
-          if (bitCount == 24) {
-            ok = readers.BmpToTiles32 && readers.BmpToTiles32(&t32, path, resolution, callback);
-            depth = 32;
-          } else if (bitCount == 8 && hasColor) {
-            ok = readers.BmpPaletteToTiles32 && readers.BmpPaletteToTiles32(&t32, path, resolution, callback);
-            depth = 32;
-          } else if (bitCount == 8) {
-            ok = readers.BmpGrayToTiles8 && readers.BmpGrayToTiles8(&t8, path, resolution, callback);
-            depth = 8;
-          } else if (bitCount == 1) {
-            ok = readers.Bmp1ToTiles1 && readers.Bmp1ToTiles1(&t1, path, resolution, callback);
-            depth = 1;
-          }
-        }
-        ok = ok && showDepth(depth, t32, t8, t1, resolution);
-      }
+      ok = open.ReadBmp();
     }
     // Other images, and every branch but PSD that read nothing.
-    if (!ok && ext != ".psd" && readers.ImportImageFile) {
-      const CWaitCursor wait;
-      CImage32 image;
-      int resolution = kDefaultDpi;
-      if (readers.ImportImageFile(image, path, ext, resolution) && SidesFit(image.GetWidth(), image.GetHeight())) {
-        TMDIChild* window = NewDocumentFromImage(&image, nullptr, nullptr, resolution);
-        if (window != nullptr) FinishDocumentOpen(window, path, addToRecent);
-        ok = window != nullptr;
-      }
-    }
+    if (!ok && ext != ".psd") ok = open.ImportImage(ext);
   } catch (...) {
     ok = false;
   }

@@ -26,7 +26,9 @@
 
 namespace tesk {
 
+class CMangaAlign;
 class CMangaControl;
+class CBrushInfo;
 class CBrushStroke;
 class CMangaLayer;
 class CMangaSelect;
@@ -277,7 +279,7 @@ public:
   // temporary zoom click and the zoom tools' click; answers refresh flags.
   std::uint32_t ReleaseView(platform::TWindowHandle window, int x, int y);
 
-  // --- Button release (CMangaEvent_release.cpp) ---
+  // --- Button release (CMangaEvent_release*.cpp) ---
   // The rectangle the rectangle and ellipse tools made of the snapped press
   // and pointer, with the keep-square and from-centre options of the tool's
   // group and the view's turn.
@@ -406,6 +408,68 @@ private:
   // An undo step holding the object as it is now; objectChanged set.
   void RecordObject(const CMangaVectorBase& object, int layerIndex, int objectIndex, const char* label);
 
+  // The pointer's canvas position and its shape-snapped one, in canvas and
+  // window coordinates, for the window point; lastX and lastY become it.
+  void SnapPointerTo(const CMangaEngine& engine, int x, int y);
+
+  // Motion stages (CMangaEvent_move.cpp).
+  // The smoothed mouse position into the stroke; true once the stroke has
+  // started, which ends the motion there.
+  bool FeedMouseStroke(platform::TWindowHandle window, std::uint8_t pressButton, int x, int y, double zoom);
+  // The brush circle at the pointer, or none, as the tool and keys ask.
+  void ShowBrushCircle(platform::TWindowHandle window, const CBrushInfo* brushInfo, double zoom, bool stampTool);
+  // The move tool's shift by the window delta (dx, dy) and the rotate tool's turn.
+  void DragMoveOrRotate(platform::TWindowHandle window, CMangaEngine& engine, CMangaLayer& layer, double dx,
+                        double dy, double zoom);
+  // The brush-size drag to window column x; its refresh flags.
+  std::uint32_t DragBrushSize(CBrushInfo* brushInfo, int x, double zoom);
+  // The rubber bands, line previews and their status texts of a drag.
+  void DrawDragPreviews(platform::TWindowHandle window, std::uint8_t pressButton, const CMangaLayer* layer,
+                        bool plain);
+
+  // Release steps (CMangaEvent_release*.cpp). The gates are taken before the
+  // stroke ends; each step answers the refresh flags of what it did.
+  struct TReleaseGates {
+    CMangaLayer* layer = nullptr;
+    std::uint8_t releaseButton = 0;
+    bool editable = false;     // the layer, or the selection pen's mask, takes edits
+    bool allowed = false;      // no pending transform, not the middle button
+    bool dragAllowed = false;  // the drag may become a shape
+    bool unturned = false;     // the view is neither turned nor mirrored
+    bool plain = false;        // no modifier held
+    bool shapeUsable = false;
+    bool click = false;  // the pointer did not move since the press, or no outline move runs
+    int mode = 0;        // how a new selection combines
+    std::uint32_t color = 0;
+    std::uint8_t opacity = 255;
+  };
+  TReleaseGates ReleaseGates(std::uint8_t releaseButton, int x, int y, bool curvePointDragged) const;
+  // The curve guide's drags end; Ctrl over a guide being placed makes it an ellipse.
+  std::uint32_t EndCurveGuideDrag(platform::TWindowHandle window, CMangaAlign& snap);
+  std::uint32_t ReleaseRectangleTools(platform::TWindowHandle window, const TReleaseGates& gates);
+  std::uint32_t ReleaseDivisionLine(platform::TWindowHandle window, const TReleaseGates& gates);
+  std::uint32_t ReleaseEllipseTools(platform::TWindowHandle window, const TReleaseGates& gates);
+  // The straight brush line, the lasso, the selection outline's move, the
+  // click-by-click points, the ruler and the gradation.
+  std::uint32_t ReleaseLineAndPointTools(platform::TWindowHandle window, const TReleaseGates& gates);
+  std::uint32_t ReleaseBrushSizeDrag(platform::TWindowHandle window);
+  std::uint32_t ReleaseMoveAndRotate(platform::TWindowHandle window, CMangaEngine& engine, const TReleaseGates& gates);
+  // The current object's handle, point, width and body drags made real.
+  std::uint32_t ReleaseObjectEdit(platform::TWindowHandle window, CMangaLayer* layer);
+  // The press state cleared for the next press.
+  void EndPress(platform::TWindowHandle window);
+
+  // Cursor rules (CMangaEvent_cursor.cpp), each replacing id where it applies.
+  struct TCursorContext;
+  // The painting tools and the selection pen; true when the tool paints like a brush.
+  bool PaintToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  // The view, move, rotate, shape, bucket, gradation and text tools.
+  void OtherToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  void ObjectToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  void SelectionToolCursor(const TCursorContext& c, std::uint8_t& id) const;
+  void TransformFrameCursor(std::uint8_t& id) const;
+  void CurveGuideCursor(const CMangaAlign& snap, bool brushLike, std::uint8_t& id) const;
+
   // Stroke helpers (CMangaEvent_stroke.cpp).
   CMangaSelect* CurrentSelection() const;
   // The current selection's mask when it has a tile, else none.
@@ -417,6 +481,23 @@ private:
   void ShowStrokeRect(platform::TWindowHandle window, NRECT rect, CMangaLayer* layer, bool selectPen);
   // The stroke's points, bounds and started mark gone.
   void ClearStroke();
+  // The steps of EndStroke. The stroke's tail: a pen's trailing points, or
+  // the mouse's release point.
+  void DrawStrokeTail(platform::TWindowHandle window, const TStrokePoint& end, bool selectPen,
+                      const CMangaLayer* layer);
+  // The stroke over r drawn again from smoothed points and recorded; the
+  // layer rectangle it changed.
+  NRECT RedrawCorrectedStroke(platform::TWindowHandle window, CMangaEngine& engine, CMangaLayer& layer,
+                              CImageTile8* mask, const NRECT& r, std::uint32_t now, const std::string& label);
+  // The stroke as drawn recorded from the shadow over r, and the shadow synced.
+  void CommitLayerStroke(CMangaEngine& engine, CMangaLayer& layer, const NRECT& r, const std::string& label);
+  void CommitSelectionPenStroke(CMangaEngine& engine, CMangaSelect& selection, const NRECT& r,
+                                const std::string& label);
+  // After the record: r shown, the work images cleared, the document marked.
+  void SettleCommittedStroke(CMangaEngine& engine, CMangaLayer* layer, const NRECT& r, bool selectPen,
+                             const CBrushInfo& brushInfo);
+  // The stroke's points to the stroke recorder; its refresh flags.
+  std::uint32_t RecordStrokeForAnalyzer();
 };
 
 // The tool record's straight-brush mode, which the release draws as one

@@ -73,30 +73,27 @@ bool IsBoxKind(const CMangaVectorBase& o) { return o.GetProp().IsBoxKind(); }
 
 }  // namespace
 
-std::uint8_t CMangaEvent::GetCursorId() const {
-  CMangaEngine* engine = Engine();
-  CMangaLayer* layer = engine ? engine->GetCurrentLayer() : nullptr;
-  if (layer == nullptr) return kCursorArrow;
+// What the cursor rules read, gathered once per query.
+struct CMangaEvent::TCursorContext {
+  CMangaEngine& engine;
+  const CMangaLayer& layer;
+  const TMangaToolState& tool;
+  const CMangaKeyState& ks;
+  const CMangaAlign* snap;
+  bool selectPen;
+  bool placingGuide;
+  bool vectorLayer;
+  bool stamp;
+  bool ctrlDown;       // Ctrl as this window received it, like every other held key here
+  bool outsideCanvas;  // the edges count as inside; a position that is not a number is outside
+  int px;              // the pointer's canvas pixel
+  int py;
+};
 
-  const TMangaToolState& tool = Tool();
-  const CMangaKeyState& ks = *keyState;
-  const bool selectPen = IsSelectPenMode();
-  const CMangaAlign* snap = engine->GetSnap();
-  const bool placingGuide = snap && snap->settingGuide;
-  const bool vectorLayer = layer->kind == kLayerKindVector;
-  const bool stamp = tool.group == 0 && tool.sub0 == 2;
-  // Ctrl as this window received it, like every other held key here.
-  const bool ctrlDown = keys.IsHeld(vk::kControl);
-  const double w = engine->GetWidth();
-  const double h = engine->GetHeight();
-  // The edges count as inside; a position that is not a number is outside.
-  const bool outsideCanvas = !(cursorPos.x >= 0 && cursorPos.x <= w && cursorPos.y >= 0 && cursorPos.y <= h);
-  const int px = TruncateToInt32(cursorPos.x);
-  const int py = TruncateToInt32(cursorPos.y);
-
-  std::uint8_t id = kCursorArrow;
+bool CMangaEvent::PaintToolCursor(const TCursorContext& c, std::uint8_t& id) const {
+  const TMangaToolState& tool = c.tool;
+  const CMangaKeyState& ks = c.ks;
   bool brushLike = false;
-
   // The painting tools and the selection pen.
   if (tool.group == 0 && (tool.sub0 == 0 || tool.sub0 == 1)) {
     id = kCursorBrush;
@@ -107,58 +104,65 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     id = kCursorEraser;
     brushLike = true;
   }
-  if (stamp) {
+  if (c.stamp) {
     id = kCursorStamp;
     if (ks.IsOnlyAltDown()) id = kCursorStampGet;
     if (control && control->stampMode == 1) id = kCursorStampPattern;
     brushLike = true;
   }
-  if (selectPen) {
+  if (c.selectPen) {
     const CInputSettingsBase* settings = InputSettings();
     id = settings && settings->GetSelectPenMode() == 1 ? kCursorEraser : kCursorBrush;
     brushLike = true;
   }
   // Z erases; vector layers take no free-hand strokes.
-  if (tool.group == 0 || selectPen) {
+  if (tool.group == 0 || c.selectPen) {
     if (ks.IsOnlyZDown()) id = kCursorBrushStraight;
-    if (vectorLayer && !selectPen) id = kCursorNo;
+    if (c.vectorLayer && !c.selectPen) id = kCursorNo;
   }
   // What a brush press would do here.
-  if (brushLike && !placingGuide) {
+  if (brushLike && !c.placingGuide) {
     if (stroking && button == 1) id = kCursorEraser;
-    if (snap && snap->brushSnap != kBrushSnapOff) id = kCursorBrushSnap;
-    if (!selectPen) {
-      if (keyMode == kKeyModeStraightLine) id = vectorLayer ? kCursorNo : kCursorBrushStraight;
+    if (c.snap && c.snap->brushSnap != kBrushSnapOff) id = kCursorBrushSnap;
+    if (!c.selectPen) {
+      if (keyMode == kKeyModeStraightLine) id = c.vectorLayer ? kCursorNo : kCursorBrushStraight;
       if (GetSelectionMaskAtPointer() == 0) id = kCursorBrushDisabled;
-      if (layer->kind == kLayerKind32 && layer->prop.protectAlpha &&
-          (layer->pixels32.GetPixel(TruncateToInt32(cursorPos.x - layer->prop.ofsx),
-                                    TruncateToInt32(cursorPos.y - layer->prop.ofsy)) >> 24) == 0) {
+      const CMangaLayer& layer = c.layer;
+      if (layer.kind == kLayerKind32 && layer.prop.protectAlpha &&
+          (layer.pixels32.GetPixel(TruncateToInt32(cursorPos.x - layer.prop.ofsx),
+                                   TruncateToInt32(cursorPos.y - layer.prop.ofsy)) >> 24) == 0) {
         id = kCursorBrushDisabled;
       }
     }
     if (!CanBrushDrawOnLayer()) id = kCursorNo;
   }
+  return brushLike;
+}
+
+void CMangaEvent::OtherToolCursor(const TCursorContext& c, std::uint8_t& id) const {
+  const TMangaToolState& tool = c.tool;
+  const CMangaLayer& layer = c.layer;
   // The view tools.
   if (tool.IsToolHandMove() || handScroll) id = kCursorHand;
   if (tool.IsToolHandRot() || handRotate) id = kCursorHandRotate;
   if (tool.IsToolZoomIn()) id = kCursorZoomIn;
   if (tool.IsToolZoomOut()) id = kCursorZoomOut;
   if (tool.IsToolRuler()) id = kCursorRuler;
-  if (tool.IsToolSpoit()) id = outsideCanvas ? kCursorNo : kCursorSpoit;
+  if (tool.IsToolSpoit()) id = c.outsideCanvas ? kCursorNo : kCursorSpoit;
   // Move and rotate.
   if (tool.IsToolMove()) {
     id = kCursorNo;
-    if (layer->CanEdit()) id = layer->group != -1 ? kCursorMoveLink : kCursorMove;
-    if (!vectorLayer && IsPointerInSelection()) id = ctrlDown ? kCursorMoveSelectCopy : kCursorMoveSelect;
+    if (layer.CanEdit()) id = layer.group != -1 ? kCursorMoveLink : kCursorMove;
+    if (!c.vectorLayer && IsPointerInSelection()) id = c.ctrlDown ? kCursorMoveSelectCopy : kCursorMoveSelect;
   }
-  if (tool.IsToolRotate()) id = layer->CanEditPoints() ? kCursorRotate : kCursorNo;
+  if (tool.IsToolRotate()) id = layer.CanEditPoints() ? kCursorRotate : kCursorNo;
   // Shapes and the bucket.
   if (tool.group == 1) {
     if (tool.IsToolBucket()) {
       id = kCursorBucket;
       // Outside the canvas there is no composite pixel to protect.
-      if (control && control->bucketProtect && !ctrlDown && !outsideCanvas && px < engine->GetWidth() &&
-          py < engine->GetHeight() && (engine->GetCompositePixel(px, py) & 0x00FFFFFFu) == 0) {
+      if (control && control->bucketProtect && !c.ctrlDown && !c.outsideCanvas && c.px < c.engine.GetWidth() &&
+          c.py < c.engine.GetHeight() && (c.engine.GetCompositePixel(c.px, c.py) & 0x00FFFFFFu) == 0) {
         id = kCursorNo;
       }
     } else {
@@ -167,56 +171,62 @@ std::uint8_t CMangaEvent::GetCursorId() const {
     if (!CanDrawShapeInView()) id = kCursorNo;
   }
   // Gradation and text.
-  if (tool.IsToolGrad()) id = vectorLayer ? kCursorNo : kCursorGradation;
+  if (tool.IsToolGrad()) id = c.vectorLayer ? kCursorNo : kCursorGradation;
   if (tool.IsToolText()) {
     id = kCursorText;
-    if (!IsFreeTextPlace(px, py)) id = IsViewTurned() ? kCursorNo : kCursorMove;
-    if (!vectorLayer) id = kCursorNo;
+    if (!IsFreeTextPlace(c.px, c.py)) id = IsViewTurned() ? kCursorNo : kCursorMove;
+    if (!c.vectorLayer) id = kCursorNo;
   }
-  // The object tool over the current object.
-  if (tool.group == 3 && vectorLayer) {
-    id = kCursorPath;
-    bool plain = true;
-    const int current = layer->objects.objects.GetCurrentIndex();
-    if (const CMangaVectorBase* o = layer->GetObjectAt(current)) {
-      if (anchor.segmentHit) {
-        plain = false;
-        if (tool.IsToolObjectAdd()) id = kCursorPathPlus2;
-        if (ks.IsOnlyShiftDown()) id = kCursorPathPlus2;
-        if (IsBoxKind(*o)) id = kCursorNo;
-      }
-      if (anchor.vertexHit) {
-        plain = false;
-        id = kCursorPathMove2;
-        if (tool.IsToolObjectDelete()) id = o->HasPointList() ? kCursorPathMinus2 : kCursorNo;
-        if (tool.IsToolObjectPick()) {
-          id = IsBrushStroke(*o) || o->GetKind() == kVectorKindLine ? kCursorPathMove2 : kCursorNo;
-        }
-        if (tool.IsToolObjectWidth()) id = IsBrushStroke(*o) ? kCursorPathWidth : kCursorNo;
-        if (ks.IsOnlyCtrlDown()) id = IsBoxKind(*o) ? kCursorNo : kCursorPathMinus2;
-        if (ks.IsOnlyCtrlAltDown() && IsBrushStroke(*o)) id = kCursorPathWidth;
-        const bool editMode = tool.IsToolObjectAdd() || tool.IsToolObjectDelete() || tool.IsToolObjectPick() ||
-                              tool.IsToolObjectWidth();
-        if (editMode && IsBoxKind(*o)) id = kCursorNo;
-        if (o->GetKind() == kVectorKindText || o->GetKind() == kVectorKindImage) id = kCursorNo;
-      }
-      if (anchor.bodyHit) {
-        plain = false;
-        id = kCursorMove;
-      }
-      if (plain && ks.IsOnlyShiftDown()) id = kCursorPathPlus;
-      if (plain && ks.IsOnlyCtrlDown()) id = kCursorPathMinus;
-      if (IsViewTurned()) id = kCursorNo;
-      if (tool.IsToolObjectDiv()) id = kCursorPath;
+}
+
+void CMangaEvent::ObjectToolCursor(const TCursorContext& c, std::uint8_t& id) const {
+  const TMangaToolState& tool = c.tool;
+  const CMangaKeyState& ks = c.ks;
+  id = kCursorPath;
+  bool plain = true;
+  const int current = c.layer.objects.objects.GetCurrentIndex();
+  const CMangaVectorBase* o = c.layer.GetObjectAt(current);
+  if (o == nullptr) return;
+  if (anchor.segmentHit) {
+    plain = false;
+    if (tool.IsToolObjectAdd()) id = kCursorPathPlus2;
+    if (ks.IsOnlyShiftDown()) id = kCursorPathPlus2;
+    if (IsBoxKind(*o)) id = kCursorNo;
+  }
+  if (anchor.vertexHit) {
+    plain = false;
+    id = kCursorPathMove2;
+    if (tool.IsToolObjectDelete()) id = o->HasPointList() ? kCursorPathMinus2 : kCursorNo;
+    if (tool.IsToolObjectPick()) {
+      id = IsBrushStroke(*o) || o->GetKind() == kVectorKindLine ? kCursorPathMove2 : kCursorNo;
     }
+    if (tool.IsToolObjectWidth()) id = IsBrushStroke(*o) ? kCursorPathWidth : kCursorNo;
+    if (ks.IsOnlyCtrlDown()) id = IsBoxKind(*o) ? kCursorNo : kCursorPathMinus2;
+    if (ks.IsOnlyCtrlAltDown() && IsBrushStroke(*o)) id = kCursorPathWidth;
+    const bool editMode = tool.IsToolObjectAdd() || tool.IsToolObjectDelete() || tool.IsToolObjectPick() ||
+                          tool.IsToolObjectWidth();
+    if (editMode && IsBoxKind(*o)) id = kCursorNo;
+    if (o->GetKind() == kVectorKindText || o->GetKind() == kVectorKindImage) id = kCursorNo;
   }
-  if (tool.group == 3 && !vectorLayer) id = kCursorNo;
-  // The selection tools, plain, adding (Shift) and subtracting (Ctrl).
+  if (anchor.bodyHit) {
+    plain = false;
+    id = kCursorMove;
+  }
+  if (plain && ks.IsOnlyShiftDown()) id = kCursorPathPlus;
+  if (plain && ks.IsOnlyCtrlDown()) id = kCursorPathMinus;
+  if (IsViewTurned()) id = kCursorNo;
+  if (tool.IsToolObjectDiv()) id = kCursorPath;
+}
+
+void CMangaEvent::SelectionToolCursor(const TCursorContext& c, std::uint8_t& id) const {
+  const TMangaToolState& tool = c.tool;
+  const CMangaKeyState& ks = c.ks;
+  // Plain, adding (Shift) and subtracting (Ctrl).
   auto selectionCursor = [&](std::uint8_t plainId, bool refuseOutside) {
     id = plainId;
     if (ks.IsOnlyShiftDown()) id = plainId + 1;
     if (ks.IsOnlyCtrlDown()) id = plainId + 2;
-    if (refuseOutside && outsideCanvas) id = kCursorNo;
+    if (refuseOutside && c.outsideCanvas) id = kCursorNo;
   };
   if (tool.IsToolSelectRect()) selectionCursor(kCursorSelectRect, false);
   if (tool.IsToolSelectEllipse()) selectionCursor(kCursorSelectEllipse, false);
@@ -224,52 +234,91 @@ std::uint8_t CMangaEvent::GetCursorId() const {
   if (tool.IsToolSelectWand()) selectionCursor(kCursorSelectWand, true);
   if (tool.IsToolSelectRope()) selectionCursor(kCursorSelectRope, false);
   if (tool.IsToolSelectRange()) selectionCursor(kCursorSelectRange, true);
-  if (tool.group == 4 && !selectPen && ks.IsNotShiftCtrlCombination() && IsPointerInSelection()) {
+  if (tool.group == 4 && !c.selectPen && ks.IsNotShiftCtrlCombination() && IsPointerInSelection()) {
     id = kCursorSelectMove;
   }
+}
+
+void CMangaEvent::TransformFrameCursor(std::uint8_t& id) const {
+  switch (transformHit.mode) {
+    case TTransformHit::kModeScale:
+      id = kCursorPathMove;
+      if (transformHit.handleIndex == 1 || transformHit.handleIndex == 5) id = kCursorPathUpDown;
+      if (transformHit.handleIndex == 3 || transformHit.handleIndex == 7) id = kCursorPathLeftRight;
+      break;
+    case TTransformHit::kModeMove:
+      id = kCursorMove;
+      break;
+    case TTransformHit::kModeRotate:
+      id = kCursorRotate;
+      break;
+    default:
+      id = kCursorNo;
+  }
+}
+
+void CMangaEvent::CurveGuideCursor(const CMangaAlign& snap, bool brushLike, std::uint8_t& id) const {
+  double wx = 0.0, wy = 0.0;
+  CurveCanvasToWindow(snap.pointer.x, snap.pointer.y, &wx, &wy);
+  double distance = 0.0;
+  if (FindNearestCurvePoint(distance) < 0 && brushLike) id = kCursorBrushDisabled;
+  const int x = TruncateToInt32(wx);
+  const int y = TruncateToInt32(wy);
+  if (snap.curvePanelRect.Contains(x, y)) {
+    const NRECT& third = snap.panelButtons[2].rect;
+    if (x >= third.x + third.width) id = kCursorMove;
+    for (int i = 0; i < 3; ++i) {
+      if (snap.panelButtons[i].rect.Contains(x, y)) id = kCursorArrow;
+    }
+    if (snap.panelButtons[3].rect.Contains(x, y)) id = kCursorRotate;
+  }
+  if (FindCurveHandleUnderCtrl() >= 0) id = kCursorPathMove2;
+}
+
+std::uint8_t CMangaEvent::GetCursorId() const {
+  CMangaEngine* engine = Engine();
+  CMangaLayer* layer = engine ? engine->GetCurrentLayer() : nullptr;
+  if (layer == nullptr) return kCursorArrow;
+
+  const TMangaToolState& tool = Tool();
+  const CMangaKeyState& ks = *keyState;
+  const CMangaAlign* snap = engine->GetSnap();
+  const double w = engine->GetWidth();
+  const double h = engine->GetHeight();
+  const TCursorContext c{
+      .engine = *engine,
+      .layer = *layer,
+      .tool = tool,
+      .ks = ks,
+      .snap = snap,
+      .selectPen = IsSelectPenMode(),
+      .placingGuide = snap && snap->settingGuide,
+      .vectorLayer = layer->kind == kLayerKindVector,
+      .stamp = tool.group == 0 && tool.sub0 == 2,
+      .ctrlDown = keys.IsHeld(vk::kControl),
+      .outsideCanvas = !(cursorPos.x >= 0 && cursorPos.x <= w && cursorPos.y >= 0 && cursorPos.y <= h),
+      .px = TruncateToInt32(cursorPos.x),
+      .py = TruncateToInt32(cursorPos.y),
+  };
+
+  std::uint8_t id = kCursorArrow;
+  const bool brushLike = PaintToolCursor(c, id);
+  OtherToolCursor(c, id);
+  // The object tool over the current object.
+  if (tool.group == 3 && c.vectorLayer) ObjectToolCursor(c, id);
+  if (tool.group == 3 && !c.vectorLayer) id = kCursorNo;
+  SelectionToolCursor(c, id);
   // A hidden or locked layer cannot be edited.
   if (tool.IsDocumentTool() && (!layer->prop.visible || layer->prop.locked)) id = kCursorNo;
   if (tool.IsToolGrad2()) id = kCursorNo;
   // The frame of a pending transform.
-  if (view->moveActive || view->transformActive) {
-    switch (transformHit.mode) {
-      case TTransformHit::kModeScale:
-        id = kCursorPathMove;
-        if (transformHit.handleIndex == 1 || transformHit.handleIndex == 5) id = kCursorPathUpDown;
-        if (transformHit.handleIndex == 3 || transformHit.handleIndex == 7) id = kCursorPathLeftRight;
-        break;
-      case TTransformHit::kModeMove:
-        id = kCursorMove;
-        break;
-      case TTransformHit::kModeRotate:
-        id = kCursorRotate;
-        break;
-      default:
-        id = kCursorNo;
-    }
-  }
+  if (view->moveActive || view->transformActive) TransformFrameCursor(id);
   // Held keys that change what a press does.
   if (tool.group != 3 && ks.IsOnlyCtrlAltDown()) id = kCursorCross;
   if (ks.IsOnlyADown()) id = kCursorLayerPick;
-  if (!stamp && ks.IsOnlyAltDown()) id = kCursorSpoit;
+  if (!c.stamp && ks.IsOnlyAltDown()) id = kCursorSpoit;
   // The curve guide and its panel.
-  if (snap && !placingGuide && snap->brushSnap == kBrushSnapCurve) {
-    double wx = 0.0, wy = 0.0;
-    CurveCanvasToWindow(snap->pointer.x, snap->pointer.y, &wx, &wy);
-    double distance = 0.0;
-    if (FindNearestCurvePoint(distance) < 0 && brushLike) id = kCursorBrushDisabled;
-    const int x = TruncateToInt32(wx);
-    const int y = TruncateToInt32(wy);
-    if (snap->curvePanelRect.Contains(x, y)) {
-      const NRECT& third = snap->panelButtons[2].rect;
-      if (x >= third.x + third.width) id = kCursorMove;
-      for (int i = 0; i < 3; ++i) {
-        if (snap->panelButtons[i].rect.Contains(x, y)) id = kCursorArrow;
-      }
-      if (snap->panelButtons[3].rect.Contains(x, y)) id = kCursorRotate;
-    }
-    if (FindCurveHandleUnderCtrl() >= 0) id = kCursorPathMove2;
-  }
+  if (snap && !c.placingGuide && snap->brushSnap == kBrushSnapCurve) CurveGuideCursor(*snap, brushLike, id);
   // The temporary hands and zooms, then the busy engine.
   if (ks.IsOnlySpaceDown()) id = kCursorHand;
   if (ks.IsHandRotateKeyDown()) id = kCursorHandRotate;

@@ -75,6 +75,29 @@ void RestoreFromShadow(TTiles& image, const TTiles& shadow, const NRECT& r) {
   image.Blt(typename TTiles::BltInfo{}, r.x, r.y, shadow, r.x, r.y, r.width, r.height);
 }
 
+// fn(pixels, shadow) with a raster layer's tiles and the engine's shadow
+// copy of their depth; nothing for a vector layer.
+template <class TFn>
+void WithLayerShadow(CMangaLayer& layer, CMangaEngine& engine, TFn&& fn) {
+  switch (layer.kind) {
+    case kLayerKind32: fn(layer.pixels32, engine.layerCopy32); break;
+    case kLayerKind8: fn(layer.pixels8, engine.layerCopy8); break;
+    case kLayerKind1: fn(layer.pixels1, engine.layerCopy1); break;
+    default: break;
+  }
+}
+
+// The undo record of a layer rectangle, by the depth of the tiles.
+void PushLayerImage(CMangaUndo& undo, const CImageTile32& image, const NRECT& r, int index, const std::string& label) {
+  undo.PushImage32(image, r, index, label);
+}
+void PushLayerImage(CMangaUndo& undo, const CImageTile8& image, const NRECT& r, int index, const std::string& label) {
+  undo.PushImage8(image, r, index, label);
+}
+void PushLayerImage(CMangaUndo& undo, const CImageTile1& image, const NRECT& r, int index, const std::string& label) {
+  undo.PushImage1(image, r, index, label);
+}
+
 }  // namespace
 
 void PointAngleAwayFrom(double dx, double dy, double& angle) {
@@ -728,21 +751,10 @@ void CMangaEvent::AbortStroke(platform::TWindowHandle window) {
         selection->RefreshRect(r.x, r.y, r.width, r.height);
       }
     } else if (layer) {
-      switch (layer->kind) {
-        case kLayerKind32:
-          RestoreFromShadow(layer->pixels32, engine->layerCopy32, r);
-          FreeEmptyTilesInRect(layer->pixels32, r);
-          break;
-        case kLayerKind8:
-          RestoreFromShadow(layer->pixels8, engine->layerCopy8, r);
-          FreeEmptyTilesInRect(layer->pixels8, r);
-          break;
-        case kLayerKind1:
-          RestoreFromShadow(layer->pixels1, engine->layerCopy1, r);
-          FreeEmptyTilesInRect(layer->pixels1, r);
-          break;
-        default: break;
-      }
+      WithLayerShadow(*layer, *engine, [&](auto& pixels, auto& shadow) {
+        RestoreFromShadow(pixels, shadow, r);
+        FreeEmptyTilesInRect(pixels, r);
+      });
       if (!r.IsEmpty() && layer->IsRaster()) layer->UpdateRect(r.x, r.y, r.width, r.height);
     }
     if (!r.IsEmpty()) {
@@ -754,6 +766,133 @@ void CMangaEvent::AbortStroke(platform::TWindowHandle window) {
     engine->canvasWork.Clear();
   }
   ClearStroke();
+}
+
+void CMangaEvent::DrawStrokeTail(platform::TWindowHandle window, const TStrokePoint& end, bool selectPen,
+                                 const CMangaLayer* layer) {
+  CBrushStroke& stroke = control->stroke;
+  const double ofsx = !selectPen ? layer->prop.ofsx : 0;
+  const double ofsy = !selectPen ? layer->prop.ofsy : 0;
+  const TStrokePoint first = stroke.GetPoint(0);
+  const bool endOnFirst = end.x - ofsx == first.x && end.y - ofsy == first.y;
+  if (IsPenActive() && !endOnFirst && stroke.GetPointCount() > 4) {
+    const int trailing = std::max(stroke.smoothWindow, 0) + 3;
+    for (int i = 0; i < trailing; ++i) {
+      TStrokePoint p = stroke.GetExtrapolatedPoint(stroke.GetPointCount());
+      p.x += ofsx;
+      p.y += ofsy;
+      p.pressure = 0.0;
+      AddStrokePoint(window, p, true);
+    }
+  } else if (!IsPenActive()) {
+    DrawMouseStrokeEnd(window, end);
+  }
+}
+
+NRECT CMangaEvent::RedrawCorrectedStroke(platform::TWindowHandle window, CMangaEngine& engine, CMangaLayer& layer,
+                                         CImageTile8* mask, const NRECT& r, std::uint32_t now,
+                                         const std::string& label) {
+  CBrushStroke& stroke = control->stroke;
+  const bool longStroke = std::int64_t{r.width} + r.height > 1024 || now - pressTick > 1000;
+  std::unique_ptr<CWaitCursor> wait;
+  if (longStroke) wait = std::make_unique<CWaitCursor>();
+  switch (control->brushRedraw) {
+    case 1: stroke.SmoothAll(); break;
+    case 2:
+      stroke.SmoothAll();
+      stroke.RelaxAll();
+      break;
+    default:
+      stroke.SmoothAll();
+      stroke.RelaxAll();
+      stroke.SmoothAll();
+      stroke.RelaxAll();
+      break;
+  }
+  engine.canvasMaskA.Clear();
+  engine.canvasMaskB.Clear();
+  engine.canvasWork.Clear();
+  const TStrokeDrawInfo info = StrokeDrawInfo(false);
+  NRECT drawn;
+  const int index = engine.GetCurrentLayerIndex();
+  WithLayerShadow(layer, engine, [&](auto& pixels, auto& shadow) {
+    RestoreFromShadow(pixels, shadow, r);
+    if (!BindStrokeTarget(&layer, false, mask)) return;
+    brush.DrawStroke(&stroke, &drawn, &info, 0, stroke.GetPointCount());
+    // The live rendering was undone over r: record and sync what either touched.
+    drawn.Union(r);
+    if (undo) PushLayerImage(*undo, shadow, drawn, index, label);
+    RestoreFromShadow(shadow, pixels, drawn);
+    FreeEmptyTilesInRect(pixels, drawn);
+    FreeEmptyTilesInRect(shadow, drawn);
+  });
+  NRECT done = drawn;
+  done.Union(r);
+  layer.UpdateRect(done.x, done.y, done.width, done.height);
+  NRECT shown = done;
+  WidenForRedraw(shown);
+  engine.InvalidateRect(shown.x + layer.prop.ofsx, shown.y + layer.prop.ofsy, shown.width, shown.height);
+  view->DrawRect(window, shown.x + layer.prop.ofsx, shown.y + layer.prop.ofsy, shown.width, shown.height);
+  return done;
+}
+
+void CMangaEvent::CommitLayerStroke(CMangaEngine& engine, CMangaLayer& layer, const NRECT& r,
+                                    const std::string& label) {
+  const int index = engine.GetCurrentLayerIndex();
+  WithLayerShadow(layer, engine, [&](auto& pixels, auto& shadow) {
+    if (undo) PushLayerImage(*undo, shadow, r, index, label);
+    RestoreFromShadow(shadow, pixels, r);
+    FreeEmptyTilesInRect(pixels, r);
+    FreeEmptyTilesInRect(shadow, r);
+  });
+  layer.UpdateRect(r.x, r.y, r.width, r.height);
+}
+
+void CMangaEvent::CommitSelectionPenStroke(CMangaEngine& engine, CMangaSelect& selection, const NRECT& r,
+                                           const std::string& label) {
+  if (undo) undo->PushSelection(engine.selectionCopy, r, engine.selections.objects.GetCurrentIndex(), 2, label);
+  RestoreFromShadow(engine.selectionCopy, selection.mask, r);
+  FreeEmptyTilesInRect(selection.mask, r);
+  FreeEmptyTilesInRect(engine.selectionCopy, r);
+  selection.RefreshRect(r.x, r.y, r.width, r.height);
+  selection.shapeState = 2;
+}
+
+void CMangaEvent::SettleCommittedStroke(CMangaEngine& engine, CMangaLayer* layer, const NRECT& r, bool selectPen,
+                                        const CBrushInfo& brushInfo) {
+  const TMangaToolState& tool = Tool();
+  if (selectPen) {
+    engine.InvalidateRect(r.x, r.y, r.width, r.height);
+  } else {
+    engine.InvalidateRect(r.x + layer->prop.ofsx, r.y + layer->prop.ofsy, r.width, r.height);
+  }
+  if (!(edgeContinue && KeyDownNow(vk::kControl))) {
+    engine.canvasMaskA.Clear();
+    engine.canvasMaskB.Clear();
+    edgeContinue = 0;
+  }
+  engine.canvasWork.Clear();
+  engine.SetModified();
+  if (layer) layer->MarkChanged();
+  const bool dither =
+      (tool.group == 0 && tool.sub0 == 0 &&
+       (control->brushDither ||
+        (layer && layer->kind == kLayerKind1 &&
+         (brushInfo.kind == kBrushWatercolourDirect || brushInfo.kind == kBrushAirbrushDirect ||
+          brushInfo.kind == kBrushWatercolour || brushInfo.kind == kBrushAirbrush)))) ||
+      (tool.group == 0 && tool.sub0 == 2 && control->stampType == 2) ||
+      (tool.group == 0 && tool.sub0 == 3 && control->eraseDither);
+  if (dither) BuildNoiseTexture();
+}
+
+std::uint32_t CMangaEvent::RecordStrokeForAnalyzer() {
+  if (!strokeAnalyzer) return 0;
+  const CBrushStroke& stroke = control->stroke;
+  std::vector<TStrokePoint> points;
+  points.reserve(static_cast<std::size_t>(stroke.GetPointCount()));
+  for (int i = 0; i < stroke.GetPointCount(); ++i) points.push_back(stroke.GetPoint(i));
+  strokeAnalyzer->AddStroke(points);
+  return kRefreshRecorder;
 }
 
 std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoint end) {
@@ -799,22 +938,7 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
 
   // 6. Trailing points carry a pen stroke on past its last sample. The end
   // sample is compared in the stroke's own (layer) coordinates.
-  const double ofsx = !selectPen ? layer->prop.ofsx : 0;
-  const double ofsy = !selectPen ? layer->prop.ofsy : 0;
-  const TStrokePoint first = stroke.GetPoint(0);
-  const bool endOnFirst = end.x - ofsx == first.x && end.y - ofsy == first.y;
-  if (IsPenActive() && !endOnFirst && stroke.GetPointCount() > 4) {
-    const int trailing = std::max(stroke.smoothWindow, 0) + 3;
-    for (int i = 0; i < trailing; ++i) {
-      TStrokePoint p = stroke.GetExtrapolatedPoint(stroke.GetPointCount());
-      p.x += ofsx;
-      p.y += ofsy;
-      p.pressure = 0.0;
-      AddStrokePoint(window, p, true);
-    }
-  } else if (!IsPenActive()) {
-    DrawMouseStrokeEnd(window, end);
-  }
+  DrawStrokeTail(window, end, selectPen, layer);
 
   // 7. A direction-dependent snap that never locked is fixed now.
   if (snapLocked == 0 && IsDirectionalSnap(snapMode)) {
@@ -825,7 +949,6 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
   // 8.
   NRECT r = stroke.bounds;
   r.Inflate(kStrokeMargin, kStrokeMargin);
-  const NRECT r0 = r;
   std::uint32_t flags = 0;
 
   // 9.
@@ -833,128 +956,18 @@ std::uint32_t CMangaEvent::EndStroke(platform::TWindowHandle window, TStrokePoin
   if (commit) {
     if (correction) {
       // 10. Drawn again from smoothed points.
-      const bool longStroke = std::int64_t{r.width} + r.height > 1024 || now - pressTick > 1000;
-      std::unique_ptr<CWaitCursor> wait;
-      if (longStroke) wait = std::make_unique<CWaitCursor>();
-      switch (control->brushRedraw) {
-        case 1: stroke.SmoothAll(); break;
-        case 2:
-          stroke.SmoothAll();
-          stroke.RelaxAll();
-          break;
-        default:
-          stroke.SmoothAll();
-          stroke.RelaxAll();
-          stroke.SmoothAll();
-          stroke.RelaxAll();
-          break;
-      }
-      engine->canvasMaskA.Clear();
-      engine->canvasMaskB.Clear();
-      engine->canvasWork.Clear();
-      const TStrokeDrawInfo info = StrokeDrawInfo(false);
-      NRECT drawn;
-      const int index = engine->GetCurrentLayerIndex();
-      const auto redraw = [&](auto& pixels, auto& shadow, auto push) {
-        RestoreFromShadow(pixels, shadow, r);
-        if (!BindStrokeTarget(layer, false, mask)) return;
-        brush.DrawStroke(&stroke, &drawn, &info, 0, stroke.GetPointCount());
-        // The live rendering was undone over r: record and sync what either touched.
-        drawn.Union(r);
-        push(shadow, drawn);
-        RestoreFromShadow(shadow, pixels, drawn);
-        FreeEmptyTilesInRect(pixels, drawn);
-        FreeEmptyTilesInRect(shadow, drawn);
-      };
-      switch (layer->kind) {
-        case kLayerKind32:
-          redraw(layer->pixels32, engine->layerCopy32,
-                 [&](const CImageTile32& s, const NRECT& a) { if (undo) undo->PushImage32(s, a, index, label); });
-          break;
-        case kLayerKind8:
-          redraw(layer->pixels8, engine->layerCopy8,
-                 [&](const CImageTile8& s, const NRECT& a) { if (undo) undo->PushImage8(s, a, index, label); });
-          break;
-        case kLayerKind1:
-          redraw(layer->pixels1, engine->layerCopy1,
-                 [&](const CImageTile1& s, const NRECT& a) { if (undo) undo->PushImage1(s, a, index, label); });
-          break;
-        default: break;
-      }
-      r = drawn;
-      r.Union(r0);
-      layer->UpdateRect(r.x, r.y, r.width, r.height);
-      NRECT shown = r;
-      WidenForRedraw(shown);
-      engine->InvalidateRect(shown.x + layer->prop.ofsx, shown.y + layer->prop.ofsy, shown.width, shown.height);
-      view->DrawRect(window, shown.x + layer->prop.ofsx, shown.y + layer->prop.ofsy, shown.width, shown.height);
+      r = RedrawCorrectedStroke(window, *engine, *layer, mask, r, now, label);
     } else if (!selectPen) {
       // 11. The view already shows the stroke.
-      const int index = engine->GetCurrentLayerIndex();
-      switch (layer->kind) {
-        case kLayerKind32:
-          if (undo) undo->PushImage32(engine->layerCopy32, r, index, label);
-          RestoreFromShadow(engine->layerCopy32, layer->pixels32, r);
-          FreeEmptyTilesInRect(layer->pixels32, r);
-          FreeEmptyTilesInRect(engine->layerCopy32, r);
-          break;
-        case kLayerKind8:
-          if (undo) undo->PushImage8(engine->layerCopy8, r, index, label);
-          RestoreFromShadow(engine->layerCopy8, layer->pixels8, r);
-          FreeEmptyTilesInRect(layer->pixels8, r);
-          FreeEmptyTilesInRect(engine->layerCopy8, r);
-          break;
-        case kLayerKind1:
-          if (undo) undo->PushImage1(engine->layerCopy1, r, index, label);
-          RestoreFromShadow(engine->layerCopy1, layer->pixels1, r);
-          FreeEmptyTilesInRect(layer->pixels1, r);
-          FreeEmptyTilesInRect(engine->layerCopy1, r);
-          break;
-        default: break;
-      }
-      layer->UpdateRect(r.x, r.y, r.width, r.height);
+      CommitLayerStroke(*engine, *layer, r, label);
     } else {
       // 12. The selection pen.
-      if (undo) undo->PushSelection(engine->selectionCopy, r, engine->selections.objects.GetCurrentIndex(), 2, label);
-      RestoreFromShadow(engine->selectionCopy, selection->mask, r);
-      FreeEmptyTilesInRect(selection->mask, r);
-      FreeEmptyTilesInRect(engine->selectionCopy, r);
-      selection->RefreshRect(r.x, r.y, r.width, r.height);
-      selection->shapeState = 2;
+      CommitSelectionPenStroke(*engine, *selection, r, label);
     }
-
     // 13.
-    if (selectPen) {
-      engine->InvalidateRect(r.x, r.y, r.width, r.height);
-    } else {
-      engine->InvalidateRect(r.x + layer->prop.ofsx, r.y + layer->prop.ofsy, r.width, r.height);
-    }
-    if (!(edgeContinue && KeyDownNow(vk::kControl))) {
-      engine->canvasMaskA.Clear();
-      engine->canvasMaskB.Clear();
-      edgeContinue = 0;
-    }
-    engine->canvasWork.Clear();
-    engine->SetModified();
-    if (layer) layer->MarkChanged();
-    const bool dither =
-        (tool.group == 0 && tool.sub0 == 0 &&
-         (control->brushDither ||
-          (layer && layer->kind == kLayerKind1 &&
-           (brushInfo->kind == kBrushWatercolourDirect || brushInfo->kind == kBrushAirbrushDirect ||
-            brushInfo->kind == kBrushWatercolour || brushInfo->kind == kBrushAirbrush)))) ||
-        (tool.group == 0 && tool.sub0 == 2 && control->stampType == 2) ||
-        (tool.group == 0 && tool.sub0 == 3 && control->eraseDither);
-    if (dither) BuildNoiseTexture();
-
+    SettleCommittedStroke(*engine, layer, r, selectPen, *brushInfo);
     // 14.
-    if (strokeAnalyzer) {
-      std::vector<TStrokePoint> points;
-      points.reserve(static_cast<std::size_t>(stroke.GetPointCount()));
-      for (int i = 0; i < stroke.GetPointCount(); ++i) points.push_back(stroke.GetPoint(i));
-      strokeAnalyzer->AddStroke(points);
-      flags |= kRefreshRecorder;
-    }
+    flags |= RecordStrokeForAnalyzer();
   }
 
   // 15. The script's debug text (capped where it is collected).

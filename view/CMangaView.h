@@ -489,6 +489,26 @@ private:
   // The object handles (objectHandles) and the transform frame over the back buffer.
   void DrawWindowSpaceHandles(bool objectHandles);
 
+  // The steps of DrawNewView, over the frame it works out.
+  struct TCentredFrame;
+  // The target chosen; true when a short scroll only shifted the margin
+  // picture, which is then presented.
+  bool ShiftMarginFrame(platform::TWindowHandle window, TCentredFrame& f, bool refreshMargin, bool changed);
+  void ShowCentredFrame(platform::TWindowHandle window, const TCentredFrame& f);
+  void SizeCentredCanvas(TCentredFrame& f);
+  bool ResizeCanvasForFrame(const TCentredFrame& f);
+  // The covered canvas rectangle and where it lies in canvasBuffer and the
+  // target; false when the frame covers none of the canvas.
+  bool PlaceCoveredCanvas(TCentredFrame& f);
+  // True when the frame was sampled straight from the composed rectangle and shown.
+  bool SampleCentredFrame(platform::TWindowHandle window, const TCentredFrame& f);
+  // False when the work image cannot be sized.
+  bool ComposeCentredFrame(const TCentredFrame& f);
+  void OverlayCanvasPart(const TCentredFrame& f, const NRECT& part);
+  void OverlayCentredFrame(const TCentredFrame& f);
+  // canvasBuffer into the target; a rectangle call's window square goes to f.
+  void ResampleCentredFrame(TCentredFrame& f);
+
   // The view geometry canvasBuffer was last composed whole for. A rectangle
   // call at any other (after a scroll that only shifted the margin picture,
   // say) draws the whole view: resampling the buffer would show the canvas

@@ -209,95 +209,105 @@ void CMangaView::DrawNewViewFull(platform::TWindowHandle window, bool scrolling,
   DrawNewView(window, 0, 0, 0, 0, scrolling, refreshMargin, quick);
 }
 
-void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling,
-                             bool refreshMargin, bool quick) {
-  if (!engine_) return;
-  marginKept_.reset();  // the margin buffer is this renderer's now
-  const CMangaViewInfo& info = *info_;
-  const auto present = [&] { PresentWithRulers(window); };
-  bool whole = x == 0 && y == 0 && w == 0 && h == 0;
-  double levelScale = 1.0, levelResidual = 1.0;
-  const int level = SelectMipmapLevel(info.zoom, levelScale, levelResidual);
-  if (level < 0) {
-    // No zoom to draw at: the desk alone.
-    if (whole) {
-      backBuffer->Fill(kDeskGrey);
-      present();
-    }
-    return;
-  }
-  if (!whole && w > 0 && h > 0 && (w * levelScale) * (h * levelScale) >= kWholeViewArea) whole = true;
-  if (!whole && composedView_ != CurrentComposedView()) whole = true;
-  const double L = levelScale;
-  double S = 1.0, R = 1.0;
-  CanvasScales(info.zoom, levelScale, levelResidual, &S, &R);
-  canvasScale = S;
-  canvasResidual = R;
-  bool filter = R != 1.0 || IsOffRightAngle(info.angle);
-  if (quick || (scrolling && IsOffRightAngle(info.angle))) filter = false;
-  const bool upright = info.angle == 0.0 && !info.IsMirrored();
-  // A changed document makes the margin picture and the tiles over the change stale.
-  const bool changed = TakeDocumentChanges();
-
-  // The margin render: the window and 256 pixels around it, which scrolls
-  // below 256 pixels only shift.
-  CImageView* target = backBuffer.get();
-  const int qx = (backBuffer->GetWidth() - marginBuffer->GetWidth()) / 2;
-  const int qy = (backBuffer->GetHeight() - marginBuffer->GetHeight()) / 2;
+// One frame of DrawNewView as its steps work it out; it lives on the stack
+// of the call.
+struct CMangaView::TCentredFrame {
+  int x = 0, y = 0, w = 0, h = 0;  // the canvas rectangle asked for
+  bool scrolling = false;
+  bool quick = false;
+  bool whole = false;  // the whole view, not a rectangle
+  int level = 0;
+  double levelScale = 1.0;  // level pixels per canvas pixel
+  double scale = 1.0;       // canvasBuffer pixels per canvas pixel
+  double residual = 1.0;    // what the rotated blit scales by
+  bool filter = false;
+  bool upright = false;          // neither turned nor mirrored
+  CImageView* target = nullptr;  // the back buffer, or the margin buffer of a margin render
+  int qx = 0, qy = 0;            // the margin buffer's corner in the back buffer
   bool marginRender = false;
-  if (scrolling && !quick) {
-    const double ex = std::trunc(static_cast<double>(drawnOriginX) - info.originX);
-    const double ey = std::trunc(static_cast<double>(drawnOriginY) - info.originY);
-    const double c = std::cos(-info.angle), s = std::sin(-info.angle);
-    double dx = ex * c - ey * s;
-    const double dy = ex * s + ey * c;
-    if (info.IsMirrored()) dx = -dx;
-    if (std::fabs(dx) < kScrollMargin && std::fabs(dy) < kScrollMargin && !refreshMargin && !changed) {
-      backBuffer->BltCopy(TruncateToInt32(qx - dx), TruncateToInt32(qy - dy), *marginBuffer);
-      present();
-      return;
-    }
-    marginRender = true;
-    target = marginBuffer.get();
-    drawnOriginX = TruncateToInt32(std::trunc(info.originX));
-    drawnOriginY = TruncateToInt32(std::trunc(info.originY));
-  }
-  // A margin render is shown at once, as the scroll steps after it show it.
-  const auto show = [&] {
-    if (marginRender) backBuffer->BltCopy(qx, qy, *marginBuffer);
-    present();
-  };
-  const int tw = target->GetWidth(), th = target->GetHeight();
+  int tw = 0, th = 0;        // the target's size
+  int cw = 0, ch = 0;        // canvasBuffer's size for this frame
+  NRECT rc{};                // the covered canvas rectangle
+  int x0 = 0, y0 = 0;        // its corner
+  int workW = 0, workH = 0;  // its size at the level
+  int px = 0, py = 0;        // the work image's corner in canvasBuffer
+  NRECT placed{};            // the work image's place in canvasBuffer, at its scale
+  bool direct = false;       // the tiles go straight into canvasBuffer
+  // A whole scrolling frame that canvasBuffer would reach the target through
+  // a plain copy: the tiles and the grid go to their place in the target at
+  // once, and canvasBuffer holds no frame.
+  bool straight = false;
+  int atX = 0, atY = 0;             // canvasBuffer's corner in the target
+  int left = 0, top = 0, side = 0;  // the window square a rectangle call resamples
+};
 
-  // The canvas buffer's size; a whole frame sizes it only once it writes it.
-  int cw = 0, ch = 0;
-  if (whole) {
-    cw = tw + 4;
-    ch = th + 4;
-    if (R != 1.0 || info.angle != 0.0) {
+bool CMangaView::ShiftMarginFrame(platform::TWindowHandle window, TCentredFrame& f, bool refreshMargin,
+                                  bool changed) {
+  const CMangaViewInfo& info = *info_;
+  f.target = backBuffer.get();
+  f.qx = (backBuffer->GetWidth() - marginBuffer->GetWidth()) / 2;
+  f.qy = (backBuffer->GetHeight() - marginBuffer->GetHeight()) / 2;
+  if (!(f.scrolling && !f.quick)) return false;
+  const double ex = std::trunc(static_cast<double>(drawnOriginX) - info.originX);
+  const double ey = std::trunc(static_cast<double>(drawnOriginY) - info.originY);
+  const double c = std::cos(-info.angle), s = std::sin(-info.angle);
+  double dx = ex * c - ey * s;
+  const double dy = ex * s + ey * c;
+  if (info.IsMirrored()) dx = -dx;
+  if (std::fabs(dx) < kScrollMargin && std::fabs(dy) < kScrollMargin && !refreshMargin && !changed) {
+    backBuffer->BltCopy(TruncateToInt32(f.qx - dx), TruncateToInt32(f.qy - dy), *marginBuffer);
+    PresentWithRulers(window);
+    return true;
+  }
+  f.marginRender = true;
+  f.target = marginBuffer.get();
+  drawnOriginX = TruncateToInt32(std::trunc(info.originX));
+  drawnOriginY = TruncateToInt32(std::trunc(info.originY));
+  return false;
+}
+
+// A margin render is shown at once, as the scroll steps after it show it.
+void CMangaView::ShowCentredFrame(platform::TWindowHandle window, const TCentredFrame& f) {
+  if (f.marginRender) backBuffer->BltCopy(f.qx, f.qy, *marginBuffer);
+  PresentWithRulers(window);
+}
+
+// A whole frame sizes canvasBuffer only once it writes it.
+void CMangaView::SizeCentredCanvas(TCentredFrame& f) {
+  const CMangaViewInfo& info = *info_;
+  if (f.whole) {
+    f.cw = f.tw + 4;
+    f.ch = f.th + 4;
+    if (f.residual != 1.0 || info.angle != 0.0) {
       double ew = 0.0, eh = 0.0;
-      GetRotatedRectSize(NRECT(0, 0, tw + 4, th + 4), info.angle, ew, eh);
-      cw = EvenSide(ew / R + 1.0);
-      ch = EvenSide(eh / R + 1.0);
+      GetRotatedRectSize(NRECT(0, 0, f.tw + 4, f.th + 4), info.angle, ew, eh);
+      f.cw = EvenSide(ew / f.residual + 1.0);
+      f.ch = EvenSide(eh / f.residual + 1.0);
     }
     composedView_.reset();
     lastFrameSampled = false;
   } else {
     SettleCanvasBuffer();
-    cw = canvasBuffer->GetWidth();
-    ch = canvasBuffer->GetHeight();
+    f.cw = canvasBuffer->GetWidth();
+    f.ch = canvasBuffer->GetHeight();
   }
-  CImage32& canvas = *canvasBuffer;
-  // The canvas buffer written by this whole frame, at its size.
-  const auto sizeCanvas = [&] {
-    if (deferredCanvas_.active) DeferCanvasBuffer(cw, ch, false, NRECT());
-    SettleCanvasBuffer();
-    return canvasBuffer->Resize(cw, ch);
-  };
+}
+
+// The canvas buffer written by this whole frame, at its size.
+bool CMangaView::ResizeCanvasForFrame(const TCentredFrame& f) {
+  if (deferredCanvas_.active) DeferCanvasBuffer(f.cw, f.ch, false, NRECT());
+  SettleCanvasBuffer();
+  return canvasBuffer->Resize(f.cw, f.ch);
+}
+
+bool CMangaView::PlaceCoveredCanvas(TCentredFrame& f) {
+  const CMangaViewInfo& info = *info_;
+  const double L = f.levelScale, S = f.scale, R = f.residual;
+  const int cw = f.cw, ch = f.ch;
   const double W = engine_->GetWidth(), H = engine_->GetHeight();
   const double ox = info.originX / R, oy = info.originY / R;
-  double fx0 = x, fy0 = y, fx1 = static_cast<double>(x) + w, fy1 = static_cast<double>(y) + h;
-  if (whole) {
+  double fx0 = f.x, fy0 = f.y, fx1 = static_cast<double>(f.x) + f.w, fy1 = static_cast<double>(f.y) + f.h;
+  if (f.whole) {
     fx0 = std::floor(W * 0.5 - (cw / S) * 0.5 - ox / S);
     fy0 = std::floor(H * 0.5 - (ch / S) * 0.5 - oy / S);
     fx1 = std::trunc(fx0 + cw / S + 2.0);
@@ -308,136 +318,143 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
   fy0 = std::max(fy0, 0.0);
   fx1 = std::min(fx1, W);
   fy1 = std::min(fy1, H);
-  if (fx1 <= fx0 || fy1 <= fy0) {
-    if (whole) {
-      if (!sizeCanvas()) return;
-      canvas.Fill(kDeskGrey);
-      composedView_ = CurrentComposedView();
-      target->Fill(kDeskGrey);
-      show();
-    }
-    return;
-  }
-  NRECT rc(static_cast<int>(fx0), static_cast<int>(fy0), static_cast<int>(fx1 - fx0), static_cast<int>(fy1 - fy0));
+  if (fx1 <= fx0 || fy1 <= fy0) return false;
+  NRECT& rc = f.rc;
+  rc = NRECT(static_cast<int>(fx0), static_cast<int>(fy0), static_cast<int>(fx1 - fx0), static_cast<int>(fy1 - fy0));
   if (info.zoom < 1.0) {
     // Start on a pixel of the level.
     const int n = TruncateToInt32(1.0 / L);
     rc.AlignTo(n, n);
   }
-  const int x0 = rc.x, y0 = rc.y;
-  const int workW = TruncateToInt32(rc.width * L), workH = TruncateToInt32(rc.height * L);
+  f.x0 = rc.x;
+  f.y0 = rc.y;
+  f.workW = TruncateToInt32(rc.width * L);
+  f.workH = TruncateToInt32(rc.height * L);
 
   // Where the work image lies in canvasBuffer.
   const double originX = cw * 0.5 - W * 0.5 * S, originY = ch * 0.5 - H * 0.5 * S;
-  const int px = TruncateToInt32(std::floor(x0 * S + originX + ox));
-  const int py = TruncateToInt32(std::floor(y0 * S + originY + oy));
+  f.px = TruncateToInt32(std::floor(f.x0 * S + originX + ox));
+  f.py = TruncateToInt32(std::floor(f.y0 * S + originY + oy));
   canvasBufferOriginX = originX + ox;
   canvasBufferOriginY = originY + oy;
   canvasCropX = 0;
   canvasCropY = 0;
-  const NRECT placed(px, py, TruncateToInt32(workW * (S / L)), TruncateToInt32(workH * (S / L)));
-  const bool direct = scrolling && info.zoom <= 1.0;
-  // A whole scrolling frame that canvasBuffer would reach the target through
-  // a plain copy: the tiles and the grid go to their place in the target at
-  // once, and canvasBuffer holds no frame.
-  const bool straight = whole && direct && !filter && upright && R == 1.0;
-  const int atX = TruncateToInt32(std::floor(tw * 0.5 - cw * 0.5));
-  const int atY = TruncateToInt32(std::floor(th * 0.5 - ch * 0.5));
-  // Above zoom 1 a whole scrolling frame reaches the target through two
-  // nearest-sample copies: it is sampled from the composed rectangle at once.
-  if (whole && scrolling && !filter && upright && info.zoom > 1.0 && sampledFrames) {
-    NRECT part = placed;
-    if (!ClipRectToBounds(TImageSize{cw, ch}, part)) part.Clear();
-    const std::uint32_t start = GetTickMs();
-    if (DrawSampledFrame(*target, cw, ch, placed, part, R, scrolling, workW, workH, x0, y0, level, L)) {
-      lastFrameSampled = true;
-      lastRenderMs = 0;
-      lastBlitMs = static_cast<int>(GetTickMs() - start);
-      composedView_ = CurrentComposedView();
-      DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), scrolling);
-      show();
-      return;
-    }
-  }
-  if (straight && sampledFrames) {
-    DeferCanvasBuffer(cw, ch, false, NRECT());
-  } else if (whole && !sizeCanvas()) {
-    return;
-  }
-  if (straight) {
-    FillOutside(*target, NRECT(placed.x + atX, placed.y + atY, placed.width, placed.height), kDeskGrey);
-  } else if (whole) {
-    FillOutside(canvas, placed, kDeskGrey);
-  }
+  f.placed = NRECT(f.px, f.py, TruncateToInt32(f.workW * (S / L)), TruncateToInt32(f.workH * (S / L)));
+  f.direct = f.scrolling && info.zoom <= 1.0;
+  f.straight = f.whole && f.direct && !f.filter && f.upright && R == 1.0;
+  f.atX = TruncateToInt32(std::floor(f.tw * 0.5 - cw * 0.5));
+  f.atY = TruncateToInt32(std::floor(f.th * 0.5 - ch * 0.5));
+  return true;
+}
 
-  // Compose. At zoom 1 or less the tiles go straight to their place in canvasBuffer.
+// Above zoom 1 a whole scrolling frame reaches the target through two
+// nearest-sample copies: it is sampled from the composed rectangle at once.
+bool CMangaView::SampleCentredFrame(platform::TWindowHandle window, const TCentredFrame& f) {
+  const CMangaViewInfo& info = *info_;
+  if (!(f.whole && f.scrolling && !f.filter && f.upright && info.zoom > 1.0 && sampledFrames)) return false;
+  NRECT part = f.placed;
+  if (!ClipRectToBounds(TImageSize{f.cw, f.ch}, part)) part.Clear();
   const std::uint32_t start = GetTickMs();
-  if (!direct && !workImage_.Resize(workW, workH)) return;
-  if (straight) {
+  if (!DrawSampledFrame(*f.target, f.cw, f.ch, f.placed, part, f.residual, f.scrolling, f.workW, f.workH, f.x0, f.y0,
+                        f.level, f.levelScale)) {
+    return false;
+  }
+  lastFrameSampled = true;
+  lastRenderMs = 0;
+  lastBlitMs = static_cast<int>(GetTickMs() - start);
+  composedView_ = CurrentComposedView();
+  DrawCurveSnapGuide(*f.target, NRECT(0, 0, f.tw, f.th), f.scrolling);
+  ShowCentredFrame(window, f);
+  return true;
+}
+
+// At zoom 1 or less the tiles go straight to their place in canvasBuffer.
+bool CMangaView::ComposeCentredFrame(const TCentredFrame& f) {
+  CImageView& target = *f.target;
+  CImage32& canvas = *canvasBuffer;
+  const double L = f.levelScale;
+  const std::uint32_t start = GetTickMs();
+  if (!f.direct && !workImage_.Resize(f.workW, f.workH)) return false;
+  if (f.straight) {
     // The grid as canvasBuffer would hold it, placed where the copy puts it.
     gridLines_.clear();
-    CollectGridLines(cw, ch, placed, scrolling, gridLines_);
-    gridPainter_.Prepare(gridLines_, cw, ch, atX, atY, tw, th);
-    ComposeFromTiles(*target, px + atX, py + atY, workW, workH, x0, y0, level, L, &gridPainter_);
+    CollectGridLines(f.cw, f.ch, f.placed, f.scrolling, gridLines_);
+    gridPainter_.Prepare(gridLines_, f.cw, f.ch, f.atX, f.atY, f.tw, f.th);
+    ComposeFromTiles(target, f.px + f.atX, f.py + f.atY, f.workW, f.workH, f.x0, f.y0, f.level, L, &gridPainter_);
     // The rows the tiles did not reach.
-    NRECT work(px + atX, py + atY, workW, workH);
-    if (ClipRectToBounds(target->GetSize(), work)) {
-      gridPainter_.Paint(*target, 0, work.y);
-      gridPainter_.Paint(*target, static_cast<int>(work.Bottom()), th);
+    NRECT work(f.px + f.atX, f.py + f.atY, f.workW, f.workH);
+    if (ClipRectToBounds(target.GetSize(), work)) {
+      gridPainter_.Paint(target, 0, work.y);
+      gridPainter_.Paint(target, static_cast<int>(work.Bottom()), f.th);
     } else {
-      gridPainter_.Paint(*target, 0, th);
+      gridPainter_.Paint(target, 0, f.th);
     }
-  } else if (!scrolling) {
+  } else if (!f.scrolling) {
     // The view's own refresh of the vector caches, not a lay-out a caller asked for.
-    if (whole) CMangaView::Invalidate(1, 0, -1);
+    if (f.whole) CMangaView::Invalidate(1, 0, -1);
     ClearTileCache();
-    ComposeLevel(&workImage_, x0, y0, whole, &rc, level, L, false, false);
-  } else if (direct) {
-    ComposeFromTiles(canvas, px, py, workW, workH, x0, y0, level, L);
+    ComposeLevel(&workImage_, f.x0, f.y0, f.whole, &f.rc, f.level, L, false, false);
+  } else if (f.direct) {
+    ComposeFromTiles(canvas, f.px, f.py, f.workW, f.workH, f.x0, f.y0, f.level, L);
   } else {
-    ComposeFromTiles(workImage_, 0, 0, workW, workH, x0, y0, level, L);
+    ComposeFromTiles(workImage_, 0, 0, f.workW, f.workH, f.x0, f.y0, f.level, L);
   }
   lastRenderMs = static_cast<int>(GetTickMs() - start);
+  return true;
+}
 
-  // Into canvasBuffer, and the overlay passes over the part that was composed.
-  const auto overlayPasses = [&](const NRECT& part) {
-    if (whole) {  // the passes keep to the rectangle
-      DrawGrid(canvas, part, scrolling);
-      DrawSnapGuides(canvas, part, scrolling);
-      return;
-    }
-    if (!overlayPatch_.Resize(part.width, part.height)) return;
-    overlayPatch_.BltCopyRect(0, 0, canvas, part.x, part.y, part.width, part.height);
-    canvasBufferOriginX -= part.x;
-    canvasBufferOriginY -= part.y;
-    canvasCropX = part.x;
-    canvasCropY = part.y;
-    const NRECT all(0, 0, part.width, part.height);
-    DrawGrid(overlayPatch_, all, scrolling);
-    DrawSnapGuides(overlayPatch_, all, scrolling);
-    canvas.BltCopy(part.x, part.y, overlayPatch_);
-  };
-  if (straight) {
-    // The grid went in with the tiles.
-  } else if (info.zoom <= 1.0) {
-    if (!direct) canvas.BltCopy(px, py, workImage_);
-    overlayPasses(placed);
-  } else {
-    canvas.StretchFromRect(placed.x, placed.y, placed.width, placed.height, workImage_);
-    NRECT part = placed;
-    if (ClipRectToBounds(canvas.GetSize(), part)) overlayPasses(part);
+// The overlay passes over the part of canvasBuffer that was composed.
+void CMangaView::OverlayCanvasPart(const TCentredFrame& f, const NRECT& part) {
+  CImage32& canvas = *canvasBuffer;
+  if (f.whole) {  // the passes keep to the rectangle
+    DrawGrid(canvas, part, f.scrolling);
+    DrawSnapGuides(canvas, part, f.scrolling);
+    return;
   }
-  if (whole && !straight) composedView_ = CurrentComposedView();
+  if (!overlayPatch_.Resize(part.width, part.height)) return;
+  overlayPatch_.BltCopyRect(0, 0, canvas, part.x, part.y, part.width, part.height);
+  canvasBufferOriginX -= part.x;
+  canvasBufferOriginY -= part.y;
+  canvasCropX = part.x;
+  canvasCropY = part.y;
+  const NRECT all(0, 0, part.width, part.height);
+  DrawGrid(overlayPatch_, all, f.scrolling);
+  DrawSnapGuides(overlayPatch_, all, f.scrolling);
+  canvas.BltCopy(part.x, part.y, overlayPatch_);
+}
 
-  // Resample into the target.
+// Into canvasBuffer, and the overlay passes over the part that was composed.
+void CMangaView::OverlayCentredFrame(const TCentredFrame& f) {
+  CImage32& canvas = *canvasBuffer;
+  if (f.straight) {
+    // The grid went in with the tiles.
+  } else if (info_->zoom <= 1.0) {
+    if (!f.direct) canvas.BltCopy(f.px, f.py, workImage_);
+    OverlayCanvasPart(f, f.placed);
+  } else {
+    canvas.StretchFromRect(f.placed.x, f.placed.y, f.placed.width, f.placed.height, workImage_);
+    NRECT part = f.placed;
+    if (ClipRectToBounds(canvas.GetSize(), part)) OverlayCanvasPart(f, part);
+  }
+  if (f.whole && !f.straight) composedView_ = CurrentComposedView();
+}
+
+void CMangaView::ResampleCentredFrame(TCentredFrame& f) {
+  const CMangaViewInfo& info = *info_;
+  CImageView* target = f.target;
+  CImage32& canvas = *canvasBuffer;
+  const double R = f.residual;
+  const int tw = f.tw, th = f.th;
   const double flip[2] = {info.flip.x, info.flip.y};
   const int sx = static_cast<int>(canvas.GetWidth() * 0.5), sy = static_cast<int>(canvas.GetHeight() * 0.5);
   const std::uint32_t blitStart = GetTickMs();
-  int left = 0, top = 0, side = 0;
-  if (straight) {
-    DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), scrolling);
-  } else if (whole) {
-    if (scrolling && !filter && info.angle == 0.0 && !info.IsMirrored()) {
+  int& left = f.left;
+  int& top = f.top;
+  int& side = f.side;
+  if (f.straight) {
+    DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), f.scrolling);
+  } else if (f.whole) {
+    if (f.scrolling && !f.filter && info.angle == 0.0 && !info.IsMirrored()) {
       const int sw = R == 1.0 ? canvas.GetWidth() : TruncateToInt32(canvas.GetWidth() * R);
       const int sh = R == 1.0 ? canvas.GetHeight() : TruncateToInt32(canvas.GetHeight() * R);
       const int bx = TruncateToInt32(std::floor(tw * 0.5 - sw * 0.5));
@@ -448,27 +465,91 @@ void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w
         target->StretchFromRect(bx, by, sw, sh, canvas);
       }
     } else {
-      RotateBlt32(target, &canvas, info.angle, R, filter ? 1 : 0, flip, sx, sy);
+      RotateBlt32(target, &canvas, info.angle, R, f.filter ? 1 : 0, flip, sx, sy);
     }
-    DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), scrolling);
+    DrawCurveSnapGuide(*target, NRECT(0, 0, tw, th), f.scrolling);
   } else {
-    CanvasRectToWindowSquare(x, y, w, h, info.angle, canvasScale, &left, &top, &side, &side);
-    RotateBltRect32(target, &canvas, info.angle, R, filter ? 1 : 0, flip, left, top, side, side, sx, sy);
-    DrawCurveSnapGuide(*target, NRECT(left, top, side, side), scrolling);
+    CanvasRectToWindowSquare(f.x, f.y, f.w, f.h, info.angle, canvasScale, &left, &top, &side, &side);
+    RotateBltRect32(target, &canvas, info.angle, R, f.filter ? 1 : 0, flip, left, top, side, side, sx, sy);
+    DrawCurveSnapGuide(*target, NRECT(left, top, side, side), f.scrolling);
   }
   lastBlitMs = static_cast<int>(GetTickMs() - blitStart);
+}
 
-  if ((whole || Settings().quickMask) && !scrolling) DrawWindowSpaceHandles(true);
+void CMangaView::DrawNewView(platform::TWindowHandle window, int x, int y, int w, int h, bool scrolling,
+                             bool refreshMargin, bool quick) {
+  if (!engine_) return;
+  marginKept_.reset();  // the margin buffer is this renderer's now
+  const CMangaViewInfo& info = *info_;
+  TCentredFrame f{.x = x, .y = y, .w = w, .h = h, .scrolling = scrolling, .quick = quick};
+  f.whole = x == 0 && y == 0 && w == 0 && h == 0;
+  double levelScale = 1.0, levelResidual = 1.0;
+  f.level = SelectMipmapLevel(info.zoom, levelScale, levelResidual);
+  if (f.level < 0) {
+    // No zoom to draw at: the desk alone.
+    if (f.whole) {
+      backBuffer->Fill(kDeskGrey);
+      PresentWithRulers(window);
+    }
+    return;
+  }
+  if (!f.whole && w > 0 && h > 0 && (w * levelScale) * (h * levelScale) >= kWholeViewArea) f.whole = true;
+  if (!f.whole && composedView_ != CurrentComposedView()) f.whole = true;
+  f.levelScale = levelScale;
+  CanvasScales(info.zoom, levelScale, levelResidual, &f.scale, &f.residual);
+  canvasScale = f.scale;
+  canvasResidual = f.residual;
+  f.filter = f.residual != 1.0 || IsOffRightAngle(info.angle);
+  if (quick || (scrolling && IsOffRightAngle(info.angle))) f.filter = false;
+  f.upright = info.angle == 0.0 && !info.IsMirrored();
+  // A changed document makes the margin picture and the tiles over the change stale.
+  const bool changed = TakeDocumentChanges();
 
-  if (whole) {
-    show();
+  // The margin render: the window and 256 pixels around it, which scrolls
+  // below 256 pixels only shift.
+  if (ShiftMarginFrame(window, f, refreshMargin, changed)) return;
+  f.tw = f.target->GetWidth();
+  f.th = f.target->GetHeight();
+
+  SizeCentredCanvas(f);
+  if (!PlaceCoveredCanvas(f)) {
+    if (f.whole) {
+      if (!ResizeCanvasForFrame(f)) return;
+      canvasBuffer->Fill(kDeskGrey);
+      composedView_ = CurrentComposedView();
+      f.target->Fill(kDeskGrey);
+      ShowCentredFrame(window, f);
+    }
+    return;
+  }
+  if (SampleCentredFrame(window, f)) return;
+  if (f.straight && sampledFrames) {
+    DeferCanvasBuffer(f.cw, f.ch, false, NRECT());
+  } else if (f.whole && !ResizeCanvasForFrame(f)) {
+    return;
+  }
+  if (f.straight) {
+    FillOutside(*f.target, NRECT(f.placed.x + f.atX, f.placed.y + f.atY, f.placed.width, f.placed.height),
+                kDeskGrey);
+  } else if (f.whole) {
+    FillOutside(*canvasBuffer, f.placed, kDeskGrey);
+  }
+
+  if (!ComposeCentredFrame(f)) return;
+  OverlayCentredFrame(f);
+  ResampleCentredFrame(f);
+
+  if ((f.whole || Settings().quickMask) && !scrolling) DrawWindowSpaceHandles(true);
+
+  if (f.whole) {
+    ShowCentredFrame(window, f);
     return;
   }
   if (Settings().rulerShow) {
-    backBuffer->BltCopyRect(left, top, *topRulerImage, left, top, side, side);
-    backBuffer->BltCopyRect(left, top, *leftRulerImage, left, top, side, side);
+    backBuffer->BltCopyRect(f.left, f.top, *topRulerImage, f.left, f.top, f.side, f.side);
+    backBuffer->BltCopyRect(f.left, f.top, *leftRulerImage, f.left, f.top, f.side, f.side);
   }
-  backBuffer->PresentRectToWindow(window, blitX + left, blitY + top, left, top, side, side);
+  backBuffer->PresentRectToWindow(window, blitX + f.left, blitY + f.top, f.left, f.top, f.side, f.side);
 }
 
 }  // namespace tesk
