@@ -5,6 +5,14 @@ if(KW_CCACHE)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${KW_CCACHE}")
 endif()
 
+# lld links the large sanitized test binaries several times faster than the
+# default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" KW_HAVE_LLD)
+if(KW_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 add_compile_options(-Wall -Wextra)
 if(KW_WERROR)
   add_compile_options(-Werror)

@@ -3,7 +3,7 @@
 server with a fresh settings folder, and reports each one; exits non-zero
 when any fails.
 
-    run_scenarios.py --program build/test/program/kestrawind [--scratch DIR] [-j N] [--keep] [NAME ...]
+    run_scenarios.py --program build/test/program/kestrawind [--scratch DIR] [-j N|auto] [--keep] [NAME ...]
 
 A scenario's scratch folder (settings, documents, screenshots, the program's
 output) is kept when it fails, or always with --keep.
@@ -31,6 +31,12 @@ def missing_tools():
     except ImportError:
         missing.append(f"Pillow for {sys.executable} (Debian package python3-pil)")
     return missing
+
+
+def jobs_count(text):
+    if text == "auto":
+        return 2 * len(os.sched_getaffinity(0))
+    return int(text)
 
 
 def discover(names):
@@ -77,7 +83,9 @@ def main():
     parser.add_argument("--program", required=True, help="the program binary (the test tree's)")
     parser.add_argument("--scratch", default=os.path.join(os.getcwd(), "scenario-scratch"),
                         help="folder for the scenarios' scratch folders")
-    parser.add_argument("-j", "--jobs", type=int, default=1, help="scenarios run at once")
+    parser.add_argument("-j", "--jobs", type=jobs_count, default=1,
+                        help="scenarios run at once; auto: two for each core this process may use "
+                             "(a scenario mostly waits for the program's windows)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folders of passing scenarios")
     parser.add_argument("names", nargs="*", help="scenarios to run (default: all)")
     args = parser.parse_args()
