@@ -34,8 +34,10 @@ def missing_tools():
 
 
 def jobs_count(text):
+    # Two for each core, as a scenario mostly waits; at most eight, as each
+    # holds a sanitized program and an X server in memory.
     if text == "auto":
-        return 2 * len(os.sched_getaffinity(0))
+        return min(8, 2 * len(os.sched_getaffinity(0)))
     return int(text)
 
 
@@ -84,8 +86,8 @@ def main():
     parser.add_argument("--scratch", default=os.path.join(os.getcwd(), "scenario-scratch"),
                         help="folder for the scenarios' scratch folders")
     parser.add_argument("-j", "--jobs", type=jobs_count, default=1,
-                        help="scenarios run at once; auto: two for each core this process may use "
-                             "(a scenario mostly waits for the program's windows)")
+                        help="scenarios run at once; auto: two for each core this process may use, "
+                             "at most eight")
     parser.add_argument("--keep", action="store_true", help="keep the scratch folders of passing scenarios")
     parser.add_argument("names", nargs="*", help="scenarios to run (default: all)")
     args = parser.parse_args()
