@@ -3,9 +3,11 @@
 // progress window, the transform and panel-division commands, the shortcut
 // key names and the other windows' small updates. Each is a plain function
 // the later code (or a test) fills; an empty one does nothing and answers
-// "nothing to refresh", "no" or "".
+// "nothing to refresh", "no" or "". What several windows react to is a list
+// of listeners, each window first when it is made.
 #pragma once
 
+#include "app/TListeners.h"
 #include "platform/CUiServices.h"
 
 #include <cstdint>
@@ -64,7 +66,7 @@ struct TDocumentSeams {
   std::function<void()> naviRestoreStatus;          // navigator status panels after a drag
   std::function<void(std::uint32_t ms)> naviFrameTime;  // a hand drag's frame time
   std::function<void()> snapButtons;                // the snap window repaints its snap buttons
-  std::function<void()> keyLists;                   // layer and object lists that show held keys
+  TListeners<> keyLists;                            // layer and object lists that show held keys
 
   // A pen sample the tablet has just read (its position mapped to the
   // canvas window's point x, y); answers the refresh flags.

@@ -530,9 +530,9 @@ void InstallDocumentWindowHandlers(TMainForm& mainForm) {
                           }));
   // The view draws the emphasis the layer window asks for.
   form->SetRefreshHandler(TRefreshEffect::Emphasis, onActive([](TMDIChild& c) { c.RedrawCanvas(); }));
-  form->DescribeActiveDocument = [form](TEditMenuInput& in) {
+  form->DescribeActiveDocument.Add([form](TEditMenuInput& in) {
     if (const TMDIChild* child = form->ActiveChild()) child->DescribeForEditMenu(in);
-  };
+  });
 }
 
 }  // namespace tesk

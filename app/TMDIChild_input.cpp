@@ -330,7 +330,7 @@ void TMDIChild::FormKeyDown(std::uint16_t& key, TShiftState) {
   Refresh(flags);
   UpdateStatus();
   CursorUpdate();
-  if (Seams().keyLists) Seams().keyLists();
+  Seams().keyLists();
   if (Seams().shortcutKey) Seams().shortcutKey(key);
 }
 
@@ -343,7 +343,7 @@ void TMDIChild::FormKeyUp(std::uint16_t& key, TShiftState) {
     Refresh(flags);
     UpdateStatus();
     if (Seams().naviButtons) Seams().naviButtons();
-    if (Seams().keyLists) Seams().keyLists();
+    Seams().keyLists();
   }
   CursorUpdate();
 }
