@@ -350,7 +350,7 @@ void TMDIChild::FormKeyUp(std::uint16_t& key, TShiftState) {
 
 void TMDIChild::FormDblClick() {
   if (!InputAllowed()) return;
-  Refresh(Seams().doubleClick ? Seams().doubleClick(Event, CanvasHandle()) : 0);
+  Refresh(Event.OnDoubleClick(CanvasHandle()));
   int index = -1;
   if (mainForm_.MainSeams.editObjectProperty && Event.FindTextObjectAtPointer(index)) {
     mainForm_.MainSeams.editObjectProperty(index);

@@ -500,12 +500,8 @@ void TMainForm::ReleaseChildWindow(TMDIChild* child) {
 
 void TMainForm::ForgetHeldKeys() {
   if (TMDIChild* child = ActiveChild()) {
-    if (DocumentSeams.forgetKeys) {
-      DocumentSeams.forgetKeys(child->Event);
-    } else {
-      child->Event.keys.Clear();
-      child->Event.keyMode = kKeyModeNone;
-    }
+    // The temporary hand modes end with the forgotten keys.
+    child->Event.ResetKeyState(nullptr);
     child->RedrawCanvas();
   }
   if (DocumentSeams.naviButtons) DocumentSeams.naviButtons();

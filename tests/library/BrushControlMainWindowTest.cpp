@@ -1,6 +1,5 @@
 // The brush control window under the program's main window: the bar the
 // user drags sets the width of the next stroke on a document.
-#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
@@ -31,7 +30,6 @@ protected:
     InstallLibrary(seams);
     form_ = std::make_unique<TMainForm>(startup_, std::move(seams));
     form_->MangaSystem.view.rulerShow = false;
-    InstallInputHandlers(form_->DocumentSeams);
     form_->Windows().CreateWindows();
     form_->Show();
   }
