@@ -3,9 +3,11 @@
 // progress window, the transform and panel-division commands, the shortcut
 // key names and the other windows' small updates. Each is a plain function
 // the later code (or a test) fills; an empty one does nothing and answers
-// "nothing to refresh", "no" or "".
+// "nothing to refresh", "no" or "". What several windows react to is a list
+// of listeners, each window first when it is made.
 #pragma once
 
+#include "app/TListeners.h"
 #include "platform/CUiServices.h"
 
 #include <cstdint>
@@ -18,7 +20,8 @@ class CMangaEvent;
 class TMDIChild;
 
 struct TDocumentSeams {
-  // The controller's handlers; each answers the refresh flags of what it changed.
+  // The controller's handlers (the document's own controller; a test may put
+  // others in their place); each answers the refresh flags of what it changed.
   using TPointerHandler =
       std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window, std::uint8_t button, int x, int y)>;
   using TKeyHandler = std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window, std::uint16_t key)>;
@@ -27,10 +30,6 @@ struct TDocumentSeams {
   TPointerHandler mouseUp;
   TKeyHandler keyDown;
   TKeyHandler keyUp;
-  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window)> doubleClick;
-  // Keys pressed or released while a menu or dialog had the focus are
-  // forgotten; the empty form clears the history and the key mode.
-  std::function<void(CMangaEvent&)> forgetKeys;
   // The main window's shortcut keys, after the document saw the key.
   std::function<void(std::uint16_t key)> shortcutKey;
 
@@ -64,10 +63,11 @@ struct TDocumentSeams {
   std::function<void()> naviRestoreStatus;          // navigator status panels after a drag
   std::function<void(std::uint32_t ms)> naviFrameTime;  // a hand drag's frame time
   std::function<void()> snapButtons;                // the snap window repaints its snap buttons
-  std::function<void()> keyLists;                   // layer and object lists that show held keys
+  TListeners<> keyLists;                            // layer and object lists that show held keys
 
   // A pen sample the tablet has just read (its position mapped to the
-  // canvas window's point x, y); answers the refresh flags.
+  // canvas window's point x, y); answers the refresh flags. The document's
+  // own controller, as the handlers above.
   std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle window, double x, double y)> tabletSample;
 };
 

@@ -2,16 +2,18 @@
 // tool windows and commands that land after them: the shortcut table, the
 // toolbar, the brush, snap, option, layer, object and navigator windows and
 // the fill and clear commands. Each is a plain function the later code (or
-// a test) fills; an empty one does nothing and answers "no", 0 or "".
+// a test) fills; an empty one does nothing and answers "no", 0 or "". The
+// events several windows react to are lists of listeners; each window puts
+// itself first when it is made, so the window made last reacts first.
 #pragma once
 
+#include "app/TListeners.h"
 #include "engine/TMangaToolState.h"
 #include "platform/CUiServices.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace tesk {
 
@@ -65,7 +67,7 @@ struct TMainWindowSeams {
 
   // The group labels changed: the brush, pattern and palette windows list
   // their groups again.
-  std::function<void()> groupLabelsChanged;
+  TListeners<> groupLabelsChanged;
   // Brush window: panes repainted, the previous (-1) or next (+1) brush chosen.
   std::function<void()> brushPanes;
   std::function<void(int step)> selectBrush;
@@ -74,17 +76,6 @@ struct TMainWindowSeams {
   // Snap window: its settings applied and status rewritten; guide placement begun.
   std::function<void()> updateSnapStatus;
   std::function<void()> beginSnapPlacement;
-  // A tool window hidden, or shown again as the user left it.
-  std::function<void(TTabWindow window, bool show)> showToolWindow;
-  // The Window menu's view of the tool windows the shell does not own
-  // (layer, object, brush, brush control, palette, object fill): whether
-  // one shows; shown or hidden by the user (its remembered flag follows);
-  // put at its default place and shown. Empty: hidden, and nothing.
-  std::function<bool(TTabWindow window)> toolWindowVisible;
-  std::function<void(TTabWindow window, bool visible)> setToolWindowVisible;
-  std::function<void(TTabWindow window)> resetToolWindowPosition;
-  // The window itself, for the default arrangement; null while there is none.
-  std::function<TForm*(TTabWindow window)> toolWindowForm;
   // The colour window's position, beside which the toolbar opens by
   // default; false while there is none.
   std::function<bool(int& left, int& top)> colorWindowPlace;
@@ -151,75 +142,48 @@ struct TMainWindowSeams {
   std::function<void(TMDIChild&)> selectColorRange;
 
   // Timers.
-  std::function<void()> pollPointerLeave;  // tool windows drop hover highlights
+  TListeners<> pollPointerLeave;  // tool windows drop hover highlights
   // The active document changed (null: none is active): the tool windows
   // follow it.
-  std::function<void(TMDIChild* document)> activeDocumentChanged;
+  TListeners<TMDIChild*> activeDocumentChanged;
   std::function<void(TMDIChild&)> updateDitherSetup;
   std::function<void()> layerMemoryText;        // layer window's undo-memory status
-  std::function<void()> repaintLists;           // layer and object lists
+  TListeners<> repaintLists;                    // layer and object lists
   std::function<std::string()> objectStatus;    // object window's status text (engine text)
   std::function<void(const std::string&)> setObjectStatus;
   std::function<void()> naviRefreshThumbnail;   // navigator's deferred image update
   std::function<void()> naviRepaint;
 };
 
-// What one tool window answers for the Tab key and the Window menu; an
-// empty answer leaves that seam to the windows chained before it.
-struct TToolWindowAnswers {
-  std::function<void(bool show)> showFromTab;
-  std::function<bool()> visible;
-  std::function<void(bool visible)> setVisible;
-  std::function<void()> resetPosition;
+// What one tool window answers for the Tab key and the Window menu; the
+// main window keeps one for each TTabWindow (TMainForm::RegisterToolWindow).
+// An empty answer: hidden, and nothing.
+struct TToolWindowEntry {
+  // Hidden, or shown again as the user left it.
+  std::function<void(bool show)> showFromTab{};
+  // For the windows the shell does not own (layer, object, brush, brush
+  // control, palette, object fill): whether it shows; shown or hidden by the user (its
+  // remembered flag follows); put at its default place and shown.
+  std::function<bool()> visible{};
+  std::function<void(bool visible)> setVisible{};
+  std::function<void()> resetPosition{};
+  // The window itself, for the default arrangement; null while there is none.
   TForm* form = nullptr;
 };
 
-// Puts the answers of the window at `which` in front of the seams' others.
-inline void ChainToolWindow(TMainWindowSeams& seams, TTabWindow which, TToolWindowAnswers answers) {
-  if (answers.showFromTab) {
-    seams.showToolWindow = [which, answer = std::move(answers.showFromTab),
-                            next = std::move(seams.showToolWindow)](TTabWindow window, bool show) {
-      if (window == which) {
-        answer(show);
-      } else if (next) {
-        next(window, show);
-      }
-    };
-  }
-  if (answers.visible) {
-    seams.toolWindowVisible = [which, answer = std::move(answers.visible),
-                               next = std::move(seams.toolWindowVisible)](TTabWindow window) {
-      if (window == which) return answer();
-      return next && next(window);
-    };
-  }
-  if (answers.setVisible) {
-    seams.setToolWindowVisible = [which, answer = std::move(answers.setVisible),
-                                  next = std::move(seams.setToolWindowVisible)](TTabWindow window, bool visible) {
-      if (window == which) {
-        answer(visible);
-      } else if (next) {
-        next(window, visible);
-      }
-    };
-  }
-  if (answers.form != nullptr) {
-    seams.toolWindowForm = [which, form = answers.form,
-                            next = std::move(seams.toolWindowForm)](TTabWindow window) -> TForm* {
-      if (window == which) return form;
-      return next ? next(window) : nullptr;
-    };
-  }
-  if (answers.resetPosition) {
-    seams.resetToolWindowPosition = [which, answer = std::move(answers.resetPosition),
-                                     next = std::move(seams.resetToolWindowPosition)](TTabWindow window) {
-      if (window == which) {
-        answer();
-      } else if (next) {
-        next(window);
-      }
-    };
-  }
+// The entry of a tool window the shell does not own: the Window menu keeps
+// the user's choice in its member `shown`, and `reset` puts it at its
+// default place and shows it.
+template <class TWindow>
+TToolWindowEntry ToolWindowEntryOf(TWindow* window, bool TWindow::*shown, void (TWindow::*reset)()) {
+  return {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
+          .visible = [window] { return window->GetVisible(); },
+          .setVisible = [window, shown](bool visible) {
+            window->SetVisible(visible);
+            window->*shown = visible;
+          },
+          .resetPosition = [window, reset] { (window->*reset)(); },
+          .form = window};
 }
 
 }  // namespace tesk

@@ -8,6 +8,7 @@
 #include "app/DocumentReaders.h"
 #include "app/DocumentWriters.h"
 #include "app/MainWindowSeams.h"
+#include "app/TListeners.h"
 
 #include <functional>
 #include <string>
@@ -36,8 +37,9 @@ struct TShellSeams {
   // right after the settings loaded, and at shut-down.
   std::function<void(TMainForm&)> removeLockFiles;
   // The windows of the folders above the shell register their factories
-  // and settings writers (CWindowRegistry) when the main window is made.
-  std::function<void(TMainForm&)> installWindows;
+  // and settings writers (CWindowRegistry) when the main window is made, in
+  // the order they were added.
+  TListeners<TMainForm&> installWindows;
   // The file readers and writers of the folders above the shell.
   TDocumentReaders readers;
   TDocumentWriters writers;

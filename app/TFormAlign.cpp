@@ -322,17 +322,9 @@ void InstallSnapWindow(TMainForm& mainForm) {
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.updateSnapStatus = [window] { window->UpdateSnapStatus(); };
     seams.beginSnapPlacement = [window] { window->BeginSnapPlacement(); };
-    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
-      if (which == TTabWindow::kAlign) {
-        window->ShowFromTab(show);
-      } else if (next) {
-        next(which, show);
-      }
-    };
-    seams.activeDocumentChanged = [window, next = seams.activeDocumentChanged](TMDIChild* document) {
-      window->UpdateSnapStatus();
-      if (next) next(document);
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kAlign,
+                                {.showFromTab = [window](bool show) { window->ShowFromTab(show); }});
+    seams.activeDocumentChanged.AddFirst([window](TMDIChild*) { window->UpdateSnapStatus(); });
     mainForm.DocumentSeams.snapButtons = [window] { window->PaintSnapButtons(); };
     mainForm.SetRefreshHandler(TRefreshEffect::Snap, [window] { window->UpdateSnapStatus(); });
   });

@@ -291,13 +291,7 @@ void InstallColorWindow(TMainForm& mainForm) {
       top = color->GetTop();
       return true;
     };
-    seams.showToolWindow = [color, next = seams.showToolWindow](TTabWindow window, bool show) {
-      if (window == TTabWindow::kColor) {
-        color->ShowFromTab(show);
-      } else if (next) {
-        next(window, show);
-      }
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kColor, {.showFromTab = [color](bool show) { color->ShowFromTab(show); }});
     mainForm.SetRefreshHandler(TRefreshEffect::ColorRepaint, [color] { color->PaintWindow(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ForeColor, [color] { color->SyncForeColor(); });
   });

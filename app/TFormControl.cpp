@@ -816,18 +816,12 @@ void InstallToolOptions(TMainForm& mainForm) {
     }
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.stepBrushRedraw = [window] { window->StepBrushRedraw(); };
-    seams.showToolWindow = [window, next = seams.showToolWindow](TTabWindow which, bool show) {
-      if (which == TTabWindow::kToolOption) {
-        window->ShowFromTab(show);
-      } else if (next) {
-        next(which, show);
-      }
-    };
-    seams.activeDocumentChanged = [window, next = seams.activeDocumentChanged](TMDIChild* document) {
+    mainForm.RegisterToolWindow(TTabWindow::kToolOption,
+                                {.showFromTab = [window](bool show) { window->ShowFromTab(show); }});
+    seams.activeDocumentChanged.AddFirst([window](TMDIChild*) {
       window->ReadFillWidth();
       window->RedrawPreviews();
-      if (next) next(document);
-    };
+    });
     mainForm.SetRefreshHandler(TRefreshEffect::Previews, [window] { window->RedrawPreviews(); });
   });
   mainForm.Windows().RegisterSettingsWriter(kToolOptionSection, [&mainForm](CConfigFile& config) {

@@ -382,19 +382,12 @@ void InstallNavigator(TMainForm& mainForm) {
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.naviRefreshThumbnail = [navi] { navi->RefreshThumbnail(); };
     seams.naviRepaint = [navi] { navi->Repaint(); };
-    seams.showToolWindow = [navi, next = seams.showToolWindow](TTabWindow window, bool show) {
-      if (window == TTabWindow::kNavi) {
-        navi->ShowFromTab(show);
-      } else if (next) {
-        next(window, show);
-      }
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kNavi, {.showFromTab = [navi](bool show) { navi->ShowFromTab(show); }});
     // A new active document brings its own picture and history.
-    seams.activeDocumentChanged = [navi, next = seams.activeDocumentChanged](TMDIChild* document) {
+    seams.activeDocumentChanged.AddFirst([navi](TMDIChild*) {
       navi->UpdateToolBar();
       navi->FormResize();
-      if (next) next(document);
-    };
+    });
     TDocumentSeams& documents = mainForm.DocumentSeams;
     documents.naviButtons = [navi] { navi->UpdateButtons(); };
     documents.naviRestoreStatus = [navi] { navi->EndFrameTime(); };

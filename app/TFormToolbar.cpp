@@ -209,22 +209,10 @@ void InstallToolbar(TMainForm& mainForm) {
     seams.savedToolChoice = [toolbar] { return toolbar->SavedToolState; };
     seams.reselectCurrentTool = [toolbar] { toolbar->ReselectCurrentTool(); };
     seams.reselectCurrentToolTemporary = [toolbar] { toolbar->ReselectCurrentToolTemporary(); };
-    // The seams the other tool windows share pass on what is not the toolbar's.
-    seams.showToolWindow = [toolbar, next = seams.showToolWindow](TTabWindow window, bool show) {
-      if (window == TTabWindow::kToolbar) {
-        toolbar->ShowFromTab(show);
-      } else if (next) {
-        next(window, show);
-      }
-    };
-    seams.pollPointerLeave = [toolbar, next = seams.pollPointerLeave] {
-      toolbar->CheckPointerLeave();
-      if (next) next();
-    };
-    seams.activeDocumentChanged = [toolbar, next = seams.activeDocumentChanged](TMDIChild* document) {
-      toolbar->PaintSlots();
-      if (next) next(document);
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kToolbar,
+                                {.showFromTab = [toolbar](bool show) { toolbar->ShowFromTab(show); }});
+    seams.pollPointerLeave.AddFirst([toolbar] { toolbar->CheckPointerLeave(); });
+    seams.activeDocumentChanged.AddFirst([toolbar](TMDIChild*) { toolbar->PaintSlots(); });
     mainForm.SetRefreshHandler(TRefreshEffect::Toolbar, [toolbar] {
       toolbar->PaintSlots();
       if (toolbar->Seams.redrawPreviews) toolbar->Seams.redrawPreviews();

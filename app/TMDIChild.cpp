@@ -517,6 +517,19 @@ void TMDIChild::DescribeForEditMenu(TEditMenuInput& in) const {
 
 void InstallDocumentWindowHandlers(TMainForm& mainForm) {
   TMainForm* form = &mainForm;
+  // The document's controller takes its window's pointer, key and pen
+  // events, and turns the view for the navigator's rotate buttons.
+  TDocumentSeams& seams = form->DocumentSeams;
+  seams.mouseDown = &CMangaEvent::OnMouseDown;
+  seams.mouseMove = &CMangaEvent::OnMouseMove;
+  seams.mouseUp = &CMangaEvent::OnMouseUp;
+  seams.keyDown = &CMangaEvent::OnKeyDown;
+  seams.keyUp = &CMangaEvent::OnKeyUp;
+  seams.tabletSample = &CMangaEvent::AddTabletSample;
+  // The navigator's left button turns up (direction 0), its right one down.
+  form->MainSeams.rotateViewStep = [](TMDIChild& document, bool right, int step) {
+    return document.Event.RotateViewStep(document.CanvasHandle(), right ? 1 : 0, step);
+  };
   const auto onActive = [form](void (*action)(TMDIChild&)) {
     return [form, action] {
       if (TMDIChild* child = form->ActiveChild()) action(*child);
@@ -530,9 +543,9 @@ void InstallDocumentWindowHandlers(TMainForm& mainForm) {
                           }));
   // The view draws the emphasis the layer window asks for.
   form->SetRefreshHandler(TRefreshEffect::Emphasis, onActive([](TMDIChild& c) { c.RedrawCanvas(); }));
-  form->DescribeActiveDocument = [form](TEditMenuInput& in) {
+  form->DescribeActiveDocument.Add([form](TEditMenuInput& in) {
     if (const TMDIChild* child = form->ActiveChild()) child->DescribeForEditMenu(in);
-  };
+  });
 }
 
 }  // namespace tesk

@@ -247,7 +247,8 @@ private:
 };
 
 // The main window's refresh effects that act on the active document (its
-// canvas, layout and scroll bars) and the Edit menu's view of it.
+// canvas, layout and scroll bars), the Edit menu's view of it, and the
+// document controller's handlers of its window's events.
 void InstallDocumentWindowHandlers(TMainForm& mainForm);
 
 }  // namespace tesk

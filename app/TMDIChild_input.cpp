@@ -330,7 +330,7 @@ void TMDIChild::FormKeyDown(std::uint16_t& key, TShiftState) {
   Refresh(flags);
   UpdateStatus();
   CursorUpdate();
-  if (Seams().keyLists) Seams().keyLists();
+  Seams().keyLists();
   if (Seams().shortcutKey) Seams().shortcutKey(key);
 }
 
@@ -343,14 +343,14 @@ void TMDIChild::FormKeyUp(std::uint16_t& key, TShiftState) {
     Refresh(flags);
     UpdateStatus();
     if (Seams().naviButtons) Seams().naviButtons();
-    if (Seams().keyLists) Seams().keyLists();
+    Seams().keyLists();
   }
   CursorUpdate();
 }
 
 void TMDIChild::FormDblClick() {
   if (!InputAllowed()) return;
-  Refresh(Seams().doubleClick ? Seams().doubleClick(Event, CanvasHandle()) : 0);
+  Refresh(Event.OnDoubleClick(CanvasHandle()));
   int index = -1;
   if (mainForm_.MainSeams.editObjectProperty && Event.FindTextObjectAtPointer(index)) {
     mainForm_.MainSeams.editObjectProperty(index);

@@ -139,7 +139,7 @@ TMainForm::TMainForm(const TStartupInfo& startup, TShellSeams seams)
   windows_.RegisterWindow("TFormSelectRange", [this] { InstallSelectRangeWindow(); });
   // The toolbar, the layer and brush windows settle a pending transform here.
   MainSeams.confirmPendingTransform = [this] { return ConfirmPendingTransform(); };
-  if (seams_.installWindows) seams_.installWindows(*this);
+  seams_.installWindows(*this);
   FormCreate();
   InstallApplicationHook();
 }
@@ -329,7 +329,7 @@ void TMainForm::BuildMenus() {
 void TMainForm::EditItemClick() {
   TEditMenuInput in;
   in.hasDocument = HasDocument();
-  if (in.hasDocument && DescribeActiveDocument) DescribeActiveDocument(in);
+  if (in.hasDocument) DescribeActiveDocument(in);
   if (in.hasDocument && !in.progressShown && !in.pendingTransform) {
     platform::TClipboardHeader header;
     in.clipboardXml = ClipboardHasXml();
@@ -500,12 +500,8 @@ void TMainForm::ReleaseChildWindow(TMDIChild* child) {
 
 void TMainForm::ForgetHeldKeys() {
   if (TMDIChild* child = ActiveChild()) {
-    if (DocumentSeams.forgetKeys) {
-      DocumentSeams.forgetKeys(child->Event);
-    } else {
-      child->Event.keys.Clear();
-      child->Event.keyMode = kKeyModeNone;
-    }
+    // The temporary hand modes end with the forgotten keys.
+    child->Event.ResetKeyState(nullptr);
     child->RedrawCanvas();
   }
   if (DocumentSeams.naviButtons) DocumentSeams.naviButtons();

@@ -16,6 +16,7 @@
 #include "app/RefreshOrder.h"
 #include "app/SettingsFolder.h"
 #include "app/ShellSeams.h"
+#include "app/TListeners.h"
 #include "app/WindowRegistry.h"
 #include "core/CConfigFile.h"
 #include "core/CMRU.h"
@@ -324,6 +325,10 @@ public:
   // the main window's menu bar (with a gap of 8) when that is larger.
   int ToolWindowMinTop(int top) const;
   bool IsToolWindowVisible(TTabWindow window) const;
+  // Each tool window registers what it answers for the Tab key and the
+  // Window menu once, when it is made; a window not registered answers nothing.
+  void RegisterToolWindow(TTabWindow window, TToolWindowEntry entry);
+  const TToolWindowEntry& ToolWindow(TTabWindow window) const;
   // After message 15 is confirmed: every tool window at its default place
   // and shown, and new documents at 0, 0 with 550 x 550 (ResetWindowLayout).
   void WindowInitItemClick();
@@ -344,9 +349,9 @@ public:
   // The i-th document window of the window order focused (restored when minimised).
   void ActivateDocumentWindow(int index);
   std::vector<TMDIChild*> DocumentWindowsInOrder() const;
-  // The document window describes its document for the Edit menu; without
-  // one every document item stays off.
-  std::function<void(TEditMenuInput&)> DescribeActiveDocument;
+  // The document window describes its document for the Edit menu, and the
+  // later windows add what they know; without one every document item stays off.
+  TListeners<TEditMenuInput&> DescribeActiveDocument;
   // Snap menu (TMainForm_snap.cpp): opening it lists the active
   // document's presets; storing asks for a name and puts the brush snap
   // first; applying a preset makes it the first and the live snap. Both
@@ -570,6 +575,7 @@ private:
   TSettingsPaths settingsPaths_;
   CWindowRegistry windows_;
   std::array<std::function<void()>, kRefreshOrder.size()> refreshHandlers_;
+  std::array<TToolWindowEntry, kTabWindowCount> toolWindows_;
   std::vector<std::unique_ptr<TMDIChild>> documents_;
   std::vector<std::unique_ptr<TMDIChild>> closing_;  // closed, deleted from the event loop
   std::unique_ptr<TFormExport> formExport_;

@@ -377,11 +377,11 @@ void TMainForm::ToggleToolWindowsNow() {
   {
     const CWaitCursor wait;
     for (int i = 0; i < kTabWindowCount; ++i) {
-      if (!MainSeams.showToolWindow) break;
       // Hiding takes the windows the Tab settings name; showing brings back
       // each as the user left it.
       if (ToolWindowsShown && !TabWindows[static_cast<std::size_t>(i)]) continue;
-      MainSeams.showToolWindow(static_cast<TTabWindow>(i), !ToolWindowsShown);
+      const TToolWindowEntry& entry = ToolWindow(static_cast<TTabWindow>(i));
+      if (entry.showFromTab) entry.showFromTab(!ToolWindowsShown);
     }
     Widget()->activateWindow();
   }

@@ -59,7 +59,7 @@ TForm* TMainForm::ToolWindowForm(TTabWindow window) const {
     case TTabWindow::kToolbar: return FormToolbar.get();
     case TTabWindow::kToolOption: return FormControl.get();
     case TTabWindow::kAlign: return FormAlign.get();
-    default: return MainSeams.toolWindowForm ? MainSeams.toolWindowForm(window) : nullptr;
+    default: return ToolWindow(window).form;
   }
 }
 

@@ -79,7 +79,7 @@ void TMainForm::TimerWatchTimer() {
       document->FormResize();
       if (MainSeams.updateDitherSetup) MainSeams.updateDitherSetup(*document);
     }
-    if (MainSeams.activeDocumentChanged) MainSeams.activeDocumentChanged(document);
+    MainSeams.activeDocumentChanged(document);
     for (int panel = 0; panel < 2; ++panel) StatusBar.Panels().Items(panel)->SetText(std::string());
     LastActiveChild = document;
   }
@@ -95,7 +95,7 @@ void TMainForm::TimerWatchTimer() {
     layer->UpdateHistogram();
     const std::uint32_t ms = platform::TickMs() - t0;
     if (MainSeams.layerMemoryText) MainSeams.layerMemoryText();
-    if (MainSeams.repaintLists) MainSeams.repaintLists();
+    MainSeams.repaintLists();
     if ((layer->kind == kLayerKind32 || layer->kind == kLayerKind8) && MainSeams.setObjectStatus) {
       MainSeams.setObjectStatus("Histogram updated (" + std::to_string(ms) + " [ms])");
     }
@@ -117,7 +117,7 @@ void TMainForm::TimerWatchTimer() {
 }
 
 void TMainForm::TimerTabletTimer() {
-  if (MainSeams.pollPointerLeave) MainSeams.pollPointerLeave();
+  MainSeams.pollPointerLeave();
   TMDIChild* document = ActiveChild();
   if (document == nullptr) return;
   document->TrackPointer();

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace tesk {
 namespace {
@@ -86,6 +87,14 @@ std::vector<TMDIChild*> TMainForm::DocumentWindowsInOrder() const {
   return order;
 }
 
+void TMainForm::RegisterToolWindow(TTabWindow window, TToolWindowEntry entry) {
+  toolWindows_[static_cast<std::size_t>(window)] = std::move(entry);
+}
+
+const TToolWindowEntry& TMainForm::ToolWindow(TTabWindow window) const {
+  return toolWindows_[static_cast<std::size_t>(window)];
+}
+
 bool TMainForm::IsToolWindowVisible(TTabWindow window) const {
   switch (window) {
     case TTabWindow::kNavi: return FormNavi && FormNavi->GetVisible();
@@ -93,7 +102,10 @@ bool TMainForm::IsToolWindowVisible(TTabWindow window) const {
     case TTabWindow::kToolbar: return FormToolbar && FormToolbar->GetVisible();
     case TTabWindow::kToolOption: return FormControl && FormControl->GetVisible();
     case TTabWindow::kAlign: return FormAlign && FormAlign->GetVisible();
-    default: return MainSeams.toolWindowVisible && MainSeams.toolWindowVisible(window);
+    default: {
+      const TToolWindowEntry& entry = ToolWindow(window);
+      return entry.visible && entry.visible();
+    }
   }
 }
 
@@ -119,7 +131,7 @@ void TMainForm::ToggleToolWindow(TTabWindow window) {
       if (FormColor) apply(*FormColor, FormColor->WindowShown);
       return;
     default:
-      if (MainSeams.setToolWindowVisible) MainSeams.setToolWindowVisible(window, show);
+      if (const TToolWindowEntry& entry = ToolWindow(window); entry.setVisible) entry.setVisible(show);
       return;
   }
 }
@@ -186,7 +198,7 @@ void TMainForm::WindowInitItemClick() {
 void TMainForm::ResetWindowLayout() {
   // Each place is taken relative to the windows placed before it.
   auto reset = [this](TTabWindow window) {
-    if (MainSeams.resetToolWindowPosition) MainSeams.resetToolWindowPosition(window);
+    if (const TToolWindowEntry& entry = ToolWindow(window); entry.resetPosition) entry.resetPosition();
   };
   if (FormNavi) FormNavi->SetDefaultPlacement();
   if (FormAlign) FormAlign->ResetPosition();

@@ -34,8 +34,7 @@ void BindLayerCommand(TFormLayer& window, TMenuItem& item, TMainForm& mainForm,
 void InstallGeometryCommands(TMainForm& mainForm) {
   mainForm.MainSeams.rotateDocument = [](TMDIChild& child, int code) { return RotateDocument(child.Event, code); };
   TDocumentSeams& documents = mainForm.DocumentSeams;
-  documents.applyPendingTransform = [next = documents.applyPendingTransform](TMDIChild& child, bool filter) {
-    if (!child.View.transformActive && next) return next(child, filter);
+  documents.applyPendingTransform = [](TMDIChild& child, bool filter) {
     return CommitLayerTransform(child.Event, child.CanvasHandle(), filter);
   };
 }

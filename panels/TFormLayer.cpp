@@ -840,35 +840,18 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     InstallLayerGeometryMenus(*window, mainForm);
     TMainWindowSeams& seams = mainForm.MainSeams;
     // The Tab key and the main window's Window menu.
-    ChainToolWindow(seams, TTabWindow::kLayer,
-                    {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
-                     .visible = [window] { return window->GetVisible(); },
-                     .setVisible = [window](bool visible) {
-                       window->SetVisible(visible);
-                       window->ShowAtStart = visible;
-                     },
-                     .resetPosition = [window] { window->ResetPlacement(); },
-                     .form = window});
-    seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
-      window->PollPointer();
-      if (next) next();
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kLayer,
+                                ToolWindowEntryOf(window, &TFormLayer::ShowAtStart, &TFormLayer::ResetPlacement));
+    seams.pollPointerLeave.AddFirst([window] { window->PollPointer(); });
     // A new active document, or none, brings its own list.
-    seams.activeDocumentChanged = [window, next = seams.activeDocumentChanged](TMDIChild* document) {
+    seams.activeDocumentChanged.AddFirst([window](TMDIChild*) {
       window->EmphasizedLayer = -1;
       window->FormResize();
       window->UpdateLayerControls();
       window->UpdateMemoryStatus();
-      if (next) next(document);
-    };
-    seams.layerMemoryText = [window, next = seams.layerMemoryText] {
-      window->UpdateMemoryStatus();
-      if (next) next();
-    };
-    seams.repaintLists = [window, next = seams.repaintLists] {
-      window->RepaintList();
-      if (next) next();
-    };
+    });
+    seams.layerMemoryText = [window] { window->UpdateMemoryStatus(); };
+    seams.repaintLists.AddFirst([window] { window->RepaintList(); });
     // Ctrl on a row selects the layer's pixels (with Shift, adds them).
     window->Hooks.selectLayerPixels = [&mainForm](TMDIChild& child, int layer, bool add) {
       SelectLayerPixels(child.Event, child.CanvasHandle(), layer, add, nullptr);
@@ -880,10 +863,7 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     TDocumentSeams& documents = mainForm.DocumentSeams;
     documents.layerEmphasised = [window] { return window->IsEmphasizingLayer(); };
     documents.endLayerEmphasis = [window] { return window->EndLayerEmphasis(); };
-    documents.keyLists = [window, next = documents.keyLists] {
-      window->HeldKeysChanged();
-      if (next) next();
-    };
+    documents.keyLists.AddFirst([window] { window->HeldKeysChanged(); });
     mainForm.SetRefreshHandler(TRefreshEffect::LayerList, [window] {
       window->RepaintList();
       window->UpdateLayerControls();

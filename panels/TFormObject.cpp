@@ -628,28 +628,16 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     TFormObject* window = holder->get();
     TMainWindowSeams& seams = mainForm.MainSeams;
     // The Tab key and the main window's Window menu.
-    ChainToolWindow(seams, TTabWindow::kObject,
-                    {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
-                     .visible = [window] { return window->GetVisible(); },
-                     .setVisible = [window](bool visible) {
-                       window->SetVisible(visible);
-                       window->WantVisible = visible;
-                       if (visible) window->FormResize();
-                     },
-                     .resetPosition = [window] { window->SetDefaultPlacement(); },
-                     .form = window});
-    seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
-      window->PollPointerLeave();
-      if (next) next();
+    TToolWindowEntry entry = ToolWindowEntryOf(window, &TFormObject::WantVisible, &TFormObject::SetDefaultPlacement);
+    // A hidden list is not painted: shown again, it is laid out and painted.
+    entry.setVisible = [window, setVisible = std::move(entry.setVisible)](bool visible) {
+      setVisible(visible);
+      if (visible) window->FormResize();
     };
-    seams.activeDocumentChanged = [window, next = seams.activeDocumentChanged](TMDIChild* document) {
-      window->FormResize();
-      if (next) next(document);
-    };
-    seams.repaintLists = [window, next = seams.repaintLists] {
-      window->RepaintList();
-      if (next) next();
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kObject, std::move(entry));
+    seams.pollPointerLeave.AddFirst([window] { window->PollPointerLeave(); });
+    seams.activeDocumentChanged.AddFirst([window](TMDIChild*) { window->FormResize(); });
+    seams.repaintLists.AddFirst([window] { window->RepaintList(); });
     seams.objectStatus = [window] { return window->StatusBar.GetSimpleText(); };
     seams.setObjectStatus = [window](const std::string& text) { window->StatusBar.SetSimpleText(text); };
     // Edit > Clear on a vector layer.
@@ -662,10 +650,7 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     seams.pasteObjects = [window] { window->PasteObjects(); };
     seams.markPendingCut = [window] { window->MarkPendingCut(); };
     mainForm.DocumentSeams.addTextAt = [window](int x, int y) { window->AddTextObject(x, y); };
-    mainForm.DocumentSeams.keyLists = [window, next = mainForm.DocumentSeams.keyLists] {
-      window->HeldKeysChanged();
-      if (next) next();
-    };
+    mainForm.DocumentSeams.keyLists.AddFirst([window] { window->HeldKeysChanged(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectList, [window] { window->RepaintList(); });
     mainForm.SetRefreshHandler(TRefreshEffect::ObjectLayout, [window] { window->FormResize(); });
   });

@@ -50,8 +50,7 @@ TMDIChild* ScannerInputCommand(TMainForm& form, TScanSource source,
 }
 
 void InstallDeviceCommands(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
-    if (next) next(form);
+  seams.installWindows.Add([](TMainForm& form) {
     // What print set-up chose stays in the printer for the next print; the
     // seams die with the main window, and the printer with them.
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
@@ -72,7 +71,7 @@ void InstallDeviceCommands(TShellSeams& seams) {
       platform::CVideoCapture camera;
       CaptureCommand(form, camera, {});
     };
-  };
+  });
 }
 
 }  // namespace tesk

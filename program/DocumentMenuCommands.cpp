@@ -23,8 +23,7 @@ void InstallFrameDivision(TDocumentSeams& seams) {
 }
 
 void InstallDocumentMenuCommands(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
-    if (next) next(form);
+  seams.installWindows.Add([](TMainForm& form) {
     form.MainSeams.trimDocument = [](TMDIChild& child) {
       return TrimDocument(child.Event, child.CanvasHandle(), GetProgressCallback());
     };
@@ -32,7 +31,7 @@ void InstallDocumentMenuCommands(TShellSeams& seams) {
       return DeleteDraftLayers(child.Event, GetProgressCallback());
     };
     InstallFrameDivision(form.DocumentSeams);
-  };
+  });
 }
 
 }  // namespace tesk

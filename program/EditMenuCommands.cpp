@@ -86,8 +86,7 @@ bool AskRasterizeOptions(TMainForm& form, const CMangaEngine& document, TRasteri
 }
 
 void InstallEditMenuCommands(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
-    if (next) next(form);
+  seams.installWindows.Add([](TMainForm& form) {
     TMainWindowSeams& s = form.MainSeams;
     s.resampleDocument = [&form](TMDIChild& child) { return ResampleWithDialog(form, child); };
     s.resizeCanvas = [&form](TMDIChild& child) { return ResizeWithDialog(form, child); };
@@ -104,7 +103,7 @@ void InstallEditMenuCommands(TShellSeams& seams) {
         return image32 != nullptr ? CopyImageToClipboard(*image32) : CopyImageToClipboard(*image8);
       });
     };
-  };
+  });
 }
 
 }  // namespace tesk

@@ -181,24 +181,14 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
 
     TMainWindowSeams& seams = mainForm.MainSeams;
     // The Tab key and the main window's Window menu.
-    ChainToolWindow(seams, TTabWindow::kBrushControl,
-                    {.showFromTab = [control](bool show) { control->ShowFromTab(show); },
-                     .visible = [control] { return control->GetVisible(); },
-                     .setVisible = [control](bool visible) {
-                       control->SetVisible(visible);
-                       control->visibleFlag = visible;
-                     },
-                     .resetPosition = [control] { control->ResetPosition(); },
-                     .form = control});
-    seams.pollPointerLeave = [control, next = seams.pollPointerLeave] {
-      control->CheckPointerLeave();
-      if (next) next();
-    };
-    seams.activeDocumentChanged = [control, next = seams.activeDocumentChanged](TMDIChild* document) {
+    mainForm.RegisterToolWindow(
+        TTabWindow::kBrushControl,
+        ToolWindowEntryOf(control, &TFormBrushControl::visibleFlag, &TFormBrushControl::ResetPosition));
+    seams.pollPointerLeave.AddFirst([control] { control->CheckPointerLeave(); });
+    seams.activeDocumentChanged.AddFirst([control](TMDIChild*) {
       control->Refresh();
       control->ShowStatus(0);
-      if (next) next(document);
-    };
+    });
     mainForm.SetRefreshHandler(TRefreshEffect::BrushSize, [control] {
       control->SyncSizeBar();
       control->FormResize();
@@ -206,11 +196,10 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
     });
     if (mainForm.FormToolbar) {
       // The eraser and the stamp draw with their own brushes.
-      mainForm.FormToolbar->Seams.brushControl = [control, next = mainForm.FormToolbar->Seams.brushControl] {
+      mainForm.FormToolbar->Seams.brushControl = [control] {
         control->SyncFromBrush();
         control->Refresh();
         control->RefreshStatus();
-        if (next) next();
       };
     }
     // The chosen brush draws from the first stroke on: the stroke follows it
@@ -291,8 +280,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
       if (mainForm.FormControl) mainForm.FormControl->UpdateControlStates();
     };
     host.objectWindowPlace = [&mainForm](int& left, int& top) {
-      const TForm* object = mainForm.MainSeams.toolWindowForm ? mainForm.MainSeams.toolWindowForm(TTabWindow::kObject)
-                                                              : nullptr;
+      const TForm* object = mainForm.ToolWindowForm(TTabWindow::kObject);
       if (object == nullptr) return false;
       left = object->GetLeft();
       top = object->GetTop();
@@ -363,10 +351,9 @@ void InstallBrushWindow(TMainForm& mainForm) {
     };
     mainForm.MainSeams.pastePattern = [&mainForm, record] { PastePattern(mainForm, *record); };
     // Edit > the pattern paste wants a pattern chosen in the pattern pane.
-    mainForm.DescribeActiveDocument = [brush, next = std::move(mainForm.DescribeActiveDocument)](TEditMenuInput& in) {
-      if (next) next(in);
+    mainForm.DescribeActiveDocument.Add([brush](TEditMenuInput& in) {
       in.hasPattern = brush->PatternView && brush->PatternView->SelectedIndex() != -1;
-    };
+    });
 
     TMainWindowSeams& seams = mainForm.MainSeams;
     seams.brushPanes = [brush] { brush->RepaintPanes(); };
@@ -378,23 +365,11 @@ void InstallBrushWindow(TMainForm& mainForm) {
       }
     };
     // The Tab key and the main window's Window menu.
-    ChainToolWindow(seams, TTabWindow::kBrush,
-                    {.showFromTab = [brush](bool show) { brush->ShowFromTab(show); },
-                     .visible = [brush] { return brush->GetVisible(); },
-                     .setVisible = [brush](bool visible) {
-                       brush->SetVisible(visible);
-                       brush->VisibleFlag = visible;
-                     },
-                     .resetPosition = [brush] { brush->ResetPosition(); },
-                     .form = brush});
-    seams.groupLabelsChanged = [brush, &mainForm, next = seams.groupLabelsChanged] {
-      brush->UpdateGroupLabels(mainForm.BrushLabels, mainForm.PatternLabels);
-      if (next) next();
-    };
-    seams.pollPointerLeave = [brush, next = seams.pollPointerLeave] {
-      brush->CheckPointerLeave();
-      if (next) next();
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kBrush,
+                                ToolWindowEntryOf(brush, &TFormBrush::VisibleFlag, &TFormBrush::ResetPosition));
+    seams.groupLabelsChanged.AddFirst(
+        [brush, &mainForm] { brush->UpdateGroupLabels(mainForm.BrushLabels, mainForm.PatternLabels); });
+    seams.pollPointerLeave.AddFirst([brush] { brush->CheckPointerLeave(); });
     mainForm.SetRefreshHandler(TRefreshEffect::BrushWindow, [brush] {
       const CWaitCursor wait;
       brush->FormResize();
@@ -403,10 +378,9 @@ void InstallBrushWindow(TMainForm& mainForm) {
     if (mainForm.FormToolbar) {
       // The pane follows the tool, and the list is washed out for the
       // tools that do not draw with it.
-      mainForm.FormToolbar->Seams.brushListMode = [brush, next = mainForm.FormToolbar->Seams.brushListMode] {
+      mainForm.FormToolbar->Seams.brushListMode = [brush] {
         brush->AutoPaneForTool();
         brush->RepaintPanes();
-        if (next) next();
       };
     }
     // The start-up apply waits for the brush control window, through
@@ -431,11 +405,10 @@ void InstallBrushWindow(TMainForm& mainForm) {
 }
 
 void InstallLibrary(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& mainForm) {
-    if (next) next(mainForm);
+  seams.installWindows.Add([](TMainForm& mainForm) {
     InstallBrushWindow(mainForm);
     InstallPaletteWindow(mainForm);
-  };
+  });
 }
 
 }  // namespace tesk

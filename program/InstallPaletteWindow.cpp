@@ -74,30 +74,14 @@ void InstallPaletteWindow(TMainForm& mainForm) {
 
     if (mainForm.FormColor) {
       TColorWindowSeams& color = mainForm.FormColor->Seams;
-      color.selectPaletteEntry = [window, next = color.selectPaletteEntry] {
-        window->SyncWithForeColor();
-        if (next) next();
-      };
+      color.selectPaletteEntry = [window] { window->SyncWithForeColor(); };
     }
     TMainWindowSeams& seams = mainForm.MainSeams;
     // The Tab key and the main window's Window menu.
-    ChainToolWindow(seams, TTabWindow::kPalette,
-                    {.showFromTab = [window](bool show) { window->ShowFromTab(show); },
-                     .visible = [window] { return window->GetVisible(); },
-                     .setVisible = [window](bool visible) {
-                       window->SetVisible(visible);
-                       window->VisibleFlag = visible;
-                     },
-                     .resetPosition = [window] { window->ResetPosition(); },
-                     .form = window});
-    seams.groupLabelsChanged = [window, &mainForm, next = seams.groupLabelsChanged] {
-      window->UpdateGroupCaptions(mainForm.PaletteLabels);
-      if (next) next();
-    };
-    seams.pollPointerLeave = [window, next = seams.pollPointerLeave] {
-      window->CheckPointerLeave();
-      if (next) next();
-    };
+    mainForm.RegisterToolWindow(TTabWindow::kPalette,
+                                ToolWindowEntryOf(window, &TFormPalette::VisibleFlag, &TFormPalette::ResetPosition));
+    seams.groupLabelsChanged.AddFirst([window, &mainForm] { window->UpdateGroupCaptions(mainForm.PaletteLabels); });
+    seams.pollPointerLeave.AddFirst([window] { window->CheckPointerLeave(); });
     // The window starts on the entry of the foreground colour.
     window->SyncWithForeColor();
   });

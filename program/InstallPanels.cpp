@@ -12,8 +12,7 @@
 namespace tesk {
 
 void InstallPanels(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& mainForm) {
-    if (next) next(mainForm);
+  seams.installWindows.Add([](TMainForm& mainForm) {
     const auto layerWindow = InstallLayerWindow(mainForm);
     TObjectWindowHooks hooks;
     hooks.editLayerHalftone = [layerWindow](int layer) {
@@ -25,7 +24,7 @@ void InstallPanels(TShellSeams& seams) {
     InstallObjectWindow(mainForm, std::move(hooks));
     InstallGeometryCommands(mainForm);
     InstallPanelDivisionDialog(mainForm);
-  };
+  });
 }
 
 }  // namespace tesk

@@ -19,10 +19,7 @@ void InstallSettings(TShellSeams& seams) {
   seams.saveShortcuts = [](TMainForm&, const std::string& path) { return SaveGlobalShortcuts(path); };
   seams.applyShortcutCaptions = &ApplyShortcutCaptions;
   seams.preferences = &RunPreferences;
-  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
-    InstallPreferences(form);
-    if (next) next(form);
-  };
+  seams.installWindows.Add([](TMainForm& form) { InstallPreferences(form); });
   seams.window.isShortcutDown = [](int action) { return IsShortcutDown(static_cast<std::int8_t>(action)); };
   seams.window.shortcutKeyName = [](int action) { return ShortcutKeyName(static_cast<std::int8_t>(action)); };
   // The toolbar shows the Shift flag too: "C" for Shift+C would name the

@@ -93,11 +93,10 @@ bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewP
 }
 
 void InstallNewProjectCommand(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
-    if (next) next(form);
+  seams.installWindows.Add([](TMainForm& form) {
     auto parts = std::make_shared<TNewProjectParts>();
     form.MainSeams.newProject = [&form, parts] { NewProject(form, *parts); };
-  };
+  });
 }
 
 }  // namespace tesk

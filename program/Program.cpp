@@ -1,7 +1,6 @@
 // Program entry.
 #include "program/Program.h"
 
-#include "program/InputSeams.h"
 #include "app/QuitSignal.h"
 #include "app/SettingsFolder.h"
 #include "app/TFormLast.h"
@@ -64,8 +63,6 @@ int RunProgram(int& argc, char** argv, TShellSeams seams) {
   startup.home = std::getenv("HOME");
 
   auto mainForm = std::make_unique<TMainForm>(startup, std::move(seams));
-  InstallInputHandlers(mainForm->DocumentSeams);
-  InstallViewKeys(mainForm->MainSeams);
   application.SetMainForm(mainForm.get());
   mainForm->Windows().CreateWindows();
   mainForm->ArrangeUnplacedWindows();

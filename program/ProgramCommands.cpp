@@ -23,6 +23,8 @@
 #include "input/PressSeams.h"
 #include "vector/CMangaVector.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -167,8 +169,9 @@ TCommandServices ProgramCommandServices() {
   return services;
 }
 
-void InstallProgramCommands() {
+void InstallProgramCommands(std::function<bool(int action)> isShortcutDown) {
   TPressCommands press = PressCommands();
+  press.isShortcutDown = std::move(isShortcutDown);
   press.drawStraightLine = [](CMangaEvent& event, platform::TWindowHandle window, CVector2<double> from,
                               CVector2<double> to) -> std::uint32_t {
     DrawBrushStraight(event, window, from.x, from.y, to.x, to.y);

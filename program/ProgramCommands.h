@@ -5,14 +5,17 @@
 #include "app/MainWindowSeams.h"
 #include "commands/CommandServices.h"
 
+#include <functional>
+
 namespace tesk {
 
 // The commands' services with the region fills and the vector objects.
 TCommandServices ProgramCommandServices();
 
-// Fills the press seams with the edit commands, and the commands' services
+// Fills the press seams with the edit commands and the canvas keys' query of
+// the shortcut table (none: no shortcut is held), and the commands' services
 // with the region fills and the vector objects.
-void InstallProgramCommands();
+void InstallProgramCommands(std::function<bool(int action)> isShortcutDown = {});
 
 // The Edit menu's clipboard items joined to the clipboard commands.
 void InstallClipboardCommands(TMainWindowSeams& seams);

@@ -37,8 +37,7 @@ void RunSelectCommand(CMangaEvent& event, platform::TWindowHandle window, TSelec
 }  // namespace
 
 void InstallSelectMenuCommands(TShellSeams& seams) {
-  seams.installWindows = [next = seams.installWindows](TMainForm& form) {
-    if (next) next(form);
+  seams.installWindows.Add([](TMainForm& form) {
     form.MainSeams.selectCommand = &RunSelectCommand;
     form.MainSeams.fillBorder = [](CMangaEvent& event, platform::TWindowHandle window, int position, int width) {
       const std::uint32_t color = event.control != nullptr ? event.control->GetForeColor() : 0xFF000000u;
@@ -60,7 +59,7 @@ void InstallSelectMenuCommands(TShellSeams& seams) {
       const CWaitCursor wait;
       SelectRange(child.Event, child.CanvasHandle());
     };
-  };
+  });
 }
 
 }  // namespace tesk

@@ -24,13 +24,14 @@ int main(int argc, char* argv[]) {
   tesk::InstallScenarioDump();  // only with KW_SCENARIO_DUMP set, for the scenario tests
   tesk::InstallVectorObjects();  // documents make their objects through the vector subsystem
   tesk::InstallScene3D();        // and 3D objects their scenes through the 3D subsystem
-  tesk::InstallProgramCommands();  // canvas presses and menus reach the edit commands
   tesk::SetDocumentThumbnailRenderer(&tesk::RenderDocumentThumbnail);  // saved documents carry the view's thumbnail
   tesk::TShellSeams seams = tesk::DefaultShellSeams();
   tesk::InstallClipboardCommands(seams.window);  // the Edit menu's clipboard items
   seams.readers = tesk::ProgramReaders();
   seams.writers = tesk::ProgramWriters();
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
+  // Canvas presses and menus reach the edit commands; canvas keys ask the shortcut table.
+  tesk::InstallProgramCommands(seams.window.isShortcutDown);
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division

@@ -105,7 +105,7 @@ void ApplyPreferences(TFormEnv& d, TMainForm& form) {
   LabelsFrom(form.BrushLabels, &labels[0]);
   LabelsFrom(form.PatternLabels, &labels[6]);
   LabelsFrom(form.PaletteLabels, &labels[12]);
-  if (form.MainSeams.groupLabelsChanged) form.MainSeams.groupLabelsChanged();
+  form.MainSeams.groupLabelsChanged();
   const std::array<TEdit*, 14> layers = d.LayerEdits();
   LabelsFrom(form.LayerNames, layers.data());
 }

@@ -239,7 +239,10 @@ TEST_F(HookTest, ShortcutActionsFollowTheCurrentTool) {
 
 TEST_F(HookTest, TabToggleAndEditActionsAreThrottled) {
   std::vector<std::pair<TTabWindow, bool>> shown;
-  form_->MainSeams.showToolWindow = [&](TTabWindow window, bool show) { shown.emplace_back(window, show); };
+  for (int i = 0; i < kTabWindowCount; ++i) {
+    const auto window = static_cast<TTabWindow>(i);
+    form_->RegisterToolWindow(window, {.showFromTab = [&shown, window](bool show) { shown.emplace_back(window, show); }});
+  }
   form_->TabWindows.fill(false);
   form_->TabWindows[static_cast<std::size_t>(TTabWindow::kLayer)] = true;
   form_->TabWindows[static_cast<std::size_t>(TTabWindow::kAlign)] = true;

@@ -2,16 +2,18 @@
 // the shortcut table the program installs: Space and a drag scroll the
 // view, Ctrl and Space and a click zoom in there, and the undo key takes
 // back the last stroke.
-#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
+#include "commands/CommandServices.h"
 #include "core/MathUtil.h"
 #include "engine/RefreshFlags.h"
 #include "engine/CMangaLayer.h"
+#include "input/PressSeams.h"
 #include "platform/VirtualKeys.h"
 #include "program/InstallSettings.h"
+#include "program/ProgramCommands.h"
 #include "settings/ShortcutTable.h"
 #include "tests/app/FreshMainForm.h"
 
@@ -42,11 +44,14 @@ protected:
     InstallSettings(seams);
     form_ = std::make_unique<TMainForm>(startup_, std::move(seams));
     form_->MangaSystem.view.rulerShow = false;
-    InstallInputHandlers(form_->DocumentSeams);
-    InstallViewKeys(form_->MainSeams);
+    InstallProgramCommands(form_->MainSeams.isShortcutDown);
     form_->Show();
   }
-  ~CanvasKeysTest() override { ResetShortcuts(); }
+  ~CanvasKeysTest() override {
+    ResetShortcuts();
+    SetCommandServices(servicesBefore_);
+    SetPressCommands(pressBefore_);
+  }
 
   TMDIChild* OpenPage() {
     form_->ChildWidth = 160 + 260;
@@ -97,6 +102,9 @@ protected:
     }
     return out;
   }
+
+  TCommandServices servicesBefore_ = CommandServices();
+  TPressCommands pressBefore_ = PressCommands();
 };
 
 TEST_F(CanvasKeysTest, SpaceAndADragScrollTheView) {

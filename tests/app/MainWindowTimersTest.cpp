@@ -104,7 +104,7 @@ TEST_F(TimersTest, TheSelectionFlagIsClearedFiveSecondsAfterItsChange) {
 
 TEST_F(TimersTest, ChangingTheActiveDocumentResetsItsControllerOnce) {
   std::vector<TMDIChild*> changes;
-  form_->MainSeams.activeDocumentChanged = [&](TMDIChild* document) { changes.push_back(document); };
+  form_->MainSeams.activeDocumentChanged.Add([&](TMDIChild* document) { changes.push_back(document); });
   TMDIChild* first = Open();
   TMDIChild* second = Open();
   form_->TimerWatchTimer();

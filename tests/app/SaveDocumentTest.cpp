@@ -3,7 +3,6 @@
 // backup before a native save, the side files, the save commands with their
 // messages, the save dialog, the write probe and the program's own writers.
 #include "app/DocumentStatus.h"
-#include "program/InputSeams.h"
 #include "app/LockFiles.h"
 #include "program/ProgramReaders.h"
 #include "program/ProgramWriters.h"
@@ -665,7 +664,6 @@ TEST_F(SaveDocumentTest, FileSaveWritesTheOpenedFileWhateverItsNameHolds) {
 // Ctrl+S, the close box, a file dropped on the main window. None of it may
 // reach the document; the dropped file opens once the work is over.
 TEST_F(SaveDocumentTest, WhileAFileIsWrittenOrReadTheUserWaits) {
-  InstallInputHandlers(form_->DocumentSeams);
   form_->ChildWidth = 420;
   form_->ChildHeight = 320;
   TMDIChild* child = Window(160, 120, kLayerKind32);

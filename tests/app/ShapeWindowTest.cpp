@@ -2,7 +2,6 @@
 // the handlers and commands the program installs: after the release the
 // layer or the selection holds what the tool's command makes of the same
 // rectangle or line on a second page, and the history gained one step.
-#include "program/InputSeams.h"
 #include "program/ProgramCommands.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
@@ -39,7 +38,6 @@ protected:
     InstallProgramCommands();
     form_ = std::make_unique<TMainForm>(startup_);
     form_->MangaSystem.view.rulerShow = false;
-    InstallInputHandlers(form_->DocumentSeams);
     form_->Show();
   }
   ~ShapeWindowTest() override {

@@ -1,7 +1,6 @@
 // A stroke drawn with the mouse on a document window, through the handlers
 // the program installs: the layer holds what the brush renderer draws for
 // the same points, the window shows it and the history gains one step.
-#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"
@@ -42,7 +41,6 @@ protected:
   StrokeWindowTest() {
     form_ = std::make_unique<TMainForm>(startup_);
     form_->MangaSystem.view.rulerShow = false;
-    InstallInputHandlers(form_->DocumentSeams);
     form_->Show();
   }
 

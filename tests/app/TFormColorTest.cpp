@@ -188,12 +188,12 @@ TEST_F(ColorWindowTest, WithNoStoredPlaceItOpensLeftOfTheNavigatorAndTheToolbarL
   EXPECT_EQ(left, color.GetLeft());
   EXPECT_TRUE(config.GetBool("ColorWindow", "Visible", &visible));
   EXPECT_FALSE(visible);
-  form_->MainSeams.showToolWindow(TTabWindow::kColor, true);
+  form_->ToolWindow(TTabWindow::kColor).showFromTab(true);
   EXPECT_FALSE(color.GetVisible()) << "the Tab key shows only what the user left shown";
   color.ResetPosition();
-  form_->MainSeams.showToolWindow(TTabWindow::kColor, false);
+  form_->ToolWindow(TTabWindow::kColor).showFromTab(false);
   EXPECT_FALSE(color.GetVisible());
-  form_->MainSeams.showToolWindow(TTabWindow::kColor, true);
+  form_->ToolWindow(TTabWindow::kColor).showFromTab(true);
   EXPECT_TRUE(color.GetVisible());
 }
 

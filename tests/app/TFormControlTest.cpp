@@ -3,7 +3,6 @@
 // through the controls, the previews, and a stroke drawn with its options.
 #include "tests/app/MainWindowFixture.h"
 
-#include "program/InputSeams.h"
 #include "app/TFormControl.h"
 #include "app/TFormToolbar.h"
 #include "brush/CMangaControl.h"
@@ -287,7 +286,6 @@ TEST_F(ToolOptionWindowTest, TheStampPreviews) {
 }
 
 TEST_F(ToolOptionWindowTest, ADotSizeChangedInTheWindowWidensTheNextStroke) {
-  InstallInputHandlers(form_->DocumentSeams);
   TFormControl& window = Make();
   Choose(2);  // the dot brush
   form_->ChildWidth = 420;

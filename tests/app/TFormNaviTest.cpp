@@ -203,7 +203,7 @@ TEST_F(NaviWindowTest, AStoredLeftWithoutTopKeepsTheDesignTop) {
   EXPECT_EQ(width, navi.GetWidth());
   EXPECT_TRUE(config.GetBool("NaviWindow", "Visible", &visible));
   EXPECT_FALSE(visible);
-  form_->MainSeams.showToolWindow(TTabWindow::kNavi, true);
+  form_->ToolWindow(TTabWindow::kNavi).showFromTab(true);
   EXPECT_FALSE(navi.GetVisible());
 
   navi.SetDefaultPlacement();
@@ -211,9 +211,9 @@ TEST_F(NaviWindowTest, AStoredLeftWithoutTopKeepsTheDesignTop) {
   EXPECT_EQ(navi.GetHeight(), 200);
   EXPECT_EQ(navi.GetLeft(), form_->GetLeft() + form_->GetWidth() - 230 - 2);
   EXPECT_TRUE(navi.GetVisible());
-  form_->MainSeams.showToolWindow(TTabWindow::kNavi, false);
+  form_->ToolWindow(TTabWindow::kNavi).showFromTab(false);
   EXPECT_FALSE(navi.GetVisible());
-  form_->MainSeams.showToolWindow(TTabWindow::kNavi, true);
+  form_->ToolWindow(TTabWindow::kNavi).showFromTab(true);
   EXPECT_TRUE(navi.GetVisible());
 }
 

@@ -246,9 +246,9 @@ TEST_F(ToolbarTest, WithNoStoredPlaceItOpensBesideTheColourWindow) {
   std::int32_t left = 0;
   EXPECT_TRUE(config.GetNum("ToolWindow", "Left", &left));
   EXPECT_EQ(left, toolbar.GetLeft());
-  form_->MainSeams.showToolWindow(TTabWindow::kToolbar, false);
+  form_->ToolWindow(TTabWindow::kToolbar).showFromTab(false);
   EXPECT_FALSE(toolbar.GetVisible());
-  form_->MainSeams.showToolWindow(TTabWindow::kToolbar, true);
+  form_->ToolWindow(TTabWindow::kToolbar).showFromTab(true);
   EXPECT_TRUE(toolbar.GetVisible());
 }
 
@@ -271,8 +271,8 @@ TEST_F(ToolbarTest, AClosedWindowWithoutACloseBoxComesBackWithTheTabKey) {
     row.window->Show();
     row.window->Close();
     EXPECT_FALSE(row.window->GetVisible());
-    form_->MainSeams.showToolWindow(row.tab, false);
-    form_->MainSeams.showToolWindow(row.tab, true);
+    form_->ToolWindow(row.tab).showFromTab(false);
+    form_->ToolWindow(row.tab).showFromTab(true);
     EXPECT_TRUE(row.window->GetVisible()) << "the Tab key does not bring the closed window back";
     row.window->Close();
     CConfigFile config;

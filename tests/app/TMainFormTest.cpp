@@ -350,10 +350,10 @@ TEST_F(MainFormTest, TheEditMenuAsksTheDocumentAndTheClipboardWhenItOpens) {
 
   bool vector = false;
   form->HasActiveDocument = [] { return true; };
-  form->DescribeActiveDocument = [&vector](TEditMenuInput& in) {
+  form->DescribeActiveDocument.Add([&vector](TEditMenuInput& in) {
     in.layerCount = 1;
     in.vectorLayer = vector;
-  };
+  });
   form->EditItemClick();
   EXPECT_TRUE(form->EditCopyItem.GetEnabled());
   EXPECT_FALSE(form->EditPasteItem.GetEnabled()) << "the clipboard is empty";

@@ -76,8 +76,9 @@ TEST_F(WindowMenuTest, TogglesFlipTheWindowAndRememberTheChoice) {
   // The windows of the later parts answer through the seams.
   std::vector<std::pair<TTabWindow, bool>> set;
   bool paletteShown = false;
-  form_->MainSeams.toolWindowVisible = [&](TTabWindow w) { return w == TTabWindow::kPalette && paletteShown; };
-  form_->MainSeams.setToolWindowVisible = [&](TTabWindow w, bool visible) { set.emplace_back(w, visible); };
+  form_->RegisterToolWindow(TTabWindow::kPalette,
+                            {.visible = [&] { return paletteShown; },
+                             .setVisible = [&](bool visible) { set.emplace_back(TTabWindow::kPalette, visible); }});
   form_->WindowPaletteItem.OnClick();
   paletteShown = true;
   form_->WindowPaletteItem.OnClick();
@@ -90,7 +91,10 @@ TEST_F(WindowMenuTest, TogglesFlipTheWindowAndRememberTheChoice) {
 
 TEST_F(WindowMenuTest, ResetAsksFirstThenPlacesEveryWindowAndTheNextDocument) {
   std::vector<TTabWindow> reset;
-  form_->MainSeams.resetToolWindowPosition = [&](TTabWindow w) { reset.push_back(w); };
+  for (int i = 0; i < kTabWindowCount; ++i) {
+    const auto w = static_cast<TTabWindow>(i);
+    form_->RegisterToolWindow(w, {.resetPosition = [&reset, w] { reset.push_back(w); }});
+  }
   form_->ChildLeft = 40;
   form_->ChildWidth = 300;
   form_->FormNavi->Hide();

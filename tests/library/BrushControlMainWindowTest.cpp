@@ -1,6 +1,5 @@
 // The brush control window under the program's main window: the bar the
 // user drags sets the width of the next stroke on a document.
-#include "program/InputSeams.h"
 #include "app/TMDIChild.h"
 #include "app/TFormToolbar.h"
 #include "app/TMainForm.h"
@@ -31,7 +30,6 @@ protected:
     InstallLibrary(seams);
     form_ = std::make_unique<TMainForm>(startup_, std::move(seams));
     form_->MangaSystem.view.rulerShow = false;
-    InstallInputHandlers(form_->DocumentSeams);
     form_->Windows().CreateWindows();
     form_->Show();
   }
@@ -165,16 +163,16 @@ TEST_F(BrushControlMainWindowTest, TheWindowMenuTogglesAndPlacesBothBrushWindows
     item->OnClick();
     form_->WindowItemClick();
     EXPECT_NE(item->GetChecked(), before) << int(which);
-    ASSERT_TRUE(form_->MainSeams.toolWindowVisible);
-    EXPECT_EQ(form_->MainSeams.toolWindowVisible(which), !before);
+    ASSERT_TRUE(form_->ToolWindow(which).visible);
+    EXPECT_EQ(form_->ToolWindow(which).visible(), !before);
     if (item->GetChecked()) item->OnClick();
     form_->WindowItemClick();
     EXPECT_FALSE(item->GetChecked()) << int(which);
     // Hidden by the user, the Tab key does not bring it back.
-    form_->MainSeams.showToolWindow(which, true);
-    EXPECT_FALSE(form_->MainSeams.toolWindowVisible(which)) << int(which);
-    form_->MainSeams.resetToolWindowPosition(which);
-    EXPECT_TRUE(form_->MainSeams.toolWindowVisible(which)) << "placed and shown " << int(which);
+    form_->ToolWindow(which).showFromTab(true);
+    EXPECT_FALSE(form_->ToolWindow(which).visible()) << int(which);
+    form_->ToolWindow(which).resetPosition();
+    EXPECT_TRUE(form_->ToolWindow(which).visible()) << "placed and shown " << int(which);
   }
 }
 

@@ -1,7 +1,6 @@
 // The pattern paste under the program's main window: Edit's paste runs the
 // dialog over the active document, pastes once on its button and not at all
 // on Cancel, asks before a wide paste, and refuses a pattern that does not read.
-#include "program/InputSeams.h"
 #include "program/ProgramCommands.h"
 #include "app/SettingsFolder.h"
 #include "app/TMDIChild.h"
@@ -45,7 +44,6 @@ protected:
     TShellSeams seams = DefaultShellSeams();
     InstallLibrary(seams);
     form_ = std::make_unique<TMainForm>(startup_, std::move(seams));
-    InstallInputHandlers(form_->DocumentSeams);
     form_->Windows().CreateWindows();
     form_->Show();
   }

@@ -446,15 +446,15 @@ namespace {
 
 TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
   TFormLayer& w = Make();
-  ASSERT_TRUE(form_->MainSeams.showToolWindow);
-  form_->MainSeams.showToolWindow(TTabWindow::kLayer, false);
+  ASSERT_TRUE(form_->ToolWindow(TTabWindow::kLayer).showFromTab);
+  form_->ToolWindow(TTabWindow::kLayer).showFromTab(false);
   EXPECT_FALSE(w.GetVisible());
-  form_->MainSeams.showToolWindow(TTabWindow::kLayer, true);
+  form_->ToolWindow(TTabWindow::kLayer).showFromTab(true);
   EXPECT_TRUE(w.GetVisible());
   EXPECT_TRUE(w.ShowAtStart) << "hiding by the Tab key is not closing";
   w.Close();
   EXPECT_FALSE(w.ShowAtStart);
-  form_->MainSeams.showToolWindow(TTabWindow::kLayer, true);
+  form_->ToolWindow(TTabWindow::kLayer).showFromTab(true);
   EXPECT_FALSE(w.GetVisible()) << "closed by the user: stays hidden";
 }
 

@@ -513,11 +513,11 @@ TEST_F(ObjectWindowTest, WindowMenuTabKeyAndEditClearReachTheWindow) {
   form_->ToggleToolWindow(TTabWindow::kObject);
   EXPECT_TRUE(w.GetVisible());
   EXPECT_TRUE(w.WantVisible);
-  ASSERT_TRUE(form_->MainSeams.showToolWindow);
-  form_->MainSeams.showToolWindow(TTabWindow::kObject, false);
+  ASSERT_TRUE(form_->ToolWindow(TTabWindow::kObject).showFromTab);
+  form_->ToolWindow(TTabWindow::kObject).showFromTab(false);
   EXPECT_FALSE(w.GetVisible());
   EXPECT_TRUE(w.WantVisible) << "the Tab key only hides it for now";
-  form_->MainSeams.showToolWindow(TTabWindow::kObject, true);
+  form_->ToolWindow(TTabWindow::kObject).showFromTab(true);
   EXPECT_TRUE(w.GetVisible());
 
   TMDIChild* child = OpenWith(kLayerKindVector);

@@ -401,9 +401,9 @@ TEST_F(PreferencesLibraryTest, OkWritesEveryStoreAndCancelNone) {
   EXPECT_EQ(testing::ReadBytes(config), before) << "Cancel";
   EXPECT_FALSE(IsFileExists(folder + "label.xml"));
 
-  ASSERT_TRUE(form_->MainSeams.toolWindowVisible);
-  const bool brushShown = form_->MainSeams.toolWindowVisible(TTabWindow::kBrush);
-  const bool paletteShown = form_->MainSeams.toolWindowVisible(TTabWindow::kPalette);
+  ASSERT_TRUE(form_->ToolWindow(TTabWindow::kBrush).visible && form_->ToolWindow(TTabWindow::kPalette).visible);
+  const bool brushShown = form_->ToolWindow(TTabWindow::kBrush).visible();
+  const bool paletteShown = form_->ToolWindow(TTabWindow::kPalette).visible();
   Run(true, [](TFormEnv& d) {
     d.ComboBoxLong.SetText("300");
     d.EditBrush[1].SetText("Pens");
@@ -417,8 +417,8 @@ TEST_F(PreferencesLibraryTest, OkWritesEveryStoreAndCancelNone) {
   for (const std::string& name : testing::NamesIn(SettingsFolder().Path())) {
     EXPECT_EQ(name.find(".tmp"), std::string::npos) << name << ": every write renamed into place";
   }
-  EXPECT_EQ(form_->MainSeams.toolWindowVisible(TTabWindow::kBrush), brushShown) << "the windows stay";
-  EXPECT_EQ(form_->MainSeams.toolWindowVisible(TTabWindow::kPalette), paletteShown);
+  EXPECT_EQ(form_->ToolWindow(TTabWindow::kBrush).visible(), brushShown) << "the windows stay";
+  EXPECT_EQ(form_->ToolWindow(TTabWindow::kPalette).visible(), paletteShown);
   EXPECT_FALSE(form_->IsClosed());
   EXPECT_TRUE(ui_.messageBoxes.empty());
 }
