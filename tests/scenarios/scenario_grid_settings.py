@@ -50,7 +50,7 @@ def run(s):
 
     def shows_spacing(label):
         nonlocal origin
-        screen = s.screen(label)
+        screen = s.settled_screen(app, label)  # a frame the view has finished drawing
         origin = origin or s.canvas_origin(app, SIZE, screen)
         cols, rows = grid_lines(screen, origin, SIZE)
         return wanted_cols <= cols and wanted_rows <= rows
@@ -58,6 +58,7 @@ def run(s):
     with s.step("start with a white picture: the centimetre grid of the first start"):
         app = s.start("white.png")
         s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
         s.move(1200, 1000)
         require(not shows_spacing("cm grid"), "the canvas already shows the new spacing")
 
@@ -96,6 +97,7 @@ def run(s):
     with s.step("the next start opens the dialog on the stored spacing"):
         app = s.start("white.png")
         s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
         s.move(1200, 1000)
         origin = None
         s.wait(lambda: shows_spacing("pixel grid again"), "the stored grid on the canvas")
