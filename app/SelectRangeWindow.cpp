@@ -50,7 +50,7 @@ TFormSelectRange::TFormSelectRange() {
 }
 
 void TFormSelectRange::LayoutPreview() {
-  CMangaEngine* document = Hooks.document ? Hooks.document() : nullptr;
+  CMangaEngine* document = Seams.document ? Seams.document() : nullptr;
   if (document == nullptr) return;
   const CImageTile8& mask = document->rangeMask;
   const int w = mask.GetWidth() > 0 ? mask.GetWidth() : document->GetWidth();
@@ -107,7 +107,7 @@ void TFormSelectRange::FormMouseMove(int x, int y) {
   PointerX = x;
   PointerY = y;
   UpdateCursor();
-  CMangaEngine* document = Hooks.document ? Hooks.document() : nullptr;
+  CMangaEngine* document = Seams.document ? Seams.document() : nullptr;
   if (document == nullptr) return;
   int mx = 0, my = 0;
   MaskPoint(x, y, mx, my);
@@ -118,16 +118,16 @@ void TFormSelectRange::FormMouseMove(int x, int y) {
 }
 
 void TFormSelectRange::FormMouseDown(int x, int y) {
-  if (!Hooks.pick || !Hooks.document || Hooks.document() == nullptr) return;
+  if (!Seams.pick || !Seams.document || Seams.document() == nullptr) return;
   int mx = 0, my = 0;
   MaskPoint(x, y, mx, my);
-  Hooks.pick(mx, my);
+  Seams.pick(mx, my);
   LayoutPreview();
   PaintPreview();
 }
 
 void TFormSelectRange::OkClick() {
-  if (Hooks.apply && Hooks.document && Hooks.document() != nullptr) Hooks.apply();
+  if (Seams.apply && Seams.document && Seams.document() != nullptr) Seams.apply();
   Close();
 }
 

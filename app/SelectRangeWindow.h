@@ -2,7 +2,7 @@
 // the document's colour-range mask reduced into a 240 x 240 preview; a press
 // on it picks the colour under the pointer into the mask (Shift adds, Ctrl
 // removes), OK makes the mask the selection, Cancel only closes. The picking
-// and the selection go through the hooks, filled by the program's commands.
+// and the selection go through the seams, filled by the program's commands.
 // User-interface thread only.
 #pragma once
 
@@ -20,7 +20,7 @@ namespace tesk {
 
 class CMangaEngine;
 
-struct TSelectRangeHooks {
+struct TSelectRangeSeams {
   // The active document, or null.
   std::function<CMangaEngine*()> document;
   // The mask rebuilt from the colour at mask point (x, y) by the held keys.
@@ -56,7 +56,7 @@ public:
   TButton BitBtnCancel{this};
   TStatusBar StatusBar{this};
 
-  TSelectRangeHooks Hooks;
+  TSelectRangeSeams Seams;
   CImageView BackBuffer;
   CImage8 Preview;
   int PreviewX = 0, PreviewY = 0;

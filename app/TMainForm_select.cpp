@@ -256,17 +256,17 @@ void TMainForm::SelectSettingItemClick() {
 void TMainForm::InstallSelectRangeWindow() {
   FormSelectRange = std::make_unique<TFormSelectRange>();
   TFormSelectRange* window = FormSelectRange.get();
-  window->Hooks.document = [this]() -> CMangaEngine* {
+  window->Seams.document = [this]() -> CMangaEngine* {
     TMDIChild* child = ActiveChild();
     return child != nullptr && !IsBusy() ? child->Engine.get() : nullptr;
   };
-  window->Hooks.pick = [this](int x, int y) {
+  window->Seams.pick = [this](int x, int y) {
     TMDIChild* child = ActiveChild();
     if (child != nullptr && child->Engine && !IsBusy() && MainSeams.pickColorRange) {
       MainSeams.pickColorRange(*child, x, y);
     }
   };
-  window->Hooks.apply = [this] {
+  window->Seams.apply = [this] {
     TMDIChild* child = ActiveChild();
     // A pending transform holds the selected pixels the new selection would cut.
     if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive ||

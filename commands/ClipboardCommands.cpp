@@ -2,7 +2,7 @@
 #include "commands/ClipboardCommands.h"
 
 #include "commands/ClipboardImages.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
@@ -42,7 +42,7 @@ const CImageTile8* SelectionMask(const CMangaEngine& engine) {
 }
 
 void RecordCopy(const CMangaEngine& engine, int x, int y, bool withDpi) {
-  if (const auto& record = CommandServices().recordCopy) record(engine, x, y, withDpi);
+  if (const auto& record = CommandSeams().recordCopy) record(engine, x, y, withDpi);
 }
 
 // The canvas rectangle `rect` of the layer image (at the layer's offset)
@@ -180,7 +180,7 @@ void EraseSelected(CMangaLayer& layer, const CImageTile8& mask, const NRECT& rec
 void PastePosition(const CMangaEngine& engine, int& x, int& y) {
   x = 0;
   y = 0;
-  if (const auto& origin = CommandServices().pasteOrigin) origin(engine, x, y);
+  if (const auto& origin = CommandSeams().pasteOrigin) origin(engine, x, y);
 }
 
 struct TPasteImages {

@@ -2,7 +2,7 @@
 #include "commands/Gradation.h"
 
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "core/CpuFeatures.h"
 #include "core/MessageBox.h"
@@ -374,7 +374,7 @@ void FillGradation(CMangaEvent& event, platform::TWindowHandle, int x0, int y0, 
       done = RenderGradation8(engine.layerCopy8, mask, rect, param, progress);
       break;
     default: {
-      const TCommandServices& services = CommandServices();
+      const TCommandSeams& services = CommandSeams();
       const CDither* dither = services.dither ? services.dither(engine) : nullptr;
       done = RenderGradation1(engine.layerCopy1, mask, rect, param, dither, progress);
       break;

@@ -2,7 +2,7 @@
 #include "commands/GridAndNoiseCommands.h"
 
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "core/MessageBox.h"
 #include "core/StringConvert.h"
@@ -101,7 +101,7 @@ std::uint32_t FilterDrawCommand(CMangaEvent& event, platform::TWindowHandle wind
   TEditTarget t;
   if ((kind != kNoiseCloud && kind != kNoiseSand) || !BeginLayerCommand(event, t)) return 0;
   CMangaLayer& layer = *t.layer;
-  const TCommandServices& services = CommandServices();
+  const TCommandSeams& services = CommandSeams();
   if (layer.kind == kLayerKind32 ? !services.drawNoise32 : layer.kind == kLayerKind8 ? !services.drawNoise8 : true) {
     return 0;
   }

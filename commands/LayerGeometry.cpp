@@ -2,7 +2,7 @@
 // commit lives in LayerTransform.cpp.
 #include "commands/LayerGeometry.h"
 
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
@@ -36,7 +36,7 @@ bool AnyObjectSelected(const CMangaLayer& layer) {
 }
 
 void SnapObject(CMangaVectorBase& object, CMangaEngine& engine) {
-  const auto& snap = CommandServices().snapVectorPosition;
+  const auto& snap = CommandSeams().snapVectorPosition;
   if (snap) snap(object, engine);
 }
 
@@ -47,7 +47,7 @@ std::uint32_t MoveSelectedObjects(CMangaEvent& event, const TEditTarget& t, int 
   CMangaLayer& layer = *t.layer;
   if (!layer.CanEdit()) return 0;
   if (AnyObjectSelected(layer)) {
-    if (snap && CommandServices().snapVectorPosition) {
+    if (snap && CommandSeams().snapVectorPosition) {
       t.undo->PushLayer(layer, t.layerIndex, "Move Vector");
     } else {
       t.undo->PushVectorOffset(layer, t.layerIndex, dx, dy, "Move Vector");
@@ -199,7 +199,7 @@ std::uint32_t CommitVectorRotate(CMangaEvent& event, platform::TWindowHandle /*o
   if (angle == 0.0) return 0;
   if (AnyObjectSelected(layer)) {
     if (!rotatable) return 0;
-    if (CommandServices().snapVectorPosition) {
+    if (CommandSeams().snapVectorPosition) {
       // The snap moves each object by its own amount, which a turn record
       // cannot take back: the layer as it was before the turn is recorded.
       CMangaLayer before;

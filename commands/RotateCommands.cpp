@@ -1,7 +1,7 @@
 // Document and layer rotations.
 #include "commands/RotateCommands.h"
 
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "core/MessageBox.h"
 #include "engine/BusyFlag.h"
@@ -142,7 +142,7 @@ std::uint32_t RotateLayerByAngle(CMangaEvent& event, double angle, bool smooth) 
 
 std::uint32_t RotateLayerFree(CMangaEvent& event, platform::TWindowHandle owner) {
   TEditTarget t;
-  const auto& ask = CommandServices().askRotationAngle;
+  const auto& ask = CommandSeams().askRotationAngle;
   if (!ask || !BeginLayerCommand(event, t) || !t.layer->IsRaster()) return 0;
   double angle = 0.0;
   bool smooth = true;

@@ -29,7 +29,7 @@ std::uint32_t RotateLayer(CMangaEvent& event, int direction);
 // refuses (too large).
 std::uint32_t RotateLayerByAngle(CMangaEvent& event, double angle, bool smooth);
 // RotateLayerByAngle with the angle and the smoothing the rotation dialog
-// asks for (CommandServices().askRotationAngle); nothing without it or on Cancel.
+// asks for (CommandSeams().askRotationAngle); nothing without it or on Cancel.
 std::uint32_t RotateLayerFree(CMangaEvent& event, platform::TWindowHandle owner);
 
 }  // namespace tesk

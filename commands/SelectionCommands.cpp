@@ -1,7 +1,7 @@
 // The whole-selection commands of the Select menu and the layer window.
 #include "commands/SelectionCommands.h"
 
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/SelectionSteps.h"
 #include "engine/EditSteps.h"
 #include "engine/SelectionOutline.h"
@@ -124,7 +124,7 @@ void SelectShrink(CMangaEvent& event, platform::TWindowHandle /*window*/, int am
 }
 
 void SelectGauss(CMangaEvent& event, platform::TWindowHandle /*window*/, int amount, ProgressCallback progress) {
-  const auto& blur = CommandServices().gaussianBlur8;
+  const auto& blur = CommandSeams().gaussianBlur8;
   if (!blur) return;
   ReshapeMask(event, amount, "Select (Gauss)", [&](CImageTile8& mask, int n) {
     CImageTile8 source;

@@ -2,7 +2,7 @@
 #include "commands/ShapeSelection.h"
 
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/SelectionCommands.h"
 #include "commands/SelectionSteps.h"
 #include "core/MathUtil.h"
@@ -153,7 +153,7 @@ bool FindWandRegion(CMangaEngine& engine, const TSelectOptions& o, int x, int y,
                     int& oy, ProgressCallback progress) {
   ox = oy = 0;
   if (o.wandType == 0) {
-    const auto& floodFillComposite = CommandServices().floodFillComposite;
+    const auto& floodFillComposite = CommandSeams().floodFillComposite;
     if (!floodFillComposite || !region.Resize(engine.GetWidth(), engine.GetHeight())) return false;
     // Cached rows keep the selection tint they were made with.
     engine.ClearCompositeCache();

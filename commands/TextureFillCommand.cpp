@@ -1,7 +1,7 @@
 // The texture fill command.
 #include "commands/TextureFillCommand.h"
 
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaEngine.h"
@@ -52,7 +52,7 @@ bool FillLayerTexture(CMangaEvent& event, platform::TWindowHandle, CImageTile32*
     case kLayerKind8: slot8 = &layer.pixels8; break;
     default: slot1 = &layer.pixels1; break;
   }
-  const TCommandServices& services = CommandServices();
+  const TCommandSeams& services = CommandSeams();
   CDither* dither = services.dither ? services.dither(engine) : nullptr;
   if (texture32 != nullptr && services.fillTexture32) {
     services.fillTexture32(slot32, slot8, slot1, region, mask, texture32, static_cast<float>(texture32->GetWidth()),

@@ -26,7 +26,7 @@ std::optional<std::string> FolderFile(const std::string& folder, const std::stri
   return folder + *file;
 }
 
-void Warn(TBrushImportHost& host, const std::string& message) {
+void Warn(TBrushImportSeams& host, const std::string& message) {
   if (host.warn) host.warn(message);
 }
 
@@ -40,7 +40,7 @@ std::string ShownFileName(const std::string& path) {
 }
 
 // The new brush joins the group only when its file is in place.
-bool ConfirmAndAdd(TBrushImportHost& host, CBrushInfo& brush, TPendingBrushFile& file) {
+bool ConfirmAndAdd(TBrushImportSeams& host, CBrushInfo& brush, TPendingBrushFile& file) {
   if (!host.design || !host.design(brush, file)) return false;
   if (!InstallFileOfBrush(brush, file, host.scriptFolder, host.bitmapFolder)) {
     Warn(host, GetUiMessage(12));  // "保存に失敗しました ..."
@@ -107,13 +107,13 @@ bool InstallFileOfBrush(const CBrushInfo& brush, const TPendingBrushFile& file, 
   return true;
 }
 
-bool ConfirmOverwrite(TBrushImportHost& host, const std::string& folder, const std::string& name) {
+bool ConfirmOverwrite(TBrushImportSeams& host, const std::string& folder, const std::string& name) {
   const std::optional<std::string> target = FolderFile(folder, name);
   if (!target || !IsFileExists(*target)) return true;
   return host.ask && host.ask(Sjis("上書きしますか？\n\n") + name);
 }
 
-bool ImportBrushScript(TBrushImportHost& host, const std::string& path) {
+bool ImportBrushScript(TBrushImportSeams& host, const std::string& path) {
   std::optional<TPendingBrushFile> script = PendingBrushFileOf(path, kBrushScript);
   if (!script) {
     Warn(host, BrokenScriptMessage(ShownFileName(path)));
@@ -133,7 +133,7 @@ bool ImportBrushScript(TBrushImportHost& host, const std::string& path) {
   return ConfirmAndAdd(host, brush, *script);
 }
 
-bool ImportBrushBitmap(TBrushImportHost& host, const std::string& path) {
+bool ImportBrushBitmap(TBrushImportSeams& host, const std::string& path) {
   std::optional<TPendingBrushFile> image = PendingBrushFileOf(path, kBrushBitmap);
   if (!image) return false;
   if (!ConfirmOverwrite(host, host.bitmapFolder, image->name)) return false;
@@ -149,7 +149,7 @@ bool ImportBrushBitmap(TBrushImportHost& host, const std::string& path) {
   return ConfirmAndAdd(host, brush, *image);
 }
 
-bool ImportBrushFile(TBrushImportHost& host, const std::string& path) {
+bool ImportBrushFile(TBrushImportSeams& host, const std::string& path) {
   std::string extension = GetFileExtOf(GetFileNameOf(path));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -45,7 +45,7 @@ bool InstallFileOfBrush(const CBrushInfo& brush, const TPendingBrushFile& file, 
                         const std::string& bitmapFolder);
 
 // What the imports need of the brush window.
-struct TBrushImportHost {
+struct TBrushImportSeams {
   std::string scriptFolder;  // end with '/'
   std::string bitmapFolder;
   // The overwrite question (OK and Cancel): true for OK.
@@ -62,15 +62,15 @@ struct TBrushImportHost {
 };
 
 // "上書きしますか？\n\n" + name when the folder holds name; true to go on.
-bool ConfirmOverwrite(TBrushImportHost& host, const std::string& folder, const std::string& name);
+bool ConfirmOverwrite(TBrushImportSeams& host, const std::string& folder, const std::string& name);
 
 // A .bs file: overwrite question, test run, the designer with a new scripted
 // brush, and only on OK the copy and the new brush. True when one was added.
-bool ImportBrushScript(TBrushImportHost& host, const std::string& path);
+bool ImportBrushScript(TBrushImportSeams& host, const std::string& path);
 // An image file: overwrite question, the tip loaded, then as for scripts.
-bool ImportBrushBitmap(TBrushImportHost& host, const std::string& path);
+bool ImportBrushBitmap(TBrushImportSeams& host, const std::string& path);
 // A file dropped on the brush pane or opened: ".bs" in any case is a
 // script, anything else an image.
-bool ImportBrushFile(TBrushImportHost& host, const std::string& path);
+bool ImportBrushFile(TBrushImportSeams& host, const std::string& path);
 
 }  // namespace tesk

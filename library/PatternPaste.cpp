@@ -1,7 +1,7 @@
 // Planning a pattern paste: the level, the texture and the placement.
 #include "library/PatternPaste.h"
 
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/TextureFillCommand.h"
 #include "engine/CMangaEngine.h"
@@ -123,7 +123,7 @@ void PreviewPatternPaste(CMangaView& view, CCurrentPattern& pattern, const TPatt
   param.angle = settings.angle * (1.0 / 360.0) * 2.0 * std::numbers::pi;
   param.filtered = !fast;
   param.keepAlpha = layer->prop.protectAlpha;
-  const TCommandServices& services = CommandServices();
+  const TCommandSeams& services = CommandSeams();
   CDither* dither = services.dither ? services.dither(*engine) : nullptr;
   // The preview image the view draws this layer from at this level.
   CImageTile32* to32 = layer->kind == kLayerKind32 ? &view.previewImage32 : nullptr;

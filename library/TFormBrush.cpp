@@ -94,15 +94,15 @@ TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth,
   return place;
 }
 
-TFormBrush::TFormBrush(TBrushWindowHost host)
-    : ScrollBarY(Client(), TScrollBar::TKind::kVertical), host_(std::move(host)) {
+TFormBrush::TFormBrush(TBrushWindowSeams seams)
+    : ScrollBarY(Client(), TScrollBar::TKind::kVertical), seams_(std::move(seams)) {
   SetCaption(GetUiMessage(47));  // "ブラシ"
-  Widget()->setParent(host_.owner, Qt::Tool);
+  Widget()->setParent(seams_.owner, Qt::Tool);
   StatusBar.SetSimplePanel(true);
   PanelBrush.SetBevelOuter(TPanelBevel::bvNone);
   LabelBrushName.SetBounds(8, 6, 86, 14);
   ComboBoxBrush.SetStyle(TComboBoxStyle::csDropDownList);
-  for (const std::string& label : host_.labels) ComboBoxBrush.Items().Add(label);
+  for (const std::string& label : seams_.labels) ComboBoxBrush.Items().Add(label);
   ComboBoxBrush.SetItemIndex(0);
   ComboBoxBrush.OnChange = [this] { SelectGroup(ComboBoxBrush.GetItemIndex()); };
   PaintBoxBrush.OnPaint = [this] {
@@ -136,7 +136,7 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
   });
   LabelTextureName.SetBounds(8, 6, 86, 14);
   ComboBoxTexture.SetStyle(TComboBoxStyle::csDropDownList);
-  for (const std::string& label : host_.labels) ComboBoxTexture.Items().Add(label);
+  for (const std::string& label : seams_.labels) ComboBoxTexture.Items().Add(label);
   ComboBoxTexture.SetItemIndex(0);
   ComboBoxTexture.OnChange = [this] { SelectPatternEntry(ComboBoxTexture.GetItemIndex()); };
   PaintBoxTexture.OnMouseDown = [this](TMouseButton, TShiftState, int, int) { PaintBoxTextureMouseDown(); };
@@ -154,10 +154,10 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
   OnMouseUp = [this](TMouseButton button, TShiftState, int x, int y) { FormMouseUp(button, x, y); };
   OnDblClick = [this] { FormDblClick(); };
   OnKeyDown = [this](std::uint16_t& key, TShiftState) {
-    if (host_.forwardKeyDown) host_.forwardKeyDown(key);
+    if (seams_.forwardKeyDown) seams_.forwardKeyDown(key);
   };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) {
-    if (host_.forwardKeyUp) host_.forwardKeyUp(key);
+    if (seams_.forwardKeyUp) seams_.forwardKeyUp(key);
   };
   OnPaint = [this] { RepaintPanes(); };
   OnResize = [this] { FormResize(); };
@@ -172,7 +172,7 @@ TFormBrush::TFormBrush(TBrushWindowHost host)
   textureComboHook_ = std::make_unique<CHookMessage>();
   textureComboHook_->Install(Client(), ComboBoxTexture.Widget(), hooked);
   wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
-    if (host_.wheel) host_.wheel(down);
+    if (seams_.wheel) seams_.wheel(down);
   });
   drops_ = std::make_unique<CFileDropFilter>(Widget(), [this](const std::vector<std::string>& paths) {
     DropFiles(paths);
@@ -195,7 +195,7 @@ void TFormBrush::BuildMenus() {
   add(BrushItem, BrushMoveItem, "移動(&M)");
   for (int g = 0; g < kBrushGroupCount; ++g) {
     TMenuItem& item = BrushMoveItems[static_cast<std::size_t>(g)];
-    item.SetCaption(host_.labels[static_cast<std::size_t>(g)]);
+    item.SetCaption(seams_.labels[static_cast<std::size_t>(g)]);
     BrushMoveItem.Add(&item);
     item.OnClick = [this, g] { MoveBrushToGroup(g); };
   }
@@ -253,7 +253,7 @@ void TFormBrush::FormCreate() {
 
   SetClientSize(196, 376);
   std::int32_t value = 0;
-  const CConfigFile* config = host_.config;
+  const CConfigFile* config = seams_.config;
   if (config != nullptr && LoadToolWindowPlace(*config, kSection, TPlaceSize::kOuterAsStored, *this, VisibleFlag)) {
     if (config->GetNum(kSection, "TreeWidth", &value)) TreeWidth = value;
     if (config->GetNum(kSection, "BrushViewMode", &value)) BrushList->SetViewMode(value);
@@ -275,14 +275,14 @@ void TFormBrush::FormCreate() {
   if (!LoadBrushSets()) CreateDefaultBrushes(BrushGroups[0]);
   BrushList->Select(0);
   LinkTips();
-  EnsureFolder(host_.settingsFolder + "pattern/");
+  EnsureFolder(seams_.settingsFolder + "pattern/");
   for (const char* group : {"--", "A", "B", "C", "D", "E"}) {
-    const std::string folder = host_.settingsFolder + "pattern/" + group + "/";
+    const std::string folder = seams_.settingsFolder + "pattern/" + group + "/";
     EnsureFolder(folder);
     EnsureFolder(folder + "thumb/");
     EnsureFolder(folder + "loop/");
   }
-  PatternLibrary = std::make_unique<CPatternLibrary>(host_.settingsFolder);
+  PatternLibrary = std::make_unique<CPatternLibrary>(seams_.settingsFolder);
   PatternView = std::make_unique<CMangaTextureView>();
   PatternView->Attach(&ScrollBarY, &PatternLibrary->Patterns);
   RebuildPatternTree();
@@ -294,7 +294,7 @@ void TFormBrush::FormCreate() {
 void TFormBrush::RebuildPatternTree() {
   if (!PatternLibrary) return;
   Rebuilding = true;
-  const int current = PatternLibrary->RebuildGroups(host_.patternLabels, ComboBoxTexture.GetItemIndex());
+  const int current = PatternLibrary->RebuildGroups(seams_.patternLabels, ComboBoxTexture.GetItemIndex());
   ComboBoxTexture.Items().Clear();
   GroupTree->clear();
   for (const std::string& text : PatternLibrary->GroupTexts()) {
@@ -310,12 +310,12 @@ void TFormBrush::UpdateGroupLabels(const std::array<std::string, kBrushGroupCoun
                                    const std::array<std::string, kPatternGroupCount>& patternLabels) {
   static constexpr std::array<const char*, kBrushGroupCount> kDefaults{"--", "A", "B", "C", "D", "E"};
   for (std::size_t g = 0; g < brushLabels.size(); ++g) {
-    host_.labels[g] = brushLabels[g].empty() ? std::string(kDefaults[g]) : brushLabels[g];
+    seams_.labels[g] = brushLabels[g].empty() ? std::string(kDefaults[g]) : brushLabels[g];
   }
-  host_.patternLabels = patternLabels;
+  seams_.patternLabels = patternLabels;
   const int group = ComboBoxBrush.GetItemIndex();
   ComboBoxBrush.Items().Clear();
-  for (const std::string& label : host_.labels) ComboBoxBrush.Items().Add(label);
+  for (const std::string& label : seams_.labels) ComboBoxBrush.Items().Add(label);
   ComboBoxBrush.SetItemIndex(group);
   UpdateBrushMoveItems();
   UpdatePatternMoveItems();
@@ -325,8 +325,8 @@ void TFormBrush::UpdateGroupLabels(const std::array<std::string, kBrushGroupCoun
 void TFormBrush::TreeViewClick(int entry) {
   if (entry < 0) return;
   ComboBoxTexture.SetItemIndex(entry);
-  if (host_.rescanPatternGroup) {
-    host_.rescanPatternGroup(entry);
+  if (seams_.rescanPatternGroup) {
+    seams_.rescanPatternGroup(entry);
   } else {
     RescanPatternGroup(entry);
   }
@@ -353,7 +353,7 @@ void TFormBrush::LinkTips() {
 
 std::string TFormBrush::GetBrushSetPath(int group) const {
   if (group < 0 || group >= kBrushGroupCount) return {};
-  return host_.settingsFolder + kSetFiles[static_cast<std::size_t>(group)];
+  return seams_.settingsFolder + kSetFiles[static_cast<std::size_t>(group)];
 }
 
 bool TFormBrush::LoadBrushSets() {
@@ -433,15 +433,15 @@ void TFormBrush::ApplySelectedBrush() {
     }
     RefreshScriptParameters(*brush, false);
   }
-  if (host_.control != nullptr) {
-    host_.control->SetCurrentBrush(brush != nullptr ? brush : &host_.control->brushSlot);
-    assert(host_.control->GetCurrentBrush() == (brush != nullptr ? brush : &host_.control->brushSlot));
+  if (seams_.control != nullptr) {
+    seams_.control->SetCurrentBrush(brush != nullptr ? brush : &seams_.control->brushSlot);
+    assert(seams_.control->GetCurrentBrush() == (brush != nullptr ? brush : &seams_.control->brushSlot));
   }
-  if (host_.brushApplied) host_.brushApplied();
+  if (seams_.brushApplied) seams_.brushApplied();
 }
 
 void TFormBrush::AddBrush(CBrushInfo& brush) {
-  const bool confirmed = !host_.designBrush || host_.designBrush(brush);
+  const bool confirmed = !seams_.designBrush || seams_.designBrush(brush);
   if (!confirmed) {
     ApplySelectedBrush();
     return;
@@ -465,7 +465,7 @@ bool TFormBrush::EditSelectedBrush() {
   BrushList->NewPreviewSeed();
   CBrushInfo* brush = GetSelectedBrush();
   if (brush == nullptr) return false;
-  if (host_.designBrush && host_.designBrush(*brush)) {
+  if (seams_.designBrush && seams_.designBrush(*brush)) {
     ApplySelectedBrush();
     BrushList->RenderPreview();
     RepaintPanes();
@@ -566,7 +566,7 @@ void TFormBrush::SaveBrushGroupState() {
 void TFormBrush::UpdateBrushMoveItems() {
   for (int g = 0; g < kBrushGroupCount; ++g) {
     TMenuItem& item = BrushMoveItems[static_cast<std::size_t>(g)];
-    item.SetCaption(host_.labels[static_cast<std::size_t>(g)]);
+    item.SetCaption(seams_.labels[static_cast<std::size_t>(g)]);
     item.SetEnabled(g != CurrentGroup());
   }
 }
@@ -585,13 +585,13 @@ void TFormBrush::ResetPosition() {
   SetHeight(220);
   int left = 0;
   int top = 0;
-  if (host_.objectWindowPlace && host_.objectWindowPlace(left, top)) {
+  if (seams_.objectWindowPlace && seams_.objectWindowPlace(left, top)) {
     SetLeft(left);
     SetTop(top - GetHeight());
-  } else if (host_.mainWindowBounds) {
+  } else if (seams_.mainWindowBounds) {
     // No object window yet: at the main window's lower right corner.
     int width = 0, height = 0;
-    host_.mainWindowBounds(left, top, width, height);
+    seams_.mainWindowBounds(left, top, width, height);
     SetLeft(left + width - GetWidth() - 2);
     SetTop(top + height - GetHeight() - 2);
   }
@@ -664,7 +664,7 @@ void TFormBrush::LayoutPatternPane() {
 }
 
 bool TFormBrush::IsDimmed() const {
-  return host_.tool != nullptr && host_.tool->group == 0 && host_.tool->sub0 >= 1 && host_.tool->sub0 <= 3;
+  return seams_.tool != nullptr && seams_.tool->group == 0 && seams_.tool->sub0 >= 1 && seams_.tool->sub0 <= 3;
 }
 
 void TFormBrush::RepaintPanes() {
@@ -783,7 +783,7 @@ void TFormBrush::OnBrushListEvent(const TBrushListEvent& event) {
 }
 
 void TFormBrush::FormMouseDown(TMouseButton button, int x, int y) {
-  if (host_.confirmPendingTransform && !host_.confirmPendingTransform()) return;
+  if (seams_.confirmPendingTransform && !seams_.confirmPendingTransform()) return;
   RightButton = button == TMouseButton::mbRight;
   if (PaneMode == 0) {
     const CWaitCursor wait;
@@ -844,13 +844,13 @@ void TFormBrush::OnPatternListEvent(const TPatternListEvent& event) {
     RepaintPanes();
     UpdateNameAndStatus();
   } else if (event.action == 2) {
-    if (host_.pastePattern) host_.pastePattern();
+    if (seams_.pastePattern) seams_.pastePattern();
   }
 }
 
 void TFormBrush::AutoPaneForTool() {
-  if (host_.tool == nullptr) return;
-  const TMangaToolState& tool = *host_.tool;
+  if (seams_.tool == nullptr) return;
+  const TMangaToolState& tool = *seams_.tool;
   if (tool.group == 4 || (tool.group == 0 && tool.sub0 == 2)) {
     SetPaneMode(1);
   } else if (tool.group == 0) {
@@ -903,8 +903,8 @@ void TFormBrush::ApplyPatternPreview() {
 void TFormBrush::SelectPatternEntry(int entry) {
   if (entry < 0) return;
   if (ComboBoxTexture.GetItemIndex() != entry) ComboBoxTexture.SetItemIndex(entry);
-  if (host_.rescanPatternGroup) {
-    host_.rescanPatternGroup(entry);
+  if (seams_.rescanPatternGroup) {
+    seams_.rescanPatternGroup(entry);
   } else {
     RescanPatternGroup(entry);
   }
@@ -947,9 +947,9 @@ void TFormBrush::DropFiles(const std::vector<std::string>& paths) {
   }
   if (files.empty()) return;
   if (PaneMode == 0) {
-    if (host_.addBrushFromFile) host_.addBrushFromFile(files.front());
-  } else if (host_.importPatternFiles) {
-    host_.importPatternFiles(files);
+    if (seams_.addBrushFromFile) seams_.addBrushFromFile(files.front());
+  } else if (seams_.importPatternFiles) {
+    seams_.importPatternFiles(files);
   } else {
     ImportPatternFiles(files);
   }

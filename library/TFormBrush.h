@@ -47,7 +47,7 @@ inline constexpr int kBrushGroupCount = 6;
 
 // What the window needs of the program; the main window fills it, a test a
 // small fixture. Empty functions do nothing.
-struct TBrushWindowHost {
+struct TBrushWindowSeams {
   QWidget* owner = nullptr;               // the main window's widget, or null
   CMangaControl* control = nullptr;       // the drawing state; null once it is gone
   std::string settingsFolder;             // ends with '/'
@@ -94,7 +94,7 @@ struct TBrushWindowHost {
 
 class TFormBrush : public TForm {
 public:
-  explicit TFormBrush(TBrushWindowHost host);
+  explicit TFormBrush(TBrushWindowSeams seams);
   ~TFormBrush() override;
 
   // --- Groups and the current brush ---
@@ -123,8 +123,8 @@ public:
   // alone. False when a file could not be written (reported).
   bool SaveBrushSets();
   std::string GetBrushSetPath(int group) const;
-  std::string GetScriptFolder() const { return host_.settingsFolder + "bs/"; }
-  std::string GetBitmapFolder() const { return host_.settingsFolder + "bb/"; }
+  std::string GetScriptFolder() const { return seams_.settingsFolder + "bs/"; }
+  std::string GetBitmapFolder() const { return seams_.settingsFolder + "bb/"; }
   static void EnsureFolder(const std::string& path);
   // The tip of the bitmap brushes from a picture file, under the wait cursor.
   bool LoadBrushBitmap(const std::string& path);
@@ -192,7 +192,7 @@ public:
   void ListArea(int& x, int& y, int& width, int& height) const;
   static constexpr int kSplitterWidth = 3;
   // The drawing state is going away: the window no longer points it anywhere.
-  void ReleaseControl() { host_.control = nullptr; }
+  void ReleaseControl() { seams_.control = nullptr; }
 
   void FormMouseDown(TMouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
@@ -276,7 +276,7 @@ private:
                             const std::string& takenMessage, std::uint8_t takenIcon);
   void AfterPatternListChange();
 
-  TBrushWindowHost host_;
+  TBrushWindowSeams seams_;
   // Groups whose file failed to read and is still in its place: never
   // written over or deleted.
   std::array<bool, kBrushGroupCount> keepFile_{};

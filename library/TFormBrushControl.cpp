@@ -70,9 +70,9 @@ void DrawIcons(std::array<std::unique_ptr<CImage32>, 3>& bars, std::array<std::u
 
 }  // namespace
 
-TFormBrushControl::TFormBrushControl(TBrushControlHost host) : host_(std::move(host)) {
+TFormBrushControl::TFormBrushControl(TBrushControlSeams seams) : seams_(std::move(seams)) {
   SetCaption(platform::Utf8ToSjis("ブラシコントロール"));
-  Widget()->setParent(host_.owner, Qt::Tool);
+  Widget()->setParent(seams_.owner, Qt::Tool);
   StatusBar.SetSimplePanel(true);
   StatusBar.SetHeight(kStatusBarHeight);
   Client()->setMouseTracking(true);
@@ -81,16 +81,16 @@ TFormBrushControl::TFormBrushControl(TBrushControlHost host) : host_(std::move(h
   OnMouseMove = [this](TShiftState, int x, int y) { FormMouseMove(x, y); };
   OnMouseUp = [this](TMouseButton, TShiftState, int x, int y) { FormMouseUp(x, y); };
   OnKeyDown = [this](std::uint16_t& key, TShiftState) {
-    if (host_.forwardKeyDown) host_.forwardKeyDown(key);
+    if (seams_.forwardKeyDown) seams_.forwardKeyDown(key);
   };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) {
-    if (host_.forwardKeyUp) host_.forwardKeyUp(key);
+    if (seams_.forwardKeyUp) seams_.forwardKeyUp(key);
   };
   OnPaint = [this] { Refresh(); };
   OnResize = [this] { FormResize(); };
   OnClose = [this](TCloseAction&) { FormClose(); };
   wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
-    if (host_.wheel) host_.wheel(down);
+    if (seams_.wheel) seams_.wheel(down);
   });
   FormCreate();
 }
@@ -104,12 +104,12 @@ void TFormBrushControl::FormCreate() {
   resetTime = 0;
   DrawIcons(barIcons, checkIcons);
   view.Create(barIcons[0].get(), barIcons[1].get(), barIcons[2].get(), checkIcons[0].get(), checkIcons[1].get(),
-              host_.control);
+              seams_.control);
   // Sized first: the default place stands on this window's height.
   SetWidth(kWidth);
   AdjustHeight();
   // The stored client size is not read: the window's size is its own.
-  const CConfigFile* config = host_.config;
+  const CConfigFile* config = seams_.config;
   if (config == nullptr || !LoadToolWindowPlace(*config, kSection, TPlaceSize::kNone, *this, visibleFlag)) {
     ResetPosition();
   } else if (visibleFlag) {
@@ -122,7 +122,7 @@ void TFormBrushControl::FormCreate() {
 }
 
 void TFormBrushControl::ReleaseControl() {
-  host_.control = nullptr;
+  seams_.control = nullptr;
   view.ReleaseControl();
 }
 
@@ -141,12 +141,12 @@ void TFormBrushControl::AdjustHeight() {
 }
 
 void TFormBrushControl::SyncFromBrush() {
-  CMangaControl* control = host_.control;
+  CMangaControl* control = seams_.control;
   if (control == nullptr) return;
   CBrushInfo* brush = control->GetCurrentBrush();
-  if (host_.tool != nullptr && host_.tool->group == 0) {
-    if (host_.tool->sub0 == 3) brush = &control->eraserBrush;
-    if (host_.tool->sub0 == 2) brush = &control->stampBrush;
+  if (seams_.tool != nullptr && seams_.tool->group == 0) {
+    if (seams_.tool->sub0 == 3) brush = &control->eraserBrush;
+    if (seams_.tool->sub0 == 2) brush = &control->stampBrush;
   }
   if (brush == nullptr) brush = &control->brushSlot;
   control->stroke.SetBrushInfo(brush);
@@ -161,7 +161,7 @@ void TFormBrushControl::SyncSizeBar() {
 double TFormBrushControl::Zoom() const {
   double zoom = 1.0;
   int dpi = 0;
-  if (host_.activeDocument && host_.activeDocument(zoom, dpi) && std::isfinite(zoom) && zoom > 0.0) return zoom;
+  if (seams_.activeDocument && seams_.activeDocument(zoom, dpi) && std::isfinite(zoom) && zoom > 0.0) return zoom;
   return 1.0;
 }
 
@@ -180,7 +180,7 @@ std::string TFormBrushControl::StatusText(int item) const {
       std::string text = GetUiMessage(107) + ": " + Fixed(brush->size, 1) + " [pixel]";
       double zoom = 1.0;
       int dpi = 0;
-      if (host_.activeDocument && host_.activeDocument(zoom, dpi)) {
+      if (seams_.activeDocument && seams_.activeDocument(zoom, dpi)) {
         text += " / " + Fixed(PixelToCm(brush->size * 10.0, dpi), 2) + " [mm]";
       }
       return text;
@@ -212,7 +212,7 @@ void TFormBrushControl::SavePosition(CConfigFile& config) const {
 void TFormBrushControl::ResetPosition() {
   int left = 0;
   int top = 0;
-  if (host_.brushWindowPlace && host_.brushWindowPlace(left, top)) {
+  if (seams_.brushWindowPlace && seams_.brushWindowPlace(left, top)) {
     SetLeft(left);
     SetTop(top - GetHeight());
   }
@@ -238,7 +238,7 @@ void TFormBrushControl::FormMouseDown(int x, int y) {
     }
     StatusBar.SetSimpleText(platform::Utf8ToSjis("ブラシサイズをリセットしました"));
     resetTime = GetTickMs();
-    if (host_.brushWindowChanged) host_.brushWindowChanged();
+    if (seams_.brushWindowChanged) seams_.brushWindowChanged();
   }
   Refresh();
 }
@@ -246,8 +246,8 @@ void TFormBrushControl::FormMouseDown(int x, int y) {
 void TFormBrushControl::FormMouseMove(int x, int y) {
   view.MouseMove(x, y);
   Refresh();
-  if (view.sizeBar.Dragging && host_.previewBrushSize) {
-    host_.previewBrushSize(std::min(view.sizeBar.GetValue(0), 500.0));
+  if (view.sizeBar.Dragging && seams_.previewBrushSize) {
+    seams_.previewBrushSize(std::min(view.sizeBar.GetValue(0), 500.0));
   }
   if (x < CMangaBrushControlView::kPreviewSize && y < CMangaBrushControlView::kPreviewSize) {
     // The reset's own message stays a while against the hint.
@@ -260,11 +260,11 @@ void TFormBrushControl::FormMouseMove(int x, int y) {
 }
 
 void TFormBrushControl::FormMouseUp(int x, int y) {
-  if (view.sizeBar.Dragging && host_.endBrushSizePreview) host_.endBrushSizePreview();
+  if (view.sizeBar.Dragging && seams_.endBrushSizePreview) seams_.endBrushSizePreview();
   view.MouseUp(x, y);
   Refresh();
   const CWaitCursor wait;
-  if (host_.brushWindowChanged) host_.brushWindowChanged();
+  if (seams_.brushWindowChanged) seams_.brushWindowChanged();
 }
 
 void TFormBrushControl::CheckPointerLeave() {

@@ -31,7 +31,7 @@ class CWheelForwarder;
 
 // What the window needs of the program; the main window fills it, a test a
 // small fixture. Empty functions do nothing and answer "no document".
-struct TBrushControlHost {
+struct TBrushControlSeams {
   QWidget* owner = nullptr;
   CMangaControl* control = nullptr;       // the drawing state; null once it is gone
   const CConfigFile* config = nullptr;    // section "BrushControlWindow" at creation
@@ -56,7 +56,7 @@ public:
   static constexpr int kWidth = 212;
   static constexpr std::uint32_t kResetHoldMs = 500;
 
-  explicit TFormBrushControl(TBrushControlHost host);
+  explicit TFormBrushControl(TBrushControlSeams seams);
   ~TFormBrushControl() override;
 
   // The stroke record to the brush of the tool, the bars to its limits and
@@ -101,7 +101,7 @@ private:
   double Zoom() const;
   void SetStatusText(const std::string& text);
 
-  TBrushControlHost host_;
+  TBrushControlSeams seams_;
   std::unique_ptr<CWheelForwarder> wheel_;
 };
 

@@ -41,7 +41,7 @@ std::string FilePartOf(const std::string& name) {
 
 }  // namespace
 
-TFormBrushDesign::TFormBrushDesign(QWidget* owner, TBrushDesignHost host) : host_(std::move(host)) {
+TFormBrushDesign::TFormBrushDesign(QWidget* owner, TBrushDesignSeams seams) : seams_(std::move(seams)) {
   SetCaption(Sjis("ブラシのデザイン"));
   Widget()->setParent(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                              Qt::WindowTitleHint);
@@ -187,8 +187,8 @@ void TFormBrushDesign::LoadBrush(const CBrushInfo& source) {
       name.clear();
     }
   };
-  if (BrushInfo.kind == kBrushScript) checkFile(BrushInfo.scriptFile, host_.scriptFolder);
-  if (BrushInfo.kind == kBrushBitmap) checkFile(BrushInfo.bitmapFile, host_.bitmapFolder);
+  if (BrushInfo.kind == kBrushScript) checkFile(BrushInfo.scriptFile, seams_.scriptFolder);
+  if (BrushInfo.kind == kBrushBitmap) checkFile(BrushInfo.bitmapFile, seams_.bitmapFolder);
   ComboBoxType.SetItemIndex(style);
   EditName.SetText(BrushInfo.name);
   TrackMin.SetLowerLimit(BrushInfo.MinRatio() * 100.0);
@@ -235,7 +235,7 @@ void TFormBrushDesign::OkClick() {
 }
 
 bool TFormBrushDesign::StoreBrush(CBrushInfo& dest) {
-  if (StoreBrushDesign(State(), dest, host_.scriptFolder, host_.bitmapFolder, host_.tip)) return true;
+  if (StoreBrushDesign(State(), dest, seams_.scriptFolder, seams_.bitmapFolder, seams_.tip)) return true;
   MessageDialog(platform_qt::ToWindowHandle(Widget()), Sjis("ファイルをインストールできませんでした\n\n") + Pending.name,
                 msgbox::kIconWarning, msgbox::kButtonsOk);
   return false;
@@ -312,7 +312,7 @@ void TFormBrushDesign::CurveMouseUp() {
 }
 
 void TFormBrushDesign::InstallScript() {
-  const std::string path = host_.pickFile ? host_.pickFile(Sjis("ブラシスクリプト (*.bs)|*.bs")) : "";
+  const std::string path = seams_.pickFile ? seams_.pickFile(Sjis("ブラシスクリプト (*.bs)|*.bs")) : "";
   if (path.empty()) return;
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
   const std::optional<TPendingBrushFile> script = PendingBrushFileOf(path, kBrushScript);
@@ -323,11 +323,11 @@ void TFormBrushDesign::InstallScript() {
                   msgbox::kButtonsOk);
     return;
   }
-  TBrushImportHost ask;
+  TBrushImportSeams ask;
   ask.ask = [owner](const std::string& q) {
     return MessageDialog(owner, q, msgbox::kIconInformation, msgbox::kButtonsOkCancel) == msgbox::kAnswerOk;
   };
-  if (!ConfirmOverwrite(ask, host_.scriptFolder, script->name)) return;
+  if (!ConfirmOverwrite(ask, seams_.scriptFolder, script->name)) return;
   SetPendingFile(*script);
   LoadPendingScriptParameters(BrushInfo, *script, true);
   EditName.SetText(BrushNameOf(*script));
@@ -336,20 +336,20 @@ void TFormBrushDesign::InstallScript() {
 }
 
 void TFormBrushDesign::LoadBitmap() {
-  const std::string path = host_.pickFile ? host_.pickFile(Sjis("ブラシ画像|*.bmp;*.png;*.jpg;*.jpeg")) : "";
+  const std::string path = seams_.pickFile ? seams_.pickFile(Sjis("ブラシ画像|*.bmp;*.png;*.jpg;*.jpeg")) : "";
   if (path.empty()) return;
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(Widget());
   const std::optional<TPendingBrushFile> image = PendingBrushFileOf(path, kBrushBitmap);
   if (!image) return;
-  TBrushImportHost ask;
+  TBrushImportSeams ask;
   ask.ask = [owner](const std::string& q) {
     return MessageDialog(owner, q, msgbox::kIconInformation, msgbox::kButtonsOkCancel) == msgbox::kAnswerOk;
   };
-  if (!ConfirmOverwrite(ask, host_.bitmapFolder, image->name)) return;
+  if (!ConfirmOverwrite(ask, seams_.bitmapFolder, image->name)) return;
   // An unreadable image keeps the previous tip; the file is still taken.
-  if (host_.loadTip) host_.loadTip(path);
+  if (seams_.loadTip) seams_.loadTip(path);
   SetPendingFile(*image);
-  BrushInfo.tip = host_.tip;
+  BrushInfo.tip = seams_.tip;
   EditName.SetText(BrushNameOf(*image));
   DrawPreview();
   DrawPressureGraph();

@@ -30,7 +30,7 @@ namespace tesk {
 
 class CBrushTip;
 
-struct TBrushDesignHost {
+struct TBrushDesignSeams {
   std::string scriptFolder;  // end with '/'
   std::string bitmapFolder;
   CBrushTip* tip = nullptr;  // the brush window's tip
@@ -42,7 +42,7 @@ struct TBrushDesignHost {
 
 class TFormBrushDesign : public TForm {
 public:
-  TFormBrushDesign(QWidget* owner, TBrushDesignHost host);
+  TFormBrushDesign(QWidget* owner, TBrushDesignSeams seams);
 
   // Every control and the working copy from source; no file is picked.
   void LoadBrush(const CBrushInfo& source);
@@ -110,7 +110,7 @@ private:
   void BarEvents(TPaintBox& box, CMultiTrackBar& bar, double& field);
   void ShowFileName(const std::string& name);
 
-  TBrushDesignHost host_;
+  TBrushDesignSeams seams_;
 };
 
 }  // namespace tesk

@@ -59,7 +59,7 @@ void TFormBrush::TextureItemClick() {
   TextureMoveItem.SetEnabled(n > 0 && !tone);
   TextureAddFileItem.SetEnabled(!tone);
   std::string name, path;
-  const bool document = host_.activeDocument && host_.activeDocument(name, path);
+  const bool document = seams_.activeDocument && seams_.activeDocument(name, path);
   TextureAddDocumentItem.SetEnabled(document && name != "Untitled" && !tone);
   UpdatePatternMoveItems();
   TextureFolderItem.SetEnabled(true);
@@ -104,7 +104,7 @@ void TFormBrush::ImportPatternFile(const CImage32& image, const std::string& pat
   const TPatternCommand command = PatternLibrary->ImportPatternFile(CurrentPatternGroup(), image, path);
   // Past the name test the next paste reads the file anew, whatever happens next.
   if (command.result == TPatternCommandResult::kDone || command.result == TPatternCommandResult::kDiskFailed) {
-    if (host_.patternAdded) host_.patternAdded();
+    if (seams_.patternAdded) seams_.patternAdded();
   }
   ReportPatternCommand(command, name, "パターンを追加できませんでした", GetUiMessage(23) + "\n\n" + Shown(name),
                        platform::msgbox::kIconInformation);
@@ -140,7 +140,7 @@ void TFormBrush::AddPatternFromFile() {
 
 void TFormBrush::TextureAddDocumentItemClick() {
   std::string name, path;
-  if (!host_.activeDocument || !host_.activeDocument(name, path) || path.empty()) return;
+  if (!seams_.activeDocument || !seams_.activeDocument(name, path) || path.empty()) return;
   ImportPatternFiles({path});
 }
 
@@ -152,7 +152,7 @@ void TFormBrush::TextureNameItemClick() {
   TFormTextureName& dialog = *FormTextureName;
   dialog.SetPattern(path);
   dialog.ValidateName();
-  const bool ok = host_.showNameDialog ? host_.showNameDialog(dialog) : ShowModalFrom(dialog, *this) == mrOk;
+  const bool ok = seams_.showNameDialog ? seams_.showNameDialog(dialog) : ShowModalFrom(dialog, *this) == mrOk;
   if (!ok) return;
   const std::optional<std::string> newName = dialog.NewName();
   if (!newName) {
@@ -193,7 +193,7 @@ void TFormBrush::TextureDeleteItemClick() {
 }
 
 void TFormBrush::PaintBoxTextureMouseDown() {
-  if (PatternPanel != nullptr && PatternPanel->SelectedIndex() != -1 && host_.pastePattern) host_.pastePattern();
+  if (PatternPanel != nullptr && PatternPanel->SelectedIndex() != -1 && seams_.pastePattern) seams_.pastePattern();
 }
 
 void TFormBrush::UpdatePreviewCursors() {

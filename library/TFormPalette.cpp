@@ -41,10 +41,10 @@ int ScreensHeight() {
 
 }  // namespace
 
-TFormPalette::TFormPalette(TPaletteWindowHost host)
-    : ScrollBar(Client(), TScrollBar::TKind::kVertical), FormPaletteProp(host.owner), host_(std::move(host)) {
+TFormPalette::TFormPalette(TPaletteWindowSeams seams)
+    : ScrollBar(Client(), TScrollBar::TKind::kVertical), FormPaletteProp(seams.owner), seams_(std::move(seams)) {
   SetCaption(Sjis("パレット"));
-  Widget()->setParent(host_.owner, Qt::Tool);
+  Widget()->setParent(seams_.owner, Qt::Tool);
   StatusBar.SetSimplePanel(true);
   Panel.SetBevelOuter(TPanelBevel::bvNone);
   SpeedButtonAdd.SetCaption("+");
@@ -63,7 +63,7 @@ TFormPalette::TFormPalette(TPaletteWindowHost host)
   LabelName.SetCaption(kNewEntryName);
   ComboBox.SetStyle(TComboBoxStyle::csDropDownList);
   ComboBox.Widget()->setFocusPolicy(Qt::ClickFocus);
-  for (const std::string& label : host_.labels) ComboBox.Items().Add(label);
+  for (const std::string& label : seams_.labels) ComboBox.Items().Add(label);
   ComboBox.OnChange = [this] { ComboBoxSelect(); };
   ScrollBar.SetPageSize(0);
   ScrollBar.Widget()->setEnabled(false);
@@ -81,16 +81,16 @@ TFormPalette::TFormPalette(TPaletteWindowHost host)
     FormMouseDown(lastPressButton_, lastPressX_, lastPressY_);
   };
   OnKeyDown = [this](std::uint16_t& key, TShiftState) {
-    if (host_.forwardKeyDown) host_.forwardKeyDown(key);
+    if (seams_.forwardKeyDown) seams_.forwardKeyDown(key);
   };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) {
-    if (host_.forwardKeyUp) host_.forwardKeyUp(key);
+    if (seams_.forwardKeyUp) seams_.forwardKeyUp(key);
   };
   OnPaint = [this] { Redraw(); };
   OnResize = [this] { FormResize(); };
   OnClose = [this](TCloseAction&) { FormClose(); };
   wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
-    if (host_.wheel) host_.wheel(down);
+    if (seams_.wheel) seams_.wheel(down);
   });
   FormCreate();
 }
@@ -105,7 +105,7 @@ void TFormPalette::FormCreate() {
   ColorBox.Resize(PaintBox.GetWidth(), PaintBox.GetHeight());
   SetClientSize(205, 74);
 
-  const CConfigFile* config = host_.config;
+  const CConfigFile* config = seams_.config;
   if (config == nullptr || !LoadToolWindowPlace(*config, kSection, TPlaceSize::kOuter, *this, VisibleFlag)) {
     ResetPosition();
   } else if (VisibleFlag) {
@@ -129,7 +129,7 @@ int TFormPalette::CurrentSet() const {
 
 std::string TFormPalette::PaletteFileName(int set) const {
   const std::string name = PaletteFileNameOf(set);
-  return name.empty() ? name : host_.settingsFolder + name;
+  return name.empty() ? name : seams_.settingsFolder + name;
 }
 
 void TFormPalette::LoadPalettes() {
@@ -175,13 +175,13 @@ bool TFormPalette::SaveState(CConfigFile& config) {
 }
 
 std::uint32_t TFormPalette::ForeColor() const {
-  return host_.control != nullptr ? host_.control->GetForeColor() : 0xFF000000u;
+  return seams_.control != nullptr ? seams_.control->GetForeColor() : 0xFF000000u;
 }
 
 void TFormPalette::SelectColor(int i) {
   if (i < 0 || i >= static_cast<int>(Current().size())) return;
-  if (host_.control != nullptr) host_.control->SetForeColor(Current()[static_cast<std::size_t>(i)].color);
-  if (host_.foreColorChanged) host_.foreColorChanged();
+  if (seams_.control != nullptr) seams_.control->SetForeColor(Current()[static_cast<std::size_t>(i)].color);
+  if (seams_.foreColorChanged) seams_.foreColorChanged();
   // The chosen entry, not an earlier one of the same colour, is selected.
   View.Select(i);
   UpdateLabels();
@@ -194,8 +194,8 @@ void TFormPalette::ApplyViewResult(const TPaletteViewResult& result) {
   } else if (result.action == 2) {
     const int t = result.target;
     if (t < 0 || t >= static_cast<int>(Current().size())) return;
-    if (host_.control != nullptr) host_.control->backColor = Current()[static_cast<std::size_t>(t)].color;
-    if (host_.backColorChanged) host_.backColorChanged();
+    if (seams_.control != nullptr) seams_.control->backColor = Current()[static_cast<std::size_t>(t)].color;
+    if (seams_.backColorChanged) seams_.backColorChanged();
     Redraw();
   }
 }
@@ -210,7 +210,7 @@ void TFormPalette::SyncWithForeColor() {
 bool TFormPalette::EditEntry(CMangaPalette& entry) {
   FormPaletteProp.LoadEntry(entry);
   const TModalResult answer =
-      host_.showEntryDialog ? host_.showEntryDialog(FormPaletteProp) : FormPaletteProp.ShowModal();
+      seams_.showEntryDialog ? seams_.showEntryDialog(FormPaletteProp) : FormPaletteProp.ShowModal();
   if (answer != mrOk) return false;
   FormPaletteProp.StoreEntry(entry);
   return true;
@@ -258,7 +258,7 @@ void TFormPalette::ComboBoxSelect() {
   View.Attach(&ScrollBar, kPanelHeight, &Sets[static_cast<std::size_t>(i)]);
   View.Compose();
   View.UpdateScrollBar();
-  if (host_.foreColorChanged) host_.foreColorChanged();
+  if (seams_.foreColorChanged) seams_.foreColorChanged();
   Redraw();
   UpdateLabels();
 }
@@ -283,23 +283,23 @@ void TFormPalette::UpdateGroupCaptions(const std::array<std::string, kPaletteSet
 
 void TFormPalette::ResetPosition() {
   int left = 0, top = 0, width = 0, height = 0;
-  const bool color = host_.colorWindowBounds && host_.colorWindowBounds(left, top, width, height);
+  const bool color = seams_.colorWindowBounds && seams_.colorWindowBounds(left, top, width, height);
   if (color) SetWidth(width);
   SetHeight(100);
-  const int screens = host_.virtualScreenHeight ? host_.virtualScreenHeight() : ScreensHeight();
+  const int screens = seams_.virtualScreenHeight ? seams_.virtualScreenHeight() : ScreensHeight();
   if (color && screens >= 1000) {
     SetLeft(left);
     SetTop(top + height);
   } else {
     if (color) SetLeft(left - GetWidth());
-    if (host_.mainWindowBounds) {
+    if (seams_.mainWindowBounds) {
       int mainLeft = 0, mainTop = 0, mainWidth = 0, mainHeight = 0;
-      host_.mainWindowBounds(mainLeft, mainTop, mainWidth, mainHeight);
+      seams_.mainWindowBounds(mainLeft, mainTop, mainWidth, mainHeight);
       // Without a colour window: at the main window's right edge.
       if (!color) SetLeft(mainLeft + mainWidth - GetWidth());
-      const int status = host_.mainStatusBarHeight ? host_.mainStatusBarHeight() : 0;
+      const int status = seams_.mainStatusBarHeight ? seams_.mainStatusBarHeight() : 0;
       int y = mainTop + mainHeight - GetHeight() - status - 4;
-      if (host_.toolWindowMinTop) y = host_.toolWindowMinTop(y);
+      if (seams_.toolWindowMinTop) y = seams_.toolWindowMinTop(y);
       SetTop(y);
     }
   }

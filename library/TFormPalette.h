@@ -38,7 +38,7 @@ inline constexpr int kPaletteSetCount = 6;
 
 // What the window needs of the program; the main window fills it, a test a
 // small fixture. Empty functions do nothing.
-struct TPaletteWindowHost {
+struct TPaletteWindowSeams {
   QWidget* owner = nullptr;             // the main window's widget, or null
   CMangaControl* control = nullptr;     // the drawing colours; null once they are gone
   std::string settingsFolder;           // ends with '/'
@@ -69,7 +69,7 @@ struct TPaletteWindowHost {
 
 class TFormPalette : public TForm {
 public:
-  explicit TFormPalette(TPaletteWindowHost host);
+  explicit TFormPalette(TPaletteWindowSeams seams);
   ~TFormPalette() override;
 
   // --- Sets and entries ---
@@ -101,7 +101,7 @@ public:
   void UpdateLabels();
   void FormResize();
   // The drawing colours are going away: the window no longer touches them.
-  void ReleaseControl() { host_.control = nullptr; }
+  void ReleaseControl() { seams_.control = nullptr; }
 
   void FormMouseDown(TMouseButton button, int x, int y);
   void FormMouseMove(int x, int y);
@@ -136,7 +136,7 @@ private:
   bool EditEntry(CMangaPalette& entry);
   std::uint32_t ForeColor() const;
 
-  TPaletteWindowHost host_;
+  TPaletteWindowSeams seams_;
   std::unique_ptr<CHookMessage> comboHook_;
   std::unique_ptr<QObject> wheel_;
   // Sets whose file failed to read and is still in its place.

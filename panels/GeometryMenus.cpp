@@ -3,7 +3,7 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/LayerGeometry.h"
 #include "commands/LayerMirror.h"
 #include "commands/RotateCommands.h"
@@ -51,7 +51,7 @@ void InstallLayerGeometryMenus(TFormLayer& window, TMainForm& mainForm) {
   BindLayerCommand(window, window.EditRotate180Item, mainForm,
                    [](TMDIChild& child) { return RotateLayer(child.Event, kLayerRotate180); });
   // Without the rotation dialog the item stays off.
-  if (CommandServices().askRotationAngle) {
+  if (CommandSeams().askRotationAngle) {
     BindLayerCommand(window, window.EditRotateRadItem, mainForm,
                      [](TMDIChild& child) { return RotateLayerFree(child.Event, child.CanvasHandle()); });
   }

@@ -558,7 +558,7 @@ void TFormLayer::InstallCommands() {
   SetCommand(SpeedButtonAddVector, [this] { AddLayerVector(); });
   SetCommand(SpeedButtonAddCustom, [this] { SpeedButtonAddCustomClick(); });
   SetCommand(SpeedButtonRemove, [this] { DeleteCurrentLayer(true); });
-  if (!Hooks.editLayerProperty) Hooks.editLayerProperty = [this](int layer) { EditLayerProperty(layer); };
+  if (!Seams.editLayerProperty) Seams.editLayerProperty = [this](int layer) { EditLayerProperty(layer); };
 }
 
 }  // namespace tesk

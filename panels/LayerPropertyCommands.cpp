@@ -92,7 +92,7 @@ void TFormLayer::EditLayerProperty(int index) {
 
 void TFormLayer::EditLayerHalftone(int index) {
   TMDIChild* child = Document();
-  if (child == nullptr || !Hooks.runHalftoneDialog) return;
+  if (child == nullptr || !Seams.runHalftoneDialog) return;
   CMangaEngine& engine = *child->Engine;
   CMangaLayer* layer = engine.GetLayer(index);
   if (layer == nullptr) return;
@@ -103,7 +103,7 @@ void TFormLayer::EditLayerHalftone(int index) {
   if (!FormLayerProperty) FormLayerProperty = std::make_unique<TFormLayerProperty>(mainForm_);
   FormLayerProperty->SavedProp = layer->prop;
   bool restore = true;
-  const int result = Hooks.runHalftoneDialog(*layer, checked, lines);
+  const int result = Seams.runHalftoneDialog(*layer, checked, lines);
   if (!child->Engine || child->Engine->GetLayer(index) != layer) return;
   const CWaitCursor wait;
   if (result == mrOk) {

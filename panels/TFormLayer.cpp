@@ -480,7 +480,7 @@ void TFormLayer::FormMouseDown(TMouseButton button, int x, int y) {
   if (IsKeyDown(kKeyControl) && child != nullptr) {
     const CWaitCursor wait;
     const int under = LayerView->RowAt(view);
-    if (under != -1 && Hooks.selectLayerPixels) Hooks.selectLayerPixels(*child, under, IsKeyDown(kKeyShift));
+    if (under != -1 && Seams.selectLayerPixels) Seams.selectLayerPixels(*child, under, IsKeyDown(kKeyShift));
     child->FormResize();
     flags |= kRefreshNaviLayout;
   }
@@ -513,8 +513,8 @@ void TFormLayer::FormMouseMove(int x, int y) {
   }
   if (r == 1 && h != -1 && EmphasizedLayer != h && dragged == -1 &&
       platform::TickMs() - LastPressTick >= static_cast<std::uint32_t>(kEmphasisDelayMs) &&
-      Hooks.drawLayerEmphasis) {
-    Hooks.drawLayerEmphasis(*child, h);
+      Seams.drawLayerEmphasis) {
+    Seams.drawLayerEmphasis(*child, h);
     EmphasizedLayer = h;
   }
 }
@@ -549,8 +549,8 @@ void TFormLayer::FormDblClick() {
   }
   TMDIChild* child = Document();
   const int layer = LayerView->DoubleClick(child != nullptr ? &child->View : nullptr);
-  if (layer != -1 && child != nullptr && child->Engine->GetLayer(layer) != nullptr && Hooks.editLayerProperty) {
-    Hooks.editLayerProperty(layer);
+  if (layer != -1 && child != nullptr && child->Engine->GetLayer(layer) != nullptr && Seams.editLayerProperty) {
+    Seams.editLayerProperty(layer);
   }
 }
 
@@ -853,11 +853,11 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     seams.layerMemoryText = [window] { window->UpdateMemoryStatus(); };
     seams.repaintLists.AddFirst([window] { window->RepaintList(); });
     // Ctrl on a row selects the layer's pixels (with Shift, adds them).
-    window->Hooks.selectLayerPixels = [&mainForm](TMDIChild& child, int layer, bool add) {
+    window->Seams.selectLayerPixels = [&mainForm](TMDIChild& child, int layer, bool add) {
       SelectLayerPixels(child.Event, child.CanvasHandle(), layer, add, nullptr);
       mainForm.RefreshAllWindows(kRefreshCanvas);
     };
-    window->Hooks.drawLayerEmphasis = [](TMDIChild& child, int layer) {
+    window->Seams.drawLayerEmphasis = [](TMDIChild& child, int layer) {
       child.View.DrawLayerEmphasis(child.CanvasHandle(), layer);
     };
     TDocumentSeams& documents = mainForm.DocumentSeams;

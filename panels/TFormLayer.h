@@ -44,7 +44,7 @@ class TFormLayerProperty;
 
 // What the window asks of the parts that come after it; an empty one is
 // skipped (no emphasis is drawn, no pixels are selected, no dialog opens).
-struct TLayerWindowHooks {
+struct TLayerWindowSeams {
   // The canvas drawn with one layer emphasised.
   std::function<void(TMDIChild&, int layer)> drawLayerEmphasis;
   // The pixels of a layer become the selection (add: Shift held).
@@ -222,7 +222,7 @@ public:
   bool ProjectEmpty = true;
   // The cursor the list shows (kListCursorDefault, kListCursorNoEntry or a slot).
   int ListCursor = 0;
-  TLayerWindowHooks Hooks;
+  TLayerWindowSeams Seams;
   std::unique_ptr<TFormLayerProperty> FormLayerProperty;  // made on first use
 
 private:

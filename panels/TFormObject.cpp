@@ -114,8 +114,8 @@ CImage32 KindIcon(int slot) {
 TObjectDialogs::TObjectDialogs() = default;
 TObjectDialogs::~TObjectDialogs() = default;
 
-TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks)
-    : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), Hooks(std::move(hooks)), mainForm_(mainForm) {
+TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowSeams hooks)
+    : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), Seams(std::move(hooks)), mainForm_(mainForm) {
   SetCaption(Sjis("情報"));
   Widget()->setParent(mainForm.Widget(), Qt::Tool | Qt::CustomizeWindowHint |
                                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -255,10 +255,10 @@ void TFormObject::BindCommands() {
   SetCommand(ObjectExportItem, [this] { ObjectExportItemClick(); });
   SetCommand(ObjectImportFileItem, [this] { ObjectImportFileItemClick(); });
   SetCommand(ObjectImportTwainItem, [this] { ObjectImportTwainItemClick(); });
-  if (!Hooks.newText.show) Hooks.newText = NewTextDialog();
+  if (!Seams.newText.show) Seams.newText = NewTextDialog();
   SetCommand(ObjectAddNameItem, [this] { ObjectAddNameItemClick(); });
   ObjectAddNameItem.SetEnabled(true);
-  if (Hooks.scene3D) {
+  if (Seams.scene3D) {
     SetCommand(ObjectAdd3DItem, [this] { ObjectAdd3DItemClick(); });
     ObjectAdd3DItem.SetEnabled(true);
   }
@@ -274,7 +274,7 @@ void TFormObject::SetDefaultPlacement() {
   SetWidth(kDefaultWidth);
   SetHeight(kDefaultHeight);
   const int layerLeft =
-      Hooks.layerWindowLeft ? Hooks.layerWindowLeft() : mainForm_.GetLeft() + mainForm_.GetWidth() - 2;
+      Seams.layerWindowLeft ? Seams.layerWindowLeft() : mainForm_.GetLeft() + mainForm_.GetWidth() - 2;
   SetLeft(layerLeft - GetWidth());
   const QWidget* menu = mainForm_.MainWindow() != nullptr ? mainForm_.MainWindow()->menuWidget() : nullptr;
   const int lowestTop = mainForm_.Widget()->geometry().y() + (menu != nullptr ? menu->height() : 0) + kMinTopGap;
@@ -507,7 +507,7 @@ TFormObjectComic& TFormObject::FormObjectComic() {
 
 TFormObjectText& TFormObject::FormObjectText() {
   if (!dialogs_.text) {
-    TObjectTextHooks hooks;
+    TObjectTextSeams hooks;
     hooks.activeDocument = [this]() -> CMangaEngine* {
       TMDIChild* child = Document();
       return child != nullptr ? child->Engine.get() : nullptr;
@@ -621,7 +621,7 @@ void TFormObject::SelectInverseItemClick() {
 
 // --- Installation ---
 
-std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mainForm, TObjectWindowHooks hooks) {
+std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mainForm, TObjectWindowSeams hooks) {
   auto holder = std::make_shared<std::unique_ptr<TFormObject>>();
   mainForm.Windows().RegisterWindow("TFormObject", [&mainForm, holder, hooks] {
     *holder = std::make_unique<TFormObject>(mainForm, hooks);
@@ -686,7 +686,7 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
 
   auto fill = std::make_shared<std::unique_ptr<TFormObjectFiller>>();
   mainForm.Windows().RegisterWindow("TFormObjectFiller", [&mainForm, holder, fill] {
-    TObjectFillHooks h;
+    TObjectFillSeams h;
     h.activeView = [&mainForm]() -> CMangaViewBase* {
       TMDIChild* child = mainForm.ActiveChild();
       return child != nullptr && child->Engine ? &child->View : nullptr;

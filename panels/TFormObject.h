@@ -66,7 +66,7 @@ struct TObjectDialogs {
   std::unique_ptr<TFormDither> dither;
 };
 
-struct TObjectWindowHooks {
+struct TObjectWindowSeams {
   // The halftone dialog on a layer of the active document (the layer
   // window's); empty: a double click on the halftone sample does nothing.
   std::function<void(int layer)> editLayerHalftone;
@@ -103,7 +103,7 @@ public:
   static constexpr int kScrollBarWidth = 17;
   static constexpr std::array<int, 8> kRulings{80, 70, 60, 50, 40, 30, 20, 10};
 
-  explicit TFormObject(TMainForm& mainForm, TObjectWindowHooks hooks = {});
+  explicit TFormObject(TMainForm& mainForm, TObjectWindowSeams hooks = {});
   ~TFormObject() override;
 
   void SetDefaultPlacement();
@@ -240,7 +240,7 @@ public:
   std::array<CImage32, CMangaViewObject::kIconSlots> KindIcons;
   bool WantVisible = true;
   bool PointerInList = false;
-  TObjectWindowHooks Hooks;
+  TObjectWindowSeams Seams;
 
 private:
   void BuildMenus();
@@ -280,6 +280,6 @@ private:
 // start-up order, their settings written at shut-down, their refresh
 // effects and seams filled. The holder keeps the object window for the
 // main window's lifetime.
-std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mainForm, TObjectWindowHooks hooks = {});
+std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mainForm, TObjectWindowSeams hooks = {});
 
 }  // namespace tesk

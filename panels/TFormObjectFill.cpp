@@ -63,8 +63,8 @@ int DeleteCurrentFillEntry(CMangaViewBase* view, CMangaUndo* undo) {
   return kFlagFillEdited;
 }
 
-TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks hooks)
-    : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), hooks_(std::move(hooks)) {
+TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillSeams seams)
+    : ScrollBarY(nullptr, TScrollBar::TKind::kVertical), seams_(std::move(seams)) {
   SetCaption(Sjis("オブジェクトの塗り設定"));
   Widget()->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   ScrollBarY.Widget()->setParent(Client());
@@ -88,15 +88,15 @@ TFormObjectFiller::TFormObjectFiller(const CConfigFile& config, TObjectFillHooks
   OnPaint = [this] { Redraw(); };
   ScrollBarY.OnScroll = [this] { Redraw(); };
   OnKeyDown = [this](std::uint16_t& key, TShiftState) {
-    if (hooks_.keyDown) hooks_.keyDown(key);
+    if (seams_.keyDown) seams_.keyDown(key);
   };
   OnKeyUp = [this](std::uint16_t& key, TShiftState) {
-    if (hooks_.keyUp) hooks_.keyUp(key);
+    if (seams_.keyUp) seams_.keyUp(key);
   };
   Client()->setFocusPolicy(Qt::ClickFocus);
   // The wheel turns the active document's canvas, never the list.
   wheel_ = std::make_unique<CWheelForwarder>(Client(), [this](bool down) {
-    if (hooks_.wheel) hooks_.wheel(down);
+    if (seams_.wheel) seams_.wheel(down);
   });
 
   panel_ = std::make_unique<CMangaViewFiller>(&ScrollBarY);
@@ -114,7 +114,7 @@ TFormObjectFiller::~TFormObjectFiller() {
   panel_.reset();
 }
 
-CMangaViewBase* TFormObjectFiller::View() const { return hooks_.activeView ? hooks_.activeView() : nullptr; }
+CMangaViewBase* TFormObjectFiller::View() const { return seams_.activeView ? seams_.activeView() : nullptr; }
 
 CFiller* TFormObjectFiller::Fills() const {
   CMangaViewBase* view = View();
@@ -122,12 +122,12 @@ CFiller* TFormObjectFiller::Fills() const {
 }
 
 void TFormObjectFiller::Refresh(int flags) const {
-  if (flags != 0 && hooks_.refresh) hooks_.refresh(flags);
+  if (flags != 0 && seams_.refresh) seams_.refresh(flags);
 }
 
 void TFormObjectFiller::ResetPosition() {
   int left = 0, top = 0, clientWidth = 200;
-  if (hooks_.objectWindowPlace) hooks_.objectWindowPlace(left, top, clientWidth);
+  if (seams_.objectWindowPlace) seams_.objectWindowPlace(left, top, clientWidth);
   SetClientSize(clientWidth, 128);
   SetLeft(left);
   SetTop(top - GetHeight());
@@ -152,7 +152,7 @@ void TFormObjectFiller::FormResize() {
 
 void TFormObjectFiller::TimerVisibleTimer() {
   CMangaViewBase* view = View();
-  const bool objectWindow = hooks_.objectWindowVisible && hooks_.objectWindowVisible();
+  const bool objectWindow = seams_.objectWindowVisible && seams_.objectWindowVisible();
   const bool show = ShouldShowObjectFillWindow(view ? view->GetEngine() : nullptr, objectWindow);
   if (show != GetVisible()) SetVisible(show);
 }
@@ -166,7 +166,7 @@ void TFormObjectFiller::FormMouseDown(TMouseButton button, int x, int y) {
 }
 
 void TFormObjectFiller::FormMouseUp() {
-  CMangaUndo* undo = hooks_.activeUndo ? hooks_.activeUndo() : nullptr;
+  CMangaUndo* undo = seams_.activeUndo ? seams_.activeUndo() : nullptr;
   if (undo == nullptr) return;
   Refresh(panel_->MouseUp(platform_qt::ToWindowHandle(Client()), View(), Fills(), *undo));
 }
@@ -177,13 +177,13 @@ void TFormObjectFiller::FillItemClick() {
 }
 
 void TFormObjectFiller::FillDeleteItemClick() {
-  CMangaUndo* undo = hooks_.activeUndo ? hooks_.activeUndo() : nullptr;
+  CMangaUndo* undo = seams_.activeUndo ? seams_.activeUndo() : nullptr;
   Refresh(DeleteCurrentFillEntry(View(), undo));
 }
 
 void TFormObjectFiller::FormDblClick() {
   CMangaViewBase* view = View();
-  CMangaUndo* undo = hooks_.activeUndo ? hooks_.activeUndo() : nullptr;
+  CMangaUndo* undo = seams_.activeUndo ? seams_.activeUndo() : nullptr;
   CFiller* fills = Fills();
   const int index = panel_->DoubleClick(fills);
   if (index == -1 || view == nullptr || undo == nullptr) return;

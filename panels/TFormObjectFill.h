@@ -3,8 +3,8 @@
 // panel paints and hit-tests them). It shows itself while such an object
 // has entries and the object window is shown, deletes the current entry,
 // and edits a gradation entry in the fill property dialog. What it needs
-// of the main window and of the object window comes through its hooks, so
-// a plain host can carry it. Created once at start-up, lives until exit.
+// of the main window and of the object window comes through its seams, so
+// a plain record can carry it. Created once at start-up, lives until exit.
 // User-interface thread only.
 #pragma once
 
@@ -50,7 +50,7 @@ int DeleteCurrentFillEntry(CMangaViewBase* view, CMangaUndo* undo);
 // the view and the canvas.
 void RefreshAfterFillEdit(CMangaViewBase& view);
 
-struct TObjectFillHooks {
+struct TObjectFillSeams {
   // The active document's view and undo history; null without a document window.
   std::function<CMangaViewBase*()> activeView;
   std::function<CMangaUndo*()> activeUndo;
@@ -68,7 +68,7 @@ struct TObjectFillHooks {
 
 class TFormObjectFiller : public TForm {
 public:
-  TFormObjectFiller(const CConfigFile& config, TObjectFillHooks hooks);
+  TFormObjectFiller(const CConfigFile& config, TObjectFillSeams seams);
   ~TFormObjectFiller() override;
 
   void ResetPosition();
@@ -93,7 +93,7 @@ public:
   TMenuItem FillDeleteItem;
   TTimer TimerVisible;
   TFormFillerProperty FormFillerProperty;
-  // Runs the dialog; ShowModal unless a host puts another in.
+  // Runs the dialog; ShowModal unless its seams put another in.
   std::function<TModalResult(TFormFillerProperty&)> runDialog;
 
 private:
@@ -101,7 +101,7 @@ private:
   CFiller* Fills() const;
   void Refresh(int flags) const;
 
-  TObjectFillHooks hooks_;
+  TObjectFillSeams seams_;
   bool visibleSetting_ = false;
   std::unique_ptr<CMangaViewFiller> panel_;
   std::unique_ptr<QObject> wheel_;

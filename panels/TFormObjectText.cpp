@@ -117,8 +117,8 @@ std::optional<std::string> CheckObjectTextValues(const TObjectTextValues& values
 }
 
 TFormObjectText::TFormObjectText(const CFontList& fonts, const std::array<std::string, 10>& recentFonts,
-                                 const CConfigFile* config, TObjectTextHooks hooks)
-    : fonts_(fonts), recentFonts_(recentFonts), hooks_(std::move(hooks)) {
+                                 const CConfigFile* config, TObjectTextSeams seams)
+    : fonts_(fonts), recentFonts_(recentFonts), seams_(std::move(seams)) {
   SetCaption(Sjis("テキストオブジェクトの編集"));
   Widget()->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   SetClientSize(kClientWidth, kClientHeight);
@@ -289,7 +289,7 @@ void TFormObjectText::LayOut() {
 }
 
 int TFormObjectText::ActiveDpi() const {
-  const CMangaEngine* engine = hooks_.activeDocument ? hooks_.activeDocument() : nullptr;
+  const CMangaEngine* engine = seams_.activeDocument ? seams_.activeDocument() : nullptr;
   return engine != nullptr ? engine->GetDpi() : kNoDocumentDpi;
 }
 
@@ -434,7 +434,7 @@ void TFormObjectText::TimerTimer() {
 
 void TFormObjectText::Preview() {
   if (loading_ || !CheckBoxPreview.GetChecked() || !BitBtnOk.GetEnabled()) return;
-  CMangaEngine* engine = hooks_.activeDocument ? hooks_.activeDocument() : nullptr;
+  CMangaEngine* engine = seams_.activeDocument ? seams_.activeDocument() : nullptr;
   CMangaLayer* layer = engine != nullptr ? engine->GetCurrentLayer() : nullptr;
   if (layer == nullptr || layer->kind != kLayerKindVector || layer->objects.CountSelected() >= 2) return;
   auto* object = dynamic_cast<CMangaVector*>(layer->GetObjectAt(layer->objects.objects.GetCurrentIndex()));
@@ -442,7 +442,7 @@ void TFormObjectText::Preview() {
   const CWaitCursor wait;
   StoreObject(*object, true);
   object->RenderText();
-  if (hooks_.previewed) hooks_.previewed();
+  if (seams_.previewed) seams_.previewed();
 }
 
 void TFormObjectText::FontChanged() {

@@ -83,7 +83,7 @@ std::optional<std::string> CheckObjectTextValues(const TObjectTextValues& values
 
 // What the dialog needs of the program: the active document (null for none)
 // and the redraw after a preview changed its current object.
-struct TObjectTextHooks {
+struct TObjectTextSeams {
   std::function<CMangaEngine*()> activeDocument;
   std::function<void()> previewed;
 };
@@ -99,7 +99,7 @@ public:
   // fonts and recentFonts are the main window's and must outlive the
   // dialog; the settings are read from config when it is given.
   TFormObjectText(const CFontList& fonts, const std::array<std::string, 10>& recentFonts,
-                  const CConfigFile* config, TObjectTextHooks hooks = {});
+                  const CConfigFile* config, TObjectTextSeams seams = {});
   ~TFormObjectText() override;
 
   // The font box from the font list, the first time only; then entry
@@ -186,7 +186,7 @@ private:
 
   const CFontList& fonts_;
   const std::array<std::string, 10>& recentFonts_;
-  TObjectTextHooks hooks_;
+  TObjectTextSeams seams_;
   bool fontsToFill_ = true;
   bool loading_ = false;
   std::uint32_t editStamp_ = 0;

@@ -180,8 +180,8 @@ TNewTextDialog TFormObject::NewTextDialog() {
 
 void TFormObject::AddTextObject(int x, int y) {
   TMDIChild* child = Document();
-  if (child == nullptr || !Hooks.newText.show) return;
-  const std::uint32_t flags = tesk::AddTextObject(child->Event, x, y, Hooks.newText);
+  if (child == nullptr || !Seams.newText.show) return;
+  const std::uint32_t flags = tesk::AddTextObject(child->Event, x, y, Seams.newText);
   mainForm_.RefreshAllWindows(flags);
 }
 
@@ -225,12 +225,12 @@ void TFormObject::ObjectAddComicItemClick() {
 
 void TFormObject::ObjectAdd3DItemClick() {
   TMDIChild* child = Document();
-  if (child == nullptr || !Hooks.scene3D) return;
+  if (child == nullptr || !Seams.scene3D) return;
   double cx = 0.0, cy = 0.0;
   ViewCenter(*child, cx, cy);
   const NRECT target = Scene3DTarget(*child->Engine, cx, cy);
   mainForm_.RefreshAllWindows(AddScene3DObject(
-      child->Event, target, [this, &target](CMangaVector& object) { return Hooks.scene3D(target, object); }));
+      child->Event, target, [this, &target](CMangaVector& object) { return Seams.scene3D(target, object); }));
 }
 
 // --- The object exchange file ---

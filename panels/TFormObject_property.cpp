@@ -101,14 +101,14 @@ void TFormObject::DispatchRasterLayer(TMDIChild& child, const CMangaLayer& layer
   }
   const int row = ListPanel->GetHoveredBox(layer.kind == kLayerKind8 ? 8 : 32);
   if (layer.kind == kLayerKind8 && row == 1) {
-    if (Hooks.editLayerHalftone) {
+    if (Seams.editLayerHalftone) {
       const CWaitCursor wait;
-      Hooks.editLayerHalftone(child.Engine->GetCurrentLayerIndex());
+      Seams.editLayerHalftone(child.Engine->GetCurrentLayerIndex());
     }
     return;
   }
   const bool levels = layer.kind == kLayerKind8 ? row == 0 : row == 0 || row == 1;
-  if (levels && Hooks.executeFilterLevel) Hooks.executeFilterLevel(row);
+  if (levels && Seams.executeFilterLevel) Seams.executeFilterLevel(row);
 }
 
 void TFormObject::EditDither(TMDIChild& child) {
@@ -232,9 +232,9 @@ void TFormObject::EditComicTemplate(TMDIChild& child, CMangaLayer& layer, CManga
 }
 
 void TFormObject::EditScene3D(TMDIChild& child, CMangaLayer& layer, CMangaVector& object, int index) {
-  if (!Hooks.editScene3D) return;
+  if (!Seams.editScene3D) return;
   const int layerIndex = child.Engine->GetCurrentLayerIndex();
-  const bool ok = Hooks.editScene3D(
+  const bool ok = Seams.editScene3D(
       object, [&] { child.Undo.PushVectorObject(object, layerIndex, index, "Vector(3D)"); });
   if (!ok) {
     RefreshEditedObject();

@@ -148,7 +148,7 @@ void InstallPatternSeams(TMainForm& mainForm, TBrushWindows* windows) {
 
 void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrushWindows>& windows) {
   mainForm.Windows().RegisterWindow("TFormBrushControl", [&mainForm, windows] {
-    TBrushControlHost host;
+    TBrushControlSeams host;
     host.owner = mainForm.Widget();
     host.control = mainForm.MangaControl.get();
     host.config = &mainForm.Config;
@@ -218,9 +218,9 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
 
 // The imports of script and tip files into the brush window: the designer
 // is the user's confirmation, and a file is copied only after its OK.
-TBrushImportHost ImportHostOf(TBrushWindows& windows) {
+TBrushImportSeams ImportHostOf(TBrushWindows& windows) {
   TFormBrush& brush = *windows.brush;
-  TBrushImportHost host;
+  TBrushImportSeams host;
   host.scriptFolder = brush.GetScriptFolder();
   host.bitmapFolder = brush.GetBitmapFolder();
   const platform::TWindowHandle owner = platform_qt::ToWindowHandle(brush.Widget());
@@ -256,7 +256,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
     // What the record's own windows and dialogs hold points at it plainly:
     // a shared pointer there would be a cycle that nothing frees.
     TBrushWindows* record = windows.get();
-    TBrushWindowHost host;
+    TBrushWindowSeams host;
     host.owner = mainForm.Widget();
     host.control = mainForm.MangaControl.get();
     host.settingsFolder = mainForm.SettingsFolder;
@@ -315,12 +315,12 @@ void InstallBrushWindow(TMainForm& mainForm) {
       return record->designer != nullptr && record->designer->Design(designed);
     };
     host.addBrushFromFile = [record](const std::string& path) {
-      TBrushImportHost import = ImportHostOf(*record);
+      TBrushImportSeams import = ImportHostOf(*record);
       ImportBrushFile(import, path);
     };
     *holder = std::make_unique<TFormBrush>(std::move(host));
     TFormBrush* brush = holder->get();
-    TBrushDesignHost designHost;
+    TBrushDesignSeams designHost;
     designHost.scriptFolder = brush->GetScriptFolder();
     designHost.bitmapFolder = brush->GetBitmapFolder();
     designHost.tip = &brush->TipBitmap;
@@ -338,7 +338,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
     windows->designer = std::make_unique<TFormBrushDesign>(mainForm.Widget(), std::move(designHost));
     // Opening a .bs file (the user has said yes to installing it).
     mainForm.Readers().ImportBrushScript = [windows](const std::string& path) {
-      TBrushImportHost import = ImportHostOf(*windows);
+      TBrushImportSeams import = ImportHostOf(*windows);
       return ImportBrushScript(import, path);
     };
     InstallPatternSeams(mainForm, windows.get());

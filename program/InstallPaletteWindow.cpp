@@ -22,7 +22,7 @@ void InstallPaletteWindow(TMainForm& mainForm) {
   // The registry keeps the window: it goes with the main window's own parts.
   auto holder = std::make_shared<std::unique_ptr<TFormPalette>>();
   mainForm.Windows().RegisterWindow("TFormPalette", [&mainForm, holder] {
-    TPaletteWindowHost host;
+    TPaletteWindowSeams host;
     host.owner = mainForm.Widget();
     host.control = mainForm.MangaControl.get();
     host.settingsFolder = mainForm.SettingsFolder;

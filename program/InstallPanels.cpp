@@ -14,7 +14,7 @@ namespace tesk {
 void InstallPanels(TShellSeams& seams) {
   seams.installWindows.Add([](TMainForm& mainForm) {
     const auto layerWindow = InstallLayerWindow(mainForm);
-    TObjectWindowHooks hooks;
+    TObjectWindowSeams hooks;
     hooks.editLayerHalftone = [layerWindow](int layer) {
       if (*layerWindow) (*layerWindow)->EditLayerHalftone(layer);
     };

@@ -5,7 +5,7 @@
 #include "commands/BucketFill.h"
 #include "commands/ClipboardCommands.h"
 #include "commands/ClipboardImages.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/Gradation.h"
 #include "commands/LayerGeometry.h"
@@ -78,7 +78,7 @@ TPressCommands::TShapeFill ClickShapeFill(TPointListFill fill) {
   };
 }
 
-void InstallRegionFills(TCommandServices& services) {
+void InstallRegionFills(TCommandSeams& services) {
   services.floodFillComposite = [](CMangaEngine& engine, CImageTile8& mask, int x, int y, std::uint8_t value,
                                    int tolerance, bool withSelection, ProgressCallback progress) {
     return FloodFillComposite(engine, mask, x, y, value, tolerance, withSelection, nullptr, progress);
@@ -157,8 +157,8 @@ void InstallReleaseCommands(TPressCommands& press) {
 
 }  // namespace
 
-TCommandServices ProgramCommandServices() {
-  TCommandServices services;
+TCommandSeams ProgramCommandSeams() {
+  TCommandSeams services;
   services.snapVectorPosition = &SnapVectorPosition;
   services.dither = &ApplicationDither;
   services.fillTexture32 = &FillTexture32;
@@ -205,7 +205,7 @@ void InstallProgramCommands(std::function<bool(int action)> isShortcutDown) {
                                  ProgressCallback progress) { BuildColorRangeMask(event, window, x, y, progress); };
   InstallReleaseCommands(press);
   SetPressCommands(std::move(press));
-  SetCommandServices(ProgramCommandServices());
+  SetCommandSeams(ProgramCommandSeams());
 }
 
 }  // namespace tesk

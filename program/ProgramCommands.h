@@ -3,14 +3,14 @@
 #pragma once
 
 #include "app/MainWindowSeams.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 
 #include <functional>
 
 namespace tesk {
 
 // The commands' services with the region fills and the vector objects.
-TCommandServices ProgramCommandServices();
+TCommandSeams ProgramCommandSeams();
 
 // Fills the press seams with the edit commands and the canvas keys' query of
 // the shortcut table (none: no shortcut is held), and the commands' services

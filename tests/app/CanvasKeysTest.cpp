@@ -6,7 +6,7 @@
 #include "app/TMainForm.h"
 #include "brush/CBrushInfo.h"
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "core/MathUtil.h"
 #include "engine/RefreshFlags.h"
 #include "engine/CMangaLayer.h"
@@ -49,7 +49,7 @@ protected:
   }
   ~CanvasKeysTest() override {
     ResetShortcuts();
-    SetCommandServices(servicesBefore_);
+    SetCommandSeams(servicesBefore_);
     SetPressCommands(pressBefore_);
   }
 
@@ -103,7 +103,7 @@ protected:
     return out;
   }
 
-  TCommandServices servicesBefore_ = CommandServices();
+  TCommandSeams servicesBefore_ = CommandSeams();
   TPressCommands pressBefore_ = PressCommands();
 };
 

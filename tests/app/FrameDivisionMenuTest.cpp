@@ -26,12 +26,12 @@ protected:
   }
   ~FrameDivisionMenuTest() override {
     form_.reset();
-    SetCommandServices(std::move(servicesBefore_));
+    SetCommandSeams(std::move(servicesBefore_));
     SetVectorFactory(factoryBefore_);
   }
 
   TMangaVectorFactory factoryBefore_ = SetVectorFactory(nullptr);
-  TCommandServices servicesBefore_ = SetCommandServices(ProgramCommandServices());
+  TCommandSeams servicesBefore_ = SetCommandSeams(ProgramCommandSeams());
 };
 
 TEST_F(FrameDivisionMenuTest, TheRowsItemSplitsTheFrameUnderThePopupPoint) {

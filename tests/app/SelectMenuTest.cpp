@@ -8,7 +8,7 @@
 #include "engine/RefreshFlags.h"
 #include "program/ProgramCommands.h"
 #include "program/SelectMenuCommands.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
@@ -36,7 +36,7 @@ protected:
     InstallProgramCommands();  // the grow, shrink and blur services
   }
   ~SelectMenuTest() override {
-    SetCommandServices(servicesBefore_);
+    SetCommandSeams(servicesBefore_);
     SetPressCommands(pressBefore_);
   }
 
@@ -74,7 +74,7 @@ protected:
   }
 
   bool shownModal_ = false;
-  TCommandServices servicesBefore_ = CommandServices();
+  TCommandSeams servicesBefore_ = CommandSeams();
   TPressCommands pressBefore_ = PressCommands();
 };
 

@@ -6,7 +6,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/Gradation.h"
 #include "commands/ShapeFill.h"
 #include "commands/ShapeSelection.h"
@@ -42,7 +42,7 @@ protected:
   }
   ~ShapeWindowTest() override {
     form_.reset();
-    SetCommandServices(servicesBefore_);
+    SetCommandSeams(servicesBefore_);
     SetPressCommands(pressBefore_);
   }
 
@@ -126,7 +126,7 @@ protected:
 
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
-  TCommandServices servicesBefore_ = CommandServices();
+  TCommandSeams servicesBefore_ = CommandSeams();
   TPressCommands pressBefore_ = PressCommands();
 };
 

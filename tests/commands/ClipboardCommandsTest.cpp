@@ -411,7 +411,7 @@ TEST_F(ClipboardCommandsTest, FullDocumentPastesNothingAndRecordsNothing) {
 TEST_F(ClipboardCommandsTest, PasteGrowsTheNewLayerToHoldTheImage) {
   TCommandDoc d(kLayerKind32, 1000, 800);
   // The copy record as a copy of (900, 700) in this document leaves it.
-  const auto& record = CommandServices().recordCopy;
+  const auto& record = CommandSeams().recordCopy;
   ASSERT_TRUE(record);
   record(d.engine, 900, 700, true);
   CImage1 image;
@@ -431,7 +431,7 @@ TEST_F(ClipboardCommandsTest, PasteGrowsTheNewLayerToHoldTheImage) {
 
 TEST_F(ClipboardCommandsTest, PasteOnAVectorLayerMakesANamedImageObject) {
   TCommandDoc d(kLayerKindVector);
-  const auto& record = CommandServices().recordCopy;
+  const auto& record = CommandSeams().recordCopy;
   ASSERT_TRUE(record);
   record(d.engine, 15, 25, true);
   CImage8 image;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "program/ProgramCommands.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "engine/CMangaUndo.h"
 #include "engine/UndoExecute.h"
 #include "vector/CMangaVector.h"
@@ -28,7 +28,7 @@ struct TCommandDoc : TControllerDoc {
   CMangaUndo undo;
   CMangaEvent event;
   TMangaVectorFactory factoryBefore = SetVectorFactory(nullptr);
-  TCommandServices servicesBefore = SetCommandServices(ProgramCommandServices());
+  TCommandSeams servicesBefore = SetCommandSeams(ProgramCommandSeams());
 
   explicit TCommandDoc(std::int8_t kind = kLayerKind32, int width = kWidth, int height = kHeight)
       : TControllerDoc(width, height, kind) {
@@ -36,7 +36,7 @@ struct TCommandDoc : TControllerDoc {
     event.Attach(&view, &tool, &undo, &control, &tablet, nullptr);
   }
   ~TCommandDoc() {
-    SetCommandServices(std::move(servicesBefore));
+    SetCommandSeams(std::move(servicesBefore));
     SetVectorFactory(factoryBefore);
   }
   TCommandDoc(const TCommandDoc&) = delete;

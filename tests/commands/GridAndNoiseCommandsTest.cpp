@@ -86,9 +86,9 @@ struct TNoiseCall {
 std::vector<TNoiseCall> g_calls;
 
 struct TNoiseServices {
-  TCommandServices before;
+  TCommandSeams before;
   TNoiseServices() {
-    TCommandServices s = CommandServices();
+    TCommandSeams s = CommandSeams();
     s.drawNoise32 = [](CImageTile32& image, const TFilterArea& a, std::uint32_t fore, std::uint32_t back, int kind,
                        std::uint32_t) {
       g_calls.push_back({a.area, a.mask != nullptr, kind, fore, back});
@@ -101,10 +101,10 @@ struct TNoiseServices {
       image.SetPixel(a.area.x, a.area.y, fore);
       return true;
     };
-    before = SetCommandServices(std::move(s));
+    before = SetCommandSeams(std::move(s));
     g_calls.clear();
   }
-  ~TNoiseServices() { SetCommandServices(std::move(before)); }
+  ~TNoiseServices() { SetCommandSeams(std::move(before)); }
 };
 
 TEST(FilterDraw, SandIsRecordedAsCloudAndUndoesToTheSameDocument) {

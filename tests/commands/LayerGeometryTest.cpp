@@ -121,9 +121,9 @@ TEST(CommitVectorRotate, ResetsEveryPendingAngleAndUndoesTheSnap) {
     SCOPED_TRACE(snapping ? "snapping" : "no snap service");
     TCommandDoc doc(kLayerKindVector);
     if (!snapping) {
-      TCommandServices services = CommandServices();
+      TCommandSeams services = CommandSeams();
       services.snapVectorPosition = nullptr;
-      SetCommandServices(services);
+      SetCommandSeams(services);
     }
     AddPolygon(doc, {{10.0, 10.0}, {40.0, 10.0}, {25.0, 30.0}});
     AddPolygon(doc, {{60.0, 20.0}, {90.0, 25.0}, {70.0, 50.0}});

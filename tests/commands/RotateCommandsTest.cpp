@@ -132,14 +132,14 @@ TEST(RotateLayerFree, AsksTheDialogAndHonoursCancel) {
   Paint(doc.Layer(), 60, 20);
   bool answer = false;
   int asked = 0;
-  TCommandServices services = CommandServices();
+  TCommandSeams services = CommandSeams();
   services.askRotationAngle = [&](platform::TWindowHandle, const CMangaLayer&, double& angle, bool& smooth) {
     ++asked;
     angle = 0.25;
     smooth = false;
     return answer;
   };
-  SetCommandServices(services);
+  SetCommandSeams(services);
   EXPECT_EQ(RotateLayerFree(doc.event, nullptr), 0u);
   EXPECT_FALSE(doc.undo.CanUndo()) << "Cancel";
   answer = true;

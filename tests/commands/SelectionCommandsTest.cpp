@@ -98,9 +98,9 @@ TEST(SelectExtendShrink, GrowAndShrinkTheMaskWithKindShape) {
 TEST(SelectGauss, WithoutItsServiceChangesNothing) {
   TSelectDoc d;
   d.MaskBox(50, 40, 10, 10);
-  TCommandServices services = CommandServices();
+  TCommandSeams services = CommandSeams();
   services.gaussianBlur8 = nullptr;
-  SetCommandServices(services);
+  SetCommandSeams(services);
   SelectGauss(d.event, d.Window(), 3, nullptr);
   EXPECT_EQ(d.undo.GetCount(), 0);
 }

@@ -7,7 +7,7 @@
 #include "app/CMangaSystem.h"
 #include "program/ProgramCommands.h"
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "commands/ShapeSelection.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
@@ -54,7 +54,7 @@ struct TSelectDoc {
   CMangaControl control;
   CMangaUndo undo;
   CMangaEvent event;
-  TCommandServices servicesBefore = CommandServices();
+  TCommandSeams servicesBefore = CommandSeams();
   TPressCommands pressBefore = PressCommands();
 
   explicit TSelectDoc(std::int8_t kind = kLayerKind32, int width = kWidth, int height = kHeight) {
@@ -65,7 +65,7 @@ struct TSelectDoc {
     InstallProgramCommands();
   }
   ~TSelectDoc() {
-    SetCommandServices(servicesBefore);
+    SetCommandSeams(servicesBefore);
     SetPressCommands(pressBefore);
   }
 

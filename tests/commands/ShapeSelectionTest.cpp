@@ -221,13 +221,13 @@ TEST(SelectAuto, FailedOrRefusedFillLeavesSelectionAndHistory) {
   d.MaskBox(10, 10, 5, 5);
   const auto before = d.State();
   SelectAuto(d.event, d.Window(), 500, 10, 0, 0, nullptr);  // outside
-  TCommandServices services = CommandServices();
+  TCommandSeams services = CommandSeams();
   services.floodFillComposite = [](CMangaEngine&, CImageTile8& mask, int, int, std::uint8_t, int, bool,
                                    ProgressCallback) {
     mask.SetPixel(1, 1, 255);  // a part found before the cancel
     return false;
   };
-  SetCommandServices(services);
+  SetCommandSeams(services);
   SelectAuto(d.event, d.Window(), 50, 50, 0, 0, nullptr);
   EXPECT_EQ(d.undo.GetCount(), 0);
   EXPECT_TRUE(d.State() == before);

@@ -2,7 +2,7 @@
 // order of the fills and the undo step.
 #include "commands/TextureFillCommand.h"
 
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "fill/TextureFill.h"
 
 #include "tests/commands/CommandFixture.h"
@@ -27,7 +27,7 @@ struct TFillCall {
 
 struct TRecordingFills {
   std::vector<TFillCall> calls;
-  TCommandServices Install(TCommandServices services) {
+  TCommandSeams Install(TCommandSeams services) {
     services.fillTexture32 = [this](CImageTile32* t32, CImageTile8*, CImageTile1*, const NRECT& r, CImageTile8* m,
                                     CImageTile32*, float, float, TTextureFillParam& p, CDither*) {
       calls.push_back({"32", r, m != nullptr, t32 != nullptr, p.maskOffsetX, p.maskOffsetY});
@@ -43,7 +43,7 @@ struct TRecordingFills {
 TEST(TextureFillCommand, RegionFollowsTheSelectionAndTheLayerOffset) {
   TCommandDoc doc(kLayerKind32, 400, 200);
   TRecordingFills fills;
-  SetCommandServices(fills.Install(ProgramCommandServices()));
+  SetCommandSeams(fills.Install(ProgramCommandSeams()));
   // Offsets of layers are multiples of the tile edge; only the arithmetic is looked at here.
   doc.Layer().prop.ofsx = -128;
   doc.Select(130, 5, 10, 10);
@@ -86,7 +86,7 @@ TEST(TextureFillCommand, WholeCanvasWithoutSelectionAndRefusals) {
     TCommandDoc doc(refusal == 0 ? kLayerKindVector : kLayerKind8);
     doc.Layer().prop.locked = refusal == 1;
     TRecordingFills fills;
-    SetCommandServices(fills.Install(ProgramCommandServices()));
+    SetCommandSeams(fills.Install(ProgramCommandSeams()));
     CImageTile8 texture;
     ASSERT_TRUE(texture.Resize(4, 4));
     TTextureFillParam placement;

@@ -31,21 +31,21 @@ protected:
     std::filesystem::create_directories(settings_ / "bb");
     std::filesystem::create_directories(settings_ / "picked");
     SetBrushScriptFolder(settings_ / "bs/");
-    host_.scriptFolder = settings_ / "bs/";
-    host_.bitmapFolder = settings_ / "bb/";
-    host_.ask = [this](const std::string& question) {
+    seams_.scriptFolder = settings_ / "bs/";
+    seams_.bitmapFolder = settings_ / "bb/";
+    seams_.ask = [this](const std::string& question) {
       questions_.push_back(question);
       return answer_;
     };
-    host_.warn = [this](const std::string& message) { warnings_.push_back(message); };
-    host_.loadTip = [](const std::string& path) { return ReadBytes(path).rfind("IMG", 0) == 0; };
-    host_.tip = &tip_;
-    host_.design = [this](CBrushInfo& brush, TPendingBrushFile& file) {
+    seams_.warn = [this](const std::string& message) { warnings_.push_back(message); };
+    seams_.loadTip = [](const std::string& path) { return ReadBytes(path).rfind("IMG", 0) == 0; };
+    seams_.tip = &tip_;
+    seams_.design = [this](CBrushInfo& brush, TPendingBrushFile& file) {
       designed_.push_back(brush);
       if (designer_) designer_(brush, file);
       return confirm_;
     };
-    host_.append = [this](const CBrushInfo& brush) { added_.push_back(brush); };
+    seams_.append = [this](const CBrushInfo& brush) { added_.push_back(brush); };
   }
   void TearDown() override { SetBrushScriptFolder(""); }
 
@@ -56,7 +56,7 @@ protected:
   std::vector<std::string> Installed(const char* folder) { return NamesIn(settings_ / folder); }
 
   CTempFolder settings_;
-  TBrushImportHost host_;
+  TBrushImportSeams seams_;
   CBrushTip tip_;
   bool answer_ = true;
   bool confirm_ = true;
@@ -120,13 +120,13 @@ TEST_F(BrushInstall, ScriptImportCopiesOnlyOnOk) {
   const std::string script = "function main() end function param1() return 'n', 0, 100, 40 end";
   const std::string path = Picked("soft.bs", script);
   confirm_ = false;
-  EXPECT_FALSE(ImportBrushScript(host_, path));
+  EXPECT_FALSE(ImportBrushScript(seams_, path));
   ASSERT_EQ(designed_.size(), 1u);
   EXPECT_TRUE(Installed("bs").empty()) << "Cancel copies nothing";
   EXPECT_TRUE(added_.empty());
 
   confirm_ = true;
-  EXPECT_TRUE(ImportBrushScript(host_, path));
+  EXPECT_TRUE(ImportBrushScript(seams_, path));
   EXPECT_TRUE(questions_.empty()) << "nothing to overwrite";
   EXPECT_EQ(ReadBytes(settings_ / "bs/soft.bs"), script);
   ASSERT_EQ(added_.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(BrushInstall, OverwriteQuestion) {
   WriteBytes(settings_ / "bs/pen.bs", "old");
   const std::string path = Picked("pen.bs", "function main() end");
   answer_ = false;
-  EXPECT_FALSE(ImportBrushScript(host_, path));
+  EXPECT_FALSE(ImportBrushScript(seams_, path));
   ASSERT_EQ(questions_.size(), 1u);
   EXPECT_EQ(questions_[0], Sj("上書きしますか？\n\npen.bs"));
   EXPECT_TRUE(designed_.empty()) << "declined: the operation ends";
@@ -152,41 +152,41 @@ TEST_F(BrushInstall, OverwriteQuestion) {
 
   answer_ = true;
   confirm_ = false;
-  EXPECT_FALSE(ImportBrushScript(host_, path));
+  EXPECT_FALSE(ImportBrushScript(seams_, path));
   EXPECT_EQ(ReadBytes(settings_ / "bs/pen.bs"), "old") << "replaced only when the designer is confirmed";
   confirm_ = true;
-  EXPECT_TRUE(ImportBrushScript(host_, path));
+  EXPECT_TRUE(ImportBrushScript(seams_, path));
   EXPECT_EQ(ReadBytes(settings_ / "bs/pen.bs"), "function main() end");
 }
 
 TEST_F(BrushInstall, BrokenScriptsAndUnusableNamesAreRefused) {
   const std::string broken = Picked("bad.bs", "function main( end");
-  EXPECT_FALSE(ImportBrushScript(host_, broken));
+  EXPECT_FALSE(ImportBrushScript(seams_, broken));
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0], Sj("正しく動作しないスクリプトです\n\nbad.bs"));
   EXPECT_TRUE(designed_.empty());
 
   // A name with no Shift_JIS form cannot be a brush set's file name.
   const std::string emoji = Picked("\xF0\x9F\x98\x80.bs", "function main() end");
-  EXPECT_FALSE(ImportBrushScript(host_, emoji));
+  EXPECT_FALSE(ImportBrushScript(seams_, emoji));
   EXPECT_EQ(warnings_.size(), 2u);
   EXPECT_TRUE(designed_.empty());
   EXPECT_TRUE(Installed("bs").empty());
 }
 
 TEST_F(BrushInstall, DroppedFilesByExtension) {
-  EXPECT_TRUE(ImportBrushFile(host_, Picked("BRUSH.BS", "function main() end")));
+  EXPECT_TRUE(ImportBrushFile(seams_, Picked("BRUSH.BS", "function main() end")));
   ASSERT_EQ(added_.size(), 1u);
   EXPECT_EQ(added_[0].kind, kBrushScript) << "the extension is compared in lower case";
   EXPECT_EQ(added_[0].name, "BRUSH");
 
-  EXPECT_FALSE(ImportBrushFile(host_, Picked("notes.txt", "text")));
+  EXPECT_FALSE(ImportBrushFile(seams_, Picked("notes.txt", "text")));
   EXPECT_TRUE(warnings_.empty()) << "not an image: silently nothing";
   EXPECT_EQ(added_.size(), 1u);
 
   const CBrushTip* linked = nullptr;
   designer_ = [&linked](CBrushInfo& brush, TPendingBrushFile&) { linked = brush.tip; };
-  EXPECT_TRUE(ImportBrushFile(host_, Picked("leaf.png", "IMG leaf")));
+  EXPECT_TRUE(ImportBrushFile(seams_, Picked("leaf.png", "IMG leaf")));
   EXPECT_EQ(linked, &tip_) << "the designer shows the window's tip";
   ASSERT_EQ(added_.size(), 2u);
   const CBrushInfo& tip = added_[1];
@@ -204,7 +204,7 @@ TEST_F(BrushInstall, TheDesignerDecidesWhatIsCopied) {
     brush.SetPenPreset();
     brush.scriptFile.clear();
   };
-  EXPECT_TRUE(ImportBrushScript(host_, Picked("a.bs", "function main() end")));
+  EXPECT_TRUE(ImportBrushScript(seams_, Picked("a.bs", "function main() end")));
   EXPECT_TRUE(Installed("bs").empty());
   EXPECT_EQ(added_.size(), 1u);
 
@@ -214,7 +214,7 @@ TEST_F(BrushInstall, TheDesignerDecidesWhatIsCopied) {
     file = *PendingBrushFileOf(other, kBrushScript);
     brush.scriptFile = file.name;
   };
-  EXPECT_TRUE(ImportBrushScript(host_, Picked("a.bs", "function main() end")));
+  EXPECT_TRUE(ImportBrushScript(seams_, Picked("a.bs", "function main() end")));
   EXPECT_EQ(Installed("bs"), std::vector<std::string>{"b.bs"});
 }
 
@@ -222,7 +222,7 @@ TEST_F(BrushInstall, AFailedCopyAddsNoBrush) {
   const std::string path = Picked("gone.bs", "function main() end");
   // The file disappears while the designer is open.
   designer_ = [&path](CBrushInfo&, TPendingBrushFile&) { std::filesystem::remove(path); };
-  EXPECT_FALSE(ImportBrushScript(host_, path));
+  EXPECT_FALSE(ImportBrushScript(seams_, path));
   EXPECT_TRUE(added_.empty());
   EXPECT_EQ(warnings_.size(), 1u);
   EXPECT_TRUE(Installed("bs").empty());

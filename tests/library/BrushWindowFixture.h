@@ -16,8 +16,8 @@ namespace tesk::testing {
 
 class CBrushWindowTest : public ::testing::Test {
 protected:
-  TBrushWindowHost BaseHost() {
-    TBrushWindowHost host;
+  TBrushWindowSeams BaseHost() {
+    TBrushWindowSeams host;
     host.control = &control_;
     host.settingsFolder = folder_.Path();
     host.config = &config_;

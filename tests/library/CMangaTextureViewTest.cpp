@@ -194,7 +194,7 @@ protected:
     testing::WriteFile(settings_ / "pattern/--/b.bmp", testing::SolidBmp24(6, 4, 0x0000FF));
   }
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host;
+    TBrushWindowSeams host;
     host.control = &control_;
     host.settingsFolder = settings_.Path();
     host.config = &config_;

@@ -5,7 +5,7 @@
 #include "app/SettingsFolder.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "core/MessageTable.h"
 #include "engine/BusyFlag.h"
 #include "engine/CMangaLayer.h"
@@ -36,7 +36,7 @@ class PatternPasteMainWindowTest : public testing::FreshMainFormTest {
 protected:
   // The pattern file lies in the first group before the brush window lists it.
   void Start(const testing::TBytes& pattern, const char* name = "navy.bmp") {
-    services_ = SetCommandServices(ProgramCommandServices());  // the real texture fills
+    services_ = SetCommandSeams(ProgramCommandSeams());  // the real texture fills
     const std::string group =
         ChooseSettingsFolder(startup_.programFolder, startup_.xdgConfigHome, startup_.home) + "pattern/--/";
     std::filesystem::create_directories(group);
@@ -86,9 +86,9 @@ protected:
   }
   ~PatternPasteMainWindowTest() override {
     form_.reset();
-    SetCommandServices(std::move(services_));
+    SetCommandSeams(std::move(services_));
   }
-  TCommandServices services_;
+  TCommandSeams services_;
   QTimer answer_;
   bool shown_ = false;
   bool pasteEnabled_ = false;

@@ -34,7 +34,7 @@ protected:
   ~TFormBrushControlTest() override { platform::SetTickSource(previousClock_); }
 
   std::unique_ptr<TFormBrushControl> Make() {
-    TBrushControlHost host;
+    TBrushControlSeams host;
     host.control = &control_;
     host.config = &config_;
     host.tool = &tool_;

@@ -22,7 +22,7 @@ protected:
   TFormBrushDesignTest() {
     std::filesystem::create_directories(settings_ / "bs");
     std::filesystem::create_directories(settings_ / "bb");
-    TBrushDesignHost host;
+    TBrushDesignSeams host;
     host.scriptFolder = settings_ / "bs/";
     host.bitmapFolder = settings_ / "bb/";
     host.tip = &tip_;

@@ -65,7 +65,7 @@ public:
 class TFormBrushPanesTest : public testing::CBrushWindowTest {
 protected:
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host = BaseHost();
+    TBrushWindowSeams host = BaseHost();
     host.forwardKeyDown = [this](std::uint16_t key) { log_ += "d" + std::to_string(key) + ","; };
     host.forwardKeyUp = [this](std::uint16_t key) { log_ += "u" + std::to_string(key) + ","; };
     host.wheel = [this](bool down) { log_ += down ? "w+," : "w-,"; };

@@ -35,7 +35,7 @@ protected:
     std::filesystem::create_directories(folder_ / "tone/dots");
   }
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host = BaseHost();
+    TBrushWindowSeams host = BaseHost();
     host.pastePattern = [this] { ++pastes_; };
     host.patternAdded = [this] { ++added_; };
     host.activeDocument = [this](std::string& name, std::string& path) {

@@ -29,7 +29,7 @@ using testing::WriteBytes;
 class TFormBrushTest : public testing::CBrushWindowTest {
 protected:
   std::unique_ptr<TFormBrush> Make() {
-    TBrushWindowHost host = BaseHost();
+    TBrushWindowSeams host = BaseHost();
     host.designBrush = [this](CBrushInfo& brush) {
       ++designs_;
       if (!designAnswer_) return false;

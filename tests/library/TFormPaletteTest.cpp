@@ -41,7 +41,7 @@ std::string ColorXml(int r, int g, int b, const std::string& name) {
 class TFormPaletteTest : public ::testing::Test {
 protected:
   std::unique_ptr<TFormPalette> Make() {
-    TPaletteWindowHost host;
+    TPaletteWindowSeams host;
     host.control = &control_;
     host.settingsFolder = folder_.Path();
     host.config = &config_;

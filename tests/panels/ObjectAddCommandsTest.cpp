@@ -7,7 +7,7 @@
 #include "program/ProgramCommands.h"
 #include "program/ProgramReaders.h"
 #include "brush/CMangaControl.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
@@ -40,7 +40,7 @@ protected:
   }
   ~ObjectAddTest() override {
     SetScene3DFactory(scenesBefore_);
-    SetCommandServices(std::move(servicesBefore_));
+    SetCommandSeams(std::move(servicesBefore_));
   }
 
   // An active document of the given size whose current layer is a vector layer.
@@ -77,7 +77,7 @@ protected:
 
   TScene3DFactory scenesBefore_;
   // The shape commands make their objects through the program's services.
-  TCommandServices servicesBefore_ = SetCommandServices(ProgramCommandServices());
+  TCommandSeams servicesBefore_ = SetCommandSeams(ProgramCommandSeams());
 };
 
 TEST_F(ObjectAddTest, EachShapeIsOneStepOfItsLabelInTheForegroundColour) {
@@ -153,7 +153,7 @@ TEST_F(ObjectAddTest, PlacementByTheViewCentreAndTheCanvasCentre) {
 TEST_F(ObjectAddTest, ComicTemplateAndSceneGoAfterTheCurrentObject) {
   CMangaVector* shown = nullptr;
   NRECT shownTarget;
-  TObjectWindowHooks hooks;
+  TObjectWindowSeams hooks;
   hooks.scene3D = [&](const NRECT& target, CMangaVector& object) {
     shown = &object;
     shownTarget = target;
@@ -194,7 +194,7 @@ TEST_F(ObjectAddTest, ComicTemplateAndSceneGoAfterTheCurrentObject) {
   selection->mask.SetPixel(100, 200, 255);
   selection->mask.SetPixel(139, 229, 255);
   EXPECT_EQ(Scene3DTarget(*child->Engine, cx, cy), NRECT(100, 200, 40, 30));
-  w.Hooks.scene3D = [](const NRECT&, CMangaVector&) { return false; };
+  w.Seams.scene3D = [](const NRECT&, CMangaVector&) { return false; };
   const int steps = child->Undo.GetCount();
   w.ObjectAdd3DItemClick();
   EXPECT_EQ(Layer(child).GetObjectCount(), 4);
@@ -202,7 +202,7 @@ TEST_F(ObjectAddTest, ComicTemplateAndSceneGoAfterTheCurrentObject) {
   EXPECT_EQ(Layer(child).objects.objects.GetCurrentIndex(), 2) << "the selection is as it was";
 
   // Undo takes the scene out again.
-  w.Hooks.scene3D = {};
+  w.Seams.scene3D = {};
   Undo(child);
   EXPECT_EQ(Layer(child).GetObjectCount(), 3);
 }
@@ -211,7 +211,7 @@ TEST_F(ObjectAddTest, TextPlaceholderStandsOnlyWhileTheDialogIsUp) {
   std::vector<std::string> seen;  // the layer's names while the dialog was up
   NRECT placeholderBox;
   bool answer = false;
-  TObjectWindowHooks hooks;
+  TObjectWindowSeams hooks;
   hooks.newText.show = [&](const CMangaVector& placeholder) {
     const CMangaLayer* layer = form_->ActiveChild()->Engine->GetCurrentLayer();
     seen.clear();

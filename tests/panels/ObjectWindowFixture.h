@@ -32,7 +32,7 @@ protected:
     TPopupMenu::SetChooser(nullptr);
     SetVectorFactory(factoryBefore_);
   }
-  TFormObject& Make(TObjectWindowHooks hooks = {}) {
+  TFormObject& Make(TObjectWindowSeams hooks = {}) {
     holder_ = InstallObjectWindow(*form_, std::move(hooks));
     form_->Windows().CreateWindows();
     EXPECT_NE(*holder_, nullptr);

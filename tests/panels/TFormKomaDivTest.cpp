@@ -60,7 +60,7 @@ protected:
   PanelDivisionDialogTest() { InstallVectorObjects(); }
   ~PanelDivisionDialogTest() override {
     form_.reset();
-    SetCommandServices(std::move(servicesBefore_));
+    SetCommandSeams(std::move(servicesBefore_));
     SetVectorFactory(factoryBefore_);
   }
 
@@ -100,7 +100,7 @@ protected:
   }
 
   TMangaVectorFactory factoryBefore_ = SetVectorFactory(nullptr);
-  TCommandServices servicesBefore_ = SetCommandServices(ProgramCommandServices());
+  TCommandSeams servicesBefore_ = SetCommandSeams(ProgramCommandSeams());
   TViewSettings settings_;
   bool shown_ = false;
 };

@@ -230,7 +230,7 @@ TEST_F(LayerPropertyTest, TheHalftoneCommandRecordsOnOkAndRestoresOtherwise) {
     SCOPED_TRACE(c.name);
     bool sawChecked = false;
     std::string sawLines;
-    w.Hooks.runHalftoneDialog = [&](CMangaLayer& l, bool& checked, std::string& lines) {
+    w.Seams.runHalftoneDialog = [&](CMangaLayer& l, bool& checked, std::string& lines) {
       sawChecked = checked;
       sawLines = lines;
       // The dialog previews on the layer itself.

@@ -190,7 +190,7 @@ TEST_F(LayerWindowTest, ACtrlPressSelectsTheLayerPixelsAndLeavesTheRows) {
   TFormLayer& w = Make();
   TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind8});
   std::vector<std::pair<int, bool>> selected;
-  w.Hooks.selectLayerPixels = [&](TMDIChild& doc, int layer, bool add) {
+  w.Seams.selectLayerPixels = [&](TMDIChild& doc, int layer, bool add) {
     EXPECT_EQ(&doc, child);
     selected.emplace_back(layer, add);
   };
@@ -226,7 +226,7 @@ TEST_F(LayerWindowTest, TheHoveredLayerIsEmphasisedAfterThePressDelay) {
   TMDIChild* child = OpenLayers({kLayerKind32, kLayerKind32, kLayerKind32});
   form_->MangaSystem.layerPreview = true;
   std::vector<int> drawn;
-  w.Hooks.drawLayerEmphasis = [&](TMDIChild&, int layer) { drawn.push_back(layer); };
+  w.Seams.drawLayerEmphasis = [&](TMDIChild&, int layer) { drawn.push_back(layer); };
 
   w.FormMouseDown(TMouseButton::mbLeft, 100, RowY(w, child, 0));
   w.FormMouseUp(TMouseButton::mbLeft, 100, RowY(w, child, 0));
@@ -292,7 +292,7 @@ TEST_F(LayerWindowTest, RightReleasePopsUpAndDoubleClickOpensProperties) {
   TPopupMenu::SetChooser(nullptr);
 
   std::vector<int> opened;
-  w.Hooks.editLayerProperty = [&](int layer) { opened.push_back(layer); };
+  w.Seams.editLayerProperty = [&](int layer) { opened.push_back(layer); };
   struct TCase {
     int x;
     bool shift, ctrl, alt;

@@ -42,7 +42,7 @@ public:
 struct TFillWindowFixture {
   explicit TFillWindowFixture(int entries, const CConfigFile& config = CConfigFile()) {
     object = testing_panels::AddRectWithGradations(engine, entries);
-    TObjectFillHooks hooks;
+    TObjectFillSeams hooks;
     hooks.activeView = [this]() -> CMangaViewBase* { return documentOpen ? &view : nullptr; };
     hooks.activeUndo = [this]() -> CMangaUndo* { return documentOpen ? &undo : nullptr; };
     hooks.objectWindowVisible = [this] { return objectWindowVisible; };

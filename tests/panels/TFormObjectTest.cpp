@@ -276,7 +276,7 @@ TEST_F(ObjectWindowTest, PlacementAndVisibilityAreStored) {
 
   form_->Config = CConfigFile();
   form_->Config.SetNum(kObjectSection, "Width", 400);
-  TObjectWindowHooks hooks;
+  TObjectWindowSeams hooks;
   hooks.layerWindowLeft = [] { return 500; };
   TFormObject third(*form_, hooks);
   EXPECT_EQ(third.GetWidth(), TFormObject::kDefaultWidth) << "without Left the stored size is ignored";
@@ -486,7 +486,7 @@ TEST_F(ObjectWindowTest, ImageCopyPutsTheObjectsPictureOnTheClipboard) {
 
 TEST_F(ObjectWindowTest, DoubleClickOnTheHalftoneSampleOpensTheLayersHalftoneDialog) {
   std::vector<int> opened;
-  TObjectWindowHooks hooks;
+  TObjectWindowSeams hooks;
   hooks.editLayerHalftone = [&](int layer) { opened.push_back(layer); };
   holder_ = InstallObjectWindow(*form_, hooks);
   form_->Windows().CreateWindows();
@@ -607,7 +607,7 @@ TEST_F(ObjectWindowTest, HeldKeysTypedInTheDocumentRepaintTheHoveredList) {
 TEST_F(ObjectWindowTest, TheFillWindowPassesKeysAndWheelToTheDocument) {
   std::vector<std::uint16_t> keys;
   std::vector<bool> wheels;
-  TObjectFillHooks hooks;
+  TObjectFillSeams hooks;
   hooks.keyDown = [&](std::uint16_t key) { keys.push_back(key); };
   hooks.keyUp = [&](std::uint16_t key) { keys.push_back(static_cast<std::uint16_t>(key + 1000)); };
   hooks.wheel = [&](bool down) { wheels.push_back(down); };
@@ -1038,7 +1038,7 @@ TEST_F(ObjectWindowTest, LockedLayersWarnAndOpenNothing) {
 
 TEST_F(ObjectWindowTest, RasterInformationRowsOpenLevelsHalftoneOrTheDitherDialog) {
   std::vector<int> levels, halftones;
-  TObjectWindowHooks hooks;
+  TObjectWindowSeams hooks;
   hooks.executeFilterLevel = [&](int mode) { levels.push_back(mode); };
   hooks.editLayerHalftone = [&](int layer) { halftones.push_back(layer); };
   holder_ = InstallObjectWindow(*form_, hooks);
@@ -1108,7 +1108,7 @@ TEST_F(ObjectWindowTest, SceneObjectsGoThroughThe3DWindowSeam) {
        []() -> std::unique_ptr<CScene3DBase> { return std::make_unique<testing_vector::CFakeScene>(); }});
   int opened = 0;
   bool answer = false;
-  TObjectWindowHooks hooks;
+  TObjectWindowSeams hooks;
   hooks.editScene3D = [&](CMangaVector& object, const std::function<void()>& beforeStore) {
     ++opened;
     if (!answer) return false;

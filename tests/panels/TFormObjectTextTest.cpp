@@ -56,7 +56,7 @@ protected:
   ~ObjectTextDialogTest() override { SetVectorFactory(previousFactory_); }
 
   std::unique_ptr<TFormObjectText> Make(const CConfigFile* config = nullptr) {
-    TObjectTextHooks hooks;
+    TObjectTextSeams hooks;
     hooks.activeDocument = [this]() -> CMangaEngine* { return document_ ? &engine_ : nullptr; };
     hooks.previewed = [this] { ++previews_; };
     auto dialog = std::make_unique<TFormObjectText>(fonts_, recent_, config, std::move(hooks));

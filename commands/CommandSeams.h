@@ -28,7 +28,7 @@ using TTextureFill32 = std::function<void(CImageTile32*, CImageTile8*, CImageTil
 using TTextureFill8 = std::function<void(CImageTile32*, CImageTile8*, CImageTile1*, const NRECT&, CImageTile8*,
                                          CImageTile8*, float, float, TTextureFillParam&, CDither*)>;
 
-struct TCommandServices {
+struct TCommandSeams {
   // The object's position snapped as the shape tools snap (box kinds by their corner, point lists point by point).
   std::function<void(CMangaVectorBase& object, CMangaEngine& engine)> snapVectorPosition;
   // The rotation dialog for the layer: false on Cancel, else the angle (radians) and the smoothing asked for.
@@ -64,7 +64,7 @@ struct TCommandServices {
 };
 
 // The table in force, and its installer, which returns the one in force before.
-const TCommandServices& CommandServices();
-TCommandServices SetCommandServices(TCommandServices services);
+const TCommandSeams& CommandSeams();
+TCommandSeams SetCommandSeams(TCommandSeams services);
 
 }  // namespace tesk

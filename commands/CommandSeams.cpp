@@ -1,21 +1,21 @@
 // The table of region-fill and vector-object operations the edit commands use.
-#include "commands/CommandServices.h"
+#include "commands/CommandSeams.h"
 
 #include <utility>
 
 namespace tesk {
 namespace {
 
-TCommandServices& Installed() {
-  static TCommandServices services;
+TCommandSeams& Installed() {
+  static TCommandSeams services;
   return services;
 }
 
 }  // namespace
 
-const TCommandServices& CommandServices() { return Installed(); }
+const TCommandSeams& CommandSeams() { return Installed(); }
 
-TCommandServices SetCommandServices(TCommandServices services) {
+TCommandSeams SetCommandSeams(TCommandSeams services) {
   return std::exchange(Installed(), std::move(services));
 }
 
