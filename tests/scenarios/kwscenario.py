@@ -684,10 +684,27 @@ class Session:
                 f"{[b.get('text') for b in window.walk() if b.cls == 'QPushButton']}")
         self.click(*button.center)
 
+    def placed_message_box(self, program):
+        """The message box once it stays where it is between two looks: a
+        window manager may still move a box the program has just shown, and a
+        click aimed by its first place would miss it."""
+        last = {}
+
+        def look(d):
+            box = (d.message_boxes() or [None])[0]
+            frame = box.get("frame") if box is not None else None
+            placed = frame is not None and frame == last.get("frame")
+            last["frame"] = frame
+            return box if placed else None
+        return self.wait_dump(program, look, "the message box to stay in its place", describe=describe_windows)
+
     def answer_message_box(self, program, box, button_text):
-        """Clicks a button of the message box and waits for the box to go
-        (or the program, when the answer ends it)."""
-        self.press_button(program, box, button_text)
+        """Clicks a button of the message box, once it is placed, and waits for
+        the box to go (or the program, when the answer ends it)."""
+        placed = self.placed_message_box(program)
+        require(placed.get("title") == box.get("title"),
+                f"the message box {box.get('title')!r} gave way to {placed.get('title')!r}")
+        self.press_button(program, placed, button_text)
         self.wait(lambda: self._ended_or(program, lambda d: not d.message_boxes()), "the message box to close")
 
     @staticmethod
