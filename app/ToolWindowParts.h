@@ -83,4 +83,13 @@ inline void SaveToolWindowPlace(CConfigFile& config, const char* section, TPlace
                         client ? window.GetClientHeight() : window.GetHeight(), leftOpen});
 }
 
+// The outer place and size of a window, as the windows that place themselves
+// beside another one read it.
+inline void ReadBounds(const TForm& form, int& left, int& top, int& width, int& height) {
+  left = form.GetLeft();
+  top = form.GetTop();
+  width = form.GetWidth();
+  height = form.GetHeight();
+}
+
 }  // namespace tesk

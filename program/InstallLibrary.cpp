@@ -6,6 +6,7 @@
 #include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "brush/CMangaControl.h"
 #include "core/CConfigFile.h"
 #include "core/MessageBox.h"
@@ -287,10 +288,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
       return true;
     };
     host.mainWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
-      left = mainForm.GetLeft();
-      top = mainForm.GetTop();
-      width = mainForm.GetWidth();
-      height = mainForm.GetHeight();
+      ReadBounds(mainForm, left, top, width, height);
     };
     host.forwardKeyDown = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyDown(key); };
     host.forwardKeyUp = [&mainForm](std::uint16_t key) { mainForm.ForwardKeyUp(key); };

@@ -2,6 +2,7 @@
 #include "app/TFormColor.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "app/ToolWindowParts.h"
 #include "core/CConfigFile.h"
 #include "engine/RefreshFlags.h"
 #include "library/TFormPalette.h"
@@ -49,17 +50,11 @@ void InstallPaletteWindow(TMainForm& mainForm) {
     host.colorWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
       const TFormColor* color = mainForm.FormColor.get();
       if (color == nullptr) return false;
-      left = color->GetLeft();
-      top = color->GetTop();
-      width = color->GetWidth();
-      height = color->GetHeight();
+      ReadBounds(*color, left, top, width, height);
       return true;
     };
     host.mainWindowBounds = [&mainForm](int& left, int& top, int& width, int& height) {
-      left = mainForm.GetLeft();
-      top = mainForm.GetTop();
-      width = mainForm.GetWidth();
-      height = mainForm.GetHeight();
+      ReadBounds(mainForm, left, top, width, height);
     };
     host.mainStatusBarHeight = [&mainForm] { return mainForm.StatusBar.GetHeight(); };
     host.toolWindowMinTop = [&mainForm](int top) { return mainForm.ToolWindowMinTop(top); };
