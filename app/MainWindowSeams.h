@@ -129,17 +129,6 @@ struct TMainWindowSeams {
   std::function<void()> scannerInput;            // one image from the scanner as a document
   std::function<void()> captureDevice;           // one frame from a video device as a document
 
-  // The Select menu's commands on the document's controller, with the
-  // document window's handle; amount is the dialog's pixel amount, layer
-  // the current layer's index (-1: none).
-  std::function<void(CMangaEvent&, platform::TWindowHandle, TSelectCommand, int amount)> selectCommand;
-  // The border of the selection drawn in the foreground colour (position
-  // 0 inside, 1 outside, 2 on it); answers refresh flags.
-  std::function<std::uint32_t(CMangaEvent&, platform::TWindowHandle, int position, int width)> fillBorder;
-  // The colour-range window: the document's range mask rebuilt from the
-  // colour at canvas point (x, y) by the held keys; the mask made the selection.
-  std::function<void(TMDIChild&, int x, int y)> pickColorRange;
-  std::function<void(TMDIChild&)> selectColorRange;
 
   // Timers.
   TListeners<> pollPointerLeave;  // tool windows drop hover highlights

@@ -5,11 +5,15 @@
 #include "app/SelectRangeWindow.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "brush/CMangaControl.h"
+#include "commands/SelectionCommands.h"
+#include "commands/SelectionFills.h"
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "input/CMangaEvent.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
@@ -45,6 +49,30 @@ bool HasOwnPixels(const CMangaLayer& layer) {
 // the selection or the picture.
 std::uint8_t ClampDisplayAlpha(double value) {
   return static_cast<std::uint8_t>(std::clamp(std::lround(value), 16L, 240L));
+}
+
+// A Select menu command on the document's controller; amount is the
+// dialog's pixel amount, or the current layer's index for the layer pixels.
+void ApplySelectCommand(CMangaEvent& event, platform::TWindowHandle window, TSelectCommand command, int amount) {
+  switch (command) {
+    case TSelectCommand::kAll: SelectAll(event, window); return;
+    case TSelectCommand::kClear: SelectClear(event, window); return;
+    case TSelectCommand::kInverse: SelectInverse(event, window); return;
+    default: break;
+  }
+  // The longer ones show the progress window, without a cancel.
+  const CProgressScope progress;
+  switch (command) {
+    case TSelectCommand::kExtend: SelectExtend(event, window, amount, GetProgressCallback()); break;
+    case TSelectCommand::kShrink: SelectShrink(event, window, amount, GetProgressCallback()); break;
+    case TSelectCommand::kGauss: SelectGauss(event, window, amount, GetProgressCallback()); break;
+    case TSelectCommand::kToRect: SelectToRect(event, window); break;
+    case TSelectCommand::kLayerPixels:
+    case TSelectCommand::kLayerPixelsAdd:
+      SelectLayerPixels(event, window, amount, command == TSelectCommand::kLayerPixelsAdd, GetProgressCallback());
+      break;
+    default: break;
+  }
 }
 
 }  // namespace
@@ -129,13 +157,13 @@ void TMainForm::SelectItemClick() {
 
 void TMainForm::RunSelectCommand(TSelectCommand command) {
   TMDIChild* child = ActiveChild();
-  if (child == nullptr || !child->Engine || IsBusy() || !MainSeams.selectCommand) return;
+  if (child == nullptr || !child->Engine || IsBusy()) return;
   // The shortcut reaches the item while the menu is closed: a pending
   // transform holds the selected pixels the command would change.
   if (child->View.transformActive) return;
   {
     const CWaitCursor wait;
-    MainSeams.selectCommand(child->Event, child->CanvasHandle(), command, child->Engine->GetCurrentLayerIndex());
+    ApplySelectCommand(child->Event, child->CanvasHandle(), command, child->Engine->GetCurrentLayerIndex());
   }
   ForgetHeldKeys();
   child->FormResize();
@@ -144,7 +172,7 @@ void TMainForm::RunSelectCommand(TSelectCommand command) {
 void TMainForm::SelectAmountItemClick(TSelectCommand command) {
   TMDIChild* child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive) return;
-  if (!FormSelectExtend || !MainSeams.selectCommand) return;
+  if (!FormSelectExtend) return;
   const std::uint8_t caption = command == TSelectCommand::kExtend   ? kMsgSelectExtend
                                : command == TSelectCommand::kShrink ? kMsgSelectShrink
                                                                     : kMsgSelectGauss;
@@ -154,7 +182,7 @@ void TMainForm::SelectAmountItemClick(TSelectCommand command) {
   // The dialog may have outlived the document.
   child = ActiveChild();
   if (ok && child != nullptr && child->Engine && !IsBusy()) {
-    MainSeams.selectCommand(child->Event, child->CanvasHandle(), command, FormSelectExtend->Amount());
+    ApplySelectCommand(child->Event, child->CanvasHandle(), command, FormSelectExtend->Amount());
     child->FormResize();
   }
   ForgetHeldKeys();
@@ -163,15 +191,20 @@ void TMainForm::SelectAmountItemClick(TSelectCommand command) {
 void TMainForm::SelectBorderItemClick() {
   TMDIChild* child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive) return;
-  if (!FormSelectBorder || !MainSeams.fillBorder) return;
+  if (!FormSelectBorder) return;
   FormSelectBorder->SetCaption(GetUiMessage(kMsgSelectBorder));
   FormSelectBorder->UpdateMillimetreText(child->Engine->GetDpi());
   if (ShowModalFrom(*FormSelectBorder, *this) != mrOk) return;
   child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy()) return;
-  const std::uint32_t flags = MainSeams.fillBorder(child->Event, child->CanvasHandle(),
-                                                   std::max(FormSelectBorder->Position(), 0),
-                                                   FormSelectBorder->Amount());
+  // The border is drawn in the foreground colour.
+  const std::uint32_t color = child->Event.control != nullptr ? child->Event.control->GetForeColor() : 0xFF000000u;
+  std::uint32_t flags = 0;
+  {
+    const CProgressScope progress;
+    flags = FillBorder(child->Event, child->CanvasHandle(), color, std::max(FormSelectBorder->Position(), 0),
+                       FormSelectBorder->Amount(), GetProgressCallback());
+  }
   child->FormResize();
   RefreshAllWindows(flags);
 }
@@ -262,18 +295,20 @@ void TMainForm::InstallSelectRangeWindow() {
   };
   window->Seams.pick = [this](int x, int y) {
     TMDIChild* child = ActiveChild();
-    if (child != nullptr && child->Engine && !IsBusy() && MainSeams.pickColorRange) {
-      MainSeams.pickColorRange(*child, x, y);
+    if (child != nullptr && child->Engine && !IsBusy()) {
+      const CWaitCursor wait;
+      const CProgressScope progress(true);
+      BuildColorRangeMask(child->Event, child->CanvasHandle(), x, y, GetProgressCallback());
     }
   };
   window->Seams.apply = [this] {
     TMDIChild* child = ActiveChild();
     // A pending transform holds the selected pixels the new selection would cut.
-    if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive ||
-        !MainSeams.selectColorRange) {
-      return;
+    if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive) return;
+    {
+      const CWaitCursor wait;
+      SelectRange(child->Event, child->CanvasHandle());
     }
-    MainSeams.selectColorRange(*child);
     child->FormResize();
   };
   SetRefreshHandler(TRefreshEffect::Range, [this, window] {
