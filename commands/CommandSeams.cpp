@@ -1,4 +1,5 @@
-// The table of region-fill and vector-object operations the edit commands use.
+// The table of what the edit commands need of the application, and the
+// operations tests replace.
 #include "commands/CommandSeams.h"
 
 #include <utility>
@@ -7,16 +8,16 @@ namespace tesk {
 namespace {
 
 TCommandSeams& Installed() {
-  static TCommandSeams services;
-  return services;
+  static TCommandSeams seams;
+  return seams;
 }
 
 }  // namespace
 
 const TCommandSeams& CommandSeams() { return Installed(); }
 
-TCommandSeams SetCommandSeams(TCommandSeams services) {
-  return std::exchange(Installed(), std::move(services));
+TCommandSeams SetCommandSeams(TCommandSeams seams) {
+  return std::exchange(Installed(), std::move(seams));
 }
 
 }  // namespace tesk

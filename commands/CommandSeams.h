@@ -65,6 +65,6 @@ struct TCommandSeams {
 
 // The table in force, and its installer, which returns the one in force before.
 const TCommandSeams& CommandSeams();
-TCommandSeams SetCommandSeams(TCommandSeams services);
+TCommandSeams SetCommandSeams(TCommandSeams seams);
 
 }  // namespace tesk

@@ -1,4 +1,4 @@
-// The press seams and the commands' services filled with the real work.
+// The press seams and the command seams filled with the real work.
 #include "program/ProgramCommands.h"
 
 #include "app/CMangaSystem.h"
@@ -78,12 +78,12 @@ TPressCommands::TShapeFill ClickShapeFill(TPointListFill fill) {
   };
 }
 
-void InstallRegionFills(TCommandSeams& services) {
-  services.floodFillComposite = [](CMangaEngine& engine, CImageTile8& mask, int x, int y, std::uint8_t value,
+void InstallRegionFills(TCommandSeams& seams) {
+  seams.floodFillComposite = [](CMangaEngine& engine, CImageTile8& mask, int x, int y, std::uint8_t value,
                                    int tolerance, bool withSelection, ProgressCallback progress) {
     return FloodFillComposite(engine, mask, x, y, value, tolerance, withSelection, nullptr, progress);
   };
-  services.gaussianBlur8 = [](const CImageTile8& source, CImageTile8& target, double radius,
+  seams.gaussianBlur8 = [](const CImageTile8& source, CImageTile8& target, double radius,
                               ProgressCallback progress) {
     // Blurred in place on a copy, so the source stays untouched.
     if (&target != &source && !target.Assign(source)) return false;
@@ -158,15 +158,15 @@ void InstallReleaseCommands(TPressCommands& press) {
 }  // namespace
 
 TCommandSeams ProgramCommandSeams() {
-  TCommandSeams services;
-  services.snapVectorPosition = &SnapVectorPosition;
-  services.dither = &ApplicationDither;
-  services.fillTexture32 = &FillTexture32;
-  services.fillTexture8 = &FillTexture8;
-  services.recordCopy = &RecordCopy;
-  services.pasteOrigin = &PasteOrigin;
-  InstallRegionFills(services);
-  return services;
+  TCommandSeams seams;
+  seams.snapVectorPosition = &SnapVectorPosition;
+  seams.dither = &ApplicationDither;
+  seams.fillTexture32 = &FillTexture32;
+  seams.fillTexture8 = &FillTexture8;
+  seams.recordCopy = &RecordCopy;
+  seams.pasteOrigin = &PasteOrigin;
+  InstallRegionFills(seams);
+  return seams;
 }
 
 void InstallProgramCommands(std::function<bool(int action)> isShortcutDown) {

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
-  tesk::InstallSelectMenuCommands(seams);    // the Select menu's selection commands
+  tesk::InstallSelectMenuCommands(seams);    // the Edit menu's fill and clear inside the selection
   tesk::InstallNewProjectCommand(seams);     // File > new project
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
