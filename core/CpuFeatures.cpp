@@ -25,11 +25,6 @@ std::uint32_t ProbeLevel() {
 #endif
 }
 
-int Luminance(const std::uint8_t* pixel) {
-  const std::uint32_t sum = pixel[2] * 19595u + pixel[1] * 38469u + pixel[0] * 7471u;
-  return static_cast<int>(std::min(sum / 65535u, 255u));
-}
-
 }  // namespace
 
 std::uint32_t CpuLevel = 0;
@@ -66,16 +61,6 @@ void SwapBytes32If(void* p, bool swap) {
 }
 void SwapBytes32IfB(void* p, bool swap) { SwapBytes32If(p, swap); }
 void SwapBytes32IfC(void* p, bool swap) { SwapBytes32If(p, swap); }
-
-int GetLuminance(const std::uint8_t* pixel) { return Luminance(pixel); }
-int GetGray(const std::uint8_t* pixel) { return Luminance(pixel); }
-
-int GetAverageGray(const std::uint8_t* pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
-
-int GetLightness(const std::uint8_t* pixel) {
-  const auto [lo, hi] = std::minmax({pixel[0], pixel[1], pixel[2]});
-  return (hi + lo) / 2;
-}
 
 void SwapRedBlue(std::uint8_t* pixel) { std::swap(pixel[0], pixel[2]); }
 void SwapRedBlueColor(std::uint8_t* pixel) { std::swap(pixel[0], pixel[2]); }

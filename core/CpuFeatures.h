@@ -4,6 +4,7 @@
 // A 32-bit pixel is four bytes in memory: B, G, R, A.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tesk {
@@ -42,11 +43,20 @@ void SwapBytes32If(void* p, bool swap);
 void SwapBytes32IfB(void* p, bool swap);
 void SwapBytes32IfC(void* p, bool swap);
 
-// Grey values 0 to 255 of a 32-bit pixel (bytes 0 to 2 are read).
-int GetLuminance(const std::uint8_t* pixel);  // (R 19595 + G 38469 + B 7471) / 65535
-int GetGray(const std::uint8_t* pixel);       // the same as GetLuminance
-int GetAverageGray(const std::uint8_t* pixel);
-int GetLightness(const std::uint8_t* pixel);
+// Grey values 0 to 255 of a 32-bit pixel (bytes 0 to 2 are read). Inline:
+// the colour kernels call them per pixel.
+// (R 19595 + G 38469 + B 7471) / 65535; the weights add up to 65535.
+inline int GetLuminance(const std::uint8_t* pixel) {
+  return static_cast<int>((pixel[2] * 19595u + pixel[1] * 38469u + pixel[0] * 7471u) / 65535u);
+}
+inline int GetGray(const std::uint8_t* pixel) { return GetLuminance(pixel); }
+inline int GetAverageGray(const std::uint8_t* pixel) { return (pixel[0] + pixel[1] + pixel[2]) / 3; }
+// (max + min) / 2 of B, G, R.
+inline int GetLightness(const std::uint8_t* pixel) {
+  const std::uint8_t hi = std::max({pixel[0], pixel[1], pixel[2]});
+  const std::uint8_t lo = std::min({pixel[0], pixel[1], pixel[2]});
+  return (hi + lo) / 2;
+}
 
 // Exchanges bytes 0 and 2 in place.
 void SwapRedBlue(std::uint8_t* pixel);
