@@ -1,14 +1,13 @@
 // The Filter menu: its item states by the current layer when it opens, and
 // the grey conversion the main window runs itself. The other filters come
 // with their dialogs; until an item has its command it stays off.
-#include "app/MonoFilter.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaSelect.h"
 #include "engine/EditSteps.h"
+#include "image/ColorAdjust.h"
 
 namespace tesk {
 
@@ -83,26 +82,17 @@ void TMainForm::FilterMono(int mode) {
   TMDIChild* child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive) return;
   CMangaEngine& engine = *child->Engine;
-  CMangaSelect* selection = engine.GetSelection();
-  CImageTile8* mask = selection != nullptr && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
   {
     const CProgressScope progress;
     CMangaLayer* layer = engine.GetCurrentLayer();
     if (layer != nullptr && layer->kind == kLayerKind32 && !layer->prop.locked &&
         BeginLayerFilter(child->Event, mode == 0 ? "Filter (Mono/Y)" : "Filter (Mono/RGB)")) {
-      TFilterArea area;
-      area.progress = GetProgressCallback();
-      area.mask = mask;
-      area.offsetX = layer->prop.ofsx;
-      area.offsetY = layer->prop.ofsy;
-      area.area = NRECT(0, 0, layer->pixels32.GetWidth(), layer->pixels32.GetHeight());
-      if (mask != nullptr) {
-        // The mask's squares are canvas places; the layer's tiles lie
-        // shifted by its offset.
-        const NRECT squares = mask->GetTileBounds();
-        area.area = NRECT(squares.x - area.offsetX, squares.y - area.offsetY, squares.width, squares.height);
+      const TFilterArea area = LayerFilterArea(engine, *layer, GetProgressCallback());
+      if (mode == 0) {
+        FilterMonoLuminance32(area, layer->pixels32);
+      } else {
+        FilterMonoAverage32(area, layer->pixels32);
       }
-      FilterMono32(area, layer->pixels32, mode);
       EndLayerFilter(child->Event);
       engine.SetModified();
     }

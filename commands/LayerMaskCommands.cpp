@@ -8,6 +8,7 @@
 #include "engine/CMangaUndo.h"
 #include "engine/EditSteps.h"
 #include "fill/MaskMorphology.h"
+#include "image/ColorAdjust.h"
 #include "input/CMangaEvent.h"
 
 #include <algorithm>
@@ -205,44 +206,13 @@ bool LayerHomogenize(CMangaEvent& event, platform::TWindowHandle, std::uint8_t v
   CMangaLayer& layer = *t.layer;
   if (layer.kind != kLayerKind8 || !layer.pixels8.HasAnyTile()) return false;
   CEngineBusyGuard busy;
-  const NRECT grid = layer.GetGrid();
-  const CMangaSelect* selection = t.engine->GetSelection();
-  const CImageTile8* mask = selection != nullptr && selection->mask.HasAnyTile() ? &selection->mask : nullptr;
-  NRECT rect(0, 0, grid.width, grid.height);
-  if (mask != nullptr) {
-    const NRECT tiles = mask->GetTileBounds();
-    rect = NRECT(tiles.x - grid.x, tiles.y - grid.y, tiles.width, tiles.height);
-    rect.Intersect(rect, NRECT(0, 0, grid.width, grid.height));
-    if (rect.IsEmpty()) return false;
+  TFilterArea area = LayerFilterArea(*t.engine, layer, progress);
+  if (area.mask != nullptr) {
+    area.area.Intersect(area.area, NRECT(0, 0, layer.pixels8.GetWidth(), layer.pixels8.GetHeight()));
+    if (area.area.IsEmpty()) return false;
   }
-  t.undo->PushImage8(layer.pixels8, rect, t.layerIndex, "Layer (Homogenize)");
-
-  CImageTile8& image = layer.pixels8;
-  const int ty0 = rect.y / kEdge, ty1 = (rect.y + rect.height - 1) / kEdge;
-  const int tx0 = rect.x / kEdge, tx1 = (rect.x + rect.width - 1) / kEdge;
-  for (int ty = ty0; ty <= ty1; ++ty) {
-    for (int tx = tx0; tx <= tx1; ++tx) {
-      CImage8* tile = image.GetTile(tx, ty);
-      if (tile == nullptr) continue;
-      for (int ly = 0; ly < kEdge; ++ly) {
-        const int y = ty * kEdge + ly;
-        if (y < rect.y || y >= rect.y + rect.height) continue;
-        for (int lx = 0; lx < kEdge; ++lx) {
-          const int x = tx * kEdge + lx;
-          if (x < rect.x || x >= rect.x + rect.width) continue;
-          const std::uint8_t v = tile->GetPixel(lx, ly);
-          if (v == 0) continue;
-          if (mask == nullptr) {
-            tile->SetPixelFast(lx, ly, value);
-            continue;
-          }
-          const int m = mask->GetPixel(x + grid.x, y + grid.y);
-          tile->SetPixelFast(lx, ly, static_cast<std::uint8_t>((value * m + v * (255 - m) + 127) / 255));
-        }
-      }
-    }
-    Report(progress, static_cast<double>(ty - ty0 + 1) / (ty1 - ty0 + 1) * 100.0);
-  }
+  t.undo->PushImage8(layer.pixels8, area.area, t.layerIndex, "Layer (Homogenize)");
+  HomogenizeInk8(area, layer.pixels8, value);
   UpdateLayerWhole(*t.engine, layer);
   return true;
 }

@@ -321,6 +321,16 @@ bool BeginLayerFilter(CMangaEventBase& event, std::string label) {
   return true;
 }
 
+TFilterArea LayerFilterArea(CMangaEngine& engine, const CMangaLayer& layer, ProgressCallback progress) {
+  TFilterArea area;
+  area.progress = progress;
+  area.area = FilterRect(engine, layer);
+  area.mask = ActiveMask(engine) != nullptr ? &engine.GetSelection()->mask : nullptr;
+  area.offsetX = layer.prop.ofsx;
+  area.offsetY = layer.prop.ofsy;
+  return area;
+}
+
 void EndLayerFilter(CMangaEventBase& event) {
   CMangaEngine* engine = EngineOf(event);
   if (engine == nullptr) return;

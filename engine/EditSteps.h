@@ -57,5 +57,9 @@ void FinishLayerEditKeepCache(CMangaEventBase& event, CMangaLayer& layer, CManga
 // is no current layer or it holds no pixels.
 bool BeginLayerFilter(CMangaEventBase& event, std::string label);
 void EndLayerFilter(CMangaEventBase& event);
+// What a kernel run on the layer processes: the brackets' rectangle (the
+// layer image, or the selection's tile squares in layer coordinates), the
+// selection's mask when it has a tile, and the layer offset.
+TFilterArea LayerFilterArea(CMangaEngine& engine, const CMangaLayer& layer, ProgressCallback progress);
 
 }  // namespace tesk

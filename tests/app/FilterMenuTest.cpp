@@ -2,7 +2,6 @@
 // the main window runs itself (values, selection blend, undo, layer offset).
 #include "tests/app/MainWindowFixture.h"
 
-#include "app/MonoFilter.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
@@ -75,9 +74,6 @@ TEST_F(FilterMenuTest, ItemsFollowTheLayerKind) {
 }
 
 TEST_F(FilterMenuTest, GreyValuesBlendThroughTheSelectionAndUndo) {
-  EXPECT_EQ(MonoGray(0xFFFF0000u, 0), 76);
-  EXPECT_EQ(MonoGray(0xFFFF0000u, 1), 85);
-  EXPECT_EQ(MonoGray(0xFFFFFFFFu, 0), 255);
   TMDIChild* child = Open(kLayerKind32);
   CMangaEngine& doc = *child->Engine;
   CImageTile32& pixels = doc.GetCurrentLayer()->pixels32;

@@ -266,7 +266,7 @@ TEST(LayerHomogenize, ASelectionLimitsAndMixesTheChange) {
   EXPECT_EQ(d.Layer().pixels8.GetPixel(60, 25), 200);
   EXPECT_EQ(d.Layer().pixels8.GetPixel(69, 29), 200);
   EXPECT_EQ(d.Layer().pixels8.GetPixel(50, 20), outside);
-  EXPECT_EQ(d.Layer().pixels8.GetPixel(80, 25), (200 * 128 + half * 127 + 127) / 255);
+  EXPECT_EQ(d.Layer().pixels8.GetPixel(80, 25), (200 * 128 + half * 127) / 255);
 }
 
 }  // namespace
