@@ -37,6 +37,7 @@ namespace tesk {
 class CMangaAlign;
 class TMainForm;
 struct TDocumentSeams;
+struct TFilterArea;
 struct TEditMenuInput;
 
 class TMDIChild : public TForm {
@@ -107,6 +108,10 @@ public:
   void SetEngine(std::unique_ptr<CMangaEngine> engine);
   void RedrawCanvas();
   void PaintCanvas();
+  // A filter preview's area (FilterFrame.cpp): the preview rectangle, the
+  // selection's mask at the preview level when anything is selected, and the
+  // layer offset at that level; no progress.
+  void GetPreviewInfo(TFilterArea& area);
   void FormResize();
   bool IsProjectPage() const;
   bool CanUndo() const;

@@ -200,7 +200,7 @@ struct TBltParam8 {
 struct TFilterArea {
   ProgressCallback progress = nullptr;  // through ReportProgressPercent; null: none
   NRECT area;
-  CImageTile8* mask = nullptr;
+  const CImageTile8* mask = nullptr;  // read only
   std::int32_t offsetX = 0;
   std::int32_t offsetY = 0;
 };

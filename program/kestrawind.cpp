@@ -12,6 +12,7 @@
 #include "program/SelectMenuCommands.h"
 #include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
+#include "program/InstallFilters.h"
 #include "program/InstallLibrary.h"
 #include "program/InstallPanels.h"
 #include "scene3d/CScene3D.h"
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallProgramCommands(seams.window.isShortcutDown);
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
   tesk::InstallPanels(seams);    // the layer window
+  tesk::InstallFilters(seams);   // the Filter menu's dialogs
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Edit menu's fill and clear inside the selection
   tesk::InstallNewProjectCommand(seams);     // File > new project

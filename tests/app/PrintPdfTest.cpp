@@ -113,7 +113,7 @@ protected:
     return page;
   }
 
-  CTempFolder folder;
+  testing::CTempFolder folder;
   const std::string pdf = folder.Path() + "print.pdf";
   QPrinter printer{QPrinter::HighResolution};
   platform_qt::CQtPrinter device{printer};

@@ -1,0 +1,45 @@
+#include "filters/FilterWindows.h"
+
+#include "app/TMainForm.h"
+#include "filters/ColorFilterDialogs.h"
+
+#include <memory>
+
+namespace tesk {
+namespace {
+
+// The dialogs live as long as the main window's registry and menu hold
+// the commands that use them.
+struct TFilterWindows {
+  std::unique_ptr<TFormFilterHSV> hsv;
+  std::unique_ptr<TFormFilterContrast> contrast;
+  std::unique_ptr<TFormFilterPoster> poster;
+  std::unique_ptr<TFormFilterChannel> channel;
+};
+
+}  // namespace
+
+void InstallFilterWindows(TMainForm& mainForm) {
+  const auto windows = std::make_shared<TFilterWindows>();
+  CWindowRegistry& registry = mainForm.Windows();
+  registry.RegisterWindow("TFormFilterHSV", [&mainForm, windows] {
+    windows->hsv = std::make_unique<TFormFilterHSV>(mainForm);
+    mainForm.FilterColorHSVItem.OnClick = [&mainForm, dialog = windows->hsv.get()] { RunFilterHSV(mainForm, *dialog); };
+  });
+  registry.RegisterWindow("TFormFilterContrast",
+                          [windows] { windows->contrast = std::make_unique<TFormFilterContrast>(); });
+  registry.RegisterWindow("TFormFilterPoster", [&mainForm, windows] {
+    windows->poster = std::make_unique<TFormFilterPoster>(mainForm);
+    mainForm.FilterColorPosterItem.OnClick = [&mainForm, dialog = windows->poster.get()] {
+      ExecuteFilterPoster(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterChannel", [&mainForm, windows] {
+    windows->channel = std::make_unique<TFormFilterChannel>(mainForm);
+    mainForm.FilterColorChannelItem.OnClick = [&mainForm, dialog = windows->channel.get()] {
+      ExecuteFilterChannel(mainForm, *dialog);
+    };
+  });
+}
+
+}  // namespace tesk

@@ -1,0 +1,170 @@
+"""フィルタ > 色調補正 > 色相 by its shortcut Ctrl+U on a colourful picture:
+dragging the hue slider turns the colours on the canvas while the dialog is
+open; Cancel leaves the canvas as it was; OK applies the shift, and the PNG
+saved then holds every pixel turned by the slider's hue, as the integer
+hue/saturation/value model computes it; Ctrl+Z gives back the original
+pixels byte for byte."""
+import os
+
+from kwscenario import require
+from PIL import Image
+
+SIZE = (160, 120)
+TITLE = "色相・彩度・明度"
+FILE_MENU = "ファイル(&F)"
+SAVE_AS = "名前を付けて保存(&A)..."
+EXPORT = "エクスポート設定"
+# Horizontal bands of colours, each with a dark and a light half.
+BANDS = [(220, 40, 40), (40, 200, 60), (30, 60, 210), (230, 200, 30), (128, 128, 128), (150, 40, 190)]
+
+
+def picture():
+    image = Image.new("RGB", SIZE)
+    height = SIZE[1] // len(BANDS)
+    for i, colour in enumerate(BANDS):
+        for y in range(i * height, (i + 1) * height):
+            for x in range(SIZE[0]):
+                shade = colour if x < SIZE[0] // 2 else tuple(c // 2 + 60 for c in colour)
+                image.putpixel((x, y), shade)
+    return image
+
+
+def hue_shifted(rgb, degrees):
+    """One pixel through the program's integer model: hue in tenths of a degree."""
+    r, g, b = rgb
+    top, low = max(r, g, b), min(r, g, b)
+    v = top
+    s = (top - low) * 1000 // top if top else 0
+    if s == 0:
+        return (v, v, v)
+    d = top - low
+
+    def div(a, c):  # integer division toward zero
+        return int(a / c)
+    if r == top:
+        h = div((g - b) * 100, d)
+    elif g == top:
+        h = div((b - r) * 100, d) + 200
+    else:
+        h = div((r - g) * 100, d) + 400
+    h *= 6
+    if h < 0:
+        h += 3600
+    h += int(degrees * 10)
+    if h >= 3600:
+        h -= 3600
+    sector = h // 600
+    f = (h // 6 - sector * 100) * 10
+    p = (1000 - s) * v // 1000
+    q = v * (1000 - s * f // 1000) // 1000
+    t = v * (1000 - s * (1000 - f) // 1000) // 1000
+    return [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][sector]
+
+
+def probes():
+    """One point in the dark half of each band, away from the lines of the
+    millimetre grid the canvas shows by default."""
+    grid = 600 / 25.4
+    height = SIZE[1] // len(BANDS)
+
+    def clear(v):
+        return min(abs(v - k * grid) for k in range(12))
+    return [(12, max(range(i * height + 2, (i + 1) * height - 2), key=clear)) for i in range(len(BANDS))]
+
+
+def hue_dialog(dump):
+    return dump.modal_window(TITLE)
+
+
+def hue_label(dialog):
+    """The hue value the dialog shows: the label right of the first slider."""
+    sliders = sorted(dialog.find_all(cls="QSlider"), key=lambda n: n.rect[1])
+    require(len(sliders) == 3, f"the dialog shows {len(sliders)} sliders")
+    row = sliders[0].rect
+    labels = [n for n in dialog.find_all(cls="QLabel")
+              if abs(n.rect[1] + n.rect[3] // 2 - (row[1] + row[3] // 2)) < 12 and n.rect[0] > row[0]]
+    require(labels, "no value label beside the hue slider")
+    return sliders[0], labels[0].get("text")
+
+
+def save_png(s, app, name):
+    path = os.path.join(s.docs, name)
+    s.choose(app, FILE_MENU, SAVE_AS)
+    s.wait_dump(app, lambda d: d.file_dialogs(), "the file dialog")
+    s.file_dialog_enter(app, name)
+    # The export options come only when the picture's own settings ask for them.
+    s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT), f"{name} or the dialog {EXPORT!r}")
+    options = app.dump().modal_window(EXPORT)
+    if options:
+        s.press_button(app, options, "OK")
+    s.wait_file(path)
+    s.wait(lambda: not app.dump().modal_window(EXPORT) and not app.dump().file_dialogs(), "the dialogs to close")
+    with Image.open(path) as image:
+        return image.convert("RGB").copy()
+
+
+def run(s):
+    original = picture()
+    original.save(os.path.join(s.docs, "bands.png"))
+    points = probes()
+
+    with s.step("start with the picture"):
+        app = s.start("bands.png")
+        s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
+        s.move(1200, 1000)
+        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
+
+        def canvas_colours(label):
+            screen = s.settled_screen(app, label).convert("RGB")
+            return [screen.getpixel((origin[0] + x, origin[1] + y)) for x, y in points]
+
+        shown = canvas_colours("the picture")
+        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+
+    with s.step("Ctrl+U opens the dialog; dragging the hue slider turns the canvas"):
+        s.key(app, "ctrl+u")
+        dialog = s.wait_dump(app, hue_dialog, f"the dialog {TITLE!r}")
+        slider, value = hue_label(dialog)
+        require(value == "0", f"the hue opens at {value!r}")
+        x0, y0, w, h = slider.rect
+        s.drag([(x0 + 6, y0 + h // 2), (x0 + w // 4, y0 + h // 2), (x0 + w // 3, y0 + h // 2)])
+        dialog = s.wait_dump(app, lambda d: (lambda w: w if w and hue_label(w)[1] != "0" else None)(hue_dialog(d)),
+                             "the hue label to follow the slider")
+        hue = int(hue_label(dialog)[1])
+        require(60 <= hue <= 180, f"the drag left the hue at {hue}")
+        expected = [hue_shifted(original.getpixel(p), hue) for p in points]
+        s.wait(lambda: canvas_colours("previewed") == expected, "the canvas to show the turned colours",
+               describe=lambda: f"it shows {canvas_colours('previewed')}, not {expected}")
+
+    with s.step("Cancel: the canvas shows the picture again"):
+        s.press_button(app, dialog, "キャンセル")
+        s.wait(lambda: hue_dialog(app.dump()) is None, "the dialog to close")
+        s.wait(lambda: canvas_colours("cancelled") == shown, "the canvas to show the picture again")
+
+    with s.step("again with the hue slider moved, OK: the saved picture is turned pixel by pixel"):
+        s.key(app, "ctrl+u")
+        dialog = s.wait_dump(app, hue_dialog, f"the dialog {TITLE!r}")
+        slider, value = hue_label(dialog)
+        require(value == "0", f"the dialog opened again at {value!r}, not at 0")
+        x0, y0, w, h = slider.rect
+        s.drag([(x0 + 6, y0 + h // 2), (x0 + w // 3, y0 + h // 2)])
+        dialog = s.wait_dump(app, lambda d: (lambda w: w if w and hue_label(w)[1] != "0" else None)(hue_dialog(d)),
+                             "the hue label to follow the slider")
+        hue = int(hue_label(dialog)[1])
+        s.press_button(app, dialog, "OK")
+        s.wait(lambda: hue_dialog(app.dump()) is None, "the dialog to close")
+        saved = save_png(s, app, "turned.png")
+        wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0])
+                 if saved.getpixel((x, y)) != hue_shifted(original.getpixel((x, y)), hue)]
+        require(not wrong, f"{len(wrong)} pixels differ from the hue shift by {hue}, first at {wrong[:3]}")
+        require(saved.tobytes() != original.tobytes(), "the filter changed nothing")
+
+    with s.step("Ctrl+Z: the original pixels again"):
+        s.key(app, "ctrl+z")
+        s.wait(lambda: canvas_colours("undone") == shown, "the canvas to show the picture again")
+        back = save_png(s, app, "undone.png")
+        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
+
+    with s.step("quit"):
+        s.quit(app)
