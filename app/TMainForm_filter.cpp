@@ -1,12 +1,11 @@
 // The Filter menu: its item states by the current layer when it opens, and
 // the grey conversion the main window runs itself. The other filters come
 // with their dialogs; until an item has its command it stays off.
+#include "app/FilterFrame.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
-#include "core/MessageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/EditSteps.h"
 #include "image/ColorAdjust.h"
 
 namespace tesk {
@@ -81,22 +80,9 @@ void TMainForm::FilterItemClick() {
 void TMainForm::FilterMono(int mode) {
   TMDIChild* child = ActiveChild();
   if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive) return;
-  CMangaEngine& engine = *child->Engine;
-  {
-    const CProgressScope progress;
-    CMangaLayer* layer = engine.GetCurrentLayer();
-    if (layer != nullptr && layer->kind == kLayerKind32 && !layer->prop.locked &&
-        BeginLayerFilter(child->Event, mode == 0 ? "Filter (Mono/Y)" : "Filter (Mono/RGB)")) {
-      const TFilterArea area = LayerFilterArea(engine, *layer, GetProgressCallback());
-      if (mode == 0) {
-        FilterMonoLuminance32(area, layer->pixels32);
-      } else {
-        FilterMonoAverage32(area, layer->pixels32);
-      }
-      EndLayerFilter(child->Event);
-      engine.SetModified();
-    }
-  }
+  TFilterKernels kernels;
+  kernels.run32 = mode == 0 ? FilterMonoLuminance32 : FilterMonoAverage32;
+  ApplyLayerFilter(*this, mode == 0 ? "Filter (Mono/Y)" : "Filter (Mono/RGB)", kernels);
   child->FormResize();
 }
 
