@@ -8,9 +8,9 @@
 #include "core/CpuFeatures.h"
 #include "core/MathUtil.h"
 #include "image/CImageTile.h"
-#include "image/ColorModel.h"
 #include "image/internal/BlendFormulas.h"
 #include "image/internal/FilterTileWalk.h"
+#include "image/internal/HsvInt.h"
 
 #include <algorithm>
 #include <array>
@@ -69,17 +69,16 @@ struct THsv32 : TNormalMix32 {
   void Apply(std::uint32_t* row) const {
     for (int i = 0; i < kFilterEdge; ++i) row[i] = Pixel(row[i]);
   }
+  // RgbToHsvInt, the shift and factors, HsvToRgbInt.
   std::uint32_t Pixel(std::uint32_t c) const {
-    std::int32_t h = 0, s = 0, v = 0;
-    RgbToHsvInt(c, h, s, v);
-    if (h != -1) {
-      h += dh;
-      if (h >= 3600) h -= 3600;
+    internal::THsvInt hsv = internal::RgbToHsvIntOf(c);
+    if (hsv.h != -1) {
+      hsv.h += dh;
+      if (hsv.h >= 3600) hsv.h -= 3600;
     }
-    s = std::min(1000, s * fs / 1000);
-    v = std::min(255, v * fv / 1000);
-    HsvToRgbInt(h, s, v, c);
-    return c;
+    hsv.s = std::min(1000, hsv.s * fs / 1000);
+    hsv.v = std::min(255, hsv.v * fv / 1000);
+    return internal::HsvIntToRgbOf<std::uint32_t>(hsv.h, hsv.s, hsv.v, c);
   }
 };
 

@@ -2,6 +2,7 @@
 #include "image/ColorModel.h"
 
 #include "core/MathUtil.h"
+#include "image/internal/HsvInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,13 +22,11 @@ TRgb Channels(std::uint32_t color) {
   return {((color >> 16) & 0xFFu) * kInv255, ((color >> 8) & 0xFFu) * kInv255, (color & 0xFFu) * kInv255};
 }
 
-// A byte from an integer channel; arguments outside the model stay in range.
-std::uint32_t ClampByte(std::int64_t c) { return static_cast<std::uint32_t>(std::clamp<std::int64_t>(c, 0, 255)); }
 // trunc(c x 255) as a byte.
-std::uint32_t ByteOf(double c) { return ClampByte(TruncateToInt32(c * 255.0)); }
+std::uint32_t ByteOf(double c) { return internal::ClampColorByte(TruncateToInt32(c * 255.0)); }
 
 void StoreRgb(std::uint32_t& pixel, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  pixel = (pixel & 0xFF000000u) | r << 16 | g << 8 | b;
+  pixel = internal::WithRgb(pixel, r, g, b);
 }
 
 // The hue in degrees of RgbToHsv and RgbToHsl; d = max - min is not 0. The
@@ -43,20 +42,6 @@ double Hue(const TRgb& c, double max, double d) {
   }
   h *= 60.0;
   return h < 0.0 ? h + 360.0 : h;
-}
-
-// (R, G, B) of sector i from v, p, q, t; any other sector gives black.
-template <class T>
-void Sector(int i, T v, T p, T q, T t, T& r, T& g, T& b) {
-  switch (i) {
-    case 0: r = v, g = t, b = p; break;
-    case 1: r = q, g = v, b = p; break;
-    case 2: r = p, g = v, b = t; break;
-    case 3: r = p, g = q, b = v; break;
-    case 4: r = t, g = p, b = v; break;
-    case 5: r = v, g = p, b = q; break;
-    default: r = g = b = T{}; break;
-  }
 }
 
 }  // namespace
@@ -88,53 +73,21 @@ bool HsvToRgb(double h, double s, double v, std::uint32_t& pixel) {
   const double q = v * (1.0 - s * f);
   const double t = v * (1.0 - s * (1.0 - f));
   double r = 0.0, g = 0.0, b = 0.0;
-  Sector(i, v, p, q, t, r, g, b);
+  internal::HsvSector(i, v, p, q, t, r, g, b);
   StoreRgb(pixel, ByteOf(r), ByteOf(g), ByteOf(b));
   return true;
 }
 
 bool RgbToHsvInt(std::uint32_t color, std::int32_t& h, std::int32_t& s, std::int32_t& v) {
-  const std::int32_t r = static_cast<std::int32_t>((color >> 16) & 0xFFu);
-  const std::int32_t g = static_cast<std::int32_t>((color >> 8) & 0xFFu);
-  const std::int32_t b = static_cast<std::int32_t>(color & 0xFFu);
-  const std::int32_t max = std::max({r, g, b});
-  const std::int32_t min = std::min({r, g, b});
-  const std::int32_t d = max - min;
-  v = max;
-  s = max == 0 ? 0 : d * 1000 / max;
-  if (s == 0) {
-    h = -1;
-    return true;
-  }
-  if (r == max) {
-    h = (g - b) * 100 / d;
-  } else if (g == max) {
-    h = (b - r) * 100 / d + 200;
-  } else {
-    h = (r - g) * 100 / d + 400;
-  }
-  h *= 6;
-  if (h < 0) h += 3600;
+  const internal::THsvInt hsv = internal::RgbToHsvIntOf(color);
+  h = hsv.h;
+  s = hsv.s;
+  v = hsv.v;
   return true;
 }
 
 bool HsvToRgbInt(std::int32_t h, std::int32_t s, std::int32_t v, std::uint32_t& pixel) {
-  if (s == 0) {
-    const std::uint32_t grey = ClampByte(v);
-    StoreRgb(pixel, grey, grey, grey);
-    return true;
-  }
-  // 64-bit: arguments outside the model must not overflow.
-  std::int64_t hh = h == 3600 ? 0 : h;
-  const std::int64_t ss = s, vv = v;
-  const std::int64_t i = hh / 600;
-  const std::int64_t f = (hh / 6 - i * 100) * 10;  // position in the sector, thousandths in steps of 10
-  const std::int64_t p = (1000 - ss) * vv / 1000;
-  const std::int64_t q = vv * (1000 - ss * f / 1000) / 1000;
-  const std::int64_t t = vv * (1000 - ss * (1000 - f) / 1000) / 1000;
-  std::int64_t r = 0, g = 0, b = 0;
-  Sector(i >= 0 && i <= 5 ? static_cast<int>(i) : -1, vv, p, q, t, r, g, b);
-  StoreRgb(pixel, ClampByte(r), ClampByte(g), ClampByte(b));
+  pixel = internal::HsvIntToRgbOf<std::int64_t>(h, s, v, pixel);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include "image/ColorAdjust.h"
 
 #include "image/CImageTile.h"
+#include "image/ColorModel.h"
 #include "image/internal/BlendFormulas.h"
 #include "platform/Clock.h"
 #include "tests/image/TileBytes.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -238,6 +240,33 @@ TEST(ColorAdjust, PixelKernels) {
     image.SetPixel(1, 2, row.in);
     row.run(WholeArea(4, 4), image);
     EXPECT_EQ(image.GetPixel(1, 2), row.want);
+  }
+}
+
+// The kernel's inline 32-bit conversion against the public 64-bit one on a
+// seeded random tile: the same pixels for shifts across the wrap and factors
+// below and above 1.
+TEST(ColorAdjust, HsvKernelMatchesTheIntegerConversions) {
+  std::mt19937 rng(31337u);
+  for (const auto& [hue, sat, val] : {std::tuple{0.0, 1.0, 1.0}, {359.9, 0.01, 2.0}, {185.5, 1.7, 0.35}}) {
+    SCOPED_TRACE(::testing::Message() << hue << " " << sat << " " << val);
+    CImageTile32 image;
+    ASSERT_TRUE(image.Resize(128, 128));
+    std::vector<std::uint32_t> in(128 * 128);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      in[i] = static_cast<std::uint32_t>(rng());
+      image.SetPixel(static_cast<int>(i % 128), static_cast<int>(i / 128), in[i]);
+    }
+    FilterHSV32(WholeArea(128, 128), image, hue, sat, val);
+    const int dh = static_cast<int>(hue * 10), fs = static_cast<int>(sat * 1000), fv = static_cast<int>(val * 1000);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      std::int32_t h = 0, s = 0, v = 0;
+      RgbToHsvInt(in[i], h, s, v);
+      if (h != -1) h = (h + dh) % 3600;
+      std::uint32_t want = in[i];
+      HsvToRgbInt(h, std::min(1000, s * fs / 1000), std::min(255, v * fv / 1000), want);
+      ASSERT_EQ(image.GetPixel(static_cast<int>(i % 128), static_cast<int>(i / 128)), want) << std::hex << in[i];
+    }
   }
 }
 
