@@ -53,9 +53,26 @@ struct TLut32 : TNormalMix32 {
 
 struct TLut8 {
   const std::uint8_t* table;
+  // In place: four look-ups, then their four stores. The plain loop is
+  // vectorised into byte inserts (SSE2 has no gather), measured 1.4 times
+  // slower here, and a store between look-ups holds up the next (it may
+  // alias the table).
   void Apply(std::uint8_t* row) const {
     const std::uint8_t* __restrict t = table;
-    for (int i = 0; i < kFilterEdge; ++i) row[i] = t[row[i]];
+    for (int i = 0; i < kFilterEdge; i += 4) {
+      const std::uint8_t a = t[row[i]], b = t[row[i + 1]], c = t[row[i + 2]], d = t[row[i + 3]];
+      row[i] = a;
+      row[i + 1] = b;
+      row[i + 2] = c;
+      row[i + 3] = d;
+    }
+  }
+  // Into the mask paths' row: the vectorised plain loop, whose 16-byte
+  // stores the mix loop reads back at once (byte stores would make each of
+  // its 16-byte loads wait for them).
+  void ApplyTo(const std::uint8_t* __restrict row, std::uint8_t* __restrict changed) const {
+    const std::uint8_t* __restrict t = table;
+    for (int i = 0; i < kFilterEdge; ++i) changed[i] = t[row[i]];
   }
   static std::uint8_t Mix(std::uint8_t old, std::uint8_t changed, unsigned m) {
     return static_cast<std::uint8_t>(internal::Pixel8(old, changed, m));

@@ -7,7 +7,11 @@
 // A kernel K over pixels P (std::uint32_t or std::uint8_t) provides
 //   void Apply(P* row) const   the kFilterEdge pixels of a row at full strength;
 //   static P Mix(P old, P changed, unsigned m)   the pixel at mask strength
-//                              m, 1 .. 255, where m = 255 gives changed.
+//                              m, 1 .. 255, where m = 255 gives changed;
+// and may provide
+//   void ApplyTo(const P* row, P* changed) const   the same into another
+//                              row, for the mask paths, where it is faster
+//                              than a copy changed in place.
 // Rows are fixed at 128 pixels so that the compiler vectorises the loops
 // that allow it (the mask mix, the table loops' stores).
 #pragma once
@@ -57,8 +61,12 @@ void MaskedFilterRow(const K& kernel, P* __restrict row, const std::uint8_t* __r
     return;
   }
   alignas(64) P changed[kFilterEdge];
-  std::copy_n(row, kFilterEdge, changed);
-  kernel.Apply(changed);
+  if constexpr (requires { kernel.ApplyTo(row, changed); }) {
+    kernel.ApplyTo(row, changed);
+  } else {
+    std::copy_n(row, kFilterEdge, changed);
+    kernel.Apply(changed);
+  }
   for (int i = 0; i < kFilterEdge; ++i) {
     const P old = row[i];
     row[i] = mask[i] == 0 ? old : K::Mix(old, changed[i], mask[i]);
