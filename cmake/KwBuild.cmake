@@ -29,8 +29,12 @@ if(KW_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "The fuzz tree needs clang (cmake --preset fuzz)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # The check tree only shows that the targets compile and link with clang:
+  # it runs none of them, so it skips the instrumentation.
+  if(KW_FUZZ_INSTRUMENT)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  endif()
 endif()
 
 # kw_library(<name> SOURCES <files...> [LINKS <targets...>])
