@@ -3,7 +3,7 @@ main window (kept above it, never above everything), and the toolbar, tool
 option and snap windows ask for no close box, and when a window manager gives
 them one anyway closing only hides them until the Tab key brings them back, so
 no window is lost that no menu brings back. The program's dialogs (new
-image, new project, preferences, Tab settings) and its message boxes stack above every tool window, open centred,
+image, new project, preferences, Tab settings, the colour filters) and its message boxes stack above every tool window, open centred,
 keep their size (no maximise, no resize handle), show every text whole with every
 control inside, and close with Escape. While a dialog is open the tool windows
 keep showing the active document, and afterwards the main window has the
@@ -20,6 +20,8 @@ SCREEN = (1920, 1080)
 
 FILE_MENU = "ファイル(&F)"
 WINDOW_MENU = "ウィンドウ(&W)"
+FILTER_MENU = "フィルタ(&T)"
+COLOUR_MENU = "色調補正(&C)"
 NO_CLOSE = ["ツール", "ツールオプション", "スナップ設定"]
 MWM_FUNCTIONS, MWM_CLOSE = 0x1, 0x20  # the Motif hints' flag for the functions word, and its close bit
 DIALOGS = [  # menu path, title
@@ -27,6 +29,9 @@ DIALOGS = [  # menu path, title
     ((FILE_MENU, "新規プロジェクト(&M)..."), "プロジェクトの新規作成"),
     ((FILE_MENU, "環境設定(&E)..."), "環境設定"),
     ((WINDOW_MENU, "隠すウィンドウの設定(&H)..."), "Tabキー設定"),
+    ((FILTER_MENU, COLOUR_MENU, "色相(&H)..."), "色相・彩度・明度"),
+    ((FILTER_MENU, COLOUR_MENU, "チャンネル(&C)..."), "チャンネル"),
+    ((FILTER_MENU, COLOUR_MENU, "ポスタリゼーション(&P)..."), "ポスタリゼーション"),
 ]
 
 
