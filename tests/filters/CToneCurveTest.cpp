@@ -3,6 +3,8 @@
 // press, drag and release, and its picture.
 #include "filters/CToneCurve.h"
 
+#include "filters/CToneCurveControls.h"
+
 #include "image/CImage32.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +275,36 @@ TEST(CToneCurve, ThePictureShowsTheCurrentCurveAndItsPoints) {
   editor.Draw(image);
   EXPECT_EQ(image.GetPixel(200, 200), 0xFFFF0000u) << "now the red curve is the opaque one";
   EXPECT_EQ(image.GetPixel(2, 2), 0xFF000000u) << "with its own points";
+}
+
+// Window point of a curve point: the editor lies at (4, 4), value 255 on top.
+int EditorX(double x) { return 4 + static_cast<int>(x); }
+int EditorY(double value) { return 4 + 255 - static_cast<int>(value); }
+
+TEST(CToneCurveControls, TheMasterIsCopiedOntoTheColoursAtEveryDragStep) {
+  CToneCurveControls controls;
+  EXPECT_EQ(controls.MouseDown(EditorX(128), EditorY(128), true), (TDialogUpdate{.repaint = true}));
+  EXPECT_EQ(controls.MouseMove(EditorX(128), EditorY(190), true), (TDialogUpdate{.repaint = true}));
+  const double* red = controls.curve.data[CToneCurve::kRed].GetTable();
+  EXPECT_EQ(red[128], 190.0) << "the drag step copied the master";
+  EXPECT_EQ(controls.MouseUp(), (TDialogUpdate{.repaint = true, .preview = true})) << "the release previews";
+
+  EXPECT_EQ(controls.SelectChannel(CToneCurve::kBlue), (TDialogUpdate{.repaint = true}));
+  EXPECT_EQ(controls.SelectChannel(4), TDialogUpdate{}) << "no fifth curve";
+  EXPECT_EQ(controls.curve.channel, CToneCurve::kBlue);
+  controls.MouseDown(EditorX(128), EditorY(190), true);
+  controls.MouseMove(EditorX(128), EditorY(60), true);
+  controls.MouseUp();
+  EXPECT_EQ(controls.curve.data[CToneCurve::kBlue].GetTable()[128], 60.0);
+  EXPECT_EQ(red[128], 190.0) << "a colour curve's edit stays its own";
+  EXPECT_EQ(controls.curve.data[CToneCurve::kMaster].GetTable()[128], 190.0);
+}
+
+TEST(CToneCurveControls, TheCursorTellsPointsFromThePath) {
+  CToneCurveControls controls;
+  EXPECT_EQ(controls.CursorAt(EditorX(0), EditorY(0)), CToneCurveControls::TCursor::kMove);
+  EXPECT_EQ(controls.CursorAt(EditorX(100), EditorY(103)), CToneCurveControls::TCursor::kCross);
+  EXPECT_EQ(controls.CursorAt(EditorX(100), EditorY(160)), CToneCurveControls::TCursor::kDefault);
 }
 
 }  // namespace

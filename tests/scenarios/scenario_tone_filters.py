@@ -11,6 +11,7 @@ Double-clicking the object window's second histogram row opens the levels
 dialog showing the RGB histograms, the first row the default ones."""
 import os
 
+from filter_steps import FILE_MENU, save_png
 from kwscenario import grid_lines, require, shown_differences
 from PIL import Image
 
@@ -18,9 +19,6 @@ SIZE = (160, 120)
 LEVELS = "レベル補正"
 CURVE = "トーンカーブ"
 OBJECT_WINDOW = "レイヤー情報/ Bitmap"
-FILE_MENU = "ファイル(&F)"
-SAVE_AS = "名前を付けて保存(&A)..."
-EXPORT = "エクスポート設定"
 GREY_BLOCK = (100, 80, 140, 110)  # x0, y0, x1, y1 of a mid-grey (128) block
 # The dialogs' painted controls, in their clients' coordinates.
 INPUT_Y, OUTPUT_Y, SLIDER_LEFT, SLIDER_RIGHT = 118, 146, 44, 299
@@ -67,21 +65,6 @@ def levels_values(dialog):
     return [int(e.get("text")) for e in edits], gamma
 
 
-def save_png(s, app, name):
-    path = os.path.join(s.docs, name)
-    s.choose(app, FILE_MENU, SAVE_AS)
-    s.wait_dump(app, lambda d: d.file_dialogs(), "the file dialog")
-    s.file_dialog_enter(app, name)
-    s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT), f"{name} or the dialog {EXPORT!r}")
-    options = app.dump().modal_window(EXPORT)
-    if options:
-        s.press_button(app, options, "OK")
-    s.wait_file(path)
-    s.wait(lambda: not app.dump().modal_window(EXPORT) and not app.dump().file_dialogs(), "the dialogs to close")
-    with Image.open(path) as image:
-        return image.convert("RGB").copy()
-
-
 def run(s):
     original = picture()
     original.save(os.path.join(s.docs, "ramps.png"))
@@ -126,11 +109,16 @@ def run(s):
         wait_canvas(expected, "the canvas to show the levels")
         shown = s.settled_screen(app, "levels previewed")
 
-    with s.step("OK: the saved picture is what the canvas showed, through the levels table"):
+    def apply_as_shown(dialog, title, name, shown):
+        """OK, then the document saved: what it holds is what the canvas showed."""
         s.press_button(app, dialog, "OK")
-        s.wait(lambda: app.dump().modal_window(LEVELS) is None, "the dialog to close")
-        saved = save_png(s, app, "levels.png")
-        require(not shown_differences(shown, origin, saved, cols, rows), "the applied levels differ from the preview")
+        s.wait(lambda: app.dump().modal_window(title) is None, "the dialog to close")
+        saved = save_png(s, app, name)
+        require(not shown_differences(shown, origin, saved, cols, rows), f"the applied {title} differs from the preview")
+        return saved
+
+    with s.step("OK: the saved picture is what the canvas showed, through the levels table"):
+        saved = apply_as_shown(dialog, LEVELS, "levels.png", shown)
         require(saved.tobytes() == expected.tobytes(), "the saved pixels are not the levels of the picture")
 
     with s.step("Ctrl+Z: the original pixels again"):
@@ -149,10 +137,7 @@ def run(s):
         shown = s.settled_screen(app, "curve previewed")
 
     with s.step("OK: the saved picture is the preview, one rising table through (128, 200)"):
-        s.press_button(app, dialog, "OK")
-        s.wait(lambda: app.dump().modal_window(CURVE) is None, "the dialog to close")
-        saved = save_png(s, app, "curve.png")
-        require(not shown_differences(shown, origin, saved, cols, rows), "the applied curve differs from the preview")
+        saved = apply_as_shown(dialog, CURVE, "curve.png", shown)
         mapping = {}
         for before, after in zip(original.getdata(), saved.getdata()):
             for v, w in zip(before, after):
