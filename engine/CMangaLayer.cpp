@@ -176,23 +176,28 @@ void CMangaLayer::MarkChanged() {
 
 void CMangaLayer::UpdateHistogram() {
   changed_ = false;
-  for (auto& histogram : histograms) histogram.fill(0);
+  histograms = CountHistograms();
+}
+
+std::array<TLayerHistogram, 4> CMangaLayer::CountHistograms() const {
+  std::array<TLayerHistogram, 4> counted{};
   if (kind == kLayerKind32) {
     for (int ty = 0; ty < pixels32.GetTilesDown(); ++ty) {
       for (int tx = 0; tx < pixels32.GetTilesAcross(); ++tx) {
         const CImage32* tile = pixels32.GetTile(tx, ty);
         if (tile == nullptr) continue;
-        CountHistogramsRGBAndChannels(histograms[0], histograms[1], histograms[2], histograms[3], *tile);
+        CountHistogramsRGBAndChannels(counted[0], counted[1], counted[2], counted[3], *tile);
       }
     }
   } else if (kind == kLayerKind8) {
     for (int ty = 0; ty < pixels8.GetTilesDown(); ++ty) {
       for (int tx = 0; tx < pixels8.GetTilesAcross(); ++tx) {
         const CImage8* tile = pixels8.GetTile(tx, ty);
-        if (tile != nullptr) CountHistogram8(histograms[0], *tile);
+        if (tile != nullptr) CountHistogram8(counted[0], *tile);
       }
     }
   }
+  return counted;
 }
 
 void CMangaLayer::SetHistograms(const std::array<TLayerHistogram, 4>& counted) {

@@ -84,6 +84,11 @@ public:
   std::uint32_t GetChangeTime() const { return changeTime_; }
   // Recounts the histograms from the allocated tiles and clears changed.
   void UpdateHistogram();
+  // The counts UpdateHistogram keeps, taken now from every allocated tile of
+  // the layer's image (combined, red, green, blue; 32-bit layers count only
+  // pixels with alpha, 8-bit layers fill the combined one); the layer's own
+  // histograms and changed flag stay.
+  std::array<TLayerHistogram, 4> CountHistograms() const;
   // What UpdateHistogram would count, counted already tile by tile over the
   // same tiles (while a document is read); clears changed.
   void SetHistograms(const std::array<TLayerHistogram, 4>& counted);

@@ -2,6 +2,9 @@
 
 #include "app/TMainForm.h"
 #include "filters/ColorFilterDialogs.h"
+#include "filters/TFormFilterBalance.h"
+#include "filters/TFormFilterLevel.h"
+#include "filters/TFormFilterTonecurve.h"
 
 #include <memory>
 
@@ -15,11 +18,14 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterContrast> contrast;
   std::unique_ptr<TFormFilterPoster> poster;
   std::unique_ptr<TFormFilterChannel> channel;
+  std::unique_ptr<TFormFilterLevel> level;
+  std::unique_ptr<TFormFilterTonecurve> tonecurve;
+  std::unique_ptr<TFormFilterBalance> balance;
 };
 
 }  // namespace
 
-void InstallFilterWindows(TMainForm& mainForm) {
+void InstallFilterWindows(TMainForm& mainForm, std::shared_ptr<TFilterCommands> commands) {
   const auto windows = std::make_shared<TFilterWindows>();
   CWindowRegistry& registry = mainForm.Windows();
   registry.RegisterWindow("TFormFilterHSV", [&mainForm, windows] {
@@ -38,6 +44,24 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->channel = std::make_unique<TFormFilterChannel>(mainForm);
     mainForm.FilterColorChannelItem.OnClick = [&mainForm, dialog = windows->channel.get()] {
       ExecuteFilterChannel(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterLevel", [&mainForm, windows, commands] {
+    windows->level = std::make_unique<TFormFilterLevel>(mainForm);
+    TFormFilterLevel* dialog = windows->level.get();
+    mainForm.FilterColorLevelItem.OnClick = [&mainForm, dialog] { ExecuteFilterLevel(mainForm, *dialog, -1); };
+    if (commands) commands->executeFilterLevel = [&mainForm, dialog](int mode) { ExecuteFilterLevel(mainForm, *dialog, mode); };
+  });
+  registry.RegisterWindow("TFormFilterTonecurve", [&mainForm, windows] {
+    windows->tonecurve = std::make_unique<TFormFilterTonecurve>(mainForm);
+    mainForm.FilterColorTonecurveItem.OnClick = [&mainForm, dialog = windows->tonecurve.get()] {
+      ExecuteFilterTonecurve(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterBalance", [&mainForm, windows] {
+    windows->balance = std::make_unique<TFormFilterBalance>(mainForm);
+    mainForm.FilterColorBalanceItem.OnClick = [&mainForm, dialog = windows->balance.get()] {
+      ExecuteFilterBalance(mainForm, *dialog);
     };
   });
 }

@@ -1,9 +1,11 @@
 #include "program/InstallFilters.h"
 
-#include "filters/FilterWindows.h"
-
 namespace tesk {
 
-void InstallFilters(TShellSeams& seams) { seams.installWindows.Add([](TMainForm& mainForm) { InstallFilterWindows(mainForm); }); }
+std::shared_ptr<const TFilterCommands> InstallFilters(TShellSeams& seams) {
+  auto commands = std::make_shared<TFilterCommands>();
+  seams.installWindows.Add([commands](TMainForm& mainForm) { InstallFilterWindows(mainForm, commands); });
+  return commands;
+}
 
 }  // namespace tesk

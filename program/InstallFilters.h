@@ -2,9 +2,14 @@
 #pragma once
 
 #include "app/ShellSeams.h"
+#include "filters/FilterWindows.h"
+
+#include <memory>
 
 namespace tesk {
 
-void InstallFilters(TShellSeams& seams);
+// Also answers what the filter dialogs offer other windows, filled as the
+// dialogs are made.
+std::shared_ptr<const TFilterCommands> InstallFilters(TShellSeams& seams);
 
 }  // namespace tesk

@@ -11,8 +11,8 @@
 
 namespace tesk {
 
-void InstallPanels(TShellSeams& seams) {
-  seams.installWindows.Add([](TMainForm& mainForm) {
+void InstallPanels(TShellSeams& seams, std::shared_ptr<const TFilterCommands> filters) {
+  seams.installWindows.Add([filters](TMainForm& mainForm) {
     const auto layerWindow = InstallLayerWindow(mainForm);
     TObjectWindowSeams hooks;
     hooks.editLayerHalftone = [layerWindow](int layer) {
@@ -21,6 +21,12 @@ void InstallPanels(TShellSeams& seams) {
     hooks.layerWindowLeft = [layerWindow, &mainForm] {
       return *layerWindow ? (*layerWindow)->GetLeft() : mainForm.GetLeft() + mainForm.GetWidth() - 2;
     };
+    // A histogram row opens the levels dialog with that row's display.
+    if (filters) {
+      hooks.executeFilterLevel = [filters](int mode) {
+        if (filters->executeFilterLevel) filters->executeFilterLevel(mode);
+      };
+    }
     InstallObjectWindow(mainForm, std::move(hooks));
     InstallGeometryCommands(mainForm);
     InstallPanelDivisionDialog(mainForm);

@@ -2,9 +2,14 @@
 #pragma once
 
 #include "app/ShellSeams.h"
+#include "filters/FilterWindows.h"
+
+#include <memory>
 
 namespace tesk {
 
-void InstallPanels(TShellSeams& seams);
+// filters: the filter commands the object window's information rows start
+// (none: those rows open nothing).
+void InstallPanels(TShellSeams& seams, std::shared_ptr<const TFilterCommands> filters = nullptr);
 
 }  // namespace tesk

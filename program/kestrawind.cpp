@@ -34,8 +34,8 @@ int main(int argc, char* argv[]) {
   // Canvas presses and menus reach the edit commands; canvas keys ask the shortcut table.
   tesk::InstallProgramCommands(seams.window.isShortcutDown);
   tesk::InstallLibrary(seams);   // the brush window and its brush sets
-  tesk::InstallPanels(seams);    // the layer window
-  tesk::InstallFilters(seams);   // the Filter menu's dialogs
+  const auto filterCommands = tesk::InstallFilters(seams);  // the Filter menu's dialogs
+  tesk::InstallPanels(seams, filterCommands);  // the layer and object windows; histogram rows open the levels
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Edit menu's fill and clear inside the selection
   tesk::InstallNewProjectCommand(seams);     // File > new project

@@ -252,6 +252,20 @@ TEST(CMangaLayer, HistogramOf32BitPixels) {
   EXPECT_EQ(layer.histograms[1][0], 0u) << "the alpha-0 pixels of the tile must stay out";
 }
 
+TEST(CMangaLayer, CountingHistogramsLeavesTheLayersOwn) {
+  CMangaLayer layer;
+  ASSERT_TRUE(layer.pixels32.Resize(256, 256));
+  layer.pixels32.SetPixel(1, 0, 0x01FF8040);
+  layer.histograms[0][3] = 77;
+  layer.MarkChanged();
+  const std::array<TLayerHistogram, 4> counted = layer.CountHistograms();
+  EXPECT_EQ(counted[0][255], 1u);
+  EXPECT_EQ(counted[3][64], 1u);
+  EXPECT_EQ(counted[0][3], 0u);
+  EXPECT_EQ(layer.histograms[0][3], 77u) << "the kept counts stay until UpdateHistogram";
+  EXPECT_TRUE(layer.IsChanged());
+}
+
 TEST(CMangaLayer, HistogramsOf1BitAndVectorLayersStayZero) {
   for (std::int8_t kind : {kLayerKind1, kLayerKindVector}) {
     SCOPED_TRACE(int{kind});
