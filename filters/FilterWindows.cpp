@@ -2,6 +2,7 @@
 
 #include "app/TMainForm.h"
 #include "filters/ColorFilterDialogs.h"
+#include "filters/ConcentrationLineDialog.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterContrast> contrast;
   std::unique_ptr<TFormFilterPoster> poster;
   std::unique_ptr<TFormFilterChannel> channel;
+  std::unique_ptr<TFormFilterConcent> concent;
 };
 
 }  // namespace
@@ -38,6 +40,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->channel = std::make_unique<TFormFilterChannel>(mainForm);
     mainForm.FilterColorChannelItem.OnClick = [&mainForm, dialog = windows->channel.get()] {
       ExecuteFilterChannel(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterConcent", [&mainForm, windows] {
+    windows->concent = std::make_unique<TFormFilterConcent>(mainForm);
+    mainForm.FilterDrawConcentItem.OnClick = [&mainForm, dialog = windows->concent.get()] {
+      ExecuteFilterConcent(mainForm, *dialog);
     };
   });
 }

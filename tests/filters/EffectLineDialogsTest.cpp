@@ -1,0 +1,150 @@
+// The effect-line dialogs on a main window: the layer kinds their menu items
+// take, the preview that shows the applied lines, the two preview speeds on
+// a hand-moved clock, the wave controls' enabling, one undo step and Cancel.
+#include "tests/app/MainWindowFixture.h"
+
+#include "engine/CMangaEngine.h"
+#include "engine/CMangaUndo.h"
+#include "filters/ConcentrationLineDialog.h"
+#include "filters/FilterWindows.h"
+#include "platform/TextConvert.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace tesk {
+namespace {
+
+class EffectLineDialogsTest : public testing::MainWindowFixture {
+protected:
+  TMDIChild* OpenPage(std::int8_t kind = kLayerKind32) {
+    TMDIChild* child = Open(kind);
+    child->View.GetInfo().SetZoom(1.0);
+    return child;
+  }
+  static CMangaLayer& Layer(TMDIChild& child) { return *child.Engine->GetCurrentLayer(); }
+  static void WhenShown(TForm& dialog, std::function<void()> during, bool ok) {
+    QTimer::singleShot(0, [&dialog, during = std::move(during), ok] {
+      EXPECT_TRUE(dialog.IsModal());
+      during();
+      dialog.SetModalResult(ok ? mrOk : mrCancel);
+    });
+  }
+  // Inked pixels of a 32-bit image inside the page.
+  static int Ink(const CImageTile32& image) {
+    int n = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) n += (image.GetPixel(x, y) >> 24) != 0;
+    }
+    return n;
+  }
+  // Many thin lines, so that filled and one-pixel lines differ plainly.
+  static void ManyLines(TFormFilterConcent& dialog) {
+    dialog.TrackBarWidth.SetPosition(8);
+    dialog.TrackBarDensity.SetPosition(100);
+  }
+};
+
+TEST_F(EffectLineDialogsTest, TheDrawItemsTakeEveryRasterKind) {
+  InstallFilterWindows(*form_);
+  form_->Windows().CreateWindows();
+  TMDIChild* child = Open(kLayerKind32);
+  int index = 0;
+  for (std::int8_t kind : {kLayerKind32, kLayerKind8, kLayerKind1}) {
+    if (kind == kLayerKind8) child->Engine->AddLayer8(index);
+    if (kind == kLayerKind1) child->Engine->AddLayer1(index);
+    form_->FilterItemClick();
+    EXPECT_TRUE(form_->FilterDrawConcentItem.GetEnabled()) << int(kind);
+  }
+  child->Engine->AddLayerVector(index);
+  form_->FilterItemClick();
+  EXPECT_FALSE(form_->FilterDrawConcentItem.GetEnabled());
+}
+
+TEST_F(EffectLineDialogsTest, ThePreviewShowsTheLinesOkDrawsAsOneUndoStep) {
+  TMDIChild* child = OpenPage();
+  Layer(*child).pixels32.SetPixel(3, 3, 0xFF102030u);
+  TFormFilterConcent dialog(*form_);
+  EXPECT_EQ(platform::SjisToUtf8(dialog.GetCaption()), "集中線");
+  CImageTile32 preview;
+  WhenShown(dialog, [&] {
+    EXPECT_EQ(dialog.CentreX(), 32.0);
+    EXPECT_EQ(dialog.CentreY(), 24.0);
+    EXPECT_EQ(dialog.LabelWidthValue.GetCaption(), "16.50 px / 0.70 mm");
+    ManyLines(dialog);
+    dialog.UpdatePreview(false);
+    preview.Copy(child->View.previewImage32);
+    EXPECT_EQ(Layer(*child).pixels32.GetPixel(32, 0), 0u) << "only the preview changes";
+  }, true);
+  ExecuteFilterConcent(*form_, dialog);
+  const NRECT visible = child->View.GetVisibleCanvasRect();
+  ASSERT_GT(visible.width, 0);
+  ASSERT_GT(Ink(preview), 200);
+  for (int y = 0; y < std::min(visible.height, 48); ++y) {
+    for (int x = 0; x < std::min(visible.width, 64); ++x) {
+      ASSERT_EQ(Layer(*child).pixels32.GetPixel(x, y), preview.GetPixel(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Layer(*child).pixels32.GetPixel(32, 24), 0u) << "the middle stays empty";
+  ASSERT_EQ(child->Undo.GetCount(), 1);
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Filter (Line)");
+  form_->EditUndoItemClick();
+  EXPECT_EQ(Ink(Layer(*child).pixels32), 1) << "undo leaves the page as it was";
+  EXPECT_EQ(Layer(*child).pixels32.GetPixel(3, 3), 0xFF102030u);
+}
+
+TEST_F(EffectLineDialogsTest, QuickPreviewsTurnToLinesAfterASlowFullOneWhichFollowsAfterQuiet) {
+  TMDIChild* child = OpenPage();
+  TFormFilterConcent dialog(*form_);
+  // A dozen wedges ten pixels wide at their outer ends.
+  dialog.TrackBarWidth.SetPosition(20);
+  dialog.TrackBarDensity.SetPosition(25);
+  std::uint32_t now = 0, advance = 200;  // each reading of the clock: the opening's full preview is slow
+  dialog.Run().clock = [&] {
+    const std::uint32_t t = now;
+    now += advance;
+    return t;
+  };
+  int quick = 0, early = 0, full = 0;
+  WhenShown(dialog, [&] {
+    advance = 0;
+    EXPECT_TRUE(dialog.Run().LineMode());
+    now = 10000;
+    dialog.TrackBarLen.SetPosition(60);
+    quick = Ink(child->View.previewImage32);
+    now = 10800;
+    dialog.TimerTimer();
+    early = Ink(child->View.previewImage32);
+    now = 10801;
+    dialog.TimerTimer();
+    full = Ink(child->View.previewImage32);
+    EXPECT_FALSE(dialog.Run().LineMode()) << "the full preview was quick";
+
+    EXPECT_FALSE(dialog.TrackBarWavePower.GetEnabled()) << "no waves";
+    dialog.UpDownWaveNum.SetPosition(3);
+    dialog.TimerTimer();
+    EXPECT_TRUE(dialog.TrackBarWavePower.GetEnabled());
+    EXPECT_TRUE(dialog.LabelWavePhaseValue.GetEnabled());
+  }, false);
+  ExecuteFilterConcent(*form_, dialog);
+  EXPECT_GT(quick, 0);
+  EXPECT_EQ(early, quick) << "no full preview within 800 ms of the change";
+  EXPECT_GT(full, quick * 2) << "filled wedges after the quiet period";
+  EXPECT_EQ(Ink(Layer(*child).pixels32), 0) << "Cancel leaves the layer";
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+TEST_F(EffectLineDialogsTest, AVectorLayerGetsNoLinesAndNoUndoStep) {
+  TMDIChild* child = OpenPage();
+  int index = 0;
+  child->Engine->AddLayerVector(index);
+  TFormFilterConcent dialog(*form_);
+  WhenShown(dialog, [] {}, true);
+  ExecuteFilterConcent(*form_, dialog);
+  EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+}  // namespace
+}  // namespace tesk
