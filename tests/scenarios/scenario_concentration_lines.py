@@ -1,0 +1,91 @@
+"""フィルタ > 描画 > 集中線 on a white page: a click on the dialog's
+thumbnail moves the centre and the canvas follows; OK draws the lines, and
+the PNG saved then leaves a disc about the clicked centre empty while the
+lines run through the middle of the page; Ctrl+Z gives back the white page
+byte for byte."""
+import math
+import os
+
+from kwscenario import require
+from PIL import Image
+
+SIZE = (200, 150)
+TITLE = "集中線"
+PATH = ("フィルタ(&T)", "描画(&D)", "集中線(&L)...")
+FILE_MENU = "ファイル(&F)"
+SAVE_AS = "名前を付けて保存(&A)..."
+EXPORT = "エクスポート設定"
+BOX = (200, 293)  # the thumbnail's paint box
+CENTRE = (50, 40)  # where the click puts the centre, in page pixels
+
+
+def save_png(s, app, name):
+    path = os.path.join(s.docs, name)
+    s.choose(app, FILE_MENU, SAVE_AS)
+    s.wait_dump(app, lambda d: d.file_dialogs(), "the file dialog")
+    s.file_dialog_enter(app, name)
+    s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT), f"{name} or the dialog {EXPORT!r}")
+    options = app.dump().modal_window(EXPORT)
+    if options:
+        s.press_button(app, options, "OK")
+    s.wait_file(path)
+    s.wait(lambda: not app.dump().modal_window(EXPORT) and not app.dump().file_dialogs(), "the dialogs to close")
+    with Image.open(path) as image:
+        return image.convert("RGB").copy()
+
+
+def dark(rgb):
+    return sum(rgb) < 3 * 128
+
+
+def run(s):
+    white = Image.new("RGB", SIZE, (255, 255, 255))
+    white.save(os.path.join(s.docs, "white.png"))
+
+    with s.step("start with the white page"):
+        app = s.start("white.png")
+        s.wait_main_window(app)
+        s.wait_dump(app, lambda d: d.active_document(), "the page's window")
+        s.move(1200, 1000)
+        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
+
+        def canvas(label):
+            screen = s.settled_screen(app, label).convert("RGB")
+            return screen.crop((origin[0], origin[1], origin[0] + SIZE[0], origin[1] + SIZE[1]))
+
+    with s.step("the menu opens the dialog and the preview shows lines about the page's centre"):
+        s.choose(app, *PATH)
+        dialog = s.wait_dump(app, lambda d: d.modal_window(TITLE), f"the dialog {TITLE!r}")
+        s.wait(lambda: any(dark(p) for p in canvas("previewed").getdata()), "lines on the canvas")
+        before = canvas("before the click")
+        require(not dark(before.getpixel((SIZE[0] // 2, SIZE[1] // 2))), "the page's centre is inked")
+
+    with s.step("a click on the thumbnail moves the centre; the canvas follows"):
+        box = next((n for n in dialog.walk() if tuple(n.rect[2:]) == BOX), None)
+        require(box is not None, "the dialog has no thumbnail box")
+        # The page's aspect fits the box's width: scale 1, centred vertically.
+        top = (BOX[1] - SIZE[1] * BOX[0] // SIZE[0]) // 2
+        s.click(box.rect[0] + CENTRE[0], box.rect[1] + top + CENTRE[1])
+        s.wait(lambda: canvas("moved").tobytes() != before.tobytes(), "the canvas to show the moved lines")
+
+    with s.step("OK: the saved page holds lines converging on the clicked centre"):
+        s.press_button(app, s.wait_dump(app, lambda d: d.modal_window(TITLE), "the dialog"), "OK")
+        s.wait(lambda: app.dump().modal_window(TITLE) is None, "the dialog to close")
+        saved = save_png(s, app, "lines.png")
+        radius = max(math.hypot(x - CENTRE[0], y - CENTRE[1]) for x in (0, SIZE[0]) for y in (0, SIZE[1]))
+        # Lines reach in to half the radius at most (length 50 %), less their 8.25 px half-width.
+        empty = radius * 0.5 - 9
+        inked = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0]) if dark(saved.getpixel((x, y)))]
+        require(len(inked) > 500, f"only {len(inked)} pixels are inked")
+        near = [p for p in inked if math.hypot(p[0] - CENTRE[0], p[1] - CENTRE[1]) < empty]
+        require(not near, f"{len(near)} inked pixels lie within {empty:.0f} px of the centre, first {near[:3]}")
+        middle = [p for p in inked if math.hypot(p[0] - SIZE[0] / 2, p[1] - SIZE[1] / 2) < 60]
+        require(middle, "the page's middle is empty, as if the centre had not moved")
+
+    with s.step("Ctrl+Z: the white page again"):
+        s.key(app, "ctrl+z")
+        back = save_png(s, app, "undone.png")
+        require(back.tobytes() == white.tobytes(), "the undone page differs from the white one")
+
+    with s.step("quit"):
+        s.quit(app)
