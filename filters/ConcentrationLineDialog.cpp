@@ -20,8 +20,8 @@ namespace {
 constexpr int kBoxWidth = 200;
 constexpr int kBoxHeight = 293;
 
-// Reset values in the order of Bars(): length, width, density, length,
-// width and spacing jitter, wave amplitude and phase, aspect.
+// Reset values in the order of ButtonResetClick's list: length, width,
+// density, length, width and spacing jitter, wave amplitude and phase, aspect.
 constexpr int kResetValues[] = {50, 33, 25, 20, 0, 20, 10, 0, 0};
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 #include "filters/ColorFilterDialogs.h"
 #include "filters/ConcentrationLineDialog.h"
+#include "filters/SpeedLineDialog.h"
 
 #include <memory>
 
@@ -17,6 +18,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterPoster> poster;
   std::unique_ptr<TFormFilterChannel> channel;
   std::unique_ptr<TFormFilterConcent> concent;
+  std::unique_ptr<TFormFilterRyusen> ryusen;
 };
 
 }  // namespace
@@ -46,6 +48,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->concent = std::make_unique<TFormFilterConcent>(mainForm);
     mainForm.FilterDrawConcentItem.OnClick = [&mainForm, dialog = windows->concent.get()] {
       ExecuteFilterConcent(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterRyusen", [&mainForm, windows] {
+    windows->ryusen = std::make_unique<TFormFilterRyusen>(mainForm);
+    mainForm.FilterDrawRyusenItem.OnClick = [&mainForm, dialog = windows->ryusen.get()] {
+      ExecuteFilterRyusen(mainForm, *dialog);
     };
   });
 }

@@ -1,12 +1,14 @@
 // The effect-line dialogs on a main window: the layer kinds their menu items
 // take, the preview that shows the applied lines, the two preview speeds on
-// a hand-moved clock, the wave controls' enabling, one undo step and Cancel.
+// a hand-moved clock, the wave controls' enabling, one undo step and Cancel,
+// the speed lines' presets, compass and halftone screen.
 #include "tests/app/MainWindowFixture.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
 #include "filters/ConcentrationLineDialog.h"
 #include "filters/FilterWindows.h"
+#include "filters/SpeedLineDialog.h"
 #include "platform/TextConvert.h"
 
 #include <QTimer>
@@ -56,11 +58,14 @@ TEST_F(EffectLineDialogsTest, TheDrawItemsTakeEveryRasterKind) {
     if (kind == kLayerKind8) child->Engine->AddLayer8(index);
     if (kind == kLayerKind1) child->Engine->AddLayer1(index);
     form_->FilterItemClick();
-    EXPECT_TRUE(form_->FilterDrawConcentItem.GetEnabled()) << int(kind);
+    for (TMenuItem* item : {&form_->FilterDrawConcentItem, &form_->FilterDrawRyusenItem}) {
+      EXPECT_TRUE(item->GetEnabled()) << int(kind);
+    }
   }
   child->Engine->AddLayerVector(index);
   form_->FilterItemClick();
   EXPECT_FALSE(form_->FilterDrawConcentItem.GetEnabled());
+  EXPECT_FALSE(form_->FilterDrawRyusenItem.GetEnabled());
 }
 
 TEST_F(EffectLineDialogsTest, ThePreviewShowsTheLinesOkDrawsAsOneUndoStep) {
@@ -144,6 +149,72 @@ TEST_F(EffectLineDialogsTest, AVectorLayerGetsNoLinesAndNoUndoStep) {
   WhenShown(dialog, [] {}, true);
   ExecuteFilterConcent(*form_, dialog);
   EXPECT_EQ(child->Undo.GetCount(), 0);
+}
+
+TEST_F(EffectLineDialogsTest, TheEvenLinesPresetAndTheCompassSetTheSpeedLines) {
+  TMDIChild* child = OpenPage();
+  TFormFilterRyusen dialog(*form_);
+  EXPECT_EQ(dialog.ComboBoxRad.GetText(), "90");
+  CImageTile32 preview;
+  WhenShown(dialog, [&] {
+    dialog.ComboBoxType.SetItemIndex(1);
+    dialog.ComboBoxType.OnChange();
+    EXPECT_EQ(dialog.TrackBarLen.GetPosition(), 100);
+    EXPECT_EQ(dialog.TrackBarWidth.GetPosition(), 25);
+    EXPECT_EQ(dialog.TrackBarLenRandom.GetPosition(), 0);
+    EXPECT_EQ(dialog.ComboBoxRad.GetText(), "0");
+    EXPECT_FALSE(dialog.CheckBoxNuki.GetChecked());
+    EXPECT_EQ(dialog.LabelWidthValue.GetCaption(), "12.50 px / 0.53 mm");
+    // Below the compass's middle: the lines run downward.
+    dialog.PaintBox.OnMouseDown(TMouseButton::mbLeft, 0, 100, 250);
+    EXPECT_EQ(dialog.ComboBoxRad.GetText(), "90");
+    dialog.UpdatePreview(false);
+    preview.Copy(child->View.previewImage32);
+  }, true);
+  ExecuteFilterRyusen(*form_, dialog);
+  ASSERT_GT(Ink(preview), 0);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(Layer(*child).pixels32.GetPixel(x, y), preview.GetPixel(x, y)) << x << "," << y;
+    }
+  }
+  // Vertical untapered bands: every column is either inked from top to bottom or not at all.
+  for (int x = 0; x < 64; ++x) {
+    EXPECT_EQ(Layer(*child).pixels32.GetPixel(x, 0) >> 24, Layer(*child).pixels32.GetPixel(x, 47) >> 24) << x;
+  }
+  ASSERT_EQ(child->Undo.GetCount(), 1);
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Filter (Line)");
+}
+
+TEST_F(EffectLineDialogsTest, OnAOneBitLayerTheHalftoneBoxScreensTheAntiAliasedCoverage) {
+  TMDIChild* child = OpenPage(kLayerKind1);
+  TFormFilterRyusen dialog(*form_);
+  const auto bits = [&] {
+    int n = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) n += Layer(*child).pixels1.GetPixel(x, y) != 0;
+    }
+    return n;
+  };
+  dialog.CheckBoxAADraw.SetChecked(false);
+  int plain = 0, screened = 0;
+  for (bool halftone : {false, true}) {
+    dialog.CheckBoxHalftone.SetChecked(halftone);
+    WhenShown(dialog, [&] {
+      EXPECT_TRUE(dialog.CheckBoxHalftone.GetEnabled());
+      EXPECT_FALSE(dialog.CheckBoxAADraw.GetEnabled());
+    }, true);
+    ExecuteFilterRyusen(*form_, dialog);
+    (halftone ? screened : plain) = bits();
+    form_->EditUndoItemClick();
+    EXPECT_EQ(bits(), 0);
+  }
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(screened, 0);
+  EXPECT_NE(screened, plain) << "the tapered ends become dots of the screen";
+  OpenPage();
+  WhenShown(dialog, [&] { EXPECT_FALSE(dialog.CheckBoxHalftone.GetEnabled()) << "only on 1-bit layers"; }, false);
+  ExecuteFilterRyusen(*form_, dialog);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // draws per line, the lines' coverage beside an independent supersampled
 // rasterisation of the same outlines, the empty middle, the flattened
 // circle, the clip that changes nothing inside it, the refused counts and
-// far ends, and the one-pixel line walks of line mode.
+// far ends, the speed lines' spacing and direction, and the one-pixel line
+// walks of line mode.
 #include "geometry/ConcentrationLineGenerator.h"
+#include "geometry/SpeedLineGenerator.h"
 
 #include "core/MathUtil.h"
 #include "image/CImageTile.h"
@@ -239,6 +241,60 @@ TEST(ConcentrationLineGeneratorTest, AFarCentreInLineModeStaysInRange) {
   EXPECT_EQ(t8.GetPixel(0, 10), 255);
   EXPECT_EQ(t8.GetPixel(63, 10), 255);
   EXPECT_TRUE(DrawLineTile8(t8, 5, 2e9, 7, -2e9, 255, 255)) << "a steep line through the target";
+}
+
+// Inked columns of row y.
+int RowInk(const CImageTile8& t, int y) {
+  int n = 0;
+  for (int x = 0; x < t.GetWidth(); ++x) n += t.GetPixel(x, y) != 0;
+  return n;
+}
+
+TEST(SpeedLineGeneratorTest, EvenLinesAtAngleZeroAreBandsAtTheirSpacing) {
+  // The preset of even lines: half-width 6.25, density 0.25, so 12.5 px
+  // bands every 25 px, full length, untapered; 12 lines (11.3 rounded up),
+  // three draws each.
+  SpeedLineGenerator g;
+  g.width = 6.25;
+  g.density = 0.25;
+  g.length = 1.0;
+  g.lengthJitter = 0.0;
+  g.spacingJitter = 0.0;
+  g.taper = false;
+  TCoverage t(200, 200);
+  NRECT area(0, 0, 200, 200);
+  SeedRandom(kSeed);
+  g.Draw8(t, area, 1.0, 255);
+  EXPECT_EQ(GetRandomState(), StateAfter(36));
+  const double first = 100.0 - Hypot(100, 100);
+  int bands = 0;
+  for (int i = 0; i < 12; ++i) {
+    const double y = first + i * 25.0;
+    if (y < 7 || y > 193) continue;
+    ++bands;
+    SCOPED_TRACE(y);
+    EXPECT_EQ(RowInk(t, static_cast<int>(y)), 200) << "a band crosses the whole page";
+    EXPECT_EQ(RowInk(t, static_cast<int>(y + 5)), 200);
+    EXPECT_EQ(RowInk(t, static_cast<int>(y + 12.5)), 0) << "the gap between bands";
+  }
+  EXPECT_GE(bands, 6);
+}
+
+TEST(SpeedLineGeneratorTest, AtAQuarterTurnTaperedLinesRunDownToAPoint) {
+  SpeedLineGenerator g;
+  g.width = 4.0;
+  g.density = 0.2;
+  g.length = 0.5;
+  g.lengthJitter = 0.0;
+  g.spacingJitter = 0.0;
+  g.angle = kHalfPi;
+  TCoverage t(200, 200);
+  NRECT area(0, 0, 200, 200);
+  g.Draw8(t, area, 1.0, 255);
+  // From y = 100 - R down to y = 100: wide at the top, pointed at the centre.
+  EXPECT_GT(RowInk(t, 2), RowInk(t, 80));
+  EXPECT_GT(RowInk(t, 80), 0);
+  for (int y = 102; y < 200; ++y) ASSERT_EQ(RowInk(t, y), 0) << y;
 }
 
 TEST(EffectLineWalkTest, OnePixelLinesSplitTheirStepsAndClip) {

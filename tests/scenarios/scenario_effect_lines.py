@@ -1,8 +1,10 @@
-"""フィルタ > 描画 > 集中線 on a white page: a click on the dialog's
-thumbnail moves the centre and the canvas follows; OK draws the lines, and
-the PNG saved then leaves a disc about the clicked centre empty while the
-lines run through the middle of the page; Ctrl+Z gives back the white page
-byte for byte."""
+"""フィルタ > 描画 > 集中線 and 流線 on a white page. 集中線: a click on the
+dialog's thumbnail moves the centre and the canvas follows; OK draws the
+lines, and the PNG saved then leaves a disc about the clicked centre empty
+while the lines run through the middle of the page. 流線: a click right of
+the compass's middle turns the lines from downward to rightward on the
+canvas; after OK the saved lines start wide at the left edge and end short
+of the right one. Ctrl+Z gives back the white page byte for byte each time."""
 import math
 import os
 
@@ -12,10 +14,12 @@ from PIL import Image
 SIZE = (200, 150)
 TITLE = "集中線"
 PATH = ("フィルタ(&T)", "描画(&D)", "集中線(&L)...")
+SPEED_TITLE = "流線"
+SPEED_PATH = ("フィルタ(&T)", "描画(&D)", "流線(&R)...")
 FILE_MENU = "ファイル(&F)"
 SAVE_AS = "名前を付けて保存(&A)..."
 EXPORT = "エクスポート設定"
-BOX = (200, 293)  # the thumbnail's paint box
+BOX = (200, 293)  # the thumbnail's and the compass's paint box
 CENTRE = (50, 40)  # where the click puts the centre, in page pixels
 
 
@@ -36,6 +40,16 @@ def save_png(s, app, name):
 
 def dark(rgb):
     return sum(rgb) < 3 * 128
+
+
+def paint_box(dialog):
+    box = next((n for n in dialog.walk() if tuple(n.rect[2:]) == BOX), None)
+    require(box is not None, "the dialog has no paint box")
+    return box
+
+
+def column_ink(image, x):
+    return sum(dark(image.getpixel((x, y))) for y in range(image.height))
 
 
 def run(s):
@@ -61,8 +75,7 @@ def run(s):
         require(not dark(before.getpixel((SIZE[0] // 2, SIZE[1] // 2))), "the page's centre is inked")
 
     with s.step("a click on the thumbnail moves the centre; the canvas follows"):
-        box = next((n for n in dialog.walk() if tuple(n.rect[2:]) == BOX), None)
-        require(box is not None, "the dialog has no thumbnail box")
+        box = paint_box(dialog)
         # The page's aspect fits the box's width: scale 1, centred vertically.
         top = (BOX[1] - SIZE[1] * BOX[0] // SIZE[0]) // 2
         s.click(box.rect[0] + CENTRE[0], box.rect[1] + top + CENTRE[1])
@@ -85,6 +98,35 @@ def run(s):
     with s.step("Ctrl+Z: the white page again"):
         s.key(app, "ctrl+z")
         back = save_png(s, app, "undone.png")
+        require(back.tobytes() == white.tobytes(), "the undone page differs from the white one")
+
+    with s.step("流線 from the menu: the preview's lines run downward"):
+        s.choose(app, *SPEED_PATH)
+        dialog = s.wait_dump(app, lambda d: d.modal_window(SPEED_TITLE), f"the dialog {SPEED_TITLE!r}")
+        s.wait(lambda: any(dark(p) for p in canvas("speed previewed").getdata()), "lines on the canvas")
+        down = canvas("downward")
+        require(not any(dark(down.getpixel((x, SIZE[1] - 1))) for x in range(SIZE[0])),
+                "the downward lines reach the bottom row")
+
+    with s.step("a click right of the compass's middle: the lines run rightward"):
+        box = paint_box(dialog)
+        s.click(box.rect[0] + BOX[0] - 10, box.rect[1] + BOX[1] // 2)
+        s.wait(lambda: any(dark(canvas("rightward").getpixel((0, y))) for y in range(SIZE[1])),
+               "lines to start at the left edge")
+
+    with s.step("OK: the saved lines start wide at the left and end short of the right edge"):
+        s.press_button(app, s.wait_dump(app, lambda d: d.modal_window(SPEED_TITLE), "the dialog"), "OK")
+        s.wait(lambda: app.dump().modal_window(SPEED_TITLE) is None, "the dialog to close")
+        saved = save_png(s, app, "speed.png")
+        # From x = 100 - R (R = 125, the half-diagonal) over at most 75 % of 2R.
+        end = SIZE[0] // 2 - 125 + 0.75 * 250
+        require(column_ink(saved, 5) > column_ink(saved, 120) > 0, "the lines do not taper to the right")
+        late = [x for x in range(int(end) + 2, SIZE[0]) if column_ink(saved, x)]
+        require(not late, f"ink beyond the lines' end at columns {late[:5]}")
+
+    with s.step("Ctrl+Z: the white page again"):
+        s.key(app, "ctrl+z")
+        back = save_png(s, app, "speed-undone.png")
         require(back.tobytes() == white.tobytes(), "the undone page differs from the white one")
 
     with s.step("quit"):
