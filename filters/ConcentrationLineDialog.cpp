@@ -5,7 +5,6 @@
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
-#include "engine/CMangaSelect.h"
 #include "geometry/ConcentrationLineGenerator.h"
 #include "view/CMangaView.h"
 
@@ -98,14 +97,7 @@ void TFormFilterConcent::Prepare() {
   run_.Begin();
   const CMangaLayer* layer = engine.GetCurrentLayer();
   CheckBoxAADraw.SetEnabled(layer == nullptr || layer->kind != kLayerKind1);
-  cx_ = w / 2;
-  cy_ = h / 2;
-  const CMangaSelect* selection = engine.GetSelection();
-  if (selection != nullptr && selection->mask.HasAnyTile()) {
-    const NRECT b = selection->mask.GetContentBounds();
-    cx_ = b.x + b.width / 2;
-    cy_ = b.y + b.height / 2;
-  }
+  InitialEffectLineCentre(engine, cx_, cy_);
 }
 
 void TFormFilterConcent::ReadParams(ConcentrationLineGenerator& g) const {
@@ -194,11 +186,8 @@ void TFormFilterConcent::PaintBoxMouseMove(TShiftState shift, int x, int y) {
 }
 
 void TFormFilterConcent::TimerTimer() {
-  const bool waves = UpDownWaveNum.GetPosition() != 0;
-  for (TControl* c : std::initializer_list<TControl*>{&TrackBarWavePower, &TrackBarWavePhase, &LabelWavePower,
-                                                      &LabelWavePowerValue, &LabelWavePhase, &LabelWavePhaseValue}) {
-    if (c->GetEnabled() != waves) c->SetEnabled(waves);
-  }
+  EnableWaveControls(UpDownWaveNum.GetPosition() != 0, {&TrackBarWavePower, &TrackBarWavePhase, &LabelWavePower,
+                                                         &LabelWavePowerValue, &LabelWavePhase, &LabelWavePhaseValue});
   if (run_.Due(GetVisible(), Key())) UpdatePreview(false);
 }
 

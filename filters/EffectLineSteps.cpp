@@ -143,6 +143,22 @@ void PlaceEffectLineBar(TLabel& caption, const char* text, TTrackBar& bar, int m
   bar.SetFrequency(10);
 }
 
+void InitialEffectLineCentre(const CMangaEngine& engine, double& cx, double& cy) {
+  cx = engine.GetWidth() / 2;
+  cy = engine.GetHeight() / 2;
+  if (const CImageTile8* mask = SelectionMask(engine)) {
+    const NRECT b = mask->GetContentBounds();
+    cx = b.x + b.width / 2;
+    cy = b.y + b.height / 2;
+  }
+}
+
+void EnableWaveControls(bool waves, std::initializer_list<TControl*> controls) {
+  for (TControl* c : controls) {
+    if (c->GetEnabled() != waves) c->SetEnabled(waves);
+  }
+}
+
 std::string EffectLineWidthText(int position, int dpi) {
   const double pixels = position * 0.25 * 2.0;
   char text[64];

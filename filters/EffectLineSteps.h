@@ -18,7 +18,9 @@
 
 namespace tesk {
 
+class CMangaEngine;
 struct EffectLineGenerator;
+class TControl;
 class TLabel;
 class TMainForm;
 class TTrackBar;
@@ -72,6 +74,14 @@ double EffectLineKey(std::initializer_list<double> values);
 // A bar's row: its caption label at (x, y), the bar, the value label.
 void PlaceEffectLineBar(TLabel& caption, const char* text, TTrackBar& bar, int min, int max, TLabel& value, int x,
                         int y);
+
+// Where a command's lines centre at first: the page's middle, or the middle
+// of the selection's bounds when there is a selection.
+void InitialEffectLineCentre(const CMangaEngine& engine, double& cx, double& cy);
+
+// The wave amplitude and phase controls usable exactly while there are
+// waves; a control already in that state is left alone.
+void EnableWaveControls(bool waves, std::initializer_list<TControl*> controls);
 
 // "16.50 px / 0.70 mm": the full width of a width bar's position at the
 // resolution.

@@ -4,6 +4,7 @@
 #include "filters/ColorFilterDialogs.h"
 #include "filters/ConcentrationLineDialog.h"
 #include "filters/SpeedLineDialog.h"
+#include "filters/UniFlashDialog.h"
 
 #include <memory>
 
@@ -19,6 +20,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterChannel> channel;
   std::unique_ptr<TFormFilterConcent> concent;
   std::unique_ptr<TFormFilterRyusen> ryusen;
+  std::unique_ptr<TFormFilterUni> uni;
 };
 
 }  // namespace
@@ -55,6 +57,10 @@ void InstallFilterWindows(TMainForm& mainForm) {
     mainForm.FilterDrawRyusenItem.OnClick = [&mainForm, dialog = windows->ryusen.get()] {
       ExecuteFilterRyusen(mainForm, *dialog);
     };
+  });
+  registry.RegisterWindow("TFormFilterUni", [&mainForm, windows] {
+    windows->uni = std::make_unique<TFormFilterUni>(mainForm);
+    mainForm.FilterDrawUniItem.OnClick = [&mainForm, dialog = windows->uni.get()] { ExecuteFilterUni(mainForm, *dialog); };
   });
 }
 

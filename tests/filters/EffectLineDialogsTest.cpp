@@ -1,7 +1,8 @@
 // The effect-line dialogs on a main window: the layer kinds their menu items
 // take, the preview that shows the applied lines, the two preview speeds on
 // a hand-moved clock, the wave controls' enabling, one undo step and Cancel,
-// the speed lines' presets, compass and halftone screen.
+// the speed lines' presets, compass and halftone screen, the uni-flash
+// taper boxes.
 #include "tests/app/MainWindowFixture.h"
 
 #include "engine/CMangaEngine.h"
@@ -9,6 +10,7 @@
 #include "filters/ConcentrationLineDialog.h"
 #include "filters/FilterWindows.h"
 #include "filters/SpeedLineDialog.h"
+#include "filters/UniFlashDialog.h"
 #include "platform/TextConvert.h"
 
 #include <QTimer>
@@ -58,7 +60,7 @@ TEST_F(EffectLineDialogsTest, TheDrawItemsTakeEveryRasterKind) {
     if (kind == kLayerKind8) child->Engine->AddLayer8(index);
     if (kind == kLayerKind1) child->Engine->AddLayer1(index);
     form_->FilterItemClick();
-    for (TMenuItem* item : {&form_->FilterDrawConcentItem, &form_->FilterDrawRyusenItem}) {
+    for (TMenuItem* item : {&form_->FilterDrawConcentItem, &form_->FilterDrawRyusenItem, &form_->FilterDrawUniItem}) {
       EXPECT_TRUE(item->GetEnabled()) << int(kind);
     }
   }
@@ -66,6 +68,7 @@ TEST_F(EffectLineDialogsTest, TheDrawItemsTakeEveryRasterKind) {
   form_->FilterItemClick();
   EXPECT_FALSE(form_->FilterDrawConcentItem.GetEnabled());
   EXPECT_FALSE(form_->FilterDrawRyusenItem.GetEnabled());
+  EXPECT_FALSE(form_->FilterDrawUniItem.GetEnabled());
 }
 
 TEST_F(EffectLineDialogsTest, ThePreviewShowsTheLinesOkDrawsAsOneUndoStep) {
@@ -215,6 +218,38 @@ TEST_F(EffectLineDialogsTest, OnAOneBitLayerTheHalftoneBoxScreensTheAntiAliasedC
   OpenPage();
   WhenShown(dialog, [&] { EXPECT_FALSE(dialog.CheckBoxHalftone.GetEnabled()) << "only on 1-bit layers"; }, false);
   ExecuteFilterRyusen(*form_, dialog);
+}
+
+TEST_F(EffectLineDialogsTest, TheUniFlashWidestPointNeedsBothTapersAndOkIsOneUniStep) {
+  TMDIChild* child = OpenPage();
+  TFormFilterUni dialog(*form_);
+  CImageTile32 preview;
+  WhenShown(dialog, [&] {
+    EXPECT_TRUE(dialog.TrackBarCenter.GetEnabled());
+    dialog.CheckBoxInside.SetChecked(false);
+    EXPECT_FALSE(dialog.TrackBarCenter.GetEnabled());
+    dialog.CheckBoxOutside.SetChecked(false);
+    dialog.CheckBoxInside.SetChecked(true);
+    EXPECT_FALSE(dialog.TrackBarCenter.GetEnabled());
+    dialog.CheckBoxOutside.SetChecked(true);
+    EXPECT_TRUE(dialog.TrackBarCenter.GetEnabled());
+    dialog.TrackBarWidth.SetPosition(8);
+    dialog.TrackBarDensity.SetPosition(100);
+    dialog.UpdatePreview(false);
+    preview.Copy(child->View.previewImage32);
+  }, true);
+  ExecuteFilterUni(*form_, dialog);
+  ASSERT_GT(Ink(preview), 100);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      ASSERT_EQ(Layer(*child).pixels32.GetPixel(x, y), preview.GetPixel(x, y)) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Layer(*child).pixels32.GetPixel(32, 24), 0u) << "the middle stays empty";
+  ASSERT_EQ(child->Undo.GetCount(), 1);
+  EXPECT_EQ(child->Undo.PeekUndo()->label, "Filter (Uni)");
+  form_->EditUndoItemClick();
+  EXPECT_EQ(Ink(Layer(*child).pixels32), 0);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 // draws per line, the lines' coverage beside an independent supersampled
 // rasterisation of the same outlines, the empty middle, the flattened
 // circle, the clip that changes nothing inside it, the refused counts and
-// far ends, the speed lines' spacing and direction, and the one-pixel line
-// walks of line mode.
+// far ends, the speed lines' spacing and direction, the uni-flash ring and
+// its tapers, and the one-pixel line walks of line mode.
 #include "geometry/ConcentrationLineGenerator.h"
 #include "geometry/SpeedLineGenerator.h"
+#include "geometry/UniFlashGenerator.h"
 
 #include "core/MathUtil.h"
 #include "image/CImageTile.h"
@@ -295,6 +296,80 @@ TEST(SpeedLineGeneratorTest, AtAQuarterTurnTaperedLinesRunDownToAPoint) {
   EXPECT_GT(RowInk(t, 2), RowInk(t, 80));
   EXPECT_GT(RowInk(t, 80), 0);
   for (int y = 102; y < 200; ++y) ASSERT_EQ(RowInk(t, y), 0) << y;
+}
+
+UniFlashGenerator PlainUni(double width, double density) {
+  UniFlashGenerator g;
+  g.width = width;
+  g.density = density;
+  g.lengthJitter = 0.0;
+  g.spacingJitter = 0.0;
+  return g;
+}
+
+TEST(UniFlashGeneratorTest, AtHalfLengthTheRingFillsTheOuterHalfOfTheInscribedEllipse) {
+  UniFlashGenerator g = PlainUni(1.0, 0.5);
+  TCoverage t(200, 100);
+  NRECT area(0, 0, 200, 100);
+  SeedRandom(kSeed);
+  g.Draw8(t, area, 1.0, 100, 50, 255);
+  const double count = Hypot(100, 50) * 2 * kPi / g.width * g.density;
+  EXPECT_EQ(GetRandomState(), StateAfter(4 * static_cast<int>(std::ceil(count)))) << "four draws a line";
+  int ring = 0;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 200; ++x) {
+      const double r = Hypot((x + 0.5 - 100) / 100, (y + 0.5 - 50) / 50);
+      if (t.GetPixel(x, y) == 0) continue;
+      ASSERT_GT(r, 0.45) << x << "," << y << ": the inner half stays empty";
+      ASSERT_LT(r, 1.05) << x << "," << y << ": outside the inscribed ellipse";
+      ++ring;
+    }
+  }
+  EXPECT_GT(ring, 500);
+  EXPECT_NE(t.GetPixel(199, 50), 0) << "the first line touches the right edge's middle";
+}
+
+TEST(UniFlashGeneratorTest, TheTapersPutTheWidestPointWhereTheyAsk) {
+  // One line along the ray to the right edge's middle, from x = 200 in to
+  // x = 150, 6 px to each side at its widest; columns near the outer end,
+  // the middle and the inner end.
+  struct Row {
+    const char* shape;
+    bool outer, inner;
+    double centre;
+    int near, middle, far;  // -1: only the order matters
+  } rows[] = {{"spindle widest outside", true, true, 0.0, 3, 2, 1},
+              {"spindle widest inside", true, true, 1.0, 1, 2, 3},
+              {"wedge pointed inward", false, true, 0.5, 2, -1, 1},
+              {"wedge pointed outward", true, false, 0.5, 1, -1, 2},
+              {"band of full width at both ends", false, false, 0.5, 12, 12, 12}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.shape);
+    UniFlashGenerator g = PlainUni(6.0, 0.05);
+    g.taperOuter = row.outer;
+    g.taperInner = row.inner;
+    g.taperCentre = row.centre;
+    TCoverage t(200, 100);
+    NRECT area(0, 0, 200, 100);
+    g.Draw8(t, area, 1.0, 100, 50, 255);
+    auto across = [&](int x) {
+      int n = 0;
+      for (int y = 30; y < 70; ++y) n += t.GetPixel(x, y) > 127;
+      return n;
+    };
+    const int near = across(197), middle = across(175), far = across(153);
+    if (row.near > 3) {
+      EXPECT_EQ(near, row.near);
+      EXPECT_EQ(middle, row.middle);
+      EXPECT_EQ(far, row.far);
+      continue;
+    }
+    EXPECT_EQ(near > far, row.near > row.far) << near << " " << far;
+    if (row.middle > 0) {
+      EXPECT_EQ(middle > far, row.middle > row.far) << middle << " " << far;
+      EXPECT_EQ(middle > near, row.middle > row.near) << middle << " " << near;
+    }
+  }
 }
 
 TEST(EffectLineWalkTest, OnePixelLinesSplitTheirStepsAndClip) {

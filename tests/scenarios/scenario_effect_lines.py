@@ -4,7 +4,10 @@ lines, and the PNG saved then leaves a disc about the clicked centre empty
 while the lines run through the middle of the page. 流線: a click right of
 the compass's middle turns the lines from downward to rightward on the
 canvas; after OK the saved lines start wide at the left edge and end short
-of the right one. Ctrl+Z gives back the white page byte for byte each time."""
+of the right one. ウニフラッシュ: unchecking 内抜き changes the canvas; after
+OK the saved ring keeps the inner half of the page's inscribed ellipse
+empty and reaches the middle of the edges. Ctrl+Z gives back the white page
+byte for byte each time."""
 import math
 import os
 
@@ -16,6 +19,8 @@ TITLE = "集中線"
 PATH = ("フィルタ(&T)", "描画(&D)", "集中線(&L)...")
 SPEED_TITLE = "流線"
 SPEED_PATH = ("フィルタ(&T)", "描画(&D)", "流線(&R)...")
+UNI_TITLE = "ウニフラッシュ"
+UNI_PATH = ("フィルタ(&T)", "描画(&D)", "ウニフラッシュ(&U)...")
 FILE_MENU = "ファイル(&F)"
 SAVE_AS = "名前を付けて保存(&A)..."
 EXPORT = "エクスポート設定"
@@ -127,6 +132,34 @@ def run(s):
     with s.step("Ctrl+Z: the white page again"):
         s.key(app, "ctrl+z")
         back = save_png(s, app, "speed-undone.png")
+        require(back.tobytes() == white.tobytes(), "the undone page differs from the white one")
+
+    with s.step("ウニフラッシュ from the menu; unchecking 内抜き changes the canvas"):
+        s.choose(app, *UNI_PATH)
+        dialog = s.wait_dump(app, lambda d: d.modal_window(UNI_TITLE), f"the dialog {UNI_TITLE!r}")
+        s.wait(lambda: any(dark(p) for p in canvas("uni previewed").getdata()), "lines on the canvas")
+        tapered = canvas("both tapers")
+        box = next((n for n in dialog.find_all(cls="QCheckBox") if n.get("text") == "内抜き(&I)"), None)
+        require(box is not None, "the dialog has no 内抜き box")
+        s.click(*box.center)
+        s.wait(lambda: canvas("outer taper only").tobytes() != tapered.tobytes(), "the canvas to change")
+
+    with s.step("OK: the saved ring leaves the inner half of the ellipse empty"):
+        s.press_button(app, s.wait_dump(app, lambda d: d.modal_window(UNI_TITLE), "the dialog"), "OK")
+        s.wait(lambda: app.dump().modal_window(UNI_TITLE) is None, "the dialog to close")
+        saved = save_png(s, app, "uni.png")
+        a, b = SIZE[0] / 2, SIZE[1] / 2
+        inked = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0]) if dark(saved.getpixel((x, y)))]
+        require(len(inked) > 300, f"only {len(inked)} pixels are inked")
+        inner = [p for p in inked if math.hypot((p[0] + 0.5 - a) / a, (p[1] + 0.5 - b) / b) < 0.4]
+        require(not inner, f"{len(inner)} inked pixels inside the ring, first {inner[:3]}")
+        edges = [(SIZE[0] - 1, SIZE[1] // 2), (0, SIZE[1] // 2), (SIZE[0] // 2, 0), (SIZE[0] // 2, SIZE[1] - 1)]
+        near_edges = [e for e in edges if any(abs(x - e[0]) + abs(y - e[1]) < 12 for x, y in inked)]
+        require(len(near_edges) >= 3, f"the ring reaches only {near_edges} of the edges' middles")
+
+    with s.step("Ctrl+Z: the white page once more"):
+        s.key(app, "ctrl+z")
+        back = save_png(s, app, "uni-undone.png")
         require(back.tobytes() == white.tobytes(), "the undone page differs from the white one")
 
     with s.step("quit"):
