@@ -10,61 +10,32 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <string>
 
 namespace tesk {
 namespace {
 
 constexpr int kBoxWidth = 200;
 constexpr int kBoxHeight = 293;
-
-// Reset values in the order of ButtonResetClick's list: length, width,
-// density, length, width and spacing jitter, wave amplitude and phase, aspect.
-constexpr int kResetValues[] = {50, 33, 25, 20, 0, 20, 10, 0, 0};
+// The six common bars' reset values.
+constexpr int kResetBars[6] = {50, 33, 25, 20, 20, 0};
 
 }  // namespace
 
-TFormFilterConcent::TFormFilterConcent(TMainForm& mainForm) : mainForm_(mainForm) {
-  MakeDialog(*this, "集中線", 621, 318);
+TFormFilterConcent::TFormFilterConcent(TMainForm& mainForm)
+    : TFormEffectLineWaves(mainForm, "集中線", 621, 318, "Filter (Line)", 216, 4, 460, 264) {
   PaintBox.SetBounds(8, 4, kBoxWidth, kBoxHeight);
-  constexpr int x = 216;
-  PlaceEffectLineBar(LabelLen, "長さ", TrackBarLen, 4, 100, LabelLenValue, x, 4);
-  PlaceEffectLineBar(LabelWidth, "線の太さ", TrackBarWidth, 4, 100, LabelWidthValue, x, 30);
-  PlaceEffectLineBar(LabelDensity, "密度", TrackBarDensity, 1, 100, LabelDensityValue, x, 56);
-  PlaceEffectLineBar(LabelLenRandom, "長さの揺れ", TrackBarLenRandom, 0, 100, LabelLenRandomValue, x, 82);
-  PlaceEffectLineBar(LabelWidthRandom, "太さの揺れ", TrackBarWidthRandom, 0, 100, LabelWidthRandomValue, x, 108);
-  PlaceEffectLineBar(LabelDensityRandom, "間隔の揺れ", TrackBarDensityRandom, 0, 100, LabelDensityRandomValue, x,
-                     134);
-  PlaceControls({{&LabelWaveNum, x, 166, 72, 13, "波の数"}, {&EditWaveNum, x + 76, 162, 56, 21},
-                 {&UpDownWaveNum, x + 132, 162, 16, 21}});
-  AttachUpDown(UpDownWaveNum, EditWaveNum, 0, 1024, 0);
-  PlaceEffectLineBar(LabelWavePower, "波の振幅", TrackBarWavePower, 0, 50, LabelWavePowerValue, x, 186);
-  PlaceEffectLineBar(LabelWavePhase, "波の位相", TrackBarWavePhase, 0, 100, LabelWavePhaseValue, x, 212);
-  PlaceEffectLineBar(LabelAspect, "縦横比", TrackBarAspect, -100, 100, LabelAspectValue, x, 238);
-  PlaceControls({{&CheckBoxAADraw, x, 268, 160, 17, "アンチエイリアス(&A)"},
+  PlaceWaves(216, 162);
+  PlaceEffectLineBar(LabelAspect, "縦横比", TrackBarAspect, -100, 100, LabelAspectValue, 216, 238);
+  PlaceControls({{&CheckBoxAADraw, 216, 268, 160, 17, "アンチエイリアス(&A)"},
                  {&ButtonReset, 540, 4, 75, 25, "リセット(&R)"}});
-  CheckBoxAADraw.SetChecked(true);
-  MakeButtons(ButtonOK, ButtonCancel, 460, 264);
   backBuffer_.Resize(kBoxWidth, kBoxHeight);
   resetting_ = true;
   ButtonResetClick();
   resetting_ = false;
   UpdateLabels();
 
-  for (TTrackBar* bar : {&TrackBarLen, &TrackBarWidth, &TrackBarDensity, &TrackBarLenRandom, &TrackBarWidthRandom,
-                         &TrackBarDensityRandom, &TrackBarWavePower, &TrackBarWavePhase, &TrackBarAspect}) {
-    bar->OnChange = [this] { TrackBarLenChange(); };
-  }
-  UpDownWaveNum.OnClick = [this](TUDBtnType) {
-    if (!resetting_) run_.Changed();
-  };
-  EditWaveNum.OnKeyDown = [this](std::uint16_t&, TShiftState) {
-    if (!resetting_) run_.Changed();
-  };
-  CheckBoxAADraw.OnClick = [this] {
-    if (!resetting_) FullPreview();
-  };
+  Wire({&TrackBarWavePower, &TrackBarWavePhase, &TrackBarAspect}, [this] { DrawPaintBox(); });
+  WireWaves();
   ButtonReset.OnClick = [this] { ButtonResetClick(); };
   PaintBox.OnPaint = [this] { PaintBox.Canvas().Draw(0, 0, backBuffer_); };
   // A press places the centre as a drag does.
@@ -72,16 +43,6 @@ TFormFilterConcent::TFormFilterConcent(TMainForm& mainForm) : mainForm_(mainForm
     PaintBoxMouseMove(shift | ssLeft, px, py);
   };
   PaintBox.OnMouseMove = [this](TShiftState shift, int px, int py) { PaintBoxMouseMove(shift, px, py); };
-  Timer.SetEnabled(false);
-  Timer.SetInterval(100);
-  Timer.OnTimer = [this] { TimerTimer(); };
-  OnShow = [this] {
-    Timer.SetEnabled(true);
-    DrawPaintBox();
-    FullPreview();
-    ButtonOK.SetFocus();
-  };
-  OnHide = [this] { Timer.SetEnabled(false); };
 }
 
 void TFormFilterConcent::Prepare() {
@@ -101,46 +62,19 @@ void TFormFilterConcent::Prepare() {
 }
 
 void TFormFilterConcent::ReadParams(ConcentrationLineGenerator& g) const {
-  g.length = TrackBarLen.GetPosition() * 0.01;
-  g.width = TrackBarWidth.GetPosition() * 0.25;
-  g.density = TrackBarDensity.GetPosition() * 0.01;
-  g.lengthJitter = TrackBarLenRandom.GetPosition() * 0.01;
-  g.widthJitter = TrackBarWidthRandom.GetPosition() * 0.01;
-  g.spacingJitter = TrackBarDensityRandom.GetPosition() * 0.01;
-  g.waveCount = UpDownWaveNum.GetPosition();
-  g.waveAmplitude = TrackBarWavePower.GetPosition() * 0.01;
-  g.wavePhase = TrackBarWavePhase.GetPosition() * 0.01;
+  ReadCommon(g);
+  ReadWaves(g);
   g.aspect = TrackBarAspect.GetPosition() * 0.01;
-  g.antiAlias = CheckBoxAADraw.GetChecked();
+}
+
+void TFormFilterConcent::Generate(const TUseGenerator& use) const {
+  ConcentrationLineGenerator g;
+  ReadParams(g);
+  use(g, [&g, this](NRECT& area, double scale) { g.Draw(area, scale, cx_, cy_); });
 }
 
 double TFormFilterConcent::Key() const {
-  return EffectLineKey({double(TrackBarLen.GetPosition()), double(TrackBarWidth.GetPosition()),
-                        double(TrackBarDensity.GetPosition()), double(TrackBarLenRandom.GetPosition()),
-                        double(TrackBarWidthRandom.GetPosition()), double(TrackBarDensityRandom.GetPosition()),
-                        double(UpDownWaveNum.GetPosition()), double(TrackBarWavePower.GetPosition()),
-                        double(TrackBarWavePhase.GetPosition()), double(TrackBarAspect.GetPosition()), cx_, cy_,
-                        double(CheckBoxAADraw.GetChecked())});
-}
-
-void TFormFilterConcent::UpdatePreview(bool quick) {
-  if (!GetVisible()) return;
-  UpdateLabels();
-  ConcentrationLineGenerator g;
-  ReadParams(g);
-  run_.Preview(mainForm_, g, [&g, this](NRECT& area, double scale) { g.Draw(area, scale, cx_, cy_); }, quick);
-}
-
-void TFormFilterConcent::FullPreview() {
-  UpdatePreview(false);
-  run_.Shown(Key());
-}
-
-void TFormFilterConcent::ApplyFilter() {
-  ConcentrationLineGenerator g;
-  ReadParams(g);
-  run_.Apply(mainForm_, g, [&g, this](NRECT& area, double scale) { g.Draw(area, scale, cx_, cy_); },
-             "Filter (Line)");
+  return CommonKey({WaveKey(), double(TrackBarAspect.GetPosition()), cx_, cy_});
 }
 
 void TFormFilterConcent::DrawPaintBox() {
@@ -156,23 +90,8 @@ void TFormFilterConcent::DrawPaintBox() {
 }
 
 void TFormFilterConcent::UpdateLabels() {
-  LabelLenValue.SetCaption(std::to_string(TrackBarLen.GetPosition()));
-  TMDIChild* child = mainForm_.ActiveChild();
-  const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
-  LabelWidthValue.SetCaption(EffectLineWidthText(TrackBarWidth.GetPosition(), dpi));
-  LabelDensityValue.SetCaption(std::to_string(TrackBarDensity.GetPosition()));
-  LabelLenRandomValue.SetCaption(std::to_string(TrackBarLenRandom.GetPosition()));
-  LabelWidthRandomValue.SetCaption(std::to_string(TrackBarWidthRandom.GetPosition()));
-  LabelDensityRandomValue.SetCaption(std::to_string(TrackBarDensityRandom.GetPosition()));
-  LabelWavePowerValue.SetCaption(std::to_string(TrackBarWavePower.GetPosition()));
-  LabelWavePhaseValue.SetCaption(std::to_string(TrackBarWavePhase.GetPosition()));
-  LabelAspectValue.SetCaption(std::to_string(TrackBarAspect.GetPosition()));
-}
-
-void TFormFilterConcent::TrackBarLenChange() {
-  if (resetting_) return;
-  UpdatePreview(true);
-  run_.Changed();
+  TFormEffectLineWaves::UpdateLabels();
+  LabelAspectValue.SetCaption(Label(TrackBarAspect));
 }
 
 void TFormFilterConcent::PaintBoxMouseMove(TShiftState shift, int x, int y) {
@@ -185,23 +104,14 @@ void TFormFilterConcent::PaintBoxMouseMove(TShiftState shift, int x, int y) {
   run_.Changed();
 }
 
-void TFormFilterConcent::TimerTimer() {
-  EnableWaveControls(UpDownWaveNum.GetPosition() != 0, {&TrackBarWavePower, &TrackBarWavePhase, &LabelWavePower,
-                                                         &LabelWavePowerValue, &LabelWavePhase, &LabelWavePhaseValue});
-  if (run_.Due(GetVisible(), Key())) UpdatePreview(false);
-}
-
 void TFormFilterConcent::ButtonResetClick() {
   const bool wasResetting = resetting_;
   resetting_ = true;
-  TTrackBar* bars[] = {&TrackBarLen,         &TrackBarWidth,       &TrackBarDensity,
-                       &TrackBarLenRandom,   &TrackBarWidthRandom, &TrackBarDensityRandom,
-                       &TrackBarWavePower,   &TrackBarWavePhase,   &TrackBarAspect};
-  for (int i = 0; i < 9; ++i) bars[i]->SetPosition(kResetValues[i]);
-  UpDownWaveNum.SetPosition(0);
+  SetCommonBars(kResetBars);
+  ResetWaves();
+  TrackBarAspect.SetPosition(0);
   resetting_ = wasResetting;
-  if (resetting_) return;
-  FullPreview();
+  if (!resetting_) FullPreview();
 }
 
 void ExecuteFilterConcent(TMainForm& mainForm, TFormFilterConcent& dialog) {

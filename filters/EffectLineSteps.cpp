@@ -60,9 +60,9 @@ void CEffectLineRun::Preview(TMainForm& mainForm, EffectLineGenerator& g, const 
   const int width = engine.GetWidth(), height = engine.GetHeight();
   // Each depth's preview image is drawn the same way; the frame picks the
   // one the view shows the layer from.
-  const auto run = [&](auto setTarget) {
-    return [&, setTarget](const TFilterArea&, auto& image) {
-      setTarget(image);
+  const auto run = [&](auto value) {
+    return [&, value](const TFilterArea&, auto& image) {
+      g.SetTarget(image, value);
       SeedRandom(seed_);
       NRECT area(0, 0, width, height);
       const std::uint32_t start = clock();
@@ -71,18 +71,9 @@ void CEffectLineRun::Preview(TMainForm& mainForm, EffectLineGenerator& g, const 
     };
   };
   TFilterKernels kernels;
-  kernels.run32 = run([&g, colour](CImageTile32& image) {
-    g.target32 = &image;
-    g.colour = colour;
-  });
-  kernels.run8 = run([&g, grey](CImageTile8& image) {
-    g.target8 = &image;
-    g.ink = grey;
-  });
-  kernels.run1 = run([&g, bit](CImageTile1& image) {
-    g.target1 = &image;
-    g.bit = bit;
-  });
+  kernels.run32 = run(colour);
+  kernels.run8 = run(grey);
+  kernels.run1 = run(bit);
   RefreshFilterPreview(mainForm, kernels);
 }
 
@@ -103,8 +94,7 @@ bool CEffectLineRun::Apply(TMainForm& mainForm, EffectLineGenerator& g, const TE
   g.lineMode = false;
   CImageTile8 coverage;
   if (!MakeShapeMask(engine, coverage)) return false;
-  g.target8 = &coverage;
-  g.ink = 255;
+  g.SetTarget(coverage, std::uint8_t{255});
   NRECT area(0, 0, engine.GetWidth(), engine.GetHeight());
   SeedRandom(seed_);
   draw(area, 1.0);

@@ -5,6 +5,7 @@
 #include "app/TMainForm.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "geometry/EffectLineGenerator.h"
 #include "geometry/SpeedLineGenerator.h"
 #include "panels/DrawAntialiasedLine.h"
 #include "platform/TextConvert.h"
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace tesk {
 namespace {
@@ -20,10 +22,9 @@ namespace {
 constexpr int kBoxWidth = 200;
 constexpr int kBoxHeight = 293;
 
-// A preset: the six bars in the order of ButtonResetClick's list, the angle
-// and the taper.
+// A preset: the six common bars, the angle and the taper.
 struct TSpeedLinePreset {
-  std::array<int, 6> bars;
+  int bars[6];
   const char* angle;
   bool taper;
 };
@@ -34,17 +35,10 @@ constexpr TSpeedLinePreset kPresets[] = {
 
 }  // namespace
 
-TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm) : mainForm_(mainForm) {
-  MakeDialog(*this, "流線", 616, 317);
+TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm)
+    : TFormEffectLine(mainForm, "流線", 616, 317, "Filter (Line)", 216, 4, 456, 264) {
   PaintBox.SetBounds(8, 4, kBoxWidth, kBoxHeight);
   constexpr int x = 216;
-  PlaceEffectLineBar(LabelLen, "長さ", TrackBarLen, 4, 100, LabelLenValue, x, 4);
-  PlaceEffectLineBar(LabelWidth, "線の太さ", TrackBarWidth, 4, 100, LabelWidthValue, x, 30);
-  PlaceEffectLineBar(LabelDensity, "密度", TrackBarDensity, 1, 100, LabelDensityValue, x, 56);
-  PlaceEffectLineBar(LabelLenRandom, "長さの揺れ", TrackBarLenRandom, 0, 100, LabelLenRandomValue, x, 82);
-  PlaceEffectLineBar(LabelDensityRandom, "間隔の揺れ", TrackBarDensityRandom, 0, 100, LabelDensityRandomValue, x,
-                     108);
-  PlaceEffectLineBar(LabelWidthRandom, "太さの揺れ", TrackBarWidthRandom, 0, 100, LabelWidthRandomValue, x, 134);
   PlaceControls({{&LabelRad, x, 168, 72, 13, "角度"},
                  {&ComboBoxRad, x + 76, 164, 72, 21},
                  {&LabelDegree, x + 152, 168, 20, 13, "度"},
@@ -57,26 +51,19 @@ TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm) : mainForm_(mainForm) 
   ComboBoxType.SetStyle(TComboBoxStyle::csDropDownList);
   for (const char* item : {"デフォルト設定", "万線設定"}) ComboBoxType.Items().Add(platform::Utf8ToSjis(item));
   ComboBoxType.SetItemIndex(0);
-  CheckBoxAADraw.SetChecked(true);
   StatusBar.SetSimplePanel(true);
-  MakeButtons(ButtonOK, ButtonCancel, 456, 264);
   backBuffer_.Resize(kBoxWidth, kBoxHeight);
   resetting_ = true;
   ButtonResetClick();
   resetting_ = false;
   UpdateLabels();
 
-  for (TTrackBar* bar : {&TrackBarLen, &TrackBarWidth, &TrackBarDensity, &TrackBarLenRandom, &TrackBarDensityRandom,
-                         &TrackBarWidthRandom}) {
-    bar->OnChange = [this] { TrackBarLenChange(); };
-  }
+  Wire({}, [this] { DrawPaintBox(); });
   ComboBoxRad.OnChange = [this] { AngleChanged(); };
   ComboBoxType.OnChange = [this] { ButtonResetClick(); };
-  for (TCheckBox* box : {&CheckBoxNuki, &CheckBoxAADraw}) {
-    box->OnClick = [this] {
-      if (!resetting_) FullPreview();
-    };
-  }
+  CheckBoxNuki.OnClick = [this] {
+    if (!resetting_) FullPreview();
+  };
   CheckBoxHalftone.OnClick = [this] {
     StatusBar.SetSimpleText(platform::Utf8ToSjis(CheckBoxHalftone.GetChecked()
                                                      ? "ハーフトーン処理で線の抜きを滑らかに出します (600dpi 以上推奨)"
@@ -89,16 +76,6 @@ TFormFilterRyusen::TFormFilterRyusen(TMainForm& mainForm) : mainForm_(mainForm) 
     PaintBoxMouseMove(shift | ssLeft, px, py);
   };
   PaintBox.OnMouseMove = [this](TShiftState shift, int px, int py) { PaintBoxMouseMove(shift, px, py); };
-  Timer.SetEnabled(false);
-  Timer.SetInterval(100);
-  Timer.OnTimer = [this] { TimerTimer(); };
-  OnShow = [this] {
-    Timer.SetEnabled(true);
-    DrawPaintBox();
-    FullPreview();
-    ButtonOK.SetFocus();
-  };
-  OnHide = [this] { Timer.SetEnabled(false); };
 }
 
 void TFormFilterRyusen::Prepare() {
@@ -122,47 +99,28 @@ bool TFormFilterRyusen::GetAngle(double& radians) const {
 }
 
 void TFormFilterRyusen::ReadParams(SpeedLineGenerator& g) const {
-  g.length = TrackBarLen.GetPosition() * 0.01;
-  g.width = TrackBarWidth.GetPosition() * 0.25;
-  g.density = TrackBarDensity.GetPosition() * 0.01;
-  g.lengthJitter = TrackBarLenRandom.GetPosition() * 0.01;
-  g.spacingJitter = TrackBarDensityRandom.GetPosition() * 0.01;
-  g.widthJitter = TrackBarWidthRandom.GetPosition() * 0.01;
+  ReadCommon(g);
   g.angle = angle_;
   g.taper = CheckBoxNuki.GetChecked();
-  g.antiAlias = CheckBoxAADraw.GetChecked();
 }
 
-double TFormFilterRyusen::Key() const {
-  return EffectLineKey({double(TrackBarLen.GetPosition()), double(TrackBarWidth.GetPosition()),
-                        double(TrackBarDensity.GetPosition()), double(TrackBarLenRandom.GetPosition()),
-                        double(TrackBarDensityRandom.GetPosition()), double(TrackBarWidthRandom.GetPosition()),
-                        angle_, double(CheckBoxNuki.GetChecked()), double(CheckBoxAADraw.GetChecked())});
-}
-
-void TFormFilterRyusen::UpdatePreview(bool quick) {
-  if (!GetVisible()) return;
-  UpdateLabels();
+void TFormFilterRyusen::Generate(const TUseGenerator& use) const {
   SpeedLineGenerator g;
   ReadParams(g);
-  run_.Preview(mainForm_, g, [&g](NRECT& area, double scale) { g.Draw(area, scale); }, quick);
+  use(g, [&g](NRECT& area, double scale) { g.Draw(area, scale); });
 }
 
-void TFormFilterRyusen::FullPreview() {
-  UpdatePreview(false);
-  run_.Shown(Key());
-}
+double TFormFilterRyusen::Key() const { return CommonKey({angle_, double(CheckBoxNuki.GetChecked())}); }
 
 void TFormFilterRyusen::ApplyFilter() {
-  SpeedLineGenerator g;
-  ReadParams(g);
   TMDIChild* child = mainForm_.ActiveChild();
   const CMangaLayer* layer = child != nullptr && child->Engine ? child->Engine->GetCurrentLayer() : nullptr;
   const bool halftone = layer != nullptr && layer->kind == kLayerKind1 && CheckBoxHalftone.GetChecked();
-  // The screen turns partial coverage into sparser dots: it needs the coverage.
-  if (halftone) g.antiAlias = true;
-  run_.Apply(mainForm_, g, [&g](NRECT& area, double scale) { g.Draw(area, scale); }, "Filter (Line)",
-             halftone ? kSpeedLineHalftoneLines : 0);
+  Generate([&](EffectLineGenerator& g, const TEffectLineDraw& draw) {
+    // The screen turns partial coverage into sparser dots: it needs the coverage.
+    if (halftone) g.antiAlias = true;
+    run_.Apply(mainForm_, g, draw, label_, halftone ? kSpeedLineHalftoneLines : 0);
+  });
 }
 
 void TFormFilterRyusen::DrawPaintBox() {
@@ -183,23 +141,6 @@ void TFormFilterRyusen::DrawPaintBox() {
   PaintBox.Invalidate();
 }
 
-void TFormFilterRyusen::UpdateLabels() {
-  LabelLenValue.SetCaption(std::to_string(TrackBarLen.GetPosition()));
-  TMDIChild* child = mainForm_.ActiveChild();
-  const int dpi = child != nullptr && child->Engine ? child->Engine->GetDpi() : 600;
-  LabelWidthValue.SetCaption(EffectLineWidthText(TrackBarWidth.GetPosition(), dpi));
-  LabelDensityValue.SetCaption(std::to_string(TrackBarDensity.GetPosition()));
-  LabelLenRandomValue.SetCaption(std::to_string(TrackBarLenRandom.GetPosition()));
-  LabelDensityRandomValue.SetCaption(std::to_string(TrackBarDensityRandom.GetPosition()));
-  LabelWidthRandomValue.SetCaption(std::to_string(TrackBarWidthRandom.GetPosition()));
-}
-
-void TFormFilterRyusen::TrackBarLenChange() {
-  if (resetting_) return;
-  UpdatePreview(true);
-  run_.Changed();
-}
-
 void TFormFilterRyusen::PaintBoxMouseMove(TShiftState shift, int x, int y) {
   if ((shift & ssLeft) == 0) return;
   const int degrees = static_cast<int>(std::trunc(RadToDeg(SafeAtan2(y - kBoxHeight / 2, x - kBoxWidth / 2))));
@@ -218,17 +159,11 @@ void TFormFilterRyusen::AngleChanged() {
   DrawPaintBox();
 }
 
-void TFormFilterRyusen::TimerTimer() {
-  if (run_.Due(GetVisible(), Key())) UpdatePreview(false);
-}
-
 void TFormFilterRyusen::ButtonResetClick() {
   const bool wasResetting = resetting_;
   resetting_ = true;
   const TSpeedLinePreset& preset = kPresets[ComboBoxType.GetItemIndex() == 1 ? 1 : 0];
-  TTrackBar* bars[] = {&TrackBarLen,         &TrackBarWidth,         &TrackBarDensity,
-                       &TrackBarLenRandom,   &TrackBarDensityRandom, &TrackBarWidthRandom};
-  for (std::size_t i = 0; i < preset.bars.size(); ++i) bars[i]->SetPosition(preset.bars[i]);
+  SetCommonBars(preset.bars);
   ComboBoxRad.SetText(preset.angle);
   GetAngle(angle_);
   CheckBoxNuki.SetChecked(preset.taper);

@@ -7,17 +7,10 @@
 #pragma once
 
 #include "core/MathUtil.h"
-#include "filters/EffectLineSteps.h"
+#include "filters/EffectLineDialog.h"
 #include "image/CImage32.h"
-#include "platform_qt/TButton.h"
-#include "platform_qt/TCheckBox.h"
 #include "platform_qt/TComboBox.h"
-#include "platform_qt/TForm.h"
-#include "platform_qt/TLabel.h"
 #include "platform_qt/TPaintBox.h"
-#include "platform_qt/TStatusBar.h"
-#include "platform_qt/TTimer.h"
-#include "platform_qt/TTrackBar.h"
 
 namespace tesk {
 
@@ -27,7 +20,7 @@ class TMainForm;
 // The halftone screen's ruling, lines per inch.
 inline constexpr int kSpeedLineHalftoneLines = 70;
 
-class TFormFilterRyusen : public TForm {
+class TFormFilterRyusen : public TFormEffectLine {
 public:
   explicit TFormFilterRyusen(TMainForm& mainForm);
 
@@ -36,59 +29,27 @@ public:
   // The angle box's whole degrees in radians; false for text that is no integer.
   bool GetAngle(double& radians) const;
   void ReadParams(SpeedLineGenerator& g) const;
-  void UpdatePreview(bool quick);
-  void ApplyFilter();
+  void ApplyFilter() override;
   void DrawPaintBox();
-  void UpdateLabels();
-  void TimerTimer();
   // The preset of ComboBoxType's item applied, then one full preview.
   void ButtonResetClick();
-  CEffectLineRun& Run() { return run_; }
 
   TPaintBox PaintBox{this};
-  TLabel LabelLen{this};
-  TTrackBar TrackBarLen{this};
-  TLabel LabelLenValue{this};
-  TLabel LabelWidth{this};
-  TTrackBar TrackBarWidth{this};
-  TLabel LabelWidthValue{this};
-  TLabel LabelDensity{this};
-  TTrackBar TrackBarDensity{this};
-  TLabel LabelDensityValue{this};
-  TLabel LabelLenRandom{this};
-  TTrackBar TrackBarLenRandom{this};
-  TLabel LabelLenRandomValue{this};
-  TLabel LabelDensityRandom{this};
-  TTrackBar TrackBarDensityRandom{this};
-  TLabel LabelDensityRandomValue{this};
-  TLabel LabelWidthRandom{this};
-  TTrackBar TrackBarWidthRandom{this};
-  TLabel LabelWidthRandomValue{this};
   TLabel LabelRad{this};
   TComboBox ComboBoxRad{this};
   TLabel LabelDegree{this};
   TCheckBox CheckBoxNuki{this};
-  TCheckBox CheckBoxAADraw{this};
   TCheckBox CheckBoxHalftone{this};
   TComboBox ComboBoxType{this};
-  TButton ButtonReset{this};
-  TButton ButtonOK{this};
-  TButton ButtonCancel{this};
-  TStatusBar StatusBar{this};
-  TTimer Timer;
 
 private:
-  void TrackBarLenChange();
+  void Generate(const TUseGenerator& use) const override;
+  double Key() const override;
   void PaintBoxMouseMove(TShiftState shift, int x, int y);
   void AngleChanged();
-  void FullPreview();
-  double Key() const;
 
-  TMainForm& mainForm_;
-  CEffectLineRun run_;
   CImage32 backBuffer_;
   double angle_ = kHalfPi;  // the last angle whose text was an integer
-  bool resetting_ = false;
 };
 
 // The Filter menu's 流線 command.

@@ -17,24 +17,18 @@ double MaxCornerDistance(const NRECT& area, double cx, double cy) {
                    Hypot(x1 - cx, y1 - cy)});
 }
 
-void ConcentrationLineGenerator::Draw32(CImageTile32& target, NRECT& area, double scale, double cx, double cy,
-                                        std::uint32_t value) {
-  target32 = &target;
-  colour = value;
+void ConcentrationLineGenerator::Draw32(CImageTile32& target, NRECT& area, double scale, double cx, double cy, std::uint32_t value) {
+  SetTarget(target, value);
   Draw(area, scale, cx, cy);
 }
 
-void ConcentrationLineGenerator::Draw8(CImageTile8& target, NRECT& area, double scale, double cx, double cy,
-                                       std::uint8_t value) {
-  target8 = &target;
-  ink = value;
+void ConcentrationLineGenerator::Draw8(CImageTile8& target, NRECT& area, double scale, double cx, double cy, std::uint8_t value) {
+  SetTarget(target, value);
   Draw(area, scale, cx, cy);
 }
 
-void ConcentrationLineGenerator::Draw1(CImageTile1& target, NRECT& area, double scale, double cx, double cy,
-                                       std::uint8_t value) {
-  target1 = &target;
-  bit = value;
+void ConcentrationLineGenerator::Draw1(CImageTile1& target, NRECT& area, double scale, double cx, double cy, std::uint8_t value) {
+  SetTarget(target, value);
   Draw(area, scale, cx, cy);
 }
 

@@ -47,6 +47,20 @@ struct EffectLineGenerator {
   double waveAmplitude = 0.1;  // fraction of the radius
   double wavePhase = 0.0;      // fraction of a full turn
 
+  // The target of a depth and the value drawn into it.
+  void SetTarget(CImageTile32& target, std::uint32_t value) {
+    target32 = &target;
+    colour = value;
+  }
+  void SetTarget(CImageTile8& target, std::uint8_t value) {
+    target8 = &target;
+    ink = value;
+  }
+  void SetTarget(CImageTile1& target, std::uint8_t value) {
+    target1 = &target;
+    bit = value;
+  }
+
 protected:
   static CVector2<double> Scaled(const CVector2<double>& p, double s) { return {p.x * s, p.y * s}; }
   // The lines across span: span / width x density; 0 (draw nothing) when the

@@ -11,20 +11,17 @@
 namespace tesk {
 
 void SpeedLineGenerator::Draw32(CImageTile32& target, NRECT& area, double scale, std::uint32_t value) {
-  target32 = &target;
-  colour = value;
+  SetTarget(target, value);
   Draw(area, scale);
 }
 
 void SpeedLineGenerator::Draw8(CImageTile8& target, NRECT& area, double scale, std::uint8_t value) {
-  target8 = &target;
-  ink = value;
+  SetTarget(target, value);
   Draw(area, scale);
 }
 
 void SpeedLineGenerator::Draw1(CImageTile1& target, NRECT& area, double scale, std::uint8_t value) {
-  target1 = &target;
-  bit = value;
+  SetTarget(target, value);
   Draw(area, scale);
 }
 

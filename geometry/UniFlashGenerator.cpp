@@ -10,24 +10,18 @@
 
 namespace tesk {
 
-void UniFlashGenerator::Draw32(CImageTile32& target, NRECT& area, double scale, double cx, double cy,
-                               std::uint32_t value) {
-  target32 = &target;
-  colour = value;
+void UniFlashGenerator::Draw32(CImageTile32& target, NRECT& area, double scale, double cx, double cy, std::uint32_t value) {
+  SetTarget(target, value);
   Draw(area, scale, cx, cy);
 }
 
-void UniFlashGenerator::Draw8(CImageTile8& target, NRECT& area, double scale, double cx, double cy,
-                              std::uint8_t value) {
-  target8 = &target;
-  ink = value;
+void UniFlashGenerator::Draw8(CImageTile8& target, NRECT& area, double scale, double cx, double cy, std::uint8_t value) {
+  SetTarget(target, value);
   Draw(area, scale, cx, cy);
 }
 
-void UniFlashGenerator::Draw1(CImageTile1& target, NRECT& area, double scale, double cx, double cy,
-                              std::uint8_t value) {
-  target1 = &target;
-  bit = value;
+void UniFlashGenerator::Draw1(CImageTile1& target, NRECT& area, double scale, double cx, double cy, std::uint8_t value) {
+  SetTarget(target, value);
   Draw(area, scale, cx, cy);
 }
 

@@ -13,6 +13,7 @@ import os
 
 from kwscenario import require
 from PIL import Image
+from scenario_hue_filter import save_png
 
 SIZE = (200, 150)
 TITLE = "集中線"
@@ -21,26 +22,8 @@ SPEED_TITLE = "流線"
 SPEED_PATH = ("フィルタ(&T)", "描画(&D)", "流線(&R)...")
 UNI_TITLE = "ウニフラッシュ"
 UNI_PATH = ("フィルタ(&T)", "描画(&D)", "ウニフラッシュ(&U)...")
-FILE_MENU = "ファイル(&F)"
-SAVE_AS = "名前を付けて保存(&A)..."
-EXPORT = "エクスポート設定"
 BOX = (200, 293)  # the thumbnail's and the compass's paint box
 CENTRE = (50, 40)  # where the click puts the centre, in page pixels
-
-
-def save_png(s, app, name):
-    path = os.path.join(s.docs, name)
-    s.choose(app, FILE_MENU, SAVE_AS)
-    s.wait_dump(app, lambda d: d.file_dialogs(), "the file dialog")
-    s.file_dialog_enter(app, name)
-    s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT), f"{name} or the dialog {EXPORT!r}")
-    options = app.dump().modal_window(EXPORT)
-    if options:
-        s.press_button(app, options, "OK")
-    s.wait_file(path)
-    s.wait(lambda: not app.dump().modal_window(EXPORT) and not app.dump().file_dialogs(), "the dialogs to close")
-    with Image.open(path) as image:
-        return image.convert("RGB").copy()
 
 
 def dark(rgb):
