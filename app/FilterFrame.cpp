@@ -107,8 +107,7 @@ void ExecuteFilter(TMainForm& mainForm, TForm& dialog, const std::function<void(
 void CDeferredFilterPreview::Changed(std::uint32_t now) { changedAt_ = now; }
 
 bool CDeferredFilterPreview::Due(std::uint32_t now, bool previewOn, double value) {
-  constexpr std::uint32_t kQuietMs = 500;
-  if (!previewOn || now - changedAt_ <= kQuietMs || (shown_ && value == value_)) return false;
+  if (!previewOn || now - changedAt_ <= quietMs_ || (shown_ && value == value_)) return false;
   value_ = value;
   shown_ = true;
   return true;

@@ -51,16 +51,24 @@ void ExecuteFilter(TMainForm& mainForm, TForm& dialog, const std::function<void(
 
 // The deferred refresh of the costly filters: a change only notes the time;
 // a timer's tick asks Due, which is true (and remembers the value) once the
-// controls have been still for more than 500 ms and the value differs from
-// the one last previewed. Times are the millisecond clock's.
+// controls have been still for more than the quiet period (500 ms unless
+// given) and the value differs from the one last previewed. Times are the
+// millisecond clock's.
 class CDeferredFilterPreview {
 public:
+  explicit CDeferredFilterPreview(std::uint32_t quietMs = 500) : quietMs_(quietMs) {}
   void Changed(std::uint32_t now);
   bool Due(std::uint32_t now, bool previewOn, double value);
   // The next due tick previews whatever the value (a dialog opened again).
   void Forget() { shown_ = false; }
+  // A full preview of value was drawn at once: no due tick repeats it.
+  void Shown(double value) {
+    value_ = value;
+    shown_ = true;
+  }
 
 private:
+  std::uint32_t quietMs_;
   std::uint32_t changedAt_ = 0;
   double value_ = 0.0;
   bool shown_ = false;

@@ -5,6 +5,9 @@
 #include "filters/TFormFilterBalance.h"
 #include "filters/TFormFilterLevel.h"
 #include "filters/TFormFilterTonecurve.h"
+#include "filters/ConcentrationLineDialog.h"
+#include "filters/SpeedLineDialog.h"
+#include "filters/UniFlashDialog.h"
 
 #include <memory>
 
@@ -21,6 +24,9 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterLevel> level;
   std::unique_ptr<TFormFilterTonecurve> tonecurve;
   std::unique_ptr<TFormFilterBalance> balance;
+  std::unique_ptr<TFormFilterConcent> concent;
+  std::unique_ptr<TFormFilterRyusen> ryusen;
+  std::unique_ptr<TFormFilterUni> uni;
 };
 
 }  // namespace
@@ -63,6 +69,22 @@ void InstallFilterWindows(TMainForm& mainForm, std::shared_ptr<TFilterCommands> 
     mainForm.FilterColorBalanceItem.OnClick = [&mainForm, dialog = windows->balance.get()] {
       ExecuteFilterBalance(mainForm, *dialog);
     };
+  });
+  registry.RegisterWindow("TFormFilterConcent", [&mainForm, windows] {
+    windows->concent = std::make_unique<TFormFilterConcent>(mainForm);
+    mainForm.FilterDrawConcentItem.OnClick = [&mainForm, dialog = windows->concent.get()] {
+      ExecuteFilterConcent(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterRyusen", [&mainForm, windows] {
+    windows->ryusen = std::make_unique<TFormFilterRyusen>(mainForm);
+    mainForm.FilterDrawRyusenItem.OnClick = [&mainForm, dialog = windows->ryusen.get()] {
+      ExecuteFilterRyusen(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterUni", [&mainForm, windows] {
+    windows->uni = std::make_unique<TFormFilterUni>(mainForm);
+    mainForm.FilterDrawUniItem.OnClick = [&mainForm, dialog = windows->uni.get()] { ExecuteFilterUni(mainForm, *dialog); };
   });
 }
 

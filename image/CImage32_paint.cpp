@@ -8,6 +8,7 @@
 #include "image/CImage8.h"
 #include "image/Clipping.h"
 #include "image/NRECT.h"
+#include "image/LineWalk.h"
 #include "image/internal/PaintRows.h"
 #include "image/kernels/CrossRowKernels.h"
 #include "image/kernels/PixelKernels.h"
@@ -187,29 +188,8 @@ std::uint32_t CImage32::Average2x2Checked(int x, int y) const {
 // --- Lines and outlines ---
 
 bool CImage32::DrawLine(CImage32& img, double x0, double y0, double x1, double y1, TPaintColor paint) {
-  if (!img.pixels_ || !std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-    return false;
-  }
-  const bool xMajor = std::fabs(x0 - x1) > std::fabs(y0 - y1);  // decided before clipping
-  const NRECT clip(0, 0, img.width_, img.height_);
-  bool swapped = false;
-  if (!ClipSegmentToRect(x0, y0, x1, y1, clip, swapped)) return false;
-  // Both ends now lie within the image's extent along the major axis, so
-  // every count below is bounded by the image size.
-  if (xMajor) {
-    int x = TruncateToInt32(x0);
-    double y = y0;
-    const double slope = x1 == x0 ? 0.0 : (y1 - y0) / (x1 - x0);
-    const int count = std::abs(TruncateToInt32(x0 - x1)) + 1;
-    for (int i = 0; i < count; ++i, ++x, y += slope) img.BlendPixel(x, TruncateToInt32(y + 0.5), paint);
-  } else {
-    int y = TruncateToInt32(y0);
-    double x = x0;
-    const double slope = y1 == y0 ? 0.0 : (x1 - x0) / (y1 - y0);
-    const int count = std::abs(TruncateToInt32(y0 - y1)) + 1;
-    for (int i = 0; i < count; ++i, ++y, x += slope) img.BlendPixel(TruncateToInt32(x + 0.5), y, paint);
-  }
-  return true;
+  if (!img.pixels_) return false;
+  return WalkLine(x0, y0, x1, y1, img.width_, img.height_, [&img, paint](int x, int y) { img.BlendPixel(x, y, paint); });
 }
 
 bool CImage32::DrawRect(CImage32& img, int x, int y, int w, int h, TPaintColor paint) {
