@@ -111,6 +111,7 @@ def run(s):
         require(value == "0", f"the hue opens at {value!r}")
         x0, y0, w, h = slider.rect
         s.drag([(x0 + 6, y0 + h // 2), (x0 + w // 4, y0 + h // 2), (x0 + w // 3, y0 + h // 2)])
+        s.settled_screen(app, "dragged")  # the label read below is the drag's last value
         dialog = s.wait_dump(app, lambda d: (lambda w: w if w and hue_label(w)[1] != "0" else None)(hue_dialog(d)),
                              "the hue label to follow the slider")
         hue = int(hue_label(dialog)[1])
@@ -131,6 +132,7 @@ def run(s):
         require(value == "0", f"the dialog opened again at {value!r}, not at 0")
         x0, y0, w, h = slider.rect
         s.drag([(x0 + 6, y0 + h // 2), (x0 + w // 3, y0 + h // 2)])
+        s.settled_screen(app, "dragged again")
         dialog = s.wait_dump(app, lambda d: (lambda w: w if w and hue_label(w)[1] != "0" else None)(hue_dialog(d)),
                              "the hue label to follow the slider")
         hue = int(hue_label(dialog)[1])
