@@ -2,6 +2,7 @@
 
 #include "app/TMainForm.h"
 #include "filters/ColorFilterDialogs.h"
+#include "filters/GaussDialog.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterContrast> contrast;
   std::unique_ptr<TFormFilterPoster> poster;
   std::unique_ptr<TFormFilterChannel> channel;
+  std::unique_ptr<TFormFilterGauss> gauss;
 };
 
 }  // namespace
@@ -38,6 +40,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->channel = std::make_unique<TFormFilterChannel>(mainForm);
     mainForm.FilterColorChannelItem.OnClick = [&mainForm, dialog = windows->channel.get()] {
       ExecuteFilterChannel(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterGauss", [&mainForm, windows] {
+    windows->gauss = std::make_unique<TFormFilterGauss>(mainForm);
+    mainForm.FilterBlurGaussItem.OnClick = [&mainForm, dialog = windows->gauss.get()] {
+      ExecuteFilterGauss(mainForm, *dialog);
     };
   });
 }

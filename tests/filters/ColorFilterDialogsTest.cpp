@@ -1,24 +1,19 @@
 // The hue/saturation/value, channel and posterize dialogs on a main window:
 // what each opening starts from, which control changes preview, and what OK
 // leaves on the layer and in the history.
-#include "tests/app/MainWindowFixture.h"
+#include "tests/filters/FilterDialogFixture.h"
 
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaUndo.h"
 #include "filters/ColorFilterDialogs.h"
 #include "filters/FilterWindows.h"
-#include "platform/TextConvert.h"
-
-#include <QTimer>
-
-#include <functional>
 
 namespace tesk {
 namespace {
 
-std::string Utf8(const std::string& sjis) { return platform::SjisToUtf8(sjis); }
+using testing::Utf8;
 
-class ColorFilterDialogsTest : public testing::MainWindowFixture {
+class ColorFilterDialogsTest : public testing::FilterDialogFixture {
 protected:
   // A 32-bit page with one coloured pixel, shown at full size.
   TMDIChild* OpenPage(std::uint32_t pixel) {
@@ -27,16 +22,7 @@ protected:
     Layer(*child).pixels32.SetPixel(4, 4, pixel);
     return child;
   }
-  static CMangaLayer& Layer(TMDIChild& child) { return *child.Engine->GetCurrentLayer(); }
   static std::uint32_t Preview(TMDIChild& child) { return child.View.previewImage32.GetPixel(4, 4); }
-  // Once the dialog shows, during runs and then the dialog closes.
-  static void WhenShown(TForm& dialog, std::function<void()> during, bool ok) {
-    QTimer::singleShot(0, [&dialog, during = std::move(during), ok] {
-      EXPECT_TRUE(dialog.IsModal());
-      during();
-      dialog.SetModalResult(ok ? mrOk : mrCancel);
-    });
-  }
 };
 
 TEST_F(ColorFilterDialogsTest, TheMenuItemsOpenTheirDialogsOnTheKindsTheyTake) {

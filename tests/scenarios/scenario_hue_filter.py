@@ -6,27 +6,11 @@ hue/saturation/value model computes it; Ctrl+Z gives back the original
 pixels byte for byte."""
 import os
 
+from filters import BANDS, bands_picture, save_png
 from kwscenario import require
-from PIL import Image
 
 SIZE = (160, 120)
 TITLE = "色相・彩度・明度"
-FILE_MENU = "ファイル(&F)"
-SAVE_AS = "名前を付けて保存(&A)..."
-EXPORT = "エクスポート設定"
-# Horizontal bands of colours, each with a dark and a light half.
-BANDS = [(220, 40, 40), (40, 200, 60), (30, 60, 210), (230, 200, 30), (128, 128, 128), (150, 40, 190)]
-
-
-def picture():
-    image = Image.new("RGB", SIZE)
-    height = SIZE[1] // len(BANDS)
-    for i, colour in enumerate(BANDS):
-        for y in range(i * height, (i + 1) * height):
-            for x in range(SIZE[0]):
-                shade = colour if x < SIZE[0] // 2 else tuple(c // 2 + 60 for c in colour)
-                image.putpixel((x, y), shade)
-    return image
 
 
 def hue_shifted(rgb, degrees):
@@ -87,24 +71,8 @@ def hue_label(dialog):
     return sliders[0], labels[0].get("text")
 
 
-def save_png(s, app, name):
-    path = os.path.join(s.docs, name)
-    s.choose(app, FILE_MENU, SAVE_AS)
-    s.wait_dump(app, lambda d: d.file_dialogs(), "the file dialog")
-    s.file_dialog_enter(app, name)
-    # The export options come only when the picture's own settings ask for them.
-    s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT), f"{name} or the dialog {EXPORT!r}")
-    options = app.dump().modal_window(EXPORT)
-    if options:
-        s.press_button(app, options, "OK")
-    s.wait_file(path)
-    s.wait(lambda: not app.dump().modal_window(EXPORT) and not app.dump().file_dialogs(), "the dialogs to close")
-    with Image.open(path) as image:
-        return image.convert("RGB").copy()
-
-
 def run(s):
-    original = picture()
+    original = bands_picture(SIZE)
     original.save(os.path.join(s.docs, "bands.png"))
     points = probes()
 
