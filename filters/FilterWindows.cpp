@@ -3,6 +3,7 @@
 #include "app/TMainForm.h"
 #include "filters/ColorFilterDialogs.h"
 #include "filters/GaussDialog.h"
+#include "filters/MosaicDialog.h"
 
 #include <memory>
 
@@ -17,6 +18,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterPoster> poster;
   std::unique_ptr<TFormFilterChannel> channel;
   std::unique_ptr<TFormFilterGauss> gauss;
+  std::unique_ptr<TFormFilterMosaic> mosaic;
 };
 
 }  // namespace
@@ -46,6 +48,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->gauss = std::make_unique<TFormFilterGauss>(mainForm);
     mainForm.FilterBlurGaussItem.OnClick = [&mainForm, dialog = windows->gauss.get()] {
       ExecuteFilterGauss(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterMosaic", [&mainForm, windows] {
+    windows->mosaic = std::make_unique<TFormFilterMosaic>(mainForm);
+    mainForm.FilterPixelMosaicItem.OnClick = [&mainForm, dialog = windows->mosaic.get()] {
+      ExecuteFilterMosaic(mainForm, *dialog);
     };
   });
 }

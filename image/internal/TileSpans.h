@@ -15,18 +15,25 @@ namespace tesk::internal {
 template <class TTiles, class TPixel>
 void ReadTileSpan(const TTiles& image, std::int64_t x, std::int64_t y, int n, TPixel* out) {
   static_assert(sizeof(TPixel) * 8 == (TTiles::kIs32 ? 32 : 8));
-  std::fill_n(out, n, TPixel{});
-  if (y < 0 || y >= image.GetHeight()) return;
+  if (y < 0 || y >= image.GetHeight()) {
+    std::fill_n(out, n, TPixel{});
+    return;
+  }
   constexpr int kEdge = TTiles::kEdge;
-  const std::int64_t to = std::min<std::int64_t>(x + n, image.GetWidth());
+  const std::int64_t from = std::clamp<std::int64_t>(x, 0, image.GetWidth());
+  const std::int64_t to = std::clamp<std::int64_t>(x + n, from, image.GetWidth());
+  std::fill(out, out + (from - x), TPixel{});
+  std::fill(out + (to - x), out + n, TPixel{});
   const int ty = static_cast<int>(y / kEdge);
   const std::size_t rowStart = static_cast<std::size_t>(y % kEdge) * kEdge;
-  for (std::int64_t at = std::max<std::int64_t>(x, 0); at < to;) {
+  for (std::int64_t at = from; at < to;) {
     const int tx = static_cast<int>(at / kEdge);
     const std::int64_t end = std::min<std::int64_t>(to, std::int64_t{tx + 1} * kEdge);
+    TPixel* segment = out + (at - x);
     if (const auto* tile = image.GetTile(tx, ty)) {
-      std::memcpy(out + (at - x), tile->Pixels().data() + rowStart + at % kEdge,
-                  static_cast<std::size_t>(end - at) * sizeof(TPixel));
+      std::memcpy(segment, tile->Pixels().data() + rowStart + at % kEdge, static_cast<std::size_t>(end - at) * sizeof(TPixel));
+    } else {
+      std::fill(segment, segment + (end - at), TPixel{});
     }
     at = end;
   }

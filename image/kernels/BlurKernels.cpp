@@ -31,6 +31,10 @@ void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* w
   }
 }
 
+void AddLanesScalar(const std::int32_t* in, std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i) sums[i] += in[i];
+}
+
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                         int from, int count) {
   for (int i = from; i < count; ++i) {
@@ -72,11 +76,11 @@ void ConvolveRowsPlain(const std::int32_t* const* rows, const std::int32_t* weig
   ConvolveRowsScalar(rows, weights, half, sums, 0, count);
 }
 
-constexpr TBlurKernels kScalar = {&Premultiply32Scalar, &Widen8Scalar,    &ConvolveLanesScalar,
-                                  &ConvolveRowsPlain,   &Resolve32Scalar, &Resolve8Scalar};
+constexpr TBlurKernels kScalar = {&Premultiply32Scalar, &Widen8Scalar,      &ConvolveLanesScalar, &AddLanesScalar,
+                                  &ConvolveRowsPlain,   &Resolve32Scalar,   &Resolve8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2, &Widen8Avx2,    &ConvolveLanesAvx2,
+constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2, &Widen8Avx2,    &ConvolveLanesAvx2, &AddLanesAvx2,
                                 &ConvolveRowsAvx2,  &Resolve32Avx2, &Resolve8Avx2};
 #else
 constexpr TBlurKernels kAvx2 = kScalar;

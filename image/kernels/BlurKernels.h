@@ -1,7 +1,7 @@
-// Row kernels of the Gaussian blur without a selection: a line of pixels
-// turned into 32-bit lanes, the lanes convolved with the symmetric integer
-// weights along the line or across rows, and the sums turned back into
-// pixels.
+// Row kernels of the Gaussian blur without a selection and of the mosaic's
+// sums: a line of pixels turned into 32-bit lanes, the lanes convolved with
+// the symmetric integer weights along the line or across rows (or added up),
+// and the sums turned back into pixels.
 //
 // Lanes: a 32-bit pixel 0xAARRGGBB gives four, (b a, g a, r a, a), in the
 // order of its bytes in memory; an 8-bit value v gives one, v. The sums of
@@ -24,6 +24,8 @@ namespace tesk {
 // The largest half-width whose sums fit the lanes, with room for the check
 // of a quotient, (q + 1) x SA with q <= 256: 257 x 64 x 255 x 511 < 2^31.
 inline constexpr int kMaxBlurLaneHalf = 255;
+// The largest alpha sum SA the resolving takes: that of the widest blur.
+inline constexpr std::int32_t kMaxResolveAlpha = 64 * 255 * (2 * kMaxBlurLaneHalf + 1);
 
 struct TBlurKernels {
   void (*premultiply32)(const std::uint32_t* pixels, std::int32_t* lanes, int count);
@@ -31,6 +33,8 @@ struct TBlurKernels {
   // sums[i] for i in [0, count) lanes; in[i - half step] .. in[i + half step] are read.
   void (*convolveLanes)(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                         int count);
+  // sums[i] += in[i] for i in [0, count).
+  void (*addLanes)(const std::int32_t* in, std::int32_t* sums, int count);
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.
   void (*convolveRows)(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);

@@ -82,6 +82,12 @@ void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count) {
   Widen8Scalar(values + i, lanes + i, count - i);
 }
 
+void AddLanesAvx2(const std::int32_t* in, std::int32_t* sums, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) Store(sums + i, _mm256_add_epi32(Load(sums + i), Load(in + i)));
+  AddLanesScalar(in + i, sums + i, count - i);
+}
+
 void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count) {
   int i = 0;

@@ -7,6 +7,7 @@
 #include "image/CImageTile.h"
 #include "image/internal/BlurRows.h"
 #include "image/kernels/BlurKernels.h"
+#include "tests/image/FilterTestImages.h"
 #include "tests/image/KernelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -259,30 +260,6 @@ void ReferenceBlur(const TFilterArea& area, TTiles& image, double sigma) {
   ReferencePass<TTiles, TPixel>(area, temp, image, sigma, false);
 }
 
-// Tiles present at random, each of random pixels with transparent ones
-// (some keeping colour bytes), and empty rows and columns.
-template <class TTiles>
-void FillSparse(TTiles& image, int w, int h, std::mt19937& random) {
-  image.Resize(w, h);
-  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
-      if (random() % 3 == 0) continue;
-      for (int y = ty * 128; y < std::min(h, ty * 128 + 128); ++y) {
-        if (y % 17 == 3) continue;
-        for (int x = tx * 128; x < std::min(w, tx * 128 + 128); ++x) {
-          if (x % 23 == 5) continue;
-          const std::uint32_t v = random();
-          if constexpr (TTiles::kIs32) {
-            image.SetPixel(x, y, v % 5 == 0 ? (v & 0x00FFFFFFu) : v % 7 == 0 ? 0u : v);
-          } else {
-            image.SetPixel(x, y, static_cast<std::uint8_t>(v % 5 == 0 ? 0 : v));
-          }
-        }
-      }
-    }
-  }
-}
-
 struct TReferenceRow {
   const char* fault;
   int width, height;
@@ -309,18 +286,12 @@ void CheckReferenceRows(std::uint32_t seed) {
     std::mt19937 random(seed);
     TTiles original;
     CImageTile8 mask;
-    FillSparse(original, row.width, row.height, random);
+    testing::FillSparse(original, row.width, row.height, random);
     TFilterArea area;
     area.area = row.area;
     if (row.mask != 0) {
       const int dx = row.mask == 2 ? 37 : 0, dy = row.mask == 2 ? -5 : 0;
-      mask.Resize(row.width + dx, row.height);
-      for (int y = 0; y < row.height; ++y) {
-        for (int x = 0; x < row.width; ++x) {
-          const std::uint32_t v = random() % 4;
-          mask.SetPixel(x + dx, y + dy, static_cast<std::uint8_t>(v == 0 ? 0 : v == 1 ? 255 : random()));
-        }
-      }
+      testing::FillMask(mask, row.width, row.height, dx, dy, random);
       area.mask = &mask;
       area.offsetX = dx;
       area.offsetY = dy;
@@ -363,7 +334,7 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   const TBlurKernels& wide = GetBlurKernels(TKernelPath::Avx2);
   std::mt19937 random(5u);
   constexpr int kPixels = 61;  // odd: every loop has a tail
-  constexpr int kMaxSa = 64 * 255 * (2 * kMaxBlurLaneHalf + 1);
+  constexpr int kMaxSa = kMaxResolveAlpha;
   std::vector<std::int32_t> sums(4 * kPixels), weights(kPixels);
   for (int round = 0; round < 200; ++round) {
     for (int i = 0; i < kPixels; ++i) {
@@ -408,6 +379,11 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
     wide.convolveLanes(lanes.data() + 4 * half, step, w.data(), half, s2.data(), 4 * 37);
     EXPECT_EQ(s1, s2);
   }
+  std::vector<std::int32_t> added1(s1), added2(s1);
+  plain.addLanes(lanes.data(), added1.data(), 4 * 37);
+  wide.addLanes(lanes.data(), added2.data(), 4 * 37);
+  EXPECT_EQ(added1, added2);
+  EXPECT_EQ(added1[0], s1[0] + 255 * 255);
   std::vector<const std::int32_t*> rows(2 * half + 1);
   for (int k = 0; k <= 2 * half; ++k) rows[k] = lanes.data() + (k % 5);
   plain.convolveRows(rows.data(), w.data(), half, s1.data(), 4 * 37);

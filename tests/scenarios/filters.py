@@ -123,3 +123,20 @@ def gauss_blur(rows, sigma):
             for y, p in enumerate(_gauss_line(column, weights)):
                 out[y][x] = p
     return out
+
+
+def mosaic(rows, cw, ch):
+    """Cells of cw x ch on the picture's grid without a selection: alpha the
+    mean alpha, colour weighed by alpha, 0 where every pixel is transparent."""
+    h, w = len(rows), len(rows[0])
+    out = [list(row) for row in rows]
+    for cy in range(0, h, ch):
+        for cx in range(0, w, cw):
+            cell = [rows[y][x] for y in range(cy, min(cy + ch, h)) for x in range(cx, min(cx + cw, w))]
+            sa = sum(p[3] for p in cell)
+            value = (0, 0, 0, 0) if sa == 0 else tuple(sum(p[3] * p[c] for p in cell) // sa for c in range(3)) + (
+                sa // len(cell),)
+            for y in range(cy, min(cy + ch, h)):
+                for x in range(cx, min(cx + cw, w)):
+                    out[y][x] = value
+    return out
