@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "image/CImageTile.h"
 #include "image/internal/TileSpans.h"
+#include "image/internal/LanePixels.h"
 #include "image/kernels/BlurKernels.h"
 
 #include <algorithm>
@@ -17,43 +18,19 @@
 namespace tesk {
 namespace {
 
-constexpr std::uint32_t Mix(std::uint32_t v, std::uint32_t s, std::uint32_t m) { return (v * m + s * (255 - m)) / 255; }
-
-// The lanes of kernels/BlurKernels.h: a colour pixel is (b a, g a, r a, a),
-// a grey one its value. A column of up to 255 rows sums below 2^24 a lane.
-struct TMosaic32 {
-  using Pixel = std::uint32_t;
-  using Tiles = CImageTile32;
-  static constexpr int kLanes = 4;
-  static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.premultiply32(p, lanes, n); }
-  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* counts, Pixel* out, int n) {
-    k.resolve32(sums, counts, 1, out, n);
-  }
-  // A cell too large for the lanes: a 255 x 255 cell of opaque white sums
-  // 255^4 in a colour.
+// A cell too large for the lanes' resolving: a 255 x 255 cell of opaque
+// white sums 255^4 in a colour.
+struct TMosaic32 : internal::TLanePixels32 {
   static Pixel Value(const std::int64_t* sums, std::int64_t n) {
     const std::int64_t sa = sums[3];
     if (sa == 0) return 0;
     return static_cast<Pixel>(sa / n) << 24 | static_cast<Pixel>(sums[2] / sa) << 16 |
            static_cast<Pixel>(sums[1] / sa) << 8 | static_cast<Pixel>(sums[0] / sa);
   }
-  static Pixel Blend(Pixel v, Pixel s, std::uint32_t m) {
-    Pixel out = 0;
-    for (const int shift : {24, 16, 8, 0}) out |= Mix((v >> shift) & 0xFF, (s >> shift) & 0xFF, m) << shift;
-    return out;
-  }
 };
 
-struct TMosaic8 {
-  using Pixel = std::uint8_t;
-  using Tiles = CImageTile8;
-  static constexpr int kLanes = 1;
-  static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
-  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* counts, Pixel* out, int n) {
-    k.resolve8(sums, counts, 1, out, n);
-  }
+struct TMosaic8 : internal::TLanePixels8 {
   static Pixel Value(const std::int64_t* sums, std::int64_t n) { return static_cast<Pixel>(sums[0] / n); }
-  static Pixel Blend(Pixel v, Pixel s, std::uint32_t m) { return static_cast<Pixel>(Mix(v, s, m)); }
 };
 
 template <class T>

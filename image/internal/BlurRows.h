@@ -11,6 +11,7 @@ void Widen8Scalar(const std::uint8_t* values, std::int32_t* lanes, int count);
 void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                          int count);
 void AddLanesScalar(const std::int32_t* in, std::int32_t* sums, int count);
+void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 // Lanes from .. count - 1 only.
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                         int from, int count);
@@ -24,6 +25,7 @@ void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count);
 void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);
 void AddLanesAvx2(const std::int32_t* in, std::int32_t* sums, int count);
+void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                       int count);
 void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,

@@ -35,6 +35,10 @@ void AddLanesScalar(const std::int32_t* in, std::int32_t* sums, int count) {
   for (int i = 0; i < count; ++i) sums[i] += in[i];
 }
 
+void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i) sums[i] += weight * in[i];
+}
+
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                         int from, int count) {
   for (int i = from; i < count; ++i) {
@@ -76,12 +80,14 @@ void ConvolveRowsPlain(const std::int32_t* const* rows, const std::int32_t* weig
   ConvolveRowsScalar(rows, weights, half, sums, 0, count);
 }
 
-constexpr TBlurKernels kScalar = {&Premultiply32Scalar, &Widen8Scalar,      &ConvolveLanesScalar, &AddLanesScalar,
-                                  &ConvolveRowsPlain,   &Resolve32Scalar,   &Resolve8Scalar};
+constexpr TBlurKernels kScalar = {&Premultiply32Scalar, &Widen8Scalar,       &ConvolveLanesScalar,
+                                  &AddLanesScalar,      &AddScaledLanesScalar, &ConvolveRowsPlain,
+                                  &Resolve32Scalar,     &Resolve8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2, &Widen8Avx2,    &ConvolveLanesAvx2, &AddLanesAvx2,
-                                &ConvolveRowsAvx2,  &Resolve32Avx2, &Resolve8Avx2};
+constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2, &Widen8Avx2,         &ConvolveLanesAvx2,
+                                &AddLanesAvx2,      &AddScaledLanesAvx2, &ConvolveRowsAvx2,
+                                &Resolve32Avx2,     &Resolve8Avx2};
 #else
 constexpr TBlurKernels kAvx2 = kScalar;
 #endif

@@ -1,5 +1,5 @@
-// Row kernels of the Gaussian blur without a selection and of the mosaic's
-// sums: a line of pixels turned into 32-bit lanes, the lanes convolved with
+// Row kernels of the Gaussian blur without a selection and of the sums of
+// the mosaic and the motion blur: a line of pixels turned into 32-bit lanes, the lanes convolved with
 // the symmetric integer weights along the line or across rows (or added up),
 // and the sums turned back into pixels.
 //
@@ -33,8 +33,9 @@ struct TBlurKernels {
   // sums[i] for i in [0, count) lanes; in[i - half step] .. in[i + half step] are read.
   void (*convolveLanes)(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                         int count);
-  // sums[i] += in[i] for i in [0, count).
+  // sums[i] += in[i], and sums[i] += weight x in[i], for i in [0, count).
   void (*addLanes)(const std::int32_t* in, std::int32_t* sums, int count);
+  void (*addScaledLanes)(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.
   void (*convolveRows)(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);

@@ -88,6 +88,13 @@ void AddLanesAvx2(const std::int32_t* in, std::int32_t* sums, int count) {
   AddLanesScalar(in + i, sums + i, count - i);
 }
 
+void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
+  const V w = _mm256_set1_epi32(weight);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) Store(sums + i, _mm256_add_epi32(Load(sums + i), _mm256_mullo_epi32(w, Load(in + i))));
+  AddScaledLanesScalar(in + i, weight, sums + i, count - i);
+}
+
 void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count) {
   int i = 0;

@@ -384,6 +384,9 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   wide.addLanes(lanes.data(), added2.data(), 4 * 37);
   EXPECT_EQ(added1, added2);
   EXPECT_EQ(added1[0], s1[0] + 255 * 255);
+  plain.addScaledLanes(lanes.data(), 3, added1.data(), 4 * 37 - 1);
+  wide.addScaledLanes(lanes.data(), 3, added2.data(), 4 * 37 - 1);
+  EXPECT_EQ(added1, added2);
   std::vector<const std::int32_t*> rows(2 * half + 1);
   for (int k = 0; k <= 2 * half; ++k) rows[k] = lanes.data() + (k % 5);
   plain.convolveRows(rows.data(), w.data(), half, s1.data(), 4 * 37);
