@@ -4,6 +4,7 @@
 #include "filters/ColorFilterDialogs.h"
 #include "filters/GaussDialog.h"
 #include "filters/MosaicDialog.h"
+#include "filters/MotionDialog.h"
 
 #include <memory>
 
@@ -19,6 +20,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterChannel> channel;
   std::unique_ptr<TFormFilterGauss> gauss;
   std::unique_ptr<TFormFilterMosaic> mosaic;
+  std::unique_ptr<TFormFilterMotion> motion;
 };
 
 }  // namespace
@@ -54,6 +56,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->mosaic = std::make_unique<TFormFilterMosaic>(mainForm);
     mainForm.FilterPixelMosaicItem.OnClick = [&mainForm, dialog = windows->mosaic.get()] {
       ExecuteFilterMosaic(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterMotion", [&mainForm, windows] {
+    windows->motion = std::make_unique<TFormFilterMotion>(mainForm);
+    mainForm.FilterBlurMotionItem.OnClick = [&mainForm, dialog = windows->motion.get()] {
+      ExecuteFilterMotion(mainForm, *dialog);
     };
   });
 }

@@ -140,3 +140,34 @@ def mosaic(rows, cw, ch):
                 for x in range(cx, min(cx + cw, w)):
                     out[y][x] = value
     return out
+
+
+def motion_blur(rows, strength, angle):
+    """The motion blur of a picture whose tiles are all present: 4 strength + 1
+    samples half a pixel apart, ((d k) >> 16) + x with d = trunc(cos or
+    sin x 32768), those inside the picture averaged by alpha."""
+    h, w = len(rows), len(rows[0])
+    dx, dy, n = int(math.cos(angle) * 32768), int(math.sin(angle) * 32768), int(2 * strength)
+    offsets = [((dx * k) >> 16, (dy * k) >> 16) for k in range(-n, n + 1)]
+    out = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            cell = [rows[y + oy][x + ox] for ox, oy in offsets if 0 <= x + ox < w and 0 <= y + oy < h]
+            sa = sum(p[3] for p in cell)
+            row.append((0, 0, 0, 0) if sa == 0 else tuple(sum(p[3] * p[c] for p in cell) // sa for c in range(3)) +
+                       (sa // len(cell),))
+        out.append(row)
+    return out
+
+
+def check_box(dialog, caption):
+    """The dialog's check box whose text starts with caption."""
+    box = next((n for n in dialog.walk() if n.cls == "QCheckBox" and n.get("text", "").startswith(caption)), None)
+    require(box is not None, f"the dialog has no check box {caption!r}")
+    return box
+
+
+def sized(dialog, w, h):
+    """The dialog's widgets of exactly w x h (its paint boxes)."""
+    return [n for n in dialog.walk() if n.rect[2:] == (w, h)]
