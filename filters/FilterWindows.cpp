@@ -5,6 +5,7 @@
 #include "filters/GaussDialog.h"
 #include "filters/MosaicDialog.h"
 #include "filters/MotionDialog.h"
+#include "filters/RadialDialog.h"
 
 #include <memory>
 
@@ -21,6 +22,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterGauss> gauss;
   std::unique_ptr<TFormFilterMosaic> mosaic;
   std::unique_ptr<TFormFilterMotion> motion;
+  std::unique_ptr<TFormFilterRadial> radial;
 };
 
 }  // namespace
@@ -62,6 +64,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->motion = std::make_unique<TFormFilterMotion>(mainForm);
     mainForm.FilterBlurMotionItem.OnClick = [&mainForm, dialog = windows->motion.get()] {
       ExecuteFilterMotion(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterRadial", [&mainForm, windows] {
+    windows->radial = std::make_unique<TFormFilterRadial>(mainForm);
+    mainForm.FilterBlurRadialItem.OnClick = [&mainForm, dialog = windows->radial.get()] {
+      ExecuteFilterRadial(mainForm, *dialog);
     };
   });
 }

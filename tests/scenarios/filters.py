@@ -171,3 +171,27 @@ def check_box(dialog, caption):
 def sized(dialog, w, h):
     """The dialog's widgets of exactly w x h (its paint boxes)."""
     return [n for n in dialog.walk() if n.rect[2:] == (w, h)]
+
+
+def radial_blur(rows, strength, cx, cy):
+    """The radial blur of a picture whose tiles are all present: at distance
+    t of the diagonal (at most 1), 4 strength t + 1 samples half a pixel apart
+    along the line from the centre, those inside averaged by alpha; 0 for
+    counted samples all transparent."""
+    h, w = len(rows), len(rows[0])
+    diagonal = math.sqrt(w * w + h * h)
+    out = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            vx, vy = x - cx, y - cy
+            length = math.sqrt(vx * vx + vy * vy)
+            n = int(2 * strength * min(length / diagonal, 1.0))
+            dx, dy = (int(vx / length * 32768), int(vy / length * 32768)) if length > 0 else (0, 0)
+            cell = [rows[y + ((dy * k) >> 16)][x + ((dx * k) >> 16)] for k in range(-n, n + 1)
+                    if 0 <= x + ((dx * k) >> 16) < w and 0 <= y + ((dy * k) >> 16) < h]
+            sa = sum(p[3] for p in cell)
+            row.append((0, 0, 0, 0) if sa == 0 else tuple(sum(p[3] * p[c] for p in cell) // sa for c in range(3)) +
+                       (sa // len(cell),))
+        out.append(row)
+    return out
