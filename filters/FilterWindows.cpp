@@ -5,6 +5,7 @@
 #include "filters/GaussDialog.h"
 #include "filters/MosaicDialog.h"
 #include "filters/MotionDialog.h"
+#include "filters/NoiseDialog.h"
 #include "filters/RadialDialog.h"
 
 #include <memory>
@@ -23,6 +24,7 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterMosaic> mosaic;
   std::unique_ptr<TFormFilterMotion> motion;
   std::unique_ptr<TFormFilterRadial> radial;
+  std::unique_ptr<TFormFilterNoise> noise;
 };
 
 }  // namespace
@@ -70,6 +72,12 @@ void InstallFilterWindows(TMainForm& mainForm) {
     windows->radial = std::make_unique<TFormFilterRadial>(mainForm);
     mainForm.FilterBlurRadialItem.OnClick = [&mainForm, dialog = windows->radial.get()] {
       ExecuteFilterRadial(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterNoise", [&mainForm, windows] {
+    windows->noise = std::make_unique<TFormFilterNoise>(mainForm);
+    mainForm.FilterPixelNoiseItem.OnClick = [&mainForm, dialog = windows->noise.get()] {
+      ExecuteFilterNoise(mainForm, *dialog);
     };
   });
 }

@@ -8,6 +8,12 @@
 // 255 pixels a side. Each pixel is read twice (the column sums, the write's
 // row) and written once; the cell means take 64-bit divisions per cell.
 //
+// Noise32 / Noise8: in place on the page, the whole page, no selection,
+// strength 64, 32 bits in each colour mode (three draws a pixel, or one).
+// Every pixel draws from one sequential random stream; the offsets take the
+// remainder by a multiplication. The page drifts from run to run, which
+// changes no cost: every pixel is opaque and every value clamped alike.
+//
 // FilterLevel32 / FilterLevel8 (the levels kernel through the shared tile
 // walk: a table built, then each pixel's bytes looked up and written back,
 // in place) on the same page with the same area, no selection.
@@ -18,6 +24,7 @@
 #include "bench/image/FilterPages.h"
 #include "image/ColorAdjust.h"
 #include "image/Mosaic.h"
+#include "image/Noise.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +83,28 @@ void BM_Mosaic8(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPagePixels);
 }
 
+void BM_Noise32(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  CImageTile32& page = Pages().page32;
+  const TFilterArea area = WholePage();
+  for (auto _ : state) {
+    Noise32(area, page, 64.0, mode, 12345u);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(mode == 0 ? "RGB" : "grey");
+  state.SetItemsProcessed(state.iterations() * kPagePixels);
+}
+
+void BM_Noise8(benchmark::State& state) {
+  CImageTile8& page = Pages().page8;
+  const TFilterArea area = WholePage();
+  for (auto _ : state) {
+    Noise8(area, page, 64.0, 12345u);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kPagePixels);
+}
+
 // Levels that change every value (input 10 .. 245, gamma 1.2), so that
 // every pixel is rewritten.
 TLevelParam Levels() {
@@ -110,6 +139,8 @@ void BM_Level8(benchmark::State& state) {
 
 BENCHMARK(BM_Mosaic32)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mosaic8)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Noise32)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Noise8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level8)->Unit(benchmark::kMillisecond);
 
