@@ -40,15 +40,25 @@ void TMDIChild::GetPreviewInfo(TFilterArea& area) {
   View.GetPreviewLayerOffset(area.offsetX, area.offsetY);
 }
 
+double FilterPreviewScale(TMainForm& mainForm) {
+  TMDIChild* child = mainForm.ActiveChild();
+  if (child == nullptr) return 1.0;
+  const TLevelChoice level = ChooseLevel(child->View.GetInfo().zoom);
+  return level.level < 0 ? 1.0 : level.levelScale;
+}
+
 void RefreshFilterPreview(TMainForm& mainForm, const TFilterKernels& kernels) {
   TMDIChild* child = mainForm.ActiveChild();
   if (child == nullptr || !child->Engine) return;
   CMangaViewBCB& view = child->View;
   view.BeginFilterPreview();
   const CMangaLayer* layer = child->Engine->GetCurrentLayer();
+  TFilterArea area;
   if (FilterTakesLayer(kernels, layer)) {
-    TFilterArea area;
     child->GetPreviewInfo(area);
+    if (kernels.previewSelectedPart) area.area = view.GetPreviewSelectionRect();
+  }
+  if (!area.area.IsEmpty()) {
     switch (layer->kind) {
       case kLayerKind32: kernels.run32(area, view.previewImage32); break;
       case kLayerKind8: kernels.run8(area, view.previewImage8); break;
@@ -106,11 +116,16 @@ void ExecuteFilter(TMainForm& mainForm, TForm& dialog, const std::function<void(
 
 void CDeferredFilterPreview::Changed(std::uint32_t now) { changedAt_ = now; }
 
-bool CDeferredFilterPreview::Due(std::uint32_t now, bool previewOn, double value) {
-  if (!previewOn || now - changedAt_ <= quietMs_ || (shown_ && value == value_)) return false;
-  value_ = value;
-  shown_ = true;
+bool CDeferredFilterPreview::Due(std::uint32_t now, bool previewOn, double value, double second) {
+  if (!previewOn || now - changedAt_ <= quietMs_ || (shown_ && value == value_ && second == second_)) return false;
+  Previewed(value, second);
   return true;
+}
+
+void CDeferredFilterPreview::Previewed(double value, double second) {
+  value_ = value;
+  second_ = second;
+  shown_ = true;
 }
 
 }  // namespace tesk

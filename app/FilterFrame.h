@@ -26,10 +26,18 @@ struct TFilterKernels {
   // OK on a layer the filter does not take still flashes the progress window
   // (the filters of one depth), or shows nothing.
   bool progressWhenRefused = true;
+  // The preview works only on the visible part of the selection's tiles
+  // (the costly kernels); otherwise on the whole preview rectangle.
+  bool previewSelectedPart = false;
 };
 
 // Whether the filter has a kernel for the layer's depth (null: no).
 bool FilterTakesLayer(const TFilterKernels& kernels, const CMangaLayer* layer);
+
+// The scale of the level the active document previews at (1, 0.5 ...):
+// what a kernel's sizes in layer pixels are multiplied by on the preview.
+// 1 without an active document.
+double FilterPreviewScale(TMainForm& mainForm);
 
 // The preview refreshed at once: a fresh unfiltered copy, the kernel of the
 // layer's depth over the visible part at the preview level, the canvas
@@ -53,24 +61,23 @@ void ExecuteFilter(TMainForm& mainForm, TForm& dialog, const std::function<void(
 // a timer's tick asks Due, which is true (and remembers the value) once the
 // controls have been still for more than the quiet period (500 ms unless
 // given) and the value differs from the one last previewed. Times are the
-// millisecond clock's.
+// millisecond clock's. A dialog with two values that decide its preview
+// passes both.
 class CDeferredFilterPreview {
 public:
   explicit CDeferredFilterPreview(std::uint32_t quietMs = 500) : quietMs_(quietMs) {}
   void Changed(std::uint32_t now);
-  bool Due(std::uint32_t now, bool previewOn, double value);
+  bool Due(std::uint32_t now, bool previewOn, double value, double second = 0.0);
+  // A preview shown outside the timer (the dialog's first one).
+  void Previewed(double value, double second = 0.0);
   // The next due tick previews whatever the value (a dialog opened again).
   void Forget() { shown_ = false; }
-  // A full preview of value was drawn at once: no due tick repeats it.
-  void Shown(double value) {
-    value_ = value;
-    shown_ = true;
-  }
 
 private:
   std::uint32_t quietMs_;
   std::uint32_t changedAt_ = 0;
   double value_ = 0.0;
+  double second_ = 0.0;
   bool shown_ = false;
 };
 

@@ -315,6 +315,9 @@ public:
   // The current 32-bit layer turned grey where selected: 0 luminance, 1 the
   // mean of the channels; one undo step. Other kinds stay as they are.
   void FilterMono(int mode);
+  // Cloud (kNoiseCloud) or sand (kNoiseSand) over the current layer between
+  // the two colours, one undo step; asked first over a wide area.
+  void FilterDrawNoise(int kind);
   // --- Window menu (TMainForm_window.cpp) ---
   // Opening it lists the first five document windows, checks the shown
   // tool windows and offers storing the active window's placement.

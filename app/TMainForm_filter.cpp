@@ -1,11 +1,15 @@
 // The Filter menu: its item states by the current layer when it opens, and
-// the grey conversion the main window runs itself. The other filters come
+// the grey conversion and the cloud and sand fills the main window runs
+// itself. The other filters come
 // with their dialogs; until an item has its command it stays off.
 #include "app/FilterFrame.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "commands/GridAndNoiseCommands.h"
+#include "core/MessageBox.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
+#include "engine/RefreshFlags.h"
 #include "image/ColorAdjust.h"
 
 namespace tesk {
@@ -46,6 +50,8 @@ void TMainForm::BuildFilterMenu() {
     FilterMono(1);
     ForgetHeldKeys();
   };
+  FilterDrawCloudItem.OnClick = [this] { FilterDrawNoise(kNoiseCloud); };
+  FilterDrawSandItem.OnClick = [this] { FilterDrawNoise(kNoiseSand); };
   FilterItemClick();  // all off until a document is open
 }
 
@@ -84,6 +90,15 @@ void TMainForm::FilterMono(int mode) {
   kernels.run32 = mode == 0 ? FilterMonoLuminance32 : FilterMonoAverage32;
   ApplyLayerFilter(*this, mode == 0 ? "Filter (Mono/Y)" : "Filter (Mono/RGB)", kernels);
   child->FormResize();
+}
+
+void TMainForm::FilterDrawNoise(int kind) {
+  TMDIChild* child = ActiveChild();
+  if (child == nullptr || !child->Engine || IsBusy() || child->View.transformActive) return;
+  const std::uint32_t refresh = FilterDrawCommand(child->Event, child->CanvasHandle(), kind, GetProgressCallback());
+  ForgetHeldKeys();
+  if (refresh != 0) RefreshAllWindows(kRefreshLayerList | kRefreshNaviLayout);
+  child->RedrawCanvas();
 }
 
 }  // namespace tesk

@@ -93,8 +93,22 @@ void SetRandomState(std::uint32_t state) { g_randomState = state; }
 std::uint32_t GetRandomState() { return g_randomState; }
 
 int NextRandom() {
-  g_randomState = g_randomState * 22695477u + 1u;
-  return static_cast<int>((g_randomState >> 16) & 0x7FFFu);
+  g_randomState = NextRandomState(g_randomState);
+  return RandomValue(g_randomState);
+}
+
+std::uint32_t RandomStateAfter(std::uint32_t state, std::uint64_t draws) {
+  // x -> m x + c composed with itself by squaring: (m, c) twice is (m^2, (m + 1) c).
+  std::uint32_t m = 22695477u, c = 1u, totalM = 1u, totalC = 0u;
+  for (; draws != 0; draws >>= 1) {
+    if (draws & 1u) {
+      totalM *= m;
+      totalC = totalC * m + c;
+    }
+    c *= m + 1u;
+    m *= m;
+  }
+  return totalM * state + totalC;
 }
 
 void SeedRandom(std::uint32_t seed) {

@@ -49,6 +49,14 @@ void SetRandomState(std::uint32_t state);
 std::uint32_t GetRandomState();
 int NextRandom();                    // 0 .. 32767
 void SeedRandom(std::uint32_t seed);  // sets the state, then draws and discards one value
+// The state that `draws` draws from state lead to, without drawing them:
+// for generators that take their values out of order but must leave the
+// stream as drawing them in order would.
+std::uint32_t RandomStateAfter(std::uint32_t state, std::uint64_t draws);
+// The value a draw gives from the state it leads to.
+constexpr int RandomValue(std::uint32_t state) { return static_cast<int>((state >> 16) & 0x7FFFu); }
+// One draw's step of the state.
+constexpr std::uint32_t NextRandomState(std::uint32_t state) { return state * 22695477u + 1u; }
 double Random01();                   // 0.0 .. 1.0, both ends included
 // Approximately normal: the sum of 48 draws; never leaves mean +- 12 |sigma|.
 double GaussianRandom(double mean, double sigma);

@@ -23,17 +23,6 @@ namespace {
 
 constexpr int kEdge = 128;
 
-template <class TTiled>
-int CountTiles(const TTiled& image, int tx, int ty, int level) {
-  int count = 0;
-  for (int j = -level; j <= level; ++j) {
-    for (int i = -level; i <= level; ++i) {
-      if (image.GetTile(tx + i, ty + j) != nullptr) ++count;
-    }
-  }
-  return count;
-}
-
 bool RowIsZero(const std::uint8_t* row) {
   std::uint64_t any = 0;
   for (int i = 0; i < kEdge; i += 8) {
@@ -506,10 +495,6 @@ bool GrowMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCa
 bool ShrinkMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress) {
   return FilterOver(source, target, n, false, progress);
 }
-
-int CountTilesAround(const CImageTile32& image, int tx, int ty, int level) { return CountTiles(image, tx, ty, level); }
-int CountTilesAround(const CImageTile8& image, int tx, int ty, int level) { return CountTiles(image, tx, ty, level); }
-int CountTilesAround(const CImageTile1& image, int tx, int ty, int level) { return CountTiles(image, tx, ty, level); }
 
 bool AllTilesAroundEqual(const CImageTile8& image, int tx, int ty, int level, std::uint8_t value) {
   for (int j = -level; j <= level; ++j) {

@@ -27,13 +27,6 @@ bool ShrinkMask8(CImageTile8& mask, int n, ProgressCallback progress);
 bool GrowMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress);
 bool ShrinkMask8(const CImageTile8& source, CImageTile8& target, int n, ProgressCallback progress);
 
-// The number of tiles of the square tile neighbourhood (tx + i, ty + j),
-// -level <= i, j <= level, that exist; positions off the grid count none.
-// Reads the tile table only.
-int CountTilesAround(const CImageTile32& image, int tx, int ty, int level);
-int CountTilesAround(const CImageTile8& image, int tx, int ty, int level);
-int CountTilesAround(const CImageTile1& image, int tx, int ty, int level);
-
 // True when every position of that neighbourhood lies on the grid, holds a
 // tile, and every pixel of the tile equals value; positions are tried row by
 // row and the first failure answers false.

@@ -58,7 +58,7 @@ public:
   // A timer tick: whether the full preview of the controls' key is due.
   bool Due(bool visible, double key) { return deferred_.Due(clock(), visible, key); }
   // A full preview of key drawn at once.
-  void Shown(double key) { deferred_.Shown(key); }
+  void Shown(double key) { deferred_.Previewed(key); }
   bool LineMode() const { return lastFullMs_ > kSlowFullMs; }
 
 private:

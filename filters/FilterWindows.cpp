@@ -8,6 +8,11 @@
 #include "filters/ConcentrationLineDialog.h"
 #include "filters/SpeedLineDialog.h"
 #include "filters/UniFlashDialog.h"
+#include "filters/GaussDialog.h"
+#include "filters/MosaicDialog.h"
+#include "filters/MotionDialog.h"
+#include "filters/NoiseDialog.h"
+#include "filters/RadialDialog.h"
 
 #include <memory>
 
@@ -27,6 +32,11 @@ struct TFilterWindows {
   std::unique_ptr<TFormFilterConcent> concent;
   std::unique_ptr<TFormFilterRyusen> ryusen;
   std::unique_ptr<TFormFilterUni> uni;
+  std::unique_ptr<TFormFilterGauss> gauss;
+  std::unique_ptr<TFormFilterMosaic> mosaic;
+  std::unique_ptr<TFormFilterMotion> motion;
+  std::unique_ptr<TFormFilterRadial> radial;
+  std::unique_ptr<TFormFilterNoise> noise;
 };
 
 }  // namespace
@@ -85,6 +95,36 @@ void InstallFilterWindows(TMainForm& mainForm, std::shared_ptr<TFilterCommands> 
   registry.RegisterWindow("TFormFilterUni", [&mainForm, windows] {
     windows->uni = std::make_unique<TFormFilterUni>(mainForm);
     mainForm.FilterDrawUniItem.OnClick = [&mainForm, dialog = windows->uni.get()] { ExecuteFilterUni(mainForm, *dialog); };
+  });
+  registry.RegisterWindow("TFormFilterGauss", [&mainForm, windows] {
+    windows->gauss = std::make_unique<TFormFilterGauss>(mainForm);
+    mainForm.FilterBlurGaussItem.OnClick = [&mainForm, dialog = windows->gauss.get()] {
+      ExecuteFilterGauss(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterMosaic", [&mainForm, windows] {
+    windows->mosaic = std::make_unique<TFormFilterMosaic>(mainForm);
+    mainForm.FilterPixelMosaicItem.OnClick = [&mainForm, dialog = windows->mosaic.get()] {
+      ExecuteFilterMosaic(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterMotion", [&mainForm, windows] {
+    windows->motion = std::make_unique<TFormFilterMotion>(mainForm);
+    mainForm.FilterBlurMotionItem.OnClick = [&mainForm, dialog = windows->motion.get()] {
+      ExecuteFilterMotion(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterRadial", [&mainForm, windows] {
+    windows->radial = std::make_unique<TFormFilterRadial>(mainForm);
+    mainForm.FilterBlurRadialItem.OnClick = [&mainForm, dialog = windows->radial.get()] {
+      ExecuteFilterRadial(mainForm, *dialog);
+    };
+  });
+  registry.RegisterWindow("TFormFilterNoise", [&mainForm, windows] {
+    windows->noise = std::make_unique<TFormFilterNoise>(mainForm);
+    mainForm.FilterPixelNoiseItem.OnClick = [&mainForm, dialog = windows->noise.get()] {
+      ExecuteFilterNoise(mainForm, *dialog);
+    };
   });
 }
 

@@ -175,6 +175,17 @@ int CImageTile<TImage, Edge, TBpp, TRowBpp>::CountTiles() const {
 }
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
+int CImageTile<TImage, Edge, TBpp, TRowBpp>::CountTilesAround(int tx, int ty, int level) const {
+  int n = 0;
+  for (int j = std::max(ty - level, 0); j <= std::min(ty + level, tilesDown_ - 1); ++j) {
+    for (int i = std::max(tx - level, 0); i <= std::min(tx + level, tilesAcross_ - 1); ++i) {
+      n += tiles_[static_cast<std::size_t>(j) * tilesAcross_ + i] ? 1 : 0;
+    }
+  }
+  return n;
+}
+
+template <class TImage, int Edge, class TBpp, class TRowBpp>
 NRECT CImageTile<TImage, Edge, TBpp, TRowBpp>::GetTileBounds() const {
   NRECT r;
   for (int ty = 0; ty < tilesDown_; ++ty) {

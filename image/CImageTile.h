@@ -126,6 +126,9 @@ public:
 
   bool HasAnyTile() const;
   int CountTiles() const;
+  // The tiles present in the square (tx + i, ty + j), -level <= i, j <=
+  // level; positions off the grid count none.
+  int CountTilesAround(int tx, int ty, int level) const;
   // The union of the points (128 tx, 128 ty) and (128 tx + 128, 128 ty + 128)
   // of every present tile, so one tile at (0, 0) gives (0, 0, 129, 129); the
   // empty rectangle without tiles.

@@ -8,6 +8,7 @@
 #include "commands/CommandSeams.h"
 #include "commands/EditCommandSteps.h"
 #include "commands/Gradation.h"
+#include "commands/GridAndNoiseCommands.h"
 #include "commands/LayerGeometry.h"
 #include "commands/ObjectPick.h"
 #include "commands/PanelDivision.h"
@@ -20,6 +21,7 @@
 #include "fill/FloodFill.h"
 #include "fill/TextureFill.h"
 #include "image/GaussianBlur.h"
+#include "image/OctaveNoise.h"
 #include "input/PressSeams.h"
 #include "vector/CMangaVector.h"
 
@@ -91,6 +93,18 @@ void InstallRegionFills(TCommandSeams& seams) {
     area.progress = progress;
     area.area = NRECT(0, 0, target.GetWidth(), target.GetHeight());
     return GaussianBlur8(&area, &target, &target, radius);
+  };
+  // Cloud: octaves of halving amplitude; sand: all octaves alike.
+  const auto amplitudes = [](int kind) {
+    return kind == kNoiseSand ? TOctaveAmplitudes::Flat : TOctaveAmplitudes::Halving;
+  };
+  seams.drawNoise32 = [amplitudes](CImageTile32& image, const TFilterArea& area, std::uint32_t fore,
+                                   std::uint32_t back, int kind, std::uint32_t seed) {
+    return OctaveNoise32(area, image, fore, back, amplitudes(kind), seed);
+  };
+  seams.drawNoise8 = [amplitudes](CImageTile8& image, const TFilterArea& area, std::uint8_t fore, std::uint8_t back,
+                                  int kind, std::uint32_t seed) {
+    return OctaveNoise8(area, image, fore, back, amplitudes(kind), seed);
   };
 }
 

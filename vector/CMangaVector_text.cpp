@@ -8,6 +8,7 @@
 #include "image/CImage8.h"
 #include "image/CTextRender.h"
 #include "image/Clipping.h"
+#include "image/DilateMask.h"
 #include "image/ImageRotate.h"
 #include "image/NRECT.h"
 #include "vector/CMangaVector.h"
@@ -165,28 +166,6 @@ void RotateRightImage1(CImage1& image, ProgressCallback progress) {
   for (int y = 0; y < oldW; ++y) {
     for (int x = 0; x < oldH; ++x) image.SetPixelFast(x, y, old.GetPixel(y, oldH - 1 - x));
     ReportProgress(progress, y, oldW);
-  }
-}
-
-void DilateMask(CImage8& mask, int n) {
-  if (n <= 0) return;
-  const int w = mask.GetWidth(), h = mask.GetHeight();
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(std::max(w, h)));
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) line[static_cast<std::size_t>(x)] = mask.GetPixel(x, y);
-    for (int x = 0; x < w; ++x) {
-      std::uint8_t v = 0;
-      for (int k = std::max(0, x - n); k <= std::min(w - 1, x + n); ++k) v = std::max(v, line[static_cast<std::size_t>(k)]);
-      mask.SetPixel(x, y, v);
-    }
-  }
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) line[static_cast<std::size_t>(y)] = mask.GetPixel(x, y);
-    for (int y = 0; y < h; ++y) {
-      std::uint8_t v = 0;
-      for (int k = std::max(0, y - n); k <= std::min(h - 1, y + n); ++k) v = std::max(v, line[static_cast<std::size_t>(k)]);
-      mask.SetPixel(x, y, v);
-    }
   }
 }
 

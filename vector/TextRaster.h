@@ -40,8 +40,4 @@ bool BltImage1To8(const TBltInfo& info, CImage8& target, int x, int y, const CIm
 // height - 1 - x). The image is left as it was when the copy cannot be made.
 void RotateRightImage1(CImage1& image, ProgressCallback progress);
 
-// A square maximum filter: each value becomes the largest within n pixels
-// horizontally, then vertically; n of 0 or less leaves the mask.
-void DilateMask(CImage8& mask, int n);
-
 }  // namespace tesk

@@ -173,6 +173,10 @@ public:
   // current layer's pixels at the preview level; records the preview mask
   // (the selection's mask at that level) and the preview scale.
   NRECT GetPreviewRect();
+  // The same from the visible part of the selection's tile squares (the
+  // whole visible rectangle without a selection), recording nothing: where
+  // a costly filter previews. Empty when no selected tile is visible.
+  NRECT GetPreviewSelectionRect() const;
   // The current layer's offset at the preview level, truncated.
   void GetPreviewLayerOffset(int& x, int& y) const;
   // Starts the preview, or refreshes it: the current layer's pixels under

@@ -6,6 +6,7 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
+#include "engine/TileHelpers.h"
 #include "view/LevelBlit.h"
 
 #include <algorithm>
@@ -24,6 +25,13 @@ void CopyForPreview(TTile& target, const TTile& source, const NRECT& rect) {
   typename TTile::BltInfo info;
   info.op = kBltOpCopy;
   target.Blt(info, rect.x, rect.y, source, rect.x, rect.y, rect.width, rect.height);
+}
+
+// A canvas rectangle in the current layer's pixels at the level's scale,
+// one tile wider and higher.
+NRECT PreviewRectAt(const NRECT& r, const CMangaLayer& layer, double s) {
+  return NRECT(Trunc((r.x - layer.prop.ofsx) * s), Trunc((r.y - layer.prop.ofsy) * s), Trunc((r.width + 128) * s),
+               Trunc((r.height + 128) * s));
 }
 
 }  // namespace
@@ -51,15 +59,24 @@ NRECT CMangaView::GetPreviewRect() {
   const CMangaLayer* layer = engine_ != nullptr ? engine_->GetCurrentLayer() : nullptr;
   const TLevelChoice level = ChooseLevel(info_->zoom);
   if (layer == nullptr || level.level < 0) return {};
-  const double s = level.levelScale;
-  const NRECT r = GetVisibleCanvasRect();
-  previewScale = s;
+  previewScale = level.levelScale;
   previewMask = nullptr;
   if (const CMangaSelect* selection = engine_->GetSelection()) {
     previewMask = level.level == 0 ? &selection->mask : selection->mipmap.GetLevel(level.level);
   }
-  return NRECT(Trunc((r.x - layer->prop.ofsx) * s), Trunc((r.y - layer->prop.ofsy) * s), Trunc((r.width + 128) * s),
-               Trunc((r.height + 128) * s));
+  return PreviewRectAt(GetVisibleCanvasRect(), *layer, level.levelScale);
+}
+
+NRECT CMangaView::GetPreviewSelectionRect() const {
+  const CMangaLayer* layer = engine_ != nullptr ? engine_->GetCurrentLayer() : nullptr;
+  const TLevelChoice level = ChooseLevel(info_->zoom);
+  if (layer == nullptr || level.level < 0) return {};
+  NRECT r = GetVisibleCanvasRect();
+  const CMangaSelect* selection = engine_->GetSelection();
+  if (selection != nullptr && selection->mask.HasAnyTile()) r.Intersect(r, TileSquares(selection->mask));
+  // The selection lies outside the window: nothing to preview.
+  if (r.IsEmpty()) return {};
+  return PreviewRectAt(r, *layer, level.levelScale);
 }
 
 void CMangaView::GetPreviewLayerOffset(int& x, int& y) const {

@@ -20,6 +20,7 @@
 #include "image/CImageTile.h"
 #include "image/ImageTypes.h"
 #include "image/NRECT.h"
+#include "image/internal/TileSpans.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -31,19 +32,7 @@ inline constexpr int kFilterEdge = 128;
 // The mask values under pixels (x, y) .. (x + 127, y) of the mask image: 0
 // outside it and in absent tiles.
 inline void ReadMaskRow(const CImageTile8& mask, std::int64_t x, std::int64_t y, std::uint8_t* out) {
-  std::fill_n(out, kFilterEdge, std::uint8_t{0});
-  if (y < 0 || y >= mask.GetHeight()) return;
-  const std::int64_t to = std::min<std::int64_t>(x + kFilterEdge, mask.GetWidth());
-  const int ty = static_cast<int>(y / kFilterEdge);
-  const int rowStart = static_cast<int>(y % kFilterEdge) * kFilterEdge;
-  for (std::int64_t mx = std::max<std::int64_t>(x, 0); mx < to;) {
-    const int tx = static_cast<int>(mx / kFilterEdge);
-    const std::int64_t end = std::min<std::int64_t>(to, std::int64_t{tx + 1} * kFilterEdge);
-    if (const CImage8* tile = mask.GetTile(tx, ty)) {
-      std::copy_n(tile->Pixels().data() + rowStart + mx % kFilterEdge, end - mx, out + (mx - x));
-    }
-    mx = end;
-  }
+  ReadTileSpan(mask, x, y, kFilterEdge, out);
 }
 
 // One row under a mask row: untouched where the mask is all 0, at full

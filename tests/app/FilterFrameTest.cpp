@@ -213,6 +213,44 @@ TEST_F(FilterFrameTest, PreviewLevelsAndFreshCopies) {
   view.EndFilterPreview();
 }
 
+// The costly kernels preview only the selected tiles the window shows.
+TEST_F(FilterFrameTest, ACostlyPreviewWorksOnTheVisibleSelectedTiles) {
+  TMDIChild* child = OpenFilled(600, 400);
+  CMangaLayer& layer = *child->Engine->GetCurrentLayer();
+  layer.prop.ofsx = 37;
+  layer.prop.ofsy = -5;
+  CMangaViewBCB& view = child->View;
+  std::vector<NRECT> seen;
+  TFilterKernels kernels;
+  kernels.run32 = [&seen](const TFilterArea& area, CImageTile32&) { seen.push_back(area.area); };
+  kernels.previewSelectedPart = true;
+  RefreshFilterPreview(*form_, kernels);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], view.GetPreviewRect()) << "without a selection: the whole preview rectangle";
+
+  child->Engine->GetSelection()->mask.SetPixel(140, 10, 255);  // tile square (128, 0, 128, 128)
+  const NRECT visible = view.GetVisibleCanvasRect();
+  ASSERT_GE(visible.width, 256);
+  NRECT part;
+  part.Intersect(visible, NRECT(128, 0, 128, 128));
+  RefreshFilterPreview(*form_, kernels);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], NRECT(part.x - 37, part.y + 5, part.width + 128, part.height + 128));
+  kernels.previewSelectedPart = false;
+  RefreshFilterPreview(*form_, kernels);
+  EXPECT_EQ(seen.back(), view.GetPreviewRect()) << "the others keep the whole rectangle";
+
+  // A selection the window does not show: nothing to preview.
+  child->Engine->GetSelection()->mask.Clear();
+  child->Engine->GetSelection()->mask.SetPixel(590, 390, 255);
+  view.GetInfo().SetZoom(8.0);
+  kernels.previewSelectedPart = true;
+  const std::size_t runs = seen.size();
+  RefreshFilterPreview(*form_, kernels);
+  EXPECT_EQ(seen.size(), runs);
+  view.EndFilterPreview();
+}
+
 TEST(DeferredFilterPreview, RunsOnceTheControlsAreStillAndTheValueIsNew) {
   CDeferredFilterPreview deferred;
   deferred.Changed(1000);
@@ -224,6 +262,10 @@ TEST(DeferredFilterPreview, RunsOnceTheControlsAreStillAndTheValueIsNew) {
   EXPECT_TRUE(deferred.Due(2600, true, 3.0));
   deferred.Forget();
   EXPECT_TRUE(deferred.Due(2700, true, 3.0));
+  EXPECT_TRUE(deferred.Due(2800, true, 3.0, 1.0)) << "the second value decides too";
+  EXPECT_FALSE(deferred.Due(2900, true, 3.0, 1.0));
+  deferred.Previewed(4.0);
+  EXPECT_FALSE(deferred.Due(3000, true, 4.0)) << "shown outside the timer";
 }
 
 }  // namespace

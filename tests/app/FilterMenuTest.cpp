@@ -5,6 +5,12 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "commands/CommandSeams.h"
+#include "input/PressSeams.h"
+#include "program/ProgramCommands.h"
+
+#include <algorithm>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -43,7 +49,9 @@ TEST_F(FilterMenuTest, ItemsFollowTheLayerKind) {
   form_->FilterItemClick();
   EXPECT_TRUE(form_->FilterColorMonoYItem.GetEnabled());
   EXPECT_TRUE(form_->FilterColorMonoRGBItem.GetEnabled());
-  EXPECT_EQ(EnabledCount(), 2) << "the filters without their dialogs stay off";
+  EXPECT_TRUE(form_->FilterDrawCloudItem.GetEnabled());
+  EXPECT_TRUE(form_->FilterDrawSandItem.GetEnabled());
+  EXPECT_EQ(EnabledCount(), 4) << "the filters without their dialogs stay off";
 
   // With every command there, the kinds decide.
   for (TMenuItem* item : Items()) {
@@ -113,6 +121,54 @@ TEST_F(FilterMenuTest, AnOffsetLayerTurnsGreyWhereTheSelectionIs) {
   EXPECT_EQ(layer.pixels32.GetPixel(111, 125), 0xFFFF0000u) << "outside the selection";
   form_->EditUndoItemClick();
   EXPECT_EQ(layer.pixels32.GetPixel(110, 125), 0xFFFF0000u) << "the step covers the shifted area";
+}
+
+TEST_F(FilterMenuTest, CloudAndSandFillTheSelectionAsOneStep) {
+  // The program's noise services, for this test only.
+  struct TProgramCommands {
+    TCommandSeams services = CommandSeams();
+    TPressCommands press = PressCommands();
+    TProgramCommands() { InstallProgramCommands(); }
+    ~TProgramCommands() {
+      SetCommandSeams(services);
+      SetPressCommands(press);
+    }
+  } const installed;
+  TMDIChild* child = OpenSized(300, 200);
+  CMangaEngine& doc = *child->Engine;
+  CImageTile32& pixels = doc.GetCurrentLayer()->pixels32;
+  for (int y = 40; y < 90; ++y) {
+    for (int x = 150; x < 260; ++x) doc.GetSelection()->mask.SetPixel(x, y, 255);
+  }
+  const auto filled = [&] {
+    // Opaque greys between the black foreground and the white background,
+    // inside the selection only.
+    std::set<std::uint32_t> greys;
+    for (int y = 0; y < 200; y += 3) {
+      for (int x = 0; x < 300; x += 3) {
+        const std::uint32_t p = pixels.GetPixel(x, y);
+        const bool inside = x >= 150 && x < 260 && y >= 40 && y < 90;
+        if (!inside) {
+          EXPECT_EQ(p, 0u) << x << ", " << y;
+          continue;
+        }
+        EXPECT_EQ(p >> 24, 0xFFu);
+        EXPECT_EQ(p & 0xFFFFFFu, (p & 0xFF) * 0x010101u);
+        greys.insert(p);
+      }
+    }
+    return greys.size();
+  };
+  for (TMenuItem* item : {&form_->FilterDrawCloudItem, &form_->FilterDrawSandItem}) {
+    SCOPED_TRACE(item->GetCaption());
+    item->OnClick();
+    EXPECT_GT(filled(), 20u) << "a cloud of many greys";
+    ASSERT_EQ(child->Undo.GetCount(), 1);
+    EXPECT_EQ(child->Undo.PeekUndo()->label, "Filter (Cloud)");
+    form_->EditUndoItemClick();
+    EXPECT_EQ(pixels.CountTiles(), 0) << "undone: the layer is empty again";
+    child->Undo.Clear();
+  }
 }
 
 }  // namespace

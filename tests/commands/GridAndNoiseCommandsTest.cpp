@@ -177,7 +177,15 @@ TEST(FilterDraw, LayersThatTakeNoNoiseRecordNothing) {
     SCOPED_TRACE(row.what);
     TCommandDoc d(row.kind);
     std::optional<TNoiseServices> noise;
-    if (row.services) noise.emplace();
+    if (row.services) {
+      noise.emplace();
+    } else {
+      // The document's seams are the program's, which has the service.
+      TCommandSeams without = CommandSeams();
+      without.drawNoise32 = nullptr;
+      without.drawNoise8 = nullptr;
+      SetCommandSeams(std::move(without));
+    }
     d.Layer().prop.locked = row.locked;
     d.Layer().prop.visible = !row.hidden;
     if (row.busy) SetEngineBusy(true);

@@ -115,6 +115,18 @@ TEST(MathUtil, RandomSourceFollowsItsFormula) {
   EXPECT_EQ(GetRandomState(), after48) << "one Gaussian draws exactly 48 values";
 }
 
+TEST(MathUtil, TheStateAfterManyDrawsIsTheStateDrawingThemLeavesBehind) {
+  for (const std::uint64_t draws : {0ull, 1ull, 2ull, 7ull, 1000ull, 65537ull}) {
+    SetRandomState(0xDEADBEEFu);
+    for (std::uint64_t i = 0; i < draws; ++i) NextRandom();
+    EXPECT_EQ(RandomStateAfter(0xDEADBEEFu, draws), GetRandomState()) << draws;
+  }
+  // The period is 2^32: a full turn comes back, past it the count wraps.
+  EXPECT_EQ(RandomStateAfter(77u, 1ull << 32), 77u);
+  EXPECT_EQ(RandomStateAfter(77u, (1ull << 32) + 3), RandomStateAfter(77u, 3));
+  EXPECT_EQ(RandomValue(NextRandomState(1u)), 346);
+}
+
 TEST(MathUtil, RandomDistributions) {
   SetRandomState(20240601);
   bool sawZero = false, sawOne = false;

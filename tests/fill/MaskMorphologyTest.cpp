@@ -291,15 +291,15 @@ TEST(MaskMorphologyTest, TileNeighbourhoods) {
     for (int tx = 0; tx < 5; ++tx) ASSERT_NE(m.GetOrCreateTile(tx, ty), nullptr);
   }
   ASSERT_TRUE(m.FillAll(255));
-  EXPECT_EQ(CountTilesAround(m, 0, 0, 1), 4) << "positions off the grid count none";
-  EXPECT_EQ(CountTilesAround(m, 2, 2, 2), 25);
+  EXPECT_EQ(m.CountTilesAround(0, 0, 1), 4) << "positions off the grid count none";
+  EXPECT_EQ(m.CountTilesAround(2, 2, 2), 25);
   EXPECT_TRUE(AllTilesAroundEqual(m, 2, 2, 2, 255));
   EXPECT_FALSE(AllTilesAroundEqual(m, 1, 1, 2, 255)) << "the square leaves the grid";
   m.SetPixel(4 * 128 + 127, 4 * 128 + 127, 254);
   EXPECT_FALSE(AllTilesAroundEqual(m, 3, 3, 1, 255));
   EXPECT_TRUE(AllTilesAroundEqual(m, 2, 2, 1, 255));
   ASSERT_TRUE(m.FreeTile(4, 0));
-  EXPECT_EQ(CountTilesAround(m, 4, 0, 1), 3);
+  EXPECT_EQ(m.CountTilesAround(4, 0, 1), 3);
   EXPECT_EQ(MaskTileReach(1), 1);
   EXPECT_EQ(MaskTileReach(128), 2);
   EXPECT_EQ(MaskTileReach(256), 3);

@@ -13,7 +13,7 @@ import os
 
 from kwscenario import require
 from PIL import Image
-from scenario_hue_filter import save_png
+from filters import save_png
 
 SIZE = (200, 150)
 TITLE = "集中線"

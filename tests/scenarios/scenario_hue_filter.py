@@ -6,25 +6,11 @@ hue/saturation/value model computes it; Ctrl+Z gives back the original
 pixels byte for byte."""
 import os
 
-from filter_steps import save_png
+from filters import BANDS, bands_picture, save_png
 from kwscenario import require
-from PIL import Image
 
 SIZE = (160, 120)
 TITLE = "色相・彩度・明度"
-# Horizontal bands of colours, each with a dark and a light half.
-BANDS = [(220, 40, 40), (40, 200, 60), (30, 60, 210), (230, 200, 30), (128, 128, 128), (150, 40, 190)]
-
-
-def picture():
-    image = Image.new("RGB", SIZE)
-    height = SIZE[1] // len(BANDS)
-    for i, colour in enumerate(BANDS):
-        for y in range(i * height, (i + 1) * height):
-            for x in range(SIZE[0]):
-                shade = colour if x < SIZE[0] // 2 else tuple(c // 2 + 60 for c in colour)
-                image.putpixel((x, y), shade)
-    return image
 
 
 def hue_shifted(rgb, degrees):
@@ -86,7 +72,7 @@ def hue_label(dialog):
 
 
 def run(s):
-    original = picture()
+    original = bands_picture(SIZE)
     original.save(os.path.join(s.docs, "bands.png"))
     points = probes()
 

@@ -11,7 +11,7 @@ Double-clicking the object window's second histogram row opens the levels
 dialog showing the RGB histograms, the first row the default ones."""
 import os
 
-from filter_steps import FILE_MENU, save_png
+from filters import FILE_MENU, save_png
 from kwscenario import grid_lines, require, shown_differences
 from PIL import Image
 

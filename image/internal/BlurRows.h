@@ -1,0 +1,36 @@
+// The plain loops of the blur's row kernels (kernels/BlurKernels.h): the
+// path of every processor, and the tails of the AVX2 loops.
+#pragma once
+
+#include <cstdint>
+
+namespace tesk::internal {
+
+void Premultiply32Scalar(const std::uint32_t* pixels, std::int32_t* lanes, int count);
+void Widen8Scalar(const std::uint8_t* values, std::int32_t* lanes, int count);
+void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
+                         int count);
+void AddLanesScalar(const std::int32_t* in, std::int32_t* sums, int count);
+void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
+// Lanes from .. count - 1 only.
+void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
+                        int from, int count);
+void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
+                     int count);
+void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
+                    int count);
+
+void Premultiply32Avx2(const std::uint32_t* pixels, std::int32_t* lanes, int count);
+void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count);
+void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
+                       int count);
+void AddLanesAvx2(const std::int32_t* in, std::int32_t* sums, int count);
+void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
+void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
+                      int count);
+void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
+                   int count);
+void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
+                  int count);
+
+}  // namespace tesk::internal

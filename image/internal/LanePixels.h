@@ -1,0 +1,48 @@
+// The pixels of the kernels that sum in the lanes of kernels/BlurKernels.h
+// (the mosaic, the motion blur), by depth: a colour pixel is four lanes
+// (b a, g a, r a, a), a grey one its value; the lanes' sums resolved into
+// pixels, and a result mixed with the unfiltered pixel by a mask value.
+#pragma once
+
+#include "image/CImageTile.h"
+#include "image/kernels/BlurKernels.h"
+
+#include <cstdint>
+
+namespace tesk::internal {
+
+// (v m + s (255 - m)) / 255 of one byte.
+constexpr std::uint32_t MixByMask(std::uint32_t v, std::uint32_t s, std::uint32_t m) {
+  return (v * m + s * (255 - m)) / 255;
+}
+
+struct TLanePixels32 {
+  using Pixel = std::uint32_t;
+  using Tiles = CImageTile32;
+  static constexpr int kLanes = 4;
+  static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.premultiply32(p, lanes, n); }
+  // alpha = SA / count, colour = Sc / SA; 0 where SA is 0.
+  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* counts, Pixel* out, int n) {
+    k.resolve32(sums, counts, 1, out, n);
+  }
+  // Every byte, alpha too.
+  static Pixel Blend(Pixel v, Pixel s, std::uint32_t m) {
+    Pixel out = 0;
+    for (const int shift : {24, 16, 8, 0}) out |= MixByMask((v >> shift) & 0xFF, (s >> shift) & 0xFF, m) << shift;
+    return out;
+  }
+};
+
+struct TLanePixels8 {
+  using Pixel = std::uint8_t;
+  using Tiles = CImageTile8;
+  static constexpr int kLanes = 1;
+  static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
+  // S / count; 0 where S is 0.
+  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* counts, Pixel* out, int n) {
+    k.resolve8(sums, counts, 1, out, n);
+  }
+  static Pixel Blend(Pixel v, Pixel s, std::uint32_t m) { return static_cast<Pixel>(MixByMask(v, s, m)); }
+};
+
+}  // namespace tesk::internal

@@ -1,0 +1,103 @@
+// The blur's row kernels in plain code, and the table of each path.
+#include "image/kernels/BlurKernels.h"
+
+#include "core/CpuFeatures.h"
+#include "image/internal/BlurRows.h"
+
+namespace tesk {
+namespace internal {
+
+void Premultiply32Scalar(const std::uint32_t* pixels, std::int32_t* lanes, int count) {
+  for (int i = 0; i < count; ++i, lanes += 4) {
+    const std::uint32_t p = pixels[i];
+    const std::int32_t a = static_cast<std::int32_t>(p >> 24);
+    lanes[0] = static_cast<std::int32_t>(p & 0xFF) * a;
+    lanes[1] = static_cast<std::int32_t>((p >> 8) & 0xFF) * a;
+    lanes[2] = static_cast<std::int32_t>((p >> 16) & 0xFF) * a;
+    lanes[3] = a;
+  }
+}
+
+void Widen8Scalar(const std::uint8_t* values, std::int32_t* lanes, int count) {
+  for (int i = 0; i < count; ++i) lanes[i] = values[i];
+}
+
+void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
+                         int count) {
+  for (int i = 0; i < count; ++i) {
+    std::int32_t s = weights[0] * in[i];
+    for (int k = 1; k <= half; ++k) s += weights[k] * (in[i - k * step] + in[i + k * step]);
+    sums[i] = s;
+  }
+}
+
+void AddLanesScalar(const std::int32_t* in, std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i) sums[i] += in[i];
+}
+
+void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i) sums[i] += weight * in[i];
+}
+
+void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
+                        int from, int count) {
+  for (int i = from; i < count; ++i) {
+    std::int32_t s = weights[0] * rows[half][i];
+    for (int k = 1; k <= half; ++k) s += weights[k] * (rows[half - k][i] + rows[half + k][i]);
+    sums[i] = s;
+  }
+}
+
+void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
+                     int count) {
+  for (int i = 0; i < count; ++i, sums += 4) {
+    const std::int32_t sa = sums[3];
+    if (sa == 0) {
+      out[i] = 0;
+      continue;
+    }
+    const std::int32_t w = weightSums[i * weightStep];
+    out[i] = static_cast<std::uint32_t>(sa / w) << 24 | static_cast<std::uint32_t>(sums[2] / sa) << 16 |
+             static_cast<std::uint32_t>(sums[1] / sa) << 8 | static_cast<std::uint32_t>(sums[0] / sa);
+  }
+}
+
+void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
+                    int count) {
+  for (int i = 0; i < count; ++i) {
+    out[i] = sums[i] == 0 ? 0 : static_cast<std::uint8_t>(sums[i] / weightSums[i * weightStep]);
+  }
+}
+
+}  // namespace internal
+
+namespace {
+
+using namespace internal;
+
+void ConvolveRowsPlain(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
+                       int count) {
+  ConvolveRowsScalar(rows, weights, half, sums, 0, count);
+}
+
+constexpr TBlurKernels kScalar = {&Premultiply32Scalar, &Widen8Scalar,       &ConvolveLanesScalar,
+                                  &AddLanesScalar,      &AddScaledLanesScalar, &ConvolveRowsPlain,
+                                  &Resolve32Scalar,     &Resolve8Scalar};
+
+#if defined(__x86_64__) || defined(__i386__)
+constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2, &Widen8Avx2,         &ConvolveLanesAvx2,
+                                &AddLanesAvx2,      &AddScaledLanesAvx2, &ConvolveRowsAvx2,
+                                &Resolve32Avx2,     &Resolve8Avx2};
+#else
+constexpr TBlurKernels kAvx2 = kScalar;
+#endif
+
+}  // namespace
+
+const TBlurKernels& GetBlurKernels(TKernelPath path) {
+  return path == TKernelPath::Avx2 && HasAvx2() ? kAvx2 : kScalar;
+}
+
+const TBlurKernels& ActiveBlurKernels() { return CpuLevel >= 3 && HasAvx2() ? kAvx2 : kScalar; }
+
+}  // namespace tesk

@@ -1,0 +1,56 @@
+// Row kernels of the Gaussian blur without a selection and of the sums of
+// the mosaic and the motion blur: a line of pixels turned into 32-bit lanes, the lanes convolved with
+// the symmetric integer weights along the line or across rows (or added up),
+// and the sums turned back into pixels.
+//
+// Lanes: a 32-bit pixel 0xAARRGGBB gives four, (b a, g a, r a, a), in the
+// order of its bytes in memory; an 8-bit value v gives one, v. The sums of
+// a result are S = w[0] l[i] + sum over k = 1 .. half of w[k] (l[i - k] +
+// l[i + k]) for each lane, in signed 32 bits: with weights of at most 64 they
+// fit while half <= kMaxBlurLaneHalf. Resolving, with W the weights of the
+// neighbours that count: 32 bits, alpha = SA / W and each colour Sc / SA, 0
+// (all four bytes) when SA is 0; 8 bits, S / W, 0 when S is 0; every
+// division truncated. The vector paths take the quotient from a float
+// estimate that is within one of it and correct it by one multiplication,
+// so every path gives the same bytes. Any thread; no state.
+#pragma once
+
+#include "image/kernels/KernelDispatch.h"
+
+#include <cstdint>
+
+namespace tesk {
+
+// The largest half-width whose sums fit the lanes, with room for the check
+// of a quotient, (q + 1) x SA with q <= 256: 257 x 64 x 255 x 511 < 2^31.
+inline constexpr int kMaxBlurLaneHalf = 255;
+// The largest alpha sum SA the resolving takes: that of the widest blur.
+inline constexpr std::int32_t kMaxResolveAlpha = 64 * 255 * (2 * kMaxBlurLaneHalf + 1);
+
+struct TBlurKernels {
+  void (*premultiply32)(const std::uint32_t* pixels, std::int32_t* lanes, int count);
+  void (*widen8)(const std::uint8_t* values, std::int32_t* lanes, int count);
+  // sums[i] for i in [0, count) lanes; in[i - half step] .. in[i + half step] are read.
+  void (*convolveLanes)(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
+                        int count);
+  // sums[i] += in[i], and sums[i] += weight x in[i], for i in [0, count).
+  void (*addLanes)(const std::int32_t* in, std::int32_t* sums, int count);
+  void (*addScaledLanes)(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
+  // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.
+  void (*convolveRows)(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
+                       int count);
+  // count pixels; the weight sum of pixel i is weightSums[i * weightStep] (a step of 0: one for all).
+  void (*resolve32)(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
+                    int count);
+  void (*resolve8)(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
+                   int count);
+};
+
+// Scalar and ScalarVector: the plain loops; Sse2: the plain loops too (the
+// compiler's SSE2); Avx2: eight lanes a register where the processor has
+// AVX2, else the plain loops.
+const TBlurKernels& GetBlurKernels(TKernelPath path);
+// The table for CpuLevel now.
+const TBlurKernels& ActiveBlurKernels();
+
+}  // namespace tesk
