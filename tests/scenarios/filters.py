@@ -195,3 +195,27 @@ def radial_blur(rows, strength, cx, cy):
                        (sa // len(cell),))
         out.append(row)
     return out
+
+
+def ok_undo_quit(s, app, dialog, title, what, expected, original, shows_original):
+    """OK on the filter's dialog: the saved picture equals expected (an RGB
+    image) pixel by pixel; Ctrl+Z: the canvas (shows_original()) and the
+    saved picture are the original again; then quit."""
+    size = original.size
+    with s.step(f"OK: the saved picture is {what} pixel by pixel"):
+        s.press_button(app, dialog, "OK")
+        s.wait(lambda: app.dump().modal_window(title) is None, "the dialog to close")
+        saved = save_png(s, app, "filtered.png")
+        wrong = [(x, y) for y in range(size[1]) for x in range(size[0])
+                 if saved.getpixel((x, y)) != expected.getpixel((x, y))]
+        require(not wrong, f"{len(wrong)} pixels differ from {what}, first at {wrong[:3]}: "
+                f"{[saved.getpixel(p) for p in wrong[:3]]} for {[expected.getpixel(p) for p in wrong[:3]]}")
+
+    with s.step("Ctrl+Z: the original pixels again"):
+        s.key(app, "ctrl+z")
+        s.wait(shows_original, "the canvas to show the picture again")
+        back = save_png(s, app, "undone.png")
+        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
+
+    with s.step("quit"):
+        s.quit(app)

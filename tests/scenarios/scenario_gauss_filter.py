@@ -4,8 +4,8 @@ strength bar shows the wider blur on the canvas once the bar is still; OK
 blurs the picture, and the PNG saved then holds every pixel of the integer
 Gaussian blur computed here; Ctrl+Z gives back the original pixels byte for
 byte."""
-from filters import (bands_picture, canvas_reader, gauss_blur, off_grid, open_filter, rgb_image, rgba_rows,
-                     save_png, slider_value_label)
+from filters import (bands_picture, canvas_reader, gauss_blur, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows,
+                     slider_value_label)
 from kwscenario import require
 
 import os
@@ -61,19 +61,5 @@ def run(s):
         s.wait(lambda: colours(points, "previewed wider") == expected, f"the canvas to show the {sigma:.2f} blur",
                describe=lambda: f"it shows {colours(points, 'previewed')}, not {expected}")
 
-    with s.step("OK: the saved picture is the blur pixel by pixel"):
-        s.press_button(app, dialog, "OK")
-        s.wait(lambda: app.dump().modal_window(TITLE) is None, "the dialog to close")
-        saved = save_png(s, app, "blurred.png")
-        wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0]) if saved.getpixel((x, y)) != wide.getpixel((x, y))]
-        require(not wrong, f"{len(wrong)} pixels differ from the blur at {sigma:.2f}, first at {wrong[:3]}: "
-                f"{[saved.getpixel(p) for p in wrong[:3]]} for {[wide.getpixel(p) for p in wrong[:3]]}")
-
-    with s.step("Ctrl+Z: the original pixels again"):
-        s.key(app, "ctrl+z")
-        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
-        back = save_png(s, app, "undone.png")
-        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
-
-    with s.step("quit"):
-        s.quit(app)
+    ok_undo_quit(s, app, dialog, TITLE, "the blur", wide, original,
+                 lambda: colours(points, "undone") == shown)

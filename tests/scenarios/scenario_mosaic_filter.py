@@ -4,7 +4,7 @@ into its edit sets the height to the same value and the canvas shows the
 larger cells once the edit is still; OK turns the picture into those cells,
 and the PNG saved then holds every pixel of the cell means computed here;
 Ctrl+Z gives back the original pixels byte for byte."""
-from filters import bands_picture, canvas_reader, mosaic, off_grid, open_filter, rgb_image, rgba_rows, save_png
+from filters import bands_picture, canvas_reader, mosaic, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows
 from kwscenario import require
 
 import os
@@ -61,19 +61,5 @@ def run(s):
         s.wait(lambda: colours(points, "previewed at 7") == expected, "the canvas to show cells of 7",
                describe=lambda: f"it shows {colours(points, 'previewed')}, not {expected}")
 
-    with s.step("OK: the saved picture is the cells pixel by pixel"):
-        s.press_button(app, dialog, "OK")
-        s.wait(lambda: app.dump().modal_window(TITLE) is None, "the dialog to close")
-        saved = save_png(s, app, "mosaic.png")
-        wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0]) if saved.getpixel((x, y)) != large.getpixel((x, y))]
-        require(not wrong, f"{len(wrong)} pixels differ from the cells of 7, first at {wrong[:3]}: "
-                f"{[saved.getpixel(p) for p in wrong[:3]]} for {[large.getpixel(p) for p in wrong[:3]]}")
-
-    with s.step("Ctrl+Z: the original pixels again"):
-        s.key(app, "ctrl+z")
-        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
-        back = save_png(s, app, "undone.png")
-        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
-
-    with s.step("quit"):
-        s.quit(app)
+    ok_undo_quit(s, app, dialog, TITLE, "the cells of 7", large, original,
+                 lambda: colours(points, "undone") == shown)

@@ -5,8 +5,8 @@ below the dial's centre turns the direction downwards and the canvas shows
 the vertical blur once it is still; OK blurs the picture so, and the PNG
 saved then holds every pixel of the motion blur computed here; Ctrl+Z gives
 back the original pixels byte for byte."""
-from filters import (bands_picture, canvas_reader, check_box, motion_blur, off_grid, open_filter, rgb_image,
-                     rgba_rows, save_png, sized)
+from filters import (bands_picture, canvas_reader, check_box, motion_blur, off_grid, ok_undo_quit, open_filter, rgb_image,
+                     rgba_rows, sized)
 from kwscenario import require
 
 import math
@@ -58,19 +58,5 @@ def run(s):
         s.wait(lambda: colours(points, "previewed down") == expected, "the canvas to show the vertical blur",
                describe=lambda: f"it shows {colours(points, 'previewed')}, not {expected}")
 
-    with s.step("OK: the saved picture is the blur pixel by pixel"):
-        s.press_button(app, dialog, "OK")
-        s.wait(lambda: app.dump().modal_window(TITLE) is None, "the dialog to close")
-        saved = save_png(s, app, "blurred.png")
-        wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0]) if saved.getpixel((x, y)) != down.getpixel((x, y))]
-        require(not wrong, f"{len(wrong)} pixels differ from the vertical blur, first at {wrong[:3]}: "
-                f"{[saved.getpixel(p) for p in wrong[:3]]} for {[down.getpixel(p) for p in wrong[:3]]}")
-
-    with s.step("Ctrl+Z: the original pixels again"):
-        s.key(app, "ctrl+z")
-        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
-        back = save_png(s, app, "undone.png")
-        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
-
-    with s.step("quit"):
-        s.quit(app)
+    ok_undo_quit(s, app, dialog, TITLE, "the vertical blur", down, original,
+                 lambda: colours(points, "undone") == shown)
