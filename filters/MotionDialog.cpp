@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kPanel = 150, kDial = 64;
 
-const CMangaLayer* CurrentLayer(TMainForm& mainForm) {
-  const TMDIChild* child = mainForm.ActiveChild();
-  return child != nullptr && child->Engine ? child->Engine->GetCurrentLayer() : nullptr;
-}
-
 }  // namespace
 
 TFormFilterMotion::TFormFilterMotion(TMainForm& mainForm) : mainForm_(mainForm) {
@@ -102,7 +97,7 @@ void TFormFilterMotion::DrawPanels(bool blur) {
 void TFormFilterMotion::DrawPanel(bool blur) {
   if (mainForm_.ActiveChild() == nullptr) return;
   const TFilterKernels kernels = Kernels(GetStrength(), angle_);
-  Panel.Draw(CurrentLayer(mainForm_), blur ? &kernels : nullptr);
+  Panel.Draw(mainForm_.ActiveLayer(), blur ? &kernels : nullptr);
 }
 
 void TFormFilterMotion::DrawDial() {

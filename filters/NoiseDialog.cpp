@@ -15,11 +15,6 @@ namespace {
 
 constexpr int kPanel = 150;
 
-const CMangaLayer* CurrentLayer(TMainForm& mainForm) {
-  const TMDIChild* child = mainForm.ActiveChild();
-  return child != nullptr && child->Engine ? child->Engine->GetCurrentLayer() : nullptr;
-}
-
 }  // namespace
 
 TFormFilterNoise::TFormFilterNoise(TMainForm& mainForm) : mainForm_(mainForm) {
@@ -53,7 +48,7 @@ TFormFilterNoise::TFormFilterNoise(TMainForm& mainForm) : mainForm_(mainForm) {
 
 void TFormFilterNoise::Prepare() {
   seed_ = GetTickMs();
-  const CMangaLayer* layer = CurrentLayer(mainForm_);
+  const CMangaLayer* layer = mainForm_.ActiveLayer();
   ComboBox.SetEnabled(layer != nullptr && layer->kind == kLayerKind32);
   const TMDIChild* child = mainForm_.ActiveChild();
   if (child != nullptr && child->Engine) Panel.Centre(*child->Engine);
@@ -80,7 +75,7 @@ TFilterKernels TFormFilterNoise::CurrentKernels() const {
 void TFormFilterNoise::DrawPanel(bool noise) {
   if (mainForm_.ActiveChild() == nullptr) return;
   const TFilterKernels kernels = CurrentKernels();
-  Panel.Draw(CurrentLayer(mainForm_), noise ? &kernels : nullptr);
+  Panel.Draw(mainForm_.ActiveLayer(), noise ? &kernels : nullptr);
 }
 
 void TFormFilterNoise::ApplyFilter() { ApplyLayerFilter(mainForm_, "Filter (Noise)", CurrentKernels()); }

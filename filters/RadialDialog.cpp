@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kPanel = 150;
 
-const CMangaLayer* CurrentLayer(TMainForm& mainForm) {
-  const TMDIChild* child = mainForm.ActiveChild();
-  return child != nullptr && child->Engine ? child->Engine->GetCurrentLayer() : nullptr;
-}
-
 // The thumbnail of one depth blurred into a tiled copy, drawn at (x, y).
 template <class TTiles, class TImage, class FBlit, class FBlur>
 void DrawBlurred(CImage32& panel, const TImage& thumbnail, int x, int y, FBlit blit, FBlur blur) {
@@ -76,7 +71,7 @@ TFormFilterRadial::TFormFilterRadial(TMainForm& mainForm) : mainForm_(mainForm) 
 
 void TFormFilterRadial::PrepareThumbnail() {
   const TMDIChild* child = mainForm_.ActiveChild();
-  const CMangaLayer* layer = CurrentLayer(mainForm_);
+  const CMangaLayer* layer = mainForm_.ActiveLayer();
   if (layer == nullptr) return;
   const CMangaEngine& engine = *child->Engine;
   const CMangaSelect* selection = engine.GetSelection();
@@ -106,7 +101,7 @@ void TFormFilterRadial::PlaceCentre(int x, int y) {
 }
 
 void TFormFilterRadial::DrawPanel() {
-  const CMangaLayer* layer = CurrentLayer(mainForm_);
+  const CMangaLayer* layer = mainForm_.ActiveLayer();
   if (layer == nullptr) return;
   Panel.FillChecker(0xFFFFFFFFu, 0xFFE8E8E8u, 8);
   const double strength = TrackBarStrength.GetPosition() * scale;

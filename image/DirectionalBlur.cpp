@@ -246,7 +246,7 @@ public:
         kernels_.addScaledLanes(counts_.data() + at, o.weight, weights_.data(), w);
       }
       Pixel* row = out + r * kEdge;
-      T::Resolve(kernels_, sums_.data(), weights_.data(), row, w);
+      T::Resolve(kernels_, sums_.data(), weights_.data(), 1, row, w);
       if constexpr (L == 4) {
         // Counted samples all transparent: alpha 0 and the colour of sample k = n.
         for (int i = 0; i < w; ++i) {

@@ -16,6 +16,7 @@
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "image/CImageTile.h"
+#include "image/internal/LanePixels.h"
 #include "image/internal/TileSpans.h"
 #include "image/kernels/BlurKernels.h"
 
@@ -89,16 +90,9 @@ struct TSums8 {
   std::uint8_t Result() const { return s == 0 ? 0 : static_cast<std::uint8_t>(s / w); }
 };
 
-struct TBlur32 {
-  using Pixel = std::uint32_t;
-  using Tiles = CImageTile32;
+// The lanes' pixels with the blur's own mixing by the mask.
+struct TBlur32 : internal::TLanePixels32 {
   using Sums = TSums32;
-  static constexpr int kLanes = 4;
-  static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.premultiply32(p, lanes, n); }
-  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* w, int step, Pixel* out,
-                      int n) {
-    k.resolve32(sums, w, step, out, n);
-  }
   // The result b mixed with the pass's input o at mask value m.
   static Pixel Blend(Pixel o, Pixel b, unsigned m) {
     if (m == 255) return b;
@@ -113,16 +107,8 @@ struct TBlur32 {
   }
 };
 
-struct TBlur8 {
-  using Pixel = std::uint8_t;
-  using Tiles = CImageTile8;
+struct TBlur8 : internal::TLanePixels8 {
   using Sums = TSums8;
-  static constexpr int kLanes = 1;
-  static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
-  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* w, int step, Pixel* out,
-                      int n) {
-    k.resolve8(sums, w, step, out, n);
-  }
   static Pixel Blend(Pixel o, Pixel b, unsigned m) { return m == 255 ? b : static_cast<Pixel>(Mix(o, b, m)); }
 };
 

@@ -96,7 +96,7 @@ private:
         cellValues_[c] = T::Value(cell, n);
       }
     }
-    if (inLanes_) T::Resolve(kernels_, cellSums_.data(), counts_.data(), cellValues_.data(), cells_);
+    if (inLanes_) T::Resolve(kernels_, cellSums_.data(), counts_.data(), 1, cellValues_.data(), cells_);
     Pixel* value = values_.data();
     for (int c = 0; c < cells_; ++c) {
       const int width = std::min(cw_, columns_ - c * cw_);

@@ -1,5 +1,5 @@
 // The pixels of the kernels that sum in the lanes of kernels/BlurKernels.h
-// (the mosaic, the motion blur), by depth: a colour pixel is four lanes
+// (the Gaussian blur, the mosaic, the motion blur), by depth: a colour pixel is four lanes
 // (b a, g a, r a, a), a grey one its value; the lanes' sums resolved into
 // pixels, and a result mixed with the unfiltered pixel by a mask value.
 #pragma once
@@ -21,9 +21,11 @@ struct TLanePixels32 {
   using Tiles = CImageTile32;
   static constexpr int kLanes = 4;
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.premultiply32(p, lanes, n); }
-  // alpha = SA / count, colour = Sc / SA; 0 where SA is 0.
-  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* counts, Pixel* out, int n) {
-    k.resolve32(sums, counts, 1, out, n);
+  // alpha = SA / W, colour = Sc / SA; 0 where SA is 0. The weight sum W of
+  // pixel i is weights[i * step].
+  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,
+                      int n) {
+    k.resolve32(sums, weights, step, out, n);
   }
   // Every byte, alpha too.
   static Pixel Blend(Pixel v, Pixel s, std::uint32_t m) {
@@ -38,9 +40,10 @@ struct TLanePixels8 {
   using Tiles = CImageTile8;
   static constexpr int kLanes = 1;
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
-  // S / count; 0 where S is 0.
-  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* counts, Pixel* out, int n) {
-    k.resolve8(sums, counts, 1, out, n);
+  // S / W; 0 where S is 0.
+  static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,
+                      int n) {
+    k.resolve8(sums, weights, step, out, n);
   }
   static Pixel Blend(Pixel v, Pixel s, std::uint32_t m) { return static_cast<Pixel>(MixByMask(v, s, m)); }
 };

@@ -20,13 +20,6 @@
 namespace tesk {
 namespace {
 
-TFilterArea BlurArea(int x, int y, int w, int h, const CImageTile8* mask = nullptr) {
-  TFilterArea area;
-  area.area = NRECT(x, y, w, h);
-  area.mask = mask;
-  return area;
-}
-
 // Every tile present, all 0.
 template <class TTiles>
 void Allocated(TTiles& image, int w, int h) {
@@ -41,7 +34,7 @@ TEST(MotionBlur, StrengthOneTakesFiveFlooredTaps) {
   CImageTile8 image;
   Allocated(image, 40, 20);
   image.SetPixel(10, 5, 250);
-  ASSERT_TRUE(MotionBlur8(BlurArea(0, 0, 40, 20), image, 1.0, 0.0));
+  ASSERT_TRUE(MotionBlur8(testing::AreaOf(0, 0, 40, 20), image, 1.0, 0.0));
   EXPECT_EQ(image.GetPixel(9, 5), 50) << "reads 10 once (k = 2)";
   EXPECT_EQ(image.GetPixel(10, 5), 100) << "itself twice";
   EXPECT_EQ(image.GetPixel(11, 5), 100) << "reads 10 twice (k = -2, -1)";
@@ -54,7 +47,7 @@ TEST(MotionBlur, AQuarterTurnMovesSamplesOnlyAlongY) {
   CImageTile8 image;
   Allocated(image, 40, 40);
   image.SetPixel(10, 10, 200);
-  ASSERT_TRUE(MotionBlur8(BlurArea(0, 0, 40, 40), image, 3.0, std::numbers::pi / 2));
+  ASSERT_TRUE(MotionBlur8(testing::AreaOf(0, 0, 40, 40), image, 3.0, std::numbers::pi / 2));
   for (int y = 0; y < 40; ++y) {
     EXPECT_EQ(image.GetPixel(9, y), 0);
     EXPECT_EQ(image.GetPixel(11, y), 0);
@@ -73,7 +66,7 @@ TEST(MotionBlur, AbsentTilesAreNotCountedTransparentPixelsAre) {
   }
   for (int y = 0; y < 128; ++y) image.SetPixel(127, y, 0xFFFF0000u);
   ASSERT_EQ(image.CountTiles(), 1);
-  ASSERT_TRUE(MotionBlur32(BlurArea(0, 0, 256, 128), image, 4.0, 0.0));
+  ASSERT_TRUE(MotionBlur32(testing::AreaOf(0, 0, 256, 128), image, 4.0, 0.0));
   EXPECT_EQ(image.GetPixel(50, 60), 0xFFFF0000u);
   EXPECT_EQ(image.GetPixel(131, 60), 0xFFFF0000u) << "only 127 counts, and it is opaque red";
   EXPECT_EQ(image.GetPixel(135, 60), 0u) << "no sample counts";
@@ -85,7 +78,7 @@ TEST(MotionBlur, AbsentTilesAreNotCountedTransparentPixelsAre) {
   CImageTile32 clear;
   Allocated(clear, 20, 4);
   for (int x = 0; x < 20; ++x) clear.SetPixel(x, 1, 0x00000000u | static_cast<std::uint32_t>(x));
-  ASSERT_TRUE(MotionBlur32(BlurArea(0, 0, 20, 4), clear, 1.0, 0.0));
+  ASSERT_TRUE(MotionBlur32(testing::AreaOf(0, 0, 20, 4), clear, 1.0, 0.0));
   EXPECT_EQ(clear.GetPixel(5, 1), 6u) << "alpha 0, the colour of pixel 5 + 1";
 }
 
@@ -103,7 +96,7 @@ TEST(MotionBlur, TheReachSquareGrowsAt128And256HalfSteps) {
     src.SetPixel(5, 5, 200);
     Allocated(dst, 128 * 6, 128);
     ASSERT_TRUE(dst.FillAll(7));
-    ASSERT_TRUE(MotionBlurKernel8(BlurArea(0, 0, 128 * 6, 128), src, dst, row.strength, 0.0));
+    ASSERT_TRUE(MotionBlurKernel8(testing::AreaOf(0, 0, 128 * 6, 128), src, dst, row.strength, 0.0));
     for (int tx = 0; tx < 6; ++tx) {
       EXPECT_EQ(dst.GetPixel(tx * 128 + 64, 100) == 7, tx > row.lastProcessed) << tx;
     }
@@ -118,7 +111,7 @@ TEST(RadialBlur, TheCentreStaysAndTheBlurGrowsWithTheDistance) {
   }
   CImageTile8 before;
   ASSERT_TRUE(before.Assign(image));
-  ASSERT_TRUE(RadialBlur8(BlurArea(0, 0, 200, 200), image, 40.0, 100, 100));
+  ASSERT_TRUE(RadialBlur8(testing::AreaOf(0, 0, 200, 200), image, 40.0, 100, 100));
   EXPECT_EQ(image.GetPixel(100, 100), before.GetPixel(100, 100));
   EXPECT_EQ(image.GetPixel(101, 100), before.GetPixel(101, 100)) << "t = 1 / 283: n = 0";
   int near = 0, far = 0;
@@ -228,15 +221,8 @@ void CheckBlurRows(std::uint32_t seed) {
     std::mt19937 random(seed);
     TTiles source, expected, image;
     CImageTile8 mask;
-    testing::FillSparse(source, 300, 200, random);
+    const TFilterArea area = testing::SparseCase(source, 300, 200, row.area, row.mask, mask, random);
     ASSERT_GE(source.CountTiles(), 3);
-    TFilterArea area = BlurArea(row.area.x, row.area.y, row.area.width, row.area.height);
-    if (row.mask != 0) {
-      area.offsetX = row.mask == 2 ? 37 : 0;
-      area.offsetY = row.mask == 2 ? -5 : 0;
-      testing::FillMask(mask, 300, 200, area.offsetX, area.offsetY, random);
-      area.mask = &mask;
-    }
     ASSERT_TRUE(expected.Assign(source));
     const int cx = static_cast<int>(row.angle), cy = cx / 2;
     if (row.radial) {
@@ -269,15 +255,7 @@ void CheckBlurRows(std::uint32_t seed) {
         ASSERT_TRUE(row.radial ? RadialBlur8(area, image, row.strength, cx, cy)
                                : MotionBlur8(area, image, row.strength, row.angle));
       }
-      int wrong = 0;
-      for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 300; ++x) {
-          if (image.GetPixel(x, y) != expected.GetPixel(x, y) && ++wrong <= 3) {
-            ADD_FAILURE() << "at " << x << ", " << y << ": " << +image.GetPixel(x, y) << " for " << +expected.GetPixel(x, y);
-          }
-        }
-      }
-      EXPECT_EQ(wrong, 0);
+      testing::ExpectSamePixels(image, expected);
       if (row.radial) break;  // one path: the radial blur has no vector kernels
     }
   }
@@ -302,7 +280,7 @@ TEST(MotionBlur, TheOffsetFormGivesTheBytesOfTheSampleForm) {
     const double strength = round == 12 ? 64.0 : round == 13 ? 128.5
                             : round % 3 == 0 ? 0.5 + random() % 8 : 1.0 + (random() % 500) / 10.0;
     SCOPED_TRACE(::testing::Message() << "angle " << angle << " strength " << strength);
-    const TFilterArea area = BlurArea(static_cast<int>(random() % 200) - 50, static_cast<int>(random() % 150) - 30,
+    const TFilterArea area = testing::AreaOf(static_cast<int>(random() % 200) - 50, static_cast<int>(random() % 150) - 30,
                                       250, 200, round % 2 ? &mask : nullptr);
     const testing::TLevelGuard guard(testing::kLevels[round % 2]);
     ASSERT_TRUE(a32.Assign(source32) && b32.Assign(source32) && a8.Assign(source8) && b8.Assign(source8));

@@ -1,7 +1,10 @@
-// Seeded images of the filter kernel tests: sparse tiled layers and masks.
+// Seeded images of the filter kernel tests: sparse tiled layers and masks,
+// the areas the kernels take, and the comparison with a reference's result.
 #pragma once
 
 #include "image/CImageTile.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -43,6 +46,45 @@ inline void FillMask(CImageTile8& mask, int w, int h, int dx, int dy, std::mt199
       mask.SetPixel(x + dx, y + dy, static_cast<std::uint8_t>(v == 0 ? 0 : v == 1 ? 255 : random()));
     }
   }
+}
+
+// A kernel's area, with a mask read at offset (0, 0) when one is given.
+inline TFilterArea AreaOf(int x, int y, int w, int h, const CImageTile8* mask = nullptr) {
+  TFilterArea area;
+  area.area = NRECT(x, y, w, h);
+  area.mask = mask;
+  return area;
+}
+
+// The input of a reference table's row: a sparse w x h image and the area
+// rect over it, with a mask by kind (0 none, 1 at the image's place, 2
+// shifted by (37, -5)) made into mask.
+template <class TTiles>
+TFilterArea SparseCase(TTiles& image, int w, int h, const NRECT& rect, int maskKind, CImageTile8& mask,
+                       std::mt19937& random) {
+  FillSparse(image, w, h, random);
+  TFilterArea area = AreaOf(rect.x, rect.y, rect.width, rect.height);
+  if (maskKind != 0) {
+    area.offsetX = maskKind == 2 ? 37 : 0;
+    area.offsetY = maskKind == 2 ? -5 : 0;
+    FillMask(mask, w, h, area.offsetX, area.offsetY, random);
+    area.mask = &mask;
+  }
+  return area;
+}
+
+// Every pixel as the reference has it; the first three that differ told.
+template <class TTiles>
+void ExpectSamePixels(const TTiles& image, const TTiles& expected) {
+  int wrong = 0;
+  for (int y = 0; y < expected.GetHeight(); ++y) {
+    for (int x = 0; x < expected.GetWidth(); ++x) {
+      if (image.GetPixel(x, y) != expected.GetPixel(x, y) && ++wrong <= 3) {
+        ADD_FAILURE() << "at " << x << ", " << y << ": " << +image.GetPixel(x, y) << " for " << +expected.GetPixel(x, y);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace tesk::testing

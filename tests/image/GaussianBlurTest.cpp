@@ -286,16 +286,7 @@ void CheckReferenceRows(std::uint32_t seed) {
     std::mt19937 random(seed);
     TTiles original;
     CImageTile8 mask;
-    testing::FillSparse(original, row.width, row.height, random);
-    TFilterArea area;
-    area.area = row.area;
-    if (row.mask != 0) {
-      const int dx = row.mask == 2 ? 37 : 0, dy = row.mask == 2 ? -5 : 0;
-      testing::FillMask(mask, row.width, row.height, dx, dy, random);
-      area.mask = &mask;
-      area.offsetX = dx;
-      area.offsetY = dy;
-    }
+    const TFilterArea area = testing::SparseCase(original, row.width, row.height, row.area, row.mask, mask, random);
     TTiles expected;
     expected.Assign(original);
     ReferenceBlur<TTiles, TPixel>(area, expected, row.sigma);
@@ -309,16 +300,7 @@ void CheckReferenceRows(std::uint32_t seed) {
       } else {
         ASSERT_TRUE(GaussianBlur8(&area, &image, &image, row.sigma));
       }
-      int wrong = 0;
-      for (int y = 0; y < row.height; ++y) {
-        for (int x = 0; x < row.width; ++x) {
-          if (image.GetPixel(x, y) != expected.GetPixel(x, y) && ++wrong <= 3) {
-            ADD_FAILURE() << "at " << x << ", " << y << ": " << +image.GetPixel(x, y) << " for "
-                          << +expected.GetPixel(x, y);
-          }
-        }
-      }
-      EXPECT_EQ(wrong, 0);
+      testing::ExpectSamePixels(image, expected);
     }
   }
 }

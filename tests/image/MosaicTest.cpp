@@ -17,13 +17,6 @@
 namespace tesk {
 namespace {
 
-TFilterArea MosaicArea(int x, int y, int w, int h, const CImageTile8* mask = nullptr) {
-  TFilterArea area;
-  area.area = NRECT(x, y, w, h);
-  area.mask = mask;
-  return area;
-}
-
 template <class TTiles>
 void RunMosaic(const TFilterArea& area, TTiles& image, int cw, int ch, int mode) {
   TTiles source;
@@ -45,7 +38,7 @@ TEST(Mosaic, CellsLieOnTheImageGridWhateverTheArea) {
   for (int x = 128; x < 256; ++x) {
     for (int y = 0; y < 20; ++y) mask.SetPixel(x, y, 255);
   }
-  RunMosaic(MosaicArea(128, 0, 128, 20, &mask), image, 10, 10, 0);
+  RunMosaic(testing::AreaOf(128, 0, 128, 20, &mask), image, 10, 10, 0);
   EXPECT_EQ(image.GetPixel(128, 5), (120 + 129) / 2) << "the cell 120 .. 129, read also left of the area";
   EXPECT_EQ(image.GetPixel(127, 5), 127) << "left of the area: unchanged";
   EXPECT_EQ(image.GetPixel(130, 5), (130 + 139) / 2);
@@ -64,7 +57,7 @@ TEST(Mosaic, MeansCountOnlyPixelsInsideTheImageAndWeighColourByAlpha) {
   image.SetPixel(24, 11, 0x800000FFu);
   // Cell (0 .. 9, 0 .. 9): transparent pixels with colour bytes only.
   image.SetPixel(3, 3, 0x00FFFFFFu);
-  RunMosaic(MosaicArea(0, 0, 25, 12), image, 10, 10, 0);
+  RunMosaic(testing::AreaOf(0, 0, 25, 12), image, 10, 10, 0);
   const std::uint32_t sa = 255 + 128;
   const std::uint32_t mean = (sa / 10) << 24 | (255 * 255 / sa) << 16 | (128 * 255 / sa);
   EXPECT_EQ(image.GetPixel(21, 11), mean);
@@ -78,7 +71,7 @@ TEST(Mosaic, TheLargestCellOfOpaqueWhiteStaysWhite) {
   CImageTile32 image;
   ASSERT_TRUE(image.Resize(300, 300));
   ASSERT_TRUE(image.FillAll(0xFFFFFFFFu));
-  RunMosaic(MosaicArea(0, 0, 300, 300), image, 255, 255, 0);
+  RunMosaic(testing::AreaOf(0, 0, 300, 300), image, 255, 255, 0);
   EXPECT_EQ(image.GetPixel(100, 100), 0xFFFFFFFFu);
   EXPECT_EQ(image.GetPixel(299, 299), 0xFFFFFFFFu);
 }
@@ -101,8 +94,8 @@ TEST(Mosaic, ModeOneFillsWholeCellsTheSelectionTouchesModeZeroCutsThemAlongIt) {
   CImageTile8 whole, cut;
   stripes(whole);
   stripes(cut);
-  RunMosaic(MosaicArea(0, 0, 100, 100, &mask), whole, 8, 8, 1);
-  RunMosaic(MosaicArea(0, 0, 100, 100, &mask), cut, 8, 8, 0);
+  RunMosaic(testing::AreaOf(0, 0, 100, 100, &mask), whole, 8, 8, 1);
+  RunMosaic(testing::AreaOf(0, 0, 100, 100, &mask), cut, 8, 8, 0);
   // The cell (64 .. 71, 48 .. 55) reaches into the disc at x 64 .. 69 only.
   EXPECT_EQ(mask.GetPixel(71, 50), 0);
   EXPECT_EQ(whole.GetPixel(71, 50), 150) << "whole cell: filled past the selection's edge";
@@ -115,7 +108,7 @@ TEST(Mosaic, ModeOneFillsWholeCellsTheSelectionTouchesModeZeroCutsThemAlongIt) {
   ASSERT_TRUE(dot.Resize(100, 100));
   dot.SetPixel(3, 3, 63);  // 63 / 64 positions: 0
   dot.SetPixel(11, 3, 64);
-  RunMosaic(MosaicArea(0, 0, 100, 100, &dot), sparse, 8, 8, 1);
+  RunMosaic(testing::AreaOf(0, 0, 100, 100, &dot), sparse, 8, 8, 1);
   EXPECT_EQ(sparse.GetPixel(1, 1), 200);
   EXPECT_EQ(sparse.GetPixel(9, 1), 150);
 }
@@ -127,7 +120,7 @@ TEST(Mosaic, PartialMaskValuesBlendEveryByte) {
   image.SetPixel(0, 0, 0xFF000000u);
   image.SetPixel(1, 0, 0xFFFFFFFFu);
   for (int x = 0; x < 4; ++x) mask.SetPixel(x, 0, 100);
-  RunMosaic(MosaicArea(0, 0, 4, 1, &mask), image, 2, 1, 0);
+  RunMosaic(testing::AreaOf(0, 0, 4, 1, &mask), image, 2, 1, 0);
   // Cell value 0xFF7F7F7F: (127 x 100 + 255 x 155) / 255 = 204 and 127 x 100 / 255 = 49.
   EXPECT_EQ(image.GetPixel(1, 0), 0xFFCCCCCCu);
   EXPECT_EQ(image.GetPixel(0, 0), 0xFF313131u);
@@ -216,14 +209,7 @@ void CheckMosaicRows(std::uint32_t seed) {
     std::mt19937 random(seed);
     TTiles source, expected, image;
     CImageTile8 mask;
-    testing::FillSparse(source, 300, 200, random);
-    TFilterArea area = MosaicArea(row.area.x, row.area.y, row.area.width, row.area.height);
-    if (row.mask != 0) {
-      area.offsetX = row.mask == 2 ? 37 : 0;
-      area.offsetY = row.mask == 2 ? -5 : 0;
-      testing::FillMask(mask, 300, 200, area.offsetX, area.offsetY, random);
-      area.mask = &mask;
-    }
+    const TFilterArea area = testing::SparseCase(source, 300, 200, row.area, row.mask, mask, random);
     ASSERT_TRUE(expected.Assign(source));
     ReferenceMosaic(area, source, expected, row.cw, row.ch, row.mode);
     for (const std::uint32_t level : testing::kLevels) {
@@ -235,15 +221,7 @@ void CheckMosaicRows(std::uint32_t seed) {
       } else {
         ASSERT_TRUE(Mosaic8(area, source, image, row.cw, row.ch, row.mode));
       }
-      int wrong = 0;
-      for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 300; ++x) {
-          if (image.GetPixel(x, y) != expected.GetPixel(x, y) && ++wrong <= 3) {
-            ADD_FAILURE() << "at " << x << ", " << y << ": " << +image.GetPixel(x, y) << " for " << +expected.GetPixel(x, y);
-          }
-        }
-      }
-      EXPECT_EQ(wrong, 0);
+      testing::ExpectSamePixels(image, expected);
     }
   }
 }

@@ -20,13 +20,6 @@
 namespace tesk {
 namespace {
 
-TFilterArea NoiseAreaOf(int x, int y, int w, int h, const CImageTile8* mask = nullptr) {
-  TFilterArea area;
-  area.area = NRECT(x, y, w, h);
-  area.mask = mask;
-  return area;
-}
-
 TEST(Noise, OffsetsAreTheRemaindersLessHalfForEveryDrawAndStrength) {
   std::vector<std::uint16_t> draws(32768);
   for (int r = 0; r < 32768; ++r) draws[r] = static_cast<std::uint16_t>(r);
@@ -51,9 +44,9 @@ TEST(Noise, StrengthsPastTheLargestGiveItsPixels) {
   CImageTile8 large, largest;
   ASSERT_TRUE(large.Resize(300, 20) && largest.Resize(300, 20));
   for (int x = 0; x < 300; ++x) large.SetPixel(x, 3, 255), largest.SetPixel(x, 3, 255);
-  ASSERT_TRUE(Noise8(NoiseAreaOf(0, 0, 300, 20), large, 66046.0, 5u));
+  ASSERT_TRUE(Noise8(testing::AreaOf(0, 0, 300, 20), large, 66046.0, 5u));
   for (int x = 0; x < 300; ++x) ASSERT_EQ(large.GetPixel(x, 3), 0) << "every offset below -255";
-  ASSERT_TRUE(Noise8(NoiseAreaOf(0, 0, 300, 20), largest, 1e9, 5u));
+  ASSERT_TRUE(Noise8(testing::AreaOf(0, 0, 300, 20), largest, 1e9, 5u));
   for (int x = 0; x < 300; ++x) ASSERT_EQ(largest.GetPixel(x, 3), 0);
 }
 
@@ -64,8 +57,8 @@ TEST(Noise, StrengthOneChangesNothing) {
   testing::FillSparse(colour, 300, 200, random);
   testing::FillSparse(grey, 300, 200, random);
   ASSERT_TRUE(colourBefore.Assign(colour) && greyBefore.Assign(grey));
-  ASSERT_TRUE(Noise32(NoiseAreaOf(0, 0, 300, 200), colour, 1.0, 0, 5u));
-  ASSERT_TRUE(Noise8(NoiseAreaOf(0, 0, 300, 200), grey, 1.0, 5u));
+  ASSERT_TRUE(Noise32(testing::AreaOf(0, 0, 300, 200), colour, 1.0, 0, 5u));
+  ASSERT_TRUE(Noise8(testing::AreaOf(0, 0, 300, 200), grey, 1.0, 5u));
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 300; ++x) {
       ASSERT_EQ(colour.GetPixel(x, y), colourBefore.GetPixel(x, y));
@@ -84,7 +77,7 @@ TEST(Noise, OffsetsLieBetweenMinusHalfAndTheRest) {
     CImageTile8 image;
     ASSERT_TRUE(image.Resize(256, 256));
     ASSERT_TRUE(image.FillAll(128));
-    ASSERT_TRUE(Noise8(NoiseAreaOf(0, 0, 256, 256), image, row.strength, 9u));
+    ASSERT_TRUE(Noise8(testing::AreaOf(0, 0, 256, 256), image, row.strength, 9u));
     int low = 255, high = 0;
     for (int y = 0; y < 256; ++y) {
       for (int x = 0; x < 256; ++x) {
@@ -102,14 +95,14 @@ TEST(Noise, TransparentPixelsStayAndEmptyGreyPixelsGainInk) {
   ASSERT_TRUE(colour.Resize(20, 20));
   colour.SetPixel(3, 3, 0x00FF8040u);
   colour.SetPixel(4, 3, 0x80808080u);
-  ASSERT_TRUE(Noise32(NoiseAreaOf(0, 0, 20, 20), colour, 200.0, 1, 3u));
+  ASSERT_TRUE(Noise32(testing::AreaOf(0, 0, 20, 20), colour, 200.0, 1, 3u));
   EXPECT_EQ(colour.GetPixel(3, 3), 0x00FF8040u);
   const std::uint32_t p = colour.GetPixel(4, 3);
   EXPECT_EQ(p >> 24, 0x80u) << "alpha kept";
   EXPECT_EQ(p & 0xFF, p >> 8 & 0xFF) << "mode 1: one offset for all three";
   CImageTile8 grey;
   ASSERT_TRUE(grey.Resize(300, 20));
-  ASSERT_TRUE(Noise8(NoiseAreaOf(0, 0, 300, 20), grey, 100.0, 3u));
+  ASSERT_TRUE(Noise8(testing::AreaOf(0, 0, 300, 20), grey, 100.0, 3u));
   EXPECT_EQ(grey.CountTiles(), 3);
   int ink = 0;
   for (int x = 0; x < 300; ++x) ink += grey.GetPixel(x, 10) != 0;
@@ -120,7 +113,7 @@ TEST(Noise, BitsFlipAtMostHalfTheTimeAndOnlyWhereSelected) {
   const auto flipped = [](double strength, const CImageTile8* mask) {
     CImageTile1 bits;
     EXPECT_TRUE(bits.Resize(256, 256));
-    EXPECT_TRUE(Noise1(NoiseAreaOf(0, 0, 256, 256, mask), bits, strength, 11u));
+    EXPECT_TRUE(Noise1(testing::AreaOf(0, 0, 256, 256, mask), bits, strength, 11u));
     int n = 0;
     for (int y = 0; y < 256; ++y) {
       for (int x = 0; x < 256; ++x) n += bits.GetPixel(x, y) ? 1 : 0;
@@ -137,7 +130,7 @@ TEST(Noise, BitsFlipAtMostHalfTheTimeAndOnlyWhereSelected) {
   }
   CImageTile1 bits;
   ASSERT_TRUE(bits.Resize(256, 256));
-  ASSERT_TRUE(Noise1(NoiseAreaOf(0, 0, 256, 256, &mask), bits, 128.0, 11u));
+  ASSERT_TRUE(Noise1(testing::AreaOf(0, 0, 256, 256, &mask), bits, 128.0, 11u));
   int left = 0, right = 0;
   for (int y = 0; y < 256; ++y) {
     for (int x = 0; x < 256; ++x) (x < 128 ? left : right) += bits.GetPixel(x, y) ? 1 : 0;
@@ -206,7 +199,7 @@ void CheckNoiseCases(std::uint32_t seed) {
     std::mt19937 random(seed);
     TTiles source, expected, image;
     CImageTile8 mask;
-    testing::FillSparse(source, 300, 200, random);
+    TFilterArea area = testing::SparseCase(source, 300, 200, row.area, row.mask, mask, random);
     if (row.opaque) {
       for (int y = 0; y < 200; ++y) {
         for (int x = 0; x < 300; ++x) {
@@ -219,13 +212,6 @@ void CheckNoiseCases(std::uint32_t seed) {
         }
       }
     }
-    TFilterArea area = NoiseAreaOf(row.area.x, row.area.y, row.area.width, row.area.height);
-    if (row.mask != 0) {
-      area.offsetX = row.mask == 2 ? 37 : 0;
-      area.offsetY = row.mask == 2 ? -5 : 0;
-      testing::FillMask(mask, 300, 200, area.offsetX, area.offsetY, random);
-      area.mask = &mask;
-    }
     ASSERT_TRUE(expected.Assign(source) && image.Assign(source));
     ReferenceNoise(area, expected, row.strength, row.mode, 1234u);
     const std::uint32_t after = GetRandomState();
@@ -236,15 +222,7 @@ void CheckNoiseCases(std::uint32_t seed) {
       ASSERT_TRUE(Noise8(area, image, row.strength, 1234u));
     }
     EXPECT_EQ(GetRandomState(), after) << "the stream left as drawing one by one leaves it";
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 300; ++x) {
-        if (image.GetPixel(x, y) != expected.GetPixel(x, y) && ++wrong <= 3) {
-          ADD_FAILURE() << "at " << x << ", " << y << ": " << +image.GetPixel(x, y) << " for " << +expected.GetPixel(x, y);
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    testing::ExpectSamePixels(image, expected);
   }
 }
 
@@ -257,7 +235,7 @@ TEST(Noise, BitsFlipByTheStreamInOrder) {
     SCOPED_TRACE(w);
     CImageTile1 bits;
     ASSERT_TRUE(bits.Resize(w, 40));
-    ASSERT_TRUE(Noise1(NoiseAreaOf(0, 0, w, 40), bits, 100.0, 77u));
+    ASSERT_TRUE(Noise1(testing::AreaOf(0, 0, w, 40), bits, 100.0, 77u));
     const std::uint32_t after = GetRandomState();
     SeedRandom(77u);
     for (int y = 0; y < 40; ++y) {

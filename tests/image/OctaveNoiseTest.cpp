@@ -19,13 +19,6 @@
 namespace tesk {
 namespace {
 
-TFilterArea NoiseArea(int x, int y, int w, int h, const CImageTile8* mask = nullptr) {
-  TFilterArea area;
-  area.area = NRECT(x, y, w, h);
-  area.mask = mask;
-  return area;
-}
-
 std::vector<int> Cells(const std::vector<TOctaveGrid>& grids) {
   std::vector<int> cells;
   for (const TOctaveGrid& g : grids) cells.push_back(g.cells);
@@ -54,7 +47,7 @@ TEST(OctaveNoise, AOnePixelAreaShowsTheFirstGridValue) {
   ASSERT_TRUE(image.Resize(1, 1));
   int lowest = 255, highest = 0;
   for (std::uint32_t seed = 0; seed < 3000; ++seed) {
-    ASSERT_TRUE(OctaveNoise32(NoiseArea(0, 0, 1, 1), image, 0xFFFFFFFFu, 0xFF000000u, TOctaveAmplitudes::Halving, seed));
+    ASSERT_TRUE(OctaveNoise32(testing::AreaOf(0, 0, 1, 1), image, 0xFFFFFFFFu, 0xFF000000u, TOctaveAmplitudes::Halving, seed));
     const int r = RandomValue(NextRandomState(NextRandomState(seed)));
     const int v = static_cast<int>(image.GetPixel(0, 0) & 0xFF);
     ASSERT_EQ(v, 255 - r % 255) << seed;
@@ -69,7 +62,7 @@ TEST(OctaveNoise, AOnePixelAreaShowsTheFirstGridValue) {
 TEST(OctaveNoise, TheSeedDecidesAndTheStreamIsLeftAsDrawingEveryGridLeavesIt) {
   CImageTile8 a, b, c;
   for (CImageTile8* image : {&a, &b, &c}) ASSERT_TRUE(image->Resize(300, 200));
-  const TFilterArea area = NoiseArea(0, 0, 300, 200);
+  const TFilterArea area = testing::AreaOf(0, 0, 300, 200);
   ASSERT_TRUE(OctaveNoise8(area, a, 255, 0, TOctaveAmplitudes::Flat, 99u));
   const std::uint32_t after = GetRandomState();
   ASSERT_TRUE(OctaveNoise8(area, b, 255, 0, TOctaveAmplitudes::Flat, 99u));
@@ -155,14 +148,7 @@ void CheckNoiseRows(typename TTiles::Pixel fore, typename TTiles::Pixel back) {
     std::mt19937 random(31u);
     TTiles original, expected, image;
     CImageTile8 mask;
-    testing::FillSparse(original, 300, 200, random);
-    TFilterArea area = NoiseArea(row.area.x, row.area.y, row.area.width, row.area.height);
-    if (row.mask != 0) {
-      area.offsetX = row.mask == 2 ? 37 : 0;
-      area.offsetY = row.mask == 2 ? -5 : 0;
-      testing::FillMask(mask, 300, 200, area.offsetX, area.offsetY, random);
-      area.mask = &mask;
-    }
+    const TFilterArea area = testing::SparseCase(original, 300, 200, row.area, row.mask, mask, random);
     ASSERT_TRUE(expected.Assign(original) && image.Assign(original));
     ReferenceNoise(area, expected, fore, back, row.amplitudes, 4242u);
     if constexpr (TTiles::kIs32) {
@@ -170,15 +156,7 @@ void CheckNoiseRows(typename TTiles::Pixel fore, typename TTiles::Pixel back) {
     } else {
       ASSERT_TRUE(OctaveNoise8(area, image, fore, back, row.amplitudes, 4242u));
     }
-    int wrong = 0;
-    for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 300; ++x) {
-        if (image.GetPixel(x, y) != expected.GetPixel(x, y) && ++wrong <= 3) {
-          ADD_FAILURE() << "at " << x << ", " << y << ": " << +image.GetPixel(x, y) << " for " << +expected.GetPixel(x, y);
-        }
-      }
-    }
-    EXPECT_EQ(wrong, 0);
+    testing::ExpectSamePixels(image, expected);
   }
 }
 
@@ -193,8 +171,8 @@ TEST(OctaveNoise, TheMaskKeepsUnselectedPixelsAndGivesSelectedOnesTheNoise) {
   for (int y = 0; y < 64; ++y) {
     for (int x = 32; x < 64; ++x) mask.SetPixel(x, y, 255);
   }
-  ASSERT_TRUE(OctaveNoise8(NoiseArea(0, 0, 64, 64, &mask), image, 255, 0, TOctaveAmplitudes::Halving, 5u));
-  ASSERT_TRUE(OctaveNoise8(NoiseArea(0, 0, 64, 64), plain, 255, 0, TOctaveAmplitudes::Halving, 5u));
+  ASSERT_TRUE(OctaveNoise8(testing::AreaOf(0, 0, 64, 64, &mask), image, 255, 0, TOctaveAmplitudes::Halving, 5u));
+  ASSERT_TRUE(OctaveNoise8(testing::AreaOf(0, 0, 64, 64), plain, 255, 0, TOctaveAmplitudes::Halving, 5u));
   for (int y = 0; y < 64; y += 7) {
     EXPECT_EQ(image.GetPixel(5, y), 77);
     EXPECT_EQ(image.GetPixel(40, y), plain.GetPixel(40, y));
@@ -206,7 +184,7 @@ TEST(OctaveNoise, TheWidestAreaHoldsOnlyTheRowsItSamples) {
   // 358 MB as whole grids; the rows sampled are a few kilobytes.
   CImageTile8 strip;
   ASSERT_TRUE(strip.Resize(32760, 2));
-  ASSERT_TRUE(OctaveNoise8(NoiseArea(0, 0, 32760, 2), strip, 255, 0, TOctaveAmplitudes::Flat, 1u));
+  ASSERT_TRUE(OctaveNoise8(testing::AreaOf(0, 0, 32760, 2), strip, 255, 0, TOctaveAmplitudes::Flat, 1u));
   EXPECT_EQ(OctaveGrids(32760, 2, TOctaveAmplitudes::Flat).back().cells, 16384);
   int lowest = 255, highest = 0;
   for (int x = 0; x < 32760; ++x) {
