@@ -40,6 +40,7 @@
 //   and thousandths both ways, with the shift and factors, alpha kept.
 //   It is the nearest library peer, compared for speed only.
 // Items per second are pixels per second.
+#include "bench/image/FilterPages.h"
 #include "image/CImageTile.h"
 #include "image/ColorAdjust.h"
 
@@ -59,21 +60,9 @@
 namespace {
 
 using namespace tesk;
+using namespace tesk::bench;
 
-constexpr int kPageW = 4961;
-constexpr int kPageH = 7016;
-constexpr std::int64_t kPagePixels = std::int64_t{kPageW} * kPageH;
 constexpr int kOffX = 37, kOffY = -5;
-
-template <class TTiled, class F>
-void FillTiles(TTiled& image, int w, int h, F value) {
-  image.Resize(w, h);
-  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
-      for (auto& p : image.GetOrCreateTile(tx, ty)->Pixels()) p = value();
-    }
-  }
-}
 
 // Copies every tile's pixels of from into the same tile of to (both fully allocated).
 template <class TTiled>
@@ -95,9 +84,9 @@ struct TPages {
 
 void BuildPages(TPages& p) {
   std::mt19937 rng(2025u);
-  FillTiles(p.original32, kPageW, kPageH, [&] { return static_cast<std::uint32_t>(rng()) | 0x01000000u; });
-  FillTiles(p.original8, kPageW, kPageH, [&] { return static_cast<std::uint8_t>(1 + rng() % 255); });
-  FillTiles(p.mask, kPageW, kPageH, [&] { return static_cast<std::uint8_t>(rng()); });
+  FillAllTiles(p.original32, kPageW, kPageH, [&] { return static_cast<std::uint32_t>(rng()) | 0x01000000u; });
+  FillAllTiles(p.original8, kPageW, kPageH, [&] { return static_cast<std::uint8_t>(1 + rng() % 255); });
+  FillAllTiles(p.mask, kPageW, kPageH, [&] { return static_cast<std::uint8_t>(rng()); });
   p.shiftedMask.Resize(kPageW + kOffX, kPageH);
   for (int y = -kOffY; y < kPageH; ++y) {
     for (int x = 0; x < kPageW; ++x) p.shiftedMask.SetPixel(x + kOffX, y + kOffY, p.mask.GetPixel(x, y));
@@ -178,41 +167,6 @@ BENCHMARK(BM_ColorMonoLuminance32)->ArgName("mask")->DenseRange(0, 2)->Unit(benc
 BENCHMARK(BM_ColorHomogenize8)->ArgName("mask")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 #ifdef KW_BENCH_OPENCV
-// OpenCV on one thread at its baseline for the scope, restored after it, so
-// that the other OpenCV benchmarks keep their own settings.
-class COpenCvSingle {
-public:
-  COpenCvSingle() : threads_(cv::getNumThreads()), optimized_(cv::useOptimized()) {
-    cv::setNumThreads(1);
-    cv::setUseOptimized(false);
-  }
-  ~COpenCvSingle() {
-    cv::setNumThreads(threads_);
-    cv::setUseOptimized(optimized_);
-  }
-  COpenCvSingle(const COpenCvSingle&) = delete;
-  COpenCvSingle& operator=(const COpenCvSingle&) = delete;
-
-private:
-  int threads_;
-  bool optimized_;
-};
-
-// The page's pixels in one contiguous cv::Mat, row by row from the tiles.
-template <class TTiled>
-cv::Mat FlatCopy(const TTiled& image, int type) {
-  cv::Mat flat(kPageH, kPageW, type);
-  using Pixel = typename TTiled::Pixel;
-  for (int y = 0; y < kPageH; ++y) {
-    Pixel* out = flat.ptr<Pixel>(y);
-    for (int x = 0; x < kPageW; x += 128) {
-      const auto* tile = image.GetTile(x / 128, y / 128);
-      std::memcpy(out + x, tile->Pixels().data() + (y % 128) * 128, sizeof(Pixel) * std::min(128, kPageW - x));
-    }
-  }
-  return flat;
-}
-
 // cv::LUT in place, as our kernels change the layer in place.
 void TimeOpenCvLut(benchmark::State& state, cv::Mat& flat, const cv::Mat& lut) {
   for (auto _ : state) {
@@ -223,7 +177,7 @@ void TimeOpenCvLut(benchmark::State& state, cv::Mat& flat, const cv::Mat& lut) {
 }
 
 void BM_OpenCvLut32(benchmark::State& state) {
-  const COpenCvSingle single;
+  const COpenCvOneThread single(false);
   cv::Mat flat = FlatCopy(Pages().original32, CV_8UC4);
   std::uint8_t table[256];
   MakeLevelTable(table, kLevels);
@@ -235,7 +189,7 @@ void BM_OpenCvLut32(benchmark::State& state) {
 }
 
 void BM_OpenCvLut8(benchmark::State& state) {
-  const COpenCvSingle single;
+  const COpenCvOneThread single(false);
   cv::Mat flat = FlatCopy(Pages().original8, CV_8UC1);
   cv::Mat lut(1, 256, CV_8UC1);
   MakeLevelTable(lut.ptr<std::uint8_t>(0), kLevels);
@@ -243,7 +197,7 @@ void BM_OpenCvLut8(benchmark::State& state) {
 }
 
 void BM_OpenCvHsvRoundTrip(benchmark::State& state) {
-  const COpenCvSingle single;
+  const COpenCvOneThread single(false);
   const cv::Mat original = FlatCopy(Pages().original32, CV_8UC4);
   cv::Mat flat = original.clone();
   cv::Mat hsv(kPageH, kPageW, CV_8UC3);

@@ -42,13 +42,13 @@ inline void GreyPage8(CImageTile8& image, std::uint32_t seed) {
 }
 
 #ifdef KW_BENCH_OPENCV
-// OpenCV on one thread for the scope, its instruction dispatch as it
-// stands, restored after it.
+// OpenCV on one thread for the scope, restored after it: with its own
+// instruction dispatch, or at its baseline (optimized false).
 class COpenCvOneThread {
 public:
-  COpenCvOneThread() : threads_(cv::getNumThreads()), optimized_(cv::useOptimized()) {
+  explicit COpenCvOneThread(bool optimized = true) : threads_(cv::getNumThreads()), optimized_(cv::useOptimized()) {
     cv::setNumThreads(1);
-    cv::setUseOptimized(true);
+    cv::setUseOptimized(optimized);
   }
   ~COpenCvOneThread() {
     cv::setNumThreads(threads_);
