@@ -7,6 +7,7 @@ import os
 
 from kwscenario import require
 from PIL import Image
+from strokes import OFF_CANVAS
 
 FILTER_MENU = "フィルタ(&T)"
 FILE_MENU = "ファイル(&F)"
@@ -52,6 +53,32 @@ def save_png(s, app, name):
     s.wait(lambda: not app.dump().modal_window(EXPORT) and not app.dump().file_dialogs(), "the dialogs to close")
     with Image.open(path) as image:
         return image.convert("RGB").copy()
+
+
+def start_on(s, name, size):
+    """Starts the program on the picture name in the documents folder and
+    waits for its window, the pointer off the canvas; the program, the
+    canvas's origin on the screen and that settled screen."""
+    app = s.start(name)
+    s.wait_main_window(app)
+    s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
+    s.move(*OFF_CANVAS)
+    screen = s.settled_screen(app, "opened")
+    return app, s.canvas_origin(app, size, screen), screen
+
+
+def start_on_bands(s, original, points):
+    """The first step of the scenarios on coloured bands: the program on
+    bands.png (original, saved here), its canvas showing the picture at
+    points. The program, a reader of the canvas's colours and the colours it
+    showed at points."""
+    original.save(os.path.join(s.docs, "bands.png"))
+    with s.step("start with the picture"):
+        app, origin, _ = start_on(s, "bands.png", original.size)
+        colours = canvas_reader(s, app, origin)
+        shown = colours(points, "the picture")
+        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    return app, colours, shown
 
 
 def open_filter(s, app, submenu, item, title):
@@ -197,10 +224,11 @@ def radial_blur(rows, strength, cx, cy):
     return out
 
 
-def ok_undo_quit(s, app, dialog, title, what, expected, original, shows_original):
+def ok_undo_quit(s, app, dialog, title, what, expected, original, shows_original, check_saved=None):
     """OK on the filter's dialog: the saved picture equals expected (an RGB
-    image) pixel by pixel; Ctrl+Z: the canvas (shows_original()) and the
-    saved picture are the original again; then quit."""
+    image) pixel by pixel, and passes check_saved when given; Ctrl+Z: the
+    canvas (shows_original()) and the saved picture are the original again;
+    then quit."""
     size = original.size
     with s.step(f"OK: the saved picture is {what} pixel by pixel"):
         s.press_button(app, dialog, "OK")
@@ -210,6 +238,8 @@ def ok_undo_quit(s, app, dialog, title, what, expected, original, shows_original
                  if saved.getpixel((x, y)) != expected.getpixel((x, y))]
         require(not wrong, f"{len(wrong)} pixels differ from {what}, first at {wrong[:3]}: "
                 f"{[saved.getpixel(p) for p in wrong[:3]]} for {[expected.getpixel(p) for p in wrong[:3]]}")
+        if check_saved:
+            check_saved(saved)
 
     with s.step("Ctrl+Z: the original pixels again"):
         s.key(app, "ctrl+z")

@@ -3,10 +3,8 @@ becomes a cloud between the black foreground and the white background. The
 PNG saved then is opaque grey everywhere, of many shades that change
 smoothly from pixel to pixel; Ctrl+Z gives back the original pixels byte for
 byte."""
-from filters import FILTER_MENU, bands_picture, canvas_reader, off_grid, save_png
+from filters import FILTER_MENU, bands_picture, off_grid, save_png, start_on_bands
 from kwscenario import require
-
-import os
 
 SIZE = (160, 120)
 CLOUD = ("描画(&D)", "雲模様(&C)")
@@ -14,19 +12,10 @@ CLOUD = ("描画(&D)", "雲模様(&C)")
 
 def run(s):
     original = bands_picture(SIZE)
-    original.save(os.path.join(s.docs, "bands.png"))
     points = off_grid(SIZE, [(x, y) for y in range(10, 120, 20) for x in range(10, 160, 30)])
     require(len(points) >= 12, f"only {len(points)} probe points lie off the grid")
 
-    with s.step("start with the picture"):
-        app = s.start("bands.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
-        colours = canvas_reader(s, app, origin)
-        shown = colours(points, "the picture")
-        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    app, colours, shown = start_on_bands(s, original, points)
 
     with s.step("雲模様 from the menu: the canvas turns grey"):
         s.choose(app, FILTER_MENU, *CLOUD)

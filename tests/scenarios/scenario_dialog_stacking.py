@@ -12,7 +12,7 @@ import os
 import re
 import time
 
-from kwscenario import PRODUCT, require
+from kwscenario import require
 from PIL import Image
 
 WINDOW_MANAGER = True

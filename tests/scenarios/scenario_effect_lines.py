@@ -11,9 +11,9 @@ byte for byte each time."""
 import math
 import os
 
+from filters import save_png, start_on
 from kwscenario import require
 from PIL import Image
-from filters import save_png
 
 SIZE = (200, 150)
 TITLE = "集中線"
@@ -45,11 +45,7 @@ def run(s):
     white.save(os.path.join(s.docs, "white.png"))
 
     with s.step("start with the white page"):
-        app = s.start("white.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the page's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
+        app, origin, _ = start_on(s, "white.png", SIZE)
 
         def canvas(label):
             screen = s.settled_screen(app, label).convert("RGB")

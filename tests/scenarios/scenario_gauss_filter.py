@@ -4,11 +4,9 @@ strength bar shows the wider blur on the canvas once the bar is still; OK
 blurs the picture, and the PNG saved then holds every pixel of the integer
 Gaussian blur computed here; Ctrl+Z gives back the original pixels byte for
 byte."""
-from filters import (bands_picture, canvas_reader, gauss_blur, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows,
-                     slider_value_label)
+from filters import (bands_picture, gauss_blur, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows,
+                     slider_value_label, start_on_bands)
 from kwscenario import require
-
-import os
 
 SIZE = (160, 120)
 TITLE = "ガウスぼかし"
@@ -22,22 +20,13 @@ def sigma_of(label):
 
 def run(s):
     original = bands_picture(SIZE)
-    original.save(os.path.join(s.docs, "bands.png"))
     rows = rgba_rows(original)
     # Points on both sides of each band edge, where a blur shows.
     points = off_grid(SIZE, [(x, y) for y in range(17, 120, 20) for x in (4, 78, 79, 81, 82, 150)] +
                       [(x, y) for y in (18, 19, 21, 22, 38, 39, 41, 42) for x in (30, 120)])
     require(len(points) >= 20, f"only {len(points)} probe points lie off the grid")
 
-    with s.step("start with the picture"):
-        app = s.start("bands.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
-        colours = canvas_reader(s, app, origin)
-        shown = colours(points, "the picture")
-        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    app, colours, shown = start_on_bands(s, original, points)
 
     with s.step("the dialog opens at 0.60 and the canvas shows that blur"):
         dialog = open_filter(s, app, *BLUR, TITLE)

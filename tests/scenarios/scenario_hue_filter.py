@@ -4,9 +4,7 @@ open; Cancel leaves the canvas as it was; OK applies the shift, and the PNG
 saved then holds every pixel turned by the slider's hue, as the integer
 hue/saturation/value model computes it; Ctrl+Z gives back the original
 pixels byte for byte."""
-import os
-
-from filters import BANDS, bands_picture, save_png
+from filters import BANDS, bands_picture, save_png, start_on_bands
 from kwscenario import require
 
 SIZE = (160, 120)
@@ -73,22 +71,9 @@ def hue_label(dialog):
 
 def run(s):
     original = bands_picture(SIZE)
-    original.save(os.path.join(s.docs, "bands.png"))
     points = probes()
 
-    with s.step("start with the picture"):
-        app = s.start("bands.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
-
-        def canvas_colours(label):
-            screen = s.settled_screen(app, label).convert("RGB")
-            return [screen.getpixel((origin[0] + x, origin[1] + y)) for x, y in points]
-
-        shown = canvas_colours("the picture")
-        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    app, colours, shown = start_on_bands(s, original, points)
 
     with s.step("Ctrl+U opens the dialog; dragging the hue slider turns the canvas"):
         s.key(app, "ctrl+u")
@@ -103,13 +88,13 @@ def run(s):
         hue = int(hue_label(dialog)[1])
         require(60 <= hue <= 180, f"the drag left the hue at {hue}")
         expected = [hue_shifted(original.getpixel(p), hue) for p in points]
-        s.wait(lambda: canvas_colours("previewed") == expected, "the canvas to show the turned colours",
-               describe=lambda: f"it shows {canvas_colours('previewed')}, not {expected}")
+        s.wait(lambda: colours(points, "previewed") == expected, "the canvas to show the turned colours",
+               describe=lambda: f"it shows {colours(points, 'previewed')}, not {expected}")
 
     with s.step("Cancel: the canvas shows the picture again"):
         s.press_button(app, dialog, "キャンセル")
         s.wait(lambda: hue_dialog(app.dump()) is None, "the dialog to close")
-        s.wait(lambda: canvas_colours("cancelled") == shown, "the canvas to show the picture again")
+        s.wait(lambda: colours(points, "cancelled") == shown, "the canvas to show the picture again")
 
     with s.step("again with the hue slider moved, OK: the saved picture is turned pixel by pixel"):
         s.key(app, "ctrl+u")
@@ -132,7 +117,7 @@ def run(s):
 
     with s.step("Ctrl+Z: the original pixels again"):
         s.key(app, "ctrl+z")
-        s.wait(lambda: canvas_colours("undone") == shown, "the canvas to show the picture again")
+        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
         back = save_png(s, app, "undone.png")
         require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
 

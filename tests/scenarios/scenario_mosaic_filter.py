@@ -4,10 +4,8 @@ into its edit sets the height to the same value and the canvas shows the
 larger cells once the edit is still; OK turns the picture into those cells,
 and the PNG saved then holds every pixel of the cell means computed here;
 Ctrl+Z gives back the original pixels byte for byte."""
-from filters import bands_picture, canvas_reader, mosaic, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows
+from filters import bands_picture, mosaic, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows, start_on_bands
 from kwscenario import require
-
-import os
 
 SIZE = (160, 120)
 TITLE = "モザイク"
@@ -23,21 +21,12 @@ def size_edits(dialog):
 
 def run(s):
     original = bands_picture(SIZE)
-    original.save(os.path.join(s.docs, "bands.png"))
     rows = rgba_rows(original)
     # Points inside cells and on both sides of band edges and cell edges.
     points = off_grid(SIZE, [(x, y) for y in range(15, 120, 10) for x in (3, 13, 34, 78, 80, 81, 97, 150)])
     require(len(points) >= 20, f"only {len(points)} probe points lie off the grid")
 
-    with s.step("start with the picture"):
-        app = s.start("bands.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
-        colours = canvas_reader(s, app, origin)
-        shown = colours(points, "the picture")
-        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    app, colours, shown = start_on_bands(s, original, points)
 
     with s.step("the dialog opens with cells of 2 and the canvas shows them"):
         dialog = open_filter(s, app, *MOSAIC, TITLE)

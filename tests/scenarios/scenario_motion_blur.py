@@ -5,12 +5,11 @@ below the dial's centre turns the direction downwards and the canvas shows
 the vertical blur once it is still; OK blurs the picture so, and the PNG
 saved then holds every pixel of the motion blur computed here; Ctrl+Z gives
 back the original pixels byte for byte."""
-from filters import (bands_picture, canvas_reader, check_box, motion_blur, off_grid, ok_undo_quit, open_filter, rgb_image,
-                     rgba_rows, sized)
+from filters import (bands_picture, check_box, motion_blur, off_grid, ok_undo_quit, open_filter, rgb_image, rgba_rows,
+                     sized, start_on_bands)
 from kwscenario import require
 
 import math
-import os
 
 SIZE = (160, 120)
 TITLE = "移動ぼかし"
@@ -19,22 +18,13 @@ MOTION = ("ぼかし(&B)", "移動(&M)...")
 
 def run(s):
     original = bands_picture(SIZE)
-    original.save(os.path.join(s.docs, "bands.png"))
     rows = rgba_rows(original)
     # Points on both sides of the vertical edge and of the band edges.
     points = off_grid(SIZE, [(x, y) for y in range(17, 120, 20) for x in (4, 77, 78, 80, 81, 83, 150)] +
                       [(x, y) for y in (17, 18, 19, 21, 22, 23, 38, 39, 41, 42) for x in (30, 120)])
     require(len(points) >= 20, f"only {len(points)} probe points lie off the grid")
 
-    with s.step("start with the picture"):
-        app = s.start("bands.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
-        colours = canvas_reader(s, app, origin)
-        shown = colours(points, "the picture")
-        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    app, colours, shown = start_on_bands(s, original, points)
 
     with s.step("the dialog opens at 4 and the canvas waits for プレビュー"):
         dialog = open_filter(s, app, *MOTION, TITLE)

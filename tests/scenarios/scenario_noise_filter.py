@@ -6,10 +6,8 @@ channels by one amount. OK gives the picture that noise: the PNG saved then
 moves every pixel by one amount in -16 .. 15 on all channels, the amounts
 vary, and its first row is the panel's (the panel and OK draw from the same
 seed); Ctrl+Z gives back the original pixels byte for byte."""
-from filters import bands_picture, canvas_reader, off_grid, open_filter, save_png, sized, slider_value_label
+from filters import bands_picture, off_grid, open_filter, save_png, sized, slider_value_label, start_on_bands
 from kwscenario import require
-
-import os
 
 SIZE = (160, 120)
 TITLE = "ノイズ"
@@ -37,19 +35,10 @@ def moves(shown, original):
 
 def run(s):
     original = bands_picture(SIZE)
-    original.save(os.path.join(s.docs, "bands.png"))
     points = off_grid(SIZE, [(x, y) for y in range(5, 120, 10) for x in range(3, 160, 13)])
     require(len(points) >= 20, f"only {len(points)} probe points lie off the grid")
 
-    with s.step("start with the picture"):
-        app = s.start("bands.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        origin = s.canvas_origin(app, SIZE, s.settled_screen(app, "opened"))
-        colours = canvas_reader(s, app, origin)
-        shown = colours(points, "the picture")
-        require(shown == [original.getpixel(p) for p in points], f"the canvas shows {shown}")
+    app, colours, shown = start_on_bands(s, original, points)
 
     with s.step("the dialog opens at 32: RGB noise in the panel only"):
         dialog = open_filter(s, app, *NOISE, TITLE)

@@ -11,7 +11,7 @@ Double-clicking the object window's second histogram row opens the levels
 dialog showing the RGB histograms, the first row the default ones."""
 import os
 
-from filters import FILE_MENU, save_png
+from filters import FILE_MENU, save_png, start_on
 from kwscenario import grid_lines, require, shown_differences
 from PIL import Image
 
@@ -70,12 +70,7 @@ def run(s):
     original.save(os.path.join(s.docs, "ramps.png"))
 
     with s.step("start with the picture"):
-        app = s.start("ramps.png")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the picture's window")
-        s.move(1200, 1000)
-        opened = s.settled_screen(app, "opened")
-        origin = s.canvas_origin(app, SIZE, opened)
+        app, origin, opened = start_on(s, "ramps.png", SIZE)
         cols, rows = grid_lines(opened, origin, SIZE)
         require(not shown_differences(opened, origin, original, cols, rows), "the canvas does not show the picture")
 
