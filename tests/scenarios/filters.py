@@ -240,7 +240,12 @@ def ok_undo_quit(s, app, dialog, title, what, expected, original, shows_original
                 f"{[saved.getpixel(p) for p in wrong[:3]]} for {[expected.getpixel(p) for p in wrong[:3]]}")
         if check_saved:
             check_saved(saved)
+    undo_quit(s, app, original, shows_original)
 
+
+def undo_quit(s, app, original, shows_original):
+    """Ctrl+Z: the canvas (shows_original()) and the saved picture are the
+    original again; then quit."""
     with s.step("Ctrl+Z: the original pixels again"):
         s.key(app, "ctrl+z")
         s.wait(shows_original, "the canvas to show the picture again")

@@ -3,7 +3,7 @@ becomes a cloud between the black foreground and the white background. The
 PNG saved then is opaque grey everywhere, of many shades that change
 smoothly from pixel to pixel; Ctrl+Z gives back the original pixels byte for
 byte."""
-from filters import FILTER_MENU, bands_picture, off_grid, save_png, start_on_bands
+from filters import FILTER_MENU, bands_picture, off_grid, save_png, start_on_bands, undo_quit
 from kwscenario import require
 
 SIZE = (160, 120)
@@ -33,11 +33,4 @@ def run(s):
                  for y in range(SIZE[1]) for x in range(SIZE[0] - 1)]
         require(sum(steps) / len(steps) < 10, f"neighbours differ by {sum(steps) / len(steps):.1f} on average")
 
-    with s.step("Ctrl+Z: the original pixels again"):
-        s.key(app, "ctrl+z")
-        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
-        back = save_png(s, app, "undone.png")
-        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
-
-    with s.step("quit"):
-        s.quit(app)
+    undo_quit(s, app, original, lambda: colours(points, "undone") == shown)

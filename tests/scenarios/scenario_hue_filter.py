@@ -4,7 +4,7 @@ open; Cancel leaves the canvas as it was; OK applies the shift, and the PNG
 saved then holds every pixel turned by the slider's hue, as the integer
 hue/saturation/value model computes it; Ctrl+Z gives back the original
 pixels byte for byte."""
-from filters import BANDS, bands_picture, save_png, start_on_bands
+from filters import BANDS, bands_picture, save_png, start_on_bands, undo_quit
 from kwscenario import require
 
 SIZE = (160, 120)
@@ -115,11 +115,4 @@ def run(s):
         require(not wrong, f"{len(wrong)} pixels differ from the hue shift by {hue}, first at {wrong[:3]}")
         require(saved.tobytes() != original.tobytes(), "the filter changed nothing")
 
-    with s.step("Ctrl+Z: the original pixels again"):
-        s.key(app, "ctrl+z")
-        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
-        back = save_png(s, app, "undone.png")
-        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
-
-    with s.step("quit"):
-        s.quit(app)
+    undo_quit(s, app, original, lambda: colours(points, "undone") == shown)

@@ -6,7 +6,7 @@ channels by one amount. OK gives the picture that noise: the PNG saved then
 moves every pixel by one amount in -16 .. 15 on all channels, the amounts
 vary, and its first row is the panel's (the panel and OK draw from the same
 seed); Ctrl+Z gives back the original pixels byte for byte."""
-from filters import bands_picture, off_grid, open_filter, save_png, sized, slider_value_label, start_on_bands
+from filters import bands_picture, off_grid, open_filter, save_png, sized, slider_value_label, start_on_bands, undo_quit
 from kwscenario import require
 
 SIZE = (160, 120)
@@ -76,11 +76,4 @@ def run(s):
         first = [x for x in range(PANEL - 1 - AT) if saved.getpixel((x, 0)) != panel[(x, 0)]]
         require(not first, f"the first row differs from the panel's at {first[:5]}")
 
-    with s.step("Ctrl+Z: the original pixels again"):
-        s.key(app, "ctrl+z")
-        s.wait(lambda: colours(points, "undone") == shown, "the canvas to show the picture again")
-        back = save_png(s, app, "undone.png")
-        require(back.tobytes() == original.tobytes(), "the undone picture differs from the original")
-
-    with s.step("quit"):
-        s.quit(app)
+    undo_quit(s, app, original, lambda: colours(points, "undone") == shown)
