@@ -131,7 +131,7 @@ TEST_F(TMenuItemTest, AMenuClicksAsItOpensSoItsItemsCanBeSetFirst) {
     ++opened;
     Open.SetEnabled(false);
   };
-  emit File.Action()->menu()->aboutToShow();
+  Q_EMIT File.Action()->menu()->aboutToShow();
   EXPECT_EQ(opened, 1);
   EXPECT_FALSE(Open.Action()->isEnabled());
 }
