@@ -32,6 +32,7 @@ void DescribeDocumentWindow(const QWidget& widget, QJsonObject& node) {
   }
   if (const CMangaLayer* layer = engine->GetCurrentLayer()) {
     document["layerKind"] = layer->kind;
+    document["halftone"] = QJsonObject{{"type", layer->prop.halftoneType}, {"lines", layer->prop.halftoneLine}};
     QJsonArray objects;
     for (int i = 0; i < layer->GetObjectCount(); ++i) {
       const CMangaVectorBase* o = layer->GetObjectAt(i);

@@ -20,7 +20,6 @@ namespace tesk {
 namespace {
 
 constexpr int kDefaultThumbEdge = 50;
-constexpr int kMinHalftoneLine = 5;
 
 bool ShiftHeld() { return platform::UiServices().IsKeyDown(platform::vk::kShift); }
 

@@ -125,6 +125,8 @@ struct TCompositeOption {
 inline constexpr int kDefaultDpi = 600;
 inline constexpr int kMaxDpi = 10000;
 inline constexpr int kMaxCanvasSide = 32760;
+// Setting a screen raises a coarser ruling to the coarsest one.
+inline constexpr int kMinHalftoneLine = 5;
 inline constexpr int kMaxHalftoneLine = 1000;
 static_assert(kMaxTiledSide >= 46334 + kMaxCanvasSide, "a turned full canvas moved by a canvas side must fit a grid");
 

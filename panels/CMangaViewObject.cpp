@@ -59,9 +59,7 @@ std::string VerticesPart(int count) { return IntToString(count) + " " + GetUiMes
 
 void DrawHalftonePreview(CImage32& image, int x, int y, int w, int h, const CMangaLayer& layer) {
   CFiller ramp;
-  // The end's vertical coordinate is the height itself: the information
-  // area's call (0, 70, W, 70) gives a horizontal ramp.
-  ramp.AddGradation(x, y, kWhite, x + w, h, kBlack, 0, 0, 0);
+  ramp.AddGradation(x, y, kWhite, x + w, y, kBlack, 0, 0, 0);
   ramp.FillRect(image, x, y, w, h);
   if (layer.prop.halftoneType == 0) return;
   for (int py = std::max(y, 0); py < std::min(y + h, image.GetHeight()); ++py) {

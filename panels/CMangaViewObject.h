@@ -31,12 +31,12 @@ class TScrollBar;
 
 using TObjectList = class_array2<CMangaVectorBase, 1024>;
 
-// Texts of an object's row (Shift_JIS) and the icon slot of its kind.
 // The halftone sample of a layer into the rectangle (x, y, w, h) of image: a
-// ramp from white at (x, y) to black at (x + w, h), screened with the
-// layer's halftone when it has one.
+// horizontal ramp from white at the left to black at the right, screened
+// with the layer's halftone when it has one.
 void DrawHalftonePreview(CImage32& image, int x, int y, int w, int h, const CMangaLayer& layer);
 
+// Texts of an object's row (Shift_JIS) and the icon slot of its kind.
 struct TObjectRowTexts {
   std::string kindLine;
   std::string nameLine;

@@ -50,11 +50,14 @@ void InstallLayerGeometryMenus(TFormLayer& window, TMainForm& mainForm) {
                    [](TMDIChild& child) { return RotateLayer(child.Event, kLayerRotateLeft); });
   BindLayerCommand(window, window.EditRotate180Item, mainForm,
                    [](TMDIChild& child) { return RotateLayer(child.Event, kLayerRotate180); });
+  InstallFreeRotationMenu(window, mainForm);
+}
+
+void InstallFreeRotationMenu(TFormLayer& window, TMainForm& mainForm) {
   // Without the rotation dialog the item stays off.
-  if (CommandSeams().askRotationAngle) {
-    BindLayerCommand(window, window.EditRotateRadItem, mainForm,
-                     [](TMDIChild& child) { return RotateLayerFree(child.Event, child.CanvasHandle()); });
-  }
+  if (!CommandSeams().askRotationAngle) return;
+  BindLayerCommand(window, window.EditRotateRadItem, mainForm,
+                   [](TMDIChild& child) { return RotateLayerFree(child.Event, child.CanvasHandle()); });
 }
 
 }  // namespace tesk

@@ -12,5 +12,8 @@ class TMainForm;
 void InstallGeometryCommands(TMainForm& mainForm);
 // The layer window's Edit menu items bound to the commands on the active document.
 void InstallLayerGeometryMenus(TFormLayer& window, TMainForm& mainForm);
+// The free rotation item bound, once the rotation dialog is installed
+// (CommandSeams().askRotationAngle); without it the item stays off.
+void InstallFreeRotationMenu(TFormLayer& window, TMainForm& mainForm);
 
 }  // namespace tesk

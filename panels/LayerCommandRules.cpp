@@ -5,7 +5,9 @@
 #include "core/CConfigFile.h"
 #include "core/MessageTable.h"
 #include "engine/EngineTypes.h"
+#include "platform/TextConvert.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace tesk {
@@ -88,8 +90,13 @@ std::optional<int> ParseHalftoneLine(const std::string& text) {
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
   if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  if (value < 5 || value > kMaxHalftoneLine) return std::nullopt;
-  return value;
+  if (value < 1 || value > kMaxHalftoneLine) return std::nullopt;
+  return std::max(value, kMinHalftoneLine);
+}
+
+std::string HalftoneLineMessage(const std::string& text) {
+  return "'" + text + platform::Utf8ToSjis("' は正しい線数ではありません (1 - ") + std::to_string(kMaxHalftoneLine) +
+         ")";
 }
 
 }  // namespace tesk

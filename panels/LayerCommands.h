@@ -44,8 +44,12 @@ std::string CustomLayerStatusText(int kind, int alpha, int mode);
 // removes the mask, the other type changes it, no mask makes one.
 void ApplyMaskRule(TMangaLayerProp& prop, int type);
 
-// A ruling typed into a halftone line box: a whole decimal number from 5 to
-// kMaxHalftoneLine; anything else (letters, 0, negative, too fine) is no value.
+// A ruling typed into a halftone line box: a whole decimal number from 1 to
+// kMaxHalftoneLine, raised to the coarsest screen the layers build (5 lines);
+// anything else (letters, 0, negative, too fine) is no value. Every box that
+// takes a ruling reads it through this, so none of those reaches a screen.
 std::optional<int> ParseHalftoneLine(const std::string& text);
+// Why a typed ruling was refused (engine text).
+std::string HalftoneLineMessage(const std::string& text);
 
 }  // namespace tesk

@@ -15,10 +15,6 @@
 
 namespace tesk {
 
-std::string DitherRulingMessage(const std::string& text) {
-  return "'" + text + platform::Utf8ToSjis("' は正しい線数ではありません (5 - ") + IntToString(kMaxHalftoneLine) + ")";
-}
-
 TFormDither::TFormDither() {
   MakeDialog(*this, "二値化設定", 233, 118);
   PlaceControls({
@@ -66,7 +62,7 @@ void TFormDither::FormActivate() { BitBtnOk.SetFocus(); }
 
 void TFormDither::BitBtnOkClick() {
   if (ComboBoxStyle.GetItemIndex() == 0 && !Ruling()) {
-    Warn(*this, DitherRulingMessage(ComboBoxHalftoneLine.GetText()));
+    Warn(*this, HalftoneLineMessage(ComboBoxHalftoneLine.GetText()));
     ComboBoxHalftoneLine.SetFocus();
     return;
   }

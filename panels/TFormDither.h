@@ -2,9 +2,9 @@
 // gradations and patterns become two-tone pixels, and the screen ruling of
 // the halftone style. It keeps nothing but its controls: the caller fills
 // them from the program's dithering setup before each showing and reads
-// them after OK. OK refuses a ruling that is no whole number from 5 up to
-// the finest the screen takes, while the halftone style uses it. Made once
-// and kept; user-interface thread only.
+// them after OK. OK refuses, with a message, a ruling that ParseHalftoneLine
+// does not take while the halftone style uses it. Made once and kept;
+// user-interface thread only.
 #pragma once
 
 #include "platform_qt/TButton.h"
@@ -14,14 +14,10 @@
 #include "platform_qt/TStatusBar.h"
 
 #include <optional>
-#include <string>
 
 namespace tesk {
 
 class CDither;
-
-// The message for a refused ruling (engine text).
-std::string DitherRulingMessage(const std::string& text);
 
 class TFormDither : public TForm {
 public:

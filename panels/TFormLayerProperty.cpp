@@ -94,6 +94,26 @@ std::optional<std::array<double, 2>> PreviewToCanvas(int px, int py, int thumbX,
   return std::array<double, 2>{std::trunc((px - thumbX) * k) + ofsx, std::trunc((py - thumbY) * k) + ofsy};
 }
 
+bool DrawLayerThumbnail(const CMangaLayer& layer, CImage32& thumbnail) {
+  const int w = thumbnail.GetWidth(), h = thumbnail.GetHeight();
+  CImage32 image32(w, h);
+  CImage8 image8(w, h);
+  if (w <= 0 || h <= 0 || image32.GetWidth() != w || image8.GetWidth() != w) return false;
+  layer.DrawThumbnail(image32, image8);
+  const bool ink = layer.kind == kLayerKind1 || layer.kind == kLayerKind8;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (ink) {
+        const std::uint32_t v = 255u - image8.GetPixel(x, y);
+        thumbnail.SetPixel(x, y, 0xFF000000u | v << 16 | v << 8 | v);
+      } else {
+        thumbnail.SetPixel(x, y, image32.GetPixel(x, y));
+      }
+    }
+  }
+  return true;
+}
+
 TFormLayerProperty::TFormLayerProperty(TMainForm& mainForm) : mainForm_(mainForm) {
   SetCaption(Sjis("レイヤー属性"));
   SetClientSize(463, 342);
@@ -235,20 +255,7 @@ void TFormLayerProperty::LoadLayer(const CMangaLayer& layer) {
   FitAspectRect(kPreviewWidth, kPreviewHeight, layerWidth_, layerHeight_, fit);
   thumbW_ = fit.width;
   thumbH_ = fit.height;
-  if (thumbW_ > 0 && thumbH_ > 0 && thumbnail_.Resize(thumbW_, thumbH_)) {
-    CImage32 image32(thumbW_, thumbH_);
-    CImage8 image8(thumbW_, thumbH_);
-    layer.DrawThumbnail(image32, image8);
-    for (int y = 0; y < thumbH_; ++y) {
-      for (int x = 0; x < thumbW_; ++x) {
-        if (colored) {
-          const std::uint32_t v = 255u - image8.GetPixel(x, y);
-          thumbnail_.SetPixel(x, y, 0xFF000000u | v << 16 | v << 8 | v);
-        } else {
-          thumbnail_.SetPixel(x, y, image32.GetPixel(x, y));
-        }
-      }
-    }
+  if (thumbW_ > 0 && thumbH_ > 0 && thumbnail_.Resize(thumbW_, thumbH_) && DrawLayerThumbnail(layer, thumbnail_)) {
     if (const auto frame = LayerCanvasFrame(thumbW_, thumbH_, layerWidth_, layerHeight_, layerOfsX_, layerOfsY_,
                                             child->Engine->GetWidth(), child->Engine->GetHeight())) {
       Outline(thumbnail_, frame->x, frame->y, frame->width, frame->height, kRed);

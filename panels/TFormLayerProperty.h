@@ -49,6 +49,10 @@ std::string LayerOffsetText(int ofsx, int ofsy);
 // None for an empty thumbnail.
 std::optional<std::array<double, 2>> PreviewToCanvas(int px, int py, int thumbX, int thumbY, int thumbW, int layerW,
                                                      int ofsx, int ofsy);
+// The layer drawn small into the whole of thumbnail (sized by the caller):
+// a colour layer as it is, a 1-bit or 8-bit one as its ink in black on
+// opaque white. False when no thumbnail could be drawn.
+bool DrawLayerThumbnail(const CMangaLayer& layer, CImage32& thumbnail);
 
 class TFormLayerProperty : public TForm {
 public:

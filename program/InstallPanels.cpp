@@ -1,15 +1,55 @@
-// Installing the layer and object windows into the main window.
+// Installing the layer and object windows into the main window, with the
+// dialogs of the filter subsystem that their commands open.
 #include "program/InstallPanels.h"
 
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "engine/CMangaEngine.h"
+#include "filters/TFormLayerHalftone.h"
+#include "filters/TFormRot.h"
 #include "panels/GeometryMenus.h"
+#include "panels/TFormDither.h"
 #include "panels/TFormKomaDiv.h"
 #include "panels/TFormLayer.h"
 #include "panels/TFormObject.h"
 
+#include <memory>
 #include <utility>
 
 namespace tesk {
+namespace {
+
+using TLayerWindowHolder = std::shared_ptr<std::unique_ptr<TFormLayer>>;
+
+// The dialogs live as long as the registry that made them.
+struct TLayerDialogs {
+  std::unique_ptr<TFormRot> rotation;
+  std::unique_ptr<TFormLayerHalftone> halftone;
+};
+
+void InstallLayerDialogs(TMainForm& mainForm, const TLayerWindowHolder& layerWindow) {
+  const auto dialogs = std::make_shared<TLayerDialogs>();
+  CWindowRegistry& registry = mainForm.Windows();
+  registry.RegisterWindow("TFormRot", [&mainForm, layerWindow, dialogs] {
+    dialogs->rotation = std::make_unique<TFormRot>();
+    if (*layerWindow) InstallFreeRotation(mainForm, **layerWindow, *dialogs->rotation);
+  });
+  registry.RegisterWindow("TFormLayerHalftone", [&mainForm, layerWindow, dialogs] {
+    dialogs->halftone = std::make_unique<TFormLayerHalftone>(mainForm);
+    if (*layerWindow) InstallLayerHalftoneDialog(**layerWindow, *dialogs->halftone);
+  });
+}
+
+// The application's dithering follows the active document's resolution in
+// the style last chosen in the binarisation dialog.
+void InstallDitherSetup(TMainForm& mainForm, std::shared_ptr<std::unique_ptr<TFormObject>> objectWindow) {
+  mainForm.MainSeams.updateDitherSetup = [&mainForm, objectWindow](TMDIChild& child) {
+    if (!*objectWindow || !child.Engine) return;
+    UpdateDitherSetup((*objectWindow)->FormDither(), mainForm.MangaSystem.dither, child.Engine->GetDpi(), false);
+  };
+}
+
+}  // namespace
 
 void InstallPanels(TShellSeams& seams, std::shared_ptr<const TFilterCommands> filters) {
   seams.installWindows.Add([filters](TMainForm& mainForm) {
@@ -27,9 +67,10 @@ void InstallPanels(TShellSeams& seams, std::shared_ptr<const TFilterCommands> fi
         if (filters->executeFilterLevel) filters->executeFilterLevel(mode);
       };
     }
-    InstallObjectWindow(mainForm, std::move(hooks));
+    InstallDitherSetup(mainForm, InstallObjectWindow(mainForm, std::move(hooks)));
     InstallGeometryCommands(mainForm);
     InstallPanelDivisionDialog(mainForm);
+    InstallLayerDialogs(mainForm, layerWindow);
   });
 }
 

@@ -651,9 +651,10 @@ TEST(LayerCommandRulesTest, OpacityTextsMaskRuleAndRulings) {
   ApplyMaskRule(prop, 1);
   EXPECT_FALSE(prop.masking) << "the same item twice removes it";
 
-  // A ruling of 0 or less would reach the screen's cell size as a divisor.
+  // A ruling of 0 or less would reach the screen's cell size as a divisor;
+  // one coarser than the coarsest screen becomes that screen.
   for (const auto& [text, value] : std::vector<std::pair<std::string, int>>{
-           {"60", 60}, {"5", 5}, {"1000", 1000}, {"abc", 0}, {"", 0}, {"0", 0}, {"-20", 0}, {"4", 0},
+           {"60", 60}, {"5", 5}, {"1000", 1000}, {"abc", 0}, {"", 0}, {"0", 0}, {"-20", 0}, {"4", 5}, {"1", 5},
            {"1001", 0}, {"60x", 0}, {" 60", 0}, {"99999999999", 0}}) {
     const std::optional<int> parsed = ParseHalftoneLine(text);
     EXPECT_EQ(parsed.value_or(0), value) << "'" << text << "'";

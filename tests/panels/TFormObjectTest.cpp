@@ -1077,7 +1077,7 @@ TEST_F(ObjectWindowTest, DitherDialogTakesARulingInRangeOnly) {
   EXPECT_EQ(dither.GetLines(), 45);
   EXPECT_EQ(dither.GetDpi(), child->Engine->GetDpi());
 
-  for (const char* text : {"0", "-5", "4", "lines", "1001"}) {
+  for (const char* text : {"0", "-5", "lines", "1001"}) {
     SCOPED_TRACE(text);
     d.LoadSetup(dither);
     const std::size_t messages = ui_.messageBoxes.size();
