@@ -67,9 +67,15 @@ QWidget* TStatusBar::Attach(TForm* form) {
 }
 
 TStatusBar::TStatusBar(TForm* form)
-    : TControl(form, Attach(form)), bar_(static_cast<QStatusBar*>(Widget())), panels_(bar_, simplePanel_) {}
+    : TControl(form, Attach(form)), bar_(static_cast<QStatusBar*>(Widget())), panels_(bar_, simplePanel_) {
+  // A menu item's hint shows in the message while the pointer is on the
+  // item and clears it when the pointer leaves: the simple text comes back.
+  restoreSimple_ = QObject::connect(bar_, &QStatusBar::messageChanged, [this](const QString& message) {
+    if (message.isEmpty() && simplePanel_ && !simpleText_.empty()) bar_->showMessage(platform_qt::ToQt(simpleText_));
+  });
+}
 
-TStatusBar::~TStatusBar() = default;
+TStatusBar::~TStatusBar() { QObject::disconnect(restoreSimple_); }
 
 void TStatusBar::SetSimplePanel(bool on) {
   simplePanel_ = on;

@@ -2,11 +2,14 @@
 // as wide as the form as it resizes. Its height comes off the form's client,
 // as a bottom-aligned control's does, so the client is the space above it
 // (a later SetClientSize sizes that space). Panels are fields of a fixed width from the left, the last one taking
-// the rest of the line; with SimplePanel the bar shows SimpleText alone.
+// the rest of the line; with SimplePanel the bar shows SimpleText alone, and
+// a menu item's hint shown over it gives way to it again.
 // Texts are Shift_JIS. User-interface thread only.
 #pragma once
 
 #include "platform_qt/TControl.h"
+
+#include <QMetaObject>
 
 #include <memory>
 #include <vector>
@@ -73,6 +76,7 @@ private:
   bool simplePanel_ = false;
   TStatusPanels panels_;
   std::string simpleText_;
+  QMetaObject::Connection restoreSimple_;
 };
 
 }  // namespace tesk

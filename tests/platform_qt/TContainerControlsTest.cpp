@@ -16,11 +16,13 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTabWidget>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -149,6 +151,12 @@ TEST_F(TContainerControlsTest, StatusBarSitsAtTheBottomAcrossTheFormAndShowsPane
   EXPECT_TRUE(status.Panels().Add()->Label()->isHidden()) << "a panel added while simple showed";
   status.SetSimpleText(platform::Utf8ToSjis("準備完了"));
   EXPECT_EQ(static_cast<QStatusBar*>(status.Widget())->currentMessage(), QString::fromUtf8("準備完了"));
+  // A menu item's hint while the pointer is on it, then the simple text again.
+  for (const auto& [tip, shown] : {std::pair{"hint", "hint"}, std::pair{"", "準備完了"}}) {
+    QStatusTipEvent event(QString::fromUtf8(tip));
+    QApplication::sendEvent(window, &event);
+    EXPECT_EQ(static_cast<QStatusBar*>(status.Widget())->currentMessage(), QString::fromUtf8(shown)) << tip;
+  }
   status.SetSimplePanel(false);
   EXPECT_FALSE(left->Label()->isHidden());
   EXPECT_TRUE(static_cast<QStatusBar*>(status.Widget())->currentMessage().isEmpty());
