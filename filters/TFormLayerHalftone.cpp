@@ -51,7 +51,8 @@ int TFormLayerHalftone::Run(CMangaLayer& layer, bool& checked, std::string& line
   layer_ = &layer;
   document_ = child;
   Paint();
-  const TModalResult result = ShowModal();
+  // Owned by the main window, as every dialog: above every tool window.
+  const TModalResult result = ShowModalFrom(*this, mainForm_);
   checked = CheckBoxHalftone.GetChecked();
   lines = ComboBoxHalftoneLine.GetText();
   layer_ = nullptr;

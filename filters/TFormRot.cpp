@@ -4,6 +4,7 @@
 #include "app/DialogLayout.h"
 #include "app/EditDialogs.h"
 #include "app/EngineText.h"
+#include "app/TMainForm.h"
 #include "commands/CommandSeams.h"
 #include "core/MathUtil.h"
 #include "core/XmlAccess.h"
@@ -15,6 +16,7 @@
 #include "panels/TFormLayerProperty.h"
 #include "platform_qt/WindowHandle.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <charconv>
@@ -160,9 +162,14 @@ void TFormRot::BitBtn1Click() {
 
 void InstallFreeRotation(TMainForm& mainForm, TFormLayer& layerWindow, TFormRot& dialog) {
   TCommandSeams seams = CommandSeams();
-  seams.askRotationAngle = [&dialog, &layerWindow](platform::TWindowHandle, const CMangaLayer& layer, double& angle,
-                                                   bool& smooth) {
-    return dialog.Ask(layerWindow, layer, angle, smooth);
+  // Owned by the main window, as every dialog: above every tool window, and
+  // the keyboard back with the main window afterwards. The seams outlive the
+  // windows (a main window made again, as tests do): once either is gone the
+  // rotation is cancelled.
+  const QPointer<QWidget> dialogAlive = dialog.Widget(), ownerAlive = mainForm.Widget();
+  seams.askRotationAngle = [&dialog, &mainForm, dialogAlive, ownerAlive](
+                               platform::TWindowHandle, const CMangaLayer& layer, double& angle, bool& smooth) {
+    return dialogAlive && ownerAlive && dialog.Ask(mainForm, layer, angle, smooth);
   };
   SetCommandSeams(std::move(seams));
   InstallFreeRotationMenu(layerWindow, mainForm);

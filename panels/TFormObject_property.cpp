@@ -45,8 +45,10 @@ TFormDither& TFormObject::FormDither() {
   return *dialogs_.dither;
 }
 
+// Owned by the main window, as the add dialogs are: above every tool window,
+// and the keyboard back with the main window afterwards.
 TModalResult TFormObject::RunPropertyDialog(TForm& dialog) {
-  return runPropertyDialog ? runPropertyDialog(dialog) : ShowModalFrom(dialog, *this);
+  return runPropertyDialog ? runPropertyDialog(dialog) : ShowModalFrom(dialog, mainForm_);
 }
 
 void TFormObject::ObjectPropertyItemClick() {

@@ -1,7 +1,8 @@
 // The free rotation dialog: how typed degrees and the direction box become
 // the angle, the drag round the preview's centre, the preview's mapping and
 // sampling over the checkerboard, and the layer window's item that turns the
-// layer by the dialog's angle as one undo step.
+// layer by the dialog's angle as one undo step, and cancels once the dialog
+// is gone.
 #include "tests/filters/FilterDialogFixture.h"
 
 #include "commands/CommandSeams.h"
@@ -200,6 +201,22 @@ TEST_F(TFormRotTest, TheLayerItemTurnsLikeTheCommandInOneUndoStep) {
   ASSERT_NE(RotateLayerByAngle(reference->Event, -33.3 * kPi / 180, true), 0u);
   EXPECT_EQ(testing::DocumentDigest(*child->Engine), testing::DocumentDigest(*reference->Engine));
   form_->EditUndoItemClick();
+  EXPECT_EQ(testing::DocumentDigest(*child->Engine), before);
+}
+
+TEST_F(TFormRotTest, TheRotationIsCancelledOnceItsDialogIsGone) {
+  const auto holder = InstallLayerWindow(*form_);
+  form_->Windows().CreateWindows();
+  TMDIChild* child = Open(kLayerKind32);
+  Seed(Layer(*child));
+  const std::string before = testing::DocumentDigest(*child->Engine);
+  { TFormRot gone; InstallFreeRotation(*form_, **holder, gone); }
+  double angle = 0.0;
+  bool smooth = false;
+  ASSERT_TRUE(CommandSeams().askRotationAngle);
+  EXPECT_FALSE(CommandSeams().askRotationAngle(nullptr, Layer(*child), angle, smooth));
+  (*holder)->EditRotateRadItem.Click();
+  EXPECT_EQ(child->Undo.GetCount(), 0);
   EXPECT_EQ(testing::DocumentDigest(*child->Engine), before);
 }
 

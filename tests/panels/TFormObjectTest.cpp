@@ -44,6 +44,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tesk {
@@ -1065,17 +1066,23 @@ TEST_F(ObjectWindowTest, RasterInformationRowsOpenLevelsHalftoneOrTheDitherDialo
 TEST_F(ObjectWindowTest, DitherDialogTakesARulingInRangeOnly) {
   TFormObject& w = Make();
   TMDIChild* child = OpenWith(kLayerKind1);
+  child->Engine->SetDpi(300);
   CDither& dither = form_->MangaSystem.dither;
   TFormDither& d = w.FormDither();
-  w.runPropertyDialog = [&](TForm& dialog) {
-    EXPECT_EQ(&dialog, &d);
-    EXPECT_EQ(d.ComboBoxHalftoneLine.GetText(), std::to_string(dither.GetLines()));
-    d.ComboBoxHalftoneLine.SetText("45");
-    return mrOk;
-  };
-  w.DispatchVectorProperty(-1);
-  EXPECT_EQ(dither.GetLines(), 45);
-  EXPECT_EQ(dither.GetDpi(), child->Engine->GetDpi());
+  // A ruling coarser than any screen becomes the coarsest one.
+  for (const auto& [text, lines] : {std::pair{"3", 5}, std::pair{"45", 45}}) {
+    SCOPED_TRACE(text);
+    w.runPropertyDialog = [&, text = text](TForm& dialog) {
+      EXPECT_EQ(&dialog, &d);
+      EXPECT_EQ(d.ComboBoxHalftoneLine.GetText(), std::to_string(dither.GetLines()));
+      d.ComboBoxHalftoneLine.SetText(text);
+      return mrOk;
+    };
+    w.DispatchVectorProperty(-1);
+    EXPECT_EQ(dither.GetLines(), lines);
+    EXPECT_EQ(dither.GetDpi(), 300) << "the document's resolution";
+    EXPECT_EQ(dither.GetHalftone().GetCellWidth(), CHalftoneData::CellSizeFor(lines, 300)) << "the screen rebuilt";
+  }
 
   for (const char* text : {"0", "-5", "lines", "1001"}) {
     SCOPED_TRACE(text);
@@ -1086,6 +1093,7 @@ TEST_F(ObjectWindowTest, DitherDialogTakesARulingInRangeOnly) {
     EXPECT_TRUE(answer.stayedOpen) << "refused";
     EXPECT_EQ(answer.result, mrCancel);
     EXPECT_EQ(ui_.messageBoxes.size(), messages + 1);
+    EXPECT_EQ(dither.GetLines(), 45) << "the setup as it was";
   }
   // Another style does not read the ruling.
   w.runPropertyDialog = [&](TForm&) {
