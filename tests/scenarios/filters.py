@@ -28,10 +28,11 @@ def bands_picture(size):
     return image
 
 
-def off_grid(size, points):
+def off_grid(size, points, dpi=600):
     """The points that lie at least two pixels from the lines of the
-    millimetre grid the canvas shows by default (600 dpi)."""
-    grid = 600 / 25.4
+    millimetre grid the canvas shows by default, on a page of dpi (600 when
+    the picture gives none)."""
+    grid = dpi / 25.4
 
     def clear(v):
         return min(abs(v - k * grid) for k in range(int(max(size) / grid) + 2)) >= 2

@@ -583,6 +583,9 @@ class Session:
     def click(self, x, y, button=1):
         self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
 
+    def double_click(self, x, y, button=1):
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "--delay", "60", str(button))
+
     def drag(self, points, button=1):
         """Presses at the first point, moves through the others and releases at the last."""
         args = ["xdotool", "mousemove", "--sync", str(points[0][0]), str(points[0][1]), "mousedown", str(button)]

@@ -3,7 +3,9 @@ main window (kept above it, never above everything), and the toolbar, tool
 option and snap windows ask for no close box, and when a window manager gives
 them one anyway closing only hides them until the Tab key brings them back, so
 no window is lost that no menu brings back. The program's dialogs (new
-image, new project, preferences, Tab settings, the colour filters) and its message boxes stack above every tool window, open centred,
+image, new project, preferences, Tab settings, the colour filters, and the
+layer dialogs of the layer and object windows: free rotation, layer
+halftone, binarisation) and its message boxes stack above every tool window, open centred,
 keep their size (no maximise, no resize handle), show every text whole with every
 control inside, and close with Escape. While a dialog is open the tool windows
 keep showing the active document, and afterwards the main window has the
@@ -14,6 +16,9 @@ import time
 
 from kwscenario import require
 from PIL import Image
+from scenario_dither_setting import INFO_ROW
+from scenario_layer_halftone import HALFTONE_ROW, double_click_row
+from scenario_layer_window import LAYER, tool_window
 
 WINDOW_MANAGER = True
 SCREEN = (1920, 1080)
@@ -87,6 +92,40 @@ def check_dialog(s, app, title):
     return dialog
 
 
+def check_dialog_steps(s, app, name, open_dialog, title):
+    """The dialog opened by open_dialog: above the tool windows, centred and
+    whole; the tool windows still show the document while it is open; Escape
+    closes it, and afterwards the main window has the keyboard again."""
+    with s.step(f"{name}: above the tool windows, centred and whole"):
+        before = document_windows_state(app)
+        open_dialog()
+        check_dialog(s, app, title)
+    with s.step(f"{title}: the tool windows still show the document"):
+        s.wait_dump(app, lambda d: d.modal_window(title), f"the dialog {title!r}")
+        time.sleep(0.5)  # several ticks of the watch timer, which refreshes the windows that follow the document
+        during = document_windows_state(app)
+        require(before == during, f"the layer and object windows changed while {title!r} was open: "
+                f"{before} became {during}")
+    with s.step(f"{title}: Escape closes it and the main window has the keyboard again"):
+        s.key(app, "Escape")
+        s.wait_dump(app, lambda d: d.modal_window(title) is None, f"the dialog {title!r} to close")
+        s.wait_dump(app, main_has_keyboard(app), "the main window to be active with its document")
+
+
+def layer_window(dump):
+    return tool_window(dump, LAYER)
+
+
+LAYER_DIALOGS = [  # what opens it, the layer conversion its command needs first, the opening, the title
+    ("the layer window's 回転角の指定", None,
+     lambda s, app: s.choose_in(app, layer_window, "編集(&E)", "レイヤーの回転(&R)", "回転角の指定(&N)..."), "指定角回転"),
+    ("the object window's halftone row", "&8bppレイヤーに変換...",
+     lambda s, app: double_click_row(s, app, HALFTONE_ROW), "ハーフトーン設定"),
+    ("the object window's information row", "&1bppレイヤーに変換...",
+     lambda s, app: double_click_row(s, app, INFO_ROW), "二値化設定"),
+]
+
+
 def main_has_keyboard(app):
     return lambda d: (d.main_window() or {}).get("active") and d.active_document() is not None
 
@@ -133,20 +172,14 @@ def run(s):
                     f"the Tab key to bring back {NO_CLOSE}")
 
     for path, title in DIALOGS:
-        with s.step(f"{' > '.join(path)}: above the tool windows, centred and whole"):
-            before = document_windows_state(app)
-            s.choose(app, *path)
-            check_dialog(s, app, title)
-        with s.step(f"{title}: the tool windows still show the document"):
-            s.wait_dump(app, lambda d: d.modal_window(title), f"the dialog {title!r}")
-            time.sleep(0.5)  # several ticks of the watch timer, which refreshes the windows that follow the document
-            during = document_windows_state(app)
-            require(before == during, f"the layer and object windows changed while {title!r} was open: "
-                    f"{before} became {during}")
-        with s.step(f"{title}: Escape closes it and the main window has the keyboard again"):
-            s.key(app, "Escape")
-            s.wait_dump(app, lambda d: d.modal_window(title) is None, f"the dialog {title!r} to close")
-            s.wait_dump(app, main_has_keyboard(app), "the main window to be active with its document")
+        check_dialog_steps(s, app, " > ".join(path), lambda: s.choose(app, *path), title)
+    for name, conversion, open_dialog, title in LAYER_DIALOGS:
+        if conversion:
+            with s.step(f"the layer made {conversion}"):
+                s.choose_in(app, layer_window, "変換(&C)", conversion)
+                s.answer_message_box(app, s.wait_message_box(app), "OK")
+                s.wait_dump(app, lambda d: not d.message_boxes(), "the question to close")
+        check_dialog_steps(s, app, name, lambda: open_dialog(s, app), title)
 
     with s.step("a message box stacks above the tool windows"):
         document = app.dump().active_document()
@@ -175,4 +208,4 @@ def document_windows_state(app):
         if title == "レイヤー" or title.startswith("レイヤー情報"):
             shown.append((title, [(n.cls, n.get("text"), n.get("enabled")) for n in w.walk()]))
     require(len(shown) == 2, f"the layer and object windows are not both shown: {[w.get('title') for w in dump.windows]}")
-    return shown
+    return sorted(shown)  # in the same order however they are stacked
