@@ -11,6 +11,7 @@
 #include "image/CImage32.h"
 #include "panels/CMangaViewObject.h"
 #include "panels/LayerCommands.h"
+#include "panels/RulingBox.h"
 #include "panels/TFormLayer.h"
 #include "platform_qt/WindowHandle.h"
 
@@ -27,9 +28,7 @@ TFormLayerHalftone::TFormLayerHalftone(TMainForm& mainForm) : mainForm_(mainForm
       {&LabelLine, 8, 110, 96, 13, "線"},
       {&ComboBoxHalftoneLine, 108, 106, 64, 21},
   });
-  ComboBoxHalftoneLine.SetStyle(TComboBoxStyle::csDropDown);
-  for (const char* lines : {"80", "70", "60", "50", "40", "30", "20", "10"}) ComboBoxHalftoneLine.Items().Add(lines);
-  ComboBoxHalftoneLine.SetText("59");
+  MakeRulingBox(ComboBoxHalftoneLine, "59");
   MakeButtons(BitBtnOk, BitBtnCancel, 30, 136);
   BitBtnOk.ModalResult = mrNone;  // OK checks the ruling first
   BitBtnOk.OnClick = [this] { BitBtnOkClick(); };
@@ -98,15 +97,8 @@ void TFormLayerHalftone::FormActivate() {
 }
 
 void TFormLayerHalftone::BitBtnOkClick() {
-  if (!ParseHalftoneLine(ComboBoxHalftoneLine.GetText())) {
-    if (CheckBoxHalftone.GetChecked()) {
-      Warn(*this, HalftoneLineMessage(ComboBoxHalftoneLine.GetText()));
-      ComboBoxHalftoneLine.SetFocus();
-      return;
-    }
-    // Off needs no ruling: the layer's own stays.
-    if (layer_ != nullptr) ComboBoxHalftoneLine.SetText(std::to_string(layer_->prop.halftoneLine));
-  }
+  // Switching the screen off needs no ruling.
+  if (CheckBoxHalftone.GetChecked() && RefuseRuling(*this, ComboBoxHalftoneLine)) return;
   SetModalResult(mrOk);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/EngineTypes.h"
 #include "image/CDither.h"
 #include "panels/LayerCommands.h"
+#include "panels/RulingBox.h"
 #include "platform/TextConvert.h"
 
 #include <QWidget>
@@ -29,9 +30,7 @@ TFormDither::TFormDither() {
     ComboBoxStyle.Items().Add(platform::Utf8ToSjis(style));
   }
   ComboBoxStyle.SetItemIndex(0);
-  ComboBoxHalftoneLine.SetStyle(TComboBoxStyle::csDropDown);
-  for (int lines = 80; lines >= 10; lines -= 10) ComboBoxHalftoneLine.Items().Add(IntToString(lines));
-  ComboBoxHalftoneLine.SetText("60");
+  MakeRulingBox(ComboBoxHalftoneLine, "60");
   MakeButtons(BitBtnOk, BitBtnCancel, 56, 68);
   BitBtnOk.ModalResult = mrNone;
   BitBtnOk.OnClick = [this] { BitBtnOkClick(); };
@@ -61,11 +60,7 @@ void TFormDither::ComboBoxStyleChange() {
 void TFormDither::FormActivate() { BitBtnOk.SetFocus(); }
 
 void TFormDither::BitBtnOkClick() {
-  if (ComboBoxStyle.GetItemIndex() == 0 && !Ruling()) {
-    Warn(*this, HalftoneLineMessage(ComboBoxHalftoneLine.GetText()));
-    ComboBoxHalftoneLine.SetFocus();
-    return;
-  }
+  if (ComboBoxStyle.GetItemIndex() == 0 && RefuseRuling(*this, ComboBoxHalftoneLine)) return;
   SetModalResult(mrOk);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/RefreshFlags.h"
 #include "panels/LayerCommands.h"
+#include "panels/RulingBox.h"
 #include "image/CImage8.h"
 #include "platform/ColorRef.h"
 #include "platform/TextConvert.h"
@@ -151,14 +152,13 @@ TFormLayerProperty::TFormLayerProperty(TMainForm& mainForm) : mainForm_(mainForm
   });
   ComboBoxMode.SetStyle(TComboBoxStyle::csDropDownList);
   for (const char* mode : {"通常", "乗算", "加算", "反転"}) ComboBoxMode.Items().Add(Sjis(mode));
-  ComboBoxHalftoneLine.SetStyle(TComboBoxStyle::csDropDown);
-  for (const char* lines : {"80", "70", "60", "50", "40", "30", "20", "10"}) ComboBoxHalftoneLine.Items().Add(lines);
-  ComboBoxHalftoneLine.SetText("59");
+  MakeRulingBox(ComboBoxHalftoneLine, "59");
   ComboBoxAA.SetStyle(TComboBoxStyle::csDropDownList);
   for (const char* aa : {"個別設定", "強制オン", "強制オフ"}) ComboBoxAA.Items().Add(Sjis(aa));
   PaintBox.Widget()->setCursor(Qt::PointingHandCursor);
   PaintBoxPreview.Widget()->setCursor(Qt::PointingHandCursor);
-  BitBtnOk.ModalResult = mrOk;
+  BitBtnOk.ModalResult = mrNone;  // OK checks the ruling first
+  BitBtnOk.OnClick = [this] { BitBtnOkClick(); };
   BitBtnOk.SetDefault(true);
   BitBtnCancel.ModalResult = mrCancel;
   BitBtnCancel.SetCancel(true);
@@ -378,6 +378,12 @@ void TFormLayerProperty::ComboBoxAASelect() {
 }
 
 void TFormLayerProperty::CheckBoxHalftoneClick() { ComboBoxHalftoneLine.SetEnabled(CheckBoxHalftone.GetChecked()); }
+
+void TFormLayerProperty::BitBtnOkClick() {
+  // The ruling box is on only for a grey layer given a screen.
+  if (ComboBoxHalftoneLine.GetEnabled() && RefuseRuling(*this, ComboBoxHalftoneLine)) return;
+  SetModalResult(mrOk);
+}
 
 void TFormLayerProperty::PaintBoxClick() {
   CMangaLayer* layer = CurrentLayer();

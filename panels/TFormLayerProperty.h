@@ -78,6 +78,8 @@ public:
   void ComboBoxModeSelect();
   void ComboBoxAASelect();
   void CheckBoxHalftoneClick();
+  // Refuses, with a message, a ruling that is no usable number for a screen.
+  void BitBtnOkClick();
   void PaintBoxClick();
   void PaintBoxPreviewMouseDown(TMouseButton button, int x, int y);
   void PaintBoxPreviewMouseMove(int x, int y);

@@ -104,6 +104,28 @@ TEST_F(LayerPropertyTest, OkRecordsOneStepThatUndoesNameOpacityAndScreen) {
   EXPECT_EQ(DocumentDigest(engine), after);
 }
 
+TEST_F(LayerPropertyTest, AScreenNeedsAUsableRulingSwitchingItOffNone) {
+  TFormLayer& w = MakeWindow();
+  TMDIChild* child = Document(kLayerKind8);
+  CMangaLayer& layer = *child->Engine->GetLayer(1);
+  layer.SetHalftone(1, 40, true);
+  layer.UpdateHalftone();
+  const std::size_t messages = ui_.messageBoxes.size();
+  bool refused = false;
+  InDialog(w, true, [&](TFormLayerProperty& d) {
+    d.ComboBoxHalftoneLine.SetText("0");
+    d.BitBtnOkClick();
+    refused = d.IsModal() && d.GetModalResult() == mrNone;
+    // Then OK with the screen off and the 0 still typed.
+    d.CheckBoxHalftone.SetChecked(false);
+  });
+  w.LayerPropertyItem.OnClick();
+  EXPECT_TRUE(refused) << "a screen of 0 lines";
+  EXPECT_EQ(ui_.messageBoxes.size(), messages + 1);
+  EXPECT_EQ(layer.prop.halftoneType, 0);
+  EXPECT_EQ(layer.prop.halftoneLine, 40) << "the layer's own ruling kept";
+}
+
 TEST_F(LayerPropertyTest, CancelPutsBackWhatTheDialogChangedLive) {
   TFormLayer& w = MakeWindow();
   TMDIChild* child = Document(kLayerKind8);
