@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,13 +27,16 @@ namespace tesk::testing {
 
 class MainWindowFixture : public FreshMainFormTest {
 protected:
-  MainWindowFixture() {
+  // installMore adds the wiring of the folders above the shell, as the
+  // program's start does.
+  explicit MainWindowFixture(const std::function<void(TShellSeams&)>& installMore = nullptr) {
     TShellSeams seams = DefaultShellSeams();
     seams.openDocument = [this](TMainForm&, const std::string& path, bool addToRecent, bool) {
       opened.push_back(path);
       EXPECT_TRUE(addToRecent);
       return true;
     };
+    if (installMore) installMore(seams);
     form_ = std::make_unique<TMainForm>(startup_, seams);
     form_->MangaSystem.view.rulerShow = false;
     form_->MainSeams.isAppWindowActive = [] { return true; };

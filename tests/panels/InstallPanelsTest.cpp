@@ -9,38 +9,30 @@
 #include "engine/CMangaEngine.h"
 #include "image/CDither.h"
 #include "panels/TFormDither.h"
-#include "tests/app/FreshMainForm.h"
+#include "tests/app/MainWindowFixture.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 #include <QTimer>
 
 namespace tesk {
 namespace {
 
-class InstallPanelsTest : public testing::FreshMainFormTest {
+class InstallPanelsTest : public testing::MainWindowFixture {
 protected:
-  ~InstallPanelsTest() override { SetCommandSeams(seamsBefore_); }
-  InstallPanelsTest() {
-    TShellSeams seams = DefaultShellSeams();
-    InstallPanels(seams, nullptr);
-    form_ = std::make_unique<TMainForm>(startup_, seams);
-    form_->MainSeams.isAppWindowActive = [] { return true; };
-    form_->Show();
+  InstallPanelsTest() : MainWindowFixture([](TShellSeams& seams) { InstallPanels(seams, nullptr); }) {
     form_->Windows().CreateWindows();
   }
+  ~InstallPanelsTest() override { SetCommandSeams(seamsBefore_); }
+  // An active document of the resolution, as the watch timer sees it.
   TMDIChild* Open(std::int8_t kind, int dpi) {
-    TMDIChild* child = form_->CreateChildWindow("page");
-    EXPECT_TRUE(child->Engine->Create(64, 48, kind));
+    TMDIChild* child = MainWindowFixture::Open(kind);
     child->Engine->SetDpi(dpi);
-    form_->FitZoomOnOpen(*child);
-    Activate(child);
+    form_->TimerWatchTimer();
     return child;
   }
   void Activate(TMDIChild* child) {
-    form_->MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(child->Widget()));
+    MainWindowFixture::Activate(child);
     form_->TimerWatchTimer();
   }
   CDither& Dither() { return form_->MangaSystem.dither; }
