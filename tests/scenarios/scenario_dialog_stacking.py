@@ -16,9 +16,9 @@ import time
 
 from kwscenario import require
 from PIL import Image
-from scenario_dither_setting import INFO_ROW
-from scenario_layer_halftone import HALFTONE_ROW, double_click_row
-from scenario_layer_window import LAYER, tool_window
+from scenario_dither_setting import INFO_ROW, ONE_BIT
+from scenario_layer_halftone import EIGHT_BIT, HALFTONE_ROW, double_click_row
+from scenario_layer_window import LAYER, convert_layer, tool_window
 
 WINDOW_MANAGER = True
 SCREEN = (1920, 1080)
@@ -116,12 +116,12 @@ def layer_window(dump):
     return tool_window(dump, LAYER)
 
 
-LAYER_DIALOGS = [  # what opens it, the layer conversion its command needs first, the opening, the title
+LAYER_DIALOGS = [  # what opens it, the layer conversion its command needs first (item, kind), the opening, the title
     ("the layer window's 回転角の指定", None,
      lambda s, app: s.choose_in(app, layer_window, "編集(&E)", "レイヤーの回転(&R)", "回転角の指定(&N)..."), "指定角回転"),
-    ("the object window's halftone row", "&8bppレイヤーに変換...",
+    ("the object window's halftone row", (EIGHT_BIT, 1),
      lambda s, app: double_click_row(s, app, HALFTONE_ROW), "ハーフトーン設定"),
-    ("the object window's information row", "&1bppレイヤーに変換...",
+    ("the object window's information row", (ONE_BIT, 0),
      lambda s, app: double_click_row(s, app, INFO_ROW), "二値化設定"),
 ]
 
@@ -175,10 +175,8 @@ def run(s):
         check_dialog_steps(s, app, " > ".join(path), lambda: s.choose(app, *path), title)
     for name, conversion, open_dialog, title in LAYER_DIALOGS:
         if conversion:
-            with s.step(f"the layer made {conversion}"):
-                s.choose_in(app, layer_window, "変換(&C)", conversion)
-                s.answer_message_box(app, s.wait_message_box(app), "OK")
-                s.wait_dump(app, lambda d: not d.message_boxes(), "the question to close")
+            with s.step(f"the layer made {conversion[0]}"):
+                convert_layer(s, app, *conversion)
         check_dialog_steps(s, app, name, lambda: open_dialog(s, app), title)
 
     with s.step("a message box stacks above the tool windows"):

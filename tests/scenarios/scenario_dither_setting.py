@@ -9,12 +9,13 @@ now comes out as one clean edge, ink on one side and none on the other."""
 from filters import off_grid, start_on
 from kwscenario import document_status, require
 from scenario_layer_halftone import double_click_row
-from scenario_layer_window import LAYER, tool_window
+from scenario_layer_window import convert_layer
 from scenario_object_window import quit_without_saving
 from scenario_toolbar import grid_of, slot_corner, toolbar
 from strokes import OFF_CANVAS, SIZE, blank_picture
 
 TITLE = "二値化設定"
+ONE_BIT = "&1bppレイヤーに変換..."
 RESAMPLE = "画像解像度の変更"
 GRADATION = 13  # the toolbar's slot
 INFO_ROW = (100, 30)  # in the object window's client: the 1-bit layer's information box
@@ -55,9 +56,15 @@ def drag_gradation(s, origin):
     s.move(*OFF_CANVAS)
 
 
-def undo_gradation(s, app, origin):
+def dotted_gradation(s, app, origin, label):
+    """Drags the gradation, waits for its dots and undoes it; the edges of
+    its dots."""
+    drag_gradation(s, origin)
+    found = s.wait(lambda: dots(s, origin, label), f"the gradation's {label}",
+                   describe=lambda: f"rows {rows_of_ink(s, origin, label)}")
     s.key(app, "ctrl+z")
     s.wait(lambda: not any(any(r) for r in rows_of_ink(s, origin, "undone")), "the gradation undone")
+    return found
 
 
 def run(s):
@@ -67,17 +74,12 @@ def run(s):
         app, origin, _ = start_on(s, "blank.png", SIZE)
 
     with s.step("変換 > 1bpp in the layer window, the gradation tool chosen"):
-        s.choose_in(app, lambda d: tool_window(d, LAYER), "変換(&C)", "&1bppレイヤーに変換...")
-        s.answer_message_box(app, s.wait_message_box(app), "OK")
-        s.wait_dump(app, lambda d: d.active_document().get("document", {}).get("layerKind") == 0, "a 1-bit layer")
+        convert_layer(s, app, ONE_BIT, 0)
         x, y = slot_corner(grid_of(s.wait_dump(app, toolbar, "the toolbar")), GRADATION)
         s.click(x + 12, y + 12)
 
     with s.step("a gradation comes out as halftone dots"):
-        drag_gradation(s, origin)
-        coarse = s.wait(lambda: dots(s, origin, "dots"), "the gradation's dots",
-                        describe=lambda: f"rows {rows_of_ink(s, origin, 'dots')}")
-        undo_gradation(s, app, origin)
+        coarse = dotted_gradation(s, app, origin, "dots")
 
     with s.step(f"{RESAMPLE}: 300 dpi"):
         s.choose(app, "編集(&E)", "画像解像度の変更(&R)...")
@@ -92,12 +94,9 @@ def run(s):
                     describe=lambda d: f"the status line shows {document_status(d.active_document())}")
 
     with s.step("the same gradation comes out in finer dots"):
-        drag_gradation(s, origin)
-        fine = s.wait(lambda: dots(s, origin, "finer dots"), "the gradation's dots",
-                      describe=lambda: f"rows {rows_of_ink(s, origin, 'finer dots')}")
+        fine = dotted_gradation(s, app, origin, "finer dots")
         # Half the cell's side: about twice the edges along a row.
         require(fine > 1.5 * coarse, f"the dots at 300 dpi give {fine} edges, at 600 dpi {coarse}")
-        undo_gradation(s, app, origin)
 
     with s.step("the object window's information row opens 二値化設定; 50% を基準に, OK"):
         double_click_row(s, app, INFO_ROW)

@@ -9,12 +9,13 @@ import os
 from filters import off_grid, sized, start_on
 from kwscenario import require
 from PIL import Image
-from scenario_layer_window import LAYER, client_of, tool_window
+from scenario_layer_window import client_of, convert_layer
 from scenario_object_window import quit_without_saving
 from strokes import OFF_CANVAS
 
 SIZE = (160, 100)
 TITLE = "ハーフトーン設定"
+EIGHT_BIT = "&8bppレイヤーに変換..."
 HALFTONE_ROW = (100, 105)  # in the object window's client: the second information box
 SAMPLE = (220, 69)  # the dialog's sample strip
 POINTS = off_grid(SIZE, [(x, y) for y in range(20, 80, 3) for x in range(50, 110, 3)])
@@ -79,10 +80,8 @@ def run(s):
         app, origin, _ = start_on(s, "ramp.png", SIZE)
 
     with s.step("変換 > 8bpp in the layer window: a grey layer without a screen"):
-        s.choose_in(app, lambda d: tool_window(d, LAYER), "変換(&C)", "&8bppレイヤーに変換...")
-        s.answer_message_box(app, s.wait_message_box(app), "OK")
-        s.wait_dump(app, lambda d: (halftone(d) or {}).get("type") == 0 and
-                    d.active_document().get("document", {}).get("layerKind") == 1, "an 8-bit layer")
+        convert_layer(s, app, EIGHT_BIT, 1)
+        require((halftone(app.dump()) or {}).get("type") == 0, f"the layer's halftone is {halftone(app.dump())}")
         s.move(*OFF_CANVAS)
         require(screened(s, origin, "grey") is None, "the grey layer shows dots")
 

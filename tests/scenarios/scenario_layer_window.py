@@ -54,6 +54,15 @@ def property_dialog(dump):
     return dump.modal_window(PROPERTY)
 
 
+def convert_layer(s, app, item, kind):
+    """The layer window's 変換 > item, its question answered OK; waits for
+    the current layer to be of kind (0 1-bit, 1 8-bit)."""
+    s.choose_in(app, lambda d: tool_window(d, LAYER), "変換(&C)", item)
+    s.answer_message_box(app, s.wait_message_box(app), "OK")
+    s.wait_dump(app, lambda d: ((d.active_document() or {}).get("document") or {}).get("layerKind") == kind,
+                f"a layer of kind {kind}")
+
+
 def stored_place(left, top):
     """A config.xml that puts the layer window where no other window opens;
     the object and brush windows then open left of it, right of the canvas."""
