@@ -62,11 +62,10 @@ int TFormLayerHalftone::Run(CMangaLayer& layer, bool& checked, std::string& line
 void TFormLayerHalftone::ApplyToLayer() {
   if (layer_ == nullptr || document_ == nullptr || !document_->Engine) return;
   const bool on = CheckBoxHalftone.GetChecked();
-  std::optional<int> lines = ParseHalftoneLine(ComboBoxHalftoneLine.GetText());
-  // Switching the screen off needs no ruling; a screen needs a usable one.
-  if (!lines && on) return;
+  const std::optional<int> lines = ScreenRuling(on, ComboBoxHalftoneLine.GetText(), layer_->prop.halftoneLine);
+  if (!lines) return;
   const CWaitCursor wait;
-  layer_->SetHalftone(on ? 1 : 0, lines.value_or(layer_->prop.halftoneLine), true);
+  layer_->SetHalftone(on ? 1 : 0, *lines, true);
   layer_->UpdateHalftone();
   document_->Engine->InvalidateAll();
   mainForm_.RefreshAllWindows(kRefreshCanvas | kRefreshObjectLayout);

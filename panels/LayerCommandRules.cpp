@@ -94,6 +94,12 @@ std::optional<int> ParseHalftoneLine(const std::string& text) {
   return std::max(value, kMinHalftoneLine);
 }
 
+std::optional<int> ScreenRuling(bool on, const std::string& text, int own) {
+  const std::optional<int> lines = ParseHalftoneLine(text);
+  if (lines || on) return lines;
+  return own;
+}
+
 std::string HalftoneLineMessage(const std::string& text) {
   return "'" + text + platform::Utf8ToSjis("' は正しい線数ではありません (1 - ") + std::to_string(kMaxHalftoneLine) +
          ")";

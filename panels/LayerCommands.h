@@ -51,5 +51,8 @@ void ApplyMaskRule(TMangaLayerProp& prop, int type);
 std::optional<int> ParseHalftoneLine(const std::string& text);
 // Why a typed ruling was refused (engine text).
 std::string HalftoneLineMessage(const std::string& text);
+// The ruling a screen switched on or off takes from a typed text: a screen
+// needs a usable one (nullopt otherwise), switching it off keeps own.
+std::optional<int> ScreenRuling(bool on, const std::string& text, int own);
 
 }  // namespace tesk

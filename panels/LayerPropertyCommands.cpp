@@ -30,16 +30,13 @@ void RestoreProp(CMangaLayer& layer, const TMangaLayerProp& saved) {
   }
 }
 
-// The screen the dialog chose, when it differs from (t0, n0); a screen needs
-// a usable ruling, switching it off none (the layer keeps n0). False leaves
-// the layer's screen alone.
+// The screen the dialog chose, when it differs from (t0, n0) and can be
+// had (ScreenRuling); false leaves the layer's screen alone.
 bool ApplyScreen(CMangaLayer& layer, bool checked, const std::string& linesText, std::uint8_t t0, int n0) {
-  const std::optional<int> parsed = ParseHalftoneLine(linesText);
-  if (!parsed && checked) return false;
+  const std::optional<int> lines = ScreenRuling(checked, linesText, n0);
   const std::uint8_t t = checked ? 1 : 0;
-  const int lines = parsed.value_or(n0);
-  if (t == t0 && lines == n0) return false;
-  layer.SetHalftone(t, lines, true);
+  if (!lines || (t == t0 && *lines == n0)) return false;
+  layer.SetHalftone(t, *lines, true);
   layer.UpdateHalftone();
   return true;
 }

@@ -659,6 +659,15 @@ TEST(LayerCommandRulesTest, OpacityTextsMaskRuleAndRulings) {
     const std::optional<int> parsed = ParseHalftoneLine(text);
     EXPECT_EQ(parsed.value_or(0), value) << "'" << text << "'";
   }
+  // A screen switched off needs no ruling: it keeps its own.
+  struct TScreenCase {
+    bool on;
+    const char* text;
+    int lines;  // 0: refused
+  } const screens[] = {{true, "25", 25}, {true, "abc", 0}, {true, "3", 5}, {false, "abc", 40}, {false, "25", 25}};
+  for (const TScreenCase& c : screens) {
+    EXPECT_EQ(ScreenRuling(c.on, c.text, 40).value_or(0), c.lines) << c.on << " '" << c.text << "'";
+  }
   EXPECT_EQ(CustomLayerStatusText(3, 255, 0), "Vector 100% " + GetUiMessage(82) + " ...");
 }
 
