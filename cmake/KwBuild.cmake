@@ -50,6 +50,11 @@ option(KW_PCH "Precompile the common headers" ON)
 set(KW_PCH_STD <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string> <utility>
                <vector>)
 set(KW_PCH_QT ${KW_PCH_STD} <QCoreApplication> <QImage> <QObject> <QPointer> <QWidget>)
+# clang stamps a precompiled header with its time, which ccache would take
+# for a change in every unit that uses it.
+if(KW_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
 
 # kw_precompile(<target> <kind>): the target's units start with the kind's
 # headers. A Qt kind's units all see Qt's headers, so Qt's lower-case keyword
