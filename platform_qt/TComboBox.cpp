@@ -5,6 +5,7 @@
 #include "platform_qt/internal/VclText.h"
 
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -94,6 +95,8 @@ void TComboBox::SetItemIndex(int index) {
 }
 
 void TComboBox::SetDropDownCount(int items) { combo_->setMaxVisibleItems(std::max(items, 1)); }
+
+bool TComboBox::GetDroppedDown() const { return combo_->view() != nullptr && combo_->view()->isVisible(); }
 
 std::string TComboBox::ReadCaption() const { return platform_qt::FromQt(combo_->currentText()); }
 

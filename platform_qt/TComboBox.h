@@ -33,6 +33,8 @@ public:
   void SetText(const std::string& sjis) { SetCaption(sjis); }
   // How many items the open list shows at once.
   void SetDropDownCount(int items);
+  // The list is open.
+  bool GetDroppedDown() const;
 
   std::function<void()> OnChange;
 

@@ -133,6 +133,18 @@ TEST_F(TStringControlsTest, ComboBoxChangesFireForTheUserOnly) {
   EXPECT_EQ(log, (std::vector<std::string>{"change"})) << "program changes fired";
 }
 
+TEST_F(TStringControlsTest, ComboBoxTellsWhetherItsListIsOpen) {
+  TComboBox combo(&form_);
+  auto* qt = static_cast<QComboBox*>(combo.Widget());
+  combo.Items().Add(red_);
+  combo.Items().Add(green_);
+  EXPECT_FALSE(combo.GetDroppedDown());
+  qt->showPopup();
+  EXPECT_TRUE(combo.GetDroppedDown());
+  qt->hidePopup();
+  EXPECT_FALSE(combo.GetDroppedDown());
+}
+
 TEST_F(TStringControlsTest, ListBoxClicksForTheUsersSelectionOnly) {
   TListBox list(&form_);
   list.SetBounds(10, 10, 120, 200);
