@@ -47,6 +47,7 @@ public:
   void SetSelected(int index) override;
   int ViewMode() const override { return viewMode; }
   void SetViewMode(int mode) override;
+  const CTextureInfo* Entry(int index) const override;
   std::string FileName(int index) const override;
   std::string ToneName(int index) const override;
 
@@ -64,7 +65,6 @@ public:
 
 private:
   int Count() const { return patterns_ != nullptr ? static_cast<int>(patterns_->size()) : 0; }
-  const CTextureInfo* Entry(int index) const;
   void PaintGrid(int cell);
   void PaintList();
 

@@ -11,6 +11,8 @@
 
 namespace tesk {
 
+class CTextureInfo;
+
 // The result of a pointer operation on the pattern panel: action 1 the
 // selection changed, 2 the selected pattern is to be pasted, 0 nothing.
 struct TPatternListEvent {
@@ -40,6 +42,8 @@ public:
   // 0 icons, 1 list, 2 catalogue.
   virtual int ViewMode() const = 0;
   virtual void SetViewMode(int mode) = 0;
+  // The listed entry; null for an index out of range.
+  virtual const CTextureInfo* Entry(int index) const = 0;
   // Engine text; empty for an index out of range.
   virtual std::string FileName(int index) const = 0;
   virtual std::string ToneName(int index) const = 0;

@@ -12,6 +12,7 @@
 #include "core/PathText.h"
 #include "library/BrushScriptParameters.h"
 #include "library/DefaultBrushes.h"
+#include "library/TFormPatternPreview.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CHookMessage.h"
@@ -21,7 +22,9 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,6 +36,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <limits>
 
 namespace tesk {
 namespace {
@@ -78,6 +82,22 @@ private:
   std::function<void(const std::vector<std::string>&)> dropped_;
 };
 
+// A ".tn1" file in any case: its popup shows the loop image too.
+bool IsTn1Name(const std::string& fileName) {
+  std::string extension = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : std::string();
+  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == ".tn1";
+}
+
+// The right edge of the work area of the screen the widget is on: the
+// popup goes left of the window where it would pass it.
+int ScreenRightOf(const QWidget& widget) {
+  const QScreen* screen = widget.screen() != nullptr ? widget.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return std::numeric_limits<int>::max();
+  const QRect area = screen->availableGeometry();
+  return area.x() + area.width();
+}
+
 }  // namespace
 
 TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth, int toneHeight, int loopHeight,
@@ -85,9 +105,7 @@ TPatternPopupPlace PlacePatternPopup(const std::string& fileName, int toneWidth,
   TPatternPopupPlace place;
   place.width = std::max(toneWidth, 0);
   place.height = std::max(toneHeight, 0);
-  std::string extension = fileName.size() >= 4 ? fileName.substr(fileName.size() - 4) : std::string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (extension == ".tn1") place.height += std::max(loopHeight, 0);
+  if (IsTn1Name(fileName)) place.height += std::max(loopHeight, 0);
   place.left = windowLeft + windowWidth + 1;
   if (place.left + place.width > screenWidth) place.left = windowLeft - place.width - 1;
   place.top = windowTop;
@@ -774,6 +792,46 @@ void TFormBrush::CheckPointerAt(int px, int py) {
   PointerInside = inside;
 }
 
+bool TFormBrush::IsOverPatternAt(int x, int y) const {
+  if (PaneMode != 1 || PatternPanel == nullptr) return false;
+  const int left = TreeView.GetVisible() ? TreeView.GetWidth() : 0;
+  if (x < left || x >= GetClientWidth() || y < PanelTexture.GetHeight() || y >= GetClientHeight()) return false;
+  if (ComboBoxTexture.GetDroppedDown()) return false;
+  const CTextureInfo* entry = PatternPanel->Entry(PatternPanel->HoverIndex());
+  if (entry == nullptr || entry->ToneImage.GetWidth() < 2 || entry->ToneImage.GetHeight() < 2) return false;
+  return !seams_.pasteDialogShown || !seams_.pasteDialogShown();
+}
+
+bool TFormBrush::IsPointerOverPattern() const {
+  const QPoint p = Client()->mapFromGlobal(QCursor::pos());
+  return IsOverPatternAt(p.x(), p.y());
+}
+
+void TFormBrush::PreparePatternPopup() {
+  if (PatternPopup == nullptr || PatternPanel == nullptr) return;
+  const CTextureInfo* entry = PatternPanel->Entry(PatternPanel->HoverIndex());
+  if (entry == nullptr) return;
+  const CImage8& tone = entry->ToneImage;
+  const CImage32& loop = entry->LoopImage;
+  const bool withLoop = IsTn1Name(entry->FileName);
+  PatternPopup->Place(PlacePatternPopup(entry->FileName, tone.GetWidth(), tone.GetHeight(), loop.GetHeight(),
+                                        GetLeft(), GetTop(), GetWidth(), ScreenRightOf(*Widget())));
+  // Drawn whether or not the popup shows: the timer may show it while the
+  // pointer rests, and no further move would draw it then.
+  CImageView& image = PatternPopup->Image;
+  image.Fill(0xFFFFFFFFu);
+  TBltInfo32 ink;
+  ink.op = kBltOpLerp;
+  ink.paintColor = 0xFF000000u;
+  CImage32::BltFrom8(ink, image, 0, 0, tone);
+  if (withLoop) {
+    image.BltImage(ink, 0, tone.GetHeight(), loop);
+    CImage32::DrawRect(image, 0, tone.GetHeight(), tone.GetWidth(), loop.GetHeight(), TPaintColor{0xFF000000u, 128});
+  }
+  if (PatternPopup->GetVisible()) PatternPopup->FormPaint();
+  PatternPopup->PatternHovered();
+}
+
 void TFormBrush::OnBrushListEvent(const TBrushListEvent& event) {
   if (event.action != 1) return;
   const CWaitCursor wait;
@@ -817,6 +875,7 @@ void TFormBrush::FormMouseMove(int x, int y) {
       if (PatternPanel != nullptr) PatternPanel->Place(TreeWidth + kSplitterWidth, PatternHeadHeight());
       FormResize();
     }
+    if (PatternPanel != nullptr && PatternPanel->HoverIndex() != -1) PreparePatternPopup();
   }
   RepaintPanes();
   UpdateNameAndStatus();

@@ -42,6 +42,7 @@ namespace tesk {
 class CConfigFile;
 class CHookMessage;
 class CMangaControl;
+class TFormPatternPreview;
 
 inline constexpr int kBrushGroupCount = 6;
 
@@ -76,6 +77,8 @@ struct TBrushWindowSeams {
   // The pattern pane: the selected pattern pasted; a pattern group or tone
   // folder chosen (list its entries); the files dropped on it imported.
   std::function<void()> pastePattern;
+  // The pattern paste dialog is shown (no hover popup meanwhile).
+  std::function<bool()> pasteDialogShown;
   // Empty: the window's own pattern library lists the entry.
   std::function<void(int entry)> rescanPatternGroup;
   // Empty: the window imports each file into the current pattern group.
@@ -190,6 +193,19 @@ public:
   void DropFiles(const std::vector<std::string>& paths);
   // The list area of the shown pane, in client coordinates.
   void ListArea(int& x, int& y, int& width, int& height) const;
+  // The hover popup of the patterns (not owned; null: none).
+  void SetPatternPopup(TFormPatternPreview* popup) { PatternPopup = popup; }
+  // The pointer at (x, y) of the client counts as over a pattern for the
+  // popup: the pattern pane, between the tree and the right edge and below
+  // the head panel, the group list closed, a hovered pattern whose tone
+  // picture is at least 2 x 2, and no paste dialog shown.
+  bool IsOverPatternAt(int x, int y) const;
+  // The same at the pointer's position now.
+  bool IsPointerOverPattern() const;
+  // The hovered pattern's tone picture (and a ".tn1" file's loop image
+  // below it) drawn into the popup, which is sized to it and placed beside
+  // the window; the popup's timer then decides whether it shows.
+  void PreparePatternPopup();
   static constexpr int kSplitterWidth = 3;
   // The drawing state is going away: the window no longer points it anywhere.
   void ReleaseControl() { seams_.control = nullptr; }
@@ -249,6 +265,7 @@ public:
   bool Rebuilding = false;
   bool SplitterDrag = false;
   IPatternPanel* PatternPanel = nullptr;
+  TFormPatternPreview* PatternPopup = nullptr;
   // The pattern library and its panel, made with the window.
   std::unique_ptr<CPatternLibrary> PatternLibrary;
   std::unique_ptr<CMangaTextureView> PatternView;

@@ -2,6 +2,7 @@
 // switches, the splitter, texts, the pointer-leave test and the routing of
 // presses, keys, wheel turns and dropped files.
 #include "library/TFormBrush.h"
+#include "library/TFormPatternPreview.h"
 
 #include "tests/library/BrushWindowFixture.h"
 
@@ -9,10 +10,12 @@
 #include "core/CConfigFile.h"
 #include "core/MessageTable.h"
 #include "platform/TextConvert.h"
+#include "platform/testing/CManualClock.h"
 #include "platform/testing/CRecordingUiServices.h"
 #include "tests/core/TestFiles.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -51,10 +54,14 @@ public:
   void SetSelected(int i) override { selected = i >= 0 && i < 3 ? i : -1; }
   int ViewMode() const override { return mode; }
   void SetViewMode(int m) override { mode = m; }
+  const CTextureInfo* Entry(int i) const override {
+    return i >= 0 && i < static_cast<int>(entries.size()) ? &entries[static_cast<std::size_t>(i)] : nullptr;
+  }
   std::string FileName(int i) const override { return i >= 0 && i < 3 ? "p" + std::to_string(i) + ".png" : ""; }
   std::string ToneName(int i) const override { return i == 1 ? "tone" : ""; }
 
   CImageView preview;
+  std::vector<CTextureInfo> entries;  // what the popup reads of the hovered pattern
   int left = -1, top = -1, width = 0, height = 0;
   int paints = 0, previewUpdates = 0;
   std::string presses;
@@ -76,6 +83,7 @@ protected:
       log_ += "import" + std::to_string(paths.size()) + ",";
     };
     host.addBrushFromFile = [this](const std::string& path) { log_ += "brush:" + path + ","; };
+    host.pasteDialogShown = [this] { return pasteShown_; };
     auto form = std::make_unique<TFormBrush>(std::move(host));
     form->SetClientSize(300, 300);
     form->SetPatternPanel(&panel_);
@@ -88,6 +96,7 @@ protected:
 
   CFakePatternPanel panel_;
   bool confirm_ = true;
+  bool pasteShown_ = false;
   std::string log_;
 };
 
@@ -300,6 +309,118 @@ TEST_F(TFormBrushPanesTest, EachPatternEntryKeepsItsSelection) {
   form->UpdatePatternMoveItems();
   EXPECT_FALSE(form->TextureMoveItems[1].GetEnabled());
   EXPECT_TRUE(form->TextureMoveItems[0].GetEnabled());
+}
+
+// An entry with a tone picture of w x h, each pixel of the value given.
+CTextureInfo ToneEntry(const char* name, int w, int h, std::uint8_t value = 0) {
+  CTextureInfo entry;
+  entry.FileName = name;
+  entry.ToneImage.Resize(w, h);
+  entry.ToneImage.Fill(value);
+  return entry;
+}
+
+// Where the popup counts the pointer as over a pattern: a 300 x 300 client
+// with the 97-pixel tree and the 24-pixel head panel, pattern 0 hovered.
+TEST_F(TFormBrushPanesTest, ThePopupCountsOnlyAHoveredPatternInTheList) {
+  struct TCase {
+    const char* where;
+    int x, y;
+    bool over;
+    int hover = 0;
+    int pane = 1;
+    bool treeShown = true;
+    bool listOpen = false;
+    bool pasteShown = false;
+  };
+  const TCase cases[] = {
+      {"in the list", 150, 100, true},
+      {"on the splitter band", 97, 100, true},
+      {"over the scroll bar at the right edge", 299, 100, true},
+      {"on the list's first row", 150, 24, true},
+      {"over the tree", 96, 100, false},
+      {"past the right edge", 300, 100, false},
+      {"over the head panel", 150, 23, false},
+      {"over the status bar", 150, 300, false},
+      {"no pattern hovered", 150, 100, false, -1},
+      {"a tone picture 1 pixel wide", 150, 100, false, 1},
+      {"a tone picture 1 pixel high", 150, 100, false, 2},
+      {"the brush page", 150, 100, false, 0, 0},
+      {"the tree hidden: the list from the left edge", 0, 100, true, 0, 1, false},
+      {"the group list open", 150, 100, false, 0, 1, true, true},
+      {"the paste dialog shown", 150, 100, false, 0, 1, true, false, true},
+  };
+  auto form = Make();
+  form->SetClientSize(300, 300);
+  form->Show();
+  panel_.entries = {ToneEntry("a.tq2", 16, 16), ToneEntry("b.tq2", 1, 16), ToneEntry("c.tq2", 16, 1)};
+  auto* groups = static_cast<QComboBox*>(form->ComboBoxTexture.Widget());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.where);
+    form->SetPaneMode(c.pane);
+    form->TreeView.SetVisible(c.treeShown);
+    panel_.hover = c.hover;
+    pasteShown_ = c.pasteShown;
+    if (c.listOpen) groups->showPopup();
+    ASSERT_EQ(form->ComboBoxTexture.GetDroppedDown(), c.listOpen);
+    ASSERT_EQ(form->PanelTexture.GetHeight(), 24);
+    EXPECT_EQ(form->IsOverPatternAt(c.x, c.y), c.over);
+    groups->hidePopup();
+  }
+}
+
+// The hovered pattern's picture goes into the popup at once, also while it
+// is hidden: the timer shows it while the pointer rests, and no move draws
+// it then.
+TEST_F(TFormBrushPanesTest, AHoveredPatternIsDrawnIntoThePopupBesideTheWindow) {
+  platform::testing::CManualClock clock(5000);
+  TPatternPreviewSeams popupHost;
+  popupHost.overPattern = [] { return true; };
+  TFormPatternPreview popup(popupHost);
+  auto form = Make();
+  form->SetLeft(10);
+  form->SetTop(40);
+  form->SetPatternPopup(&popup);
+  form->SetPaneMode(1);
+  CTextureInfo tn1 = ToneEntry("dots.TN1", 6, 3);
+  tn1.ToneImage.SetPixel(0, 0, 255);
+  tn1.ToneImage.SetPixel(1, 0, 128);
+  tn1.LoopImage.Resize(6, 4);
+  tn1.LoopImage.Fill(0xFFFF0000u);
+  CTextureInfo tq2 = ToneEntry("plain.tq2", 3, 2, 255);
+  tq2.LoopImage.Resize(256, 128);
+  tq2.LoopImage.Fill(0xFFFF0000u);
+  panel_.entries = {tn1, tq2};
+
+  panel_.hover = 0;
+  form->FormMouseMove(150, 100);
+  const CImage32& image = popup.Image;
+  ASSERT_EQ(image.GetWidth(), 6);
+  ASSERT_EQ(image.GetHeight(), 3 + 4) << "a .tn1 file in capitals shows its loop image below";
+  EXPECT_EQ(popup.GetLeft(), 10 + form->GetWidth() + 1);
+  EXPECT_EQ(popup.GetTop(), 40);
+  EXPECT_EQ(image.GetPixel(0, 0), 0xFF000000u) << "tone 255 is black ink";
+  EXPECT_EQ(image.GetPixel(2, 0), 0xFFFFFFFFu) << "tone 0 leaves white";
+  const std::uint32_t half = image.GetPixel(1, 0);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), 127, 1);
+  EXPECT_EQ(image.GetPixel(2, 4), 0xFFFF0000u) << "the loop image inside its frame";
+  const std::uint32_t frame = image.GetPixel(0, 3);
+  EXPECT_NEAR(static_cast<int>(frame >> 16 & 0xFF), 127, 1) << "the frame: black at half opacity over the loop";
+  EXPECT_EQ(frame & 0xFFFF, 0u);
+  EXPECT_FALSE(popup.GetVisible());
+  EXPECT_TRUE(popup.Timer.GetEnabled()) << "the move starts the popup's ticks";
+
+  panel_.hover = 1;
+  form->FormMouseMove(150, 100);
+  ASSERT_EQ(image.GetWidth(), 3);
+  ASSERT_EQ(image.GetHeight(), 2) << "no loop image for another file";
+  EXPECT_TRUE(image.IsAll(0xFF000000u));
+  for (int tick = 0; tick < 2; ++tick) {
+    clock.Advance(TFormPatternPreview::kTickMs);
+    popup.TimerTimer();
+  }
+  EXPECT_TRUE(popup.GetVisible());
+  EXPECT_TRUE(image.IsAll(0xFF000000u)) << "shown by the timer with the picture drawn";
 }
 
 TEST(PatternPopup, SizeAndPlace) {
