@@ -4,6 +4,7 @@
 // object-fill window.
 #include "panels/TFormObject.h"
 
+#include "app/TFormControl.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowParts.h"
@@ -17,6 +18,8 @@
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/RefreshFlags.h"
+#include "fill/CFillerInfo.h"
+#include "panels/CMangaViewFill.h"
 #include "panels/ObjectConvertCommands.h"
 #include "panels/ObjectMenuRules.h"
 #include "panels/TFormDither.h"
@@ -712,6 +715,19 @@ std::shared_ptr<std::unique_ptr<TFormObject>> InstallObjectWindow(TMainForm& mai
     TFormObjectFiller* window = fill->get();
     mainForm.SetRefreshHandler(TRefreshEffect::FillRepaint, [window] { window->Redraw(); });
     mainForm.SetRefreshHandler(TRefreshEffect::FillLayout, [window] { window->FormResize(); });
+    // The tool options show the gradation tool's choices as this panel's swatch.
+    if (mainForm.FormControl) {
+      mainForm.FormControl->Seams.drawGradationSwatch = [](CImage32& swatch, int type, int wrap, int fillMode,
+                                                           std::uint32_t fore, std::uint32_t back) {
+        TFillerGradation gradation;
+        gradation.type = static_cast<std::uint8_t>(std::max(type, 0));
+        gradation.wrap = static_cast<std::uint8_t>(std::max(wrap, 0));
+        gradation.fill = static_cast<std::uint8_t>(std::max(fillMode, 0));
+        gradation.c0 = fore;
+        gradation.c1 = back;
+        DrawGradationPreview(swatch, gradation);
+      };
+    }
   });
   mainForm.Windows().RegisterSettingsWriter(kObjectFillSection, [fill, &mainForm](CConfigFile& config) {
     if (!*fill) return;

@@ -20,6 +20,7 @@
 #include "library/TFormBrushControl.h"
 #include "library/TFormBrushDesign.h"
 #include "library/TFormPalette.h"
+#include "library/TFormPatternPreview.h"
 #include "library/TFormTextureProperty.h"
 #include "app/TFormNavi.h"
 #include "core/MessageTable.h"
@@ -44,6 +45,8 @@ struct TBrushWindows {
   // it pastes onto while it is shown (the dialog takes the activation).
   std::unique_ptr<TFormTextureProperty> pasteDialog;
   TMDIChild* pasteTarget = nullptr;
+  // The hovered pattern's popup, last: it goes before the windows it asks.
+  std::unique_ptr<TFormPatternPreview> patternPopup;
 };
 
 // The paste shown on the active document's canvas before anything changes.
@@ -145,6 +148,15 @@ void InstallPatternSeams(TMainForm& mainForm, TBrushWindows* windows) {
     windows->currentPattern.SetCurrentPattern(*brush->PatternLibrary, dpi);
   };
   seams.currentPattern = currentImages;
+  seams.showBrushWindow = [windows] {
+    TFormBrush* brush = windows->brush.get();
+    if (brush == nullptr || brush->GetVisible()) return;
+    brush->Show();
+    brush->VisibleFlag = true;
+  };
+  seams.importPattern = [windows] {
+    if (windows->brush) windows->brush->AddPatternFromFile();
+  };
 }
 
 void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrushWindows>& windows) {
@@ -160,6 +172,16 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
       zoom = child->View.GetInfo().zoom;
       dpi = child->Engine->GetDpi();
       return true;
+    };
+    // The size being dragged shows as a ring at the middle of the active
+    // canvas; the presented frame takes it away again.
+    host.previewBrushSize = [&mainForm](double diameter) {
+      TMDIChild* child = mainForm.ActiveChild();
+      if (child != nullptr && child->Engine) child->View.ShowBrushSizeRing(child->CanvasHandle(), diameter);
+    };
+    host.endBrushSizePreview = [&mainForm] {
+      TMDIChild* child = mainForm.ActiveChild();
+      if (child != nullptr && child->Engine) child->View.BlitBackBuffer(child->CanvasHandle());
     };
     // The window belongs to the windows record: a plain pointer, no cycle.
     TBrushWindows* record = windows.get();
@@ -214,6 +236,23 @@ void InstallBrushControlWindow(TMainForm& mainForm, const std::shared_ptr<TBrush
   });
   mainForm.Windows().RegisterSettingsWriter("BrushControlWindow", [windows](CConfigFile& config) {
     if (windows->control) windows->control->SavePosition(config);
+  });
+}
+
+// The popup of the hovered pattern, first beside the brush window.
+void InstallPatternPopup(TMainForm& mainForm, const std::shared_ptr<TBrushWindows>& windows) {
+  mainForm.Windows().RegisterWindow("TFormPatternPreview", [&mainForm, windows] {
+    TBrushWindows* record = windows.get();
+    TFormBrush* brush = record->brush.get();
+    TPatternPreviewSeams host;
+    host.owner = mainForm.Widget();
+    if (brush != nullptr) {
+      host.left = brush->GetLeft() + brush->GetWidth();
+      host.top = brush->GetTop();
+    }
+    host.overPattern = [record] { return record->brush && record->brush->IsPointerOverPattern(); };
+    record->patternPopup = std::make_unique<TFormPatternPreview>(std::move(host));
+    if (brush != nullptr) brush->SetPatternPopup(record->patternPopup.get());
   });
 }
 
@@ -301,6 +340,7 @@ void InstallBrushWindow(TMainForm& mainForm) {
     host.pastePattern = [&mainForm] {
       if (mainForm.MainSeams.pastePattern) mainForm.MainSeams.pastePattern();
     };
+    host.pasteDialogShown = [record] { return record->pasteDialog && record->pasteDialog->GetVisible(); };
     host.activeDocument = [&mainForm](std::string& name, std::string& path) {
       TMDIChild* child = mainForm.ActiveChild();
       if (child == nullptr || !child->Engine) return false;
@@ -394,12 +434,17 @@ void InstallBrushWindow(TMainForm& mainForm) {
     // The drawing state goes right after the settings are written.
     (*holder)->ReleaseControl();
     (*holder)->Hide();
+    if (TFormPatternPreview* popup = windows->patternPopup.get()) {
+      popup->Timer.SetEnabled(false);
+      popup->Hide();
+    }
     if (windows->control) {
       windows->control->ReleaseControl();
       windows->control->Hide();
     }
   });
   InstallBrushControlWindow(mainForm, windows);
+  InstallPatternPopup(mainForm, windows);
 }
 
 void InstallLibrary(TShellSeams& seams) {

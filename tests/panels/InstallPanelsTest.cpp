@@ -1,11 +1,15 @@
 // The program's wiring of the layer and object windows: the free rotation
-// asks its dialog, and the application's dithering follows the active
-// document in the style the binarisation dialog chose.
+// asks its dialog, the application's dithering follows the active document
+// in the style the binarisation dialog chose, and the tool options draw
+// their gradation swatch with the object-fill panel.
 #include "program/InstallPanels.h"
 
+#include "app/TFormControl.h"
+#include "app/TFormToolbar.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "commands/CommandSeams.h"
+#include "brush/CMangaControl.h"
 #include "engine/CMangaEngine.h"
 #include "image/CDither.h"
 #include "panels/TFormDither.h"
@@ -49,6 +53,29 @@ TEST_F(InstallPanelsTest, TheDitheringFollowsTheActiveDocumentsResolution) {
   EXPECT_EQ(Dither().GetDpi(), 600);
   EXPECT_NE(Dither().GetHalftone().GetCellWidth(), cell300) << "the screen rebuilt for the resolution";
   (void)coarse;
+}
+
+// The tool options' swatch is the object-fill panel's, in the current
+// colours: foreground at the ramp's start, background at its end.
+TEST_F(InstallPanelsTest, TheGradationSwatchShowsTheCurrentColours) {
+  ASSERT_NE(form_->FormControl, nullptr);
+  TFormControl& options = *form_->FormControl;
+  form_->MangaControl->SetForeColor(0xFFFF0000u);
+  form_->MangaControl->backColor = 0xFF0000FFu;
+  form_->FormToolbar->SelectToolSlot(13, false);  // the gradation
+  options.RedrawPreviews();
+  const CImage32& swatch = options.GradPreview;
+  EXPECT_EQ(swatch.GetPixel(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(swatch.GetPixel(40, 40), 0xFF0000FFu);
+  const std::uint32_t middle = swatch.GetPixel(22, 22);
+  EXPECT_GT(middle >> 16 & 0xFF, 0x40u);
+  EXPECT_GT(middle & 0xFF, 0x40u);
+
+  // Foreground only: the ramp fades into the checkerboard behind it.
+  options.ComboBoxGradFill.SetItemIndex(1);
+  options.RedrawPreviews();
+  EXPECT_EQ(swatch.GetPixel(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(swatch.GetPixel(40, 40) & 0xFFu, swatch.GetPixel(40, 40) >> 16 & 0xFFu) << "grey, not blue";
 }
 
 TEST(UpdateDitherSetupTest, RebuildsOnlyWhenTheHalftoneScreenWouldDiffer) {
