@@ -586,6 +586,13 @@ class Session:
     def double_click(self, x, y, button=1):
         self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "--delay", "60", str(button))
 
+    def press(self, x, y, button=1):
+        """Moves to the point and holds the button down there (release() lets it go)."""
+        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", str(button))
+
+    def release(self, button=1):
+        self.x("xdotool", "mouseup", str(button))
+
     def drag(self, points, button=1):
         """Presses at the first point, moves through the others and releases at the last."""
         args = ["xdotool", "mousemove", "--sync", str(points[0][0]), str(points[0][1]), "mousedown", str(button)]

@@ -8,22 +8,15 @@ import xml.etree.ElementTree as ET
 from kwscenario import is_dark, require
 from PIL import Image
 from strokes import Canvas, blank_picture
+from toolwindows import click_slot, client_of, tool_window
 
 TITLE = "ブラシコントロール"
 BAR_LEFT = 83  # the diameter bar: x = 83 + size x 120 / 100, 4 .. 19 high
 SIZE = 30
 
 
-def titled(dump, title):
-    return next((w for w in dump.windows if w.cls == "QMainWindow" and w.get("title") == title), None)
-
-
 def control_window(dump):
-    return titled(dump, TITLE)
-
-
-def client(window):
-    return next(c for c in window.children if c.cls == "QWidget")
+    return tool_window(dump, TITLE)
 
 
 def run(s):
@@ -35,7 +28,7 @@ def run(s):
         window = s.wait_dump(app, control_window, "the brush control window")
 
     with s.step(f"a click on the diameter bar sets {SIZE} pixels"):
-        area = client(window)
+        area = client_of(window)
         s.click(area["x"] + BAR_LEFT + SIZE * 120 // 100, area["y"] + 10)
         s.screenshot("size set")
 
@@ -53,18 +46,13 @@ def run(s):
         s.wait(look, f"a stroke about {SIZE} pixels wide", interval=0.3,
                describe=lambda: f"the stroke is {last.get('rows')} pixels wide at x 100")
 
-    def click_slot(slot):
-        toolbar = s.wait_dump(app, lambda d: titled(d, "ツール"), "the toolbar")
-        grid = next(c for c in toolbar.children if c.cls == "QWidget")
-        s.click(grid["x"] + (slot % 2) * 24 + 13, grid["y"] + (slot // 2) * 24 + 13)
-
     with s.step("choosing the stamp shows the brush window's pattern pane"):
-        click_slot(3)
-        s.wait_dump(app, lambda d: titled(d, "パターン"), "the brush window captioned パターン")
+        click_slot(s, app, 3)
+        s.wait_dump(app, lambda d: tool_window(d, "パターン"), "the brush window captioned パターン")
         s.screenshot("pattern pane")
     with s.step("choosing the brush again shows the brush pane"):
-        click_slot(0)
-        s.wait_dump(app, lambda d: titled(d, "ブラシ"), "the brush window captioned ブラシ")
+        click_slot(s, app, 0)
+        s.wait_dump(app, lambda d: tool_window(d, "ブラシ"), "the brush window captioned ブラシ")
 
     with s.step("quit without saving: the window's place is stored"):
         s.choose(app, "ファイル(&F)", "終了(&Q)")

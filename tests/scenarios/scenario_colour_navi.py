@@ -9,21 +9,9 @@ import os
 
 from kwscenario import require
 from strokes import OFF_CANVAS, Canvas, blank_picture, polyline, STROKES
+from toolwindows import COLOUR, client_of, colour_texts, pick_pure_red, tool_window
 
-COLOUR = "カラー"
 NAVI = "ナビゲータ"
-
-
-def tool_window(dump, title):
-    return next((w for w in dump.windows if w.cls == "QMainWindow" and w.get("title") == title), None)
-
-
-def client_of(window):
-    return next(c for c in window.children if c.cls == "QWidget")
-
-
-def labels(window):
-    return window.texts() if window else []
 
 
 def run(s):
@@ -32,17 +20,13 @@ def run(s):
     with s.step("start: the colour and navigator windows are there"):
         app = s.start("blank.png")
         s.wait_main_window(app)
-        colour = s.wait_dump(app, lambda d: tool_window(d, COLOUR), "the colour window")
+        s.wait_dump(app, lambda d: tool_window(d, COLOUR), "the colour window")
         s.wait_dump(app, lambda d: tool_window(d, NAVI), "the navigator window")
-        s.wait_dump(app, lambda d: "#000000" in labels(tool_window(d, COLOUR)), "the colour text #000000",
-                    describe=lambda d: labels(tool_window(d, COLOUR)))
+        s.wait_dump(app, lambda d: "#000000" in colour_texts(d), "the colour text #000000", describe=colour_texts)
 
     with s.step("a click on the square's top-right corner chooses pure red"):
-        client = client_of(colour)
-        s.click(client["x"] + 52 + 127, client["y"] + 4)
+        pick_pure_red(s, app)
         s.move(*OFF_CANVAS)
-        s.wait_dump(app, lambda d: "#FF0000" in labels(tool_window(d, COLOUR)), "the colour text #FF0000",
-                    describe=lambda d: labels(tool_window(d, COLOUR)))
 
     with s.step("the next stroke is red"):
         canvas = Canvas(s, app)

@@ -7,21 +7,11 @@ import os
 from PIL import Image
 
 from kwscenario import require
-
-TITLE = "パターン"
-TOOLBAR = "ツール"
-STAMP_SLOT = 3
-TREE = 100  # the folder tree and its splitter band left of the list
-HEAD = 24   # the head panel without the preview
-CELL = 25   # the catalogue's tiles
-
-
-def window(dump, title):
-    return next((w for w in dump.windows if w.cls == "QMainWindow" and w.get("title") == title), None)
+from toolwindows import PATTERN_PANE, STAMP_SLOT, click_slot, pattern_tile, tool_window
 
 
 def chosen(dump):
-    w = window(dump, TITLE)
+    w = tool_window(dump, PATTERN_PANE)
     return next((t for t in w.texts() if t.endswith(".bmp")), None) if w else None
 
 
@@ -34,18 +24,14 @@ def run(s):
     with s.step("the stamp shows the pattern pane with the first pattern chosen"):
         app = s.start()
         s.wait_main_window(app)
-        toolbar = s.wait_dump(app, lambda d: window(d, TOOLBAR), "the toolbar")
-        grid = next(c for c in toolbar.children if c.cls == "QWidget")
-        s.click(grid["x"] + (STAMP_SLOT % 2) * 24 + 13, grid["y"] + (STAMP_SLOT // 2) * 24 + 13)
+        click_slot(s, app, STAMP_SLOT)
         first = s.wait_dump(app, chosen, "the pattern pane naming a pattern")
         s.screenshot("pattern pane")
         for side in ("thumb/red_bmp.bmp", "loop/red_bmp.bmp", "thumb/blue_bmp.bmp", "loop/blue_bmp.bmp"):
             require(os.path.isfile(os.path.join(group, side)), f"the side file {side} is missing")
 
     with s.step("a click on the second tile chooses the other pattern"):
-        pane = window(app.dump(), TITLE)
-        area = next(c for c in pane.children if c.cls == "QWidget")
-        s.click(area["x"] + TREE + CELL + CELL // 2, area["y"] + HEAD + CELL // 2)
+        s.click(*pattern_tile(tool_window(app.dump(), PATTERN_PANE), 1))
         other = "blue.bmp" if first == "red.bmp" else "red.bmp"
         s.wait_dump(app, lambda d: chosen(d) == other, f"the pattern pane to name {other}",
                     describe=lambda d: f"it names {chosen(d)!r}")

@@ -8,29 +8,19 @@ import xml.etree.ElementTree as ET
 
 from kwscenario import is_dark, require
 from strokes import Canvas, blank_picture
+from toolwindows import click_slot, tool_window
 
 TITLE = "ツールオプション"
-TOOLBAR = "ツール"
 STROKES = [[(20, 40), (180, 40)], [(20, 100), (180, 100)]]
 
 
-def window(dump, title):
-    return next((w for w in dump.windows if w.cls == "QMainWindow" and w.get("title") == title), None)
-
-
 def options(dump):
-    return window(dump, TITLE)
+    return tool_window(dump, TITLE)
 
 
 def dot_box(dump):
     w = options(dump)
     return w.find(cls="QLineEdit") if w else None
-
-
-def click_slot(s, app, slot):
-    toolbar = s.wait_dump(app, lambda d: window(d, TOOLBAR), "the toolbar")
-    grid = next(c for c in toolbar.children if c.cls == "QWidget")
-    s.click(grid["x"] + (slot % 2) * 24 + 13, grid["y"] + (slot // 2) * 24 + 13)
 
 
 def thickness(canvas, screen, y, x=100):
