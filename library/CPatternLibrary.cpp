@@ -13,6 +13,7 @@
 #include "platform/TextConvert.h"
 #include "platform_qt/CDesktopServices.h"
 
+#include <cstdint>
 #include <utility>
 
 #include <sys/stat.h>
@@ -63,6 +64,15 @@ private:
   bool tried_ = false;
   bool read_ = false;
 };
+
+// A picture read whole from a tone file replaces field only within the
+// side images' budget: the panes and the pattern popup are sized to it, and
+// a file dropped into a folder must not make every listing hold a huge one.
+template <class TImage>
+bool KeepWithinSideBudget(TImage& field, const TImage& read) {
+  if (static_cast<std::int64_t>(read.GetWidth()) * read.GetHeight() > kMaxSideImagePixels) return false;
+  return field.Copy(read);
+}
 
 bool IsLink(const std::string& path) {
   struct stat st {};
@@ -194,12 +204,14 @@ void CPatternLibrary::ScanToneFolder(std::int32_t group) {
     entry.FilePath = files.GetFile(i);
     entry.FileName = GetFileNameOf(entry.FilePath);
     if (GetFileExtOf(entry.FileName) == ".tn1") {
-      ReadTn1FileImage8(entry.FilePath, entry.ToneImage, 2);
-      if (ReadTn1FileImage32(entry.FilePath, entry.Thumbnail, 3)) {
+      CImage8 ink;
+      if (ReadTn1FileImage8(entry.FilePath, ink, 2)) KeepWithinSideBudget(entry.ToneImage, ink);
+      CImage32 read;
+      if (ReadTn1FileImage32(entry.FilePath, read, 3) && KeepWithinSideBudget(entry.Thumbnail, read)) {
         CImage32::DrawRect(entry.Thumbnail, 0, 0, entry.Thumbnail.GetWidth(), entry.Thumbnail.GetHeight(),
                            TPaintColor{0xFF000000u, 128});
       }
-      ReadTn1FileImage32(entry.FilePath, entry.LoopImage, 4);
+      if (ReadTn1FileImage32(entry.FilePath, read, 4)) KeepWithinSideBudget(entry.LoopImage, read);
     }
     MakeSmallImages(entry);
   }
@@ -211,7 +223,7 @@ void CPatternLibrary::ReadToneHeader(CTextureInfo& entry, const std::string& pat
   if (GetFileExtOf(path) != ".tq2") return;
   CImage8 preview;
   std::string name;
-  if (ReadToneFilePreview(path, 1, preview, name)) entry.ToneImage.Copy(preview);
+  if (ReadToneFilePreview(path, 1, preview, name)) KeepWithinSideBudget(entry.ToneImage, preview);
   entry.ToneName = name;
 }
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -174,6 +176,42 @@ TEST_F(CPatternLibraryTest, ToneGroupReadsItsPatternFiles) {
   EXPECT_EQ(y->Thumbnail.GetWidth(), 1);
   EXPECT_EQ(y->LoopImage.GetWidth(), 1);
   EXPECT_FALSE(std::filesystem::exists(settings_ / "tone/dots/thumb"));
+}
+
+// Pictures read whole from tone files are kept within the side images'
+// budget of 1024 x 1024 pixels; a larger one leaves the 1 x 1 placeholder.
+TEST_F(CPatternLibraryTest, ToneFilePicturesAreKeptOnlyWithinTheSideBudget) {
+  struct TCase {
+    std::uint32_t width;
+    std::uint32_t height;
+    bool kept;
+  };
+  const TCase cases[] = {{1024, 1024, true}, {2048, 512, true}, {1025, 1024, false}, {1024, 1025, false}};
+  std::filesystem::create_directories(settings_ / "tone/dots");
+  ASSERT_EQ(library_.RebuildGroups({}, 0), 0);
+  for (const TCase& c : cases) {
+    const int expected = c.kept ? static_cast<int>(c.width) : 1;
+    const TBytes pixels(std::size_t{c.width} * c.height, 0);
+    testing::WriteFile(Group("big.tq2"),
+                       testing::MakeTq2("big", {{.width = c.width, .height = c.height, .kind = 1, .format = 1,
+                                                 .compression = 0, .data = pixels}}));
+    library_.ScanPatternFolder(0);
+    ASSERT_EQ(library_.Patterns.size(), 1u);
+    EXPECT_EQ(library_.Patterns[0].ToneImage.GetWidth(), expected) << c.width << "x" << c.height;
+
+    std::vector<testing::TTn1Image> images;
+    for (std::uint32_t number : {2u, 3u, 4u}) {
+      images.push_back({.number = number, .width = c.width, .height = c.height,
+                        .rows = std::vector<TBytes>(c.height, TBytes(c.width, 0)), .rowsPerStrip = 64});
+    }
+    testing::WriteFile(settings_ / "tone/dots/big.tn1", testing::MakeTn1(images));
+    library_.RescanPatternGroup(6);
+    ASSERT_EQ(library_.Patterns.size(), 1u);
+    const CTextureInfo& tone = library_.Patterns[0];
+    EXPECT_EQ(tone.ToneImage.GetWidth(), expected) << c.width << "x" << c.height;
+    EXPECT_EQ(tone.Thumbnail.GetWidth(), expected) << c.width << "x" << c.height;
+    EXPECT_EQ(tone.LoopImage.GetWidth(), expected) << c.width << "x" << c.height;
+  }
 }
 
 TEST_F(CPatternLibraryTest, OpenGroupFolderHandsTheFolderToTheDesktopAsAUrl) {
