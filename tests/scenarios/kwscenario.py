@@ -577,29 +577,46 @@ class Session:
 
     # -- Doing --
 
+    def pointer(self):
+        """Where the pointer is, as (x, y)."""
+        out = self.x("xdotool", "getmouselocation", "--shell")
+        where = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        return int(where["X"]), int(where["Y"])
+
+    def _move_args(self, x, y, start=None):
+        """xdotool's words that bring the pointer to (x, y) from start (by
+        default where it is now). None when it is there already: a synced
+        move that need not move waits 15 s for a motion that never comes."""
+        if (start or self.pointer()) == (x, y):
+            return []
+        return ["mousemove", "--sync", str(x), str(y)]
+
     def move(self, x, y):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y))
+        if args := self._move_args(x, y):
+            self.x("xdotool", *args)
 
     def click(self, x, y, button=1):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", str(button))
+        self.x("xdotool", *self._move_args(x, y), "click", str(button))
 
-    def double_click(self, x, y, button=1):
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "--delay", "60", str(button))
+    def double_click(self, x, y, button=1, delay=60):
+        """Two clicks delay ms apart (None: xdotool's own delay)."""
+        spacing = ["--delay", str(delay)] if delay is not None else []
+        self.x("xdotool", *self._move_args(x, y), "click", "--repeat", "2", *spacing, str(button))
 
     def press(self, x, y, button=1):
         """Moves to the point and holds the button down there (release() lets it go)."""
-        self.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", str(button))
+        self.x("xdotool", *self._move_args(x, y), "mousedown", str(button))
 
     def release(self, button=1):
         self.x("xdotool", "mouseup", str(button))
 
     def drag(self, points, button=1):
         """Presses at the first point, moves through the others and releases at the last."""
-        args = ["xdotool", "mousemove", "--sync", str(points[0][0]), str(points[0][1]), "mousedown", str(button)]
-        for x, y in points[1:]:
-            args += ["mousemove", "--sync", str(x), str(y)]
+        args = [*self._move_args(*points[0]), "mousedown", str(button)]
+        for before, point in zip(points, points[1:]):
+            args += self._move_args(*point, start=tuple(before))
         args += ["mouseup", str(button)]
-        self.x(*args)
+        self.x("xdotool", *args)
 
     def focus(self, program):
         """Gives the keyboard to the window the program's keys are for: its

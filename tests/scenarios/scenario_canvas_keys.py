@@ -46,7 +46,7 @@ def run(s):
         start = (ox + 100, oy + 75)
         s.focus(app)
         s.x("xdotool", "keydown", "space")
-        s.x("xdotool", "mousemove", "--sync", str(start[0]), str(start[1]), "mousedown", "1")
+        s.press(*start)
         for dx, dy in SWAY:
             s.move(start[0] + dx, start[1] + dy)
         swayed = copy.copy(canvas)

@@ -42,8 +42,7 @@ def run(s):
         normal = first.rect
     with s.step("maximise it with a double click on its title bar"):
         x, y, w, _ = normal
-        s.x("xdotool", "mousemove", "--sync", str(x + w // 2), str(y + 10), "click", "--repeat", "2",
-            "--delay", "100", "1")
+        s.double_click(x + w // 2, y + 10, delay=100)
         first = s.wait_dump(app, lambda d: next((doc for doc in d.documents() if doc["h"] > normal[3] + 300), None),
                             "the document window to fill the main window")
         s.move(1900, 1060)

@@ -54,7 +54,7 @@ def run(s):
     with s.step("a double-click on the top row opens the property dialog"):
         client = client_of(s.wait_dump(app, object_window, "the object window"))
         row = (client["x"] + 120, client["y"] + 20)
-        s.x("xdotool", "mousemove", "--sync", str(row[0]), str(row[1]), "click", "--repeat", "2", "--delay", "60", "1")
+        s.double_click(*row)
         window = s.wait_dump(app, dialog, f"the dialog {TITLE!r}")
         name = next((e.get("text") for e in window.walk() if e.cls == "QLineEdit"), None)
         require(name == "blue", f"the dialog shows the name {name!r}")

@@ -59,7 +59,7 @@ def run(s):
     with s.step("a double-click on its row opens the text dialog; 太字 previews at once"):
         client = client_of(s.wait_dump(app, object_window, "the object window"))
         row = (client["x"] + 120, client["y"] + 20)
-        s.x("xdotool", "mousemove", "--sync", str(row[0]), str(row[1]), "click", "--repeat", "2", "--delay", "60", "1")
+        s.double_click(*row)
         tick_bold(s, app)
         bold = s.wait_dump(app, lambda d: text_box(d) if text_box(d) and text_box(d)[0] > plain[0] else None,
                            "the bold text's wider box", describe=lambda d: f"the text's box is {text_box(d)}")

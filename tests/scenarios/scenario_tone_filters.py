@@ -151,7 +151,7 @@ def run(s):
                                                      None), f"the window {OBJECT_WINDOW!r}")
             c = client_of(window)
             x, y = c["x"] + 60, c["y"] + 70 * row + 35
-            s.x("xdotool", "mousemove", "--sync", str(x), str(y), "click", "--repeat", "2", "--delay", "60", "1")
+            s.double_click(x, y)
             dialog = s.wait_dump(app, lambda d: d.modal_window(LEVELS), f"the dialog {LEVELS!r}")
             combo = dialog.find(cls="QComboBox")
             require(combo.get("text") == display, f"the dialog shows the histogram {combo.get('text')!r}")

@@ -43,7 +43,7 @@ def run(s):
     with s.step("maximise the document window"):
         document = s.wait_dump(app, lambda d: d.active_document(), "the document window")
         x, y, w, _ = document.rect
-        s.x("xdotool", "mousemove", "--sync", str(x + w // 3), str(y + 10), "click", "--repeat", "2", "1")
+        s.double_click(x + w // 3, y + 10, delay=None)
         s.move(*OFF_CANVAS)
         s.wait_dump(app, lambda d: d.active_document() and d.active_document()["w"] > 1500,
                     "the document window to fill the main window")

@@ -48,7 +48,7 @@ def zoom_drag(s, app, display):
     with s.step(f"{display}: drag down with Ctrl and Space held: the view zooms in before the release"):
         s.focus(app)
         s.x("xdotool", "keydown", "ctrl", "keydown", "space")
-        s.x("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1")
+        s.press(x, y)
         for dy in range(10, 110, 10):
             s.move(x, y + dy)
         s.wait(lambda: (zoom_percent(app) or 0) > before_zoom,
