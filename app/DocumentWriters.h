@@ -7,6 +7,7 @@
 // User-interface thread only.
 #pragma once
 
+#include "docfile/PsdWriter.h"
 #include "image/ImageTypes.h"
 #include "platform/ProgressInfo.h"
 
@@ -20,13 +21,6 @@ namespace tesk {
 class CMangaEngine;
 class CMangaVectorBase;
 
-// The options handed to the PSD writer.
-struct TPsdSaveOption {
-  bool compress = true;           // channel data compressed with PackBits
-  bool forceLayerColour = false;  // colours of 1-bit and 8-bit layers forced to black or white
-  bool ignoreHalftone = false;    // halftone settings of 8-bit layers ignored
-};
-
 // What the PSD options dialog is told before it is shown, and what the user
 // chose in it.
 struct TPsdDialogChoice {
@@ -38,9 +32,6 @@ struct TPsdDialogChoice {
   bool combine = false;
   int bppIndex = 0;  // 0 32-bit colour, 1 8-bit grey (read only when combine is on)
 };
-
-// The JPEG bytes of a PSD thumbnail, in a buffer from malloc that the writer frees.
-using TThumbnailEncoder = std::function<bool(const CImage32& image, std::uint8_t** data, std::uint32_t* length)>;
 
 struct TDocumentWriters {
   // --- Native documents ---
@@ -80,10 +71,10 @@ struct TDocumentWriters {
   // Runs the PSD options dialog; false when it did not end with OK.
   std::function<bool(TPsdDialogChoice& choice)> ShowPsdOptions;
   std::function<bool(const std::string& path, CMangaEngine& document, const TPsdSaveOption& options,
-                     const CImage32& thumbnail, const TThumbnailEncoder& encoder, ProgressCallback progress)>
+                     const CImage32& thumbnail, const JpegEncodeCallback& encoder, ProgressCallback progress)>
       WritePsdFile;
   // The JPEG encoder of the PSD thumbnail (quality 90).
-  TThumbnailEncoder EncodeThumbnailJpeg;
+  JpegEncodeCallback EncodeThumbnailJpeg;
 
   // --- Side files ---
   // The lines of a text object (Shift_JIS, without line ends); false for an

@@ -5,8 +5,6 @@
 #include "core/MessageBox.h"
 #include "core/MessageTable.h"
 #include "core/PathText.h"
-#include "image/CImage32.h"
-#include "image/CImageTile.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
@@ -173,7 +171,7 @@ bool IsWrittenExt(const std::string& ext) {
 }
 
 bool CanWriteFormat(const std::string& ext, const TDocumentWriters& writers) {
-  // PSD needs its options dialog and its writer, which come later.
+  // PSD needs its options dialog and its writer, which the program installs.
   if (ext == ".psd") return writers.ShowPsdOptions && writers.WritePsdFile;
   return IsWrittenExt(ext);
 }
@@ -184,6 +182,11 @@ std::string FormatNotWrittenMessage(const std::string& ext) {
     if (IsFormatOf(format, ext)) name = format.name;
   }
   return platform::Utf8ToSjis(name + " 形式での保存にはまだ対応していません");
+}
+
+std::string PsdTooLargeMessage() {
+  return platform::Utf8ToSjis("PSD 形式で保存できるのは幅と高さが " + std::to_string(kMaxPsdSide) +
+                              " ピクセルまでの画像です");
 }
 
 std::string GetSaveFilter(const TDocumentWriters& writers) {
@@ -207,27 +210,6 @@ int SaveFilterIndexOf(const std::string& ext, const TDocumentWriters& writers) {
     if (IsFormatOf(format, ext)) return index;
   }
   return 1;
-}
-
-bool HasTransparentPixel(const CImageTile32& image) {
-  const int width = image.GetWidth();
-  const int height = image.GetHeight();
-  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
-    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
-      const CImage32* tile = image.GetTile(tx, ty);
-      if (tile == nullptr) return true;
-      const int w = std::min(128, width - tx * 128);
-      const int h = std::min(128, height - ty * 128);
-      for (int y = 0; y < h; ++y) {
-        const std::uint32_t* row = tile->GetPtr(0, y);
-        if (row == nullptr) return true;
-        for (int x = 0; x < w; ++x) {
-          if ((row[x] >> 24) != 0xFF) return true;
-        }
-      }
-    }
-  }
-  return false;
 }
 
 }  // namespace tesk

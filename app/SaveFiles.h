@@ -78,9 +78,6 @@ bool CheckWriteAccess(const std::string& path);
 // except for the root.
 std::string FolderShownOf(const std::string& path);
 
-// True when any pixel's alpha is not 255; an absent tile counts as transparent.
-bool HasTransparentPixel(const CImageTile32& image);
-
 // Every lower-cased extension (with its dot) that a branch of the save writes.
 bool IsWrittenExt(const std::string& ext);
 // Whether the writer of that format is there: the one place that decides
@@ -88,6 +85,9 @@ bool IsWrittenExt(const std::string& ext);
 bool CanWriteFormat(const std::string& ext, const TDocumentWriters& writers);
 // What a save of a format without its writer tells the user (engine text).
 std::string FormatNotWrittenMessage(const std::string& ext);
+
+// Why a document with a side past kMaxPsdSide is not saved as PSD (engine text).
+std::string PsdTooLargeMessage();
 
 // The save dialog: its filter (engine text) of the formats that can be
 // written, and the filter index (from 1) among them for the lower-cased

@@ -19,6 +19,7 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaVectorBase.h"
 #include "image/CImage32.h"
+#include "image/CImageTile.h"
 #include "image/CopyTilesShifted.h"
 #include "image/NRECT.h"
 #include "platform/CommonDialogs.h"
@@ -265,6 +266,12 @@ bool TMDIChild::SavePsd(const std::string& path, bool& shown) {
   const int dpi = Engine->GetDpi();
   const int width = Engine->GetWidth();
   const int height = Engine->GetHeight();
+  // Other programs refuse a version-1 file past this size, so none is made.
+  if (width > kMaxPsdSide || height > kMaxPsdSide) {
+    MessageDialog(platform_qt::ToWindowHandle(Widget()), PsdTooLargeMessage(), mb::kIconWarning, mb::kButtonsOk);
+    shown = true;
+    return false;
+  }
   TPsdDialogChoice choice;
   choice.colorEnabled = Engine->HasColoredLayer();
   choice.combineEnabled = Engine->GetLayerCount() > 1;
@@ -281,7 +288,7 @@ bool TMDIChild::SavePsd(const std::string& path, bool& shown) {
   }
   TPsdSaveOption options;
   options.compress = choice.compress;
-  const TThumbnailEncoder encoder = writers.EncodeThumbnailJpeg;
+  const JpegEncodeCallback encoder = writers.EncodeThumbnailJpeg;
   if (!choice.combine) {
     options.forceLayerColour = choice.color;
     options.ignoreHalftone = choice.halftone;

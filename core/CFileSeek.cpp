@@ -96,6 +96,12 @@ bool CFileSeek::Rewind() {
   return fseeko(file_, 0, SEEK_SET) == 0;
 }
 
+bool CFileSeek::SeekTo(std::int64_t position) {
+  if (file_ == nullptr || position < 0) return false;
+  position_ = position;
+  return fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+}
+
 bool CFileSeek::Read(void* buffer, std::int32_t count) {
   if (file_ == nullptr || count < 1 || buffer == nullptr) return false;
   position_ += count;

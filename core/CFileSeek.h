@@ -44,6 +44,9 @@ public:
   // advances by the requested count whether or not the stream could follow.
   bool Skip(std::int32_t count);  // negative moves back
   bool Rewind();
+  // To byte `position` from the start (0 or more), for a writer that fills in
+  // a length it wrote as zeros once what it counts is written.
+  bool SeekTo(std::int64_t position);
   // count below 1 returns false at once, touching nothing; a short read
   // sets the read flag, a short write the write flag.
   bool Read(void* buffer, std::int32_t count);

@@ -309,6 +309,8 @@ bool BlendTilesToImageRect32(const TBltInfo32& info, CImage32& dst, int dx, int 
 bool BlendTilesToImage32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src);
 NRECT ContentBoundsTile32(const CImageTile32& image);
 NRECT ContentBoundsTile1(const CImageTile1& image);
+// True when any pixel's alpha is not 255; an absent tile counts as transparent.
+bool HasTransparentPixel(const CImageTile32& image);
 
 extern template class CImageTile<CImage32, 128, TBpp32, TBpp32>;
 extern template class CImageTile<CImage8, 128, TBpp8, TBpp8>;

@@ -282,6 +282,27 @@ NRECT CImageTile<TImage, Edge, TBpp, TRowBpp>::GetContentBounds() const {
 NRECT ContentBoundsTile32(const CImageTile32& image) { return image.GetContentBounds(); }
 NRECT ContentBoundsTile1(const CImageTile1& image) { return image.GetContentBounds(); }
 
+bool HasTransparentPixel(const CImageTile32& image) {
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < image.GetTilesAcross(); ++tx) {
+      const CImage32* tile = image.GetTile(tx, ty);
+      if (tile == nullptr) return true;
+      const int w = std::min(128, width - tx * 128);
+      const int h = std::min(128, height - ty * 128);
+      for (int y = 0; y < h; ++y) {
+        const std::uint32_t* row = tile->GetPtr(0, y);
+        if (row == nullptr) return true;
+        for (int x = 0; x < w; ++x) {
+          if ((row[x] >> 24) != 0xFF) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
 template bool CImageTile32::FillRect(const TFillInfo&, int, int, int, int);
 template bool CImageTile1::ApplyRowOp(const TRowOp1&, int, int, int, int);
 template void CImageTile32::BlendPixel(int, int, std::uint32_t, std::uint8_t);

@@ -3,6 +3,7 @@
 
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentWriter.h"
+#include "docfile/PsdWriter.h"
 #include "image/CImage32.h"
 #include "imageio/ImageFileWriters.h"
 #include "imageio/JpegFile.h"
@@ -33,6 +34,10 @@ TDocumentWriters ProgramWriters() {
     return WriteJpegImage(&image, path, static_cast<std::uint8_t>(std::clamp(quality, 1, 100)));
   };
   writers.WriteTgaFile = [](const CImage32& image, const std::string& path) { return SaveTgaImage(&image, path); };
+  writers.WritePsdFile = [](const std::string& path, CMangaEngine& document, const TPsdSaveOption& options,
+                            const CImage32& thumbnail, const JpegEncodeCallback& encoder, ProgressCallback progress) {
+    return WritePsdFile(path, document, options, &thumbnail, encoder, progress);
+  };
   writers.EncodeThumbnailJpeg = [](const CImage32& image, std::uint8_t** data, std::uint32_t* length) {
     return EncodeJpegToMemory(&image, 90, data, length);
   };

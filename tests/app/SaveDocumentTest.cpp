@@ -425,7 +425,7 @@ TEST_F(SaveDocumentTest, PsdWaitsForItsWriterAndAsksItsOptions) {
     return answer;
   };
   form_->Writers().WritePsdFile = [&](const std::string& p, CMangaEngine& d, const TPsdSaveOption& o,
-                                      const CImage32& thumb, const TThumbnailEncoder&, ProgressCallback) {
+                                      const CImage32& thumb, const JpegEncodeCallback&, ProgressCallback) {
     written.push_back(std::to_string(d.GetLayerCount()) + " layer(s) kind " +
                       std::to_string(d.GetCurrentLayer()->kind) + (o.compress ? " packed" : " raw") + " thumb " +
                       std::to_string(thumb.GetWidth()) + "x" + std::to_string(thumb.GetHeight()));
@@ -947,7 +947,7 @@ TEST_F(SaveDocumentTest, TheSaveDialogOffersTheNameFilterAndFolder) {
   // Once the PSD writer is there the dialog offers it in its place.
   form_->Writers().ShowPsdOptions = [](TPsdDialogChoice&) { return false; };
   form_->Writers().WritePsdFile = [](const std::string&, CMangaEngine&, const TPsdSaveOption&, const CImage32&,
-                                     const TThumbnailEncoder&, ProgressCallback) { return false; };
+                                     const JpegEncodeCallback&, ProgressCallback) { return false; };
   EXPECT_EQ(ToUtf8(child->SaveDialogOptions("").filter),
             "ケストラウィンドZEL (*.vkp)|*.vkp|PSD (*.psd)|*.psd|PNG (*.png)|*.png|BMP (*.bmp)|*.bmp|"
             "TARGA (*.tga)|*.tga|JPEG (*.jpg)|*.jpg|TIFF (*.tif)|*.tif");

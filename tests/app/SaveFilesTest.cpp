@@ -51,15 +51,5 @@ TEST(SaveFilesTest, TheThumbnailIsNeverLargerThanTheDocument) {
   EXPECT_EQ(ThumbnailSquareSide(0, 200, 100), 1);
 }
 
-TEST(SaveFilesTest, TransparencyLooksAtEveryPixelOfTheImageOnly) {
-  CImageTile32 image;
-  ASSERT_TRUE(image.Resize(130, 3));
-  EXPECT_TRUE(HasTransparentPixel(image)) << "absent tiles are transparent";
-  ASSERT_TRUE(image.FillAll(0xFF000000));
-  EXPECT_FALSE(HasTransparentPixel(image));
-  image.SetPixel(129, 2, 0xFE000000);
-  EXPECT_TRUE(HasTransparentPixel(image)) << "the last pixel of the partial tile counts";
-}
-
 }  // namespace
 }  // namespace tesk

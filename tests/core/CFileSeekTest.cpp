@@ -84,6 +84,25 @@ TEST(CFileSeek, WritesValuesAndPadding) {
   EXPECT_EQ(ReadBytes(dir / "out"), std::string("\x01\x02\xDD\xCC\xBB\0\0\0", 8));
 }
 
+TEST(CFileSeek, SeekToGoesBackToFillInALengthAndOnToTheEnd) {
+  CTempFolder dir;
+  CFileSeek file;
+  EXPECT_FALSE(file.SeekTo(0)) << "no file";
+  ASSERT_TRUE(file.OpenWrite(dir / "out"));
+  ASSERT_TRUE(file.WriteValue(0, 2));
+  ASSERT_TRUE(file.Write("abc", 3));
+  EXPECT_FALSE(file.SeekTo(-1));
+  ASSERT_TRUE(file.SeekTo(1));
+  EXPECT_EQ(file.GetPosition(), 1);
+  ASSERT_TRUE(file.WriteValue(7, 1));
+  ASSERT_TRUE(file.SeekTo(5));
+  ASSERT_TRUE(file.Write("d", 1));
+  EXPECT_EQ(file.GetPosition(), 6);
+  file.Close();
+  EXPECT_FALSE(file.WriteFailed());
+  EXPECT_EQ(ReadBytes(dir / "out"), std::string("\0\x07" "abcd", 6));
+}
+
 TEST(CFileSeek, SkipToAlignCountsFromItsOwnPosition) {
   CTempFolder dir;
   WriteBytes(dir / "ten", "0123456789");

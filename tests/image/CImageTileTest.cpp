@@ -227,6 +227,16 @@ TEST(TiledImage32Test, FreeEmptyTilesLooksAtAlphaOnly) {
   EXPECT_NE(img.GetTile(1, 0), nullptr);
 }
 
+TEST(TiledImage32Test, TransparencyLooksAtEveryPixelOfTheImageOnly) {
+  CImageTile32 image;
+  ASSERT_TRUE(image.Resize(130, 3));
+  EXPECT_TRUE(HasTransparentPixel(image)) << "absent tiles are transparent";
+  ASSERT_TRUE(image.FillAll(0xFF000000));
+  EXPECT_FALSE(HasTransparentPixel(image));
+  image.SetPixel(129, 2, 0xFE000000);
+  EXPECT_TRUE(HasTransparentPixel(image)) << "the last pixel of the partial tile counts";
+}
+
 TEST(TiledImage8Test, FreeEmptyTilesKeepsASinglePixelOfOne) {
   CImageTile8 img;
   ASSERT_TRUE(img.Resize(128, 128));
