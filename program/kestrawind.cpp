@@ -15,6 +15,7 @@
 #include "program/InstallFilters.h"
 #include "program/InstallLibrary.h"
 #include "program/InstallPanels.h"
+#include "program/InstallPsdOptions.h"
 #include "scene3d/CScene3D.h"
 #include "program/InstallSettings.h"
 #include "vector/CMangaVector.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
   seams.readers = tesk::ProgramReaders();
   seams.writers = tesk::ProgramWriters();
   tesk::InstallSettings(seams);  // the stored settings, labels and shortcuts at start-up
+  tesk::InstallPsdOptions(seams);  // the PSD save's options dialog
   // Canvas presses and menus reach the edit commands; canvas keys ask the shortcut table.
   tesk::InstallProgramCommands(seams.window.isShortcutDown);
   tesk::InstallLibrary(seams);   // the brush window and its brush sets

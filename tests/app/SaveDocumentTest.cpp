@@ -5,6 +5,7 @@
 #include "app/DocumentStatus.h"
 #include "app/LockFiles.h"
 #include "program/ProgramReaders.h"
+#include "program/InstallPsdOptions.h"
 #include "program/ProgramWriters.h"
 #include "app/SaveFiles.h"
 #include "app/TFormExport.h"
@@ -23,12 +24,15 @@
 #include "platform_qt/CQtFileDialog.h"
 #include "platform_qt/CQtUiServices.h"
 #include "tests/core/TestFiles.h"
+#include "tests/imageio/PsdFixtures.h"
 #include "vector/CMangaVector.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QImage>
@@ -1312,6 +1316,127 @@ TEST_F(SaveDocumentTest, TheProgramsLayerFilesOpenBackAtTheirDepth) {
       EXPECT_EQ(read.pixels8.GetPixel(19, 9), 0);
     }
   }
+}
+
+// The program's PSD writer behind its options dialog: the layers kept as
+// records beside the thumbnail, or combined at the depth the dialog shows
+// (a flat file when nothing is transparent); a canvas past the format's
+// size refused before the dialog opens; the combine choice kept in config.
+TEST_F(SaveDocumentTest, TheProgramsPsdOptionsDecideBetweenLayersAndOneFlatImage) {
+  form_->FormClose();
+  TShellSeams seams = DefaultShellSeams();
+  seams.writers = ProgramWriters();
+  InstallPsdOptions(seams);
+  form_ = std::make_unique<TMainForm>(startup_, std::move(seams));
+  form_->MangaSystem.view.rulerShow = false;
+  form_->Show();
+  form_->Windows().CreateWindows();
+
+  // The dialog, once shown, gets the combine box and the depth set and OK pressed.
+  struct TShown {
+    bool shown = false;
+    bool combineEnabled = false;
+    int depth = -1;
+  };
+  TShown shown;
+  const auto answer = [&shown](bool combine, int depth) {
+    shown = TShown{};
+    QTimer::singleShot(0, [&shown, combine, depth] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (dialog == nullptr) return;
+      shown.shown = true;
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        if (box->text() != QString::fromUtf8("レイヤーを統合した状態で保存")) continue;
+        shown.combineEnabled = box->isEnabled();
+        if (box->isChecked() != combine) box->click();
+      }
+      auto* bpp = dialog->findChild<QComboBox*>();
+      shown.depth = bpp->currentIndex();
+      if (depth >= 0) bpp->setCurrentIndex(depth);
+      for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (button->text() == "OK") button->click();
+      }
+    });
+  };
+
+  const auto ReadPsd = [](const std::string& path) {
+    const std::string bytes = ReadBytes(path);
+    return testing::ParsePsd(testing::TBytes(bytes.begin(), bytes.end()));
+  };
+
+  constexpr int kWidth = 40;
+  constexpr int kHeight = 30;
+  TMDIChild* child = Window(kWidth, kHeight, kLayerKind8);
+  child->Engine->GetCurrentLayer()->pixels8.SetPixel(3, 3, 255);
+  int index = 0;
+  child->Engine->AddLayer8(index)->pixels8.SetPixel(10, 5, 255);
+
+  const std::string layered = docs_.Path() + "layers.psd";
+  answer(false, -1);
+  ASSERT_TRUE(child->Save(layered, true));
+  EXPECT_TRUE(shown.shown);
+  EXPECT_TRUE(shown.combineEnabled) << "two layers can be combined";
+  const testing::TPsdFile kept = ReadPsd(layered);
+  ASSERT_EQ(kept.error, "");
+  EXPECT_EQ(kept.width, static_cast<std::uint32_t>(kWidth));
+  EXPECT_EQ(kept.height, static_cast<std::uint32_t>(kHeight));
+  EXPECT_EQ(kept.layers.size(), 2u);
+  // The thumbnail resource (1036) holds the document's picture fitted into 112 x 112.
+  const std::string resources(kept.resources.begin(), kept.resources.end());
+  const std::string header = std::string("8BIM\x04\x0C", 6) + "\x09Thumbnail";
+  const std::size_t thumb = resources.find(header);
+  ASSERT_NE(thumb, std::string::npos);
+  const std::size_t data = thumb + header.size() + 4;  // past the size
+  EXPECT_EQ(testing::GetBig32(kept.resources, data), 1u) << "JPEG";
+  EXPECT_EQ(testing::GetBig32(kept.resources, data + 4), 112u);
+  EXPECT_EQ(testing::GetBig32(kept.resources, data + 8), 84u);
+
+  // Combined, at the grey depth the dialog offers black ink: one grey image over white.
+  const std::string grey = docs_.Path() + "grey.psd";
+  answer(true, -1);
+  ASSERT_TRUE(child->Save(grey, true));
+  EXPECT_EQ(shown.depth, 1) << "black layers need no colour";
+  const testing::TPsdFile flatGrey = ReadPsd(grey);
+  ASSERT_EQ(flatGrey.error, "");
+  EXPECT_TRUE(flatGrey.layers.empty());
+  EXPECT_EQ(flatGrey.mode, 1u) << "greyscale";
+  ASSERT_EQ(flatGrey.merged.size(), 1u);
+  const std::size_t ink1 = 3 * kWidth + 3;
+  const std::size_t ink2 = 5 * kWidth + 10;
+  for (std::size_t at = 0; at < flatGrey.merged[0].size(); ++at) {
+    ASSERT_EQ(flatGrey.merged[0][at], at == ink1 || at == ink2 ? 0 : 255) << "at " << at;
+  }
+
+  // Combined in colour over nothing: the picture keeps its transparency, so
+  // the file holds it as one layer and a merged image with alpha.
+  const std::string colour = docs_.Path() + "colour.psd";
+  answer(true, 0);
+  ASSERT_TRUE(child->Save(colour, true));
+  const testing::TPsdFile oneLayer = ReadPsd(colour);
+  ASSERT_EQ(oneLayer.error, "");
+  EXPECT_EQ(oneLayer.mode, 3u) << "RGB";
+  EXPECT_EQ(oneLayer.layers.size(), 1u);
+  ASSERT_EQ(oneLayer.merged.size(), 4u);
+  for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(oneLayer.merged[channel][ink2], 0);
+  EXPECT_EQ(oneLayer.merged[3][ink1], 255);
+  EXPECT_EQ(oneLayer.merged[3][ink1 + 1], 0);
+  EXPECT_TRUE(Messages().empty());
+
+  // The last choice, combined, is what config keeps.
+  form_->Windows().WriteSettings(form_->Config);
+  bool combine = false;
+  EXPECT_TRUE(form_->Config.GetBool("PSDOptionWindow", "LayerCombine", &combine));
+  EXPECT_TRUE(combine);
+
+  // Past 30000 pixels a side: the message, no dialog, no file.
+  TMDIChild* wide = Window(30001, 1, kLayerKind1);
+  const std::string tooWide = docs_.Path() + "wide.psd";
+  answer(false, -1);
+  EXPECT_FALSE(wide->Save(tooWide, true));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(shown.shown);
+  EXPECT_EQ(Messages(), std::vector<std::string>{ToUtf8(PsdTooLargeMessage())});
+  EXPECT_FALSE(std::filesystem::exists(tooWide));
 }
 
 // A file the user made read-only is never replaced: the save fails with

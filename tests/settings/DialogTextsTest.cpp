@@ -8,6 +8,7 @@
 #include "program/SelectMenuCommands.h"
 #include "program/InstallLibrary.h"
 #include "program/InstallPanels.h"
+#include "program/InstallPsdOptions.h"
 #include "tests/settings/SettingsFixture.h"
 #include "tests/support/WholeTexts.h"
 
@@ -29,6 +30,7 @@ protected:
   void AdjustSeams(TShellSeams& seams) override {
     InstallLibrary(seams);
     InstallPanels(seams);
+    InstallPsdOptions(seams);
     InstallDocumentMenuCommands(seams);
     InstallSelectMenuCommands(seams);
     InstallNewProjectCommand(seams);
