@@ -5,9 +5,10 @@ them one anyway closing only hides them until the Tab key brings them back, so
 no window is lost that no menu brings back. The program's dialogs (new
 image, new project, preferences, Tab settings, the colour filters, and the
 layer dialogs of the layer and object windows: free rotation, layer
-halftone, binarisation) and its message boxes stack above every tool window, open centred,
-keep their size (no maximise, no resize handle), show every text whole with every
-control inside, and close with Escape. While a dialog is open the tool windows
+halftone, binarisation; the PSD save's options) and its message boxes
+stack above every tool window, open centred, keep their size (no maximise,
+no resize handle), show every text whole with every control inside, and
+close with Escape. While a dialog is open the tool windows
 keep showing the active document, and afterwards the main window has the
 keyboard again."""
 import os
@@ -29,7 +30,8 @@ FILTER_MENU = "フィルタ(&T)"
 COLOUR_MENU = "色調補正(&C)"
 NO_CLOSE = ["ツール", "ツールオプション", "スナップ設定"]
 MWM_FUNCTIONS, MWM_CLOSE = 0x1, 0x20  # the Motif hints' flag for the functions word, and its close bit
-DIALOGS = [  # menu path, title
+SAVE_AS = "名前を付けて保存(&A)..."
+DIALOGS = [  # menu path, title, and the name typed into the file dialog the path opens, if it opens one
     ((FILE_MENU, "新規作成(&N)..."), "画像の新規作成"),
     ((FILE_MENU, "新規プロジェクト(&M)..."), "プロジェクトの新規作成"),
     ((FILE_MENU, "環境設定(&E)..."), "環境設定"),
@@ -37,6 +39,7 @@ DIALOGS = [  # menu path, title
     ((FILTER_MENU, COLOUR_MENU, "色相(&H)..."), "色相・彩度・明度"),
     ((FILTER_MENU, COLOUR_MENU, "チャンネル(&C)..."), "チャンネル"),
     ((FILTER_MENU, COLOUR_MENU, "ポスタリゼーション(&P)..."), "ポスタリゼーション"),
+    ((FILE_MENU, SAVE_AS), "PSD保存オプション", "stacking.psd"),
 ]
 
 
@@ -90,6 +93,13 @@ def check_dialog(s, app, title):
                if n.rect[0] < x or n.rect[1] < y or n.rect[0] + n.rect[2] > x + w or n.rect[1] + n.rect[3] > y + h]
     require(not outside, f"the dialog {title!r} has controls outside it: {outside}")
     return dialog
+
+
+def open_by_menu(s, app, path, typed):
+    """The menu path chosen; the name typed into the file dialog it opens, when one is given."""
+    s.choose(app, *path)
+    if typed:
+        s.file_dialog_enter(app, typed[0])
 
 
 def check_dialog_steps(s, app, name, open_dialog, title):
@@ -171,8 +181,8 @@ def run(s):
         s.wait_dump(app, lambda d: all(any(t.get("title") == title for t in d.windows) for title in NO_CLOSE),
                     f"the Tab key to bring back {NO_CLOSE}")
 
-    for path, title in DIALOGS:
-        check_dialog_steps(s, app, " > ".join(path), lambda: s.choose(app, *path), title)
+    for path, title, *typed in DIALOGS:
+        check_dialog_steps(s, app, " > ".join(path + tuple(typed)), lambda: open_by_menu(s, app, path, typed), title)
     for name, conversion, open_dialog, title in LAYER_DIALOGS:
         if conversion:
             with s.step(f"the layer made {conversion[0]}"):

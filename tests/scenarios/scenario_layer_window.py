@@ -63,11 +63,11 @@ def convert_layer(s, app, item, kind):
                 f"a layer of kind {kind}")
 
 
-def stored_place(left, top):
+def stored_place(left, top, height=280):
     """A config.xml that puts the layer window where no other window opens;
     the object and brush windows then open left of it, right of the canvas."""
     entries = "".join(f'<{key} type="num" value="{value}"/>' for key, value in
-                      (("Left", left), ("Top", top), ("Width", 230), ("Height", 280)))
+                      (("Left", left), ("Top", top), ("Width", 230), ("Height", height)))
     entries += '<Visible type="bool" value="true"/>'
     return f'<?xml version="1.0" encoding="UTF-8"?>\n<Config><LayerWindow>{entries}</LayerWindow></Config>\n'
 

@@ -1,6 +1,6 @@
 """File > 名前を付けて保存 from a document with a text object, with the text
 side file switched on in config.xml: the dialog's type list offers the
-formats the program writes (no PSD, whose writer is still to come); PNG
+formats the program writes, PSD among them; PNG
 chosen there and the name typed without an extension writes out3.png, a PNG
 and no native container, and the caption names it. Saved as a native
 document, the text side file beside it holds the object's line."""
@@ -44,13 +44,12 @@ def run(s):
         s.wait_main_window(app)
         s.wait_dump(app, lambda d: d.active_document(), "the document window")
 
-    with s.step("Save As offers the formats the program writes, PSD not among them"):
+    with s.step("Save As offers the formats the program writes, PSD among them"):
         s.choose(app, FILE_MENU, SAVE_AS)
         types = s.wait_dump(app, types_box, "the file dialog's type list")
         entries = types.get("entries", [])
-        require(PNG in entries and any(e.startswith("TIFF") for e in entries),
+        require(PNG in entries and any(e.startswith("TIFF") for e in entries) and any("PSD" in e for e in entries),
                 f"the type list offers {entries}")
-        require(not any("PSD" in e for e in entries), f"the type list offers PSD, which cannot be written: {entries}")
 
     with s.step("choose PNG in the type list"):
         s.click(*types.center)  # the list opens; the keys move through it
