@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -185,6 +186,23 @@ bool WriteFlat(CFileSeek& file, const TTiles& image, bool packBits, ProgressCall
   return rows.Finish();
 }
 
+// Where the repeat of value that reaches i ends, limit at most: eight bytes
+// at a time, the first that differs found from the lowest differing bit.
+std::size_t RunEnd(const std::uint8_t* in, std::size_t i, std::size_t limit, std::uint8_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t pattern = 0x0101010101010101ULL * value;
+    for (; i + 8 <= limit; i += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, in + i, 8);
+      if (const std::uint64_t diff = word ^ pattern; diff != 0) {
+        return i + static_cast<std::size_t>(std::countr_zero(diff) / 8);
+      }
+    }
+  }
+  while (i < limit && in[i] == value) ++i;
+  return i;
+}
+
 }  // namespace
 
 bool WritePsdValue(CFileSeek& file, std::uint32_t value, int bytes) {
@@ -206,18 +224,19 @@ bool PackBitsEncode(std::span<const std::uint8_t> input, std::vector<std::uint8_
   output.resize(start + 2 * n);
   std::uint8_t* out = output.data() + start;
   std::size_t i = 0;
+  const std::uint8_t* in = input.data();
   while (i < n) {
-    const std::size_t first = i;
-    std::uint8_t c = input[i++];
-    const bool run = i < n && input[i] == c;
-    int count = 1;
-    while (i < n && count < kMostPacket) {
-      const std::uint8_t d = input[i];
-      if (run ? d != c : d == c) break;
-      ++count;
-      c = d;
-      ++i;
+    const std::size_t first = i++;
+    const std::size_t limit = std::min(n, first + static_cast<std::size_t>(kMostPacket));
+    const bool run = i < n && in[i] == in[first];
+    // A run goes on while the byte repeats; a literal until a byte repeats
+    // the one before it.
+    if (run) {
+      i = RunEnd(in, i, limit, in[first]);
+    } else {
+      while (i < limit && in[i] != in[i - 1]) ++i;
     }
+    const int count = static_cast<int>(i - first);
     if (run) {
       *out++ = static_cast<std::uint8_t>(1 - count);
       *out++ = input[first];

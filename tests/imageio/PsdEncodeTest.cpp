@@ -65,6 +65,7 @@ TEST(PsdPackBits, PacketsAreChosenAsTheFormatsWriterChoosesThem) {
       {"a pair at the end is a literal and a one-byte literal", {A, B, B}, {0x01, A, B, 0x00, B}},
       {"two runs of two", {A, A, B, B}, {0xFF, A, 0xFF, B}},
       {"runs stop at 125 bytes", Repeat(300, 0), {0x84, 0, 0x84, 0, 0xCF, 0}},
+      {"a run ends inside a group of eight bytes", Concat({Repeat(11, A), {B, A}}), {0xF6, A, 0x01, B, A}},
       {"a single byte is a literal", {0x58}, {0x00, 0x58}},
       {"a 125-byte run", Repeat(125, 7), {0x84, 7}},
       {"a 125-byte literal", literal125, Concat({{0x7C}, literal125})},
