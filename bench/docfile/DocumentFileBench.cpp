@@ -6,6 +6,7 @@
 // it inflates, so its peer does too; the inflation into one reused buffer is
 // kept beside it. Bytes are the raw bytes of the allocated tiles, so the MB/s
 // of all rows compare.
+#include "bench/BenchFolder.h"
 #include "bench/engine/SparseDocument.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
@@ -28,20 +29,6 @@ using namespace tesk;
 using namespace tesk::bench;
 
 constexpr int kDocumentLayers = 10;
-
-// A folder of its own for the saved file, removed at exit.
-const std::string& BenchFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kw-bench-vkp-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(BenchFolder(), ignored);
-    });
-    return pattern + "/";
-  }();
-  return folder;
-}
 
 struct TBenchDocument {
   CBenchSystem system;
@@ -79,7 +66,7 @@ void SetRates(benchmark::State& state, std::size_t tiles, std::uint64_t stored) 
 
 void BM_DocumentSave(benchmark::State& state) {
   const TDocumentThumbnailRenderer previous = SetDocumentThumbnailRenderer(&RenderDocumentThumbnail);
-  const std::string path = BenchFolder() + "save.vkp";
+  const std::string path = BenchFile("save.vkp");
   for (auto _ : state) benchmark::DoNotOptimize(PackDocumentFile(*Document().engine, path, nullptr));
   SetDocumentThumbnailRenderer(previous);
   SetRates(state, TileBytes().size(), std::filesystem::file_size(path));
@@ -88,7 +75,7 @@ void BM_DocumentSave(benchmark::State& state) {
 BENCHMARK(BM_DocumentSave)->Unit(benchmark::kMillisecond);
 
 void BM_DocumentOpen(benchmark::State& state) {
-  const std::string path = BenchFolder() + "open.vkp";
+  const std::string path = BenchFile("open.vkp");
   if (!PackDocumentFile(*Document().engine, path, nullptr)) std::abort();
   for (auto _ : state) {
     CMangaEngine engine(nullptr, &Document().system);

@@ -5,6 +5,7 @@
 // merged image, each 128-row strip composited once), so that the encoding
 // (gathering the channels from the tiles, PackBits, writing) is the
 // difference; and the native .vkp save of the same document in the same run.
+#include "bench/BenchFolder.h"
 #include "bench/engine/SparseDocument.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentWriter.h"
@@ -28,19 +29,6 @@ using namespace tesk;
 using namespace tesk::bench;
 
 constexpr int kStripRows = 128;  // the strip the writer composites the merged image in
-
-const std::string& BenchFolder() {
-  static const std::string folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kw-bench-psd-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(BenchFolder(), ignored);
-    });
-    return pattern + "/";
-  }();
-  return folder;
-}
 
 // The squares of layer l drawn as full ink on an 8-bit or 1-bit layer.
 template <class TTile>
@@ -105,7 +93,7 @@ void BM_PsdSaveLayered(benchmark::State& state) {
   TBenchDocument& document = Document();
   TPsdSaveOption options;
   options.compress = state.range(0) != 0;
-  const std::string path = BenchFolder() + "layers.psd";
+  const std::string path = BenchFile("layers.psd");
   for (auto _ : state) {
     if (!WritePsdFile(path, *document.engine, options, &document.thumbnail, &EncodeThumbnail, nullptr)) std::abort();
   }
@@ -136,7 +124,7 @@ BENCHMARK(BM_PsdMergedComposite)->Unit(benchmark::kMillisecond);
 // The native save of the same document, for scale.
 void BM_PsdDocumentAsVkp(benchmark::State& state) {
   const TDocumentThumbnailRenderer previous = SetDocumentThumbnailRenderer(&RenderDocumentThumbnail);
-  const std::string path = BenchFolder() + "layers.vkp";
+  const std::string path = BenchFile("layers.vkp");
   for (auto _ : state) {
     if (!PackDocumentFile(*Document().engine, path, nullptr)) std::abort();
   }

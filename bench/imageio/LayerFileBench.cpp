@@ -2,6 +2,7 @@
 // and PNG, and read back into tiles by the open command's readers: an 8-bit
 // line-art layer (ink on about a third of the tiles) and a dense 32-bit
 // layer. Files go to a private folder on the temporary disk; items are pixels.
+#include "bench/BenchFolder.h"
 #include "image/CImageTile.h"
 #include "imageio/CPngDecoder.h"
 #include "imageio/ImageFileWriters.h"
@@ -21,19 +22,6 @@ using namespace tesk;
 constexpr int kLayerWidth = 4960;
 constexpr int kLayerHeight = 7016;
 constexpr std::int64_t kLayerPixels = std::int64_t{kLayerWidth} * kLayerHeight;
-
-std::string LayerFile(const char* name) {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kw-layer-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return (folder / name).string();
-}
 
 // Diagonal ink strokes in one tile column of three.
 const CImageTile8& LineArt() {
@@ -72,7 +60,7 @@ template <bool (*Write)(const CImageTile8&, const std::string&)>
 void BM_WriteLineArt(benchmark::State& state) {
   const CImageTile8& layer = LineArt();
   for (auto _ : state) {
-    if (!Write(layer, LayerFile("line"))) state.SkipWithError("write failed");
+    if (!Write(layer, bench::BenchFile("line"))) state.SkipWithError("write failed");
   }
   state.SetItemsProcessed(state.iterations() * kLayerPixels);
 }
@@ -81,7 +69,7 @@ template <bool (*Write)(const CImageTile32&, const std::string&)>
 void BM_WriteColour(benchmark::State& state) {
   const CImageTile32& layer = Colour();
   for (auto _ : state) {
-    if (!Write(layer, LayerFile("colour"))) state.SkipWithError("write failed");
+    if (!Write(layer, bench::BenchFile("colour"))) state.SkipWithError("write failed");
   }
   state.SetItemsProcessed(state.iterations() * kLayerPixels);
 }
@@ -94,7 +82,7 @@ bool Tiff32(const CImageTile32& l, const std::string& p) { return WriteTiff32(l,
 bool Png32(const CImageTile32& l, const std::string& p) { return WritePngRgba(l, p, nullptr); }
 
 void BM_ReadTiffLineArt(benchmark::State& state) {
-  const std::string path = LayerFile("line.tif");
+  const std::string path = bench::BenchFile("line.tif");
   if (!WriteTiff8(LineArt(), path, 600, nullptr)) state.SkipWithError("write failed");
   CImageTile8 layer;
   for (auto _ : state) {
@@ -106,7 +94,7 @@ void BM_ReadTiffLineArt(benchmark::State& state) {
 }
 
 void BM_PngToTilesLineArt(benchmark::State& state) {
-  const std::string path = LayerFile("line.png");
+  const std::string path = bench::BenchFile("line.png");
   if (!WritePngGray8(LineArt(), path, nullptr)) state.SkipWithError("write failed");
   CImageTile8 layer;
   for (auto _ : state) {
@@ -117,7 +105,7 @@ void BM_PngToTilesLineArt(benchmark::State& state) {
 }
 
 void BM_BmpToTilesColour(benchmark::State& state) {
-  const std::string path = LayerFile("colour.bmp");
+  const std::string path = bench::BenchFile("colour.bmp");
   if (!WriteBmp32(Colour(), path, 600, nullptr)) state.SkipWithError("write failed");
   CImageTile32 layer;
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 // with the accurate integer DCT, decoding from memory into BGRX rows and
 // encoding BGRX rows to memory, one scanline per call as ours. Each side's
 // destination image is made before the timing. Items are pixels.
+#include "bench/BenchFolder.h"
 #include "image/CImage32.h"
 #include "imageio/CPngDecoder.h"
 #include "imageio/ImageFileWriters.h"
@@ -57,20 +58,6 @@ const CImage32& Page() {
   return page;
 }
 
-// A private folder for the files, removed at exit.
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kw-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(Folder(), ignored);
-    });
-    return std::filesystem::path(pattern);
-  }();
-  return folder;
-}
-
 // The page as PNG (8-bit RGB) through libpng into a file: the peer of
 // WritePngRgbImage, which also writes an sBIT chunk.
 bool LibpngWrite(const CImage32& image, const std::string& path) {
@@ -104,7 +91,7 @@ bool LibpngWrite(const CImage32& image, const std::string& path) {
 
 const std::string& PngFile() {
   static const std::string path = [] {
-    const std::string p = (Folder() / "page.png").string();
+    const std::string p = bench::BenchFile("page.png");
     if (!WritePngRgbImage(Page(), p)) std::abort();
     return p;
   }();
@@ -135,7 +122,7 @@ void BM_PngDecode(benchmark::State& state) {
 }
 
 void BM_PngEncode(benchmark::State& state) {
-  const std::string path = (Folder() / "out.png").string();
+  const std::string path = bench::BenchFile("out.png");
   for (auto _ : state) {
     if (!WritePngRgbImage(Page(), path)) state.SkipWithError("PNG encode failed");
   }
@@ -277,7 +264,7 @@ void BM_LibpngDecode(benchmark::State& state) {
 }
 
 void BM_LibpngEncode(benchmark::State& state) {
-  const std::string path = (Folder() / "peer.png").string();
+  const std::string path = bench::BenchFile("peer.png");
   for (auto _ : state) {
     if (!LibpngWrite(Page(), path)) state.SkipWithError("libpng encode failed");
   }
