@@ -17,7 +17,7 @@ namespace {
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
 // [+-]? digits ( "." digits? )? | [+-]? "." digits, then ( [eE] [+-]? digits )?
-bool IsDecimalReal(const std::string& text) {
+bool IsDecimalReal(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
@@ -150,7 +150,7 @@ std::string_view XmlRootName(std::string_view text) {
   return text.substr(start, end - start);
 }
 
-bool TryStrToInt(const std::string& text, std::int32_t& value) {
+bool TryStrToInt(std::string_view text, std::int32_t& value) {
   // from_chars takes no "+" and no white space; the digits must run to the end.
   const char* first = text.data();
   const char* last = first + text.size();
@@ -165,7 +165,7 @@ bool TryStrToInt(const std::string& text, std::int32_t& value) {
   return true;
 }
 
-bool TryStrToDouble(const std::string& text, double& value) {
+bool TryStrToDouble(std::string_view text, double& value) {
   if (!IsDecimalReal(text)) return false;
   const char* first = text.data();
   if (*first == '+') ++first;

@@ -57,8 +57,8 @@ std::int32_t StrToInt(const std::string& text);
 double StrToDouble(const std::string& text);
 // The same readings for readers that must tell a number from other text:
 // false, value untouched, where the forms above give their 0.
-bool TryStrToInt(const std::string& text, std::int32_t& value);
-bool TryStrToDouble(const std::string& text, double& value);
+bool TryStrToInt(std::string_view text, std::int32_t& value);
+bool TryStrToDouble(std::string_view text, double& value);
 
 // The parent's child elements of that name: how many, and the one at an index
 // counted among them (null when there is none, or for a null parent).

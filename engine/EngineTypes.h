@@ -102,7 +102,11 @@ struct TSceneProjection {
   CVector2<double> anchor;     // canvas position: the object's position plus the move offset
   CVector2<double> clipShift;  // how far the image was cut at the target's left and top edges
   std::vector<TSceneEdge> edges;
+  // The guides of the 3D perspective snap: the scene's vanishing points, and
+  // the screen directions (radians, y down) of edges that stay parallel. The
+  // view scales both axes alike, so the directions need no converting.
   std::vector<CVector2<double>> vertices;
+  std::vector<double> directions;
 };
 
 // What a composite draws: the background every strip starts from, colour

@@ -211,7 +211,8 @@ void CMangaEvent::SnapToObjectGuide(double x, double y, double* ox, double* oy) 
   CMangaVectorBase* object = layer ? layer->GetObjectAt(snap->strokeSnapState[kSnap3DObject]) : nullptr;
   const TSceneProjection* scene = object ? object->GetSceneProjection() : nullptr;
   if (scene == nullptr) return;
-  // A scene offers its vertices as guide points; it has no direction list.
+  // A scene's guides: its vanishing points, and the directions of its edges
+  // that stay parallel on screen.
   const int point = snap->strokeSnapState[kSnap3DPoint];
   if (point >= 0 && static_cast<std::size_t>(point) < scene->vertices.size()) {
     const CVector2<double> p = scene->vertices[static_cast<std::size_t>(point)];
@@ -220,6 +221,15 @@ void CMangaEvent::SnapToObjectGuide(double x, double y, double* ox, double* oy) 
     const double phi = dx == 0.0 && dy == 0.0 ? 0.0 : std::atan2(dy, dx);
     *ox = p.x + r * std::cos(phi);
     *oy = p.y + r * std::sin(phi);
+  }
+  const int direction = snap->strokeSnapState[kSnap3DDirection];
+  if (direction >= 0 && static_cast<std::size_t>(direction) < scene->directions.size()) {
+    double phi = scene->directions[static_cast<std::size_t>(direction)];
+    const double dx = pressPos.x - x, dy = pressPos.y - y;
+    const double r = std::hypot(dx, dy);
+    PointAngleAwayFrom(dx, dy, phi);
+    *ox = pressPos.x + r * std::cos(phi);
+    *oy = pressPos.y + r * std::sin(phi);
   }
 }
 
@@ -647,6 +657,18 @@ void CMangaEvent::RestartSnappedStroke(platform::TWindowHandle window) {
             snap->strokeSnapState[kSnap3DLayer] = foundLayer;
             snap->strokeSnapState[kSnap3DObject] = foundObject;
             snap->strokeSnapState[kSnap3DPoint] = static_cast<std::int32_t>(i);
+          }
+        }
+        for (std::size_t i = 0; i < scene->directions.size(); ++i) {
+          const double a = scene->directions[i];
+          const double s = std::fabs(std::cos(a) * strokeDir.x + std::sin(a) * strokeDir.y);
+          if (s > best) {
+            best = s;
+            snap->strokeSnapState[kSnap3DState] = 0;
+            snap->strokeSnapState[kSnap3DLayer] = foundLayer;
+            snap->strokeSnapState[kSnap3DObject] = foundObject;
+            snap->strokeSnapState[kSnap3DDirection] = static_cast<std::int32_t>(i);
+            snap->strokeSnapState[kSnap3DPoint] = -1;
           }
         }
       }

@@ -39,6 +39,10 @@ public:
   void Clear() { faces_.clear(); }
   void Assign(const CMesh3D& other);
   void Reserve(int count) { faces_.reserve(static_cast<std::size_t>(count)); }
+  // Keeps the first count faces (all of them when there are fewer).
+  void Truncate(int count) {
+    if (count >= 0 && count < GetCount()) faces_.resize(static_cast<std::size_t>(count));
+  }
 
   // Unit normals from the first three corners of each face; a degenerate
   // face, or one naming a vertex that is not there, gets a zero normal.

@@ -28,20 +28,6 @@ void CScene3D::SetRenderFlags(bool showHandles, bool perspectiveSnap) {
   perspective = perspectiveSnap;
 }
 
-void CScene3D::Render(CImage32&, CImage32&, const NRECT& rect, TSceneProjection& projection) {
-  // What the last render projected is replaced by this one's.
-  projection.edges.clear();
-  projection.vertices.clear();
-  if (objects == nullptr) return;
-  SetViewport(rect);
-  if (captureGuides) {
-    vanishingPoints.clear();
-    parallelAngles.clear();
-  }
-  // The line art, shadows and guides come with the line renderer; until then
-  // a scene draws nothing and both images keep what the caller put there.
-}
-
 int CScene3D::HitTest(const NRECT& rect, int x, int y) {
   if (objects == nullptr) return -1;
   SetViewport(rect);

@@ -62,6 +62,11 @@ public:
   void Clear();
   void Assign(const CVertices3D& other);
   void Reserve(int count) { vertices_.reserve(static_cast<std::size_t>(count)); }
+  // Keeps the first count vertices (all of them when there are fewer): how a
+  // reader that refuses a file takes back what it added.
+  void Truncate(int count) {
+    if (count >= 0 && count < GetCount()) vertices_.resize(static_cast<std::size_t>(count));
+  }
 
   // The first vertex seeds the six values; with no vertices they stay as given.
   void GetBounds(double& minX, double& maxX, double& minY, double& maxY, double& minZ, double& maxZ) const;

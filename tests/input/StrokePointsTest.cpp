@@ -3,18 +3,22 @@
 // window pixels and the redraw on the guide.
 #include "input/CMangaEvent.h"
 
+#include "core/MathUtil.h"
 #include "core/MessageTable.h"
 #include "image/CImage8.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
+#include "scene3d/CScene3D.h"
 
 #include "tests/input/StrokeFixture.h"
+#include "vector/CMangaVector.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace tesk {
@@ -307,6 +311,64 @@ TEST(StrokePoints, PerspectiveSnapWithoutSceneObjectsLeavesThePoints) {
     EXPECT_EQ(s.GetPoint(i).y, points[i].y);
   }
   t.End(points.back());
+}
+
+// A scene object on a vector layer above the drawn one, its guides left by
+// the view in canvas coordinates: vanishing points and parallel directions.
+TEST(StrokePoints, PerspectiveSnapFollowsTheSceneGuideNearestTheStrokeDirection) {
+  struct TRow {
+    const char* why;
+    std::vector<CVector2<double>> points;
+    std::vector<double> directions;
+    bool alongDirection;  // else along the ray from the first point
+  };
+  const TRow rows[] = {
+      {"a vanishing point ahead of the stroke", {{400, 96}}, {}, false},
+      {"a direction along the stroke beats a point off it", {{40, 600}}, {0.05}, true},
+      {"a direction given the other way round", {}, {0.05 - kPi}, true},
+  };
+  for (const TRow& r : rows) {
+    SCOPED_TRACE(r.why);
+    const TScene3DFactory before = SetScene3DFactory({});
+    InstallScene3D();
+    {
+      TStrokeDoc t(256, 256, kLayerKind32);
+      int index = 0;
+      ASSERT_NE(t.engine.AddLayerVector(index), nullptr);
+      auto made = std::make_unique<CMangaVector>();
+      ASSERT_TRUE(made->Make3D("scene"));
+      made->SetBoxRect(NRECT(0, 0, 256, 256));
+      made->sceneProjection.vertices = r.points;
+      made->sceneProjection.directions = r.directions;
+      int objectIndex = 0;
+      ASSERT_NE(t.engine.GetLayer(index)->AppendObject(std::move(made), objectIndex), nullptr);
+      t.engine.SelectLayerIndex(0);
+      t.snap.SetBrushSnap(kBrushSnapPerspective);
+      const CVector2<double> press{40.0, 100.0};
+      const auto points = StrokeLine(press, {140, 104}, 30);
+      t.Begin(points);
+      ASSERT_EQ(t.snap.strokeSnapState[kSnap3DState], 0);
+      EXPECT_EQ(t.snap.strokeSnapState[kSnap3DLayer], index);
+      const CBrushStroke& s = t.control.stroke;
+      ASSERT_GT(s.GetPointCount(), 1);
+      for (int i = 1; i < s.GetPointCount(); ++i) {
+        const CVector2<double> p = s.GetPoint(i).Position();
+        if (r.alongDirection) {
+          EXPECT_NEAR(OffLine(p, press, 0.05), 0.0, 1e-9) << i;
+          EXPECT_GT(p.x, press.x) << "on the pointer's side, point " << i;
+          EXPECT_NEAR(std::hypot(p.x - press.x, p.y - press.y),
+                      std::hypot(points[static_cast<std::size_t>(i)].x - press.x,
+                                 points[static_cast<std::size_t>(i)].y - press.y),
+                      1e-9);
+        } else {
+          const CVector2<double> v = r.points.front();
+          EXPECT_NEAR(OffLine(p, v, std::atan2(press.y - v.y, press.x - v.x)), 0.0, 1e-9) << i;
+        }
+      }
+      t.End(points.back());
+    }
+    SetScene3DFactory(before);
+  }
 }
 
 TEST(StrokePoints, AHiddenOrLockedLayerTakesPointsOnlyWithTheSelectionPen) {

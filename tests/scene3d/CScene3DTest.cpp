@@ -159,34 +159,29 @@ TEST(Scene3DCameraTest, AssignCopiesCameraAndOptionsOnly) {
   ExpectNear(other.eye, source.eye, 1e-12);
 }
 
-TEST(Scene3DCameraTest, RenderKeepsTheImagesAndEmptiesTheProjection) {
-  CScene3D scene;
-  CObjects3DList list;
-  int index = 0;
-  list.Add(index)->SetBox(100, 100, 100);
-  scene.SetObjectList(&list);
-  scene.vanishingPoints = {{1, 2}};
-  scene.parallelAngles = {0.5};
-  CImage32 lines, shade;
-  ASSERT_TRUE(lines.Resize(8, 6));
-  ASSERT_TRUE(shade.Resize(8, 6));
-  lines.Fill(0xFFFFFFFF);
-  shade.Fill(0xFFFF0000);
-  TSceneProjection projection;
-  projection.vertices = {{3, 4}};
-  projection.edges.resize(2);
-  scene.Render(lines, shade, NRECT(-2, 0, 20, 10), projection);
-  EXPECT_TRUE(projection.vertices.empty());
-  EXPECT_TRUE(projection.edges.empty());
-  EXPECT_TRUE(scene.vanishingPoints.empty());
-  EXPECT_TRUE(scene.parallelAngles.empty());
-  EXPECT_EQ(scene.viewport, NRECT(-2, 0, 20, 10));
-  for (int y = 0; y < 6; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      ASSERT_EQ(lines.GetPixel(x, y), 0xFFFFFFFFu);
-      ASSERT_EQ(shade.GetPixel(x, y), 0xFFFF0000u);
-    }
-  }
+TEST(Scene3DCameraTest, ARenderReplacesWhatTheLastOneLeft) {
+  TRenderedScene t;
+  t.AddBox(100, 100, 100);
+  t.scene.vanishingPoints = {{1, 2}};
+  t.scene.parallelAngles = {0.5};
+  t.projection.vertices = {{3, 4}};
+  t.projection.directions = {0.25};
+  t.projection.edges.resize(2);
+  t.rect = NRECT(-2, 0, 200, 100);
+  t.Render();
+  EXPECT_EQ(t.scene.viewport, NRECT(-2, 0, 200, 100));
+  ASSERT_FALSE(t.scene.vanishingPoints.empty());
+  EXPECT_NE(t.scene.vanishingPoints.front(), (CVector2<double>{1, 2}));
+  EXPECT_EQ(t.projection.vertices, t.scene.vanishingPoints);
+  EXPECT_EQ(t.projection.directions, t.scene.parallelAngles);
+  EXPECT_TRUE(t.projection.edges.empty());
+
+  // Without an object list nothing is drawn and nothing is left.
+  t.scene.SetObjectList(nullptr);
+  t.Render();
+  EXPECT_TRUE(t.projection.vertices.empty());
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(t.lines.GetPixel(x, y), kPaper);
 }
 
 class Scene3DFactoryTest : public InstalledScenesTest {};
