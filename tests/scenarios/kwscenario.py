@@ -239,6 +239,26 @@ def shown_differences(screen, origin, picture, cols, rows):
             if picture.getpixel((x, y)) != screen.getpixel((ox + x, oy + y))]
 
 
+
+def save_as_and_reopen(s, program, name):
+    """Two steps: the active document saved as `name` (in the documents
+    folder) through File > 名前を付けて保存 and its file dialog, asking and
+    reporting nothing; then closed and opened again through File > 開く."""
+    path = os.path.join(s.docs, name)
+    with s.step(f"save as {name} through the file dialog"):
+        s.choose(program, "ファイル(&F)", "名前を付けて保存(&A)...")
+        s.file_dialog_enter(program, name)
+        s.wait_file(path)
+        s.wait_document(program, f"{name} - {path} ( 100% )")
+        require(not program.dump().message_boxes(), f"saving {name} asked or reported something")
+    with s.step(f"close it and open {name} through File > 開く"):
+        s.close_document(program, program.dump().active_document())
+        s.wait_dump(program, lambda d: not d.documents(), "the document window to close")
+        s.choose(program, "ファイル(&F)", "開く(&O)...")
+        s.file_dialog_enter(program, name)
+        s.wait_dump(program, lambda d: d.active_document(), "the reopened document window")
+
+
 # --- The session -----------------------------------------------------------
 
 class Program:

@@ -10,7 +10,7 @@ import os
 import subprocess
 
 from filters import save_png
-from kwscenario import is_dark, require
+from kwscenario import is_dark, require, save_as_and_reopen
 
 SIZE = (400, 300)
 SCENE = (20, 20, 360, 260)  # the 3D object's box in the document
@@ -55,7 +55,6 @@ def greyed(rgb):
 
 def run(s):
     room = os.path.join(s.docs, "room.vkp")
-    again = os.path.join(s.docs, "again.vkp")
     writer = os.path.join(os.path.dirname(s.program), "scene_document_writer")
     subprocess.run([writer, room], check=True)
 
@@ -88,18 +87,7 @@ def run(s):
         # Paper inside the box's face away from its edges, and around the scene.
         centre = pixel((0.0, BOX[1] / 2, 0.0))
         require(not inked_near(canvas, (centre[0], centre[1] + 20)), f"ink inside the box at {centre}")
-    with s.step("save as again.vkp through the file dialog"):
-        s.choose(app, "ファイル(&F)", "名前を付けて保存(&A)...")
-        s.file_dialog_enter(app, "again.vkp")
-        s.wait_file(again)
-        s.wait_document(app, f"again.vkp - {again} ( 100% )")
-        require(not app.dump().message_boxes(), "saving the scene asked or reported something")
-    with s.step("close it and open again.vkp through File > 開く"):
-        s.close_document(app, app.dump().active_document())
-        s.wait_dump(app, lambda d: not d.documents(), "the document window to close")
-        s.choose(app, "ファイル(&F)", "開く(&O)...")
-        s.file_dialog_enter(app, "again.vkp")
-        s.wait_dump(app, lambda d: d.active_document(), "the reopened document window")
+    save_as_and_reopen(s, app, "again.vkp")
     with s.step("the reopened canvas shows the same pixels"):
         reopened = shown("reopened")
         wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0])

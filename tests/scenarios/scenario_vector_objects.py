@@ -6,7 +6,7 @@ pixels."""
 import os
 import shutil
 
-from kwscenario import is_dark, is_light, require
+from kwscenario import is_dark, is_light, require, save_as_and_reopen
 
 SIZE = (200, 150)
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -14,7 +14,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 
 def run(s):
     shutil.copy(os.path.join(HERE, "data", "objects.vkp"), os.path.join(s.docs, "objects.vkp"))
-    again = os.path.join(s.docs, "again.vkp")
 
     def shown(label):
         image = s.screen(label)
@@ -31,19 +30,7 @@ def run(s):
         require(is_dark(canvas.getpixel((4, 60))), f"no panel frame at (4, 60): {canvas.getpixel((4, 60))}")
         # The 3D scene (10, -20, 300, 200) is laid as an opaque white box over what lies below.
         require(is_light(canvas.getpixel((150, 100))), f"no scene box at (150, 100): {canvas.getpixel((150, 100))}")
-    with s.step("save as again.vkp through the file dialog"):
-        s.choose(app, "ファイル(&F)", "名前を付けて保存(&A)...")
-        s.file_dialog_enter(app, "again.vkp")
-        s.wait_file(again)
-        caption = f"again.vkp - {again} ( 100% )"
-        s.wait_document(app, caption)
-        require(not app.dump().message_boxes(), "saving the objects asked or reported something")
-    with s.step("close it and open again.vkp through File > 開く"):
-        s.close_document(app, app.dump().active_document())
-        s.wait_dump(app, lambda d: not d.documents(), "the document window to close")
-        s.choose(app, "ファイル(&F)", "開く(&O)...")
-        s.file_dialog_enter(app, "again.vkp")
-        s.wait_dump(app, lambda d: d.active_document(), "the reopened document window")
+    save_as_and_reopen(s, app, "again.vkp")
     with s.step("the reopened canvas shows the same pixels"):
         reopened = shown("reopened")
         wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0])
