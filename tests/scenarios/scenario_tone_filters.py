@@ -92,7 +92,8 @@ def run(s):
                 (x0 + SLIDER_LEFT + 60, y0 + INPUT_Y)])
         s.drag([(x0 + SLIDER_RIGHT - 1, y0 + OUTPUT_Y), (x0 + SLIDER_RIGHT - 40, y0 + OUTPUT_Y),
                 (x0 + SLIDER_RIGHT - 70, y0 + OUTPUT_Y)])
-        dialog = s.wait_dump(app, lambda d: (lambda w: w if w and levels_values(w)[0][4] != 255 else None)(
+        # The box follows the drag's moves one by one: wait for where the drag ended, not its first step.
+        dialog = s.wait_dump(app, lambda d: (lambda w: w if w and levels_values(w)[0][4] <= 210 else None)(
             d.modal_window(LEVELS)), "the output white box to follow the drag")
         values, gamma = levels_values(dialog)
         low, mid, high, out_low, out_high = values
