@@ -63,35 +63,76 @@ bool ZlibCompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> 
 
 // inflate checks the stream's Adler-32 a byte at a time; it is told not to
 // (it still reads the four check bytes at the end), and the check is made
-// here over the output with the vector sum. A stream is refused exactly when
-// zlib would refuse it: for the same faults, or for a check that differs.
-bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
-                    std::size_t& produced) {
-  produced = 0;
+// here over the output with the vector sum, piece by piece. A stream is
+// refused exactly when zlib would refuse it: for the same faults, or for a
+// check that differs.
+struct CZlibInflater::TState {
   z_stream z{};
-  if (inflateInit(&z) != Z_OK) return false;
-  const bool checkHere = inflateValidate(&z, 0) == Z_OK;
+  bool ready = false;
+  bool checkHere = false;
+  bool failed = false;
+  bool finished = false;
+  std::span<const std::uint8_t> source;
   std::size_t in = 0;
-  std::size_t out = 0;
-  int status = Z_OK;
-  do {
-    Feed(z, source, in, destination, out);
-    status = inflate(&z, Z_NO_FLUSH);
-  } while (status == Z_OK);  // Z_BUF_ERROR once input or room has run out
-  const std::size_t length = static_cast<std::size_t>(z.total_out);
-  const std::size_t used = static_cast<std::size_t>(z.total_in);
-  inflateEnd(&z);
-  if (status != Z_STREAM_END) return false;
-  if (checkHere) {
-    // The check is the last four bytes inflate took, most significant first.
+  std::uint32_t adler = 1;
+
+  // The check is the last four bytes inflate took, most significant first.
+  bool CheckHolds() const {
+    const auto used = static_cast<std::size_t>(z.total_in);
     if (used < 4) return false;
     const std::uint8_t* check = source.data() + used - 4;
     const std::uint32_t stored = std::uint32_t{check[0]} << 24 | std::uint32_t{check[1]} << 16 |
                                  std::uint32_t{check[2]} << 8 | std::uint32_t{check[3]};
-    if (Adler32(1, destination.first(length)) != stored) return false;
+    return adler == stored;
   }
-  produced = length;
+};
+
+CZlibInflater::CZlibInflater(std::span<const std::uint8_t> source) : state_(std::make_unique<TState>()) {
+  state_->source = source;
+  state_->ready = inflateInit(&state_->z) == Z_OK;
+  state_->checkHere = state_->ready && inflateValidate(&state_->z, 0) == Z_OK;
+  state_->failed = !state_->ready;
+}
+
+CZlibInflater::~CZlibInflater() {
+  if (state_->ready) inflateEnd(&state_->z);
+}
+
+bool CZlibInflater::Inflate(std::span<std::uint8_t> destination, std::size_t& produced) {
+  produced = 0;
+  TState& s = *state_;
+  if (s.failed) return false;
+  if (s.finished) return true;
+  std::size_t out = 0;
+  s.z.avail_out = 0;
+  int status = Z_OK;
+  do {
+    Feed(s.z, s.source, s.in, destination, out);
+    status = inflate(&s.z, Z_NO_FLUSH);
+  } while (status == Z_OK);  // Z_BUF_ERROR once input or room has run out
+  const std::size_t written = out - s.z.avail_out;
+  if (s.checkHere) s.adler = Adler32(s.adler, destination.first(written));
+  if (status == Z_STREAM_END) {
+    s.finished = true;
+    s.failed = s.checkHere && !s.CheckHolds();
+  } else {
+    // Without room left the stream may go on in the next call; with room
+    // left it ran out of input, or is damaged.
+    s.failed = status != Z_BUF_ERROR || written < destination.size();
+  }
+  if (s.failed) return false;
+  produced = written;
   return true;
+}
+
+bool CZlibInflater::Finished() const { return state_->finished && !state_->failed; }
+
+bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
+                    std::size_t& produced) {
+  CZlibInflater inflater(source);
+  if (inflater.Inflate(destination, produced) && inflater.Finished()) return true;
+  produced = 0;
+  return false;
 }
 
 namespace {

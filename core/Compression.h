@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace tesk {
@@ -22,6 +23,30 @@ bool ZlibCompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> 
 // destination, with produced the bytes written; otherwise false and produced 0.
 bool ZlibDecompress(std::span<const std::uint8_t> source, std::span<std::uint8_t> destination,
                     std::size_t& produced);
+
+// One stream inflated piece by piece into the caller's buffers, for a reader
+// that places what comes out as it comes (rows into tiles) instead of
+// holding all of it. Refuses a stream exactly when ZlibDecompress would.
+// One stream, one thread.
+class CZlibInflater {
+public:
+  explicit CZlibInflater(std::span<const std::uint8_t> source);
+  ~CZlibInflater();
+  CZlibInflater(const CZlibInflater&) = delete;
+  CZlibInflater& operator=(const CZlibInflater&) = delete;
+
+  // Fills destination as far as the stream goes: produced is its size, or
+  // less where the stream ended. False, produced 0, for a damaged stream, one
+  // whose input ran out before its end, a failed check, and on every call
+  // after such a one.
+  bool Inflate(std::span<std::uint8_t> destination, std::size_t& produced);
+  // The end of the stream was reached and its check held.
+  bool Finished() const;
+
+private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
 
 // zlib's adler32 (RFC 1950) of the bytes continuing from adler, a sum it
 // gave (1 for a new one): sixteen bytes a step with SSE2, zlib's own value.
