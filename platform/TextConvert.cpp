@@ -207,4 +207,29 @@ char32_t Cp932CodeToUnicode(std::uint16_t code) {
   return table[code];
 }
 
+std::string RepairCp932Text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!IsCp932LeadByte(byte)) {
+      out += Cp932CodeToUnicode(byte) != 0 ? text[i] : '?';
+      continue;
+    }
+    if (i + 1 == text.size() || text[i + 1] == '\0') break;
+    const auto trail = static_cast<unsigned char>(text[i + 1]);
+    if (trail < 0x40 || trail == 0x7F || trail > 0xFC) {
+      out += '?';
+      continue;
+    }
+    if (Cp932CodeToUnicode(static_cast<std::uint16_t>(byte << 8 | trail)) != 0) {
+      out.append(text.substr(i, 2));
+    } else {
+      out += '?';
+    }
+    ++i;
+  }
+  return out;
+}
+
 }  // namespace tesk::platform

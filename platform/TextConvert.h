@@ -47,6 +47,14 @@ constexpr bool IsCp932LeadByte(unsigned char byte) {
 // is no character.
 char32_t Cp932CodeToUnicode(std::uint16_t code);
 
+// Engine text made of outside bytes (a name field of a file): it ends at
+// the first NUL, a lead byte left without its trail byte at the end is
+// dropped, and a byte or pair that is no code page 932 character becomes
+// one "?" (a lead byte followed by no possible trail byte becomes "?" alone,
+// the byte after it read anew). So walks by character and the conversions
+// for XML meet whole characters only.
+std::string RepairCp932Text(std::string_view text);
+
 // A path is UTF-8 on this system; it becomes engine text only to be shown or
 // stored, and a path that does not convert must never turn into another path.
 inline std::optional<std::string> PathToSjis(std::string_view path) {

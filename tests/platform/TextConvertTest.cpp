@@ -113,5 +113,32 @@ TEST(TextConvert, EveryCp932CharacterRoundTrips) {
   EXPECT_EQ(decoded, 9667);
 }
 
+// Outside bytes made into engine text: whatever comes in, the result is
+// whole code page 932 characters, each of which converts to UTF-8 strictly.
+TEST(TextConvert, RepairedTextHoldsWholeCharactersOnly) {
+  struct TRepair {
+    const char* fault;
+    std::string input;
+    std::string repaired;
+  };
+  const TRepair cases[] = {
+      {"valid text changed", "ab\x82\xa0\xb1" + kProductSjis, "ab\x82\xa0\xb1" + kProductSjis},
+      {"read past the first NUL", "ab\0cd"s, "ab"},
+      {"a lone lead byte kept at the end", "ab\x82", "ab"},
+      {"a lead byte kept before the NUL", "ab\x82\0\xa0"s, "ab"},
+      {"a lead byte with no possible trail byte kept", "\x82\x20z", "? z"},
+      {"a pair that is no character kept", "\x85\x40z", "?z"},
+      {"a byte that is no character kept", "a\x80\xa0\xfd\xff", "a????"},
+      {"a trail byte taken as a lead byte", "\x81\x81\x81", "\x81\x81"},
+      {"the empty text", "", ""},
+  };
+  for (const TRepair& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const std::string repaired = RepairCp932Text(c.input);
+    EXPECT_EQ(repaired, c.repaired);
+    EXPECT_TRUE(ConvertTextStrict(repaired, Cp932, Utf8).has_value());
+  }
+}
+
 }  // namespace
 }  // namespace tesk::platform
