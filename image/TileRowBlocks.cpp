@@ -48,6 +48,18 @@ void ClearFromColumn(std::span<std::uint8_t> row, int width) {
 }
 
 template <class TTiles>
+bool StoreRow(TTiles& image, int y, std::span<const std::uint8_t> pixels) {
+  const std::span<std::uint8_t> row = image.GetRowBuffer();
+  if (row.empty() || static_cast<std::uint32_t>(y) >= static_cast<std::uint32_t>(image.GetHeight())) return false;
+  const std::size_t n = std::min(pixels.size(), row.size());
+  if (n != 0) std::memcpy(row.data(), pixels.data(), n);
+  std::memset(row.data() + n, 0, row.size() - n);
+  ClearFromColumn<TTiles>(row, image.GetWidth());
+  image.SetRow(row, 0, y, image.GetWidth());
+  return true;
+}
+
+template <class TTiles>
 bool WriteRows(const TTiles& image, CBitStream& out) {
   const int width = image.GetWidth();
   const int height = image.GetHeight();
@@ -89,9 +101,7 @@ bool ReadRows(TTiles& image, const unsigned char* data, std::size_t size, TRowsO
       if (outside == TRowsOutside::kRefuse) return false;
       continue;
     }
-    std::memcpy(row.data(), data + at + kRowHead, static_cast<std::size_t>(pixelBytes));
-    ClearFromColumn<TTiles>(row, width);
-    image.SetRow(row, 0, static_cast<int>(y), width);
+    StoreRow(image, static_cast<int>(y), {data + at + kRowHead, static_cast<std::size_t>(pixelBytes)});
   }
   image.FreeEmptyTiles();
   return true;
@@ -119,6 +129,16 @@ bool ReadImageRowsBlock8(CImageTile8& image, const unsigned char* data, std::siz
 }
 bool ReadImageRowsBlock1(CImageTile1& image, const unsigned char* data, std::size_t size, TRowsOutside outside) {
   return ReadRows(image, data, size, outside);
+}
+
+bool StoreImageRow32(CImageTile32& image, int y, std::span<const std::uint8_t> pixels) {
+  return StoreRow(image, y, pixels);
+}
+bool StoreImageRow8(CImageTile8& image, int y, std::span<const std::uint8_t> pixels) {
+  return StoreRow(image, y, pixels);
+}
+bool StoreImageRow1(CImageTile1& image, int y, std::span<const std::uint8_t> pixels) {
+  return StoreRow(image, y, pixels);
 }
 
 }  // namespace tesk

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace tesk {
 
@@ -50,5 +51,14 @@ bool ReadImageRowsBlock8(CImageTile8& image, const unsigned char* data, std::siz
                          TRowsOutside outside = TRowsOutside::kRefuse);
 bool ReadImageRowsBlock1(CImageTile1& image, const unsigned char* data, std::size_t size,
                          TRowsOutside outside = TRowsOutside::kRefuse);
+
+// Row y of the image (inside it, which the caller has sized) from a row of
+// pixels from column 0 in the tiles' own form, as long as the row goes (up
+// to the image's width; a shorter row leaves the rest 0); columns from the
+// width on are stored as 0. Segments left all zero allocate no tile.
+// False outside the image or for an unsized one.
+bool StoreImageRow32(CImageTile32& image, int y, std::span<const std::uint8_t> pixels);
+bool StoreImageRow8(CImageTile8& image, int y, std::span<const std::uint8_t> pixels);
+bool StoreImageRow1(CImageTile1& image, int y, std::span<const std::uint8_t> pixels);
 
 }  // namespace tesk

@@ -25,6 +25,9 @@ struct TRowDepth<CImageTile32> {
   static bool Read(CImageTile32& i, const TRowBlockBytes& b) { return ReadImageRowsBlock32(i, b.data(), b.size()); }
   static std::int64_t RowBytes(int w) { return ImageRowBytes32(w); }
 };
+bool StoreImageRow(CImageTile32& i, int y, const TRowBlockBytes& r) { return StoreImageRow32(i, y, r); }
+bool StoreImageRow(CImageTile8& i, int y, const TRowBlockBytes& r) { return StoreImageRow8(i, y, r); }
+bool StoreImageRow(CImageTile1& i, int y, const TRowBlockBytes& r) { return StoreImageRow1(i, y, r); }
 template <>
 struct TRowDepth<CImageTile8> {
   static constexpr std::uint8_t kInk = 0x9C;
@@ -186,6 +189,41 @@ TYPED_TEST(TileRowBlocksTest, NoBytesReadAsNothingAndAnUnsizedImageTakesNoRow) {
   PutRowRecord<TypeParam>(block, 0, 1, 0xFF);
   EXPECT_FALSE(TRowDepth<TypeParam>::Read(image, block));
   EXPECT_FALSE(image.HasAnyTile());
+}
+
+// One row stored from a plain row of pixels: it replaces the row, a short
+// row leaves the rest 0, bytes past the width and rows of zeros make no
+// tile, and rows outside the image are refused.
+TYPED_TEST(TileRowBlocksTest, AStoredRowReplacesTheRowAsFarAsTheWidth) {
+  TypeParam image;
+  ASSERT_TRUE(image.Resize(200, 3));
+  const auto ink = TRowDepth<TypeParam>::kInk;
+  for (int x = 0; x < 200; ++x) image.SetPixel(x, 1, ink);
+  // Ink bytes for the columns before 64 only, as the depth stores them.
+  const std::size_t bytes = static_cast<std::size_t>(TRowDepth<TypeParam>::RowBytes(64));
+  TRowBlockBytes row(bytes, 0xFF);
+  ASSERT_TRUE(StoreImageRow(image, 1, row));
+  EXPECT_TRUE(image.GetPixel(63, 1));
+  EXPECT_FALSE(image.GetPixel(64, 1)) << "the rest of a short row is 0";
+  EXPECT_FALSE(image.GetPixel(199, 1));
+  TypeParam fresh;
+  ASSERT_TRUE(fresh.Resize(200, 3));
+  ASSERT_TRUE(StoreImageRow(fresh, 2, row));
+  EXPECT_NE(fresh.GetTile(0, 0), nullptr);
+  EXPECT_EQ(fresh.GetTile(1, 0), nullptr) << "no tile is made for the zeros";
+
+  // A row running past the width: the columns from 200 on are not kept.
+  TypeParam narrow;
+  ASSERT_TRUE(narrow.Resize(130, 1));
+  TRowBlockBytes wide(static_cast<std::size_t>(TRowDepth<TypeParam>::RowBytes(256)), 0);
+  for (std::size_t i = wide.size() * 130 / 256 + 1; i < wide.size(); ++i) wide[i] = 0xFF;
+  ASSERT_TRUE(StoreImageRow(narrow, 0, wide));
+  EXPECT_FALSE(narrow.HasAnyTile());
+
+  EXPECT_FALSE(StoreImageRow(image, 3, row));
+  EXPECT_FALSE(StoreImageRow(image, -1, row));
+  TypeParam unsized;
+  EXPECT_FALSE(StoreImageRow(unsized, 0, row));
 }
 
 }  // namespace
