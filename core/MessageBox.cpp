@@ -41,6 +41,14 @@ std::uint8_t MessageDialog(platform::TWindowHandle owner, std::string text, std:
   return ShowMessageBox(owner, std::string(), std::move(text), icon, buttons);
 }
 
+void ShowOutOfMemoryWarning() {
+  // The text in Shift_JIS.
+  MessageDialog(nullptr,
+                "\x8b\xf3\x82\xab\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc"
+                "\x82\xb7\x81\x42",
+                platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+}
+
 platform::TCursorHandle BeginWaitCursor() { return platform::UiServices().BeginWaitCursor(); }
 
 platform::TCursorHandle EndWaitCursor(platform::TCursorHandle previous) {

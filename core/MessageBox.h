@@ -26,6 +26,11 @@ std::uint8_t ShowMessageBox(platform::TWindowHandle owner, std::string caption, 
 std::uint8_t MessageDialog(platform::TWindowHandle owner, std::string text, std::uint8_t icon,
                            std::uint8_t buttons);
 
+// "空きメモリが不足しています。" in a warning box with an OK button, no owner:
+// what the readers of older documents and of pattern files show when memory
+// for what a file holds runs short.
+void ShowOutOfMemoryWarning();
+
 // Returns the cursor that was current; hand it to the matching end so that pairs nest.
 platform::TCursorHandle BeginWaitCursor();
 platform::TCursorHandle EndWaitCursor(platform::TCursorHandle previous);

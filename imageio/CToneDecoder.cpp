@@ -10,7 +10,6 @@
 #include "imageio/internal/ByteSource.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
-#include "platform/MessageBoxCodes.h"
 
 #include <array>
 #include <cstdlib>
@@ -28,10 +27,6 @@ constexpr std::array<int, 4> kToneResolutions{150, 300, 600, 1200};
 // length past that (plus a little) cannot come from the stored bytes.
 constexpr std::uint64_t kMaxInflateRatio = 1032;
 constexpr std::uint64_t kInflateSlack = 1024;
-
-// "空きメモリが不足しています。" (out of memory) in Shift_JIS.
-constexpr const char* kNoMemoryText =
-    "\x8b\xf3\x82\xab\x83\x81\x83\x82\x83\x8a\x82\xaa\x95\x73\x91\xab\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb7\x81\x42";
 
 bool IsTag(const std::uint8_t* p, const char (&tag)[5]) { return std::memcmp(p, tag, 4) == 0; }
 
@@ -212,7 +207,7 @@ bool CToneDecoder::ReadImageAtDpi(CImage8& out, int kind, std::string& name) {
     TByteBlock buffer = AllocateBytes(bytes, false);
     CImage8 image;
     if (!buffer || !image.Resize(static_cast<int>(c.width), static_cast<int>(c.height)) || image.Pixels().empty()) {
-      MessageDialog(nullptr, kNoMemoryText, platform::msgbox::kIconWarning, platform::msgbox::kButtonsOk);
+      ShowOutOfMemoryWarning();
       damaged = true;
       return false;
     }
