@@ -307,6 +307,10 @@ void CopyImageToTiles32(CImageTile32& tiles, const CImage32& image);
 bool BlendTilesToImageRect32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src, int sx,
                              int sy, int w, int h);
 bool BlendTilesToImage32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src);
+// The whole 8-bit tiled image combined into the plain one at (dx, dy), row
+// by row through BlendRow8 of the record's op (0: copied), clipped to it;
+// false when nothing of it lands there.
+bool BlendTilesToImage8(const TBltInfo& info, CImage8& dst, int dx, int dy, const CImageTile8& src);
 NRECT ContentBoundsTile32(const CImageTile32& image);
 NRECT ContentBoundsTile1(const CImageTile1& image);
 // True when any pixel's alpha is not 255; an absent tile counts as transparent.

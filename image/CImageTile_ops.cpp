@@ -139,6 +139,13 @@ bool BlendTilesToImage32(const TBltInfo32& info, CImage32& dst, int dx, int dy, 
   return CImage32::BltFromTile32(info, dst, dx, dy, src);
 }
 
+bool BlendTilesToImage8(const TBltInfo& info, CImage8& dst, int dx, int dy, const CImageTile8& src) {
+  return BlitRowsToPlain<CImageTile8>(
+      info.op, dst.GetPtr(0, 0) != nullptr, dst.GetSize(), [&](int y) { return dst.GetPtr(0, y); }, dx, dy, src, 0, 0,
+      src.GetWidth(), src.GetHeight(),
+      [&](const std::uint8_t* s, int a, std::uint8_t* d, int b, int n) { BlendRow8(info, s, a, d, b, n); });
+}
+
 void CopyImageToTiles32(CImageTile32& tiles, const CImage32& image) {
   tiles.Clear();
   if (!tiles.Resize(image.GetWidth(), image.GetHeight())) return;  // a refused size leaves it empty

@@ -438,6 +438,17 @@ TEST(TiledOntoPlainTest, EveryOpMatchesThePlainBlitOfADenseCopy) {
         });
   }
   {
+    SCOPED_TRACE("8-bit tiles onto an 8-bit image");
+    ExpectOntoPlainMatchesDense<CImageTile8, CImageTile8>(
+        Depth<CImageTile8>::Ops(), g,
+        [](const TBltInfo& info, CImage8& dst, const CImage8& src) {
+          return dst.Blt(info, 13, -6, src, 0, 0, src.GetWidth(), src.GetHeight());
+        },
+        [](const TBltInfo& info, CImage8& dst, const CImageTile8& src) {
+          return BlendTilesToImage8(info, dst, 13, -6, src);
+        });
+  }
+  {
     SCOPED_TRACE("1-bit tiles onto a 1-bit image");
     ExpectOntoPlainMatchesDense<CImageTile1, CImageTile1>(
         Depth<CImageTile1>::Ops(), g,
