@@ -7,6 +7,8 @@
 #include "image/CImage1.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
+#include "image/CImageTile.h"
+#include "image/TileRowBlocks.h"
 #include "imageio/internal/ByteSource.h"
 #include "imageio/internal/ImageLimits.h"
 #include "imageio/internal/LittleEndian.h"
@@ -15,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <type_traits>
 
 namespace tesk {
 namespace {
@@ -60,9 +61,34 @@ bool OpenTn1Source(TTn1Source& s, const std::string& path, std::span<const std::
   return true;
 }
 
-// The rows of one chunk into a plain image of its depth (a temporary that
-// the caller keeps only when every strip decoded). Buffers grow with what
-// the strips hold, so a small file cannot make large allocations.
+// The outputs a chunk's rows go into: sized (and emptied) first, then row
+// by row, the row's first rowBytes bytes in the depth's own form.
+bool SizeOutput(CImage1& image, int w, int h) { return image.Resize(w, h) && image.Fill({}); }
+bool SizeOutput(CImage8& image, int w, int h) { return image.Resize(w, h) && image.Fill({}); }
+bool SizeOutput(CImageTile1& image, int w, int h) { return image.Resize(w, h); }
+bool SizeOutput(CImageTile8& image, int w, int h) { return image.Resize(w, h); }
+
+bool PutRow(CImage1& image, int y, const std::uint8_t* row, std::size_t rowBytes) {
+  std::uint8_t* target = image.GetRowPtr(y);
+  if (target) std::memcpy(target, row, rowBytes);
+  return target != nullptr;
+}
+bool PutRow(CImage8& image, int y, const std::uint8_t* row, std::size_t rowBytes) {
+  std::uint8_t* target = image.GetPtr(0, y);
+  if (target) std::memcpy(target, row, rowBytes);
+  return target != nullptr;
+}
+// Over the whole width: all-zero 128-pixel segments allocate no tile.
+bool PutRow(CImageTile1& image, int y, const std::uint8_t* row, std::size_t rowBytes) {
+  return StoreImageRow1(image, y, {row, rowBytes});
+}
+bool PutRow(CImageTile8& image, int y, const std::uint8_t* row, std::size_t rowBytes) {
+  return StoreImageRow8(image, y, {row, rowBytes});
+}
+
+// The rows of one chunk into an output of its depth (a temporary that the
+// caller keeps only when every strip decoded). Buffers grow with what the
+// strips hold, so a small file cannot make large allocations.
 template <class TImage>
 bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t rowBytes, TImage& image) {
   const int w = static_cast<int>(c.width);
@@ -75,7 +101,7 @@ bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t 
   const std::uint64_t dataBytes = c.end - c.at - kTn1ChunkHeaderBytes;
   if (c.strips > dataBytes / 4) return false;
   if (rowBytes * c.height > (dataBytes + kTn1ZlibOverhead) * kTn1MaxInflateRatio) return false;
-  if (!image.Resize(w, h) || !image.Fill({})) return false;
+  if (!SizeOutput(image, w, h)) return false;
   TByteBlock packed;
   std::uint64_t packedCap = 0;
   TByteBlock rows;
@@ -108,14 +134,7 @@ bool DecodeTn1Chunk(imageio::CByteSource& in, const TTn1Chunk& c, std::uint64_t 
     for (std::uint32_t r = 0; r < c.rowsPerStrip && y < c.height; ++r, ++y) {
       const std::uint64_t from = static_cast<std::uint64_t>(r) * c.stride;
       if (from + rowBytes > need) continue;  // past what the stream can hold: stays 0
-      std::uint8_t* target = nullptr;
-      if constexpr (std::is_same_v<TImage, CImage1>) {
-        target = image.GetRowPtr(static_cast<int>(y));
-      } else {
-        target = image.GetPtr(0, static_cast<int>(y));
-      }
-      if (!target) return false;
-      std::memcpy(target, rows.get() + from, rowBytes);
+      if (!PutRow(image, static_cast<int>(y), rows.get() + from, static_cast<std::size_t>(rowBytes))) return false;
     }
   }
   return true;
@@ -181,9 +200,12 @@ bool CTQ3Decoder::HasChunk(std::uint32_t number) {
   return found;
 }
 
-bool CTQ3Decoder::ReadImages(CImage1* image1, CImage8* image8, std::uint32_t number) {
-  CImage1 read1;
-  CImage8 read8;
+// Every chunk of the number into temporaries of the outputs' kinds; the
+// output of its depth takes the last one once all of them decoded.
+template <class TOut1, class TOut8>
+bool CTQ3Decoder::ReadChunks(TOut1* image1, TOut8* image8, std::uint32_t number) {
+  TOut1 read1;
+  TOut8 read8;
   int decoded = 0;
   bool damaged = false;
   Walk([&](imageio::CByteSource& in, const TTn1Chunk& c) {
@@ -200,22 +222,36 @@ bool CTQ3Decoder::ReadImages(CImage1* image1, CImage8* image8, std::uint32_t num
   return image8 == nullptr || image8->Copy(read8);
 }
 
+bool CTQ3Decoder::ReadImages(CImage1* image1, CImage8* image8, std::uint32_t number) {
+  return ReadChunks(image1, image8, number);
+}
+
+bool CTQ3Decoder::ReadTiles(CImageTile1* image1, CImageTile8* image8, std::uint32_t number) {
+  return ReadChunks(image1, image8, number);
+}
+
 bool CTQ3Decoder::ReadImage8(CImage8& image, std::uint32_t number) {
-  if (number == 0) return false;
-  return ReadImages(nullptr, &image, number);
+  CImageTile8 ink;
+  if (number == 0 || !ReadTiles(nullptr, &ink, number)) return false;
+  CImage8 read;
+  return read.Resize(ink.GetWidth(), ink.GetHeight()) && CopyTileToImage8(read, 0, 0, ink) && image.Copy(read);
 }
 
 bool CTQ3Decoder::ReadImage32(CImage32& image, std::uint32_t number) {
-  CImage8 ink;
-  if (!ReadImage8(ink, number)) return false;
+  CImageTile8 ink;
+  if (number == 0 || !ReadTiles(nullptr, &ink, number)) return false;
   CImage32 picture;
   if (!picture.Resize(ink.GetWidth(), ink.GetHeight()) || picture.Pixels().empty()) return false;
   picture.Fill(0xFFFFFFFFu);
   TBltInfo32 info;
   info.op = kBltOpLerp;  // the value mixes white towards black, alpha kept
   info.paintColor = 0xFF000000u;
-  CImage32::BltFrom8(info, picture, 0, 0, ink);
+  CImage32::BltFromTile8(info, picture, 0, 0, ink);
   return image.Copy(picture);
+}
+
+bool CopyTileToImage8(CImage8& target, int x, int y, const CImageTile8& source) {
+  return BlendTilesToImage8(TBltInfo(), target, x, y, source);
 }
 
 bool HasTn1FileImage(const std::string& path, int number) {

@@ -6,6 +6,8 @@
 // User-interface thread only.
 #pragma once
 
+#include "image/ImageTypes.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -35,13 +37,18 @@ public:
   bool DecodeImage(CImage1* image1, CImage8* image8, std::uint32_t number) {
     return ReadImages(image1, image8, number);
   }
-  // An 8-bit image as it is, or painted black by its value over opaque white.
+  // The same into tiled images; all-zero 128-pixel row segments allocate no tile.
+  bool ReadTiles(CImageTile1* image1, CImageTile8* image8, std::uint32_t number);
+  // An 8-bit image through ReadTiles, as it is or painted black by its value
+  // over opaque white (0 white, 255 black).
   bool ReadImage8(CImage8& image, std::uint32_t number);
   bool ReadImage32(CImage32& image, std::uint32_t number);
 
 private:
   template <class Visit>
   bool Walk(Visit visit);
+  template <class TOut1, class TOut8>
+  bool ReadChunks(TOut1* image1, TOut8* image8, std::uint32_t number);
 
   std::string path_;
   std::span<const std::uint8_t> bytes_;
@@ -49,6 +56,10 @@ private:
   bool open_ = false;
   std::uint32_t mode_ = 1;
 };
+
+// The whole tiled image copied into the plain one at (x, y), clipped to it;
+// false when nothing of it lands there.
+bool CopyTileToImage8(CImage8& target, int x, int y, const CImageTile8& source);
 
 // The program's entries for the pattern library (its seams), in mode 1.
 bool HasTn1FileImage(const std::string& path, int number);

@@ -242,6 +242,50 @@ TEST(CTQ3DecoderTest, StripsWithPaddingAndRowsPastTheHeight) {
   }
 }
 
+// Tiled outputs: the same pixels as the plain ones, the ink of the output
+// before gone, and tiles only where a row segment holds ink.
+TEST(CTQ3DecoderTest, TiledImagesHoldTheRowsAndOnlyTheInkedTiles) {
+  TTn1Image ink8 = Tn1(1, 300, 140, 0);
+  TTn1Image ink1 = Tn1(0, 260, 130, 0);
+  for (std::size_t y = 0; y < 100; ++y) {
+    for (std::size_t x = 0; x < 100; ++x) ink8.rows[y][x] = static_cast<std::uint8_t>(1 + (x + 3 * y) % 250);
+    ink1.rows[y][y % 16] = static_cast<std::uint8_t>(0x81 + y);
+  }
+  ink8.rowsPerStrip = 16;
+  const TBytes file = testing::MakeTn1({ink1, ink8});
+  CTQ3Decoder decoder;
+  decoder.OpenBytes(file, 1);
+  CImage1 plain1;
+  CImage8 plain8;
+  ASSERT_TRUE(decoder.ReadImages(&plain1, nullptr, 0));
+  ASSERT_TRUE(decoder.ReadImages(nullptr, &plain8, 1));
+  CImageTile1 tiles1;
+  CImageTile8 tiles8;
+  ASSERT_TRUE(tiles8.Resize(400, 400));
+  tiles8.SetPixel(350, 350, 9);
+  ASSERT_TRUE(decoder.ReadTiles(&tiles1, nullptr, 0));
+  ASSERT_TRUE(decoder.ReadTiles(nullptr, &tiles8, 1));
+  ASSERT_EQ(tiles8.GetWidth(), 300);
+  ASSERT_EQ(tiles8.GetHeight(), 140);
+  ASSERT_EQ(tiles1.GetWidth(), 260);
+  ASSERT_EQ(tiles1.GetHeight(), 130);
+  for (int y = 0; y < 140; ++y) {
+    for (int x = 0; x < 300; ++x) ASSERT_EQ(tiles8.GetPixel(x, y), plain8.GetPixel(x, y)) << x << "," << y;
+  }
+  for (int y = 0; y < 130; ++y) {
+    for (int x = 0; x < 260; ++x) ASSERT_EQ(tiles1.GetPixel(x, y), plain1.GetPixel(x, y)) << x << "," << y;
+  }
+  EXPECT_EQ(tiles8.CountTiles(), 1) << "the rows' zero segments make no tile";
+  EXPECT_EQ(tiles1.CountTiles(), 1);
+  // The plain 8-bit reading through the tiles gives the same image.
+  CImage8 through;
+  ASSERT_TRUE(decoder.ReadImage8(through, 1));
+  ASSERT_EQ(through.GetWidth(), 300);
+  for (int y = 0; y < 140; ++y) {
+    for (int x = 0; x < 300; ++x) ASSERT_EQ(through.GetPixel(x, y), plain8.GetPixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST(CTQ3DecoderTest, HostileFilesAreRefusedWithTheImageUntouched) {
   struct TCase {
     const char* fault;
@@ -287,6 +331,15 @@ TEST(CTQ3DecoderTest, HostileFilesAreRefusedWithTheImageUntouched) {
     CImage8 image(3, 3);
     EXPECT_FALSE(decoder.ReadImages(nullptr, &image, 1));
     EXPECT_EQ(image.GetWidth(), 3);
+    CImageTile8 tiles;
+    ASSERT_TRUE(tiles.Resize(3, 3));
+    tiles.SetPixel(1, 1, 5);
+    EXPECT_FALSE(decoder.ReadTiles(nullptr, &tiles, 1));
+    EXPECT_EQ(tiles.GetWidth(), 3);
+    EXPECT_EQ(tiles.GetPixel(1, 1), 5);
+    CImage8 plain(3, 3);
+    EXPECT_FALSE(decoder.ReadImage8(plain, 1));
+    EXPECT_EQ(plain.GetWidth(), 3);
   }
   const TBytes wrongTag = testing::MakeTn1({Tn1(1, 2, 2, 1)}, "TQ3 ");
   CTQ3Decoder decoder;
