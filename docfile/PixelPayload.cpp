@@ -5,6 +5,7 @@
 #include "core/ByteAllocation.h"
 #include "core/CBitStream.h"
 #include "core/Compression.h"
+#include "docfile/internal/TileBytes.h"
 #include "image/CImage32.h"
 #include "image/CImageTile.h"
 #include "image/NRECT.h"
@@ -21,23 +22,8 @@ namespace {
 constexpr std::uint32_t kTileSizeWord = 128;
 constexpr std::size_t kRecordHeadBytes = 16;
 
-// An image's pixels (a tile's or the thumbnail's) as the bytes the payloads carry.
-std::span<std::uint8_t> PixelBytes(CImage32& tile) {
-  const auto pixels = tile.Pixels();
-  return {reinterpret_cast<std::uint8_t*>(pixels.data()), pixels.size_bytes()};
-}
-std::span<const std::uint8_t> PixelBytes(const CImage32& tile) {
-  const auto pixels = tile.Pixels();
-  return {reinterpret_cast<const std::uint8_t*>(pixels.data()), pixels.size_bytes()};
-}
-std::span<std::uint8_t> PixelBytes(CImage8& tile) { return tile.Pixels(); }
-std::span<const std::uint8_t> PixelBytes(const CImage8& tile) { return tile.Pixels(); }
-std::span<std::uint8_t> PixelBytes(CImage1& tile) { return tile.Bits(); }
-std::span<const std::uint8_t> PixelBytes(const CImage1& tile) { return tile.Bits(); }
-
-// 65,536, 16,384 or 2,048 bytes.
-template <class TTiles>
-constexpr std::size_t kRawPixelBytes = std::size_t{TTiles::kSegmentBytes} * TTiles::kEdge;
+using internal::kTilePixelBytes;
+using internal::PixelBytes;
 
 std::uint32_t WordAt(std::span<const std::uint8_t> bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 | std::uint32_t{bytes[at + 2]} << 16 |
@@ -52,7 +38,7 @@ bool WriteTiles(const TTiles& image, CBitStream& stream) {
   if (count == 0) return true;
   if (!stream.WriteU32(kTileSizeWord)) return false;
   // Twice the raw tile: more than deflate can ever need for one tile.
-  constexpr std::size_t kScratchBytes = 2 * kRawPixelBytes<TTiles>;
+  constexpr std::size_t kScratchBytes = 2 * kTilePixelBytes<TTiles>;
   const TByteBlock scratch = AllocateBytes(kScratchBytes, false);
   bool compressed = scratch != nullptr;
   for (int ty = 0; ty < image.GetTilesDown(); ++ty) {
