@@ -78,13 +78,18 @@ struct TDocumentReaders {
                      int& width, int& height, bool& overBudget, TTaskWatch* watch)>
       ReadPreviewImage;
 
-  // --- Formats of later work ---
+  // --- Documents of the two older generations (.kwx, .kw2), read only ---
   std::function<bool(CMangaEngine& document, const std::string& path, const CFontList& fonts,
                      ProgressCallback progress)>
       DecodeKwx;
   std::function<bool(CMangaEngine& document, const std::string& path, const CFontList& fonts,
                      ProgressCallback progress)>
       DecodeKw2;
+  // The preview a ".kw2" stores and the document's size, for the open
+  // dialog. Must not show messages; may run on another thread.
+  std::function<bool(CImage32& preview, const std::string& path, int& width, int& height)> DecodeKw2Preview;
+
+  // --- Formats of later work ---
   std::function<bool(const std::string& path)> IsGrayscalePsd;
   std::function<bool(const std::string& path, CMangaEngine& document, bool ignoreColor, ProgressCallback progress)>
       ReadPsdLayered;

@@ -66,6 +66,8 @@ bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& previ
       // A block file previews the description it belongs to.
       const std::string description = ext == ".vkl" ? path : ReplaceFileExt(path, ".vkl");
       ok = readers.LoadDocumentXmlThumbnail && readers.LoadDocumentXmlThumbnail(image, description, width, height);
+    } else if (ext == ".kw2") {
+      ok = readers.DecodeKw2Preview && readers.DecodeKw2Preview(image, path, width, height);
     } else if (readers.ReadPreviewImage) {
       // Decoded reduced within its budget: a header may claim any size.
       ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height, tooLarge, watch);

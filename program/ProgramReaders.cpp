@@ -1,6 +1,8 @@
 // The readers of the folders above the shell, put together for the program.
 #include "program/ProgramReaders.h"
 
+#include "docfile/CKWX2Decoder.h"
+#include "docfile/CKestrawindDecoder.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
 #include "docfile/QuickReaders.h"
@@ -31,6 +33,11 @@ TDocumentReaders ProgramReaders() {
     return LoadDocumentXml(document, path, &fonts, info, progress);
   };
   readers.LoadDocumentXmlThumbnail = LoadDocumentXmlThumbnail;
+  readers.DecodeKwx = [](CMangaEngine& document, const std::string& path, const CFontList& fonts,
+                         ProgressCallback progress) { return DecodeKwxFile(document, path, &fonts, progress); };
+  readers.DecodeKw2 = [](CMangaEngine& document, const std::string& path, const CFontList& fonts,
+                         ProgressCallback progress) { return DecodeKw2File(document, path, &fonts, progress); };
+  readers.DecodeKw2Preview = DecodeKw2Preview;
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
   readers.ReadPreviewImage = [](CImage32& preview, const std::string& path, const std::string& extension,

@@ -20,6 +20,7 @@
 #include "platform_qt/CQtFileDialog.h"
 #include "platform_qt/CQtUiServices.h"
 #include "tests/core/TestFiles.h"
+#include "tests/docfile/LegacyFixtures.h"
 #include "vector/CMangaVector.h"
 
 #include <gtest/gtest.h>
@@ -326,6 +327,53 @@ TEST_F(OpenDocumentTest, FilesThatCannotBeReadSafelyEndInTheFailureMessage) {
   EXPECT_FALSE(form_->OpenDocument(missing, true, false));
   EXPECT_EQ(OnlyMessage(), missing + "\n\n" + U8(GetUiMessage(89)));
   EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
+}
+
+// The program's own readers of the two older generations: each opens its
+// file in a window with its layers; a damaged one goes to the import, which
+// refuses it, and ends in the failure message with no window.
+TEST_F(OpenDocumentTest, DocumentsOfTheOlderGenerationsOpenWithTheProgramsReaders) {
+  form_->Readers() = ProgramReaders();
+  ASSERT_TRUE(form_->FontList.Add("Older Face", platform::TFontFamily{.family = "DejaVu Sans", .charSet = 128}));
+  CImageTile1 bits;
+  ASSERT_TRUE(bits.Resize(16, 8));
+  bits.SetPixel(3, 2, true);
+  namespace t = testing;
+  const t::TBytes kw2 = t::MakeKw2({t::Kw2DocumentChunk(300, 640, 480),
+                                   t::Kw2LayerChunk({.kind = 10, .name = "ink", .width = 16, .height = 8,
+                                                     .blocks = t::Kw2BlocksOf(bits)}),
+                                   t::Kw2TextChunk({.name = "say", .width = 16, .height = 8, .face = "Older Face", .text = "hi"})});
+  const t::TBytes kwx = t::MakeKwx(
+      300, 640, 480,
+      {t::KwxImageChunk({.kind = 0, .name = "ink", .width = 16, .height = 8, .rows = t::KwxRowsOf(bits)}),
+       t::KwxTextChunk({.name = "say", .width = 16, .height = 8, .face = "Older Face", .text = "hi"})});
+  for (const auto& [name, bytes] : {std::pair{"old.kw2", kw2}, std::pair{"oldest.kwx", kwx}}) {
+    SCOPED_TRACE(name);
+    const std::string path = File(name, std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(form_->OpenDocument(path, true, false));
+    EXPECT_TRUE(ui_.messageBoxes.empty()) << "the face the text names is there";
+    TMDIChild* child = form_->ActiveChild();
+    ASSERT_NE(child, nullptr);
+    CMangaEngine& doc = *child->Engine;
+    EXPECT_EQ(doc.GetWidth(), 640);
+    EXPECT_EQ(doc.GetDpi(), 300);
+    ASSERT_EQ(doc.GetLayerCount(), 2);
+    EXPECT_TRUE(doc.GetLayer(0)->pixels1.GetPixel(3, 2));
+    ASSERT_EQ(doc.GetLayer(1)->GetObjectCount(), 1);
+    const auto* text = static_cast<CMangaVector*>(doc.GetLayer(1)->GetObjectAt(0));
+    EXPECT_EQ(text->text.lines, std::vector<std::string>{"hi"});
+    EXPECT_EQ(text->text.charSet, 128) << "the character set the font list gives";
+    EXPECT_EQ(form_->MRUFiles.GetEntry(0), path);
+
+    const int windows = form_->GetMDIChildCount();
+    std::string damaged(bytes.begin(), bytes.end());
+    damaged[2] = '?';  // another tag
+    const std::string bad = File(std::string("bad") + name, damaged);
+    EXPECT_FALSE(form_->OpenDocument(bad, true, false));
+    EXPECT_EQ(OnlyMessage(), ReadFailed(bad));
+    EXPECT_EQ(form_->GetMDIChildCount(), windows);
+    EXPECT_EQ(ui_.progressBegins.size(), static_cast<std::size_t>(ui_.progressEnds));
+  }
 }
 
 TEST_F(OpenDocumentTest, AGreyPsdAsksWhetherToIgnoreColour) {

@@ -11,6 +11,7 @@
 #include "platform/testing/CRecordingUiServices.h"
 #include "tests/app/FreshMainForm.h"
 #include "tests/core/TestFiles.h"
+#include "tests/docfile/LegacyFixtures.h"
 #include "tests/imageio/ImageFixtures.h"
 #include "tests/support/LittleEndianBytes.h"
 
@@ -159,6 +160,30 @@ TEST_F(OpenPreviewTest, DocumentsShowTheirThumbnailAndOtherKindsNone) {
     EXPECT_EQ(sizeText, "画像サイズ : ") << name;
     EXPECT_EQ(preview.GetPixel(0, 0), 0xFFFFFFFFu) << name << ": the bare checkerboard";
     EXPECT_EQ(preview.GetPixel(4, 0), 0xFFE0E0E0u) << name;
+  }
+}
+
+// An older ".kw2" document shows the preview it stores, with the size of
+// the document; one without a preview, or damaged, shows nothing.
+TEST_F(OpenPreviewTest, AnOlderDocumentShowsItsStoredPreview) {
+  CImageTile32 stored;
+  ASSERT_TRUE(stored.Resize(40, 30));
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 40; ++x) stored.SetPixel(x, y, 0xFF3060C0u);
+  }
+  const std::string shown = Write("old.kw2", testing::MakeKw2({testing::Kw2DocumentChunk(600, 800, 600),
+                                                              testing::Kw2PreviewChunk(40, 30, testing::Kw2BlocksOf(stored))}));
+  TFormOpenPreviewGFX dialog(*form_, {});
+  CImage32 preview;
+  std::string sizeText;
+  ASSERT_TRUE(dialog.RenderPreview(shown, preview, sizeText));
+  EXPECT_EQ(sizeText, "画像サイズ : 800 * 600 pixel") << "the document's size, not the preview's";
+  EXPECT_EQ(preview.GetPixel(75, 75), 0xFF3060C0u);
+
+  for (const TBytes& file : {testing::MakeKw2({testing::Kw2DocumentChunk(600, 800, 600)}), TBytes(64, 1)}) {
+    EXPECT_FALSE(dialog.RenderPreview(Write("bare.kw2", file), preview, sizeText));
+    EXPECT_EQ(sizeText, "画像サイズ : ");
+    EXPECT_EQ(preview.GetPixel(0, 0), 0xFFFFFFFFu) << "the bare checkerboard";
   }
 }
 
