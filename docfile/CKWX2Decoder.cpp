@@ -285,17 +285,7 @@ legacy::TChunkEnd CKWX2Decoder::ReadText(legacy::CLegacyFile& file, std::uint64_
   if (read != TChunkEnd::kRead) return read;
   CMangaLayer* balloon = GetBalloonLayer(engine);
   if (balloon == nullptr) return TChunkEnd::kRead;  // dropped
-  legacy::TStoredText t;
-  t.name = legacy::FieldText(h, 256);
-  t.left = LoadI32(h + 264);
-  t.top = LoadI32(h + 268);
-  t.charSize = legacy::LoadF32(h + 300);
-  t.charMargin = legacy::LoadF32(h + 304);
-  t.lineMargin = legacy::LoadF32(h + 308);
-  t.bold = LoadU32(h + 316) != 0;
-  t.italic = LoadU32(h + 320) != 0;
-  t.column = LoadU32(h + 324) != 0;
-  t.face = legacy::FieldText(h + 328, 256);
+  legacy::TStoredText t = legacy::ReadStoredText(h, {.charSize = 300, .bold = 316, .face = 328});
   const std::string lines =
       platform::RepairCp932Text({reinterpret_cast<const char*>(text.get()), textBytes});
   t.lines = legacy::SplitTextLines(lines, false);

@@ -224,17 +224,7 @@ legacy::TChunkEnd CKestrawindDecoder::ReadText(legacy::CLegacyFile& file, CManga
   if (read != TChunkEnd::kRead) return read;
   CMangaLayer* balloon = GetBalloonLayer(engine);
   if (balloon == nullptr) return TChunkEnd::kRead;  // dropped
-  legacy::TStoredText t;
-  t.name = legacy::FieldText(h, 256);
-  t.left = LoadI32(h + 264);
-  t.top = LoadI32(h + 268);
-  t.charSize = legacy::LoadF32(h + 280);
-  t.charMargin = legacy::LoadF32(h + 284);
-  t.lineMargin = legacy::LoadF32(h + 288);
-  t.bold = LoadU32(h + 296) != 0;
-  t.italic = LoadU32(h + 300) != 0;
-  t.column = LoadU32(h + 304) != 0;
-  t.face = legacy::FieldText(h + 308, 256);
+  legacy::TStoredText t = legacy::ReadStoredText(h, {.charSize = 280, .bold = 296, .face = 308});
   SplitLines(platform::RepairCp932Text({reinterpret_cast<const char*>(text.get()), textBytes}), t.lines);
   t.bitmap = &bitmap;
   legacy::AddTextObject(engine, *balloon, fonts, t);  // a full balloon layer drops it

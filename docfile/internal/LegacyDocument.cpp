@@ -111,6 +111,21 @@ CMangaVector* InsertObject(CMangaEngine& engine, CMangaLayer& layer) {
   return dynamic_cast<CMangaVector*>(InsertNewVector(&engine, &layer, 0));
 }
 
+TStoredText ReadStoredText(const std::uint8_t* header, const TTextFieldOffsets& at) {
+  TStoredText t;
+  t.name = FieldText(header, 256);
+  t.left = LoadI32(header + 264);
+  t.top = LoadI32(header + 268);
+  t.charSize = LoadF32(header + at.charSize);
+  t.charMargin = LoadF32(header + at.charSize + 4);
+  t.lineMargin = LoadF32(header + at.charSize + 8);
+  t.bold = LoadU32(header + at.bold) != 0;
+  t.italic = LoadU32(header + at.bold + 4) != 0;
+  t.column = LoadU32(header + at.bold + 8) != 0;
+  t.face = FieldText(header + at.face, 256);
+  return t;
+}
+
 bool AddTextObject(CMangaEngine& engine, CMangaLayer& balloon, const CFontList* fonts, const TStoredText& text) {
   CMangaVector* object = InsertObject(engine, balloon);
   if (object == nullptr) return false;

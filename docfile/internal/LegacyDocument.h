@@ -115,6 +115,17 @@ struct TStoredText {
   std::vector<std::string> lines;
   CImageTile1* bitmap = nullptr;
 };
+// Where a text header keeps what both generations store: the name at 0,
+// left and top at 264 and 268, the three sizes (float32) from charSize, the
+// bold, italic and vertical-writing flags from bold, the face's 256 bytes.
+struct TTextFieldOffsets {
+  std::size_t charSize;
+  std::size_t bold;
+  std::size_t face;
+};
+// The text's settings from its header (lines and bitmap left to the caller).
+TStoredText ReadStoredText(const std::uint8_t* header, const TTextFieldOffsets& at);
+
 // The object made of it on the balloon layer; false when the layer takes
 // no more objects (the text is then dropped) or memory for its images was short.
 bool AddTextObject(CMangaEngine& engine, CMangaLayer& balloon, const CFontList* fonts, const TStoredText& text);

@@ -9,8 +9,8 @@
 #include "docfile/DocumentReader.h"
 #include "docfile/QuickReaders.h"
 #include "engine/CMangaEngine.h"
-#include "engine/EngineSeams.h"
 #include "fuzz/imageio/FuzzLimits.h"
+#include "fuzz/support/FuzzSystem.h"
 #include "fuzz/support/ScratchFolder.h"
 #include "image/CImage32.h"
 #include "scene3d/CScene3D.h"
@@ -24,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-class CFuzzSystem final : public tesk::CMangaSystemBase {
-public:
-  int GetLayerThumbSize() const override { return 50; }
-};
 
 void CheckSplit(std::span<const std::uint8_t> bytes) {
   std::span<const std::uint8_t> description;
@@ -52,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckSplit({data, size});
   const std::string path = tesk::fuzz::Scratch().Write("in.vkp", data, size);
 
-  CFuzzSystem system;
+  tesk::fuzz::CFuzzSystem system;
   {
     tesk::CMangaEngine document(nullptr, &system);
     tesk::TDocumentLoadInfo info;

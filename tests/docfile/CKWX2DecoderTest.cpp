@@ -7,7 +7,6 @@
 
 #include "docfile/internal/TileBytes.h"
 #include "image/CImage32.h"
-#include "platform/testing/CRecordingUiServices.h"
 #include "tests/docfile/LegacyDecoderFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,33 +33,15 @@ using testing::TBytes;
 using testing::TKw2Block;
 using testing::TKw2Layer;
 using testing::TKw2Stream;
-using testing::TKw2Text;
+using testing::TLegacyText;
 
 class CKWX2DecoderTest : public testing::CLegacyDecoderTest {
 protected:
-  bool Decode(const TBytes& file, ProgressCallback progress = nullptr) {
-    CKWX2Decoder decoder(Write("d.kw2", file));
-    return decoder.Decode(Engine(), nullptr, true, progress);
+  bool DecodeFile(const std::string& path, CMangaEngine& engine, ProgressCallback progress) override {
+    CKWX2Decoder decoder(path);
+    return decoder.Decode(engine, nullptr, true, progress);
   }
 };
-
-// A 1-bit stream of one inked pixel at (x, y) of an image of that size.
-TBytes OneDot(int w, int h, int x, int y) {
-  CImageTile1 bits;
-  bits.Resize(w, h);
-  bits.SetPixel(x, y, true);
-  return Kw2BlocksOf(bits);
-}
-
-TKw2Text Text(const std::string& name, const std::string& text) {
-  TKw2Text t;
-  t.name = name;
-  t.text = text;
-  t.width = 40;
-  t.height = 20;
-  t.blocks = OneDot(40, 20, 3, 4);
-  return t;
-}
 
 TEST_F(CKWX2DecoderTest, ADocumentHeaderAndAPreviewGiveAnEmptyDocumentAndThePreview) {
   CImageTile32 picture;
@@ -218,18 +199,11 @@ TEST_F(CKWX2DecoderTest, LayersOfAnotherResolutionBecomeImageObjects) {
 }
 
 TEST_F(CKWX2DecoderTest, TextObjectsGoNewestFirstToOneBalloonLayerWithTheirBitmaps) {
-  TKw2Text first = Text(Sjis("一"), "a\nb");
-  first.bold = 1;
-  first.column = 1;
-  first.left = 70;
-  first.top = -8;
-  first.charSize = 12.5f;
-  first.charMargin = -1.25f;
-  first.lineMargin = 3.5f;
-  first.face = Sjis("ＭＳ ゴシック");
-  TKw2Text second = Text(Sjis("二"), "a\n\nb");
+  TLegacyText first = DotText(Sjis("一"), "a\nb");
+  Style(first, Sjis("ＭＳ ゴシック"));
+  TLegacyText second = DotText(Sjis("二"), "a\n\nb");
   second.italic = 1;
-  const TKw2Text third = Text(Sjis("三"), "a\n");
+  const TLegacyText third = DotText(Sjis("三"), "a\n");
   testing::CProgressRecorder progress;
   ASSERT_TRUE(Decode(MakeKw2({Kw2DocumentChunk(600, 400, 300, 3, 4),
                               Kw2LayerChunk({.kind = 10, .name = "below", .width = 8, .height = 8}),
@@ -238,72 +212,38 @@ TEST_F(CKWX2DecoderTest, TextObjectsGoNewestFirstToOneBalloonLayerWithTheirBitma
                               Kw2TextChunk(third)}),
                      progress.Callback()));
   EXPECT_EQ(progress.Counts(), (std::vector<std::pair<int, int>>{{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}}));
-  ASSERT_EQ(Engine().GetLayerCount(), 3);
-  EXPECT_EQ(Layer(0).GetName(), "below");
-  EXPECT_EQ(Layer(2).GetName(), "above") << "layers read later go above the balloon layer";
-  CMangaLayer& balloon = Layer(1);
-  ASSERT_EQ(balloon.kind, kLayerKindVector);
-  EXPECT_EQ(balloon.GetName(), Sjis("吹き出し"));
+  CMangaLayer& balloon = ExpectTheBalloonLayerBetween();
   ASSERT_EQ(balloon.GetObjectCount(), 3);
-  EXPECT_EQ(Object(balloon, 0).prop.name, Sjis("三"));
-  EXPECT_EQ(Object(balloon, 1).prop.name, Sjis("二"));
-  EXPECT_EQ(Object(balloon, 2).prop.name, Sjis("一"));
-  EXPECT_TRUE(balloon.IsObjectSelected(0));
-  EXPECT_FALSE(balloon.IsObjectSelected(1));
-  EXPECT_FALSE(balloon.IsObjectSelected(2));
   // Empty pieces are dropped: "a\n\nb" and "a\n" keep no empty line.
   EXPECT_EQ(Object(balloon, 2).text.lines, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Object(balloon, 1).text.lines, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(Object(balloon, 0).text.lines, (std::vector<std::string>{"a"}));
 
-  const CMangaVector& o = Object(balloon, 2);
-  EXPECT_EQ(o.prop.kind, kVectorKindText);
-  EXPECT_TRUE(o.text.bold);
-  EXPECT_FALSE(o.text.italic);
-  EXPECT_TRUE(o.text.column);
+  ExpectStyled(Object(balloon, 2), Sjis("ＭＳ ゴシック"));
   EXPECT_TRUE(Object(balloon, 1).text.italic);
-  EXPECT_EQ(o.text.charSize, 12.5);
-  EXPECT_EQ(o.text.charMargin, -1.25);
-  EXPECT_EQ(o.text.lineMargin, 3.5);
-  EXPECT_EQ(o.text.faceName, Sjis("ＭＳ ゴシック"));
-  EXPECT_EQ(o.bounds, NRECT(70, -8, 40, 20));
-  ASSERT_EQ(o.bpp, 1) << "the object shows the stored bitmap";
-  EXPECT_TRUE(o.image1.GetPixel(3, 4));
-  EXPECT_EQ(o.image1.CountTiles(), 1);
 }
 
 TEST_F(CKWX2DecoderTest, AFileCutShortKeepsWhatWasReadBeforeTheCut) {
-  const TBytes head = MakeKw2({Kw2DocumentChunk(600, 400, 300), Kw2LayerChunk({.kind = 10, .name = "kept"})});
   CImageTile32 colour;
   PaintSeeded(colour, 300, 200);
   const TBytes last = Kw2LayerChunk({.kind = 12, .name = "cut", .width = 300, .height = 200,
                                      .blocks = Kw2BlocksOf(colour)});
-  for (const std::size_t keep : {std::size_t{5}, std::size_t{12}, last.size() / 2, last.size() - 1}) {
-    SCOPED_TRACE(keep);
-    TBytes file = head;
-    file.insert(file.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(keep));
-    testing::TTestDocument doc;
-    CKWX2Decoder decoder(Write("cut.kw2", file));
-    ASSERT_TRUE(decoder.Decode(doc.engine, nullptr, true, nullptr));
-    ASSERT_EQ(doc.engine.GetLayerCount(), 1);
-    EXPECT_EQ(doc.engine.GetLayer(0)->GetName(), "kept");
-  }
+  ExpectCutShortKeepsWhatCameBefore(
+      MakeKw2({Kw2DocumentChunk(600, 400, 300), Kw2LayerChunk({.kind = 10, .name = "kept"})}), last,
+      {std::size_t{5}, std::size_t{12}, last.size() / 2, last.size() - 1});
 }
 
 TEST_F(CKWX2DecoderTest, TheDocumentsCapacitiesDropWhatPassesThem) {
   std::vector<TBytes> chunks{Kw2DocumentChunk(600, 40, 30)};
   for (int i = 0; i < kMaxLayers + 1; ++i) chunks.push_back(Kw2LayerChunk({.kind = 10, .name = std::to_string(i)}));
-  chunks.push_back(Kw2TextChunk(Text("late", "x")));
-  ASSERT_TRUE(Decode(MakeKw2(chunks)));
-  ASSERT_EQ(Engine().GetLayerCount(), kMaxLayers) << "the 257th layer is dropped";
-  EXPECT_EQ(Layer(kMaxLayers - 1).GetName(), "255");
-  for (int i = 0; i < kMaxLayers; ++i) ASSERT_EQ(Layer(i).kind, kLayerKind1) << "no balloon layer in place of one";
+  chunks.push_back(Kw2TextChunk(DotText("late", "x")));
+  ExpectTheLayerCapacityKept(MakeKw2(chunks));
 }
 
 TEST_F(CKWX2DecoderTest, OnlyTheFirstDocumentHeaderCounts) {
   ASSERT_TRUE(Decode(MakeKw2({Kw2DocumentChunk(350, 600, 400), Kw2LayerChunk({.kind = 10, .name = "A"}),
-                              Kw2TextChunk(Text("t1", "x")), Kw2DocumentChunk(72, 100, 100),
-                              Kw2TextChunk(Text("t2", "y")), Kw2LayerChunk({.kind = 10, .name = "B"})})));
+                              Kw2TextChunk(DotText("t1", "x")), Kw2DocumentChunk(72, 100, 100),
+                              Kw2TextChunk(DotText("t2", "y")), Kw2LayerChunk({.kind = 10, .name = "B"})})));
   EXPECT_EQ(Engine().GetWidth(), 600);
   EXPECT_EQ(Engine().GetDpi(), 350);
   ASSERT_EQ(Engine().GetLayerCount(), 3) << "the second header empties nothing";
@@ -414,7 +354,7 @@ TEST_F(CKWX2DecoderTest, DamagedAndHostileFilesFailOrStopWithoutReadingPastTheir
   };
   TBytes damagedZlib = good;
   for (std::size_t i = 12 + 20 + 4; i < 12 + 20 + 12; ++i) damagedZlib[i] ^= 0x5A;
-  TKw2Text longText = Text("t", "abc");
+  TLegacyText longText = DotText("t", "abc");
   longText.textLength = 100000;
   struct TCase {
     const char* fault;
@@ -444,7 +384,7 @@ TEST_F(CKWX2DecoderTest, DamagedAndHostileFilesFailOrStopWithoutReadingPastTheir
        withDocument({Kw2LayerChunk({.kind = 10, .x = std::numeric_limits<std::int32_t>::min()})}), false},
       {"a text bitmap of 40000 rows",
        withDocument({Kw2TextChunk([] {
-         TKw2Text t = Text("t", "x");
+         TLegacyText t = DotText("t", "x");
          t.height = 40000;
          return t;
        }())}),
@@ -486,37 +426,17 @@ TEST_F(CKWX2DecoderTest, APreviewPastTheOpenDialogsBudgetIsNotRead) {
 }
 
 TEST_F(CKWX2DecoderTest, NamesAndSizesFromTheFileAreMadeSafe) {
-  // 255 letters and a lead byte fill the name field with no NUL.
-  TKw2Layer layer{.kind = 10, .name = std::string(255, 'n') + "\x82"};
-  TKw2Text text = Text("\x82\xa0\x82", "ok\x81");  // a lead byte at the end of the text too
-  text.charSize = std::numeric_limits<float>::quiet_NaN();
-  text.lineMargin = std::numeric_limits<float>::infinity();
-  text.face = std::string(256, 'f');
-  ASSERT_TRUE(Decode(MakeKw2({Kw2DocumentChunk(600, 100, 100), Kw2LayerChunk(layer), Kw2TextChunk(text)})));
-  EXPECT_EQ(Layer(0).GetName(), std::string(255, 'n')) << "the lone lead byte dropped, nothing read past the field";
-  const CMangaVector& o = Object(Layer(1), 0);
-  EXPECT_EQ(o.prop.name, "\x82\xa0");
-  EXPECT_EQ(o.text.lines, (std::vector<std::string>{"ok"}));
-  EXPECT_EQ(o.text.faceName, std::string(256, 'f'));
-  const CTextBalloon defaults;
-  EXPECT_EQ(o.text.charSize, defaults.charSize) << "a size that is no number keeps the default";
-  EXPECT_EQ(o.text.lineMargin, defaults.lineMargin);
+  ExpectNamesAndSizesMadeSafe(MakeKw2({Kw2DocumentChunk(600, 100, 100),
+                                       Kw2LayerChunk({.kind = 10, .name = UnendedLayerName()}),
+                                       Kw2TextChunk(UnsafeText())}));
 }
 
 TEST_F(CKWX2DecoderTest, MemoryTooShortForAChunkIsToldAndFailsTheDecode) {
   CImageTile32 colour;
   PaintSeeded(colour, 300, 200);
-  const std::string path = Write("m.kw2", MakeKw2({Kw2DocumentChunk(600, 400, 300),
-                                                    Kw2LayerChunk({.kind = 12, .width = 300, .height = 200,
-                                                                   .blocks = Kw2BlocksOf(colour)})}));
-  platform::testing::CRecordingUiServices ui;
-  const TByteAllocationHook before = SetByteAllocationHook([](std::size_t bytes) { return bytes < 4096; });
-  CKWX2Decoder decoder(path);
-  const bool decoded = decoder.Decode(Engine(), nullptr, true, nullptr);
-  SetByteAllocationHook(before);
-  EXPECT_FALSE(decoded);
-  ASSERT_EQ(ui.messageBoxes.size(), 1u);
-  EXPECT_EQ(ui.messageBoxes[0].text, Sjis("空きメモリが不足しています。"));
+  ExpectMemoryShortToldAndFailed(MakeKw2(
+      {Kw2DocumentChunk(600, 400, 300),
+       Kw2LayerChunk({.kind = 12, .width = 300, .height = 200, .blocks = Kw2BlocksOf(colour)})}));
 }
 
 }  // namespace

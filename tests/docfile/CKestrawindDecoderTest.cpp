@@ -5,7 +5,6 @@
 // what they claim.
 #include "docfile/CKestrawindDecoder.h"
 
-#include "platform/testing/CRecordingUiServices.h"
 #include "tests/docfile/LegacyDecoderFixture.h"
 #include "tests/imageio/PatternFixtures.h"
 
@@ -27,28 +26,15 @@ using testing::PaintSeeded;
 using testing::Sjis;
 using testing::TBytes;
 using testing::TKwxImage;
-using testing::TKwxText;
+using testing::TLegacyText;
 
 class CKestrawindDecoderTest : public testing::CLegacyDecoderTest {
 protected:
-  bool Decode(const TBytes& file, ProgressCallback progress = nullptr) {
-    CKestrawindDecoder decoder(Write("d.kwx", file));
-    return decoder.Decode(Engine(), nullptr, progress);
+  bool DecodeFile(const std::string& path, CMangaEngine& engine, ProgressCallback progress) override {
+    CKestrawindDecoder decoder(path);
+    return decoder.Decode(engine, nullptr, progress);
   }
 };
-
-TKwxText Balloon(const std::string& name, const std::string& text) {
-  CImageTile1 bits;
-  bits.Resize(40, 20);
-  bits.SetPixel(3, 4, true);
-  TKwxText t;
-  t.name = name;
-  t.text = text;
-  t.width = 40;
-  t.height = 20;
-  t.rows = KwxRowsOf(bits);
-  return t;
-}
 
 TEST_F(CKestrawindDecoderTest, AFileHeaderAloneGivesOneEmptyLayerOnTheStoredCanvas) {
   ASSERT_TRUE(Decode(MakeKwx(350, 600, 400, {})));
@@ -186,50 +172,25 @@ TEST_F(CKestrawindDecoderTest, ImagesBecomeObjectsOnVectorLayersOfTheirOwn) {
 }
 
 TEST_F(CKestrawindDecoderTest, TextObjectsGoNewestFirstWithEveryInnerLine) {
-  TKwxText first = Balloon(Sjis("一"), "a\n\nb");
-  first.bold = 1;
-  first.column = 1;
-  first.left = 70;
-  first.top = -8;
-  first.charSize = 12.5f;
-  first.charMargin = -1.25f;
-  first.lineMargin = 3.5f;
-  first.face = Sjis("ＭＳ 明朝");
-  TKwxText second = Balloon(Sjis("二"), "a\n");
+  TLegacyText first = DotText(Sjis("一"), "a\n\nb");
+  Style(first, Sjis("ＭＳ 明朝"));
+  TLegacyText second = DotText(Sjis("二"), "a\n");
   second.italic = 1;
-  const TKwxText third = Balloon(Sjis("三"), "a\nb\n\n");
+  const TLegacyText third = DotText(Sjis("三"), "a\nb\n\n");
   ASSERT_TRUE(Decode(MakeKwx(600, 400, 300,
                              {KwxImageChunk({.kind = 0, .name = "below", .width = 8, .height = 8}),
                               KwxTextChunk(first), KwxTextChunk(second),
                               KwxImageChunk({.kind = 0, .name = "above", .width = 8, .height = 8}),
                               KwxTextChunk(third)})));
-  ASSERT_EQ(Engine().GetLayerCount(), 3);
-  EXPECT_EQ(Layer(2).GetName(), "above") << "layers read later go above the balloon layer";
-  CMangaLayer& balloon = Layer(1);
-  ASSERT_EQ(balloon.kind, kLayerKindVector);
-  EXPECT_EQ(balloon.GetName(), Sjis("吹き出し"));
+  CMangaLayer& balloon = ExpectTheBalloonLayerBetween();
   ASSERT_EQ(balloon.GetObjectCount(), 3);
-  EXPECT_EQ(Object(balloon, 0).prop.name, Sjis("三"));
-  EXPECT_EQ(Object(balloon, 2).prop.name, Sjis("一"));
   // Pieces between two line feeds stay, even empty; an empty last one goes.
   EXPECT_EQ(Object(balloon, 2).text.lines, (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(Object(balloon, 1).text.lines, (std::vector<std::string>{"a"}));
   EXPECT_EQ(Object(balloon, 0).text.lines, (std::vector<std::string>{"a", "b", ""}));
 
-  const CMangaVector& o = Object(balloon, 2);
-  EXPECT_EQ(o.prop.kind, kVectorKindText);
-  EXPECT_TRUE(o.text.bold);
-  EXPECT_FALSE(o.text.italic);
-  EXPECT_TRUE(o.text.column);
+  ExpectStyled(Object(balloon, 2), Sjis("ＭＳ 明朝"));
   EXPECT_TRUE(Object(balloon, 1).text.italic);
-  EXPECT_EQ(o.text.charSize, 12.5);
-  EXPECT_EQ(o.text.charMargin, -1.25);
-  EXPECT_EQ(o.text.lineMargin, 3.5);
-  EXPECT_EQ(o.text.faceName, Sjis("ＭＳ 明朝"));
-  EXPECT_EQ(o.bounds, NRECT(70, -8, 40, 20));
-  ASSERT_EQ(o.bpp, 1) << "the object shows the stored bitmap";
-  EXPECT_TRUE(o.image1.GetPixel(3, 4));
-  EXPECT_EQ(o.image1.CountTiles(), 1);
 
   std::vector<std::string> lines{"old"};
   EXPECT_EQ(CKestrawindDecoder::SplitLines("x\n\ny", lines), 3);
@@ -254,31 +215,20 @@ TEST_F(CKestrawindDecoderTest, KindsTheDocumentDoesNotShowLeaveNoTraceAndOnlyThe
 }
 
 TEST_F(CKestrawindDecoderTest, AFileCutShortKeepsWhatWasReadBeforeTheCut) {
-  const TBytes head = MakeKwx(600, 400, 300, {KwxImageChunk({.kind = 0, .name = "kept", .width = 8, .height = 8})});
   CImageTile32 colour;
   PaintSeeded(colour, 300, 200);
   const TBytes last =
       KwxImageChunk({.kind = 1, .name = "cut", .width = 300, .height = 200, .rows = KwxRowsOf(colour)});
-  for (const std::size_t keep : {std::size_t{5}, std::size_t{16}, std::size_t{200}, last.size() - 1}) {
-    SCOPED_TRACE(keep);
-    TBytes file = head;
-    file.insert(file.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(keep));
-    testing::TTestDocument doc;
-    CKestrawindDecoder decoder(Write("cut.kwx", file));
-    ASSERT_TRUE(decoder.Decode(doc.engine, nullptr, nullptr));
-    ASSERT_EQ(doc.engine.GetLayerCount(), 1);
-    EXPECT_EQ(doc.engine.GetLayer(0)->GetName(), "kept");
-  }
+  ExpectCutShortKeepsWhatCameBefore(
+      MakeKwx(600, 400, 300, {KwxImageChunk({.kind = 0, .name = "kept", .width = 8, .height = 8})}), last,
+      {std::size_t{5}, std::size_t{16}, std::size_t{200}, last.size() - 1});
 }
 
 TEST_F(CKestrawindDecoderTest, TheDocumentsCapacitiesDropWhatPassesThem) {
   std::vector<TBytes> chunks;
   for (int i = 0; i < kMaxLayers + 1; ++i) chunks.push_back(KwxImageChunk({.kind = 0, .name = std::to_string(i)}));
-  chunks.push_back(KwxTextChunk(Balloon("late", "x")));
-  ASSERT_TRUE(Decode(MakeKwx(600, 40, 30, chunks)));
-  ASSERT_EQ(Engine().GetLayerCount(), kMaxLayers);
-  EXPECT_EQ(Layer(kMaxLayers - 1).GetName(), "255");
-  for (int i = 0; i < kMaxLayers; ++i) ASSERT_EQ(Layer(i).kind, kLayerKind1) << "no balloon layer in place of one";
+  chunks.push_back(KwxTextChunk(DotText("late", "x")));
+  ExpectTheLayerCapacityKept(MakeKwx(600, 40, 30, chunks));
 }
 
 TEST_F(CKestrawindDecoderTest, DamagedAndHostileFilesFailOrStopWithoutReadingPastTheirBytes) {
@@ -333,7 +283,7 @@ TEST_F(CKestrawindDecoderTest, DamagedAndHostileFilesFailOrStopWithoutReadingPas
        true, 1},
       {"a text length past the end of the file",
        MakeKwx(600, 400, 300, {KwxImageChunk({.kind = 0}), [] {
-                                 TBytes t = KwxTextChunk(Balloon("t", "abc"));
+                                 TBytes t = KwxTextChunk(DotText("t", "abc"));
                                  testing::Set32(t, 16 + 564, 0xFFFFFFF0u);
                                  return t;
                                }()}),
@@ -398,36 +348,15 @@ TEST_F(CKestrawindDecoderTest, OneBitRowsInflateOnlyWhenTheyAllCome) {
 }
 
 TEST_F(CKestrawindDecoderTest, NamesAndSizesFromTheFileAreMadeSafe) {
-  TKwxText text = Balloon("\x82\xa0\x82", "ok\x81");
-  text.charSize = std::numeric_limits<float>::quiet_NaN();
-  text.charMargin = -std::numeric_limits<float>::infinity();
-  text.face = std::string(256, 'f');
-  ASSERT_TRUE(Decode(MakeKwx(600, 100, 100,
-                             {KwxImageChunk({.kind = 0, .name = std::string(255, 'n') + "\x82"}), KwxTextChunk(text)})));
-  EXPECT_EQ(Layer(0).GetName(), std::string(255, 'n')) << "the lone lead byte dropped, nothing read past the field";
-  const CMangaVector& o = Object(Layer(1), 0);
-  EXPECT_EQ(o.prop.name, "\x82\xa0");
-  EXPECT_EQ(o.text.lines, (std::vector<std::string>{"ok"}));
-  EXPECT_EQ(o.text.faceName, std::string(256, 'f'));
-  const CTextBalloon defaults;
-  EXPECT_EQ(o.text.charSize, defaults.charSize) << "a size that is no number keeps the default";
-  EXPECT_EQ(o.text.charMargin, defaults.charMargin);
+  ExpectNamesAndSizesMadeSafe(MakeKwx(
+      600, 100, 100, {KwxImageChunk({.kind = 0, .name = UnendedLayerName()}), KwxTextChunk(UnsafeText())}));
 }
 
 TEST_F(CKestrawindDecoderTest, MemoryTooShortForAChunkIsToldAndFailsTheDecode) {
   CImageTile32 colour;
   PaintSeeded(colour, 300, 200);
-  const std::string path =
-      Write("m.kwx", MakeKwx(600, 400, 300, {KwxImageChunk({.kind = 1, .width = 300, .height = 200,
-                                                            .rows = KwxRowsOf(colour)})}));
-  platform::testing::CRecordingUiServices ui;
-  const TByteAllocationHook before = SetByteAllocationHook([](std::size_t bytes) { return bytes < 4096; });
-  CKestrawindDecoder decoder(path);
-  const bool decoded = decoder.Decode(Engine(), nullptr, nullptr);
-  SetByteAllocationHook(before);
-  EXPECT_FALSE(decoded);
-  ASSERT_EQ(ui.messageBoxes.size(), 1u);
-  EXPECT_EQ(ui.messageBoxes[0].text, Sjis("空きメモリが不足しています。"));
+  ExpectMemoryShortToldAndFailed(
+      MakeKwx(600, 400, 300, {KwxImageChunk({.kind = 1, .width = 300, .height = 200, .rows = KwxRowsOf(colour)})}));
 }
 
 }  // namespace

@@ -40,6 +40,30 @@ TBytes BlocksOf(const TTiles& image) {
   return Kw2Blocks(stream);
 }
 
+// Where a text header keeps its fields: the name at 0, the bitmap's width,
+// height, left and top from 256; the three sizes from charSize, the three
+// flags from bold, the face's 256 bytes, and the text's length.
+struct TTextOffsets {
+  std::size_t header, charSize, bold, face, textLength;
+};
+TRecord TextHeader(const TLegacyText& text, const TTextOffsets& at) {
+  TRecord h(at.header);
+  h.Text(0, 256, text.name);
+  h.U32(256, text.width);
+  h.U32(260, text.height);
+  h.U32(264, static_cast<std::uint32_t>(text.left));
+  h.U32(268, static_cast<std::uint32_t>(text.top));
+  h.F32(at.charSize, text.charSize);
+  h.F32(at.charSize + 4, text.charMargin);
+  h.F32(at.charSize + 8, text.lineMargin);
+  h.U32(at.bold, text.bold);
+  h.U32(at.bold + 4, text.italic);
+  h.U32(at.bold + 8, text.column);
+  h.Text(at.face, 256, text.face);
+  h.U32(at.textLength, static_cast<std::uint32_t>(text.text.size()));
+  return h;
+}
+
 template <class TTiles>
 TBytes RowsOf(const TTiles& image, std::size_t rowBytes) {
   TBytes rows;
@@ -111,20 +135,8 @@ TBytes Kw2LayerChunk(const TKw2Layer& layer) {
   return Kw2Chunk(layer.kind, h.bytes);
 }
 
-TBytes Kw2TextChunk(const TKw2Text& text) {
-  TRecord h(664);
-  h.Text(0, 256, text.name);
-  h.U32(256, text.width);
-  h.U32(260, text.height);
-  h.U32(264, static_cast<std::uint32_t>(text.left));
-  h.U32(268, static_cast<std::uint32_t>(text.top));
-  h.F32(300, text.charSize);
-  h.F32(304, text.charMargin);
-  h.F32(308, text.lineMargin);
-  h.U32(316, text.bold);
-  h.U32(320, text.italic);
-  h.U32(324, text.column);
-  h.Text(328, 256, text.face);
+TBytes Kw2TextChunk(const TLegacyText& text) {
+  TRecord h = TextHeader(text, {.header = 664, .charSize = 300, .bold = 316, .face = 328, .textLength = 584});
   h.U32(584, text.textLength ? text.textLength : static_cast<std::uint32_t>(text.text.size()));
   h.bytes.insert(h.bytes.end(), text.text.begin(), text.text.end());
   Append(h.bytes, text.blocks.empty() ? Kw2Blocks({}) : text.blocks);
@@ -206,22 +218,9 @@ TBytes KwxImageChunk(const TKwxImage& image) {
   return KwxChunk(image.kind, h.bytes);
 }
 
-TBytes KwxTextChunk(const TKwxText& text) {
+TBytes KwxTextChunk(const TLegacyText& text) {
   const TBytes data = text.rows.empty() ? TBytes() : Deflate(text.rows);
-  TRecord h(596);
-  h.Text(0, 256, text.name);
-  h.U32(256, text.width);
-  h.U32(260, text.height);
-  h.U32(264, static_cast<std::uint32_t>(text.left));
-  h.U32(268, static_cast<std::uint32_t>(text.top));
-  h.F32(280, text.charSize);
-  h.F32(284, text.charMargin);
-  h.F32(288, text.lineMargin);
-  h.U32(296, text.bold);
-  h.U32(300, text.italic);
-  h.U32(304, text.column);
-  h.Text(308, 256, text.face);
-  h.U32(564, static_cast<std::uint32_t>(text.text.size()));
+  TRecord h = TextHeader(text, {.header = 596, .charSize = 280, .bold = 296, .face = 308, .textLength = 564});
   h.U32(572, static_cast<std::uint32_t>(data.size()));
   h.U32(576, text.inflatedLength ? text.inflatedLength : static_cast<std::uint32_t>(text.rows.size()));
   h.bytes.insert(h.bytes.end(), text.text.begin(), text.text.end());

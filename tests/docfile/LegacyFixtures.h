@@ -13,6 +13,28 @@
 
 namespace tesk::testing {
 
+// A text object of either generation: its settings, its text and the 1-bit
+// bitmap it was rendered into, as a ".kw2" stream or as ".kwx" rows.
+struct TLegacyText {
+  std::string name{};
+  std::uint32_t width = 1;  // of the rendered bitmap
+  std::uint32_t height = 1;
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  float charSize = 10.0f;
+  float charMargin = 0.0f;
+  float lineMargin = 0.0f;
+  std::uint32_t bold = 0;
+  std::uint32_t italic = 0;
+  std::uint32_t column = 0;
+  std::string face{};
+  std::string text{};
+  std::uint32_t textLength = 0;      // .kw2: 0, the text's
+  TBytes blocks{};                   // .kw2: the bitmap's stream; empty, one of no blocks
+  TBytes rows{};                     // .kwx: the bitmap's rows as inflated
+  std::uint32_t inflatedLength = 0;  // .kwx: 0, the rows' length
+};
+
 // ---- ".kw2" ----
 
 // One block of a tile-block stream: its place and its pixels as inflated
@@ -57,24 +79,7 @@ struct TKw2Layer {
   TBytes blocks{};  // empty: a stream of no blocks
 };
 TBytes Kw2LayerChunk(const TKw2Layer& layer);
-struct TKw2Text {
-  std::string name{};
-  std::uint32_t width = 1;  // of the rendered bitmap
-  std::uint32_t height = 1;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  float charSize = 10.0f;
-  float charMargin = 0.0f;
-  float lineMargin = 0.0f;
-  std::uint32_t bold = 0;
-  std::uint32_t italic = 0;
-  std::uint32_t column = 0;
-  std::string face{};
-  std::string text{};
-  std::uint32_t textLength = 0;  // 0: the text's
-  TBytes blocks{};               // the bitmap's 1-bit stream; empty: one of no blocks
-};
-TBytes Kw2TextChunk(const TKw2Text& text);
+TBytes Kw2TextChunk(const TLegacyText& text);
 TBytes Kw2PreviewChunk(std::uint32_t width, std::uint32_t height, const TBytes& blocks);
 // The 72-byte file header, then the chunks.
 TBytes MakeKw2(const std::vector<TBytes>& chunks, const char* tag = "KW2 ");
@@ -111,24 +116,7 @@ struct TKwxImage {
   std::uint32_t inflatedLength = 0;  // 0: the rows' length
 };
 TBytes KwxImageChunk(const TKwxImage& image);
-struct TKwxText {
-  std::string name{};
-  std::uint32_t width = 1;  // of the rendered bitmap
-  std::uint32_t height = 1;
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  float charSize = 10.0f;
-  float charMargin = 0.0f;
-  float lineMargin = 0.0f;
-  std::uint32_t bold = 0;
-  std::uint32_t italic = 0;
-  std::uint32_t column = 0;
-  std::string face{};
-  std::string text{};
-  TBytes rows{};  // the bitmap's 1-bit rows
-  std::uint32_t inflatedLength = 0;
-};
-TBytes KwxTextChunk(const TKwxText& text);
+TBytes KwxTextChunk(const TLegacyText& text);
 // Any other chunk: the 16-byte chunk header with the length given (0: 16
 // + the rest), then rest as it is.
 TBytes KwxChunk(std::uint32_t kind, const TBytes& rest, std::uint32_t length = 0);
