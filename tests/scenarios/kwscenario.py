@@ -798,6 +798,12 @@ class Session:
 
     # -- The canvas --
 
+    def canvas_pixels(self, program, size, image):
+        """The active document's pixels at 100 % as the screenshot image shows
+        them, cut out at the canvas's origin."""
+        left, top = self.canvas_origin(program, size, image)
+        return image.crop((left, top, left + size[0], top + size[1])).convert("RGB")
+
     def canvas_origin(self, program, size, image=None):
         """Where document pixel (0, 0) of the active document lies on the screen,
         found from the document's rectangle in a screenshot (the view centres

@@ -60,9 +60,7 @@ def run(s):
 
     def shown(label):
         s.move(*OFF_CANVAS)
-        image = s.settled_screen(app, label)
-        left, top = s.canvas_origin(app, SIZE, image)
-        return image.crop((left, top, left + SIZE[0], top + SIZE[1])).convert("RGB")
+        return s.canvas_pixels(app, SIZE, s.settled_screen(app, label))
 
     with s.step("start with room.vkp on the command line"):
         app = s.start("room.vkp")

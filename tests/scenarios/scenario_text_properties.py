@@ -102,9 +102,7 @@ def run(s):
         s.wait_dump(app, lambda d: text_box(d), "the text object")
 
         def page():
-            image = s.screen("page")
-            left, top = s.canvas_origin(app, SIZE, image)
-            return image.crop((left, top, left + SIZE[0], top + SIZE[1])).convert("RGB")
+            return s.canvas_pixels(app, SIZE, s.screen("page"))
         s.wait(lambda: dark_pixels(page()) > 300, "the kanji on the canvas",
                describe=lambda: f"{dark_pixels(page())} dark pixels where the line lies")
 

@@ -16,9 +16,7 @@ def run(s):
     shutil.copy(os.path.join(HERE, "data", "objects.vkp"), os.path.join(s.docs, "objects.vkp"))
 
     def shown(label):
-        image = s.screen(label)
-        left, top = s.canvas_origin(app, SIZE, image)
-        return image.crop((left, top, left + SIZE[0], top + SIZE[1])).convert("RGB")
+        return s.canvas_pixels(app, SIZE, s.screen(label))
 
     with s.step("start with objects.vkp on the command line"):
         app = s.start("objects.vkp")
