@@ -5,7 +5,7 @@ computed here, independently of the program, to compare its output with."""
 import math
 import os
 
-from kwscenario import require
+from kwscenario import differing_pixels, require
 from PIL import Image
 from strokes import OFF_CANVAS
 
@@ -230,13 +230,11 @@ def ok_undo_quit(s, app, dialog, title, what, expected, original, shows_original
     image) pixel by pixel, and passes check_saved when given; Ctrl+Z: the
     canvas (shows_original()) and the saved picture are the original again;
     then quit."""
-    size = original.size
     with s.step(f"OK: the saved picture is {what} pixel by pixel"):
         s.press_button(app, dialog, "OK")
         s.wait(lambda: app.dump().modal_window(title) is None, "the dialog to close")
         saved = save_png(s, app, "filtered.png")
-        wrong = [(x, y) for y in range(size[1]) for x in range(size[0])
-                 if saved.getpixel((x, y)) != expected.getpixel((x, y))]
+        wrong = differing_pixels(saved, expected)
         require(not wrong, f"{len(wrong)} pixels differ from {what}, first at {wrong[:3]}: "
                 f"{[saved.getpixel(p) for p in wrong[:3]]} for {[expected.getpixel(p) for p in wrong[:3]]}")
         if check_saved:

@@ -229,6 +229,11 @@ def grid_lines(screen, origin, size):
     return cols, rows
 
 
+def differing_pixels(a, b):
+    """The points where two images of one size differ."""
+    return [(x, y) for y in range(a.height) for x in range(a.width) if a.getpixel((x, y)) != b.getpixel((x, y))]
+
+
 def shown_differences(screen, origin, picture, cols, rows):
     """Pixels of the picture that the screen shows otherwise, off the grid lines."""
     ox, oy = origin

@@ -10,7 +10,7 @@ import os
 import subprocess
 
 from filters import save_png
-from kwscenario import is_dark, require, save_as_and_reopen
+from kwscenario import differing_pixels, is_dark, require, save_as_and_reopen
 
 SIZE = (400, 300)
 SCENE = (20, 20, 360, 260)  # the 3D object's box in the document
@@ -88,8 +88,7 @@ def run(s):
     save_as_and_reopen(s, app, "again.vkp")
     with s.step("the reopened canvas shows the same pixels"):
         reopened = shown("reopened")
-        wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0])
-                 if reopened.getpixel((x, y)) != canvas.getpixel((x, y))]
+        wrong = differing_pixels(reopened, canvas)
         require(not wrong, f"{len(wrong)} pixels differ after the save, e.g. {wrong[:5]}")
     with s.step("the PNG export holds none of the scene"):
         exported = save_png(s, app, "room.png")

@@ -6,7 +6,7 @@ pixels."""
 import os
 import shutil
 
-from kwscenario import is_dark, is_light, require, save_as_and_reopen
+from kwscenario import differing_pixels, is_dark, is_light, require, save_as_and_reopen
 
 SIZE = (200, 150)
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -31,8 +31,7 @@ def run(s):
     save_as_and_reopen(s, app, "again.vkp")
     with s.step("the reopened canvas shows the same pixels"):
         reopened = shown("reopened")
-        wrong = [(x, y) for y in range(SIZE[1]) for x in range(SIZE[0])
-                 if reopened.getpixel((x, y)) != canvas.getpixel((x, y))]
+        wrong = differing_pixels(reopened, canvas)
         require(not wrong, f"{len(wrong)} pixels differ after the save, e.g. {wrong[:5]}")
     with s.step("quit"):
         s.quit(app)
