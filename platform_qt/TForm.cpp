@@ -5,7 +5,7 @@
 #include "platform_qt/TApplication.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/internal/FitTexts.h"
-#include "platform_qt/internal/FrameFunctions.h"
+#include "platform_qt/internal/WindowManagerHints.h"
 #include "platform_qt/internal/FramePosition.h"
 #include "platform_qt/internal/SurfaceCanvas.h"
 #include "platform_qt/internal/VclText.h"
@@ -71,12 +71,18 @@ namespace platform_qt {
 
 namespace {
 
-// The shown windows that belong to owner, put back above it.
-void RaiseOwnedWindows(const QWidget& owner) {
+// Visits the shown windows that belong to owner.
+template <typename Visit>
+void ForOwnedWindows(const QWidget& owner, Visit visit) {
   for (QWidget* other : QApplication::topLevelWidgets()) {
     const QWindow* handle = other->windowHandle();
-    if (other->isVisible() && handle && handle->transientParent() == owner.windowHandle()) other->raise();
+    if (other->isVisible() && handle && handle->transientParent() == owner.windowHandle()) visit(*other);
   }
+}
+
+// The shown windows that belong to owner, put back above it.
+void RaiseOwnedWindows(const QWidget& owner) {
+  ForOwnedWindows(owner, [](QWidget& owned) { owned.raise(); });
 }
 
 }  // namespace
@@ -282,8 +288,14 @@ void TForm::Show() {
   }
   if (Widget() != window_) Widget()->raise();
   // Windows shown before the main window stay above it: a window manager
-  // stacks a window mapped later over the ones that belong to it.
-  if (main == this) platform_qt::RaiseOwnedWindows(*window_);
+  // stacks a window mapped later over the ones that belong to it, and links
+  // them to it only once they name it again now that it is mapped.
+  if (main == this) {
+    platform_qt::ForOwnedWindows(*window_, [](QWidget& owned) {
+      platform_qt::internal::AnnounceTransientParent(owned);
+      owned.raise();
+    });
+  }
 }
 
 void TForm::StackAbove(QWidget* owner) {

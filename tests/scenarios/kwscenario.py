@@ -818,7 +818,10 @@ class Session:
         image = image or self.screen("canvas")
         x0, y0, w, h = canvas.rect
         cx, cy = x0 + w // 2, y0 + h // 2
-        background = image.getpixel((x0 + w - 25, y0 + h - 25))  # a corner of the view, off the document
+        # The view's colour off the document, as most of its corners show it: tool windows stay above a
+        # maximised document and may cover one or two.
+        corners = [image.getpixel((x, y)) for x in (x0 + 25, x0 + w - 25) for y in (y0 + 25, y0 + h - 25)]
+        background = max(corners, key=corners.count)
         require(image.getpixel((cx, cy)) != background, "the view's centre does not show the document")
 
         def run(x, y, dx, dy):

@@ -1,16 +1,16 @@
 """Under a window manager on a full-HD screen: the tool windows belong to the
-main window (kept above it, never above everything), and the toolbar, tool
-option and snap windows ask for no close box, and when a window manager gives
-them one anyway closing only hides them until the Tab key brings them back, so
-no window is lost that no menu brings back. The program's dialogs (new
-image, new project, preferences, Tab settings, the colour filters, and the
-layer dialogs of the layer and object windows: free rotation, layer
-halftone, binarisation; the PSD save's options) and its message boxes
-stack above every tool window, open centred, keep their size (no maximise,
-no resize handle), show every text whole with every control inside, and
-close with Escape. While a dialog is open the tool windows
-keep showing the active document, and afterwards the main window has the
-keyboard again."""
+main window (kept above it, also when a click on the canvas raises it,
+never above everything), and the toolbar, tool option and snap windows ask
+for no close box, and when a window manager gives them one anyway closing
+only hides them until the Tab key brings them back, so no window is lost
+that no menu brings back. The program's dialogs (new image, new project,
+preferences, Tab settings, the colour filters, and the layer dialogs of the
+layer and object windows: free rotation, layer halftone, binarisation; the
+PSD save's options) and its message boxes stack above every tool window,
+open centred, keep their size (no maximise, no resize handle), show every
+text whole with every control inside, and close with Escape. While a dialog
+is open the tool windows keep showing the active document, and afterwards
+the main window has the keyboard again."""
 import os
 import re
 import time
@@ -74,6 +74,17 @@ def check_stacked_above_tools(s, app, window, what):
     above = [t.get("title") for t in tool_windows(dump, main) if t.get("window") in order
              and order.index(t.get("window")) > order.index(wid)]
     require(not above, f"the tool windows {above} cover {what}")
+
+
+def check_tools_above_main(s, app, what):
+    """After what raised the main window (the window manager raises on the press, before the program sees
+    it), its tool windows are still above it."""
+    dump = app.dump()
+    main = dump.main_window()
+    order = stacking(s)
+    covered = [t.get("title") for t in tool_windows(dump, main) if t.get("window") in order
+               and order.index(t.get("window")) < order.index(main.get("window"))]
+    require(not covered, f"after {what} the main window covers the tool windows {covered}")
 
 
 def check_dialog(s, app, title):
@@ -158,6 +169,9 @@ def run(s):
             state = xprop(s, wid, "_NET_WM_STATE")
             require("_NET_WM_STATE_ABOVE" not in state,
                     f"the tool window {tool.get('title')!r} is kept above every window of the desktop")
+        x, y, w, h = dump.active_document().rect
+        s.click(x + w // 2, y + h // 2)
+        check_tools_above_main(s, app, "a click on the canvas")
     with s.step("the toolbar, tool option and snap windows ask for no close box"):
         for title in NO_CLOSE:
             tool = next((t for t in tools if t.get("title") == title), None)

@@ -1,10 +1,11 @@
-// The frame actions of a top-level window on X11, in the Motif window
-// manager hints that window managers read (five 32-bit words: flags,
-// functions, decorations, input mode, status).
-#include "platform_qt/internal/FrameFunctions.h"
+// Window manager hints on X11: the frame actions in the Motif hints (five
+// 32-bit words: flags, functions, decorations, input mode, status), and the
+// transient parent in WM_TRANSIENT_FOR.
+#include "platform_qt/internal/WindowManagerHints.h"
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -26,6 +27,11 @@ constexpr std::uint32_t kDecorTitle = 1u << 3;
 constexpr std::uint32_t kDecorMenu = 1u << 4;
 constexpr char kHintsAtom[] = "_MOTIF_WM_HINTS";
 
+xcb_connection_t* Connection() {
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return x11 ? x11->connection() : nullptr;
+}
+
 bool AsksForNoButtons(const QWidget& window) {
   const Qt::WindowFlags flags = window.windowFlags();
   const Qt::WindowType type = window.windowType();
@@ -39,8 +45,7 @@ bool AsksForNoButtons(const QWidget& window) {
 
 void RestrictFrameFunctions(QWidget& window) {
   if (!window.isWindow() || !AsksForNoButtons(window)) return;
-  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = Connection();
   if (connection == nullptr) return;
   const auto id = static_cast<xcb_window_t>(window.winId());
 
@@ -58,6 +63,18 @@ void RestrictFrameFunctions(QWidget& window) {
   words[2] = kDecorBorder | kDecorResize | kDecorTitle;
   if (window.windowFlags().testFlag(Qt::WindowSystemMenuHint)) words[2] |= kDecorMenu;
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, hints, hints, 32, words.size(), words.data());
+  xcb_flush(connection);
+}
+
+void AnnounceTransientParent(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  const QWindow* handle = window.windowHandle();
+  const QWindow* owner = handle ? handle->transientParent() : nullptr;
+  if (connection == nullptr || owner == nullptr) return;
+  const auto id = static_cast<xcb_window_t>(handle->winId());
+  const auto ownerId = static_cast<xcb_window_t>(owner->winId());
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                      &ownerId);
   xcb_flush(connection);
 }
 
