@@ -104,14 +104,15 @@ bool TMainForm::IsDocumentOpen(const std::string& path) const {
 namespace {
 
 // The fonts of the document's text objects that the list does not hold, in
-// the order first met.
+// the order first met. A text without a face name is drawn in the default
+// face: it misses nothing the user could install.
 std::vector<std::string> MissingFonts(const CMangaEngine& document, const CFontList& installed) {
   std::vector<std::string> fonts;
   document.CollectFontNames(fonts);
   std::vector<std::string> missing;
   int index = 0;
   for (const std::string& font : fonts) {
-    if (!installed.FindIndex(font, index)) missing.push_back(font);
+    if (!font.empty() && !installed.FindIndex(font, index)) missing.push_back(font);
   }
   return missing;
 }

@@ -440,7 +440,7 @@ TEST_F(OpenDocumentTest, ANativeTemplateSavesAsNewAndMissingFontsAreReportedOnce
   EXPECT_TRUE(ui_.messageBoxes.empty());
   EXPECT_FALSE(form_->HasMissingFonts(*form_->ActiveChild()->Engine));
 
-  fontsInDocument_ = {"NoSuchFontB", "NoSuchFontA", "NoSuchFontB"};
+  fontsInDocument_ = {"NoSuchFontB", "", "NoSuchFontA", "NoSuchFontB"};  // no face: the default one
   ASSERT_TRUE(form_->OpenDocument(File("text.vkp"), true, false));
   ASSERT_EQ(ui_.messageBoxes.size(), 1u);
   EXPECT_EQ(ui_.messageBoxes[0].owner, nullptr);
