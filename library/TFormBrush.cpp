@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPalette>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -694,6 +695,7 @@ void TFormBrush::RepaintPanes() {
     }
   } else if (PatternPanel != nullptr) {
     PatternPanel->Paint(platform_qt::ToWindowHandle(Client()));
+    if (TreeView.GetVisible()) PaintSplitterBand();
     if (PatternPreview) {
       PatternPanel->PreviewImage().DrawToWindowAt(platform_qt::ToWindowHandle(PaintBoxTexture.Widget()), 0, 0);
     }
@@ -711,6 +713,17 @@ void TFormBrush::RepaintPanes() {
     }
   }
   UpdateNameAndStatus();
+}
+
+// The band between the folder tree and the pattern list, which neither
+// paints: the window's ground, or it keeps whatever was drawn there before
+// (the brush list's rows, or the band's place before a drag).
+void TFormBrush::PaintSplitterBand() {
+  const int top = PatternHeadHeight();
+  const int height = GetClientHeight() - top;
+  if (height <= 0 || !splitterBand_.Resize(kSplitterWidth, height)) return;
+  splitterBand_.Fill(Client()->palette().color(QPalette::Window).rgba());
+  splitterBand_.DrawToWindowAt(platform_qt::ToWindowHandle(Client()), TreeWidth, top);
 }
 
 void TFormBrush::UpdateNameAndStatus() {

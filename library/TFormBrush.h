@@ -138,6 +138,7 @@ public:
   void ShowFromTab(bool show);
   void FormResize();
   void RepaintPanes();
+  void PaintSplitterBand();
   void UpdateNameAndStatus();
   void CheckPointerLeave();
   // The same test with the pointer at (x, y) of the client.
@@ -299,6 +300,7 @@ private:
   std::array<bool, kBrushGroupCount> keepFile_{};
   // Shown in the pattern pane while the pattern library has no panel.
   CImageView emptyPane_;
+  CImageView splitterBand_;
   std::unique_ptr<CHookMessage> brushComboHook_;
   std::unique_ptr<CHookMessage> textureComboHook_;
   std::unique_ptr<QObject> wheel_;
