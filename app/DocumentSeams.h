@@ -40,8 +40,9 @@ struct TDocumentSeams {
   std::function<bool(TMDIChild&)> saveAs;
   // The project's page stored in this file (UTF-8 path) is read again after a save.
   std::function<void(const std::string& path)> refreshProjectPageOfFile;
-  // The layer window shows a project that has a page of this file name.
-  std::function<bool(const std::string& name)> isProjectPage;
+  // A project is open with a page in this file (UTF-8 path; the real paths
+  // are compared, so a link or a "." part does not hide the page).
+  std::function<bool(const std::string& path)> isProjectPage;
   // The lock file of the document's file (UTF-8 path) and its lock-list entry removed.
   std::function<void(const std::string& path)> removeLockFile;
   // The progress window of a long operation is shown.

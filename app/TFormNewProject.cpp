@@ -3,7 +3,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/NewDocumentRules.h"
-#include "app/ProjectFile.h"
+#include "project/CMangaViewProject.h"
 #include "platform/TextConvert.h"
 
 #include <cerrno>

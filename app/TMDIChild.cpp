@@ -328,7 +328,7 @@ void TMDIChild::FormResize() {
 
 bool TMDIChild::IsProjectPage() const {
   if (!Engine || Engine->GetName() == kUntitledName) return false;
-  return Seams().isProjectPage && Seams().isProjectPage(Engine->GetName());
+  return Seams().isProjectPage && Seams().isProjectPage(DocumentFile());
 }
 
 bool TMDIChild::CanUndo() const { return Undo.CanUndo() && Event.stroking == 0 && Event.points1.empty(); }

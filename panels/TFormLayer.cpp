@@ -851,6 +851,12 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
       window->UpdateMemoryStatus();
     });
     seams.layerMemoryText = [window] { window->UpdateMemoryStatus(); };
+    // An opened or new project shows the window with its tab strip.
+    mainForm.Readers().ShowProjectTabs = [&mainForm, window] {
+      mainForm.ToolWindow(TTabWindow::kLayer).setVisible(true);
+      window->ShowProjectTabs();
+      window->FormResize();
+    };
     seams.repaintLists.AddFirst([window] { window->RepaintList(); });
     // Ctrl on a row selects the layer's pixels (with Shift, adds them).
     window->Seams.selectLayerPixels = [&mainForm](TMDIChild& child, int layer, bool add) {

@@ -8,7 +8,7 @@
 #include "program/ProgramReaders.h"
 #include "program/ProgramWriters.h"
 #include "program/ScenarioDump.h"
-#include "program/NewProjectCommand.h"
+#include "program/ProjectCommands.h"
 #include "program/SelectMenuCommands.h"
 #include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallPanels(seams, filterCommands);  // the layer and object windows; histogram rows open the levels
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Edit menu's fill and clear inside the selection
-  tesk::InstallNewProjectCommand(seams);     // File > new project
+  tesk::InstallProjectCommands(seams);       // File > new project, projects opened, their pages known
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
   return tesk::RunProgram(argc, argv, std::move(seams));

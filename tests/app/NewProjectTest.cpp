@@ -1,8 +1,8 @@
-// A new project: the project file's text, the project dialog's fields and
-// what it writes into the project, and File > 新規プロジェクト's refusal of a
-// folder that already holds a project.
-#include "program/NewProjectCommand.h"
-#include "app/ProjectFile.h"
+// A new project: the project dialog's fields and what it writes into the
+// project, and File > 新規プロジェクト's refusal of a folder that already
+// holds a project.
+#include "program/ProjectCommands.h"
+#include "project/CMangaViewProject.h"
 #include "app/TFormNewProject.h"
 #include "core/FileUtil.h"
 #include "platform/TextConvert.h"
@@ -22,35 +22,6 @@ std::string ReadText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-TEST(ProjectFile, DefaultsAndPagesInTheirOrder) {
-  CMangaViewProject project;
-  ASSERT_EQ(project.pages.size(), 12u);
-  project.SetPageCount(2);
-  project.pages[0].filename = "p1.vkp";
-  const std::string text = project.XmlText();
-  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u) << text;
-  EXPECT_NE(text.find("<Project begin=\"1\" dir=\"0\" nombre=\"true\" width=\"1024\" height=\"1024\" unitx=\"0\" "
-                      "unity=\"0\" dpi=\"600\" type=\"-1\" nombreFont=\"\" nombrePos=\"0\" nombreSize=\"14\" "
-                      "nombreAdjustX=\"0\" nombreAdjustY=\"0\" nombreEdgeEnabled=\"false\" nombreEdgePixel=\"2\">"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("<Page filename=\"p1.vkp\" spread=\"false\" nombrePos=\"-1\" nombreAdjustX=\"0\" "
-                      "nombreAdjustY=\"0\" nombreDisabled=\"false\"/>"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(text.find("<Page filename=\"\" spread"), std::string::npos) << "a blank page keeps its place";
-
-  project.width = 25.8;
-  project.height = 1234567.0;
-  project.nombreInfo.nombreSize = 10.5;
-  project.nombreInfo.nombreFont = platform::Utf8ToSjis("ゴシック");
-  const std::string changed = project.XmlText();
-  for (const char* part : {"width=\"25.8\"", "height=\"1.23457e+06\"", "nombreSize=\"10.5\"",
-                           "nombreFont=\"ゴシック\""}) {
-    EXPECT_NE(changed.find(part), std::string::npos) << part;
-  }
 }
 
 TEST(TFormNewProject, DefaultsPresetsAndTyping) {

@@ -4,7 +4,7 @@
 #include "program/DeviceCommands.h"
 #include "program/DocumentMenuCommands.h"
 #include "program/EditMenuCommands.h"
-#include "program/NewProjectCommand.h"
+#include "program/ProjectCommands.h"
 #include "program/SelectMenuCommands.h"
 #include "program/InstallLibrary.h"
 #include "program/InstallPanels.h"
@@ -33,7 +33,7 @@ protected:
     InstallPsdOptions(seams);
     InstallDocumentMenuCommands(seams);
     InstallSelectMenuCommands(seams);
-    InstallNewProjectCommand(seams);
+    InstallProjectCommands(seams);
     InstallEditMenuCommands(seams);
     InstallDeviceCommands(seams);
   }

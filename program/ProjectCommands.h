@@ -1,6 +1,8 @@
-// File > 新規プロジェクト: the project dialog, the project file chosen in a
-// save dialog, and the project made and written there — never in a folder
-// that already holds a project.
+// The project the program holds (the layer window's project tab will show
+// it): File > 新規プロジェクト makes it through the project dialog and a
+// project file chosen in a save dialog — never in a folder that already
+// holds a project —, the open command reads a .vkps into it, and a document
+// window asks it whether its file is one of the pages.
 #pragma once
 
 #include "app/ShellSeams.h"
@@ -23,8 +25,9 @@ bool CreateProjectFromDialog(TMainForm& form, const TFormNewProject& dialog, CMa
 bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewProject& project,
                      const std::string& path);
 
-// Chains onto the window installation: the main window's new-project seam
-// runs the command with a dialog and a project kept for the run.
-void InstallNewProjectCommand(TShellSeams& seams);
+// Chains onto the window installation: one project and dialog kept for the
+// run, reached by the main window's new-project seam, the open command's
+// project readers and the document windows' page test.
+void InstallProjectCommands(TShellSeams& seams);
 
 }  // namespace tesk

@@ -1,8 +1,9 @@
-// The new-project command.
-#include "program/NewProjectCommand.h"
+// The project commands and the project the program holds.
+#include "program/ProjectCommands.h"
 
+#include "app/DocumentReaders.h"
+#include "app/DocumentSeams.h"
 #include "app/NewDocumentRules.h"
-#include "app/ProjectFile.h"
 #include "app/TFormNewProject.h"
 #include "app/TMainForm.h"
 #include "core/CFileEnum.h"
@@ -12,6 +13,7 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
+#include "project/CMangaViewProject.h"
 
 #include <memory>
 
@@ -20,21 +22,17 @@ namespace {
 
 namespace mb = platform::msgbox;
 
-// Pages a project is made with at most: each is a record, and a typed
-// count must not exhaust the memory.
-constexpr int kMaxPageCount = 9999;
-
 void Warn(TMainForm& form, const char* utf8) {
   MessageDialog(platform_qt::ToWindowHandle(form.Widget()), platform::Utf8ToSjis(utf8), mb::kIconWarning,
                 mb::kButtonsOk);
 }
 
-struct TNewProjectParts {
+struct TProjectParts {
   std::unique_ptr<TFormNewProject> dialog;
   CMangaViewProject project;
 };
 
-void NewProject(TMainForm& form, TNewProjectParts& parts) {
+void NewProject(TMainForm& form, TProjectParts& parts) {
   if (!parts.dialog) parts.dialog = std::make_unique<TFormNewProject>();
   TFormNewProject& dialog = *parts.dialog;
   dialog.SetCaption(platform::Utf8ToSjis("プロジェクトの新規作成"));
@@ -72,7 +70,7 @@ bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewP
     return false;
   }
   const auto pages = ParseResolutionText(dialog.ComboBoxPageNum.GetText());
-  if (!pages || *pages < 1 || *pages > kMaxPageCount) {
+  if (!pages || *pages < 1 || *pages > kMaxProjectPages) {
     Warn(form, "ページ数は 1 から 9999 の範囲で指定してください");
     return false;
   }
@@ -92,10 +90,29 @@ bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewP
   return true;
 }
 
-void InstallNewProjectCommand(TShellSeams& seams) {
+void InstallProjectCommands(TShellSeams& seams) {
   seams.installWindows.Add([](TMainForm& form) {
-    auto parts = std::make_shared<TNewProjectParts>();
+    auto parts = std::make_shared<TProjectParts>();
     form.MainSeams.newProject = [&form, parts] { NewProject(form, *parts); };
+    TDocumentReaders& readers = form.Readers();
+    readers.LoadProjectXml = [parts](const std::string& path, bool& pagesMissing) {
+      return parts->project.LoadXml(path, &pagesMissing);
+    };
+    // The pages left unlinked are not taken: back to the defaults, and
+    // without a path, so that no later change writes them over the file.
+    readers.ResetProject = [parts] {
+      parts->project.Reset();
+      parts->project.projectPath.clear();
+    };
+    form.DocumentSeams.isProjectPage = [parts](const std::string& path) {
+      return !parts->project.projectPath.empty() && parts->project.HasPagePath(path);
+    };
+    // A saved page tells its project its new size and thumbnail.
+    form.DocumentSeams.refreshProjectPageOfFile = [parts](const std::string& path) {
+      if (parts->project.projectPath.empty()) return;
+      bool missing = false;
+      parts->project.ReadPageInfo(parts->project.FindPageOfFile(path), &missing);
+    };
   });
 }
 
