@@ -1,21 +1,25 @@
 // A new project: the project dialog's fields and what it writes into the
-// project, and File > 新規プロジェクト's refusal of a folder that already
-// holds a project.
+// project, File > 新規プロジェクト's refusal of a folder that already holds a
+// project, and the project the program holds as the open command reads it.
 #include "program/ProjectCommands.h"
-#include "project/CMangaViewProject.h"
 #include "app/TFormNewProject.h"
 #include "core/FileUtil.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
+#include "project/CMangaViewProject.h"
 #include "tests/app/MainWindowFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 namespace tesk::testing {
 namespace {
+
+namespace mb = platform::msgbox;
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -129,6 +133,76 @@ TEST_F(NewProjectTest, AFolderWithAProjectOrAnUnusablePageCountGetsNothing) {
     EXPECT_FALSE(IsFileExists(empty.Path() + "p.vkps")) << count;
     EXPECT_EQ(project_.pages.size(), 3u) << count;
   }
+}
+
+TEST_F(NewProjectTest, AProjectFileThatCannotBeWrittenIsReported) {
+  project_.SetPageCount(3);
+  {
+    const CFileSizeLimit full(16);  // as on a full disk
+    EXPECT_FALSE(CreateProjectAt(*form_, dialog_, project_, folder_.Path() + "book.vkps"));
+  }
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, platform::Utf8ToSjis("プロジェクトファイルを書き込めませんでした"));
+  EXPECT_FALSE(IsFileExists(folder_.Path() + "book.vkps"));
+  EXPECT_EQ(project_.pages.size(), 3u) << "the open project is untouched";
+  EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
+}
+
+// The project the program holds, through the open command and a document
+// window's page test.
+class ProjectCommandsTest : public MainWindowFixture {
+protected:
+  ProjectCommandsTest() : MainWindowFixture([](TShellSeams& seams) { InstallProjectCommands(seams); }) {
+    book_ = folder_.Path() + "book/";
+    EXPECT_TRUE(std::filesystem::create_directory(book_));
+    WriteBytes(book_ + "0001.vkp", "a page document");
+  }
+
+  std::string Write(const std::string& name, const std::string& pages) {
+    const std::string path = book_ + name;
+    WriteBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Project begin=\"2\">" + pages + "</Project>");
+    return path;
+  }
+  bool IsPage(const std::string& path) { return form_->DocumentSeams.isProjectPage(path); }
+
+  CTempFolder folder_;
+  std::string book_;
+};
+
+TEST_F(ProjectCommandsTest, AnOpenedProjectKnowsItsPagesAndAFileThatFailsToReadKeepsIt) {
+  EXPECT_FALSE(IsPage(book_ + "0001.vkp")) << "no project is open at the start";
+  const std::string a = Write("a.vkps", R"(<Page filename="0001.vkp"/><Page/>)");
+  const std::string kept = ReadText(a);
+  ASSERT_TRUE(form_->OpenDocument(a, true, false));
+  EXPECT_TRUE(ui_.messageBoxes.empty());
+  EXPECT_EQ(form_->MRUFiles.GetEntry(0), a);
+  EXPECT_TRUE(IsPage(book_ + "0001.vkp"));
+  EXPECT_TRUE(IsPage(folder_.Path() + "book/./0001.vkp")) << "the real paths are compared";
+  EXPECT_FALSE(IsPage(book_ + "0002.vkp"));
+
+  const std::string broken = Write("broken.vkps", "<Page");
+  EXPECT_FALSE(form_->OpenDocument(broken, true, false));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, platform::Utf8ToSjis("ファイルの読み込みに失敗しました\n\n") + broken);
+  EXPECT_TRUE(IsPage(book_ + "0001.vkp")) << "project A is still the open one";
+  EXPECT_EQ(ReadText(a), kept);
+}
+
+TEST_F(ProjectCommandsTest, CancelAtMissingPagesLeavesNoProjectToWriteOver) {
+  const std::string path = Write("b.vkps", R"(<Page filename="0001.vkp"/><Page filename="../0009.vkp"/>)");
+  const std::string kept = ReadText(path);
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  EXPECT_FALSE(form_->OpenDocument(path, true, false));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, platform::Utf8ToSjis("見つからないページがありますが、続行しますか？\n\n"
+                                                           "続行するとページのリンクが外されます"));
+  EXPECT_FALSE(IsPage(book_ + "0001.vkp")) << "the project was reset";
+  EXPECT_EQ(ReadText(path), kept);
+
+  ui_.QueueAnswer(mb::kAnswerOk);
+  EXPECT_TRUE(form_->OpenDocument(path, true, false));
+  EXPECT_TRUE(IsPage(book_ + "0001.vkp")) << "OK keeps the pages that are there";
+  EXPECT_EQ(ReadText(path), kept) << "a load is not written back";
 }
 
 }  // namespace
