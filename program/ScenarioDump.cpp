@@ -22,6 +22,7 @@
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -99,6 +100,11 @@ QJsonObject Describe(QWidget* widget) {
     node["entries"] = entries;
   } else if (auto* status = qobject_cast<QStatusBar*>(widget)) {
     node["text"] = status->currentMessage();  // a one-line status shown in simple mode
+  } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+    QJsonArray entries;  // the tabs' texts, in order
+    for (int i = 0; i < tabs->count(); ++i) entries.append(tabs->tabText(i));
+    node["entries"] = entries;
+    node["current"] = tabs->currentIndex();
   }
   if (platform_qt::IsTextClipped(*widget)) node["clipped"] = true;
   if (auto* menu = qobject_cast<QMenu*>(widget)) {
