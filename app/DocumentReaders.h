@@ -93,10 +93,12 @@ struct TDocumentReaders {
   std::function<bool(const std::string& path)> IsGrayscalePsd;
   std::function<bool(const std::string& path, CMangaEngine& document, bool ignoreColor, ProgressCallback progress)>
       ReadPsdLayered;
-  // The project file read into the layer window; pagesMissing when a page file is not found.
+  // The project file read into the program's project (false leaves it as
+  // it was); pagesMissing when a page's document is not found.
   std::function<bool(const std::string& path, bool& pagesMissing)> LoadProjectXml;
-  // Back to the project defaults, and the layer window shows the project tab.
+  // Back to the project defaults, with no project file to write into.
   std::function<void()> ResetProject;
+  // The layer window shown with its project tabs.
   std::function<void()> ShowProjectTabs;
   // Test-runs a brush script and installs it into the brush-script folder;
   // reports its own outcome.

@@ -24,6 +24,9 @@ constexpr const char* kDescriptionName = "_vorkel_vkl_tmp_.vkl";
 constexpr const char* kBlockFileName = "_vorkel_vkl_tmp_.vklbin";
 // CFileSeek counts are signed 32-bit: parts travel in pieces.
 constexpr std::uint64_t kWritePiece = std::uint64_t{1} << 30;
+// The start of a block part that holds a thumbnail block written first: its
+// header and at most 256 x 256 x 4 bytes, deflated or stored.
+constexpr std::uint64_t kThumbnailPrefix = std::uint64_t{1} << 20;
 
 void PutU32(std::uint8_t* at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -51,6 +54,54 @@ bool WritePart(const std::string& path, std::span<const std::uint8_t> bytes) {
 bool ReadContainer(const std::string& path, CFileRead& file, std::span<const std::uint8_t>& description,
                    std::span<const std::uint8_t>& blocks) {
   return file.Load(path) && SplitContainer(file.GetBytes(), description, blocks);
+}
+
+// The lengths of the two parts that a head states; false for another magic.
+bool ReadHead(std::span<const std::uint8_t, kContainerHeadSize> head, std::uint64_t& l1, std::uint64_t& l2) {
+  if (!std::equal(kMagic.begin(), kMagic.end(), head.begin())) return false;
+  const std::uint32_t high = GetU32(head.data() + 8);
+  l1 = GetU32(head.data() + 12) | std::uint64_t{high & 0xFFFFu} << 32;
+  l2 = GetU32(head.data() + 16) | std::uint64_t{high >> 16} << 32;
+  return true;
+}
+
+// A part read from a file, in a block of its own size.
+struct TPart {
+  TByteBlock bytes;
+  std::uint64_t size = 0;
+  std::span<const std::uint8_t> Bytes() const { return {bytes.get(), size}; }
+};
+
+// count bytes from the file's position into part; false when memory is
+// short or the file ends first.
+bool ReadPart(CFileSeek& file, std::uint64_t count, TPart& part) {
+  part = TPart();
+  if (count == 0) return true;
+  part.bytes = AllocateBytes(count, false);
+  if (!part.bytes) return false;
+  for (std::uint64_t done = 0; done < count;) {
+    const std::uint64_t n = std::min<std::uint64_t>(kWritePiece, count - done);
+    if (!file.Read(part.bytes.get() + done, static_cast<std::int32_t>(n))) return false;
+    done += n;
+  }
+  part.size = count;
+  return true;
+}
+
+// What a quick reader takes of the container at path: the description,
+// and of the block part at most its first blockPrefix bytes (whole tells
+// whether that is all of it), read from the file without the rest. False
+// for a file that is no container or whose parts reach past its end.
+bool ReadContainerStart(const std::string& path, std::uint64_t blockPrefix, TPart& description, TPart& blocks,
+                        bool& whole) {
+  CFileSeek file;
+  std::array<std::uint8_t, kContainerHeadSize> head{};
+  std::uint64_t l1 = 0;
+  std::uint64_t l2 = 0;
+  if (!file.OpenRead(path) || !file.Read(head.data(), kContainerHeadSize) || !ReadHead(head, l1, l2)) return false;
+  if (kContainerHeadSize + l1 + l2 > FileSizeOf(path)) return false;  // 48-bit parts: no wrap in 64 bits
+  whole = blockPrefix >= l2;
+  return ReadPart(file, l1, description) && ReadPart(file, std::min(blockPrefix, l2), blocks);
 }
 
 }  // namespace
@@ -86,10 +137,9 @@ bool BuildContainer(std::span<const std::uint8_t> description, std::span<const s
 bool SplitContainer(std::span<const std::uint8_t> container, std::span<const std::uint8_t>& description,
                     std::span<const std::uint8_t>& blocks) {
   if (container.size() < kContainerHeadSize) return false;
-  if (!std::equal(kMagic.begin(), kMagic.end(), container.begin())) return false;
-  const std::uint32_t high = GetU32(container.data() + 8);
-  const std::uint64_t l1 = GetU32(container.data() + 12) | std::uint64_t{high & 0xFFFFu} << 32;
-  const std::uint64_t l2 = GetU32(container.data() + 16) | std::uint64_t{high >> 16} << 32;
+  std::uint64_t l1 = 0;
+  std::uint64_t l2 = 0;
+  if (!ReadHead(container.first<kContainerHeadSize>(), l1, l2)) return false;
   if (kContainerHeadSize + l1 + l2 > container.size()) return false;  // 48-bit parts: no wrap in 64 bits
   description = container.subspan(kContainerHeadSize, l1);
   blocks = container.subspan(kContainerHeadSize + l1, l2);
@@ -147,18 +197,23 @@ bool LoadPackedDocument(CMangaEngine& document, const std::string& path, const C
 }
 
 bool LoadPackedDocumentThumbnail(CImage32& image, const std::string& path, int& width, int& height) {
-  CFileRead container;
-  std::span<const std::uint8_t> description;
-  std::span<const std::uint8_t> blocks;
-  return ReadContainer(path, container, description, blocks) &&
-         internal::LoadThumbnailParts(image, description, blocks, width, height);
+  TPart description;
+  TPart blocks;
+  bool whole = false;
+  // The writer puts the thumbnail's block first: the start of the block
+  // part holds it, and the rest is read only for a file that has it later.
+  if (!ReadContainerStart(path, kThumbnailPrefix, description, blocks, whole)) return false;
+  if (internal::LoadThumbnailParts(image, description.Bytes(), blocks.Bytes(), width, height)) return true;
+  return !whole && ReadContainerStart(path, kMostContainerPart, description, blocks, whole) &&
+         internal::LoadThumbnailParts(image, description.Bytes(), blocks.Bytes(), width, height);
 }
 
 bool LoadPackedDocumentComicFrame(const std::string& path, TComicFrameInfo& info) {
-  CFileRead container;
-  std::span<const std::uint8_t> description;
-  std::span<const std::uint8_t> blocks;
-  return ReadContainer(path, container, description, blocks) && internal::LoadComicFrameParts(info, description);
+  TPart description;
+  TPart blocks;
+  bool whole = false;
+  return ReadContainerStart(path, 0, description, blocks, whole) &&
+         internal::LoadComicFrameParts(info, description.Bytes());
 }
 
 }  // namespace tesk

@@ -13,6 +13,9 @@
 // fails anywhere leaves the previous file as it was; no part is staged in a
 // temporary folder or held whole in memory but the description. Reading
 // loads the container and splits it in memory; no part is copied anywhere.
+// The quick readers read only the description (and, for the thumbnail, the
+// start of the block part, where the writer puts its block), so a page list
+// of large documents reads kilobytes of each.
 // None of these shows a message; the readers they call may.
 // Window-message thread only.
 #pragma once

@@ -116,6 +116,41 @@ TEST(QuickReaders, TheThumbnailReaderTrustsNoSizeOrLength) {
   }
 }
 
+// A container's thumbnail is read from the start of its block part, where
+// the writer puts it; a file that has it behind megabytes of other blocks
+// is read on to it, and a container cut short is refused either way.
+TEST(QuickReaders, TheContainerThumbnailIsFoundWhereverItsBlockIs) {
+  const std::string xml =
+      R"(<?xml version="1.0"?><Vorkel width="640" height="480"><Thumb width="4" height="3" bin="thumb"/></Vorkel>)";
+  const TTestBlock thumb{"thumb", ThumbBytes(12), kPackerModeZlib};
+  const TTestBlock big{"big", std::vector<std::uint8_t>(3u << 20, 0x5A)};
+  const struct {
+    const char* why;
+    std::vector<TTestBlock> blocks;
+  } rows[] = {{"first, as written", {thumb, big}}, {"behind 3 MiB", {big, thumb}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    CTempFolder folder;
+    testing::WriteBlockFile(folder / "q.vklbin", row.blocks);
+    const std::string blocks = testing::ReadBytes(folder / "q.vklbin");
+    std::vector<std::uint8_t> container;
+    ASSERT_TRUE(BuildContainer({reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size()},
+                               {reinterpret_cast<const std::uint8_t*>(blocks.data()), blocks.size()}, container));
+    testing::WriteBytes(folder / "q.vkp", std::string(container.begin(), container.end()));
+    CImage32 image;
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(LoadPackedDocumentThumbnail(image, folder / "q.vkp", width, height));
+    EXPECT_EQ(image.GetWidth(), 4);
+    EXPECT_EQ(width, 640);
+    testing::WriteBytes(folder / "cut.vkp", std::string(container.begin(), container.end() - 1));
+    EXPECT_FALSE(LoadPackedDocumentThumbnail(image, folder / "cut.vkp", width, height));
+    TComicFrameInfo info;
+    EXPECT_FALSE(LoadPackedDocumentComicFrame(folder / "cut.vkp", info)) << "the parts reach past the end";
+    EXPECT_TRUE(LoadPackedDocumentComicFrame(folder / "q.vkp", info));
+  }
+}
+
 TEST(QuickReaders, APreviewOfAPairWithoutItsBlockFileIsSilent) {
   platform::testing::CRecordingUiServices ui;
   CTempFolder folder;
