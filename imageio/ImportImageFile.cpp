@@ -10,6 +10,7 @@
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
 #include "imageio/JpegFile.h"
+#include "imageio/PsdDecode.h"
 #include "imageio/TgaFile.h"
 #include "core/FileUtil.h"
 #include "imageio/internal/BmpDecode.h"
@@ -94,7 +95,7 @@ bool SizeOf(std::span<const std::uint8_t> bytes, TPictureFormat format, int& wid
     case TPictureFormat::kTiff:
       imageio::DecodeTiffRows(bytes, probe, width, height);
       return probe.Found(width, height);
-    case TPictureFormat::kPsd:
+    case TPictureFormat::kPsd: return ReadPsdSize(bytes, width, height);
     case TPictureFormat::kNone: break;
   }
   return false;
@@ -121,8 +122,8 @@ bool Decode(std::span<const std::uint8_t> bytes, TPictureFormat format, CImage32
     }
     case TPictureFormat::kTga: return imageio::DecodeTga(bytes, image) == imageio::TTgaResult::kOk;
     case TPictureFormat::kTiff: return ImportTiff(image, bytes, resolution);
+    case TPictureFormat::kPsd: return ReadPsdMergedBytes(bytes, image, kAnyImagePixels);
     case TPictureFormat::kPng:  // read through the decoder that gave the size
-    case TPictureFormat::kPsd:  // the PSD reader is not connected yet
     case TPictureFormat::kNone: break;
   }
   return false;
@@ -146,7 +147,9 @@ bool ImportImageFile(CImage32& image, const std::string& path, const std::string
     CPngDecoder decoder;
     return decoder.Open(path) && DecodePng(decoder, image, maxPixels);
   }
-  if (format == TPictureFormat::kNone || format == TPictureFormat::kPsd || IsFolderExists(path)) return false;
+  // A PSD is read from the file as its rows need it, never whole.
+  if (format == TPictureFormat::kPsd) return ReadPsdMerged(path, image, maxPixels);
+  if (format == TPictureFormat::kNone || IsFolderExists(path)) return false;
   CFileRead file;
   int width = 0;
   int height = 0;

@@ -16,9 +16,9 @@ inline constexpr std::int64_t kAnyImagePixels = std::int64_t{32760} * 32760;
 
 // extension: the file name's extension with its dot, already lower-cased by
 // the caller (compared exactly: ".BMP" matches nothing). ".bmp", ".jpg",
-// ".jpeg", ".png", ".tga", ".tif" and ".tiff" have readers; ".psd" and
-// anything else give false. resolution becomes 600, or the file's own for a
-// TIFF that records one. 1-bit and 8-bit TIFF ink comes in as opaque grey
+// ".jpeg", ".png", ".psd" (its merged image), ".tga", ".tif" and ".tiff"
+// have readers; anything else gives false. resolution becomes 600, or the
+// file's own for a TIFF that records one. 1-bit and 8-bit TIFF ink comes in as opaque grey
 // (ink 255 black, 0 white). A picture whose header gives more than
 // maxPixels pixels is refused before its pixels are decoded: a small file
 // may claim a huge picture, and a caller that holds pictures to less (a

@@ -57,4 +57,11 @@ bool DecodeJpegFromMemory(CImage32* image, const std::uint8_t* data, std::uint32
   return imageio::DecodeJpeg(data, size, *image, width, height) == imageio::TJpegResult::kOk;
 }
 
+bool DecodeJpegFromMemory(CImage32* image, const std::uint8_t* data, std::uint32_t size, int maxSide) {
+  int width = 0;
+  int height = 0;
+  return imageio::ReadJpegSize(data, size, width, height) == imageio::TJpegResult::kOk && width <= maxSide &&
+         height <= maxSide && DecodeJpegFromMemory(image, data, size);
+}
+
 }  // namespace tesk

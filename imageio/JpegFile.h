@@ -22,5 +22,8 @@ bool WriteJpegImage(const CImage32* image, const std::string& path, std::uint8_t
 // buffer comes from malloc and belongs to the caller (release it with free).
 bool EncodeJpegToMemory(const CImage32* image, std::uint8_t quality, std::uint8_t** buffer, std::uint32_t* size);
 bool DecodeJpegFromMemory(CImage32* image, const std::uint8_t* data, std::uint32_t size);
+// The same for a picture that must be small (a file's thumbnail): one whose
+// header gives a side above maxSide is refused before anything is allocated.
+bool DecodeJpegFromMemory(CImage32* image, const std::uint8_t* data, std::uint32_t size, int maxSide);
 
 }  // namespace tesk

@@ -8,6 +8,7 @@
 #include "core/TaskWatch.h"
 #include "image/CImage32.h"
 #include "imageio/CPngDecoder.h"
+#include "imageio/PsdDecode.h"
 #include "imageio/internal/BmpDecode.h"
 #include "imageio/internal/ByteSource.h"
 #include "imageio/internal/CPreviewReducer.h"
@@ -138,6 +139,8 @@ bool ReadPreviewImage(CImage32& preview, const std::string& path, const std::str
     ok = imageio::DecodeTgaRows(in, sink, size.width, size.height) == imageio::TTgaResult::kOk;
   } else if (extension == ".tif" || extension == ".tiff") {
     ok = imageio::DecodeTiffRows(in, sink, size.width, size.height);
+  } else if (extension == ".psd") {
+    ok = DecodePsdMergedRows(in, sink, std::numeric_limits<std::int64_t>::max(), size.width, size.height);
   }
   return ok && sink.reducer.Finish(preview);
 }

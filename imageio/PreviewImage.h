@@ -27,8 +27,9 @@ struct TPreviewSize {
 
 // The picture of path reduced by area averaging to at most maxSide a side
 // (aspect kept, never enlarged). extension: lower-cased with its dot; ".bmp",
-// ".jpg", ".jpeg", ".png", ".tga", ".tif" and ".tiff" are read. The file is
-// read as the decoder needs it, never whole: BMP, Targa, TIFF and PNG rows
+// ".jpg", ".jpeg", ".png", ".psd" (its merged image), ".tga", ".tif" and
+// ".tiff" are read. The file is read as the decoder needs it, never whole:
+// BMP, Targa, TIFF, PSD and PNG rows
 // go into the reduced picture as they are decoded, JPEG at libjpeg's 1/2,
 // 1/4 or 1/8 size as far as the preview allows, an interlaced PNG too large
 // for the budget from its first pass (an eighth a side). False for no

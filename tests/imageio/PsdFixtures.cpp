@@ -198,3 +198,171 @@ TPsdFile ParsePsd(const TBytes& file) {
 }
 
 }  // namespace tesk::testing
+
+namespace tesk::testing {
+namespace {
+
+void PutBig(TBytes& out, std::uint32_t v, int n) {
+  for (int i = n - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// A 32-bit length field, listed.
+void PutLength(TBytes& out, std::uint32_t v, std::vector<std::size_t>* fields) {
+  if (fields) fields->push_back(out.size());
+  PutBig(out, v, 4);
+}
+
+void SetBig32(TBytes& out, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// A channel's data: the compression field, then raw rows or the row counts
+// and the packed rows.
+TBytes ChannelData(const TBytes& plane, int rowBytes, int height, bool packBits) {
+  TBytes out;
+  PutBig(out, packBits ? 1 : 0, 2);
+  if (!packBits) {
+    out.insert(out.end(), plane.begin(), plane.end());
+    return out;
+  }
+  TBytes rows;
+  for (int y = 0; y < height; ++y) {
+    const TBytes packed = PackRow(std::span(plane).subspan(static_cast<std::size_t>(y * rowBytes),
+                                                           static_cast<std::size_t>(rowBytes)));
+    PutBig(out, static_cast<std::uint32_t>(packed.size()), 2);
+    rows.insert(rows.end(), packed.begin(), packed.end());
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+}  // namespace
+
+TBytes PackRow(std::span<const std::uint8_t> row) {
+  TBytes out;
+  std::size_t i = 0;
+  while (i < row.size()) {
+    std::size_t run = 1;
+    while (i + run < row.size() && run < 128 && row[i + run] == row[i]) ++run;
+    if (run >= 3) {
+      out.push_back(static_cast<std::uint8_t>(257 - run));
+      out.push_back(row[i]);
+      i += run;
+      continue;
+    }
+    std::size_t n = 0;
+    while (i + n < row.size() && n < 128 &&
+           !(i + n + 2 < row.size() && row[i + n] == row[i + n + 1] && row[i + n] == row[i + n + 2])) {
+      ++n;
+    }
+    out.push_back(static_cast<std::uint8_t>(n - 1));
+    out.insert(out.end(), row.begin() + static_cast<std::ptrdiff_t>(i), row.begin() + static_cast<std::ptrdiff_t>(i + n));
+    i += n;
+  }
+  return out;
+}
+
+TBytes ResourceBlock(int id, const TBytes& data) {
+  TBytes out{'8', 'B', 'I', 'M'};
+  PutBig(out, static_cast<std::uint32_t>(id), 2);
+  PutBig(out, 0, 2);
+  PutBig(out, static_cast<std::uint32_t>(data.size()), 4);
+  out.insert(out.end(), data.begin(), data.end());
+  if (data.size() % 2 != 0) out.push_back(0);
+  return out;
+}
+
+TBytes ResolutionBlock(std::uint32_t horizontal, std::uint32_t vertical) {
+  TBytes data;
+  PutBig(data, horizontal, 4);
+  PutBig(data, 1, 2);
+  PutBig(data, 2, 2);
+  PutBig(data, vertical, 4);
+  PutBig(data, 1, 2);
+  PutBig(data, 2, 2);
+  return ResourceBlock(1005, data);
+}
+
+TBytes BuildPsd(const TPsdBuild& b, std::vector<std::size_t>* fields) {
+  TBytes out{'8', 'B', 'P', 'S'};
+  PutBig(out, static_cast<std::uint32_t>(b.version), 2);
+  out.insert(out.end(), 6, 0);
+  PutBig(out, static_cast<std::uint32_t>(b.channels), 2);
+  PutBig(out, static_cast<std::uint32_t>(b.height), 4);
+  PutBig(out, static_cast<std::uint32_t>(b.width), 4);
+  PutBig(out, static_cast<std::uint32_t>(b.depth), 2);
+  PutBig(out, static_cast<std::uint32_t>(b.mode), 2);
+  PutLength(out, static_cast<std::uint32_t>(b.colourData.size()), fields);
+  out.insert(out.end(), b.colourData.begin(), b.colourData.end());
+  PutLength(out, static_cast<std::uint32_t>(b.resources.size()), fields);
+  out.insert(out.end(), b.resources.begin(), b.resources.end());
+
+  // The layer and mask section; its two lengths are filled in at the end.
+  const std::size_t sectionAt = out.size();
+  PutLength(out, 0, fields);
+  if (!b.layers.empty()) {
+    const std::size_t infoAt = out.size();
+    PutLength(out, 0, fields);
+    PutBig(out, static_cast<std::uint32_t>(static_cast<std::int16_t>(b.layers.size() * b.layerCountSign)), 2);
+    std::vector<TBytes> data;
+    for (const TPsdBuildLayer& l : b.layers) {
+      for (const std::int32_t v : {l.top, l.left, l.bottom, l.right}) PutBig(out, static_cast<std::uint32_t>(v), 4);
+      PutBig(out, static_cast<std::uint32_t>(l.channels.size()), 2);
+      for (const TPsdBuildChannel& c : l.channels) {
+        const int w = c.width > 0 ? c.width : l.right - l.left;
+        const int h = c.width > 0 ? c.height : l.bottom - l.top;
+        data.push_back(ChannelData(c.plane, w, h, l.packBits));
+        PutBig(out, static_cast<std::uint32_t>(c.id), 2);
+        PutLength(out, static_cast<std::uint32_t>(data.back().size()), fields);
+      }
+      out.insert(out.end(), l.blend.begin(), l.blend.end());
+      out.push_back(static_cast<std::uint8_t>(l.opacity));
+      out.push_back(static_cast<std::uint8_t>(l.clipping));
+      out.push_back(static_cast<std::uint8_t>(l.flags));
+      out.push_back(0);
+      TBytes extra;
+      const bool mask = l.mask != std::array<std::int32_t, 4>{};
+      std::vector<std::size_t> extraFields;
+      PutLength(extra, mask ? 20 : 0, &extraFields);
+      if (mask) {
+        for (const std::int32_t v : l.mask) PutBig(extra, static_cast<std::uint32_t>(v), 4);
+        PutBig(extra, 0, 2);
+        extra.insert(extra.end(), 2, 0);
+      }
+      PutLength(extra, 0, &extraFields);
+      extra.push_back(static_cast<std::uint8_t>(l.name.size()));
+      extra.insert(extra.end(), l.name.begin(), l.name.end());
+      extra.insert(extra.end(), (4 - (l.name.size() + 1) % 4) % 4, 0);
+      PutLength(out, static_cast<std::uint32_t>(extra.size()), fields);
+      if (fields) {
+        for (const std::size_t f : extraFields) fields->push_back(out.size() + f);
+      }
+      out.insert(out.end(), extra.begin(), extra.end());
+    }
+    for (const TBytes& d : data) out.insert(out.end(), d.begin(), d.end());
+    SetBig32(out, infoAt, static_cast<std::uint32_t>(out.size() - infoAt - 4));
+    PutLength(out, 0, fields);  // the global mask
+  }
+  SetBig32(out, sectionAt, static_cast<std::uint32_t>(out.size() - sectionAt - 4));
+
+  // The merged image: one table of row counts before all packed rows.
+  PutBig(out, static_cast<std::uint32_t>(b.compression), 2);
+  const int rowBytes = b.depth == 1 ? (b.width + 7) / 8 : b.width;
+  if (b.compression != 1) {
+    for (const TBytes& p : b.planes) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  TBytes rows;
+  for (const TBytes& p : b.planes) {
+    for (int y = 0; y < b.height; ++y) {
+      const TBytes packed = PackRow(std::span(p).subspan(static_cast<std::size_t>(y * rowBytes),
+                                                         static_cast<std::size_t>(rowBytes)));
+      PutBig(out, static_cast<std::uint32_t>(packed.size()), 2);
+      rows.insert(rows.end(), packed.begin(), packed.end());
+    }
+  }
+  out.insert(out.end(), rows.begin(), rows.end());
+  return out;
+}
+
+}  // namespace tesk::testing

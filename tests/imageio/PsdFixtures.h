@@ -66,3 +66,59 @@ struct TPsdFile {
 TPsdFile ParsePsd(const TBytes& file);
 
 }  // namespace tesk::testing
+
+namespace tesk::testing {
+
+// --- A writer of PSD files for the reader's tests, from the published
+// layout, independent of the program's writer. Every length field it writes
+// is listed, so that hostile copies can set each one. ---
+
+// PackBits as the tests make it: runs of three or more equal bytes as runs
+// (of up to 128), the rest as literals (of up to 128).
+TBytes PackRow(std::span<const std::uint8_t> row);
+
+// One image resource block: "8BIM", id, an empty name (2 bytes), the size,
+// the data and its pad byte.
+TBytes ResourceBlock(int id, const TBytes& data);
+// Resource 1005 of two 16.16 resolutions.
+TBytes ResolutionBlock(std::uint32_t horizontal, std::uint32_t vertical);
+
+struct TPsdBuildChannel {
+  int id = 0;    // stored as u16: 0xFFFF transparency, 0xFFFE user mask
+  TBytes plane;  // rows of the layer's width, or of the mask's width for a mask
+  int width = 0;  // 0: the layer's width (a user mask gives its own)
+  int height = 0;
+};
+
+struct TPsdBuildLayer {
+  std::int32_t top = 0, left = 0, bottom = 0, right = 0;
+  std::vector<TPsdBuildChannel> channels;
+  std::string blend = "8BIMnorm";
+  int opacity = 255;
+  int clipping = 0;
+  int flags = 0;
+  std::string name;
+  bool packBits = true;
+  std::array<std::int32_t, 4> mask{};  // a user mask's rectangle: mask data written when not all 0
+};
+
+struct TPsdBuild {
+  int version = 1;
+  int channels = 3;
+  int width = 4;
+  int height = 2;
+  int depth = 8;
+  int mode = 3;
+  TBytes colourData;
+  TBytes resources;                    // the blocks
+  std::vector<TPsdBuildLayer> layers;  // none: an empty layer section
+  int layerCountSign = 1;              // -1: the count stored negative
+  int compression = 1;                 // of the merged image
+  std::vector<TBytes> planes;          // merged channels, rows of RowBytes
+};
+
+// The file; lengthFields (may be null) gets the offset of every 32-bit
+// length field written.
+TBytes BuildPsd(const TPsdBuild& build, std::vector<std::size_t>* lengthFields = nullptr);
+
+}  // namespace tesk::testing
