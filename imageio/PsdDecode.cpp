@@ -114,14 +114,15 @@ bool IsReadableHeader(const TPsdHeader& h, int version) {
 }
 
 // Resource 1005's two 16.16 fixed resolutions: the integer part of their
-// mean, added in 64 bits and kept within 1 .. 65535.
+// mean, added in 64 bits, at most 65535; 0 (none) below 1 dpi, as some
+// writers store the value unscaled.
 int ResolutionOf(std::span<const std::uint8_t> data) {
   const auto fixed = [&](std::size_t at) {
     return std::int64_t{static_cast<std::int32_t>(std::uint32_t{data[at]} << 24 | std::uint32_t{data[at + 1]} << 16 |
                                                   std::uint32_t{data[at + 2]} << 8 | data[at + 3])};
   };
   const std::int64_t mean = (fixed(0) + fixed(8)) / 2 >> 16;
-  return static_cast<int>(std::clamp<std::int64_t>(mean, 1, 65535));
+  return mean < 1 ? 0 : static_cast<int>(std::min<std::int64_t>(mean, 65535));
 }
 
 // The image resources: handle(id, offset, size) for each block, whose data

@@ -218,6 +218,7 @@ TEST_F(PsdReaderTest, ResolutionAndTheActiveLayerComeFromTheResources) {
       {"72 both ways", testing::ResolutionBlock(72u << 16, 72u << 16), 72, 0},
       {"300 and 350 give their mean", testing::ResolutionBlock(300u << 16, 350u << 16), 325, 0},
       {"huge values add without overflow", testing::ResolutionBlock(0x7FFF0000u, 0x7FFF0000u), kMaxDpi, 0},
+      {"below 1 dpi (written unscaled) is none", testing::ResolutionBlock(1, 1), 600, 0},
       {"the target layer", target(1), 600, 1},
       {"a target above the top: the top", target(9), 600, 2},
       {"a target of another size is not one", testing::ResourceBlock(1024, {0, 1, 0}), 600, 0},
