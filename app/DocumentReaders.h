@@ -89,10 +89,18 @@ struct TDocumentReaders {
   // dialog. Must not show messages; may run on another thread.
   std::function<bool(CImage32& preview, const std::string& path, int& width, int& height)> DecodeKw2Preview;
 
-  // --- Formats of later work ---
+  // --- PSD files ---
+  // True for a Grayscale file: the open then asks whether to read it as ink.
   std::function<bool(const std::string& path)> IsGrayscalePsd;
+  // The layered document (depths reduced where the content allows); with
+  // ignoreColor every layer becomes ink whose opacity is its darkness.
   std::function<bool(const std::string& path, CMangaEngine& document, bool ignoreColor, ProgressCallback progress)>
       ReadPsdLayered;
+  // The thumbnail the file stores and the canvas size, for the open dialog's
+  // preview. Must not show messages; may run on another thread.
+  std::function<bool(CImage32& thumbnail, const std::string& path, int& width, int& height)> ReadPsdThumbnail;
+
+  // --- Formats of later work ---
   // The project file read into the program's project (false leaves it as
   // it was); pagesMissing when a page's document is not found.
   std::function<bool(const std::string& path, bool& pagesMissing)> LoadProjectXml;

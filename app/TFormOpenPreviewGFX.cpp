@@ -68,7 +68,12 @@ bool TFormOpenPreviewGFX::RenderPreview(const std::string& path, CImage32& previ
       ok = readers.LoadDocumentXmlThumbnail && readers.LoadDocumentXmlThumbnail(image, description, width, height);
     } else if (ext == ".kw2") {
       ok = readers.DecodeKw2Preview && readers.DecodeKw2Preview(image, path, width, height);
-    } else if (readers.ReadPreviewImage) {
+    } else if (ext == ".psd") {
+      ok = readers.ReadPsdThumbnail && readers.ReadPsdThumbnail(image, path, width, height);
+    }
+    // A file without a stored preview (a PSD without thumbnail) is read as a
+    // picture, which the document kinds are not.
+    if (!ok && readers.ReadPreviewImage) {
       // Decoded reduced within its budget: a header may claim any size.
       ok = readers.ReadPreviewImage(image, path, ext, kPreviewSide, width, height, tooLarge, watch);
     }

@@ -19,6 +19,7 @@
 #include "imageio/CToneDecoder.h"
 #include "imageio/ImageFileWriters.h"
 #include "imageio/ImportImageFile.h"
+#include "imageio/PsdDecode.h"
 #include "library/PatternTiles.h"
 
 #include <sys/types.h>
@@ -253,6 +254,12 @@ int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, 
     if (ProbeBmpFile(path, bits, compressed, hasColor) && !compressed) {
       if (bits == 1 && ReadPatternBmp1(image1, path, fileDpi)) return kPatternKind1;
       if (bits == 8 && !hasColor && ReadPatternBmp8(image8, path, fileDpi)) return kPatternKind8;
+    }
+  } else if (extension == ".psd") {
+    int depthClass = 0;
+    if (ProbePsdFile(path, depthClass)) {
+      if (depthClass == kPsdClass1 && ReadPsdAsPattern(path, nullptr, &image1)) return kPatternKind1;
+      if (depthClass == kPsdClass8 && ReadPsdAsPattern(path, &image8, nullptr)) return kPatternKind8;
     }
   } else if (extension == ".tq2") {
     // Only a tone that decodes is a pattern: a damaged file is not an empty one.

@@ -55,12 +55,12 @@ void WritePatternThumbnail(const CImage32& source, CImage32& thumbnail, const st
 void WritePatternLoopImage(const CImage32& source, CImage32& loop, const std::string& path);
 
 // A pattern file as a monochrome pattern, chosen by its extension in any
-// case: a 1-bit BMP, a ".tq2" tone at the resolution nearest to dpi or
-// image 0 of a ".tn1" give kind 1 in image1; an all-grey 8-bit BMP or image
-// 1 of a ".tn1" give kind 8 in image8. Anything else (a PSD too, while PSD
-// files have no reader), and a screentone file that does not decode, gives
-// 32 with neither image changed: the caller then reads the file as a colour
-// picture.
+// case: a 1-bit BMP, a one-channel Bitmap PSD, a ".tq2" tone at the
+// resolution nearest to dpi or image 0 of a ".tn1" give kind 1 in image1;
+// an all-grey 8-bit BMP, a one-channel Grayscale PSD or image 1 of a ".tn1"
+// give kind 8 in image8. Anything else, and a screentone file that does not
+// decode, gives 32 with neither image changed: the caller then reads the
+// file as a colour picture.
 int LoadPatternImage(const std::string& path, CImage1& image1, CImage8& image8, int dpi);
 
 // A side image is drawn at most this large; one read from the library may

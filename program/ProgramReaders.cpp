@@ -5,12 +5,15 @@
 #include "docfile/CKestrawindDecoder.h"
 #include "docfile/DocumentContainer.h"
 #include "docfile/DocumentReader.h"
+#include "docfile/PsdReader.h"
 #include "docfile/QuickReaders.h"
 #include "image/CImage32.h"
 #include "imageio/BmpFile.h"
 #include "imageio/CPngDecoder.h"
 #include "imageio/ImportImageFile.h"
+#include "imageio/JpegFile.h"
 #include "imageio/PreviewImage.h"
+#include "imageio/PsdDecode.h"
 #include "imageio/RowsToTiles.h"
 #include "imageio/TiffFile.h"
 #include "vector/CMangaVector.h"
@@ -18,6 +21,12 @@
 #include <memory>
 
 namespace tesk {
+namespace {
+
+// A stored thumbnail is small: a JPEG whose header claims more is not decoded.
+constexpr int kMaxThumbnailSide = 4096;
+
+}  // namespace
 
 TDocumentReaders ProgramReaders() {
   TDocumentReaders readers;
@@ -38,6 +47,16 @@ TDocumentReaders ProgramReaders() {
   readers.DecodeKw2 = [](CMangaEngine& document, const std::string& path, const CFontList& fonts,
                          ProgressCallback progress) { return DecodeKw2File(document, path, &fonts, progress); };
   readers.DecodeKw2Preview = DecodeKw2Preview;
+  readers.IsGrayscalePsd = IsPsdGrayscale;
+  readers.ReadPsdLayered = [](const std::string& path, CMangaEngine& document, bool ignoreColor,
+                              ProgressCallback progress) {
+    return ReadPsdLayered(path, document, true, ignoreColor, progress);
+  };
+  readers.ReadPsdThumbnail = [](CImage32& thumbnail, const std::string& path, int& width, int& height) {
+    return ReadPsdThumbnail(path, thumbnail, width, height, [](CImage32& image, const std::uint8_t* data, int size) {
+      return size > 0 && DecodeJpegFromMemory(&image, data, static_cast<std::uint32_t>(size), kMaxThumbnailSide);
+    });
+  };
   readers.ImportImageFile = [](CImage32& image, const std::string& path, const std::string& extension,
                                int& resolution) { return ImportImageFile(image, path, extension, resolution); };
   readers.ReadPreviewImage = [](CImage32& preview, const std::string& path, const std::string& extension,

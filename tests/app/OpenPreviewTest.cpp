@@ -13,6 +13,8 @@
 #include "tests/core/TestFiles.h"
 #include "tests/docfile/LegacyFixtures.h"
 #include "tests/imageio/ImageFixtures.h"
+#include "tests/imageio/PsdFixtures.h"
+#include "imageio/JpegFile.h"
 #include "tests/support/LittleEndianBytes.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 #include <string>
@@ -185,6 +188,34 @@ TEST_F(OpenPreviewTest, AnOlderDocumentShowsItsStoredPreview) {
     EXPECT_EQ(sizeText, "画像サイズ : ");
     EXPECT_EQ(preview.GetPixel(0, 0), 0xFFFFFFFFu) << "the bare checkerboard";
   }
+}
+
+// A PSD shows the JPEG thumbnail it stores, or else its merged image; both
+// with the canvas size.
+TEST_F(OpenPreviewTest, APsdShowsItsThumbnailOrElseItsMergedImage) {
+  CImage32 small(16, 12);
+  small.Fill(0xFF2040F0u);
+  std::uint8_t* jpeg = nullptr;
+  std::uint32_t jpegSize = 0;
+  ASSERT_TRUE(EncodeJpegToMemory(&small, 100, &jpeg, &jpegSize));
+  const TBytes jpegBytes(jpeg, jpeg + jpegSize);
+  std::free(jpeg);
+  testing::TPsdBuild build;
+  build.width = 80;
+  build.height = 60;
+  build.planes = {TBytes(80 * 60, 255), TBytes(80 * 60, 0), TBytes(80 * 60, 0)};  // a red canvas
+  TFormOpenPreviewGFX dialog(*form_, {});
+  CImage32 preview;
+  std::string sizeText;
+  ASSERT_TRUE(dialog.RenderPreview(Write("plain.psd", testing::BuildPsd(build)), preview, sizeText));
+  EXPECT_EQ(sizeText, "画像サイズ : 80 * 60 pixel");
+  EXPECT_EQ(preview.GetPixel(75, 75), 0xFFFF0000u) << "the merged image";
+
+  build.resources = testing::ThumbnailBlock(1, 16, 12, 48, jpegSize, jpegBytes);
+  ASSERT_TRUE(dialog.RenderPreview(Write("thumb.psd", testing::BuildPsd(build)), preview, sizeText));
+  EXPECT_EQ(sizeText, "画像サイズ : 80 * 60 pixel") << "the canvas, not the thumbnail";
+  const std::uint32_t shown = preview.GetPixel(75, 75);
+  EXPECT_GT(shown & 0xFF, 0xD0u) << "the thumbnail's blue, not the merged red";
 }
 
 TEST_F(OpenPreviewTest, APictureTooLargeToPreviewSaysSoWithItsSize) {

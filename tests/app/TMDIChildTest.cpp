@@ -7,6 +7,8 @@
 #include "app/DocumentStatus.h"
 #include "app/EditMenuRules.h"
 #include "program/ProgramReaders.h"
+#include "tests/imageio/ImageFixtures.h"
+#include "tests/imageio/PsdFixtures.h"
 #include "app/TFormExport.h"
 #include "app/TMainForm.h"
 #include "core/MessageTable.h"
@@ -887,6 +889,64 @@ TEST_F(DocumentWindowTest, APictureOpensAsADocumentThroughTheProgramReaders) {
     EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(87) + "\n\n" + bad);
   }
   EXPECT_EQ(form_->GetMDIChildCount(), 1);
+}
+
+// A PSD opens as its layers; a grey one first asks whether to read it as
+// ink, a colour one does not; a damaged one says the read failed and the
+// program goes on.
+TEST_F(DocumentWindowTest, APsdOpensAsItsLayersThroughTheProgramReaders) {
+  form_->Readers() = ProgramReaders();
+  const auto layer = [](std::uint8_t grey) {
+    testing::TPsdBuildLayer l;
+    l.right = 4;
+    l.bottom = 2;
+    l.channels = {{0xFFFF, testing::TBytes(8, 255)}, {0, testing::TBytes(8, grey)}};
+    return l;
+  };
+  testing::TPsdBuild grey;
+  grey.mode = 1;
+  grey.channels = 1;
+  grey.layers = {layer(0), layer(255)};
+  grey.layers[0].name = "ink";
+  grey.planes = {testing::TBytes(8, 0)};
+  testing::TPsdBuild colour = grey;
+  colour.mode = 3;
+  colour.channels = 3;
+  colour.planes.assign(3, testing::TBytes(8, 0));
+  const TShellSeams seams = DefaultShellSeams();
+  const struct {
+    const char* name;
+    const testing::TPsdBuild& build;
+    bool asked;
+  } rows[] = {{"grey.psd", grey, true}, {"colour.psd", colour, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = home_.Path() + row.name;
+    testing::WriteFile(path, testing::BuildPsd(row.build));
+    ui_.messageBoxes.clear();
+    ui_.QueueAnswer(mb::kAnswerYes);
+    ASSERT_TRUE(seams.openDocument(*form_, path, true, false));
+    ASSERT_EQ(ui_.messageBoxes.size(), row.asked ? 1u : 0u);
+    if (row.asked) {
+      EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(13)) << "the grey question";
+    }
+    const CMangaEngine& document = *form_->ActiveChild()->Engine;
+    ASSERT_EQ(document.GetLayerCount(), 2);
+    EXPECT_EQ(document.GetLayer(0)->prop.name, "ink");
+    // Read as ink, the white layer is empty; in colour it is white.
+    EXPECT_EQ(document.GetLayer(1)->pixels1.HasAnyTile(), !row.asked);
+  }
+  const int windows = form_->GetMDIChildCount();
+  testing::TBytes cut = testing::BuildPsd(colour);
+  cut.resize(cut.size() / 2);  // inside the layers' channel data
+  const std::string broken = home_.Path() + "broken.psd";
+  testing::WriteFile(broken, cut);
+  ui_.messageBoxes.clear();
+  ui_.QueueAnswer(mb::kAnswerYes);
+  EXPECT_FALSE(seams.openDocument(*form_, broken, true, false));
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, GetUiMessage(87) + "\n\n" + broken);
+  EXPECT_EQ(form_->GetMDIChildCount(), windows);
 }
 
 class ExportOptionsTest : public DocumentWindowTest {

@@ -278,17 +278,6 @@ TEST_F(PsdDecodeTest, ImageMagicksFilesGiveThePixelsTheyWereMadeFrom) {
 
 // --- Thumbnail ---
 
-TBytes ThumbnailBlock(std::uint32_t format, std::uint32_t w, std::uint32_t h, std::uint32_t stride,
-                      std::uint32_t jpegSize, const TBytes& body) {
-  TBytes data;
-  for (const std::uint32_t v : {format, w, h, stride, stride * h, jpegSize}) {
-    for (int i = 3; i >= 0; --i) data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  data.insert(data.end(), {0, 24, 0, 1});
-  data.insert(data.end(), body.begin(), body.end());
-  return testing::ResourceBlock(1036, data);
-}
-
 TEST_F(PsdDecodeTest, TheThumbnailIsTheLastBlockThatFitsIt) {
   // Raw rows of 3 pixels 12 bytes apart: 9 bytes read, 3 of padding skipped.
   TBytes raw;
@@ -297,7 +286,7 @@ TEST_F(PsdDecodeTest, TheThumbnailIsTheLastBlockThatFitsIt) {
     raw.insert(raw.end(), {0xEE, 0xEE, 0xEE});
   }
   TPsdBuild b = Build(kPsdModeRgb, 3);
-  b.resources = ThumbnailBlock(0, 3, 2, 12, 0, raw);
+  b.resources = testing::ThumbnailBlock(0, 3, 2, 12, 0, raw);
   CImage32 image;
   int width = 0;
   int height = 0;
@@ -310,8 +299,8 @@ TEST_F(PsdDecodeTest, TheThumbnailIsTheLastBlockThatFitsIt) {
   // JPEG bytes: the callback gets exactly the stated count after the header;
   // a later block replaces an earlier one.
   TBytes jpeg{0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
-  b.resources = ThumbnailBlock(0, 3, 2, 12, 0, raw);
-  const TBytes jpegBlock = ThumbnailBlock(1, 3, 2, 12, 5, jpeg);
+  b.resources = testing::ThumbnailBlock(0, 3, 2, 12, 0, raw);
+  const TBytes jpegBlock = testing::ThumbnailBlock(1, 3, 2, 12, 5, jpeg);
   b.resources.insert(b.resources.end(), jpegBlock.begin(), jpegBlock.end());
   TBytes seen;
   const std::string path = Write("jpeg.psd", testing::BuildPsd(b));
@@ -327,9 +316,9 @@ TEST_F(PsdDecodeTest, TheThumbnailIsTheLastBlockThatFitsIt) {
     TBytes resources;
   } none[] = {
       {"no resources", {}},
-      {"format 2", ThumbnailBlock(2, 3, 2, 12, 0, raw)},
-      {"raw rows past the block", ThumbnailBlock(0, 3, 3, 12, 0, raw)},
-      {"a JPEG size past the block", ThumbnailBlock(1, 3, 2, 12, 8, jpeg)},
+      {"format 2", testing::ThumbnailBlock(2, 3, 2, 12, 0, raw)},
+      {"raw rows past the block", testing::ThumbnailBlock(0, 3, 3, 12, 0, raw)},
+      {"a JPEG size past the block", testing::ThumbnailBlock(1, 3, 2, 12, 8, jpeg)},
       {"a block shorter than the header", testing::ResourceBlock(1036, TBytes(20, 0))},
   };
   for (const auto& row : none) {
@@ -405,7 +394,7 @@ bool Guard(std::size_t bytes) {
 
 TEST_F(PsdDecodeTest, CutAndOverstatedCopiesOfEveryFixtureAreSafe) {
   TPsdBuild thumbnail = Build(kPsdModeRgb, 4);
-  thumbnail.resources = ThumbnailBlock(0, 1, 1, 3, 0, {1, 2, 3});
+  thumbnail.resources = testing::ThumbnailBlock(0, 1, 1, 3, 0, {1, 2, 3});
   const TPsdBuild fixtures[] = {Build(kPsdModeGrayscale, 1), Bitmap10(), Build(kPsdModeIndexed, 1), thumbnail,
                                 Build(kPsdModeRgb, 3, 0)};
   const TByteAllocationHook previous = SetByteAllocationHook(Guard);

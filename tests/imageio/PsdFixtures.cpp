@@ -272,6 +272,16 @@ TBytes ResourceBlock(int id, const TBytes& data) {
   return out;
 }
 
+TBytes ThumbnailBlock(std::uint32_t format, std::uint32_t width, std::uint32_t height, std::uint32_t widthBytes,
+                      std::uint32_t jpegSize, const TBytes& body) {
+  TBytes data;
+  for (const std::uint32_t v : {format, width, height, widthBytes, widthBytes * height, jpegSize}) PutBig(data, v, 4);
+  PutBig(data, 24, 2);
+  PutBig(data, 1, 2);
+  data.insert(data.end(), body.begin(), body.end());
+  return ResourceBlock(1036, data);
+}
+
 TBytes ResolutionBlock(std::uint32_t horizontal, std::uint32_t vertical) {
   TBytes data;
   PutBig(data, horizontal, 4);

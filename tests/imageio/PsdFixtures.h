@@ -80,24 +80,27 @@ TBytes PackRow(std::span<const std::uint8_t> row);
 // One image resource block: "8BIM", id, an empty name (2 bytes), the size,
 // the data and its pad byte.
 TBytes ResourceBlock(int id, const TBytes& data);
+// Resource 1036: the 28-byte thumbnail header (24 bits, 1 plane), then body.
+TBytes ThumbnailBlock(std::uint32_t format, std::uint32_t width, std::uint32_t height, std::uint32_t widthBytes,
+                      std::uint32_t jpegSize, const TBytes& body);
 // Resource 1005 of two 16.16 resolutions.
 TBytes ResolutionBlock(std::uint32_t horizontal, std::uint32_t vertical);
 
 struct TPsdBuildChannel {
   int id = 0;    // stored as u16: 0xFFFF transparency, 0xFFFE user mask
-  TBytes plane;  // rows of the layer's width, or of the mask's width for a mask
+  TBytes plane{};  // rows of the layer's width, or of the mask's width for a mask
   int width = 0;  // 0: the layer's width (a user mask gives its own)
   int height = 0;
 };
 
 struct TPsdBuildLayer {
   std::int32_t top = 0, left = 0, bottom = 0, right = 0;
-  std::vector<TPsdBuildChannel> channels;
+  std::vector<TPsdBuildChannel> channels{};
   std::string blend = "8BIMnorm";
   int opacity = 255;
   int clipping = 0;
   int flags = 0;
-  std::string name;
+  std::string name{};
   bool packBits = true;
   std::array<std::int32_t, 4> mask{};  // a user mask's rectangle: mask data written when not all 0
 };
@@ -109,12 +112,12 @@ struct TPsdBuild {
   int height = 2;
   int depth = 8;
   int mode = 3;
-  TBytes colourData;
-  TBytes resources;                    // the blocks
-  std::vector<TPsdBuildLayer> layers;  // none: an empty layer section
+  TBytes colourData{};
+  TBytes resources{};                    // the blocks
+  std::vector<TPsdBuildLayer> layers{};  // none: an empty layer section
   int layerCountSign = 1;              // -1: the count stored negative
   int compression = 1;                 // of the merged image
-  std::vector<TBytes> planes;          // merged channels, rows of RowBytes
+  std::vector<TBytes> planes{};          // merged channels, rows of RowBytes
 };
 
 // The file; lengthFields (may be null) gets the offset of every 32-bit

@@ -10,6 +10,7 @@
 #include "tests/core/TestFiles.h"
 #include "tests/imageio/ImageFixtures.h"
 #include "tests/imageio/PatternFixtures.h"
+#include "tests/imageio/PsdFixtures.h"
 #include "tests/library/PatternFixtures.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,16 @@ TEST_F(PatternFileTest, LoadPatternImageKindByExtensionAndContent) {
   const TBytes tone = testing::MakeTq2("t", {{.dpi = 600, .width = 9, .height = 2, .data = TBytes(4, 0xFF)}});
   testing::TTn1Image ink{.number = 1, .width = 3, .height = 1, .rows = {{0, 9, 255}}};
   testing::TTn1Image bits{.number = 0, .width = 8, .height = 1, .rows = {{0x0F}}};
+  const auto psd = [](int mode, int channels) {
+    testing::TPsdBuild b;
+    b.mode = mode;
+    b.channels = channels;
+    b.depth = mode == 0 ? 1 : 8;
+    b.width = 7;
+    b.height = 1;
+    b.planes.assign(static_cast<std::size_t>(channels), TBytes(mode == 0 ? 1 : 7, 0x80));
+    return testing::BuildPsd(b);
+  };
   struct TCase {
     const char* name;
     TBytes bytes;
@@ -205,6 +216,10 @@ TEST_F(PatternFileTest, LoadPatternImageKindByExtensionAndContent) {
       {"empty.tq2", testing::MakeTq2("e", {}), 32, 0},
       {"garbage.tq2", TBytes(500, 0x41), 32, 0},
       {"empty.tn1", testing::MakeTn1({}), 32, 0},
+      {"bits.psd", psd(0, 1), 1, 7},
+      {"grey.PSD", psd(1, 1), 8, 7},
+      {"grey-alpha.psd", psd(1, 2), 32, 0},
+      {"colour.psd", psd(3, 3), 32, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);

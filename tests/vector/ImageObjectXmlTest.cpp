@@ -367,7 +367,7 @@ TEST_F(ImageObjectXmlExchange, DataThatIsNoPictureGivesNoImage) {
       {"not Base64", "@@@@", "png"},
       {"a PNG cut short", Base64Encode(std::vector<std::uint8_t>(png.begin(), png.begin() + 40)), "png"},
       {"a PNG named a BMP", Base64Encode(png), "bmp"},
-      {"a reader not connected", Base64Encode(png), "psd"},
+      {"a picture of another format under a PSD name", Base64Encode(png), "psd"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
