@@ -9,6 +9,7 @@
 #include "imageio/internal/TgaCodec.h"
 #include "tests/imageio/ImageFixtures.h"
 #include "tests/imageio/PatternFixtures.h"
+#include "tests/imageio/PsdFixtures.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,35 @@ int main(int argc, char** argv) {
     TTn1Image thumb{.number = 3, .width = 2, .height = 2, .rows = {{0, 255}, {255, 0}}};
     Seed(out, "Tn1Decode", "three-images", MakeTn1({bits, ink, thumb}));
     Seed(out, "Tn1Decode", "ink-only", MakeTn1({ink}));
+  }
+  // PSD: layered colour (packed, with a shifted transparent layer and a
+  // fifth channel) and grey (raw, a user mask between its channels), the
+  // flat kinds with a raw thumbnail, a palette and resolution.
+  {
+    const auto plane = [](int w, int h, std::uint8_t v) { return TBytes(static_cast<std::size_t>(w * h), v); };
+    TPsdBuildLayer shifted{.top = -1, .left = -2, .bottom = 2, .right = 3,
+                           .channels = {{0xFFFF, plane(5, 3, 128)}, {0, plane(5, 3, 9)}, {1, plane(5, 3, 99)},
+                                        {2, plane(5, 3, 200)}, {3, plane(5, 3, 1)}},
+                           .opacity = 128, .clipping = 1, .flags = 3, .name = "shifted"};
+    TPsdBuildLayer opaque{.bottom = 2, .right = 4, .channels = {{0, plane(4, 2, 1)}, {1, plane(4, 2, 2)}, {2, plane(4, 2, 3)}}};
+    TPsdBuild colour{.width = 4, .height = 2, .resources = ResolutionBlock(300u << 16, 350u << 16),
+                     .layers = {shifted, opaque}, .planes = {plane(4, 2, 5), plane(4, 2, 6), plane(4, 2, 7)}};
+    colour.resources.insert(colour.resources.end(), {'8', 'B', 'I', 'M', 4, 0, 0, 0, 0, 0, 0, 2, 0, 1});
+    Seed(out, "PsdRead", "layered-colour", BuildPsd(colour));
+    TPsdBuildLayer masked{.bottom = 2, .right = 4,
+                          .channels = {{0xFFFF, plane(4, 2, 255)}, {0xFFFE, plane(2, 1, 7), 2, 1}, {0, plane(4, 2, 60)}},
+                          .name = "masked", .packBits = false, .mask = {0, 0, 1, 2}};
+    Seed(out, "PsdRead", "layered-grey",
+         BuildPsd({.channels = 1, .width = 4, .height = 2, .mode = 1, .layers = {masked}, .planes = {plane(4, 2, 0)}}));
+    TPsdBuild flat{.channels = 4, .width = 3, .height = 2,
+                   .resources = ThumbnailBlock(0, 1, 1, 3, 0, {1, 2, 3}),
+                   .planes = {plane(3, 2, 1), plane(3, 2, 2), plane(3, 2, 3), plane(3, 2, 4)}};
+    Seed(out, "PsdRead", "flat-rgba", BuildPsd(flat));
+    Seed(out, "PsdRead", "bitmap", BuildPsd({.channels = 1, .width = 10, .height = 2, .depth = 1, .mode = 0,
+                                              .planes = {{0x81, 0x40, 0xFF, 0xC0}}}));
+    Seed(out, "PsdRead", "indexed", BuildPsd({.channels = 1, .width = 2, .height = 1, .mode = 2,
+                                               .colourData = TBytes(768, 0x33), .compression = 0,
+                                               .planes = {{0, 1}}}));
   }
   return 0;
 }
