@@ -1,11 +1,11 @@
 """What the filter scenarios share: a picture of coloured bands, points on
 it away from the canvas's millimetre grid, opening a filter's dialog from the
-Filter menu, saving the picture as PNG, and the filters' integer formulas
+Filter menu, saving the picture (of one layer or several) as PNG, and the filters' integer formulas
 computed here, independently of the program, to compare its output with."""
 import math
 import os
 
-from kwscenario import differing_pixels, require
+from kwscenario import differing_pixels, message_text, require
 from PIL import Image
 from strokes import OFF_CANVAS
 
@@ -13,6 +13,7 @@ FILTER_MENU = "フィルタ(&T)"
 FILE_MENU = "ファイル(&F)"
 SAVE_AS = "名前を付けて保存(&A)..."
 EXPORT = "エクスポート設定"
+COMBINE_QUESTION = "レイヤー統合状態で保存されますがよろしいですか？"
 # Horizontal bands of colours, each with a dark and a light half.
 BANDS = [(220, 40, 40), (40, 200, 60), (30, 60, 210), (230, 200, 30), (128, 128, 128), (150, 40, 190)]
 
@@ -40,11 +41,18 @@ def off_grid(size, points, dpi=600):
 
 
 def save_png(s, app, name):
-    """File > 名前を付けて保存 as a PNG in the documents folder; its RGB pixels."""
+    """File > 名前を付けて保存 as a PNG in the documents folder; its RGB pixels.
+    A document of several layers is first asked whether to save it combined: OK."""
     path = os.path.join(s.docs, name)
     s.choose(app, FILE_MENU, SAVE_AS)
     s.wait_dump(app, lambda d: d.file_dialogs(), "the file dialog")
     s.file_dialog_enter(app, name)
+    s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT) or app.dump().message_boxes(),
+           f"{name}, the dialog {EXPORT!r} or the question to combine the layers")
+    box = (app.dump().message_boxes() or [None])[0]
+    if box is not None:
+        require(message_text(box) == COMBINE_QUESTION, f"saving {name} asked {message_text(box)!r}")
+        s.answer_message_box(app, box, "OK")
     # The export options come only when the picture's own settings ask for them.
     s.wait(lambda: os.path.exists(path) or app.dump().modal_window(EXPORT), f"{name} or the dialog {EXPORT!r}")
     options = app.dump().modal_window(EXPORT)
