@@ -241,8 +241,8 @@ bool OpenCursorHeader(CByteSource& source, TPsdHeader& header, int& version) {
   return ReadHeaderFields(in, header, version);
 }
 
-// The PackBits packet bytes of n rows of rowBytes each: the merged image's
-// row counts give where each channel starts.
+// Where each channel of the packed merged image starts: after the table of
+// every row's byte count, each channel's rows follow the one before.
 bool ChannelStarts(CByteSource& source, std::uint64_t tableAt, int channels, int height,
                    std::vector<std::uint64_t>& starts) {
   const std::uint64_t rows = static_cast<std::uint64_t>(channels) * static_cast<std::uint64_t>(height);

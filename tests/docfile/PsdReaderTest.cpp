@@ -296,6 +296,8 @@ TEST_F(PsdReaderTest, RecordsPastTheLayerLimitArePassedOverAndDamageIsRefused) {
   blend.layers[0].blend = "MeSanorm";
   TPsdBuild cut = Canvas(kPsdModeGrayscale, 2, 1, {fine()});
   TBytes cutBytes = testing::BuildPsd(cut);
+  TPsdBuild zip = Canvas(kPsdModeGrayscale, 2, 1, {fine()});
+  zip.layers[0].zip = true;
   TPsdBuild reversed = Canvas(kPsdModeGrayscale, 2, 1, {Layer(0, 0, 2, 1, {{0, Fill(2, 1, 7)}})});
   reversed.layers[0].right = -1;
   const struct {
@@ -305,6 +307,8 @@ TEST_F(PsdReaderTest, RecordsPastTheLayerLimitArePassedOverAndDamageIsRefused) {
       {"a blend signature that is not 8BIM", testing::BuildPsd(blend)},
       {"a rectangle whose right is left of its left", testing::BuildPsd(reversed)},
       {"CMYK", testing::BuildPsd(Canvas(4, 2, 1, {fine()}))},
+      {"a ZIP-compressed layer channel", testing::BuildPsd(zip)},
+      {"a layer section past the end of the file", TBytes(cutBytes.begin(), cutBytes.end() - 8)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

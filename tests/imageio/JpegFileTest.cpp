@@ -1,6 +1,8 @@
 // The JPEG reader, writer and in-memory pair, checked against libjpeg itself.
 #include "imageio/JpegFile.h"
 
+#include "core/ByteAllocation.h"
+
 #include "image/CImage32.h"
 #include "tests/core/TestFiles.h"
 #include "tests/imageio/ImageFixtures.h"
@@ -115,6 +117,34 @@ TEST(JpegFile, MemoryRoundTripKeepsSizeAndIsOpaque) {
   ASSERT_EQ(back.GetHeight(), 21);
   for (std::uint32_t p : back.Pixels()) ASSERT_EQ(p >> 24, 255u);
   ExpectNear(back.GetPixel(30, 15), image.GetPixel(30, 15), 12);
+}
+
+// A picture that must be small (a file's thumbnail) is refused by its
+// header when a side passes the cap, before anything is allocated for it.
+bool g_largeRequest = false;
+
+TEST(JpegFile, ASmallPictureIsRefusedByItsHeaderPastTheCap) {
+  const TBytes good = testing::MakeGreyJpeg(64, 64);
+  CImage32 image;
+  EXPECT_TRUE(DecodeJpegFromMemory(&image, good.data(), static_cast<std::uint32_t>(good.size()), 64));
+  EXPECT_FALSE(DecodeJpegFromMemory(&image, good.data(), static_cast<std::uint32_t>(good.size()), 63));
+  TBytes huge = good;  // the frame header claims 8000 x 8000, which the canvas allows
+  for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      for (const std::size_t at : {i + 5, i + 7}) {
+        huge[at] = 0x1F;
+        huge[at + 1] = 0x40;
+      }
+    }
+  }
+  g_largeRequest = false;
+  const TByteAllocationHook previous = SetByteAllocationHook([](std::size_t bytes) {
+    if (bytes > (std::size_t{16} << 20)) g_largeRequest = true;
+    return true;
+  });
+  EXPECT_FALSE(DecodeJpegFromMemory(&image, huge.data(), static_cast<std::uint32_t>(huge.size()), 4096));
+  SetByteAllocationHook(previous);
+  EXPECT_FALSE(g_largeRequest);
 }
 
 TEST(JpegFile, GreyFileGivesEqualChannels) {

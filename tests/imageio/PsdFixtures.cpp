@@ -321,7 +321,8 @@ TBytes BuildPsd(const TPsdBuild& b, std::vector<std::size_t>* fields) {
       for (const TPsdBuildChannel& c : l.channels) {
         const int w = c.width > 0 ? c.width : l.right - l.left;
         const int h = c.width > 0 ? c.height : l.bottom - l.top;
-        data.push_back(ChannelData(c.plane, w, h, l.packBits));
+        data.push_back(ChannelData(c.plane, w, h, l.packBits && !l.zip));
+        if (l.zip) data.back()[1] = 2;
         PutBig(out, static_cast<std::uint32_t>(c.id), 2);
         PutLength(out, static_cast<std::uint32_t>(data.back().size()), fields);
       }

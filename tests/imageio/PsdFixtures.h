@@ -102,6 +102,7 @@ struct TPsdBuildLayer {
   int flags = 0;
   std::string name{};
   bool packBits = true;
+  bool zip = false;  // the compression fields say ZIP (2) before raw rows
   std::array<std::int32_t, 4> mask{};  // a user mask's rectangle: mask data written when not all 0
 };
 
