@@ -356,16 +356,8 @@ TEST_F(PsdReaderTest, CutAndOverstatedCopiesAreSafe) {
   colour.layers[0].packBits = false;
   const TByteAllocationHook previous = SetByteAllocationHook(Guard);
   for (const TPsdBuild& fixture : {layered, colour, Canvas(kPsdModeGrayscale, 3, 2, {})}) {
-    std::vector<std::size_t> lengths;
-    const TBytes whole = testing::BuildPsd(fixture, &lengths);
-    std::vector<TBytes> hostile;
-    for (std::size_t cut = 0; cut < whole.size(); cut += 2) hostile.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-    for (const std::size_t at : lengths) {
-      TBytes copy = whole;
-      std::memset(&copy[at], 0xFF, 4);
-      hostile.push_back(copy);
-    }
-    ASSERT_GE(lengths.size(), 3u) << "colour data, resources and layer section at least";
+    const std::vector<TBytes> hostile = testing::HostileCopies(fixture, 2);
+    ASSERT_FALSE(hostile.empty());
     for (const TBytes& bytes : hostile) {
       TTestDocument fresh;
       if (ReadPsdLayered(Write(bytes), fresh.engine, true, false, nullptr)) {

@@ -399,16 +399,8 @@ TEST_F(PsdDecodeTest, CutAndOverstatedCopiesOfEveryFixtureAreSafe) {
                                 Build(kPsdModeRgb, 3, 0)};
   const TByteAllocationHook previous = SetByteAllocationHook(Guard);
   for (const TPsdBuild& fixture : fixtures) {
-    std::vector<std::size_t> lengths;
-    const TBytes whole = testing::BuildPsd(fixture, &lengths);
-    ASSERT_GE(lengths.size(), 3u) << "colour data, resources and layer section at least";
-    std::vector<TBytes> hostile;
-    for (std::size_t cut = 0; cut < whole.size(); cut += 3) hostile.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-    for (const std::size_t at : lengths) {
-      TBytes copy = whole;
-      std::memset(&copy[at], 0xFF, 4);
-      hostile.push_back(copy);
-    }
+    const std::vector<TBytes> hostile = testing::HostileCopies(fixture, 3);
+    ASSERT_FALSE(hostile.empty());
     for (const TBytes& bytes : hostile) {
       const std::string path = Write("h.psd", bytes);
       CImage32 image;

@@ -216,6 +216,19 @@ void SetBig32(TBytes& out, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
+// The planes' rows packed: every row's byte count into counts, the packed
+// rows one after another into rows, plane after plane.
+void PackPlanes(const std::vector<const TBytes*>& planes, int rowBytes, int height, TBytes& counts, TBytes& rows) {
+  for (const TBytes* plane : planes) {
+    for (int y = 0; y < height; ++y) {
+      const TBytes packed = PackRow(std::span(*plane).subspan(static_cast<std::size_t>(y * rowBytes),
+                                                              static_cast<std::size_t>(rowBytes)));
+      PutBig(counts, static_cast<std::uint32_t>(packed.size()), 2);
+      rows.insert(rows.end(), packed.begin(), packed.end());
+    }
+  }
+}
+
 // A channel's data: the compression field, then raw rows or the row counts
 // and the packed rows.
 TBytes ChannelData(const TBytes& plane, int rowBytes, int height, bool packBits) {
@@ -226,12 +239,7 @@ TBytes ChannelData(const TBytes& plane, int rowBytes, int height, bool packBits)
     return out;
   }
   TBytes rows;
-  for (int y = 0; y < height; ++y) {
-    const TBytes packed = PackRow(std::span(plane).subspan(static_cast<std::size_t>(y * rowBytes),
-                                                           static_cast<std::size_t>(rowBytes)));
-    PutBig(out, static_cast<std::uint32_t>(packed.size()), 2);
-    rows.insert(rows.end(), packed.begin(), packed.end());
-  }
+  PackPlanes({&plane}, rowBytes, height, out, rows);
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
 }
@@ -363,17 +371,26 @@ TBytes BuildPsd(const TPsdBuild& b, std::vector<std::size_t>* fields) {
     for (const TBytes& p : b.planes) out.insert(out.end(), p.begin(), p.end());
     return out;
   }
+  std::vector<const TBytes*> planes;
+  for (const TBytes& p : b.planes) planes.push_back(&p);
   TBytes rows;
-  for (const TBytes& p : b.planes) {
-    for (int y = 0; y < b.height; ++y) {
-      const TBytes packed = PackRow(std::span(p).subspan(static_cast<std::size_t>(y * rowBytes),
-                                                         static_cast<std::size_t>(rowBytes)));
-      PutBig(out, static_cast<std::uint32_t>(packed.size()), 2);
-      rows.insert(rows.end(), packed.begin(), packed.end());
-    }
-  }
+  PackPlanes(planes, rowBytes, b.height, out, rows);
   out.insert(out.end(), rows.begin(), rows.end());
   return out;
+}
+
+std::vector<TBytes> HostileCopies(const TPsdBuild& build, std::size_t cutStep) {
+  std::vector<std::size_t> lengths;
+  const TBytes whole = BuildPsd(build, &lengths);
+  std::vector<TBytes> copies;
+  for (std::size_t cut = 0; cut < whole.size(); cut += cutStep) {
+    copies.emplace_back(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+  }
+  for (const std::size_t at : lengths) {
+    copies.push_back(whole);
+    for (int i = 0; i < 4; ++i) copies.back()[at + static_cast<std::size_t>(i)] = 0xFF;
+  }
+  return copies;
 }
 
 }  // namespace tesk::testing

@@ -124,5 +124,8 @@ struct TPsdBuild {
 // The file; lengthFields (may be null) gets the offset of every 32-bit
 // length field written.
 TBytes BuildPsd(const TPsdBuild& build, std::vector<std::size_t>* lengthFields = nullptr);
+// The file cut at every cutStep-th offset, then one copy for each length
+// field with that field set to 0xFFFFFFFF.
+std::vector<TBytes> HostileCopies(const TPsdBuild& build, std::size_t cutStep);
 
 }  // namespace tesk::testing
