@@ -218,8 +218,9 @@ TEST_F(PsdDecodeTest, RefusedVariantsAndDamageKeepTheRowsBefore) {
 
 // --- Files of ImageMagick ---
 
-TEST_F(PsdDecodeTest, ImageMagicksFilesGiveThePixelsTheyWereMadeFrom) {
+TEST_F(PsdDecodeTest, FilesOfOtherProducersGiveThePixelsTheyWereMadeFrom) {
   ASSERT_TRUE(testing::HasTool("convert")) << "scripts/setup installs ImageMagick";
+  ASSERT_TRUE(testing::HasTool("/usr/bin/python3")) << "scripts/setup installs psd-tools for it";
   constexpr int kW = 10;
   constexpr int kH = 3;
   TBytes rgba;
@@ -233,10 +234,20 @@ TEST_F(PsdDecodeTest, ImageMagicksFilesGiveThePixelsTheyWereMadeFrom) {
       bits.push_back((x + y) % 3 == 0 ? 0 : 255);
     }
   }
+  TBytes greyAlpha;
+  for (std::size_t i = 0; i < grey.size(); ++i) greyAlpha.insert(greyAlpha.end(), {grey[i], rgba[i * 4 + 3]});
   Write("c.rgba", rgba);
   Write("g.gray", grey);
+  Write("g.la", greyAlpha);
   Write("b.gray", bits);
-  const std::string size = "-size " + std::to_string(kW) + "x" + std::to_string(kH) + " -depth 8 ";
+  const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
+  const std::string magick = "convert -size " + size + " -depth 8 ";
+  // psd-tools' writer takes a picture of Pillow's: the raw pixels in one of its modes.
+  const auto psdTools = [&](const char* rawMode, const char* raw, const char* mode) {
+    return std::string("/usr/bin/python3 -c \"from psd_tools import PSDImage; from PIL import Image; import sys; ") +
+           "PSDImage.frompil(Image.frombytes('" + rawMode + "', (" + std::to_string(kW) + ", " + std::to_string(kH) +
+           "), open('" + raw + "', 'rb').read()).convert(sys.argv[1])).save(sys.argv[2])\" " + mode + " ";
+  };
   const auto pixel = [&](const char* kind, int x, int y) -> std::uint32_t {
     const std::size_t i = static_cast<std::size_t>(y * kW + x);
     const std::uint8_t* p = &rgba[i * 4];
@@ -244,25 +255,29 @@ TEST_F(PsdDecodeTest, ImageMagicksFilesGiveThePixelsTheyWereMadeFrom) {
     if (std::strcmp(kind, "grey") == 0) return kBlack | grey[i] * 0x010101u;
     if (std::strcmp(kind, "bitmap") == 0) return bits[i] == 0 ? kBlack : kWhite;
     if (std::strcmp(kind, "rgba") == 0) return std::uint32_t{p[3]} << 24 | rgb;
+    if (std::strcmp(kind, "grey-alpha") == 0) return std::uint32_t{p[3]} << 24 | grey[i] * 0x010101u;
     return kBlack | rgb;
   };
   const struct {
     const char* kind;
-    std::string command;
+    std::string command;  // the path of the file follows
     int mode;
   } rows[] = {
-      {"grey", "gray:g.gray", kPsdModeGrayscale},
-      {"bitmap", "gray:b.gray -monochrome -depth 1 -type bilevel", kPsdModeBitmap},
-      {"rgb", "rgba:c.rgba -alpha off", kPsdModeRgb},
-      {"rgba", "rgba:c.rgba", kPsdModeRgb},
-      {"indexed", "rgba:c.rgba -alpha off -type Palette", kPsdModeIndexed},
+      {"grey", magick + "gray:g.gray", kPsdModeGrayscale},
+      {"bitmap", magick + "gray:b.gray -monochrome -depth 1 -type bilevel", kPsdModeBitmap},
+      {"rgb", magick + "rgba:c.rgba -alpha off", kPsdModeRgb},
+      {"rgba", magick + "rgba:c.rgba", kPsdModeRgb},
+      {"indexed", magick + "rgba:c.rgba -alpha off -type Palette", kPsdModeIndexed},
+      {"grey", psdTools("L", "g.gray", "L"), kPsdModeGrayscale},
+      {"grey-alpha", psdTools("LA", "g.la", "LA"), kPsdModeGrayscale},
+      {"rgb", psdTools("RGBA", "c.rgba", "RGB"), kPsdModeRgb},
+      {"rgba", psdTools("RGBA", "c.rgba", "RGBA"), kPsdModeRgb},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.kind);
+    SCOPED_TRACE(row.command);
     const std::string path = folder_ / (std::string(row.kind) + ".psd");
     int status = -1;
-    const std::string out =
-        testing::RunTool("cd '" + folder_.Path() + "' && convert " + size + row.command + " '" + path + "'", status);
+    const std::string out = testing::RunTool("cd '" + folder_.Path() + "' && " + row.command + " '" + path + "'", status);
     ASSERT_EQ(status, 0) << out;
     const TBytes file = testing::ReadFile(path);
     ASSERT_EQ(testing::GetBig16(file, 24), static_cast<std::uint32_t>(row.mode)) << "the mode the row is about";
