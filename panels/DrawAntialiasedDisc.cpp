@@ -105,14 +105,14 @@ bool DrawAntialiasedDisc(CImage32& image, double cx, double cy, double r, const 
   return true;
 }
 
-void DrawVisibleMark(CImage32& image, double cx, double cy) {
+void DrawVisibleMark(CImage32& image, double cx, double cy, std::uint8_t strength) {
   TBltParam32 outer;
   outer.color = 0xFF000000u;
-  outer.opacity = 64;
+  outer.opacity = static_cast<std::uint8_t>(64 * strength / 255);
   DrawAntialiasedDisc(image, cx, cy, 5.0, outer);
   TBltParam32 inner;
   inner.color = 0xFFFFFFFFu;
-  inner.opacity = 96;
+  inner.opacity = static_cast<std::uint8_t>(96 * strength / 255);
   DrawAntialiasedDisc(image, cx, cy, 2.5, inner);
 }
 

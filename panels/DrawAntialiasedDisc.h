@@ -22,7 +22,8 @@ class CImage32;
 bool DrawAntialiasedDisc(CImage32& image, double cx, double cy, double r, const TBltParam32& params);
 
 // The list panels' "shown" mark centred at (cx, cy): a black disc of radius 5
-// at opacity 64 under a white one of radius 2.5 at opacity 96.
-void DrawVisibleMark(CImage32& image, double cx, double cy);
+// at opacity 64 under a white one of radius 2.5 at opacity 96, both scaled by
+// strength / 255 (integer division) for a fainter mark.
+void DrawVisibleMark(CImage32& image, double cx, double cy, std::uint8_t strength = 255);
 
 }  // namespace tesk
