@@ -1,5 +1,5 @@
 // Glyphs over FreeType. Each font file is opened once and kept until exit;
-// every CGlyphFont has its own size object on it, made current before use.
+// each font kept has its own size object on it, made current before use.
 #include "platform/CGlyphFont.h"
 
 #include <ft2build.h>
@@ -10,12 +10,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 #include <utility>
 
 namespace tesk::platform {
 namespace {
+
+using TFontKey = std::tuple<std::string, std::uint8_t, int, bool, bool, bool>;
+
+TFontKey KeyOf(const TGlyphFontRequest& r) {
+  return {r.face, r.charSet, std::max(r.cellHeight, 1), r.bold, r.italic, r.antialias};
+}
+
+// A kept font and when it was last asked for.
+struct TKeptFont {
+  std::unique_ptr<CGlyphFont> font;
+  std::uint64_t used = 0;
+};
 
 // The library, the open font files and the face matches, for the whole run.
 class CFaceCache {
@@ -24,6 +37,7 @@ public:
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
   }
   ~CFaceCache() {
+    fonts_.clear();  // their sizes live on the faces
     for (auto& [key, face] : faces_)
       if (face) FT_Done_Face(face);
     if (library_) FT_Done_FreeType(library_);
@@ -55,9 +69,37 @@ public:
     return !match.file.empty();
   }
 
+  // The kept font of the request, or null.
+  const CGlyphFont* Kept(const TFontKey& key) {
+    const auto it = fonts_.find(key);
+    if (it == fonts_.end()) return nullptr;
+    it->second.used = ++clock_;
+    return it->second.font.get();
+  }
+  void Keep(const TFontKey& key, std::unique_ptr<CGlyphFont> font) {
+    if (limit_ <= 0) return;
+    while (static_cast<int>(fonts_.size()) >= limit_) {
+      const auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+        return a.second.used < b.second.used;
+      });
+      fonts_.erase(oldest);
+    }
+    fonts_[key] = TKeptFont{std::move(font), ++clock_};
+  }
+  void SetLimit(int fonts) {
+    limit_ = fonts;
+    while (!fonts_.empty() && static_cast<int>(fonts_.size()) > std::max(limit_, 0)) {
+      fonts_.erase(std::min_element(fonts_.begin(), fonts_.end(),
+                                    [](const auto& a, const auto& b) { return a.second.used < b.second.used; }));
+    }
+  }
+
 private:
   FT_Library library_ = nullptr;
   std::map<std::pair<std::string, int>, FT_Face> faces_;
+  std::map<TFontKey, TKeptFont> fonts_;
+  std::uint64_t clock_ = 0;
+  int limit_ = 64;
   std::map<std::tuple<std::string, std::uint8_t, bool, bool>, TFontMatch> matches_;
 };
 
@@ -70,18 +112,49 @@ int Round26(FT_Pos v) { return static_cast<int>((v + 32) >> 6); }
 
 }  // namespace
 
+// Shared by every handle on one font.
 struct CGlyphFont::TState {
   FT_Face face = nullptr;  // owned by the cache
   FT_Size size = nullptr;  // owned
+  std::unique_ptr<CGlyphFont> fallback;
+  bool fallbackTried = false;  // also set on a fallback, which has none of its own
+
+  TState() = default;
+  TState(const TState&) = delete;
+  TState& operator=(const TState&) = delete;
+  ~TState() {
+    if (size) FT_Done_Size(size);
+  }
 };
 
-CGlyphFont::CGlyphFont() : state_(std::make_unique<TState>()) {}
+CGlyphFont::CGlyphFont() : state_(std::make_shared<TState>()) {}
 
-CGlyphFont::~CGlyphFont() {
-  if (state_->size) FT_Done_Size(state_->size);
-}
+CGlyphFont::CGlyphFont(const CGlyphFont& shared, int)
+    : state_(shared.state_),
+      request_(shared.request_),
+      match_(shared.match_),
+      antialias_(shared.antialias_),
+      cellHeight_(shared.cellHeight_),
+      ascent_(shared.ascent_),
+      underlineTop_(shared.underlineTop_),
+      underlineThickness_(shared.underlineThickness_),
+      strikeTop_(shared.strikeTop_),
+      strikeThickness_(shared.strikeThickness_) {}
+
+CGlyphFont::~CGlyphFont() = default;
+
+void SetGlyphFontCacheLimit(int fonts) { Cache().SetLimit(fonts); }
 
 std::unique_ptr<CGlyphFont> CGlyphFont::Open(const TGlyphFontRequest& request) {
+  CFaceCache& cache = Cache();
+  const TFontKey key = KeyOf(request);
+  if (const CGlyphFont* kept = cache.Kept(key)) return std::unique_ptr<CGlyphFont>(new CGlyphFont(*kept, 0));
+  std::unique_ptr<CGlyphFont> font = Make(request);
+  if (font) cache.Keep(key, std::unique_ptr<CGlyphFont>(new CGlyphFont(*font, 0)));
+  return font;
+}
+
+std::unique_ptr<CGlyphFont> CGlyphFont::Make(const TGlyphFontRequest& request) {
   CFaceCache& cache = Cache();
   std::unique_ptr<CGlyphFont> font(new CGlyphFont());
   if (!cache.Match(request, font->match_)) return nullptr;
@@ -136,15 +209,17 @@ bool CGlyphFont::Load(char32_t c) {
 }
 
 CGlyphFont* CGlyphFont::Fallback() {
-  if (fallbackTried_) return fallback_.get();
-  fallbackTried_ = true;
+  TState& state = *state_;
+  if (state.fallbackTried) return state.fallback.get();
+  state.fallbackTried = true;
   TGlyphFontRequest request = request_;
   request.face.clear();
   request.charSet = kCharsetShiftJis;
-  fallback_ = Open(request);
-  if (fallback_ && fallback_->match_.file == match_.file && fallback_->match_.index == match_.index) fallback_.reset();
-  if (fallback_) fallback_->fallbackTried_ = true;
-  return fallback_.get();
+  state.fallback = Open(request);
+  if (state.fallback && state.fallback->match_.file == match_.file && state.fallback->match_.index == match_.index)
+    state.fallback.reset();
+  if (state.fallback) state.fallback->state_->fallbackTried = true;
+  return state.fallback.get();
 }
 
 int CGlyphFont::Advance(char32_t c) {

@@ -1,6 +1,9 @@
 // CGlyphFont: one installed font at one cell height and style over FreeType:
 // the metrics the text renderer lays lines out with and the coverage of each
-// glyph. Faces are found by MatchFontFace. User-interface thread only.
+// glyph. Faces are found by MatchFontFace. The fonts opened are kept by their
+// request (face, character set, height, weight, slant, anti-aliasing), so
+// opening one again is a lookup: every CGlyphFont of one request shares its
+// size and fallback. User-interface thread only.
 #pragma once
 
 #include "platform/FontEnumerator.h"
@@ -59,6 +62,9 @@ public:
 private:
   struct TState;
   CGlyphFont();
+  CGlyphFont(const CGlyphFont& shared, int);  // another handle on shared's font
+  // The font of the request made anew, not kept.
+  static std::unique_ptr<CGlyphFont> Make(const TGlyphFontRequest& request);
   // Loads the glyph of c into the face's slot at this font's size and style.
   bool Load(char32_t c);
   int OwnAdvance(char32_t c);
@@ -67,11 +73,9 @@ private:
   // there is none or it is this font's own file.
   CGlyphFont* Fallback();
 
-  std::unique_ptr<TState> state_;
+  std::shared_ptr<TState> state_;
   TGlyphFontRequest request_;
   TFontMatch match_;
-  std::unique_ptr<CGlyphFont> fallback_;
-  bool fallbackTried_ = false;  // also set on a fallback, which has none of its own
   bool antialias_ = false;
   int cellHeight_ = 1;
   int ascent_ = 1;
@@ -80,5 +84,10 @@ private:
   int strikeTop_ = -1;
   int strikeThickness_ = 1;
 };
+
+// How many fonts Open keeps (64 at start; 0 keeps none, so each Open makes
+// its font anew). Fonts beyond it are let go, the oldest first; handles that
+// are open keep theirs.
+void SetGlyphFontCacheLimit(int fonts);
 
 }  // namespace tesk::platform
