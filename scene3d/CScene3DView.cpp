@@ -48,6 +48,14 @@ int FloorDiv(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 
 // that a step from it stays an int.
 int WholeDegrees(double radians) { return TruncateToInt32(std::clamp(RadToDeg(radians), -1e8, 1e8)); }
 
+// A grabbed bar sets its angle where the object may turn that way, and
+// reports the refusal where it may not.
+void TurnByBar(bool grabbed, bool allowed, double& angle, double value, int& result) {
+  if (!grabbed) return;
+  if (allowed) angle = value;
+  result = allowed ? kView3DRotated : kView3DRefused;
+}
+
 }  // namespace
 
 CScene3DView::CScene3DView(CScene3D* scene_, std::unique_ptr<CImage32> viewImage)
@@ -182,33 +190,10 @@ int CScene3DView::MouseMove(int x, int y) {
   if (!dragging_) return result;
   CObject3D* object = Current();
   if (object == nullptr) return result;
-  if (yawGrab_) {
-    if (CanRotateYaw(*object)) {
-      const NRECT r = GetYawBarRect();
-      object->ry = -BarAngle(x, r.x, r.width);
-      result = kView3DRotated;
-    } else {
-      result = kView3DRefused;
-    }
-  }
-  if (pitchGrab_) {
-    if (CanRotatePitch(*object)) {
-      const NRECT r = GetPitchBarRect();
-      object->rx = BarAngle(y, r.y, r.height);
-      result = kView3DRotated;
-    } else {
-      result = kView3DRefused;
-    }
-  }
-  if (rollGrab_) {
-    if (CanRotateRoll(*object)) {
-      const NRECT r = GetRollBarRect();
-      object->rz = BarAngle(x, r.x, r.width);
-      result = kView3DRotated;
-    } else {
-      result = kView3DRefused;
-    }
-  }
+  const NRECT yaw = GetYawBarRect(), pitch = GetPitchBarRect(), roll = GetRollBarRect();
+  TurnByBar(yawGrab_, CanRotateYaw(*object), object->ry, -BarAngle(x, yaw.x, yaw.width), result);
+  TurnByBar(pitchGrab_, CanRotatePitch(*object), object->rx, BarAngle(y, pitch.y, pitch.height), result);
+  TurnByBar(rollGrab_, CanRotateRoll(*object), object->rz, BarAngle(x, roll.x, roll.width), result);
   if (AltDown()) {
     DragCamera(dx, dy);
   } else if (tool == kView3DMove && object->kind != kObject3DCamera) {
