@@ -4,6 +4,7 @@
 
 #include "core/FileUtil.h"
 #include "scene3d/CObject3D.h"
+#include "tests/scene3d/Scene3DFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -168,22 +169,7 @@ TEST(MeshImport, DigitsOnlyKeepsTheDigits) {
   EXPECT_EQ(DigitsOnly(")"), "");
 }
 
-// A private folder of files written by the tests, removed afterwards.
-class MeshFileTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    char name[] = "/tmp/kw-mesh-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder_ = name;
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-  std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = folder_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-  std::string folder_;
-};
+using testing_scene3d::MeshFileTest;
 
 TEST_F(MeshFileTest, FilesAreReadWholeAndRefusedWhenMissingEmptyOrTooLarge) {
   CVertices3D v;

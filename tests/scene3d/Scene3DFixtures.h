@@ -1,7 +1,8 @@
 // What the 3D tests share: comparisons of points, the camera formulas
 // evaluated on their own, a scene rendered into small images, and a fixture
 // under which vector objects make their scenes through the 3D subsystem, as
-// the program does, with the factory in force before restored afterwards.
+// the program does, with the factory in force before restored afterwards;
+// a private folder for the model files tests write.
 #pragma once
 
 #include "image/CImage32.h"
@@ -13,6 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace tesk::testing_scene3d {
 
@@ -130,6 +135,23 @@ protected:
 
 private:
   TScene3DFactory previous_;
+};
+
+// A private folder of files written by the tests, removed afterwards.
+class MeshFileTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char name[] = "/tmp/kw-mesh-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  std::string folder_;
 };
 
 }  // namespace tesk::testing_scene3d
