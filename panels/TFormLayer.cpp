@@ -51,13 +51,6 @@ constexpr std::uint16_t kKeyAlt = 18;
 
 std::string LayerText(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-void AddLayerMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
-  for (const auto& [item, caption] : items) {
-    item->SetCaption(LayerText(caption));
-    parent.Add(item);
-  }
-}
-
 // An icon of the list, drawn here at its size and made opaque as a copy
 // from a window would be.
 CImage32 DrawListIcon(int width, int height, QColor background, const std::function<void(QPainter&)>& draw) {
@@ -204,12 +197,12 @@ void TFormLayer::BuildControls() {
 }
 
 void TFormLayer::BuildMenus() {
-  AddLayerMenuItems(MainMenu.Items(), {{&LayerItem, "レイヤー(&L)"},
+  AddMenuItems(MainMenu.Items(), {{&LayerItem, "レイヤー(&L)"},
                               {&EditItem, "編集(&E)"},
                               {&ConvertItem, "変換(&C)"},
                               {&ManageItem, "管理(&M)"},
                               {&PageItem, "ページ(&P)"}});
-  AddLayerMenuItems(LayerItem, {{&LayerAdd1Item, "追加・1bpp / モノクロ(&M)"},
+  AddMenuItems(LayerItem, {{&LayerAdd1Item, "追加・1bpp / モノクロ(&M)"},
                        {&LayerAdd8Item, "追加・8bpp / グレー(&G)"},
                        {&LayerAdd32Item, "追加・32bpp / カラー(&T)"},
                        {&LayerAddVectorItem, "追加・ベクター(&V)"},
@@ -233,9 +226,9 @@ void TFormLayer::BuildMenus() {
     popup.SetCaption(PresetItemCaption(i, std::string()));
     PopupMenuCustom.Items().Add(&popup);
   }
-  AddLayerMenuItems(LayerAddCustomItem,
+  AddMenuItems(LayerAddCustomItem,
            {{&LayerAddCustomLine, "-"}, {&LayerAddCustomCurrentItem, "アクティブレイヤーの設定を保存(&A)"}});
-  AddLayerMenuItems(EditItem, {{&EditCombineItem, "下のレイヤに統合(&C)"},
+  AddMenuItems(EditItem, {{&EditCombineItem, "下のレイヤに統合(&C)"},
                       {&EditLine1, "-"},
                       {&EditZoomItem, "拡大縮小(&Z)..."},
                       {&EditRotateItem, "レイヤーの回転(&R)"},
@@ -246,14 +239,14 @@ void TFormLayer::BuildMenus() {
                       {&EditLine3, "-"},
                       {&EditFore2LayerItem, "前景色をレイヤーカラーに(&L)"},
                       {&EditLayer2ForeItem, "レイヤーカラーを前景色に(&F)"}});
-  AddLayerMenuItems(EditRotateItem, {{&EditRotateMirrorItem, "左右反転(&M)"},
+  AddMenuItems(EditRotateItem, {{&EditRotateMirrorItem, "左右反転(&M)"},
                             {&EditRotateUpsideItem, "上下反転(&U)"},
                             {&EditRotateLine, "-"},
                             {&EditRotateRightItem, "右に90度回転(&R)"},
                             {&EditRotateLeftItem, "左に90度回転(&L)"},
                             {&EditRotate180Item, "180度回転(&1)"},
                             {&EditRotateRadItem, "回転角の指定(&N)..."}});
-  AddLayerMenuItems(ConvertItem, {{&Convert1bppItem, "&1bppレイヤーに変換..."},
+  AddMenuItems(ConvertItem, {{&Convert1bppItem, "&1bppレイヤーに変換..."},
                          {&Convert8bppItem, "&8bppレイヤーに変換..."},
                          {&Convert32bppItem, "&32bppレイヤーに変換..."},
                          {&ConvertLine1, "-"},
@@ -262,7 +255,7 @@ void TFormLayer::BuildMenus() {
                          {&ConvertBrightItem, "主線に変換(&L)..."}});
   ManageItem.SetVisible(false);
   PageItem.SetVisible(false);
-  AddLayerMenuItems(PopupMenu.Items(),
+  AddMenuItems(PopupMenu.Items(),
            {{&PopupFore2Layer, "前景色をレイヤーカラーに(&L)"}, {&PopupLayer2Fore, "レイヤーカラーを前景色に(&F)"}});
   LayerItem.OnClick = [this] { LayerItemClick(); };
   EditItem.OnClick = [this] { EditItemClick(); };

@@ -60,13 +60,6 @@ constexpr std::uint8_t kMsgZoomFixed = 207;
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
 
-void AddItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
-  for (const auto& [item, caption] : items) {
-    item->SetCaption(Sjis(caption));
-    parent.Add(item);
-  }
-}
-
 // A 12 x 12 kind icon: a small outline of the kind, made opaque.
 CImage32 KindIcon(int slot) {
   QImage image(12, 12, QImage::Format_ARGB32);
@@ -172,8 +165,8 @@ TFormObject::TFormObject(TMainForm& mainForm, TObjectWindowSeams hooks)
 TFormObject::~TFormObject() = default;
 
 void TFormObject::BuildMenus() {
-  AddItems(MainMenu.Items(), {{&ObjectItem, "オブジェクト(&O)"}, {&SelectItem, "選択(&S)"}});
-  AddItems(ObjectItem, {{&ObjectAddItem, "追加(&A)"},
+  AddMenuItems(MainMenu.Items(), {{&ObjectItem, "オブジェクト(&O)"}, {&SelectItem, "選択(&S)"}});
+  AddMenuItems(ObjectItem, {{&ObjectAddItem, "追加(&A)"},
                         {&ObjectCopyItem, "複製(&C)"},
                         {&ObjectLine1, "-"},
                         {&ObjectTransformItem, "移動・変形(&M)"},
@@ -185,7 +178,7 @@ void TFormObject::BuildMenus() {
                         {&ObjectPropertyItem, "プロパティ(&P)..."},
                         {&ObjectLine4, "-"},
                         {&ObjectDeleteItem, "削除(&D)"}});
-  AddItems(ObjectAddItem, {{&ObjectAddRectItem, "矩形(&R)..."},
+  AddMenuItems(ObjectAddItem, {{&ObjectAddRectItem, "矩形(&R)..."},
                            {&ObjectAddEllipseItem, "楕円(&E)..."},
                            {&ObjectAddPolygonItem, "多角形(&P)..."},
                            {&ObjectAddFrameItem, "フレーム(&F)..."},
@@ -196,21 +189,21 @@ void TFormObject::BuildMenus() {
                            {&ObjectAddLine2, "-"},
                            {&ObjectAddComicItem, "漫画補助線(&C)..."},
                            {&ObjectAdd3DItem, "3Dパース(&D)..."}});
-  AddItems(ObjectTransformItem, {{&ObjectMoveItem, "移動(&M)..."},
+  AddMenuItems(ObjectTransformItem, {{&ObjectMoveItem, "移動(&M)..."},
                                  {&ObjectCenterItem, "中央に移動(&C)"},
                                  {&ObjectMirrorItem, "左右反転(&X)"},
                                  {&ObjectUpsideItem, "上下反転(&Y)"},
                                  {&ObjectTransformLine, "-"},
                                  {&ObjectZoomItem, "拡大縮小(&S)..."},
                                  {&ObjectZoomFixedItem, "拡大縮小 / 位置固定 (&F)..."}});
-  AddItems(ObjectConvertItem, {{&ObjectConvertPolygonItem, "多角形に変換(&P)"},
+  AddMenuItems(ObjectConvertItem, {{&ObjectConvertPolygonItem, "多角形に変換(&P)"},
                                {&ObjectConvertFrameItem, "フレームに変換(&F)"},
                                {&ObjectConvertFrameRectItem, "矩形フレームに変換(&K)"},
                                {&ObjectConvertLine, "-"},
                                {&ObjectConvertImageItem, "画像をクリップボードにコピー(&I)"}});
-  AddItems(ObjectImportItem, {{&ObjectImportFileItem, "ファイルから(&F)..."},
+  AddMenuItems(ObjectImportItem, {{&ObjectImportFileItem, "ファイルから(&F)..."},
                               {&ObjectImportTwainItem, "TWAIN32機器から(&T)..."}});
-  AddItems(SelectItem, {{&SelectAllItem, "全てのオブジェクトを選択(&A)"}, {&SelectInverseItem, "選択状態の反転(&I)"}});
+  AddMenuItems(SelectItem, {{&SelectAllItem, "全てのオブジェクトを選択(&A)"}, {&SelectInverseItem, "選択状態の反転(&I)"}});
   ObjectAddRectItem.SetHint(Sjis("矩形オブジェクトを追加します"));
   ObjectAddEllipseItem.SetHint(Sjis("楕円オブジェクトを追加します"));
   ObjectAddPolygonItem.SetHint(Sjis("多角形オブジェクトを追加します"));

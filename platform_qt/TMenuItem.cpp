@@ -3,6 +3,7 @@
 // the mark is set back to the item's own state there.
 #include "platform_qt/TMenuItem.h"
 
+#include "platform/TextConvert.h"
 #include "platform_qt/QtVirtualKeys.h"
 #include "platform_qt/internal/VclText.h"
 
@@ -159,6 +160,13 @@ bool TMenuItem::CanChoose() const {
     if (!p->GetVisible() || !p->GetEnabled()) return false;
   }
   return true;
+}
+
+void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items) {
+  for (const auto& [item, caption] : items) {
+    item->SetCaption(platform::Utf8ToSjis(caption));
+    parent.Add(item);
+  }
 }
 
 }  // namespace tesk

@@ -19,8 +19,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QPointer>
@@ -116,5 +118,9 @@ private:
   int groupIndex_ = 0;
   TShortCut shortCut_ = scNone;
 };
+
+// Appends the items to parent with their captions (UTF-8 here, engine text
+// in the items), as the forms build their menus.
+void AddMenuItems(TMenuItem& parent, std::initializer_list<std::pair<TMenuItem*, const char*>> items);
 
 }  // namespace tesk

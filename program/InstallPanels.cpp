@@ -4,6 +4,7 @@
 
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "editor3d/TFormObject3D.h"
 #include "engine/CMangaEngine.h"
 #include "filters/TFormLayerHalftone.h"
 #include "filters/TFormRot.h"
@@ -12,6 +13,7 @@
 #include "panels/TFormKomaDiv.h"
 #include "panels/TFormLayer.h"
 #include "panels/TFormObject.h"
+#include "vector/CMangaVector.h"
 
 #include <memory>
 #include <utility>
@@ -42,6 +44,33 @@ void InstallLayerDialogs(TMainForm& mainForm, const TLayerWindowHolder& layerWin
 
 // The application's dithering follows the active document's resolution in
 // the style last chosen in the binarisation dialog.
+// The 3D editor, made in its place of the creation order, opened by the
+// object window on a new or an existing 3D scene; the main window's
+// shortcuts wait while it is shown.
+void InstallScene3DWindow(TMainForm& mainForm, TObjectWindowSeams& hooks) {
+  const auto window = std::make_shared<std::unique_ptr<TFormObject3D>>();
+  mainForm.Windows().RegisterWindow("TFormObject3D", [window] { *window = std::make_unique<TFormObject3D>(); });
+  mainForm.MainSeams.scene3DWindowShown = [window] { return *window && (*window)->GetVisible(); };
+  hooks.scene3D = [window](const NRECT& target, CMangaVector& object) {
+    if (!*window) return false;
+    TFormObject3D& editor = **window;
+    editor.DocumentRect = target;
+    editor.NewScene();
+    if (editor.ShowModal() != mrOk) return false;
+    editor.StoreScene(object);
+    return true;
+  };
+  hooks.editScene3D = [window](CMangaVector& object, const std::function<void()>& beforeStore) {
+    if (!*window) return false;
+    TFormObject3D& editor = **window;
+    editor.LoadScene(object);
+    if (editor.ShowModal() != mrOk) return false;
+    beforeStore();
+    editor.StoreScene(object);
+    return true;
+  };
+}
+
 void InstallDitherSetup(TMainForm& mainForm, std::shared_ptr<std::unique_ptr<TFormObject>> objectWindow) {
   mainForm.MainSeams.updateDitherSetup = [&mainForm, objectWindow](TMDIChild& child) {
     if (!*objectWindow || !child.Engine) return;
@@ -67,6 +96,7 @@ void InstallPanels(TShellSeams& seams, std::shared_ptr<const TFilterCommands> fi
         if (filters->executeFilterLevel) filters->executeFilterLevel(mode);
       };
     }
+    InstallScene3DWindow(mainForm, hooks);
     InstallDitherSetup(mainForm, InstallObjectWindow(mainForm, std::move(hooks)));
     InstallGeometryCommands(mainForm);
     InstallPanelDivisionDialog(mainForm);

@@ -1,0 +1,137 @@
+// TFormObject3D: the 3D perspective editor, a modal window in which the user
+// builds the scene of one 3D vector object out of boxes, planes, roofs,
+// stairways, imported meshes and saved camera positions, looking at it
+// through a live camera. It edits its own copy of the scene; the caller
+// writes that copy back into the object after OK and records the undo step.
+// Created once at start-up; user-interface thread only.
+#pragma once
+
+#include "editor3d/CMangaViewList3D.h"
+#include "image/CImage32.h"
+#include "image/NRECT.h"
+#include "platform_qt/TButton.h"
+#include "platform_qt/TForm.h"
+#include "platform_qt/TMainMenu.h"
+#include "platform_qt/TMenuItem.h"
+#include "platform_qt/TPageControl.h"
+#include "platform_qt/TPanel.h"
+#include "platform_qt/TScrollBar.h"
+#include "platform_qt/TStatusBar.h"
+#include "platform_qt/TTimer.h"
+#include "scene3d/CObjects3DList.h"
+#include "scene3d/CScene3D.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class QObject;
+
+namespace tesk {
+
+class CImageView;
+class CMangaVector;
+class CScene3DView;
+
+class TFormObject3D : public TForm {
+public:
+  static constexpr int kPageWidth = 196;
+  static constexpr int kPageHeight = 133;
+  static constexpr int kToolStripHeight = 20;
+  static constexpr int kToolIconWidth = 24;
+  static constexpr int kOkPanelHeight = 34;
+  static constexpr int kScrollBarWidth = 17;
+
+  TFormObject3D();
+  ~TFormObject3D() override;
+
+  // An empty scene (the stage alone, the camera reset) for a new object over
+  // DocumentRect; the tool stays.
+  void NewScene();
+  // The object's scene as the working copy, the select tool chosen.
+  void LoadScene(const CMangaVector& object);
+  // The working copy into the object; a camera never stays its current object.
+  void StoreScene(CMangaVector& object);
+
+  void UpdateLayout();
+  void RedrawScene();
+  void PaintPanel();
+  void UpdateStatusBar();
+  void UpdateCursor();
+
+  // The form's handlers; positions in client coordinates.
+  void FormMouseDown(TMouseButton button, int x, int y);
+  void FormMouseMove(int x, int y);
+  void FormMouseUp(TMouseButton button, int x, int y);
+  void FormMouseWheel(bool down);
+  void FormDblClick();
+  void FormKeyDown(std::uint16_t key);
+  void FormResize();
+  void TimerTimer();
+
+  // The menu commands.
+  void ObjectItemClick();
+  void CameraItemClick();
+  void SceneItemClick();
+  void AddPrimitive(std::uint8_t kind);
+  void ObjectAddFileItemClick();
+  void ObjectGroundItemClick();
+  void ObjectBillboardItemClick();
+  void ObjectDupItemClick();
+  void ObjectDeleteItemClick();
+  void ConvertCurrent(std::uint8_t kind);
+  void ObjectConvertNormalItemClick();
+  void FlipMesh(int axis);
+  void TurnMesh(int axis);
+  void CameraAddItemClick();
+  void CameraDefaultItemClick();
+  void CameraActiveItemClick();
+  void CameraInitItemClick();
+  void SceneCullingItemClick();
+  void SceneShadowingItemClick();
+
+  int ViewWidth() const;
+  CScene3DView& View() { return *view_; }
+
+  NRECT DocumentRect;  // the document pixels the object covers
+  // The working copy; the edited object itself is left alone until StoreScene.
+  CObjects3DList Objects;
+  CScene3D Scene;
+  std::uint32_t DefaultColor;  // of new boxes, planes, roofs and stairways
+
+  TMainMenu MainMenu{this};
+  TMenuItem ObjectItem, ObjectAddBoxItem, ObjectAddPlaneItem, ObjectAddRoofItem, ObjectAddStairwayItem, ObjectLine1,
+      ObjectAddFileItem, ObjectLine2, ObjectGroundItem, ObjectBillboardItem, ObjectLine3, ObjectDupItem,
+      ObjectConvertItem, ObjectDeleteItem;
+  TMenuItem ObjectConvertBoxItem, ObjectConvertPlaneItem, ObjectConvertRoofItem, ObjectConvertLine1,
+      ObjectConvertNormalItem, ObjectConvertLine2, ObjectConvertXItem, ObjectConvertYItem, ObjectConvertZItem,
+      ObjectConvertLine3, ObjectRotXItem, ObjectRotYItem, ObjectRotZItem;
+  TMenuItem CameraItem, CameraAddItem, CameraLine1, CameraDefaultItem, CameraActiveItem, CameraInitItem;
+  TMenuItem SceneItem, SceneCullingItem, SceneShadowingItem;
+  TPageControl PageControl{this};
+  TScrollBar ScrollBar;
+  TPanel Panel{this};
+  TButton BitBtnOk{&Panel};
+  TStatusBar StatusBar{this};
+  TTimer Timer;
+
+private:
+  void BuildMenus();
+  platform::TWindowHandle Window() const;
+  CObject3D* Current() { return Objects.GetCurrent(); }
+
+  CMangaViewList3D listPanel_;
+  std::array<CImage32, 3> axisMarkers_;
+  std::array<CImage32, 3> toolIcons_;
+  std::array<CImage32, 6> kindIcons_;
+  std::unique_ptr<CImageView> toolStrip_;
+  std::unique_ptr<CScene3DView> view_;
+  std::unique_ptr<QObject> wheel_;
+  int mouseButton_ = 0;
+  int lastX_ = 0;
+  int lastY_ = 0;
+  bool mouseDown_ = false;
+  int statusMode_ = 0;  // over the view: 0 the camera line, 1 the object's angles, 2 a refusal
+};
+
+}  // namespace tesk
