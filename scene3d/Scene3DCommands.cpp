@@ -9,6 +9,7 @@
 #include "scene3d/MeshImport.h"
 
 #include <cmath>
+#include <new>
 #include <utility>
 
 namespace tesk {
@@ -97,16 +98,22 @@ bool ImportMesh3D(CObjects3DList& list, const std::string& path) {
   if (!(bounds.maxX > bounds.minX && bounds.maxY > bounds.minY && bounds.maxZ > bounds.minZ)) return false;
   CObject3D* o = AddObject(list);
   if (o == nullptr) return false;
-  o->SetMesh(vertices, faces, 10, kImportHeight, 10);
-  o->color = kScene3DDefaultColor | kOpaque;
-  double width = 0.0, depth = 0.0;
-  MeshSizeFromHeight(*o, kImportHeight, width, depth);
-  o->SetMeshSize(width, kImportHeight, depth);
-  o->Ground(0.0);
-  // The name is shown and stored as engine text; a file name that does not
-  // convert is shown by the text repair's stand-ins.
-  const std::string file = GetFileNameOf(path);
-  o->name = platform::PathToSjis(file).value_or(platform::RepairCp932Text(file));
+  try {
+    o->SetMesh(vertices, faces, 10, kImportHeight, 10);
+    o->color = kScene3DDefaultColor | kOpaque;
+    double width = 0.0, depth = 0.0;
+    MeshSizeFromHeight(*o, kImportHeight, width, depth);
+    o->SetMeshSize(width, kImportHeight, depth);
+    o->Ground(0.0);
+    // The name is shown and stored as engine text; a file name that does
+    // not convert is shown by the text repair's stand-ins.
+    const std::string file = GetFileNameOf(path);
+    o->name = platform::PathToSjis(file).value_or(platform::RepairCp932Text(file));
+  } catch (const std::bad_alloc&) {
+    // Memory ran short copying a large model: no half-made object stays.
+    list.DeleteCurrent();
+    return false;
+  }
   return true;
 }
 
