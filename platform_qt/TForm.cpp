@@ -321,6 +321,9 @@ TModalResult TForm::ShowModal(TForm* opener) {
   Widget()->setWindowModality(Qt::ApplicationModal);
   StackAbove(owner);
   Widget()->show();
+  // Shown again without a window manager, a window may come back under the
+  // tool windows; a modal one must stay in sight above them.
+  Widget()->raise();
   if (!Widget()->isHidden()) loop.exec();
   loop_ = nullptr;
   Widget()->setWindowModality(Qt::NonModal);

@@ -51,20 +51,20 @@ void InstallScene3DWindow(TMainForm& mainForm, TObjectWindowSeams& hooks) {
   const auto window = std::make_shared<std::unique_ptr<TFormObject3D>>();
   mainForm.Windows().RegisterWindow("TFormObject3D", [window] { *window = std::make_unique<TFormObject3D>(); });
   mainForm.MainSeams.scene3DWindowShown = [window] { return *window && (*window)->GetVisible(); };
-  hooks.scene3D = [window](const NRECT& target, CMangaVector& object) {
+  hooks.scene3D = [window, &mainForm](const NRECT& target, CMangaVector& object) {
     if (!*window) return false;
     TFormObject3D& editor = **window;
     editor.DocumentRect = target;
     editor.NewScene();
-    if (editor.ShowModal() != mrOk) return false;
+    if (editor.ShowModal(&mainForm) != mrOk) return false;
     editor.StoreScene(object);
     return true;
   };
-  hooks.editScene3D = [window](CMangaVector& object, const std::function<void()>& beforeStore) {
+  hooks.editScene3D = [window, &mainForm](CMangaVector& object, const std::function<void()>& beforeStore) {
     if (!*window) return false;
     TFormObject3D& editor = **window;
     editor.LoadScene(object);
-    if (editor.ShowModal() != mrOk) return false;
+    if (editor.ShowModal(&mainForm) != mrOk) return false;
     beforeStore();
     editor.StoreScene(object);
     return true;

@@ -4,13 +4,16 @@ layer is empty, Object > 追加 > 3Dパース opens the editor on a new scene
 move tool and a drag in the view moves the box; OK closes the editor and the
 canvas shows the scene as line art where it was blank. The object written
 out by Object > エクスポート holds the box, moved along x. Ctrl+Z takes the
-object back (the canvas blank again), Ctrl+Y puts it back, and the document
-saved and opened again shows the same pixels."""
+object back (the canvas blank again), Ctrl+Y puts it back. A double click on
+the object's row opens the editor on its scene again, where Ctrl+B adds a
+second box at the middle; after OK the canvas shows it, and Ctrl+Z takes the
+edit back as one step. The document saved and opened again shows the same
+pixels."""
 import os
 import xml.etree.ElementTree as ElementTree
 
 from kwscenario import differing_pixels, is_dark, require, save_as_and_reopen
-from scenario_object_window import OBJECT_MENU, choose_in_window, vector_objects
+from scenario_object_window import OBJECT_MENU, choose_in_window, client_of, object_window, vector_objects
 
 SIZE = (200, 150)
 TITLE = "3Dパース (Alt+ドラッグでカメラ回転 / Alt+右ドラッグでカメラ移動 / ホイールでカメラ前後)"
@@ -83,6 +86,20 @@ def run(s):
         s.wait(lambda: not differing_pixels(canvas("undone"), before), "the blank canvas after the undo")
         s.key(app, "ctrl+y")
         s.wait(lambda: not differing_pixels(canvas("redone"), after), "the scene again after the redo")
+
+    with s.step("a double click on the object's row opens the editor on its scene; Ctrl+B adds a box"):
+        client = client_of(s.wait_dump(app, object_window, "the object window"))
+        s.double_click(client["x"] + 120, client["y"] + 20)
+        window = s.wait_dump(app, editor, "the 3D editor on the object's scene")
+        s.key(app, "ctrl+b")
+        s.screen("second box")
+        s.press_button(app, window, "OK")
+        s.wait_dump(app, lambda d: not editor(d), "the editor to close")
+        s.wait(lambda: differing_pixels(canvas("edited"), after), "the second box on the canvas")
+
+    with s.step("Ctrl+Z takes the edit back as one step"):
+        s.key(app, "ctrl+z")
+        s.wait(lambda: not differing_pixels(canvas("edit undone"), after), "the scene of one box again")
 
     save_as_and_reopen(s, app, "scene.vkp")
     with s.step("the reopened canvas shows the same pixels"):
