@@ -3,40 +3,14 @@
 
 #include "app/DialogLayout.h"
 #include "app/NewDocumentRules.h"
-#include "project/CMangaViewProject.h"
+#include "app/ProjectDialogRules.h"
 #include "platform/TextConvert.h"
-
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <optional>
+#include "project/CMangaViewProject.h"
 
 namespace tesk {
 namespace {
 
 std::string Sjis(const char* utf8) { return platform::Utf8ToSjis(utf8); }
-
-// The whole text as a finite number; nullopt otherwise.
-std::optional<double> ParseReal(const std::string& text) {
-  if (text.empty() || text.front() == ' ') return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-void PresetTexts(int index, std::string& width, std::string& height) {
-  width = "10.0";
-  height = "10.0";
-  if (index == 0) {
-    width = "25.8";
-    height = "36.4";
-  } else if (index == 1) {
-    width = "21.0";
-    height = "29.8";
-  }
-}
 
 }  // namespace
 
@@ -98,120 +72,36 @@ TFormNewProject::TFormNewProject() {
   }
   MakeButtons(ButtonOk, ButtonCancel, 120, 220);
 
-  SizeEdit.Bind(&EditWidth, &ComboBoxX, &EditHeight, &ComboBoxY);
+  Paper.Bind(EditWidth, ComboBoxX, EditHeight, ComboBoxY, ComboBoxType, ComboBoxDpi, ComboBoxLayer);
   ComboBoxType.SetItemIndex(0);
   ComboBoxLayer.SetItemIndex(0);
-  quiet_ = true;
-  SizeEdit.Set(CUnitSizeEdit::kPixel, CUnitSizeEdit::kPixel, 1024.0, 1024.0, 600);
-  quiet_ = false;
-
-  ComboBoxX.OnChange = [this] {
-    if (const auto dpi = ParseResolutionText(ComboBoxDpi.GetText()); dpi && !quiet_) SizeEdit.OnWidthUnitChange(*dpi);
-  };
-  ComboBoxY.OnChange = [this] {
-    if (const auto dpi = ParseResolutionText(ComboBoxDpi.GetText()); dpi && !quiet_) SizeEdit.OnHeightUnitChange(*dpi);
-  };
-  EditWidth.OnChange = [this] { EditWidthChange(); };
-  EditHeight.OnChange = [this] { EditHeightChange(); };
-  ComboBoxType.OnChange = [this] { ComboBoxTypeSelect(); };
-  ComboBoxDpi.OnChange = [this] { ComboBoxDpiSelect(); };
-}
-
-void TFormNewProject::SetPaperSize(const std::string& width, const std::string& height) {
-  const auto dpi = ParseResolutionText(ComboBoxDpi.GetText());
-  if (!dpi || *dpi < 1) return;
-  const auto w = ParseReal(width);
-  if (!w) return;
-  SizeEdit.SetWidth(CUnitSizeEdit::kCm, *w, *dpi);
-  const auto h = ParseReal(height);
-  if (!h) return;
-  SizeEdit.SetHeight(CUnitSizeEdit::kCm, *h, *dpi);
 }
 
 void TFormNewProject::SetDefaults() {
-  quiet_ = true;
-  ComboBoxX.SetItemIndex(CUnitSizeEdit::kCm);
-  ComboBoxY.SetItemIndex(CUnitSizeEdit::kCm);
-  std::string width;
-  std::string height;
-  PresetTexts(0, width, height);
-  SetPaperSize(width, height);
-  EditWidth.SetText(width);
-  EditHeight.SetText(height);
+  Paper.ShowPreset(0);
   ComboBoxType.SetItemIndex(0);
-  quiet_ = false;
 }
 
-void TFormNewProject::ComboBoxTypeSelect() {
-  if (quiet_) return;
-  const int index = ComboBoxType.GetItemIndex();
-  if (index < 0) return;
-  quiet_ = true;
-  ComboBoxX.SetItemIndex(CUnitSizeEdit::kCm);
-  ComboBoxY.SetItemIndex(CUnitSizeEdit::kCm);
-  std::string width;
-  std::string height;
-  PresetTexts(index, width, height);
-  SetPaperSize(width, height);
-  EditWidth.SetText(width);
-  EditHeight.SetText(height);
-  quiet_ = false;
+void TFormNewProject::LoadFromProject(const CMangaViewProject& project) {
+  TProjectFields fields = Fields();
+  LoadProjectFields(project, ComboBoxType.Items().Count(), fields);
+  ComboBoxFeed.SetItemIndex(fields.feed);
+  CheckBoxNombre.SetChecked(fields.nombre);
+  Paper.Load(fields);
 }
 
-void TFormNewProject::EditWidthChange() {
-  if (quiet_) return;
-  if (const auto dpi = ParseResolutionText(ComboBoxDpi.GetText())) SizeEdit.ReadWidth(*dpi);
-  quiet_ = true;
-  ComboBoxType.SetItemIndex(-1);
-  quiet_ = false;
-}
-
-void TFormNewProject::EditHeightChange() {
-  if (quiet_) return;
-  if (const auto dpi = ParseResolutionText(ComboBoxDpi.GetText())) SizeEdit.ReadHeight(*dpi);
-  quiet_ = true;
-  ComboBoxType.SetItemIndex(-1);
-  quiet_ = false;
-}
-
-void TFormNewProject::ComboBoxDpiSelect() {
-  if (quiet_) return;
-  const auto dpi = ParseResolutionText(ComboBoxDpi.GetText());
-  if (!dpi || *dpi < 1) return;
-  quiet_ = true;
-  SizeEdit.Reformat(*dpi);
-  ComboBoxType.SetItemIndex(-1);
-  quiet_ = false;
+TProjectFields TFormNewProject::Fields() const {
+  TProjectFields fields;
+  fields.pageCount = ComboBoxPageNum.GetText();
+  fields.pageBegin = ComboBoxPageBegin.GetText();
+  fields.feed = ComboBoxFeed.GetItemIndex();
+  fields.nombre = CheckBoxNombre.GetChecked();
+  Paper.Read(fields);
+  return fields;
 }
 
 void TFormNewProject::ApplyToProject(bool setPageCount, CMangaViewProject& project) const {
-  [&] {
-    if (setPageCount) {
-      const auto count = ParseResolutionText(ComboBoxPageNum.GetText());
-      if (!count) return;
-      project.SetPageCount(*count);
-    }
-    const auto begin = ParseResolutionText(ComboBoxPageBegin.GetText());
-    if (!begin) return;
-    project.SetBegin(*begin);
-  }();
-  project.SetDir(ComboBoxFeed.GetItemIndex() == 1 ? 1 : 0);
-  project.SetNombre(CheckBoxNombre.GetChecked());
-  [&] {
-    const auto width = ParseReal(EditWidth.GetText());
-    if (!width) return;
-    project.width = *width;
-    const auto height = ParseReal(EditHeight.GetText());
-    if (!height) return;
-    project.height = *height;
-    const auto dpi = ParseResolutionText(ComboBoxDpi.GetText());
-    if (!dpi) return;
-    project.dpi = *dpi;
-  }();
-  project.unitx = SizeEdit.WidthUnit;
-  project.unity = SizeEdit.HeightUnit;
-  project.type = ComboBoxType.GetItemIndex();
-  project.pageLayerType = ComboBoxLayer.GetItemIndex();
+  ApplyProjectFields(Fields(), setPageCount, project);
 }
 
 }  // namespace tesk

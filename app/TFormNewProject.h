@@ -5,7 +5,7 @@
 // kept for the run, so its fields keep the last values.
 #pragma once
 
-#include "platform_qt/CUnitSizeEdit.h"
+#include "app/PaperFields.h"
 #include "platform_qt/TButton.h"
 #include "platform_qt/TCheckBox.h"
 #include "platform_qt/TComboBox.h"
@@ -17,6 +17,7 @@
 namespace tesk {
 
 class CMangaViewProject;
+struct TProjectFields;
 
 class TFormNewProject : public TForm {
 public:
@@ -33,22 +34,16 @@ public:
       ComboBoxLayer{&GroupPaper};
   TButton ButtonOk{this}, ButtonCancel{this};
 
-  CUnitSizeEdit SizeEdit;
+  CPaperFields Paper;
 
   // The paper group for a new project: cm and cm, preset 0 ("25.8" × "36.4").
   void SetDefaults();
+  // Every field but the page count and the first page from the project.
+  void LoadFromProject(const CMangaViewProject& project);
   // The dialog into the project; the page count (its pages made anew) only
   // when setPageCount. A text that is not a number ends its step there.
   void ApplyToProject(bool setPageCount, CMangaViewProject& project) const;
-
-  void ComboBoxTypeSelect();
-  void EditWidthChange();
-  void EditHeightChange();
-  void ComboBoxDpiSelect();
-
-private:
-  void SetPaperSize(const std::string& width, const std::string& height);
-  bool quiet_ = false;  // controls written by the dialog itself
+  TProjectFields Fields() const;
 };
 
 }  // namespace tesk

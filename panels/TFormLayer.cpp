@@ -253,6 +253,14 @@ void TFormLayer::BuildMenus() {
                          {&ConvertHalftoneItem, "ハーフトーンを定着させる(&H)..."},
                          {&ConvertAlphaItem, "透過部分の不透明化(&O)..."},
                          {&ConvertBrightItem, "主線に変換(&L)..."}});
+  AddMenuItems(ManageItem, {{&ManagePropertyItem, "プロパティ(&P)..."}});
+  AddMenuItems(PageItem, {{&PageCreateItem, "作成(&C)..."}});
+  ManagePropertyItem.OnClick = [this] {
+    if (mainForm_.MainSeams.editProjectProperties) mainForm_.MainSeams.editProjectProperties();
+  };
+  PageCreateItem.OnClick = [this] {
+    if (mainForm_.MainSeams.addPageDocument) mainForm_.MainSeams.addPageDocument();
+  };
   ManageItem.SetVisible(false);
   PageItem.SetVisible(false);
   AddMenuItems(PopupMenu.Items(),

@@ -197,6 +197,7 @@ public:
   TMenuItem ConvertItem, Convert1bppItem, Convert8bppItem, Convert32bppItem, ConvertLine1, ConvertHalftoneItem,
       ConvertAlphaItem, ConvertBrightItem;
   TMenuItem ManageItem, PageItem;  // the project's menus; their items come with the project
+  TMenuItem ManagePropertyItem, PageCreateItem;
   TPopupMenu PopupMenu;
   TMenuItem PopupFore2Layer, PopupLayer2Fore;
   TPopupMenu PopupMenuCustom;

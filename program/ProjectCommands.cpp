@@ -4,8 +4,12 @@
 #include "app/DocumentReaders.h"
 #include "app/DocumentSeams.h"
 #include "app/NewDocumentRules.h"
+#include "app/ProjectDialogRules.h"
 #include "app/TFormNewProject.h"
+#include "app/TFormPageAdd.h"
+#include "app/TMDIChild.h"
 #include "app/TMainForm.h"
+#include "core/FileUtil.h"
 #include "core/CFileEnum.h"
 #include "core/MessageBox.h"
 #include "core/PathText.h"
@@ -13,8 +17,11 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
+#include "engine/EngineTypes.h"
 #include "project/CMangaViewProject.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace tesk {
@@ -29,12 +36,73 @@ void Warn(TMainForm& form, const char* utf8) {
 
 struct TProjectParts {
   std::unique_ptr<TFormNewProject> dialog;
+  std::unique_ptr<TFormPageAdd> pageAdd;
   CMangaViewProject project;
 };
 
-void NewProject(TMainForm& form, TProjectParts& parts) {
+TFormNewProject& ProjectDialog(TProjectParts& parts) {
   if (!parts.dialog) parts.dialog = std::make_unique<TFormNewProject>();
-  TFormNewProject& dialog = *parts.dialog;
+  return *parts.dialog;
+}
+
+TFormPageAdd& PageAddDialog(TProjectParts& parts) {
+  if (!parts.pageAdd) parts.pageAdd = std::make_unique<TFormPageAdd>();
+  return *parts.pageAdd;
+}
+
+std::string ProjectFolder(const CMangaViewProject& project) {
+  return AddTrailingBackslash(GetFolderOf(project.projectPath));
+}
+
+// The project changed on a copy and written: only a written change is kept.
+template <typename F>
+bool ChangeProject(TMainForm& form, CMangaViewProject& project, F change) {
+  CMangaViewProject changed = project;
+  change(changed);
+  if (!changed.SaveXml()) {
+    Warn(form, "プロジェクトファイルを書き込めませんでした");
+    return false;
+  }
+  project = std::move(changed);
+  if (form.Readers().ShowProjectTabs) form.Readers().ShowProjectTabs();
+  return true;
+}
+
+void EditProperties(TMainForm& form, TProjectParts& parts) {
+  CMangaViewProject& project = parts.project;
+  if (project.projectPath.empty()) return;
+  TFormNewProject& dialog = ProjectDialog(parts);
+  dialog.SetCaption(platform::Utf8ToSjis("プロジェクト設定"));
+  dialog.LabelPageNum.SetEnabled(false);
+  dialog.ComboBoxPageNum.SetEnabled(false);
+  dialog.LoadFromProject(project);
+  dialog.ComboBoxPageNum.SetText(std::to_string(project.GetPageCount()));
+  dialog.ComboBoxPageBegin.SetText(std::to_string(project.begin));
+  dialog.ComboBoxFeed.SetItemIndex(project.dir);
+  if (dialog.ShowModal() != mrOk) return;
+  ApplyProjectProperties(form, dialog, project);
+}
+
+// The current page without a document (and not the second half of a
+// spread) gets one through the page-creation dialog.
+void AddPage(TMainForm& form, TProjectParts& parts) {
+  CMangaViewProject& project = parts.project;
+  const int index = project.currentIndex;
+  const CMangaPage* page = project.GetPage(index);
+  if (project.projectPath.empty() || page == nullptr || page->HasFile()) return;
+  if (const int partner = project.SpreadPartner(index); partner != -1 && project.GetPage(partner)->spread) return;
+  TFormPageAdd& dialog = PageAddDialog(parts);
+  dialog.projectFolder = ProjectFolder(project);
+  dialog.templateFolder = form.TemplateFolder;
+  dialog.FillFileLists();
+  dialog.LoadFromProject(project);
+  dialog.EditFilename.SetText(PageFileNumber(project.begin + index));
+  if (dialog.ShowModal() != mrOk) return;
+  CreatePageDocument(form, dialog, project, index);
+}
+
+void NewProject(TMainForm& form, TProjectParts& parts) {
+  TFormNewProject& dialog = ProjectDialog(parts);
   dialog.SetCaption(platform::Utf8ToSjis("プロジェクトの新規作成"));
   dialog.LabelPageNum.SetEnabled(true);
   dialog.ComboBoxPageNum.SetEnabled(true);
@@ -69,9 +137,8 @@ bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewP
     Warn(form, "既存のプロジェクトがあるフォルダには作成できません");
     return false;
   }
-  const auto pages = ParseResolutionText(dialog.ComboBoxPageNum.GetText());
-  if (!pages || *pages < 1 || *pages > kMaxProjectPages) {
-    Warn(form, "ページ数は 1 から 9999 の範囲で指定してください");
+  if (!DialogPageCount(dialog.ComboBoxPageNum.GetText())) {
+    Warn(form, "ページ数は 1 から 999 の範囲で指定してください");
     return false;
   }
   // Made on a copy: the open project stays as it was unless the file is written.
@@ -90,10 +157,60 @@ bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewP
   return true;
 }
 
+bool ApplyProjectProperties(TMainForm& form, const TFormNewProject& dialog, CMangaViewProject& project) {
+  return ChangeProject(form, project, [&](CMangaViewProject& p) { dialog.ApplyToProject(false, p); });
+}
+
+bool CreatePageDocument(TMainForm& form, const TFormPageAdd& dialog, CMangaViewProject& project, int index) {
+  if (project.GetPage(index) == nullptr || project.projectPath.empty()) return false;
+  const std::string folder = ProjectFolder(project);
+  std::string name;
+  switch (dialog.Source()) {
+    case TPageAddSource::kFile:
+      name = dialog.ChosenFile();
+      if (!IsBarePageName(name)) return false;
+      break;
+    case TPageAddSource::kNew: {
+      name = dialog.NewFileName();
+      if (name.empty() || IsFileExists(folder + name)) return false;
+      const auto side = [](double pixels) {
+        return static_cast<int>(std::trunc(std::clamp(pixels, 1.0, static_cast<double>(kMaxCanvasSide))));
+      };
+      const int dpi = ParseResolutionText(dialog.ComboBoxDpi.GetText()).value_or(600);
+      const int layer = dialog.ComboBoxLayer.GetItemIndex();
+      form.NewDocument(side(dialog.Paper.SizeEdit.WidthPixels), side(dialog.Paper.SizeEdit.HeightPixels),
+                       std::clamp(dpi, 1, kMaxDpi), layer >= 1 && layer <= 3 ? layer : kLayerKind1,
+                       dialog.ComboBoxType.GetItemIndex());
+      TMDIChild* child = form.ActiveChild();
+      if (child == nullptr || !child->Save(folder + name, false)) return false;
+      break;
+    }
+    case TPageAddSource::kTemplate: {
+      name = dialog.NewFileName();
+      const std::string chosen = dialog.ChosenTemplate();
+      if (name.empty() || chosen.empty() || IsFileExists(folder + name)) return false;
+      if (!form.OpenDocument(dialog.templateFolder + chosen, false, true)) return false;
+      TMDIChild* child = form.ActiveChild();
+      if (child == nullptr || !child->Save(folder + name, false)) return false;
+      break;
+    }
+  }
+  return ChangeProject(form, project, [&](CMangaViewProject& p) {
+    p.GetPage(index)->filename = name;
+    bool missing = false;
+    p.ReadPageInfo(index, &missing);
+  });
+}
+
 void InstallProjectCommands(TShellSeams& seams) {
   seams.installWindows.Add([](TMainForm& form) {
     auto parts = std::make_shared<TProjectParts>();
+    // Both dialogs are made with the other windows and kept for the run.
+    form.Windows().RegisterWindow("TFormNewProject", [parts] { ProjectDialog(*parts); });
+    form.Windows().RegisterWindow("TFormPageAdd", [parts] { PageAddDialog(*parts); });
     form.MainSeams.newProject = [&form, parts] { NewProject(form, *parts); };
+    form.MainSeams.editProjectProperties = [&form, parts] { EditProperties(form, *parts); };
+    form.MainSeams.addPageDocument = [&form, parts] { AddPage(form, *parts); };
     TDocumentReaders& readers = form.Readers();
     readers.LoadProjectXml = [parts](const std::string& path, bool& pagesMissing) {
       return parts->project.LoadXml(path, &pagesMissing);

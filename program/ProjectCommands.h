@@ -13,6 +13,7 @@ namespace tesk {
 
 class CMangaViewProject;
 class TFormNewProject;
+class TFormPageAdd;
 class TMainForm;
 
 // After the dialog's OK: asks for the project file, then makes the project.
@@ -25,9 +26,20 @@ bool CreateProjectFromDialog(TMainForm& form, const TFormNewProject& dialog, CMa
 bool CreateProjectAt(TMainForm& form, const TFormNewProject& dialog, CMangaViewProject& project,
                      const std::string& path);
 
+// The properties dialog's OK: the dialog into the project, the page count
+// kept, and the file written. A file that cannot be written is reported and
+// the project stays as it was.
+bool ApplyProjectProperties(TMainForm& form, const TFormNewProject& dialog, CMangaViewProject& project);
+// The page-creation dialog's OK for page index: a new document, or one from
+// the chosen template, saved in the project's folder under the dialog's
+// name, or the chosen file of the folder; the page linked to it and the
+// project file written. False when no document was linked.
+bool CreatePageDocument(TMainForm& form, const TFormPageAdd& dialog, CMangaViewProject& project, int index);
+
 // Chains onto the window installation: one project and dialog kept for the
 // run, reached by the main window's new-project seam, the open command's
-// project readers and the document windows' page test.
+// project readers, the document windows' page test and the layer window's
+// properties and page-creation commands.
 void InstallProjectCommands(TShellSeams& seams);
 
 }  // namespace tesk

@@ -80,6 +80,10 @@ TPageReaders NativePageReaders();
 // ".." part. Anything else never reaches the file system.
 bool IsBarePageName(const std::string& name);
 
+// A page number as a page file's name part: at least four digits, zeros in
+// front ("0007", "1234", "10000").
+std::string PageFileNumber(int number);
+
 class CMangaViewProject {
 public:
   CMangaViewProject();

@@ -29,6 +29,14 @@ bool FrameIsFinite(const TComicTemplateSize& f) {
 
 TPageReaders NativePageReaders() { return {LoadPackedDocumentThumbnail, LoadPackedDocumentComicFrame}; }
 
+std::string PageFileNumber(int number) {
+  std::string text = std::to_string(number);
+  for (int limit : {1000, 100, 10}) {
+    if (number < limit) text.insert(0, 1, '0');
+  }
+  return text;
+}
+
 bool IsBarePageName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (const char c : name) {

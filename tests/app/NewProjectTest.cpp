@@ -42,12 +42,11 @@ TEST(TFormNewProject, DefaultsPresetsAndTyping) {
   dialog.ComboBoxX.SetItemIndex(2);  // inch: the preset stays
   EXPECT_EQ(dialog.ComboBoxType.GetItemIndex(), 0);
   dialog.ComboBoxType.SetItemIndex(1);
-  dialog.ComboBoxTypeSelect();
+  dialog.Paper.TypeSelect();
   EXPECT_EQ(dialog.ComboBoxX.GetItemIndex(), 1);
   EXPECT_EQ(dialog.EditWidth.GetText(), "21.0");
   EXPECT_EQ(dialog.EditHeight.GetText(), "29.8");
-  dialog.EditWidth.SetText("21.5");
-  dialog.EditWidthChange();
+  dialog.EditWidth.SetText("21.5");  // the edit's change, as each key gives it
   EXPECT_EQ(dialog.ComboBoxType.GetItemIndex(), -1) << "typing clears the preset";
 }
 
@@ -125,7 +124,7 @@ TEST_F(NewProjectTest, AFolderWithAProjectOrAnUnusablePageCountGetsNothing) {
   EXPECT_EQ(form_->MRUFiles.GetCount(), 0);
 
   CTempFolder empty;
-  for (const char* count : {"0", "-2", "2000000000", "abc"}) {
+  for (const char* count : {"0", "-2", "1000", "2000000000", "abc"}) {
     ui_.messageBoxes.clear();
     dialog_.ComboBoxPageNum.SetText(count);
     EXPECT_FALSE(CreateProjectAt(*form_, dialog_, project_, empty.Path() + "p.vkps")) << count;

@@ -215,5 +215,11 @@ TEST(CMangaViewProject, PaperSizesInPixelsStayWithinTheCanvasLimits) {
   }
 }
 
+TEST(PageFileNumber, PadsToFourDigitsAndNeverCuts) {
+  const std::pair<int, const char*> rows[] = {{7, "0007"}, {12, "0012"}, {123, "0123"}, {1234, "1234"},
+                                              {10000, "10000"}};
+  for (const auto& [number, text] : rows) EXPECT_EQ(PageFileNumber(number), text);
+}
+
 }  // namespace
 }  // namespace tesk
