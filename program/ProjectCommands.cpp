@@ -2,6 +2,7 @@
 #include "program/ProjectCommands.h"
 
 #include "app/DocumentReaders.h"
+#include "app/DialogLayout.h"
 #include "app/DocumentSeams.h"
 #include "app/NewDocumentRules.h"
 #include "app/ProjectDialogRules.h"
@@ -79,7 +80,8 @@ void EditProperties(TMainForm& form, TProjectParts& parts) {
   dialog.ComboBoxPageNum.SetText(std::to_string(project.GetPageCount()));
   dialog.ComboBoxPageBegin.SetText(std::to_string(project.begin));
   dialog.ComboBoxFeed.SetItemIndex(project.dir);
-  if (dialog.ShowModal() != mrOk) return;
+  // Above the main window, as every dialog, though its menu is the layer window's.
+  if (ShowModalFrom(dialog, form) != mrOk) return;
   ApplyProjectProperties(form, dialog, project);
 }
 
@@ -97,7 +99,7 @@ void AddPage(TMainForm& form, TProjectParts& parts) {
   dialog.FillFileLists();
   dialog.LoadFromProject(project);
   dialog.EditFilename.SetText(PageFileNumber(project.begin + index));
-  if (dialog.ShowModal() != mrOk) return;
+  if (ShowModalFrom(dialog, form) != mrOk) return;
   CreatePageDocument(form, dialog, project, index);
 }
 

@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -102,9 +103,26 @@ QJsonObject Describe(QWidget* widget) {
     node["text"] = status->currentMessage();  // a one-line status shown in simple mode
   } else if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
     QJsonArray entries;  // the tabs' texts, in order
-    for (int i = 0; i < tabs->count(); ++i) entries.append(tabs->tabText(i));
+    QJsonArray places;   // where each tab is on the screen
+    for (int i = 0; i < tabs->count(); ++i) {
+      entries.append(tabs->tabText(i));
+      const QRect r = tabs->tabRect(i);
+      places.append(Rect(QRect(tabs->mapToGlobal(r.topLeft()), r.size())));
+    }
     node["entries"] = entries;
+    node["places"] = places;
     node["current"] = tabs->currentIndex();
+  } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
+    QJsonArray entries;  // the rows' texts, in order
+    QJsonArray places;   // each row on the screen (empty while scrolled away)
+    for (int i = 0; i < list->count(); ++i) {
+      entries.append(list->item(i)->text());
+      const QRect r = list->visualItemRect(list->item(i));
+      places.append(Rect(QRect(list->viewport()->mapToGlobal(r.topLeft()), r.size())));
+    }
+    node["entries"] = entries;
+    node["places"] = places;
+    node["current"] = list->currentRow();
   }
   if (platform_qt::IsTextClipped(*widget)) node["clipped"] = true;
   if (auto* menu = qobject_cast<QMenu*>(widget)) {

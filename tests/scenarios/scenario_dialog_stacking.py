@@ -6,7 +6,7 @@ only hides them until the Tab key brings them back, so no window is lost
 that no menu brings back. The program's dialogs (new image, new project,
 preferences, Tab settings, the colour filters, and the layer dialogs of the
 layer and object windows: free rotation, layer halftone, binarisation; the
-PSD save's options) and its message boxes stack above every tool window,
+PSD save's options; an open project's properties and page creation) and its message boxes stack above every tool window,
 open centred, keep their size (no maximise, no resize handle), show every
 text whole with every control inside, and close with Escape. While a dialog
 is open the tool windows keep showing the active document, and afterwards
@@ -20,6 +20,9 @@ from PIL import Image
 from scenario_dither_setting import INFO_ROW, ONE_BIT
 from scenario_layer_halftone import EIGHT_BIT, HALFTONE_ROW, double_click_row
 from scenario_layer_window import LAYER, convert_layer, tool_window
+from scenario_open_project import PROJECT_WINDOW
+from scenario_project_dialogs import (PAGE_ADD, PAGE_ADD_ITEM, PROPERTIES, PROPERTIES_ITEM, layer_window as
+                                      project_window, make_and_open_project)
 
 WINDOW_MANAGER = True
 SCREEN = (1920, 1080)
@@ -202,6 +205,11 @@ def run(s):
             with s.step(f"the layer made {conversion[0]}"):
                 convert_layer(s, app, *conversion)
         check_dialog_steps(s, app, name, lambda: open_dialog(s, app), title)
+    with s.step("a project made and opened beside the picture"):
+        os.makedirs(os.path.join(s.docs, "book"))
+        make_and_open_project(s, app, os.path.join(s.docs, "book", "book.vkps"))
+    for path, title in ((PROPERTIES_ITEM, PROPERTIES), (PAGE_ADD_ITEM, PAGE_ADD)):
+        check_dialog_steps(s, app, " > ".join(path), lambda: s.choose_in(app, project_window, *path), title)
 
     with s.step("a message box stacks above the tool windows"):
         document = app.dump().active_document()
@@ -227,7 +235,7 @@ def document_windows_state(app):
     shown = []
     for w in dump.windows:
         title = w.get("title") or ""
-        if title == "レイヤー" or title.startswith("レイヤー情報"):
+        if title in (LAYER, PROJECT_WINDOW) or title.startswith("レイヤー情報"):  # the layer window with a project too
             shown.append((title, [(n.cls, n.get("text"), n.get("enabled")) for n in w.walk()]))
     require(len(shown) == 2, f"the layer and object windows are not both shown: {[w.get('title') for w in dump.windows]}")
     return sorted(shown)  # in the same order however they are stacked
