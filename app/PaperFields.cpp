@@ -5,6 +5,7 @@
 #include "app/ProjectDialogRules.h"
 #include "platform_qt/TComboBox.h"
 #include "platform_qt/TEdit.h"
+#include "platform/TextConvert.h"
 
 namespace tesk {
 
@@ -17,7 +18,20 @@ void CPaperFields::Quietly(F change) {
 }
 
 void CPaperFields::Bind(TEdit& width, TComboBox& unitX, TEdit& height, TComboBox& unitY, TComboBox& type,
-                        TComboBox& dpi, TComboBox& layer) {
+                        TComboBox& dpi, TComboBox& layer, int presetCount) {
+  width.SetImeEnabled(false);
+  height.SetImeEnabled(false);
+  for (TComboBox* list : {&unitX, &unitY, &type, &layer}) list->SetStyle(TComboBoxStyle::csDropDownList);
+  for (TComboBox* unit : {&unitX, &unitY}) {
+    for (const char* name : {"pixel", "cm", "inch"}) unit->Items().Add(name);
+  }
+  for (int i = 0; i < presetCount; ++i) type.Items().Add(platform::Utf8ToSjis(PaperSizeItem(i)));
+  for (const char* value : {"1200", "720", "600", "350", "300", "150", "96"}) dpi.Items().Add(value);
+  dpi.SetText("600");
+  for (const char* kind : {"1bpp (モノクロ)", "8bpp (グレースケール)", "32bpp (カラー)", "Vector"}) {
+    layer.Items().Add(platform::Utf8ToSjis(kind));
+  }
+  layer.SetItemIndex(0);
   width_ = &width;
   height_ = &height;
   unitX_ = &unitX;

@@ -18,9 +18,10 @@ struct TProjectFields;
 
 class CPaperFields {
 public:
-  // Binds the size edit and wires every control's change.
+  // Fills the lists (the first presetCount paper presets), binds the size
+  // edit and wires every control's change.
   void Bind(TEdit& width, TComboBox& unitX, TEdit& height, TComboBox& unitY, TComboBox& type, TComboBox& dpi,
-            TComboBox& layer);
+            TComboBox& layer, int presetCount);
 
   // Both units cm and the preset's texts (a preset outside the table:
   // "10.0" and "10.0") into the size edit and the edits.

@@ -2,7 +2,6 @@
 #include "app/TFormNewProject.h"
 
 #include "app/DialogLayout.h"
-#include "app/NewDocumentRules.h"
 #include "app/ProjectDialogRules.h"
 #include "platform/TextConvert.h"
 #include "project/CMangaViewProject.h"
@@ -44,37 +43,21 @@ TFormNewProject::TFormNewProject() {
 
   LabelWidth.SetBounds(12, 28, 40, 13);
   EditWidth.SetBounds(56, 24, 73, 21);
-  EditWidth.SetImeEnabled(false);
   LabelHeight.SetBounds(12, 56, 40, 13);
   EditHeight.SetBounds(56, 52, 73, 21);
-  EditHeight.SetImeEnabled(false);
-  for (TComboBox* unit : {&ComboBoxX, &ComboBoxY}) {
-    unit->SetStyle(TComboBoxStyle::csDropDownList);
-    for (const char* name : {"pixel", "cm", "inch"}) unit->Items().Add(name);
-  }
   ComboBoxX.SetBounds(136, 24, 69, 21);
   ComboBoxY.SetBounds(136, 52, 69, 21);
   LabelType.SetBounds(12, 84, 40, 13);
-  ComboBoxType.SetStyle(TComboBoxStyle::csDropDownList);
   ComboBoxType.SetBounds(56, 80, 149, 21);
-  ComboBoxType.Items().Add(Sjis(PaperSizeItem(0).c_str()));
-  ComboBoxType.Items().Add(Sjis(PaperSizeItem(1).c_str()));
   LabelReso.SetBounds(12, 112, 40, 13);
   ComboBoxDpi.SetBounds(56, 108, 73, 21);
-  for (const char* dpi : {"1200", "720", "600", "350", "300", "150", "96"}) ComboBoxDpi.Items().Add(dpi);
-  ComboBoxDpi.SetText("600");
   LabelDpi.SetBounds(136, 112, 30, 13);
   LabelLayer.SetBounds(12, 140, 40, 13);
-  ComboBoxLayer.SetStyle(TComboBoxStyle::csDropDownList);
   ComboBoxLayer.SetBounds(56, 136, 149, 21);
-  for (const char* kind : {"1bpp (モノクロ)", "8bpp (グレースケール)", "32bpp (カラー)", "Vector"}) {
-    ComboBoxLayer.Items().Add(Sjis(kind));
-  }
   MakeButtons(ButtonOk, ButtonCancel, 120, 220);
 
-  Paper.Bind(EditWidth, ComboBoxX, EditHeight, ComboBoxY, ComboBoxType, ComboBoxDpi, ComboBoxLayer);
+  Paper.Bind(EditWidth, ComboBoxX, EditHeight, ComboBoxY, ComboBoxType, ComboBoxDpi, ComboBoxLayer, 2);
   ComboBoxType.SetItemIndex(0);
-  ComboBoxLayer.SetItemIndex(0);
 }
 
 void TFormNewProject::SetDefaults() {

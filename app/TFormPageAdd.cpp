@@ -2,7 +2,6 @@
 #include "app/TFormPageAdd.h"
 
 #include "app/DialogLayout.h"
-#include "app/NewDocumentRules.h"
 #include "core/CFileEnum.h"
 #include "core/FileUtil.h"
 #include "core/MessageBox.h"
@@ -67,25 +66,10 @@ TFormPageAdd::TFormPageAdd() {
                  {&EditFilename, 72, 260, 264, 21},
                  {&LabelExt, 344, 264, 40, 13, ".vkp"}});
   CheckBoxProject.SetChecked(true);
-  EditWidth.SetImeEnabled(false);
-  EditHeight.SetImeEnabled(false);
-  for (TComboBox* unit : {&ComboBoxX, &ComboBoxY}) {
-    unit->SetStyle(TComboBoxStyle::csDropDownList);
-    for (const char* name : {"pixel", "cm", "inch"}) unit->Items().Add(name);
-  }
-  ComboBoxType.SetStyle(TComboBoxStyle::csDropDownList);
-  for (int i = 0; i < kPaperPresets; ++i) ComboBoxType.Items().Add(Sjis(PaperSizeItem(i).c_str()));
-  for (const char* dpi : {"1200", "720", "600", "350", "300", "150", "96"}) ComboBoxDpi.Items().Add(dpi);
-  ComboBoxDpi.SetText("600");
-  ComboBoxLayer.SetStyle(TComboBoxStyle::csDropDownList);
-  for (const char* kind : {"1bpp (モノクロ)", "8bpp (グレースケール)", "32bpp (カラー)", "Vector"}) {
-    ComboBoxLayer.Items().Add(Sjis(kind));
-  }
-  ComboBoxLayer.SetItemIndex(0);
   MakeButtons(ButtonOk, ButtonCancel, 120, 290);
   StatusBar.SetSimplePanel(true);
 
-  Paper.Bind(EditWidth, ComboBoxX, EditHeight, ComboBoxY, ComboBoxType, ComboBoxDpi, ComboBoxLayer);
+  Paper.Bind(EditWidth, ComboBoxX, EditHeight, ComboBoxY, ComboBoxType, ComboBoxDpi, ComboBoxLayer, kPaperPresets);
   previewImage_.Resize(kPreviewWidth, kPreviewHeight);
   previewImage_.Fill(0xFFFFFFFFu);
 
