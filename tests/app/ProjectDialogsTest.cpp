@@ -294,6 +294,37 @@ TEST_F(PageAddTest, AFileOfTheFolderIsLinkedAndThePropertiesAreWritten) {
   EXPECT_EQ(project_.GetPageCount(), 4);
 }
 
+TEST_F(PageAddTest, ANewPageIsSavedInTheFolderBeforeItIsLinked) {
+  project_.width = 256.0;
+  project_.height = 128.0;
+  project_.unitx = project_.unity = 0;
+  project_.dpi = 72;
+  project_.pageLayerType = 2;
+  project_.type = -1;  // no guide-frame template below the first layer
+  dialog_.LoadFromProject(project_);
+  dialog_.FormActivate();
+  for (const bool written : {false, true}) {
+    SCOPED_TRACE(written ? "saved" : "the save fails");
+    std::string saved;
+    int width = 0, dpi = 0, kind = -1;
+    form_->Writers().PackDocumentFile = [&](CMangaEngine& d, const std::string& path, ProgressCallback) {
+      width = d.GetWidth();
+      dpi = d.GetDpi();
+      kind = d.GetLayer(0)->kind;
+      if (written) WriteBytes(path, "a new page");
+      saved = path;
+      return written;
+    };
+    EXPECT_EQ(CreatePageDocument(*form_, dialog_, project_, 1), written);
+    EXPECT_EQ(saved, folder_.Path() + "0002.vkp");
+    EXPECT_EQ(width, 256);
+    EXPECT_EQ(dpi, 72);
+    EXPECT_EQ(kind, kLayerKind32) << "the project's first-layer kind";
+    EXPECT_EQ(project_.GetPage(1)->filename, written ? "0002.vkp" : "");
+    EXPECT_EQ(IsFileExists(project_.projectPath), written) << "the project file follows the link";
+  }
+}
+
 TEST_F(PageAddTest, AProjectFileThatCannotBeWrittenKeepsTheProject) {
   TFormNewProject properties;
   properties.LoadFromProject(project_);
