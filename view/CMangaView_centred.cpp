@@ -6,6 +6,7 @@
 
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
+#include "core/ParallelRun.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "image/Clipping.h"
@@ -191,17 +192,21 @@ void CMangaView::ComposeFromTiles(CImage32& into, int workX, int workY, int work
     if (grid) grid->Paint(into, work.y, static_cast<int>(work.Bottom()));
     return;
   }
-  // Copied in bands of rows, each band's grid painted while it is in the cache.
+  // Copied in bands of rows, each band's grid painted while it is in the
+  // cache. The bands write rows of their own and only read the cached
+  // tiles, so they run side by side on the pool.
   constexpr int kBand = 32;
-  for (int y = work.y; y < work.Bottom(); y += kBand) {
+  const int bands = (work.height + kBand - 1) / kBand;
+  RunInParallel(bands, [&](int k, int slot) {
+    const int y = work.y + k * kBand;
     const int y1 = std::min(y + kBand, static_cast<int>(work.Bottom()));
     for (const TTilePlace& p : tilePlaces_) {
       const int top = std::max(y, p.to.y), bottom = std::min(y1, static_cast<int>(p.to.Bottom()));
       if (top >= bottom) continue;
       into.BltCopyRect(p.to.x, top, *p.tile, p.dx, p.dy + (top - p.to.y), p.to.width, bottom - top);
     }
-    if (grid) grid->Paint(into, y, y1);
-  }
+    if (grid) grid->Paint(into, y, y1, slot);
+  });
 }
 
 // The whole view: the empty rectangle.

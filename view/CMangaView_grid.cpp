@@ -4,6 +4,7 @@
 #include "view/CMangaView.h"
 
 #include "core/MathUtil.h"
+#include "core/ParallelRun.h"
 #include "engine/CMangaAlign.h"
 #include "engine/CMangaEngine.h"
 #include "image/kernels/PixelKernels.h"
@@ -104,7 +105,7 @@ void CGridPainter::Prepare(const std::vector<TGridLine>& lines, int sourceWidth,
   std::stable_sort(rows_.begin(), rows_.end(), [](const TRun& x, const TRun& y) { return x.pos < y.pos; });
   for (const TRun& r : rows_) ++rowStart_[static_cast<std::size_t>(r.pos) + 1];
   for (std::size_t y = 1; y < rowStart_.size(); ++y) rowStart_[y] += rowStart_[y - 1];
-  columnMemo_.assign(columns_.size(), TMemo{});
+  columnMemo_.assign(static_cast<std::size_t>(ParallelSlots()), std::vector<TMemo>(columns_.size()));
 }
 
 bool CGridPainter::PaintsAlike(const CGridPainter& other) const {
@@ -147,14 +148,16 @@ void CGridPainter::TMemo::BlendRun(std::uint32_t* d, int n, const TPaintColor& p
   for (; x < n; ++x) Blend(d + x, paint);
 }
 
-void CGridPainter::Paint(CImage32& target, int rowBegin, int rowEnd) {
+void CGridPainter::Paint(CImage32& target, int rowBegin, int rowEnd, int slot) {
   if (IsEmpty() || target.Pixels().empty()) return;
+  if (static_cast<std::size_t>(slot) >= columnMemo_.size()) return;
   rowBegin = std::max(rowBegin, 0);
   rowEnd = std::min({rowEnd, static_cast<int>(rowStart_.size()) - 1, target.GetHeight()});
-  for (int y = rowBegin; y < rowEnd; ++y) PaintRow(target.GetPtr(0, y), y);
+  std::vector<TMemo>& memo = columnMemo_[static_cast<std::size_t>(slot)];
+  for (int y = rowBegin; y < rowEnd; ++y) PaintRow(target.GetPtr(0, y), y, memo);
 }
 
-void CGridPainter::PaintRow(std::uint32_t* row, int y) {
+void CGridPainter::PaintRow(std::uint32_t* row, int y, std::vector<TMemo>& columnMemo) {
   if (y < 0 || y + 1 >= static_cast<int>(rowStart_.size())) return;
   // Every pixel gets its lines in the order they were drawn.
   std::size_t h = rowStart_[static_cast<std::size_t>(y)];
@@ -166,7 +169,7 @@ void CGridPainter::PaintRow(std::uint32_t* row, int y) {
   for (std::size_t c = 0; c < columns_.size(); ++c) {
     const TRun& v = columns_[c];
     while (h < hEnd && rows_[h].order < v.order) rowRun(rows_[h++]);
-    if (y >= v.a && y <= v.b) columnMemo_[c].Blend(row + v.pos, v.paint);
+    if (y >= v.a && y <= v.b) columnMemo[c].Blend(row + v.pos, v.paint);
   }
   while (h < hEnd) rowRun(rows_[h++]);
 }

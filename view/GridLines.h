@@ -35,8 +35,11 @@ class CGridPainter {
 public:
   void Prepare(const std::vector<TGridLine>& lines, int sourceWidth, int sourceHeight, int offsetX, int offsetY,
                int targetWidth, int targetHeight);
-  // Rows rowBegin .. rowEnd - 1 of a target of the prepared size.
-  void Paint(CImage32& target, int rowBegin, int rowEnd);
+  // Rows rowBegin .. rowEnd - 1 of a target of the prepared size. Bands
+  // may be painted side by side from RunInParallel's tasks, each passing
+  // its slot (which picks the column memos it uses); one call per slot at
+  // a time.
+  void Paint(CImage32& target, int rowBegin, int rowEnd, int slot = 0);
   bool IsEmpty() const { return columns_.empty() && rows_.empty(); }
   // Whether painting leaves every target pixel as other's painting leaves
   // it, whatever the pixels were: the same runs, met in the same order at
@@ -69,13 +72,14 @@ private:
     int b;
     TPaintColor paint;
   };
-  // Target row y, its first pixel at row.
-  void PaintRow(std::uint32_t* row, int y);
+  // Target row y, its first pixel at row, with one memo per column run.
+  void PaintRow(std::uint32_t* row, int y, std::vector<TMemo>& columnMemo);
 
   std::vector<TRun> columns_;
   std::vector<TRun> rows_;  // by row
   std::vector<std::size_t> rowStart_;  // rows_ index of each target row's first run
-  std::vector<TMemo> columnMemo_;      // one per column run, kept from row to row
+  // Per RunInParallel slot, one memo per column run, kept from row to row.
+  std::vector<std::vector<TMemo>> columnMemo_;
 };
 
 }  // namespace tesk
