@@ -6,6 +6,7 @@
 
 #include "core/CpuFeatures.h"
 #include "core/MessageBox.h"
+#include "core/ParallelRun.h"
 #include "engine/BusyFlag.h"
 #include "engine/CompositeBlends.h"
 #include "image/BlitImageToTile.h"
@@ -402,7 +403,24 @@ bool CMangaEngine::CompositeToPlainImage32(CImage32& target, const TCompositeOpt
   CImage32 strip;
   if (!strip.Resize(target.GetWidth(), kStripRows)) return false;
   const int last = target.GetHeight() / kStripRows;
-  for (int s = 0; s <= last; ++s) {
+  int s = 0;
+  if (target.GetPtr(0, 0) != nullptr && LayersBlendTileWise(*this, options)) {
+    // Tile-wise layers and overlays are only read, straight from their
+    // tiles, and each strip writes rows of its own: the whole strips run
+    // side by side on the pool, a batch of them between progress reports.
+    const int whole = target.GetHeight() / kStripRows;
+    const int batch = progress ? ParallelSlots() : std::max(whole, 1);
+    while (s < whole) {
+      const int first = s, count = std::min(batch, whole - s);
+      RunInParallel(count, [&](int k, int) {
+        CImageRows rows(target, (first + k) * kStripRows, kStripRows);
+        CompositeStrip(rows, options, first + k, 0);
+      });
+      s += count;
+      ReportProgressCount(progress, s - 1, last);
+    }
+  }
+  for (; s <= last; ++s) {
     const int top = s * kStripRows;
     if (top + kStripRows <= target.GetHeight() && target.GetPtr(0, top) != nullptr) {
       CImageRows rows(target, top, kStripRows);

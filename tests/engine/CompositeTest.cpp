@@ -342,13 +342,16 @@ TEST_F(CompositeTest, NormalModeAgreesWithPorterDuffOver) {
 // ones, some hidden or drafts), sized and placed off the tile grid and past
 // the canvas edges, with transparent pixels that keep colour, clipping
 // layers and an 8-bit layer; canvases of whole and partial last strips and
-// of several bands.
+// of several bands. The tiled strips are made one at a time.
 TEST(CompositeStrips, PlainWholeCanvasMatchesTheTiledStripsOnRandomDocuments) {
   std::mt19937 random(20261216);
   struct TCanvas {
     int w, h;
   };
-  const std::vector<TCanvas> canvases = {{300, 300}, {260, 512}, {129, 257}, {5, 3}, {700, 300}};
+  // 130 x 1300: five whole strips, which the tile-wise stacks composite
+  // side by side on the pool (in batches between progress reports when a
+  // callback is given).
+  const std::vector<TCanvas> canvases = {{300, 300}, {260, 512}, {129, 257}, {5, 3}, {700, 300}, {130, 1300}};
   ASSERT_FALSE(canvases.empty());
   for (const TCanvas& canvas : canvases) {
     for (int round = 0; round < 3; ++round) {
@@ -398,7 +401,9 @@ TEST(CompositeStrips, PlainWholeCanvasMatchesTheTiledStripsOnRandomDocuments) {
         options.includeDraft = background == 0;
         CImage32 page(canvas.w, canvas.h);
         page.Fill(0x12345678u);
-        ASSERT_TRUE(engine.CompositeToPlainImage32(page, options, nullptr));
+        const ProgressCallback keepGoing = [](ProgressInfo) { return true; };
+        const ProgressCallback progress = background == 0 ? keepGoing : nullptr;
+        ASSERT_TRUE(engine.CompositeToPlainImage32(page, options, progress));
         std::vector<std::uint32_t> reference;
         CImageTile32 strip;
         ASSERT_TRUE(strip.Resize(canvas.w, 256));
