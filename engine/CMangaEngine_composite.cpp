@@ -171,10 +171,14 @@ void BlendTiles(TTarget& target, const TBltInfo32& info, int x, int y, const TTi
   const int row1 = std::min(src.GetHeight(), target.Height() - y);  // exclusive
   if (row0 >= row1) return;
   constexpr int kEdge = TTiles::kEdge;
+  // Only the tile columns that reach the band are looked at.
+  const std::int64_t from = bandFrom - x, to = bandTo - x;  // source columns, to exclusive
+  const int tx0 = static_cast<int>(std::clamp<std::int64_t>(from < 0 ? 0 : from / kEdge, 0, src.GetTilesAcross()));
+  const int tx1 = static_cast<int>(std::clamp<std::int64_t>(to <= 0 ? 0 : (to - 1) / kEdge + 1, 0, src.GetTilesAcross()));
   for (int ty = row0 / kEdge; ty <= (row1 - 1) / kEdge; ++ty) {
     const int top = std::max(ty * kEdge, row0);
     const int bottom = std::min(ty * kEdge + kEdge, row1);
-    for (int tx = 0; tx < src.GetTilesAcross(); ++tx) {
+    for (int tx = tx0; tx < tx1; ++tx) {
       if (src.GetTile(tx, ty) == nullptr) continue;
       const std::int64_t left = std::max<std::int64_t>(tx * kEdge, bandFrom - x);
       const std::int64_t right = std::min<std::int64_t>({tx * kEdge + kEdge, src.GetWidth(), bandTo - x});
@@ -237,7 +241,7 @@ bool LayersBlendTileWise(CMangaEngine& engine, const TCompositeOption& options) 
   return true;
 }
 
-// The layers of CompositeInto when LayersBlendTileWise holds, in bands of
+// The layers of CompositeRows when LayersBlendTileWise holds, in bands of
 // kBand target columns (a band of a strip is 256 kB).
 template <class TTarget>
 void CompositeLayersByBands(CMangaEngine& engine, TTarget& target, const TCompositeOption& options,
@@ -273,12 +277,13 @@ void BlendOverlays(CMangaEngine& engine, TTarget& target, std::int64_t top, int 
   }
 }
 
+// The canvas rows top .. top + target height - 1 into the target.
 template <class TTarget>
-void CompositeInto(CMangaEngine& engine, TTarget target, const TCompositeOption& options, int strip, int xShift) {
+void CompositeRows(CMangaEngine& engine, TTarget target, const TCompositeOption& options, std::int64_t top,
+                   int xShift) {
   const int width = target.Width();
   const int height = target.Height();
   target.Fill(options.background);
-  const std::int64_t top = static_cast<std::int64_t>(strip) * height;
   if (width < 1 || height < 1 || top > kFarRows || top < -kFarRows || xShift > kFarRows || xShift < -kFarRows) return;
   if constexpr (std::is_same_v<TTarget, CPlainTarget>) {
     if (LayersBlendTileWise(engine, options)) {
@@ -386,50 +391,35 @@ bool StripMeetsRows(int strip, int y, int h) {
 }  // namespace
 
 void CMangaEngine::CompositeStrip(CImage32& target, const TCompositeOption& options, int strip, int xShift) {
-  CompositeInto(*this, CPlainTarget(target), options, strip, xShift);
+  CompositeRows(*this, CPlainTarget(target), options, static_cast<std::int64_t>(strip) * target.GetHeight(), xShift);
 }
 
 void CMangaEngine::CompositeStripToTiles(CImageTile32& target, const TCompositeOption& options, int strip,
                                          int xShift) {
-  CompositeInto(*this, CTiledTarget(target), options, strip, xShift);
+  CompositeRows(*this, CTiledTarget(target), options, static_cast<std::int64_t>(strip) * target.GetHeight(), xShift);
 }
 
 bool CMangaEngine::CompositeToPlainImage32(CImage32& target, const TCompositeOption& options,
                                            ProgressCallback progress) {
   if (IsEngineBusy()) return false;
   CEngineBusyGuard busy;
-  // Whole strips are composited in place; the strip image takes a last,
-  // shorter one (and every one when the target has no pixels).
-  CImage32 strip;
-  if (!strip.Resize(target.GetWidth(), kStripRows)) return false;
-  const int last = target.GetHeight() / kStripRows;
-  int s = 0;
-  if (target.GetPtr(0, 0) != nullptr && LayersBlendTileWise(*this, options)) {
-    // Tile-wise layers and overlays are only read, straight from their
-    // tiles, and each strip writes rows of its own: the whole strips run
-    // side by side on the pool, a batch of them between progress reports.
-    const int whole = target.GetHeight() / kStripRows;
-    const int batch = progress ? ParallelSlots() : std::max(whole, 1);
-    while (s < whole) {
-      const int first = s, count = std::min(batch, whole - s);
-      RunInParallel(count, [&](int k, int) {
-        CImageRows rows(target, (first + k) * kStripRows, kStripRows);
-        CompositeStrip(rows, options, first + k, 0);
-      });
-      s += count;
-      ReportProgressCount(progress, s - 1, last);
-    }
-  }
-  for (; s <= last; ++s) {
-    const int top = s * kStripRows;
-    if (top + kStripRows <= target.GetHeight() && target.GetPtr(0, top) != nullptr) {
-      CImageRows rows(target, top, kStripRows);
-      CompositeStrip(rows, options, s, 0);
-    } else {
-      CompositeStrip(strip, options, s, 0);
-      target.BltCopy(0, top, strip);
-    }
-    ReportProgressCount(progress, s, last);
+  if (target.GetPtr(0, 0) == nullptr) return false;
+  // Strips are composited in place, the last one as tall as the rows left.
+  // Tile-wise layers and overlays are only read, straight from their tiles,
+  // and each strip writes rows of its own: those strips run side by side on
+  // the pool, a batch of them between progress reports.
+  const int height = target.GetHeight();
+  const int strips = (height + kStripRows - 1) / kStripRows;
+  const int batch = !LayersBlendTileWise(*this, options) ? 1 : progress ? ParallelSlots() : strips;
+  for (int s = 0; s < strips;) {
+    const int first = s, count = std::min(batch, strips - s);
+    RunInParallel(count, [&](int k, int) {
+      const int top = (first + k) * kStripRows;
+      CImageRows rows(target, top, std::min(kStripRows, height - top));
+      CompositeRows(*this, CPlainTarget(rows), options, top, 0);
+    });
+    s += count;
+    ReportProgressCount(progress, s - 1, strips - 1);
   }
   return true;
 }

@@ -3,8 +3,11 @@
 // our strip compositor does for normal-mode layers, and in its order: the
 // page is made strip by strip (256 rows, two tile rows), each strip filled
 // white and then every layer's tiles of that strip laid over it bottom to
-// top, so both sides keep one strip in the caches. Only speed compares.
+// top, so both sides keep one strip in the caches. The strips are spread
+// over the worker pool as ours are (one thread when the process has one
+// core). Only speed compares.
 #include "bench/engine/SparseLayers.h"
+#include "core/ParallelRun.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -84,7 +87,7 @@ void BM_PixmanCompositeSparsePage(benchmark::State& state) {
   std::vector<std::uint32_t> page(static_cast<std::size_t>(kPageWidth) * kPageHeight);
   const TImage target(pixman_image_create_bits(PIXMAN_a8r8g8b8, kPageWidth, kPageHeight, page.data(), kPageWidth * 4));
   for (auto _ : state) {
-    for (int s = 0; s < strips; ++s) {
+    tesk::RunInParallel(strips, [&](int s, int) {
       const int top = s * kStripRows;
       const int rows = std::min(kStripRows, kPageHeight - top);
       pixman_fill(page.data(), kPageWidth, 32, 0, top, kPageWidth, rows, 0xFFFFFFFFu);
@@ -92,7 +95,7 @@ void BM_PixmanCompositeSparsePage(benchmark::State& state) {
         for (const TPixmanTile* tile : layer)
           pixman_image_composite32(PIXMAN_OP_OVER, tile->image.get(), nullptr, target.get(), 0, 0, 0, 0, tile->x,
                                    tile->y, kTile, kTile);
-    }
+    });
     benchmark::DoNotOptimize(page.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kPageWidth) * kPageHeight);
