@@ -4,6 +4,7 @@
 #include "image/ImageStretch.h"
 
 #include "core/MessageBox.h"
+#include "core/ParallelRun.h"
 #include "image/CImage32.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <type_traits>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -166,58 +170,158 @@ std::uint8_t Average8Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
   return sumV > 0 ? static_cast<std::uint8_t>(sumV * 255u / FootprintWeight(xs, ys)) : 0;
 }
 
-// The end of the run of pixels equal to v from q on, at most stop: four
-// pixels a compare, since the flat areas of a layer are most of what a
-// thumbnail of it reads.
-inline const std::uint32_t* EndOfRun(const std::uint32_t* q, const std::uint32_t* stop, std::uint32_t v) {
-#if defined(__SSE2__)
-  const __m128i value = _mm_set1_epi32(static_cast<int>(v));
-  for (; stop - q >= 4; q += 4) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-    const int same = _mm_movemask_epi8(_mm_cmpeq_epi32(four, value));
-    if (same != 0xFFFF) return q + __builtin_ctz(static_cast<unsigned>(~same)) / 4;
+// The area average of a tiled 32-bit source, a destination row at a time:
+// the source rows a row of footprints covers are copied out of their tiles
+// once (consecutive destination rows share one), so every footprint reads
+// contiguous rows, and each destination row is written through the row
+// buffer. A pixel of alpha 0 adds nothing but its weight, as the reads count
+// it, and the weights follow from the spans alone (FootprintWeight); columns
+// whose footprint meets no present tile give 0 without being read. TSum is
+// 32 bits wide while the footprint is small enough that no sum can reach
+// 2^32 (the divisions then cost a fraction of 64-bit ones), 64 otherwise:
+// the sums, and so the results, are those of the reads.
+class CAreaRows32 {
+public:
+  CAreaRows32(const CImageTile32& src, std::int64_t stepX, std::int64_t stepY)
+      : src_(src), stepY_(stepY), ring_(static_cast<std::size_t>((stepY >> 16) + 2)) {
+    const std::size_t row = static_cast<std::size_t>(src.GetTilesAcross()) * CImageTile32::kEdge;
+    for (TSourceRow& r : ring_) r.pixels.assign(row, 0);
+    const std::int64_t pixels = ((stepX >> 16) + 2) * ((stepY >> 16) + 2);
+    wide_ = pixels * 255 * 255 >= (std::int64_t{1} << 32);
+    // Sized here, so that the rows made on the pool allocate nothing.
+    rows_.reserve(ring_.size());
+    present_.assign(static_cast<std::size_t>(src.GetTilesAcross()), 0);
   }
-#endif
-  while (q < stop && *q == v) ++q;
-  return q;
-}
 
-// A pixel of alpha 0 adds nothing but its weight, as the reads count it.
-// Between the span's end columns every pixel of a row has the row's weight
-// (255 wy / 255 = wy), so a run of n equal pixels there adds n times what
-// one adds: flat areas cost a compare per pixel.
-template <class TTiled>
-std::uint32_t Average32Runs(const TSpan& xs, const TSpan& ys, const TTiled& src) {
-  std::uint64_t sumA = 0, sumB = 0, sumG = 0, sumR = 0;
-  const auto add = [&](std::uint32_t p, std::uint32_t c, std::uint64_t n) {
-    const std::uint32_t e = c * (p >> 24) / 255u;
-    sumA += n * e;
-    sumB += n * ((p & 0xFFu) * e);
-    sumG += n * (((p >> 8) & 0xFFu) * e);
-    sumR += n * (((p >> 16) & 0xFFu) * e);
-  };
-  ForEachStoredRow(xs, ys, src, [&](const std::uint32_t* p, int x0, int x1, int wy) {
-    for (int x = x0; x < x1;) {
-      if (x == xs.first || x == xs.last) {
-        if (*p != 0) add(*p, static_cast<std::uint32_t>(xs.Weight(x) * wy) / 255u, 1);
-        ++x;
-        ++p;
-        continue;
-      }
-      const int end = std::min(x1, xs.last);  // the last column has its own weight
-      const std::uint32_t v = *p;
-      const std::uint32_t* q = p + 1;
-      const std::uint32_t* stop = p + (end - x);
-      q = EndOfRun(q, stop, v);
-      if (v != 0) add(v, static_cast<std::uint32_t>(wy), static_cast<std::uint64_t>(q - p));
-      x += static_cast<int>(q - p);
-      p = q;
+  // Columns x .. x + w - 1 of destination row dy into out[0 .. w - 1].
+  void Row(int dy, int x, int w, std::int64_t stepX, std::uint32_t* out) {
+    TSpan ys;
+    ys.Set(stepY_ * dy, stepY_);
+    rows_.clear();
+    const int last = std::min(ys.last, src_.GetHeight() - 1);
+    for (int py = ys.first; py <= last; ++py) {
+      if (const std::uint32_t* p = SourceRow(py)) rows_.push_back(TRowRef{p, ys.Weight(py)});
     }
-  });
-  if (sumA == 0) return 0;
-  const auto alpha = static_cast<std::uint32_t>(sumA * 255u / FootprintWeight(xs, ys));
-  return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 | static_cast<std::uint32_t>(sumG / sumA) << 8 |
-         static_cast<std::uint32_t>(sumB / sumA);
+    ColumnsPresent(ys);
+    TSpan xs;
+    for (int i = 0; i < w; ++i) {
+      xs.Set(stepX * (x + i), stepX);
+      out[i] = MeetsTile(xs) ? (wide_ ? Average<std::uint64_t>(xs, ys) : Average<std::uint32_t>(xs, ys)) : 0;
+    }
+  }
+
+private:
+  struct TSourceRow {
+    int y = -1;
+    bool stored = false;  // the row meets a present tile
+    std::vector<std::uint32_t> pixels;
+  };
+  struct TRowRef {
+    const std::uint32_t* pixels;
+    int weight;
+  };
+
+  // Row py of the source, copied once; null when it meets no tile.
+  const std::uint32_t* SourceRow(int py) {
+    TSourceRow& r = ring_[static_cast<std::size_t>(py) % ring_.size()];
+    if (r.y != py) {
+      r.y = py;
+      r.stored = src_.HasTileInRow(py);
+      if (r.stored) {
+        const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(r.pixels.data()),
+                                            r.pixels.size() * sizeof(std::uint32_t));
+        src_.GetRow(bytes, 0, py, src_.GetWidth());
+      }
+    }
+    return r.stored ? r.pixels.data() : nullptr;
+  }
+
+  // Which tile columns hold a present tile in the tile rows of ys.
+  void ColumnsPresent(const TSpan& ys) {
+    constexpr int kEdge = CImageTile32::kEdge;
+    present_.assign(static_cast<std::size_t>(src_.GetTilesAcross()), 0);
+    const int last = std::min(ys.last, src_.GetHeight() - 1);
+    for (int ty = ys.first / kEdge; ty <= last / kEdge && !rows_.empty(); ++ty) {
+      for (int tx = 0; tx < src_.GetTilesAcross(); ++tx) present_[static_cast<std::size_t>(tx)] |= src_.GetTile(tx, ty) != nullptr;
+    }
+  }
+  bool MeetsTile(const TSpan& xs) const {
+    constexpr int kEdge = CImageTile32::kEdge;
+    const int last = std::min(xs.last, src_.GetWidth() - 1);
+    for (int tx = xs.first / kEdge; tx <= last / kEdge; ++tx) {
+      if (present_[static_cast<std::size_t>(tx)] != 0) return true;
+    }
+    return false;
+  }
+
+  template <class TSum>
+  std::uint32_t Average(const TSpan& xs, const TSpan& ys) const {
+    TSum sumA = 0, sumB = 0, sumG = 0, sumR = 0;
+    const int x1 = std::min(xs.last, src_.GetWidth() - 1);
+    for (const TRowRef& row : rows_) {
+      for (int px = xs.first; px <= x1; ++px) {
+        const std::uint32_t p = row.pixels[px];
+        if ((p >> 24) == 0) continue;
+        const std::uint32_t c = static_cast<std::uint32_t>(xs.Weight(px) * row.weight) / 255u;
+        const std::uint32_t e = c * (p >> 24) / 255u;
+        sumA += e;
+        sumB += static_cast<TSum>((p & 0xFFu) * e);
+        sumG += static_cast<TSum>(((p >> 8) & 0xFFu) * e);
+        sumR += static_cast<TSum>(((p >> 16) & 0xFFu) * e);
+      }
+    }
+    if (sumA == 0) return 0;
+    const auto alpha = static_cast<std::uint32_t>(static_cast<std::uint64_t>(sumA) * 255u / FootprintWeight(xs, ys));
+    return (alpha << 24) | static_cast<std::uint32_t>(sumR / sumA) << 16 |
+           static_cast<std::uint32_t>(sumG / sumA) << 8 | static_cast<std::uint32_t>(sumB / sumA);
+  }
+
+  const CImageTile32& src_;
+  std::int64_t stepY_;
+  bool wide_ = false;
+  std::vector<TSourceRow> ring_;
+  std::vector<TRowRef> rows_;
+  std::vector<std::uint8_t> present_;
+};
+
+// The rectangle (x, y, w, h) of dst as CAreaRows32 averages it, in bands
+// of rows spread over the pool: the bands of a batch are computed side by
+// side into buffers of their own (each slot with its own source rows), then
+// written in order on the calling thread, which alone touches dst's tiles.
+template <class Dst>
+void AverageRows32(const CImageTile32& src, Dst& dst, int x, int y, int w, int h, std::int64_t stepX,
+                   std::int64_t stepY, ProgressCallback progress) {
+  constexpr int kBandRows = 16;
+  const int slots = ParallelSlots();
+  std::vector<CAreaRows32> walkers;
+  walkers.reserve(static_cast<std::size_t>(slots));
+  for (int i = 0; i < slots; ++i) walkers.emplace_back(src, stepX, stepY);
+  const std::size_t bandPixels = static_cast<std::size_t>(kBandRows) * static_cast<std::size_t>(w);
+  std::vector<std::uint32_t> bands(bandPixels * static_cast<std::size_t>(slots));
+  for (int top = y; top < y + h; top += slots * kBandRows) {
+    const int rows = std::min(slots * kBandRows, y + h - top);
+    RunInParallel((rows + kBandRows - 1) / kBandRows, [&](int k, int slot) {
+      const int bandTop = top + k * kBandRows;
+      std::uint32_t* out = bands.data() + bandPixels * static_cast<std::size_t>(k);
+      for (int dy = bandTop; dy < std::min(bandTop + kBandRows, top + rows); ++dy) {
+        walkers[static_cast<std::size_t>(slot)].Row(dy, x, w, stepX, out + static_cast<std::size_t>(dy - bandTop) * w);
+      }
+    });
+    for (int i = 0; i < rows; ++i) {
+      const std::uint32_t* row = bands.data() + static_cast<std::size_t>(i) * w;
+      const int dy = top + i;
+      if constexpr (std::is_same_v<Dst, CImage32>) {
+        std::copy(row, row + w, dst.GetPtr(x, dy));
+      } else {
+        // The segments the row touches keep their pixels outside the columns.
+        const std::span<std::uint8_t> buffer = dst.GetRowBuffer();
+        dst.GetRow(buffer, x, dy, w);
+        std::copy(row, row + w, dst.GetRowWords() + x);
+        dst.SetRow(buffer, x, dy, w);
+      }
+    }
+    ReportProgress(progress, top + rows - 1 - y, h);
+  }
 }
 
 // The six samples of mode 3 for the destination pixel whose footprint starts
@@ -281,10 +385,12 @@ bool g_tileRunPath = true;
 
 // The family's common walk. read(px, py) -> pixel (0 outside), write(x, y, pixel);
 // halveRow(dy, x, w) computes a row of an exact 2:1 area average and
-// average(xs, ys) the area average of any other footprint.
-template <bool k32, class Read, class Write, class HalveRow, class Average>
+// average(xs, ys) the area average of any other footprint, unless
+// averageRows(x, y, w, h, stepX, stepY) computes the whole rectangle (true).
+template <bool k32, class Read, class Write, class HalveRow, class Average, class AverageRows>
 bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, int h, std::uint8_t mode,
-                 ProgressCallback progress, Read read, Write write, HalveRow halveRow, Average average) {
+                 ProgressCallback progress, Read read, Write write, HalveRow halveRow, Average average,
+                 AverageRows averageRows) {
   if (srcSize.width < 1 || srcSize.height < 1 || dstSize.width < 1 || dstSize.height < 1) return true;
   if (!ClipRectToBounds(dstSize, x, y, w, h)) return true;
   const double kx = static_cast<double>(srcSize.width) / dstSize.width;
@@ -300,6 +406,7 @@ bool StretchArea(TImageSize srcSize, TImageSize dstSize, int x, int y, int w, in
     }
     return true;
   }
+  if (mode == kStretchAreaAverage && averageRows(x, y, w, h, stepX, stepY)) return true;
   TSpan xs, ys;
   for (int dy = y; dy < y + h; ++dy) {
     const std::int64_t y0 = stepY * dy;
@@ -335,13 +442,22 @@ bool StretchPixels(const Src& src, Dst& dst, int x, int y, int w, int h, std::ui
   const auto write = [&dst](int px, int py, auto v) { dst.SetPixel(px, py, v); };
   const auto average = [&src, &read](const TSpan& xs, const TSpan& ys) {
     if constexpr (k32) {
-      return g_tileRunPath ? Average32Runs(xs, ys, src) : Average32(xs, ys, read);
+      return Average32(xs, ys, read);
     } else {
       return g_tileRunPath ? Average8Runs(xs, ys, src) : Average8(xs, ys, read);
     }
   };
+  const auto averageRows = [&](int dx, int dy, int n, int rows, std::int64_t stepX, std::int64_t stepY) {
+    if constexpr (k32 && std::is_same_v<Src, CImageTile32>) {
+      if (!g_tileRunPath) return false;
+      AverageRows32(src, dst, dx, dy, n, rows, stepX, stepY, progress);
+      return true;
+    }
+    return false;
+  };
   return StretchArea<k32>(src.GetSize(), dst.GetSize(), x, y, w, h, mode, progress, read, write,
-                          [&](int dy, int dx, int n) { HalveRowByReads<k32>(dy, dx, n, read, write); }, average);
+                          [&](int dy, int dx, int n) { HalveRowByReads<k32>(dy, dx, n, read, write); }, average,
+                          averageRows);
 }
 
 }  // namespace
@@ -364,7 +480,8 @@ bool CImage32::StretchRect(const CImage32& src, int x, int y, int w, int h, std:
   return StretchArea<true>(
       src.GetSize(), GetSize(), x, y, w, h, mode, progress, read,
       [this](int px, int py, std::uint32_t v) { SetPixel(px, py, v); }, halveRow,
-      [&read](const TSpan& xs, const TSpan& ys) { return Average32(xs, ys, read); });
+      [&read](const TSpan& xs, const TSpan& ys) { return Average32(xs, ys, read); },
+      [](int, int, int, int, std::int64_t, std::int64_t) { return false; });
 }
 
 bool CImage32::Stretch(const CImage32& src, std::uint8_t mode, ProgressCallback progress) {

@@ -410,12 +410,19 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
       std::array<CImageTile32, 2> tiled32;
       std::array<CImageTile8, 2> tiled8;
       std::array<CImage8, 2> plain8;
+      std::array<CImage32, 2> plain32;
       for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(tiled32[k].Resize(c.dstW, c.dstH) && tiled8[k].Resize(c.dstW, c.dstH));
+        // Present target tiles keep their pixels outside the rectangle and
+        // take zeros inside it, as a pixel write leaves them.
+        for (int y = 0; y < c.dstH; y += 3) tiled32[k].SetPixel((y * 7) % c.dstW, y, 0xDEADBEEFu);
         plain8[k] = CImage8(c.dstW, c.dstH);
         plain8[k].Fill(0x5A);
+        plain32[k] = CImage32(c.dstW, c.dstH);
+        plain32[k].Fill(0x5A5A5A5Au);
         internal::SetTileRunPathEnabled(k == 0);
         EXPECT_TRUE(StretchTile32(tiled32[k], src32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
+        EXPECT_TRUE(StretchTile32IntoImage32(plain32[k], src32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         EXPECT_TRUE(StretchTile8(tiled8[k], src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         EXPECT_TRUE(plain8[k].StretchRect(src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         internal::SetTileRunPathEnabled(true);
@@ -434,6 +441,7 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
         EXPECT_NE(any, 0u) << "the case averages nothing but zeros";
       }
       EXPECT_TRUE(std::equal(plain8[0].Pixels().begin(), plain8[0].Pixels().end(), plain8[1].Pixels().begin()));
+      EXPECT_TRUE(std::equal(plain32[0].Pixels().begin(), plain32[0].Pixels().end(), plain32[1].Pixels().begin()));
     }
   }
 }
