@@ -192,6 +192,13 @@ public:
     rows_.reserve(ring_.size());
     present_.assign(static_cast<std::size_t>(src.GetTilesAcross()), 0);
   }
+  // The column spans of rows of columns x .. x + w - 1, made here so that
+  // rows made on the pool allocate nothing.
+  void PrepareColumns(int x, int w, std::int64_t stepX) {
+    columnsX_ = x;
+    columns_.resize(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i) columns_[static_cast<std::size_t>(i)].Set(stepX * (x + i), stepX);
+  }
 
   // Columns x .. x + w - 1 of destination row dy into out[0 .. w - 1].
   void Row(int dy, int x, int w, std::int64_t stepX, std::uint32_t* out) {
@@ -203,9 +210,9 @@ public:
       if (const std::uint32_t* p = SourceRow(py)) rows_.push_back(TRowRef{p, ys.Weight(py)});
     }
     ColumnsPresent(ys);
-    TSpan xs;
+    if (columnsX_ != x || static_cast<int>(columns_.size()) != w) PrepareColumns(x, w, stepX);
     for (int i = 0; i < w; ++i) {
-      xs.Set(stepX * (x + i), stepX);
+      const TSpan& xs = columns_[static_cast<std::size_t>(i)];
       out[i] = MeetsTile(xs) ? (wide_ ? Average<std::uint64_t>(xs, ys) : Average<std::uint32_t>(xs, ys)) : 0;
     }
   }
@@ -254,20 +261,50 @@ private:
     return false;
   }
 
+  // The weight e = c a / 255 of pixel p, c = Weight(px) wy / 255 its
+  // coverage (255 inside, where e is the alpha itself).
+  static std::uint32_t Share(std::uint32_t p, std::uint32_t c) { return c == 255 ? p >> 24 : c * (p >> 24) / 255u; }
+
   template <class TSum>
   std::uint32_t Average(const TSpan& xs, const TSpan& ys) const {
     TSum sumA = 0, sumB = 0, sumG = 0, sumR = 0;
     const int x1 = std::min(xs.last, src_.GetWidth() - 1);
-    for (const TRowRef& row : rows_) {
-      for (int px = xs.first; px <= x1; ++px) {
-        const std::uint32_t p = row.pixels[px];
-        if ((p >> 24) == 0) continue;
-        const std::uint32_t c = static_cast<std::uint32_t>(xs.Weight(px) * row.weight) / 255u;
-        const std::uint32_t e = c * (p >> 24) / 255u;
-        sumA += e;
-        sumB += static_cast<TSum>((p & 0xFFu) * e);
-        sumG += static_cast<TSum>(((p >> 8) & 0xFFu) * e);
-        sumR += static_cast<TSum>(((p >> 16) & 0xFFu) * e);
+#if defined(__SSE2__)
+    if constexpr (sizeof(TSum) == 4) {
+      // Lanes B, G, R, A of 32 bits: the pixel with its alpha byte set to 1,
+      // times e in 16 bits (each product is below 65,536), is (B e, G e, R e,
+      // e); the sums stay below 2^32 by the choice of TSum.
+      const __m128i zero = _mm_setzero_si128();
+      __m128i sum = zero;
+      for (const TRowRef& row : rows_) {
+        for (int px = xs.first; px <= x1; ++px) {
+          const std::uint32_t p = row.pixels[px];
+          if ((p >> 24) == 0) continue;
+          const std::uint32_t e = Share(p, static_cast<std::uint32_t>(xs.Weight(px) * row.weight) / 255u);
+          const __m128i one = _mm_cvtsi32_si128(static_cast<int>((p & 0x00FFFFFFu) | 0x01000000u));
+          const __m128i products = _mm_mullo_epi16(_mm_unpacklo_epi8(one, zero), _mm_set1_epi16(static_cast<short>(e)));
+          sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(products, zero));
+        }
+      }
+      alignas(16) std::uint32_t lanes[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
+      sumB = lanes[0];
+      sumG = lanes[1];
+      sumR = lanes[2];
+      sumA = lanes[3];
+    } else
+#endif
+    {
+      for (const TRowRef& row : rows_) {
+        for (int px = xs.first; px <= x1; ++px) {
+          const std::uint32_t p = row.pixels[px];
+          if ((p >> 24) == 0) continue;
+          const std::uint32_t e = Share(p, static_cast<std::uint32_t>(xs.Weight(px) * row.weight) / 255u);
+          sumA += e;
+          sumB += static_cast<TSum>((p & 0xFFu) * e);
+          sumG += static_cast<TSum>(((p >> 8) & 0xFFu) * e);
+          sumR += static_cast<TSum>(((p >> 16) & 0xFFu) * e);
+        }
       }
     }
     if (sumA == 0) return 0;
@@ -282,6 +319,8 @@ private:
   std::vector<TSourceRow> ring_;
   std::vector<TRowRef> rows_;
   std::vector<std::uint8_t> present_;
+  int columnsX_ = 0;
+  std::vector<TSpan> columns_;  // the spans of the columns of the last row asked for
 };
 
 // The rectangle (x, y, w, h) of dst as CAreaRows32 averages it, in bands
@@ -295,7 +334,10 @@ void AverageRows32(const CImageTile32& src, Dst& dst, int x, int y, int w, int h
   const int slots = ParallelSlots();
   std::vector<CAreaRows32> walkers;
   walkers.reserve(static_cast<std::size_t>(slots));
-  for (int i = 0; i < slots; ++i) walkers.emplace_back(src, stepX, stepY);
+  for (int i = 0; i < slots; ++i) {
+    walkers.emplace_back(src, stepX, stepY);
+    walkers.back().PrepareColumns(x, w, stepX);
+  }
   const std::size_t bandPixels = static_cast<std::size_t>(kBandRows) * static_cast<std::size_t>(w);
   std::vector<std::uint32_t> bands(bandPixels * static_cast<std::size_t>(slots));
   for (int top = y; top < y + h; top += slots * kBandRows) {
