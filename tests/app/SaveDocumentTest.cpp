@@ -323,8 +323,9 @@ TEST_F(SaveDocumentTest, SeveralLayersAskMessage8ThenTheExportOptionsAndCancelSt
 }
 
 TEST_F(SaveDocumentTest, AFlatteningThatRunsShortOfMemoryWritesNothingAndSaysSo) {
-  // 40 x 300 over two layers: the picture is sized, then the flattening's
-  // own 40 x 256 strip is refused. A blank picture must not be written.
+  // 40 x 300 over two layers: the picture itself is refused (the
+  // flattening composites in place and takes no memory of its own). A blank
+  // picture must not be written.
   TMDIChild* child = Window(40, 300, kLayerKind32);
   int index = 0;
   ASSERT_NE(child->Engine->AddLayer8(index), nullptr);
@@ -332,7 +333,7 @@ TEST_F(SaveDocumentTest, AFlatteningThatRunsShortOfMemoryWritesNothingAndSaysSo)
   ui_.QueueAnswer(mb::kAnswerOk);
   AnswerExport(true, 80);
   const TByteAllocationHook before =
-      SetByteAllocationHook([](std::size_t bytes) { return bytes != std::size_t{40} * 256 * 4; });
+      SetByteAllocationHook([](std::size_t bytes) { return bytes != std::size_t{40} * 300 * 4; });
   const bool saved = child->Save(path, true);
   SetByteAllocationHook(before);
   EXPECT_FALSE(saved);
