@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -55,6 +57,7 @@ void BM_ManyLayerMemory(benchmark::State& state) {
       mipmaps += static_cast<double>(MipmapBytes(layer.mipmap32));
     }
     engine.reset();
+    malloc_trim(0);  // handed back, so that a repetition measures afresh
     state.ResumeTiming();
   }
   state.counters["peak MB"] = peakMb;
