@@ -107,17 +107,19 @@ std::uint32_t Average32(const TSpan& xs, const TSpan& ys, Read read) {
          static_cast<std::uint32_t>(sumB / sumA);
 }
 
-// The same two averages over a tiled source read in runs of tile rows,
-// skipping absent tiles. A pixel of 0 adds only its coverage weight to the
+// The same two averages over a tiled source read from its stored tiles,
+// skipping absent ones. A pixel of 0 adds only its coverage weight to the
 // divisor, and every covered pixel adds the same weight whatever its value,
 // so the pixels are summed where they are stored and the divisor follows
 // from the spans alone; the sums, and so the results, are those of the reads.
 // Outside the interior both forms weigh a pixel by Weight(px) Weight(py) / 255,
-// which is 255 inside.
+// which is 255 inside. A row's sum of those weights in closed form: between
+// its two ends every pixel weighs 255 wy / 255 = wy.
 inline std::uint64_t RowWeight(const TSpan& xs, int wy) {
-  std::uint64_t sum = 0;
-  for (int px = xs.first; px <= xs.last; ++px) sum += static_cast<unsigned>(xs.Weight(px) * wy) / 255u;
-  return sum;
+  const auto end = [wy](int weight) { return std::uint64_t{static_cast<unsigned>(weight * wy) / 255u}; };
+  if (xs.last == xs.first) return end(xs.firstWeight);
+  return end(xs.firstWeight) + end(xs.lastWeight) +
+         static_cast<std::uint64_t>(xs.last - xs.first - 1) * static_cast<unsigned>(wy);
 }
 inline std::uint64_t FootprintWeight(const TSpan& xs, const TSpan& ys) {
   std::uint64_t sum = RowWeight(xs, ys.Weight(ys.first));
