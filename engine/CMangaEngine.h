@@ -209,6 +209,10 @@ public:
   std::uint32_t GetCompositePixelOnColor(int x, int y, std::uint32_t background, bool forceBlack);
   // The eyedropper colour: raster layers by mode and opacity over white.
   std::uint32_t PickColor(int x, int y) const;
+  // PickColor at the nearest sample of rect for every pixel of target (sized
+  // already): pixel (x, y) takes the canvas point (rect.x + rect.width * x /
+  // width, rect.y + rect.height * y / height), divisions truncating.
+  void PickColorGrid(const NRECT& rect, CImage32& target) const;
   bool IsClippingBase(int index) const;
   static std::uint32_t ToBlackOrWhite(std::uint32_t color);
 
