@@ -7,6 +7,7 @@
 #include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "editor3d/Scene3DViewWindow.h"
+#include "engine/CMangaEngine.h"
 #include "platform/CommonDialogs.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
@@ -233,7 +234,9 @@ void TFormObject3D::BuildMenus() {
                             {&CameraDefaultItem, "標準カメラを設定(&C)"},
                             {&CameraActiveItem, "オブジェクトに注目(&O)"},
                             {&CameraInitItem, "カメラの初期化(&I)"}});
-  AddMenuItems(SceneItem, {{&SceneCullingItem, "裏面を表示しない(&C)"}, {&SceneShadowingItem, "影を落とす(&S)"}});
+  AddMenuItems(SceneItem, {{&SceneCullingItem, "裏面を表示しない(&C)"},
+                           {&SceneShadowingItem, "影を落とす(&S)"},
+                           {&SceneOverlayItem, "キャンバスを重ねて表示(&O)"}});
   ObjectAddBoxItem.SetShortCut(ShortCut('B', ssCtrl));
   ObjectAddPlaneItem.SetShortCut(ShortCut('P', ssCtrl));
   ObjectAddRoofItem.SetShortCut(ShortCut('R', ssCtrl));
@@ -241,6 +244,7 @@ void TFormObject3D::BuildMenus() {
   ObjectAddFileItem.SetShortCut(ShortCut('F', ssCtrl));
   ObjectGroundItem.SetShortCut(ShortCut('G', ssCtrl));
   CameraDefaultItem.SetShortCut(ShortCut('C', ssCtrl));
+  SceneOverlayItem.SetShortCut(ShortCut('O', ssCtrl));
 
   ObjectItem.OnClick = [this] { ObjectItemClick(); };
   CameraItem.OnClick = [this] { CameraItemClick(); };
@@ -270,6 +274,7 @@ void TFormObject3D::BuildMenus() {
   CameraInitItem.OnClick = [this] { CameraInitItemClick(); };
   SceneCullingItem.OnClick = [this] { SceneCullingItemClick(); };
   SceneShadowingItem.OnClick = [this] { SceneShadowingItemClick(); };
+  SceneOverlayItem.OnClick = [this] { SceneOverlayItemClick(); };
 }
 
 // --- The scene of an object ---
@@ -297,9 +302,22 @@ void TFormObject3D::StoreScene(CMangaVector& object) {
 
 // --- Layout and painting ---
 
+bool TFormObject3D::SampleOverlay(int w, int h) {
+  if (DocumentRect.width == 0 || DocumentRect.height == 0) return false;
+  CWaitCursor wait;
+  const NRECT r = view_->GetRenderRect(w, h);
+  overlay_.Resize(r.width, r.height);
+  const CMangaEngine* document = ActiveDocument ? ActiveDocument() : nullptr;
+  if (document == nullptr) return false;
+  document->PickColorGrid(DocumentRect, overlay_);
+  view_->Render();
+  return true;
+}
+
 void TFormObject3D::UpdateLayout() {
   const int w = GetClientWidth() - kPageWidth;
   const int h = GetClientHeight();
+  if (SceneOverlayItem.GetChecked() && !SampleOverlay(std::max(w, 1), std::max(h, 1))) return;
   view_->Resize(std::max(w, 1), std::max(h, 1));
   const int listWidth = kPageWidth - kScrollBarWidth;
   const int listTop = kToolStripHeight + kPageHeight;
@@ -579,6 +597,14 @@ void TFormObject3D::SceneCullingItemClick() {
 void TFormObject3D::SceneShadowingItemClick() {
   Scene.shadowing = !Scene.shadowing;
   RedrawScene();
+}
+
+// The overlay switch belongs to the window, not to the scene.
+void TFormObject3D::SceneOverlayItemClick() {
+  SceneOverlayItem.SetChecked(!SceneOverlayItem.GetChecked());
+  RedrawScene();
+  view_->background = SceneOverlayItem.GetChecked() ? &overlay_ : nullptr;
+  UpdateLayout();
 }
 
 }  // namespace tesk

@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -30,6 +31,7 @@ class QObject;
 namespace tesk {
 
 class CImageView;
+class CMangaEngine;
 class CMangaVector;
 class CScene3DView;
 
@@ -89,6 +91,7 @@ public:
   void CameraInitItemClick();
   void SceneCullingItemClick();
   void SceneShadowingItemClick();
+  void SceneOverlayItemClick();
 
   int ViewWidth() const;
   CScene3DView& View() { return *view_; }
@@ -98,6 +101,9 @@ public:
   CObjects3DList Objects;
   CScene3D Scene;
   std::uint32_t DefaultColor;  // of new boxes, planes, roofs and stairways
+  // The document shown under the scene while the overlay is on; null when
+  // there is none.
+  std::function<const CMangaEngine*()> ActiveDocument;
 
   TMainMenu MainMenu{this};
   TMenuItem ObjectItem, ObjectAddBoxItem, ObjectAddPlaneItem, ObjectAddRoofItem, ObjectAddStairwayItem, ObjectLine1,
@@ -107,7 +113,7 @@ public:
       ObjectConvertNormalItem, ObjectConvertLine2, ObjectConvertXItem, ObjectConvertYItem, ObjectConvertZItem,
       ObjectConvertLine3, ObjectRotXItem, ObjectRotYItem, ObjectRotZItem;
   TMenuItem CameraItem, CameraAddItem, CameraLine1, CameraDefaultItem, CameraActiveItem, CameraInitItem;
-  TMenuItem SceneItem, SceneCullingItem, SceneShadowingItem;
+  TMenuItem SceneItem, SceneCullingItem, SceneShadowingItem, SceneOverlayItem;
   TPageControl PageControl{this};
   TScrollBar ScrollBar;
   TPanel Panel{this};
@@ -119,12 +125,16 @@ private:
   void BuildMenus();
   platform::TWindowHandle Window() const;
   CObject3D* Current() { return Objects.GetCurrent(); }
+  // The document under the object into the overlay at the render size of a
+  // w x h view; false when there is nothing to show, which ends the layout.
+  bool SampleOverlay(int w, int h);
 
   CMangaViewList3D listPanel_;
   std::array<CImage32, 3> axisMarkers_;
   std::array<CImage32, 3> toolIcons_;
   std::array<CImage32, 6> kindIcons_;
   std::unique_ptr<CImageView> toolStrip_;
+  CImage32 overlay_;  // the document under the object, at the render size
   std::unique_ptr<CScene3DView> view_;
   std::unique_ptr<QObject> wheel_;
   int mouseButton_ = 0;

@@ -42,14 +42,18 @@ void InstallLayerDialogs(TMainForm& mainForm, const TLayerWindowHolder& layerWin
   });
 }
 
-// The application's dithering follows the active document's resolution in
-// the style last chosen in the binarisation dialog.
 // The 3D editor, made in its place of the creation order, opened by the
 // object window on a new or an existing 3D scene; the main window's
 // shortcuts wait while it is shown.
 void InstallScene3DWindow(TMainForm& mainForm, TObjectWindowSeams& hooks) {
   const auto window = std::make_shared<std::unique_ptr<TFormObject3D>>();
-  mainForm.Windows().RegisterWindow("TFormObject3D", [window] { *window = std::make_unique<TFormObject3D>(); });
+  mainForm.Windows().RegisterWindow("TFormObject3D", [window, &mainForm] {
+    *window = std::make_unique<TFormObject3D>();
+    (*window)->ActiveDocument = [&mainForm]() -> const CMangaEngine* {
+      const TMDIChild* child = mainForm.ActiveChild();
+      return child != nullptr ? child->Engine.get() : nullptr;
+    };
+  });
   mainForm.MainSeams.scene3DWindowShown = [window] { return *window && (*window)->GetVisible(); };
   hooks.scene3D = [window, &mainForm](const NRECT& target, CMangaVector& object) {
     if (!*window) return false;
@@ -71,6 +75,8 @@ void InstallScene3DWindow(TMainForm& mainForm, TObjectWindowSeams& hooks) {
   };
 }
 
+// The application's dithering follows the active document's resolution in
+// the style last chosen in the binarisation dialog.
 void InstallDitherSetup(TMainForm& mainForm, std::shared_ptr<std::unique_ptr<TFormObject>> objectWindow) {
   mainForm.MainSeams.updateDitherSetup = [&mainForm, objectWindow](TMDIChild& child) {
     if (!*objectWindow || !child.Engine) return;
