@@ -20,28 +20,62 @@ bool Pickable(const CMangaLayer* layer) {
          (layer->kind == kLayerKind32 || layer->kind == kLayerKind8 || layer->kind == kLayerKind1);
 }
 
-// Blends one layer's samples at canvas row sy and the canvas columns xs
-// (ascending) into row; the layer's tile is looked up once per run of
-// samples in one tile, and a missing tile holds nothing to blend.
+// Where a layer's tiles meet the sample columns: tile column tx holds the
+// samples columns[tx] .. columns[tx + 1] - 1, and each tile row lists the
+// tile columns that have tiles there, so that empty tiles cost nothing.
+struct TLayerSamples {
+  const CMangaLayer* layer = nullptr;
+  std::vector<std::size_t> columns;
+  std::vector<std::vector<int>> tileColumns;
+};
+
+template <class TTiles>
+TLayerSamples LayerSamples(const CMangaLayer& layer, const TTiles& tiles, const std::vector<int>& xs) {
+  constexpr int kEdge = TTiles::kEdge;
+  TLayerSamples samples;
+  samples.layer = &layer;
+  const int across = tiles.GetTilesAcross();
+  samples.columns.resize(static_cast<std::size_t>(across) + 1);
+  std::size_t i = 0;
+  for (int tx = 0; tx <= across; ++tx) {
+    const std::int64_t left = std::min<std::int64_t>(static_cast<std::int64_t>(tx) * kEdge, tiles.GetWidth());
+    while (i < xs.size() && xs[i] < left + layer.prop.ofsx) ++i;
+    samples.columns[static_cast<std::size_t>(tx)] = i;
+  }
+  samples.tileColumns.resize(static_cast<std::size_t>(tiles.GetTilesDown()));
+  for (int ty = 0; ty < tiles.GetTilesDown(); ++ty) {
+    for (int tx = 0; tx < across; ++tx) {
+      const bool sampled = samples.columns[static_cast<std::size_t>(tx)] < samples.columns[static_cast<std::size_t>(tx) + 1];
+      if (sampled && tiles.GetTile(tx, ty) != nullptr) samples.tileColumns[static_cast<std::size_t>(ty)].push_back(tx);
+    }
+  }
+  return samples;
+}
+
+// Blends one layer's samples at canvas row sy into row.
 template <class TTiles, class Blend>
-void BlendSampledRow(const TTiles& tiles, const CMangaLayer& layer, int sy, const std::vector<int>& xs,
+void BlendSampledRow(const TTiles& tiles, const TLayerSamples& samples, int sy, const std::vector<int>& xs,
                      std::uint32_t* row, Blend blend) {
   constexpr int kEdge = TTiles::kEdge;
+  const CMangaLayer& layer = *samples.layer;
   const int ly = sy - layer.prop.ofsy;
   if (ly < 0 || ly >= tiles.GetHeight()) return;
   const int ty = ly / kEdge;
   const int py = ly % kEdge;
-  int tx = -1;
-  const typename TTiles::Tile* tile = nullptr;
-  for (std::size_t i = 0; i < xs.size(); ++i) {
-    const int lx = xs[i] - layer.prop.ofsx;
-    if (lx < 0) continue;
-    if (lx >= tiles.GetWidth()) break;
-    if (lx / kEdge != tx) {
-      tx = lx / kEdge;
-      tile = tiles.GetTile(tx, ty);
+  for (const int tx : samples.tileColumns[static_cast<std::size_t>(ty)]) {
+    const auto* tile = tiles.GetTile(tx, ty);
+    const std::size_t end = samples.columns[static_cast<std::size_t>(tx) + 1];
+    for (std::size_t i = samples.columns[static_cast<std::size_t>(tx)]; i < end; ++i) {
+      blend(row[i], tile->GetPixel((xs[i] - layer.prop.ofsx) % kEdge, py));
     }
-    if (tile != nullptr) blend(row[i], tile->GetPixel(lx % kEdge, py));
+  }
+}
+
+TLayerSamples SamplesOf(const CMangaLayer& layer, const std::vector<int>& xs) {
+  switch (layer.kind) {
+    case kLayerKind32: return LayerSamples(layer, layer.pixels32, xs);
+    case kLayerKind8: return LayerSamples(layer, layer.pixels8, xs);
+    default: return LayerSamples(layer, layer.pixels1, xs);
   }
 }
 
@@ -60,9 +94,9 @@ void CMangaEngine::PickColorGrid(const NRECT& rect, CImage32& target) const {
     if (sx < 0) ++firstInside;
     else if (sx < GetWidth()) xs.push_back(sx);
   }
-  std::vector<const CMangaLayer*> layers;
+  std::vector<TLayerSamples> layers;
   for (int i = 0; i < GetLayerCount(); ++i) {
-    if (Pickable(GetLayer(i))) layers.push_back(GetLayer(i));
+    if (Pickable(GetLayer(i))) layers.push_back(SamplesOf(*GetLayer(i), xs));
   }
   for (int y = 0; y < h; ++y) {
     std::uint32_t* row = target.GetPtr(0, y);
@@ -70,22 +104,23 @@ void CMangaEngine::PickColorGrid(const NRECT& rect, CImage32& target) const {
     const int sy = static_cast<int>(rect.y + static_cast<std::int64_t>(rect.height) * y / h);
     if (sy < 0 || sy >= GetHeight() || xs.empty()) continue;
     std::uint32_t* samples = row + firstInside;
-    for (const CMangaLayer* layer : layers) {
+    for (const TLayerSamples& sampled : layers) {
+      const CMangaLayer* layer = sampled.layer;
       const int mode = layer->prop.mode;
       const unsigned opacity = layer->prop.alpha;
       switch (layer->kind) {
         case kLayerKind32:
-          BlendSampledRow(layer->pixels32, *layer, sy, xs, samples, [&](std::uint32_t& out, std::uint32_t p) {
+          BlendSampledRow(layer->pixels32, sampled, sy, xs, samples, [&](std::uint32_t& out, std::uint32_t p) {
             PickBlend(mode, opacity, p, p >> 24, out);
           });
           break;
         case kLayerKind8:
-          BlendSampledRow(layer->pixels8, *layer, sy, xs, samples, [&](std::uint32_t& out, std::uint8_t v) {
+          BlendSampledRow(layer->pixels8, sampled, sy, xs, samples, [&](std::uint32_t& out, std::uint8_t v) {
             PickBlend(mode, opacity, layer->prop.color, v, out);
           });
           break;
         default:
-          BlendSampledRow(layer->pixels1, *layer, sy, xs, samples, [&](std::uint32_t& out, bool set) {
+          BlendSampledRow(layer->pixels1, sampled, sy, xs, samples, [&](std::uint32_t& out, bool set) {
             if (set) PickBlend(mode, opacity, layer->prop.color, 255u, out);
           });
           break;
