@@ -7,6 +7,7 @@
 #include "scene3d/CObjects3DList.h"
 #include "scene3d/CScene3D.h"
 #include "scene3d/MeshImport.h"
+#include "scene3d/Scene3DPages.h"
 
 #include <cmath>
 #include <new>
@@ -75,13 +76,6 @@ CObject3D* AddCamera3D(CObjects3DList& list, const CScene3D& scene) {
   return o;
 }
 
-void MeshSizeFromHeight(const CObject3D& mesh, double height, double& width, double& depth) {
-  const TBounds3D& b = mesh.meshBounds;
-  const double ey = b.maxY - b.minY;
-  width = height * ((b.maxX - b.minX) / ey);
-  depth = height * ((b.maxZ - b.minZ) / ey);
-}
-
 bool ImportMesh3D(CObjects3DList& list, const std::string& path) {
   std::string ext = GetFileExtOf(path);
   for (char& c : ext)
@@ -101,9 +95,9 @@ bool ImportMesh3D(CObjects3DList& list, const std::string& path) {
   try {
     o->SetMesh(vertices, faces, 10, kImportHeight, 10);
     o->color = kScene3DDefaultColor | kOpaque;
-    double width = 0.0, depth = 0.0;
-    MeshSizeFromHeight(*o, kImportHeight, width, depth);
-    o->SetMeshSize(width, kImportHeight, depth);
+    CVector3<double> size;
+    MeshSizeKeepingProportions3D(*o, 1, kImportHeight, size);
+    o->SetMeshSize(size.x, size.y, size.z);
     o->Ground(0.0);
     // The name is shown and stored as engine text; a file name that does
     // not convert is shown by the text repair's stand-ins.

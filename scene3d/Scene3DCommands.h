@@ -34,8 +34,6 @@ CObject3D* AddCamera3D(CObjects3DList& list, const CScene3D& scene);
 // reader refuses, or a model without faces or flat along an axis (its
 // proportions would not be finite).
 bool ImportMesh3D(CObjects3DList& list, const std::string& path);
-// The width and depth of a mesh height keeping the model's proportions.
-void MeshSizeFromHeight(const CObject3D& mesh, double height, double& width, double& depth);
 
 // The current object turned into a box, plane or roof (kind) where the
 // conversion table allows; name, colour, placement and divisions stay.
