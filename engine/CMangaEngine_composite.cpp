@@ -9,6 +9,7 @@
 #include "core/ParallelRun.h"
 #include "engine/BusyFlag.h"
 #include "engine/CompositeBlends.h"
+#include "engine/PickBlend.h"
 #include "image/BlitImageToTile.h"
 #include "image/CBltTable.h"
 #include "image/Clipping.h"
@@ -525,19 +526,12 @@ std::uint32_t CMangaEngine::PickColor(int x, int y) const {
     switch (layer->kind) {
       case kLayerKind32: {
         const std::uint32_t p = layer->pixels32.GetPixel(lx, ly);
-        const unsigned amount = (p >> 24) * alpha / 255u;
-        if (amount != 0) BlendPixelByMode(mode, &result, p, static_cast<std::uint8_t>(amount));
+        PickBlend(mode, alpha, p, p >> 24, result);
         break;
       }
-      case kLayerKind8: {
-        const unsigned amount = layer->pixels8.GetPixel(lx, ly) * alpha / 255u;
-        if (amount != 0) BlendPixelByMode(mode, &result, layer->prop.color, static_cast<std::uint8_t>(amount));
-        break;
-      }
+      case kLayerKind8: PickBlend(mode, alpha, layer->prop.color, layer->pixels8.GetPixel(lx, ly), result); break;
       case kLayerKind1:
-        if (layer->pixels1.GetPixel(lx, ly)) {
-          BlendPixelByMode(mode, &result, layer->prop.color, static_cast<std::uint8_t>(alpha));
-        }
+        if (layer->pixels1.GetPixel(lx, ly)) PickBlend(mode, alpha, layer->prop.color, 255u, result);
         break;
       default: break;
     }
