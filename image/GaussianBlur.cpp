@@ -1,16 +1,18 @@
-// The separable Gaussian blur: the weight table, the row pass into a plain
-// buffer and the column pass into the destination, once for 32-bit colour
-// and once for 8-bit values.
+// The separable Gaussian blur: the weight table, then the image in strips of
+// one tile column, each row's pass over the strip (with the half-width of
+// columns on either side) made into a ring of the 2 half + 1 rows the column
+// pass reads, once for 32-bit colour and once for 8-bit values.
 //
 // Without a selection and for half-widths whose sums fit 32 bits the passes
 // run the row kernels of kernels/BlurKernels.h. With a selection every
-// neighbour weighs by its own mask value, and past that half-width the sums
-// need 64 bits (a weight of 64 x 255 x 255 per neighbour): both take the
-// general loops below. Both give the integer results the header states.
+// neighbour weighs by its own mask value, and past that half-width 32-bit
+// colour sums need 64 bits (a weight of 64 x 255 x 255 per neighbour): both
+// take the general loops below, in 32 bits wherever the sums fit. Every path
+// gives the integer results the header states.
 //
-// The column pass runs in strips of one tile column: the strip's rows of the
-// row pass's results, turned into lanes once each, are held in a ring of
-// 2 half + 1 rows, so every result is read from the cache.
+// Nothing of the area's size is allocated: the ring stays in the cache, and
+// because the destination may be the source, the original pixels of the
+// half-width of columns left of the next strip are kept aside for its rows.
 #include "image/GaussianBlur.h"
 
 #include "core/MathUtil.h"
@@ -23,8 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace tesk {
@@ -62,12 +64,19 @@ constexpr unsigned Mix(unsigned o, unsigned b, unsigned m) {
   return (v + (v >> 8)) >> 8;
 }
 
-// One result's sums over neighbours of their own weights, in 64 bits.
+// A neighbour's weight under its mask value, truncated.
+constexpr std::int32_t MaskedWeight(std::int32_t weight, unsigned m) {
+  return m == 255 ? weight : static_cast<std::int32_t>(weight * static_cast<std::int32_t>(m) / 255);
+}
+
+// One result's sums over neighbours of their own weights, in Int: 32 bits
+// hold 64 x 255 x 255 per neighbour up to kMaxBlurLaneHalf either side.
+template <class Int>
 struct TSums32 {
-  std::int64_t w = 0, a = 0, r = 0, g = 0, b = 0;
-  void Add(std::int64_t weight, std::uint32_t p) {
+  Int w = 0, a = 0, r = 0, g = 0, b = 0;
+  void Add(std::int32_t weight, std::uint32_t p) {
     w += weight;
-    const std::int64_t aw = weight * (p >> 24);
+    const Int aw = static_cast<Int>(weight) * static_cast<Int>(p >> 24);
     if (aw == 0) return;
     a += aw;
     r += aw * ((p >> 16) & 0xFF);
@@ -81,9 +90,10 @@ struct TSums32 {
   }
 };
 
+// 64 x 255 per neighbour: 32 bits at any half-width.
 struct TSums8 {
-  std::int64_t w = 0, s = 0;
-  void Add(std::int64_t weight, std::uint8_t v) {
+  std::int32_t w = 0, s = 0;
+  void Add(std::int32_t weight, std::uint8_t v) {
     w += weight;
     s += weight * v;
   }
@@ -92,7 +102,8 @@ struct TSums8 {
 
 // The lanes' pixels with the blur's own mixing by the mask.
 struct TBlur32 : internal::TLanePixels32 {
-  using Sums = TSums32;
+  template <bool kWide>
+  using Sums = TSums32<std::conditional_t<kWide, std::int64_t, std::int32_t>>;
   // The result b mixed with the pass's input o at mask value m.
   static Pixel Blend(Pixel o, Pixel b, unsigned m) {
     if (m == 255) return b;
@@ -108,32 +119,10 @@ struct TBlur32 : internal::TLanePixels32 {
 };
 
 struct TBlur8 : internal::TLanePixels8 {
+  template <bool>
   using Sums = TSums8;
   static Pixel Blend(Pixel o, Pixel b, unsigned m) { return m == 255 ? b : static_cast<Pixel>(Mix(o, b, m)); }
 };
-
-// The results along a line of n pixels, each neighbour weighed by its mask
-// value (masks null: all 255) and each result mixed with its own pixel by
-// the mask. 64-bit sums: any half-width.
-template <class T>
-void GeneralLine(const typename T::Pixel* line, const std::uint8_t* masks, int n, const std::vector<std::int32_t>& w,
-                 typename T::Pixel* out) {
-  const int half = static_cast<int>(w.size()) - 1;
-  for (int i = 0; i < n; ++i) {
-    typename T::Sums sums;
-    for (int k = std::max(-half, -i); k <= std::min(half, n - 1 - i); ++k) {
-      std::int64_t weight = w[static_cast<std::size_t>(std::abs(k))];
-      if (masks != nullptr && masks[i + k] != 255) weight = weight * masks[i + k] / 255;
-      sums.Add(weight, line[i + k]);
-    }
-    out[i] = masks != nullptr ? T::Blend(line[i], sums.Result(), masks[i]) : sums.Result();
-  }
-}
-
-// The mask values under pixels (x, y) .. (x + n - 1, y) of the image.
-void ReadMaskSpan(const CImageTile8& mask, std::int64_t x, std::int64_t y, int n, std::uint8_t* out) {
-  internal::ReadTileSpan(mask, x, y, n, out);
-}
 
 template <class T>
 class CBlur {
@@ -156,13 +145,18 @@ public:
     if (x0_ >= x1_ || y0_ >= y1_) return true;
     w_ = x1_ - x0_;
     h_ = y1_ - y0_;
+    ring_ = std::min(2 * half_ + 1, h_);
     try {
-      temp_.assign(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_), Pixel{});
-      Rows();
-      // With a mask the destination takes the rows' results (and the source
-      // outside the area) before the columns are mixed into it.
-      if (area_.mask != nullptr && !CopyRowsToDestination()) return false;
-      Columns();
+      // With a mask every pixel of the area is written and the rest is the source's.
+      if (area_.mask != nullptr && &dst_ != &src_ && !dst_.Assign(src_)) return false;
+      rowWeights_ = LineWeightSums(weights_, w_);
+      columnWeights_ = LineWeightSums(weights_, h_);
+      for (int sx = x0_; sx < x1_;) {
+        const int ex = std::min(x1_, (sx / kStrip + 1) * kStrip);
+        Strip(sx, ex);
+        Progress(static_cast<double>(ex - area_.area.x) / std::max(area_.area.width, 1) * 100.0);
+        sx = ex;
+      }
     } catch (const std::bad_alloc&) {
       return false;
     }
@@ -170,157 +164,216 @@ public:
   }
 
 private:
-  Pixel* TempRow(int y) { return temp_.data() + static_cast<std::size_t>(y - y0_) * static_cast<std::size_t>(w_); }
+  static constexpr int L = T::kLanes;
+
   void Progress(double percent) const {
     if (area_.progress) ReportProgressPercent(area_.progress, percent);
   }
+  std::size_t Slot(int y) const { return static_cast<std::size_t>((y - y0_) % ring_); }
 
-  // Source -> temp; a row all 0 in the area stays 0.
-  void Rows() {
-    std::vector<Pixel> line(static_cast<std::size_t>(w_));
-    std::vector<std::uint8_t> masks(area_.mask != nullptr ? static_cast<std::size_t>(w_) : 0);
-    std::vector<std::int32_t> lanes, sums, weightSums;
+  // Columns sx .. ex - 1: each row's pass entered into the ring half rows
+  // ahead of the column pass's result for it.
+  void Strip(int sx, int ex) {
+    n_ = ex - sx;
+    lo_ = std::max(x0_, sx - half_);
+    hi_ = std::min(x1_, ex + half_);
+    const int nextLo = std::max(x0_, ex - half_);
+    nextKeep_ = ex < x1_ ? ex - nextLo : 0;
+    keepOut_.resize(static_cast<std::size_t>(nextKeep_) * h_);
+    line_.resize(static_cast<std::size_t>(hi_ - lo_));
+    results_.assign(static_cast<std::size_t>(n_) * ring_, Pixel{});
+    rowUsed_.assign(static_cast<std::size_t>(ring_), 0);
+    used_.assign(static_cast<std::size_t>(n_), 0);
+    pending_.assign(static_cast<std::size_t>(n_), {});
+    out_.resize(static_cast<std::size_t>(n_));
+    if (area_.mask != nullptr) {
+      lineMasks_.resize(line_.size());
+      masks_.resize(results_.size());
+    }
     if (!general_) {
-      lanes.assign(static_cast<std::size_t>(w_ + 2 * half_) * T::kLanes, 0);
-      sums.assign(static_cast<std::size_t>(w_) * T::kLanes, 0);
-      weightSums = LineWeightSums(weights_, w_);
+      // Lanes of the line at offsets -half .. n + half - 1 of sx; 0 outside the area.
+      rowLanes_.assign(static_cast<std::size_t>(n_ + 2 * half_) * L, 0);
+      sums_.resize(static_cast<std::size_t>(n_) * L);
+      lanes_.resize(static_cast<std::size_t>(n_) * L * ring_);
+      zero_.assign(static_cast<std::size_t>(n_) * L, 0);
+      rows_.resize(static_cast<std::size_t>(2 * half_ + 1));
     }
-    const double ah = std::max(area_.area.height, 1);
+    present_ = usedCount_ = 0;
+    for (int y = y0_; y < std::min(y1_, y0_ + half_); ++y) Enter(sx, ex, y);
     for (int y = y0_; y < y1_; ++y) {
-      internal::ReadTileSpan(src_, x0_, y, w_, line.data());
-      if (std::all_of(line.begin(), line.end(), [](Pixel p) { return p == 0; })) continue;
+      if (y + half_ < y1_) {
+        Enter(sx, ex, y + half_);
+      } else if (y - half_ - 1 >= y0_) {
+        Leave(y - half_ - 1);
+      }
       if (general_) {
-        if (area_.mask != nullptr) {
-          ReadMaskSpan(*area_.mask, std::int64_t{x0_} + area_.offsetX, std::int64_t{y} + area_.offsetY, w_, masks.data());
-        }
-        GeneralLine<T>(line.data(), area_.mask != nullptr ? masks.data() : nullptr, w_, weights_, TempRow(y));
+        GeneralColumns(y);
       } else {
-        std::int32_t* centre = lanes.data() + static_cast<std::size_t>(half_) * T::kLanes;
-        T::ToLanes(kernels_, line.data(), centre, w_);
-        kernels_.convolveLanes(centre, T::kLanes, weights_.data(), half_, sums.data(), w_ * T::kLanes);
-        T::Resolve(kernels_, sums.data(), weightSums.data(), 1, TempRow(y), w_);
+        LaneColumns(y);
       }
-      Progress((y - area_.area.y) / ah * 50.0);
+      Write(y, sx);
     }
+    keepIn_.swap(keepOut_);
+    keep_ = nextKeep_;
   }
 
-  bool CopyRowsToDestination() {
-    if (&dst_ != &src_ && !dst_.Assign(src_)) return false;
-    for (int y = y0_; y < y1_; ++y) internal::WriteTileSpan(dst_, x0_, y, w_, TempRow(y));
-    return true;
-  }
-
-  // Temp -> destination, in strips of one tile column. A column all 0 in
-  // the area is left alone.
-  void Columns() {
-    std::vector<std::uint8_t> columnUsed(static_cast<std::size_t>(w_), 0);
-    for (int y = y0_; y < y1_; ++y) {
-      const Pixel* row = TempRow(y);
-      for (int i = 0; i < w_; ++i) columnUsed[i] |= row[i] != 0;
+  // Row y's pass over the strip into the ring; the originals of the next
+  // strip's left neighbours kept aside before this strip's results cover them.
+  void Enter(int sx, int ex, int y) {
+    Pixel* line = line_.data();
+    const int kept = sx - lo_;
+    std::copy_n(keepIn_.data() + static_cast<std::size_t>(y - y0_) * keep_, kept, line);
+    internal::ReadTileSpan(src_, sx, y, hi_ - sx, line + kept);
+    std::copy_n(line + (ex - nextKeep_ - lo_), nextKeep_, keepOut_.data() + static_cast<std::size_t>(y - y0_) * nextKeep_);
+    const std::size_t s = Slot(y);
+    Pixel* results = results_.data() + s * n_;
+    if (area_.mask != nullptr) {
+      internal::ReadTileSpan(*area_.mask, std::int64_t{lo_} + area_.offsetX, std::int64_t{y} + area_.offsetY, hi_ - lo_,
+                             lineMasks_.data());
+      std::copy_n(lineMasks_.data() + kept, n_, masks_.data() + s * n_);
     }
-    for (int sx = x0_; sx < x1_;) {
-      const int end = std::min(x1_, (sx / kStrip + 1) * kStrip);
-      const std::uint8_t* used = columnUsed.data() + (sx - x0_);
-      if (std::any_of(used, used + (end - sx), [](std::uint8_t u) { return u != 0; })) {
-        if (general_) {
-          GeneralStrip(sx, end - sx, used);
-        } else {
-          LaneStrip(sx, end - sx, used);
-        }
+    // A row all 0 gives 0 however it is weighed.
+    const bool any = std::any_of(line, line + (hi_ - lo_), [](Pixel p) { return p != 0; });
+    if (!any) {
+      std::fill_n(results, n_, Pixel{});
+    } else if (general_) {
+      GeneralRow(line, kept, results);
+    } else {
+      std::int32_t* lanes = rowLanes_.data() + static_cast<std::size_t>(lo_ - (sx - half_)) * L;
+      T::ToLanes(kernels_, line, lanes, hi_ - lo_);
+      kernels_.convolveLanes(rowLanes_.data() + static_cast<std::size_t>(half_) * L, L, weights_.data(), half_,
+                             sums_.data(), n_ * L);
+      T::Resolve(kernels_, sums_.data(), rowWeights_.data() + (sx - x0_), 1, results, n_);
+    }
+    const bool anyResult = std::any_of(results, results + n_, [](Pixel p) { return p != 0; });
+    if (anyResult && usedCount_ < n_) {
+      for (int i = 0; i < n_; ++i) {
+        if (results[i] != 0 && !used_[i]) Use(sx, i);
       }
-      Progress(50.0 + static_cast<double>(end - area_.area.x) / std::max(area_.area.width, 1) * 50.0);
-      sx = end;
+    }
+    present_ += static_cast<int>(anyResult) - rowUsed_[s];
+    rowUsed_[s] = anyResult;
+    if (anyResult && !general_) T::ToLanes(kernels_, results, lanes_.data() + s * n_ * L, n_);
+  }
+
+  void Leave(int y) {
+    const std::size_t s = Slot(y);
+    present_ -= rowUsed_[s];
+    rowUsed_[s] = 0;
+  }
+
+  // Column i has a result: the pixels it left alone while it had none (which
+  // were results of 0) are cleared.
+  void Use(int sx, int i) {
+    used_[i] = 1;
+    ++usedCount_;
+    for (const int y : pending_[i]) dst_.GetTile((sx + i) / kStrip, y / kStrip)->Pixels()[(y % kStrip) * kStrip + (sx + i) % kStrip] = 0;
+    pending_[i].clear();
+  }
+
+  // The row's results at [kept, kept + n) of the line, neighbours weighed by
+  // their mask values, each mixed with its own pixel by its mask.
+  void GeneralRow(const Pixel* line, int kept, Pixel* results) const {
+    const std::uint8_t* masks = area_.mask != nullptr ? lineMasks_.data() : nullptr;
+    const int count = hi_ - lo_;
+    for (int j = 0; j < n_; ++j) {
+      const int i = kept + j;
+      if (WideSums()) {
+        results[j] = LineResult<true>(line, masks, count, i);
+      } else {
+        results[j] = LineResult<false>(line, masks, count, i);
+      }
     }
   }
 
-  // The strip's results of row y into the destination, in the columns used.
-  void WriteStripRow(int y, int sx, int n, const Pixel* values, const std::uint8_t* used) {
+  bool WideSums() const { return half_ > kMaxBlurLaneHalf; }
+
+  template <bool kWide>
+  Pixel LineResult(const Pixel* line, const std::uint8_t* masks, int count, int i) const {
+    typename T::template Sums<kWide> sums;
+    for (int k = std::max(-half_, -i); k <= std::min(half_, count - 1 - i); ++k) {
+      const std::int32_t weight = weights_[static_cast<std::size_t>(std::abs(k))];
+      sums.Add(masks != nullptr ? MaskedWeight(weight, masks[i + k]) : weight, line[i + k]);
+    }
+    return masks != nullptr ? T::Blend(line[i], sums.Result(), masks[i]) : sums.Result();
+  }
+
+  // The column pass of row y with the lane kernels; rows past the area and
+  // rows all 0 read as 0.
+  void LaneColumns(int y) {
+    if (present_ == 0) {
+      std::fill(out_.begin(), out_.end(), Pixel{});
+      return;
+    }
+    for (int k = -half_; k <= half_; ++k) {
+      const int yy = y + k;
+      const bool inside = yy >= y0_ && yy < y1_ && rowUsed_[Slot(yy)];
+      rows_[static_cast<std::size_t>(k + half_)] = inside ? lanes_.data() + Slot(yy) * n_ * L : zero_.data();
+    }
+    kernels_.convolveRows(rows_.data(), weights_.data(), half_, sums_.data(), n_ * L);
+    T::Resolve(kernels_, sums_.data(), &columnWeights_[static_cast<std::size_t>(y - y0_)], 0, out_.data(), n_);
+  }
+
+  void GeneralColumns(int y) {
+    if (WideSums()) {
+      GeneralColumnsIn<true>(y);
+    } else {
+      GeneralColumnsIn<false>(y);
+    }
+  }
+
+  // The column pass of row y with the general loops: the ring's rows added
+  // one by one into each column's sums.
+  template <bool kWide>
+  void GeneralColumnsIn(int y) {
+    using Sums = typename T::template Sums<kWide>;
+    std::vector<Sums>& sums = SumsBuffer<kWide>();
+    sums.assign(static_cast<std::size_t>(n_), Sums{});
+    const bool masked = area_.mask != nullptr;
+    for (int yy = std::max(y0_, y - half_); yy <= std::min(y1_ - 1, y + half_); ++yy) {
+      const std::int32_t weight = weights_[static_cast<std::size_t>(std::abs(yy - y))];
+      const Pixel* row = results_.data() + Slot(yy) * n_;
+      const std::uint8_t* masks = masked ? masks_.data() + Slot(yy) * n_ : nullptr;
+      for (int i = 0; i < n_; ++i) sums[i].Add(masked ? MaskedWeight(weight, masks[i]) : weight, row[i]);
+    }
+    const Pixel* centre = results_.data() + Slot(y) * n_;
+    const std::uint8_t* masks = masked ? masks_.data() + Slot(y) * n_ : nullptr;
+    for (int i = 0; i < n_; ++i) out_[i] = masked ? T::Blend(centre[i], sums[i].Result(), masks[i]) : sums[i].Result();
+  }
+
+  template <bool kWide>
+  auto& SumsBuffer() {
+    if constexpr (kWide) {
+      return wideSums_;
+    } else {
+      return narrowSums_;
+    }
+  }
+
+  // Row y's results of the strip into the destination. Without a mask a
+  // column with no result yet is left alone: its pixels of other than 0 are
+  // noted, to be cleared should a result come.
+  void Write(int y, int sx) {
+    const bool all = area_.mask != nullptr || usedCount_ == n_;
     const int tx = sx / kStrip, ty = y / kStrip;
     auto* tile = dst_.GetTile(tx, ty);
     if (tile == nullptr) {
       bool any = false;
-      for (int i = 0; i < n; ++i) any |= used[i] != 0 && values[i] != 0;
+      for (int i = 0; i < n_; ++i) any |= (all || used_[i] != 0) && out_[i] != 0;
       // Writing 0 into an absent tile leaves it absent.
       if (!any || (tile = dst_.GetOrCreateTile(tx, ty)) == nullptr) return;
     }
     Pixel* row = tile->Pixels().data() + (y % kStrip) * kStrip + sx % kStrip;
-    for (int i = 0; i < n; ++i) {
-      if (used[i] != 0) row[i] = values[i];
+    if (all) {
+      std::copy_n(out_.data(), n_, row);
+      return;
     }
-  }
-
-  // The lane kernels over a strip: each row's lanes made once into a ring
-  // of the 2 half + 1 rows a result reads; rows past the area read as 0.
-  void LaneStrip(int sx, int n, const std::uint8_t* used) {
-    const int ring = 2 * half_ + 1;
-    const std::size_t laneCount = static_cast<std::size_t>(n) * T::kLanes;
-    std::vector<std::int32_t> slots(laneCount * ring), zero(laneCount, 0), sums(laneCount);
-    std::vector<const std::int32_t*> rows(static_cast<std::size_t>(ring));
-    std::vector<std::uint8_t> slotUsed(static_cast<std::size_t>(ring), 0);
-    std::vector<Pixel> out(static_cast<std::size_t>(n));
-    const std::vector<std::int32_t> weightSums = LineWeightSums(weights_, h_);
-    const auto slot = [&](int y) { return slots.data() + static_cast<std::size_t>((y - y0_) % ring) * laneCount; };
-    int present = 0;  // rows with a non-zero pixel among those in the ring
-    // Row y takes the slot of the row 2 half + 1 above it, which has left.
-    const auto enter = [&](int y) {
-      const Pixel* row = TempRow(y) + (sx - x0_);
-      const std::size_t s = static_cast<std::size_t>((y - y0_) % ring);
-      const bool any = std::any_of(row, row + n, [](Pixel p) { return p != 0; });
-      present += static_cast<int>(any) - slotUsed[s];
-      slotUsed[s] = any;
-      if (any) T::ToLanes(kernels_, row, slot(y), n);
-    };
-    const auto leave = [&](int y) {
-      const std::size_t s = static_cast<std::size_t>((y - y0_) % ring);
-      present -= slotUsed[s];
-      slotUsed[s] = 0;
-    };
-    for (int y = y0_; y < std::min(y1_, y0_ + half_); ++y) enter(y);
-    for (int y = y0_; y < y1_; ++y) {
-      if (y + half_ < y1_) {
-        enter(y + half_);
-      } else if (y - half_ - 1 >= y0_) {
-        leave(y - half_ - 1);
+    for (int i = 0; i < n_; ++i) {
+      if (used_[i] != 0) {
+        row[i] = out_[i];
+      } else if (row[i] != 0) {
+        pending_[i].push_back(y);
       }
-      if (present == 0) {
-        std::fill(out.begin(), out.end(), Pixel{});
-      } else {
-        for (int k = -half_; k <= half_; ++k) {
-          const int yy = y + k;
-          const bool inside = yy >= y0_ && yy < y1_ && slotUsed[static_cast<std::size_t>((yy - y0_) % ring)];
-          rows[static_cast<std::size_t>(k + half_)] = inside ? slot(yy) : zero.data();
-        }
-        kernels_.convolveRows(rows.data(), weights_.data(), half_, sums.data(), static_cast<int>(laneCount));
-        T::Resolve(kernels_, sums.data(), &weightSums[static_cast<std::size_t>(y - y0_)], 0, out.data(), n);
-      }
-      WriteStripRow(y, sx, n, out.data(), used);
-    }
-  }
-
-  // The general loops over a strip: its columns gathered with their mask
-  // values, each run as a line.
-  void GeneralStrip(int sx, int n, const std::uint8_t* used) {
-    const std::size_t count = static_cast<std::size_t>(n) * static_cast<std::size_t>(h_);
-    std::vector<Pixel> columns(count), results(count);
-    std::vector<std::uint8_t> masks(area_.mask != nullptr ? count : 0), maskRow(static_cast<std::size_t>(n));
-    for (int y = y0_; y < y1_; ++y) {
-      const Pixel* row = TempRow(y) + (sx - x0_);
-      for (int i = 0; i < n; ++i) columns[static_cast<std::size_t>(i) * h_ + (y - y0_)] = row[i];
-      if (area_.mask != nullptr) {
-        ReadMaskSpan(*area_.mask, std::int64_t{sx} + area_.offsetX, std::int64_t{y} + area_.offsetY, n, maskRow.data());
-        for (int i = 0; i < n; ++i) masks[static_cast<std::size_t>(i) * h_ + (y - y0_)] = maskRow[i];
-      }
-    }
-    for (int i = 0; i < n; ++i) {
-      if (used[i] == 0) continue;
-      const std::size_t at = static_cast<std::size_t>(i) * h_;
-      GeneralLine<T>(columns.data() + at, area_.mask != nullptr ? masks.data() + at : nullptr, h_, weights_,
-                     results.data() + at);
-    }
-    std::vector<Pixel> out(static_cast<std::size_t>(n));
-    for (int y = y0_; y < y1_; ++y) {
-      for (int i = 0; i < n; ++i) out[i] = results[static_cast<std::size_t>(i) * h_ + (y - y0_)];
-      WriteStripRow(y, sx, n, out.data(), used);
     }
   }
 
@@ -330,9 +383,18 @@ private:
   const std::vector<std::int32_t> weights_;
   const int half_;
   const TBlurKernels& kernels_;
-  int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, w_ = 0, h_ = 0;
+  int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, w_ = 0, h_ = 0, ring_ = 1;
   bool general_ = false;
-  std::vector<Pixel> temp_;
+  std::vector<std::int32_t> rowWeights_, columnWeights_;
+  // The strip's state: its line's range [lo, hi), the kept columns in and out.
+  int n_ = 0, lo_ = 0, hi_ = 0, keep_ = 0, nextKeep_ = 0, present_ = 0, usedCount_ = 0;
+  std::vector<Pixel> keepIn_, keepOut_, line_, results_, out_;
+  std::vector<std::uint8_t> lineMasks_, masks_, rowUsed_, used_;
+  std::vector<std::vector<int>> pending_;
+  std::vector<std::int32_t> rowLanes_, sums_, lanes_, zero_;
+  std::vector<const std::int32_t*> rows_;
+  std::vector<typename T::template Sums<false>> narrowSums_;
+  std::vector<typename T::template Sums<true>> wideSums_;
 };
 
 template <class T>

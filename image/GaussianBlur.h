@@ -14,8 +14,8 @@ namespace tesk {
 // average colour by alpha x weight. With a mask (pixel (x, y) reads mask
 // pixel (x + offsetX, y + offsetY), 0 outside and in absent tiles) each
 // neighbour's weight is scaled by its mask value and each result is blended
-// with the pass's input by the pixel's mask value. Progress 0 .. 50 over the
-// rows, 50 .. 100 over the columns; its answer is not consulted. A radius
+// with the pass's input by the pixel's mask value. Progress 0 .. 100 over
+// strips of one tile column; its answer is not consulted. A radius
 // that is not a positive finite number, or an area outside the image,
 // changes nothing. Returns true; false only when memory is short.
 bool GaussianBlur32(const TFilterArea* area, CImageTile32* src, CImageTile32* dst, double radius);

@@ -5,9 +5,9 @@
 // strokes of 1 to 4 pixels), so that one 4-connected region covers most of
 // the page around many obstacles. Ours: FloodFillComposite from a point of
 // that region, tolerance 16 (the byte-difference sum below 48), into a
-// CImageTile8 mask whose tiles are kept and set to 0 before each fill (the
-// first fill allocates them), as OpenCV's mask is allocated once and set to
-// 0 before each fill; the composite rows are computed
+// CImageTile8 mask whose tiles are kept and set to 0 outside the timing
+// before each fill (the first fill allocates them), as OpenCV's mask is
+// allocated once and set to 0 outside the timing; the composite rows are computed
 // once before the timing and read from the engine's cache, as OpenCV reads
 // a ready image. Each fill allocates its seed list and a table of the
 // 128 x 128 blocks with a record (4 KB) for each block it reaches, where it
@@ -17,7 +17,8 @@
 // image, 4-connected, FLOODFILL_MASK_ONLY | FLOODFILL_FIXED_RANGE with a
 // difference of 15 per channel (on black and white both select the same
 // pixels; the counters show the filled count of each side), into a
-// (W + 2) x (H + 2) mask set to 0 before each fill.
+// (W + 2) x (H + 2) mask set to 0 before each fill, one thread, with its
+// own instruction dispatch (the fill has no wider loops of ours to match).
 //
 // Growth and shrink: a 7000 x 10000 mask about half full (overlapping discs
 // of 255 spread over the page), grown or shrunk by n = 1, 8, 32 over the
@@ -30,10 +31,11 @@
 // in the FreshDst rows, made anew in every iteration (the peer of in place).
 // The set-up checks that both give the same pixels.
 //
-// Both sides run at the SSE2 level: OpenCV with cv::setUseOptimized(false),
-// which keeps its baseline 128-bit loops and turns off the dispatch to wider
-// instructions.
+// Growth and shrink run at the SSE2 level on both sides: OpenCV with
+// cv::setUseOptimized(false), which keeps its baseline 128-bit loops and
+// turns off the dispatch to wider instructions.
 #include "bench/engine/SparseDocument.h"
+#include "bench/image/FilterPages.h"
 #include "core/CpuFeatures.h"
 #include "engine/CMangaEngine.h"
 #include "fill/FloodFill.h"
@@ -116,11 +118,13 @@ void BM_FloodFillComposite(benchmark::State& state) {
   CImageTile8 mask;
   mask.Resize(kPageW, kPageH);
   for (auto _ : state) {
+    state.PauseTiming();
     for (int ty = 0; ty < mask.GetTilesDown(); ++ty) {
       for (int tx = 0; tx < mask.GetTilesAcross(); ++tx) {
         if (CImage8* tile = mask.GetTile(tx, ty)) std::memset(tile->GetPtr(0, 0), 0, 128 * 128);
       }
     }
+    state.ResumeTiming();
     if (!FloodFillComposite(engine, mask, kSeedX, kSeedY, 255, 16, false, nullptr, nullptr)) {
       state.SkipWithError("fill failed");
     }
@@ -201,7 +205,7 @@ BENCHMARK(BM_ShrinkMask8Into)->Arg(1)->Arg(8)->Arg(32)->Unit(benchmark::kMillise
 void OpenCvBaseline() { cv::setUseOptimized(false); }
 
 void BM_OpenCvFloodFill(benchmark::State& state) {
-  OpenCvBaseline();
+  const bench::COpenCvOneThread one;
   CMangaEngine& engine = *Page().engine;
   cv::Mat img(kPageH, kPageW, CV_8UC3);
   for (int y = 0; y < kPageH; ++y) {
@@ -217,7 +221,9 @@ void BM_OpenCvFloodFill(benchmark::State& state) {
   const int flags = 4 | cv::FLOODFILL_MASK_ONLY | cv::FLOODFILL_FIXED_RANGE | (255 << 8);
   int filled = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     mask.setTo(0);
+    state.ResumeTiming();
     filled = cv::floodFill(img, mask, cv::Point(kSeedX, kSeedY), cv::Scalar(), nullptr, cv::Scalar::all(15),
                            cv::Scalar::all(15), flags);
     benchmark::ClobberMemory();

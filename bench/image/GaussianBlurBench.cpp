@@ -1,10 +1,13 @@
-// The Gaussian blur of an A4 page at 600 dpi, ours beside OpenCV.
+// The Gaussian blur of an A4 page at 600 dpi and of a 2048 x 2048 square,
+// ours beside OpenCV.
 //
 // Ours: GaussianBlur32 / GaussianBlur8 in place (source and destination the
 // same tiled image, as every caller passes them) on a fully allocated
 // 4961 x 7016 page of opaque random colours (32-bit) or random amounts
 // (8-bit), the area the whole page, at sigma 0.6, 5 and 20.2 (half-widths
-// 1, 15 and 60: the dialog's default, a middle and its widest). Each call
+// 1, 15 and 60: the dialog's default, a middle and its widest), the 8-bit
+// page at 2 and 8 as well; the Square rows blur a fully allocated 2048 x
+// 2048 image of opaque random colours at sigma 2, 8 and 24. Each call
 // allocates its buffer of the row pass's results (the page's size) and the
 // ring of lanes of one tile column, and runs the AVX2 lane kernels where the
 // processor has them. The Masked row runs the same with a selection of
@@ -31,6 +34,8 @@
 #endif
 
 #include <cmath>
+#include <map>
+#include <random>
 #include <vector>
 
 namespace {
@@ -38,10 +43,12 @@ namespace {
 using namespace tesk;
 using namespace tesk::bench;
 
-constexpr double kSigmas[] = {0.6, 5.0, 20.2};
+// Benchmark arguments are sigma in tenths.
+double Sigma(const benchmark::State& state) { return static_cast<double>(state.range(0)) / 10.0; }
+constexpr int kSquare = 2048;
 
 struct TBlurPages {
-  CImageTile32 page32;
+  CImageTile32 page32, square32;
   CImageTile8 page8, mask;
 };
 
@@ -49,6 +56,8 @@ TBlurPages& Pages() {
   static TBlurPages pages;
   static const bool built = [] {
     OpaquePage32(pages.page32, 2025u);
+    std::mt19937 rng(2028u);
+    FillAllTiles(pages.square32, kSquare, kSquare, [&] { return static_cast<std::uint32_t>(rng()) | 0xFF000000u; });
     GreyPage8(pages.page8, 2026u);
     GreyPage8(pages.mask, 2027u);
     return true;
@@ -64,20 +73,22 @@ TFilterArea WholePage(const CImageTile8* mask = nullptr) {
   return area;
 }
 
-void BM_GaussianBlur32(benchmark::State& state) {
-  const double sigma = kSigmas[state.range(0)];
-  CImageTile32& page = Pages().page32;
-  const TFilterArea area = WholePage();
+void Blur32(benchmark::State& state, CImageTile32& page) {
+  const double sigma = Sigma(state);
+  TFilterArea area;
+  area.area = NRECT(0, 0, page.GetWidth(), page.GetHeight());
   for (auto _ : state) {
     GaussianBlur32(&area, &page, &page, sigma);
     benchmark::ClobberMemory();
   }
   state.SetLabel("sigma " + std::to_string(sigma).substr(0, 4));
-  state.SetItemsProcessed(state.iterations() * kPagePixels);
+  state.SetItemsProcessed(state.iterations() * page.GetWidth() * page.GetHeight());
 }
+void BM_GaussianBlur32(benchmark::State& s) { Blur32(s, Pages().page32); }
+void BM_GaussianBlur32Square(benchmark::State& s) { Blur32(s, Pages().square32); }
 
 void BM_GaussianBlur8(benchmark::State& state) {
-  const double sigma = kSigmas[state.range(0)];
+  const double sigma = Sigma(state);
   CImageTile8& page = Pages().page8;
   const TFilterArea area = WholePage();
   for (auto _ : state) {
@@ -89,7 +100,7 @@ void BM_GaussianBlur8(benchmark::State& state) {
 }
 
 void BM_GaussianBlur32Masked(benchmark::State& state) {
-  const double sigma = kSigmas[state.range(0)];
+  const double sigma = Sigma(state);
   CImageTile32& page = Pages().page32;
   const TFilterArea area = WholePage(&Pages().mask);
   for (auto _ : state) {
@@ -100,9 +111,10 @@ void BM_GaussianBlur32Masked(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPagePixels);
 }
 
-BENCHMARK(BM_GaussianBlur32)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GaussianBlur8)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GaussianBlur32Masked)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlur32)->Arg(6)->Arg(50)->Arg(202)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlur32Square)->Arg(20)->Arg(80)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlur8)->Arg(6)->Arg(20)->Arg(50)->Arg(80)->Arg(202)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianBlur32Masked)->Arg(6)->Arg(50)->Unit(benchmark::kMillisecond);
 
 #ifdef KW_BENCH_OPENCV
 // The Part's taps for sigma, divided by their sum.
@@ -120,8 +132,10 @@ cv::Mat Taps(double sigma) {
 template <class TTiled>
 void OpenCvBlur(benchmark::State& state, const TTiled& page, int type, bool separable) {
   const COpenCvOneThread one;
-  const double sigma = kSigmas[state.range(0)];
-  const cv::Mat src = FlatCopy(page, type);
+  const double sigma = Sigma(state);
+  static std::map<const TTiled*, cv::Mat> copies;  // one flat copy of each page
+  cv::Mat& src = copies[&page];
+  if (src.empty()) src = FlatCopy(page, type);
   cv::Mat dst(src.size(), type);
   const cv::Mat taps = Taps(sigma);
   const int window = taps.rows;
@@ -134,17 +148,19 @@ void OpenCvBlur(benchmark::State& state, const TTiled& page, int type, bool sepa
     benchmark::ClobberMemory();
   }
   state.SetLabel("sigma " + std::to_string(sigma).substr(0, 4));
-  state.SetItemsProcessed(state.iterations() * kPagePixels);
+  state.SetItemsProcessed(state.iterations() * page.GetWidth() * page.GetHeight());
 }
 
 void BM_OpenCvSepFilter32(benchmark::State& s) { OpenCvBlur(s, Pages().page32, CV_8UC4, true); }
+void BM_OpenCvSepFilter32Square(benchmark::State& s) { OpenCvBlur(s, Pages().square32, CV_8UC4, true); }
 void BM_OpenCvSepFilter8(benchmark::State& s) { OpenCvBlur(s, Pages().page8, CV_8UC1, true); }
 void BM_OpenCvGaussianBlur32(benchmark::State& s) { OpenCvBlur(s, Pages().page32, CV_8UC4, false); }
 void BM_OpenCvGaussianBlur8(benchmark::State& s) { OpenCvBlur(s, Pages().page8, CV_8UC1, false); }
-BENCHMARK(BM_OpenCvSepFilter32)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvSepFilter8)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvGaussianBlur32)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenCvGaussianBlur8)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvSepFilter32)->Arg(6)->Arg(50)->Arg(202)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvSepFilter32Square)->Arg(20)->Arg(80)->Arg(240)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvSepFilter8)->Arg(6)->Arg(20)->Arg(50)->Arg(80)->Arg(202)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvGaussianBlur32)->Arg(6)->Arg(50)->Arg(202)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvGaussianBlur8)->Arg(6)->Arg(20)->Arg(50)->Arg(80)->Arg(202)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -130,11 +130,15 @@ TEST(GaussianBlur, TheSmallestStrengthKeepsTheLayerButClearsTransparentColour) {
   image.SetPixel(1, 1, 0xFF336699u);
   image.SetPixel(1, 2, 0x00FFFFFFu);  // transparent, with colour bytes
   image.SetPixel(5, 2, 0x00FFFFFFu);  // alone in its column
+  image.SetPixel(3, 0, 0x00FFFFFFu);  // above the only result of its column
+  image.SetPixel(3, 3, 0xFF112233u);
   const TFilterArea area = Area(0, 0, 8, 4);
   ASSERT_TRUE(GaussianBlur32(&area, &image, &image, 0.2));
   EXPECT_EQ(image.GetPixel(1, 1), 0xFF336699u);
   EXPECT_EQ(image.GetPixel(1, 2), 0u) << "its column has a result, so it becomes 0";
   EXPECT_EQ(image.GetPixel(5, 2), 0x00FFFFFFu) << "a column all 0 after the rows is left alone";
+  EXPECT_EQ(image.GetPixel(3, 0), 0u) << "a result further down the column clears it too";
+  EXPECT_EQ(image.GetPixel(3, 3), 0xFF112233u);
 }
 
 TEST(GaussianBlur, WhiteStaysWhiteAtARadiusWhoseSumsPass32Bits) {
@@ -250,14 +254,16 @@ void ReferencePass(const TFilterArea& area, const TTiles& in, TTiles& out, doubl
   }
 }
 
+// From src into dst (which may be src): with a mask the destination is the
+// source outside the area.
 template <class TTiles, class TPixel>
-void ReferenceBlur(const TFilterArea& area, TTiles& image, double sigma) {
+void ReferenceBlur(const TFilterArea& area, const TTiles& src, TTiles& dst, double sigma) {
   TTiles temp;
-  temp.Resize(image.GetWidth(), image.GetHeight());
-  if (area.mask != nullptr) temp.Assign(image);
-  ReferencePass<TTiles, TPixel>(area, image, temp, sigma, true);
-  if (area.mask != nullptr) image.Assign(temp);
-  ReferencePass<TTiles, TPixel>(area, temp, image, sigma, false);
+  temp.Resize(src.GetWidth(), src.GetHeight());
+  if (area.mask != nullptr) temp.Assign(src);
+  ReferencePass<TTiles, TPixel>(area, src, temp, sigma, true);
+  if (area.mask != nullptr) dst.Assign(temp);
+  ReferencePass<TTiles, TPixel>(area, temp, dst, sigma, false);
 }
 
 struct TReferenceRow {
@@ -277,6 +283,8 @@ const TReferenceRow kReferenceRows[] = {
     {"a selection at the image's place", 300, 200, NRECT(0, 0, 300, 200), 1, 2.3},
     {"a shifted selection", 300, 200, NRECT(10, 0, 250, 190), 2, 4.0},
     {"a shifted selection past 32 bits", 90, 70, NRECT(0, 0, 90, 70), 2, 90.0},
+    {"a radius past a strip of columns", 300, 24, NRECT(3, 0, 296, 24), 0, 45.0},
+    {"a selection with a radius past a strip of columns", 300, 24, NRECT(0, 0, 300, 24), 1, 45.0},
 };
 
 template <class TTiles, class TPixel>
@@ -287,20 +295,28 @@ void CheckReferenceRows(std::uint32_t seed) {
     TTiles original;
     CImageTile8 mask;
     const TFilterArea area = testing::SparseCase(original, row.width, row.height, row.area, row.mask, mask, random);
-    TTiles expected;
+    TTiles expected, other, expectedOther;
     expected.Assign(original);
-    ReferenceBlur<TTiles, TPixel>(area, expected, row.sigma);
+    ReferenceBlur<TTiles, TPixel>(area, original, expected, row.sigma);
+    // Into another image: what the blur leaves alone keeps that image's pixels.
+    testing::FillSparse(other, row.width, row.height, random);
+    expectedOther.Assign(other);
+    ReferenceBlur<TTiles, TPixel>(area, original, expectedOther, row.sigma);
     for (const std::uint32_t level : testing::kLevels) {
       SCOPED_TRACE(level);
       const testing::TLevelGuard guard(level);
-      TTiles image;
+      TTiles image, into;
       image.Assign(original);
+      into.Assign(other);
       if constexpr (TTiles::kIs32) {
         ASSERT_TRUE(GaussianBlur32(&area, &image, &image, row.sigma));
+        ASSERT_TRUE(GaussianBlur32(&area, &original, &into, row.sigma));
       } else {
         ASSERT_TRUE(GaussianBlur8(&area, &image, &image, row.sigma));
+        ASSERT_TRUE(GaussianBlur8(&area, &original, &into, row.sigma));
       }
       testing::ExpectSamePixels(image, expected);
+      testing::ExpectSamePixels(into, expectedOther);
     }
   }
 }
