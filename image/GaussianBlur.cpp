@@ -3,12 +3,11 @@
 // columns on either side) made into a ring of the 2 half + 1 rows the column
 // pass reads, once for 32-bit colour and once for 8-bit values.
 //
-// Without a selection and for half-widths whose sums fit 32 bits the passes
-// run the row kernels of kernels/BlurKernels.h. With a selection every
-// neighbour weighs by its own mask value, and past that half-width 32-bit
-// colour sums need 64 bits (a weight of 64 x 255 x 255 per neighbour): both
-// take the general loops below, in 32 bits wherever the sums fit. Every path
-// gives the integer results the header states.
+// For half-widths whose sums fit 32 bits the passes run the row kernels of
+// kernels/BlurKernels.h, with a selection their masked form, where every
+// neighbour weighs by its own mask value. Past that half-width the sums need
+// 64 bits (a weight of 64 x 255 x 255 per neighbour): the general loops
+// below. Every path gives the integer results the header states.
 //
 // Nothing of the area's size is allocated: the ring stays in the cache, and
 // because the destination may be the source, the original pixels of the
@@ -26,7 +25,6 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
-#include <type_traits>
 #include <vector>
 
 namespace tesk {
@@ -65,18 +63,14 @@ constexpr unsigned Mix(unsigned o, unsigned b, unsigned m) {
 }
 
 // A neighbour's weight under its mask value, truncated.
-constexpr std::int32_t MaskedWeight(std::int32_t weight, unsigned m) {
-  return m == 255 ? weight : static_cast<std::int32_t>(weight * static_cast<std::int32_t>(m) / 255);
-}
+constexpr std::int64_t MaskedWeight(std::int64_t weight, unsigned m) { return m == 255 ? weight : weight * m / 255; }
 
-// One result's sums over neighbours of their own weights, in Int: 32 bits
-// hold 64 x 255 x 255 per neighbour up to kMaxBlurLaneHalf either side.
-template <class Int>
+// One result's sums over neighbours of their own weights, in 64 bits.
 struct TSums32 {
-  Int w = 0, a = 0, r = 0, g = 0, b = 0;
-  void Add(std::int32_t weight, std::uint32_t p) {
+  std::int64_t w = 0, a = 0, r = 0, g = 0, b = 0;
+  void Add(std::int64_t weight, std::uint32_t p) {
     w += weight;
-    const Int aw = static_cast<Int>(weight) * static_cast<Int>(p >> 24);
+    const std::int64_t aw = weight * (p >> 24);
     if (aw == 0) return;
     a += aw;
     r += aw * ((p >> 16) & 0xFF);
@@ -90,10 +84,9 @@ struct TSums32 {
   }
 };
 
-// 64 x 255 per neighbour: 32 bits at any half-width.
 struct TSums8 {
-  std::int32_t w = 0, s = 0;
-  void Add(std::int32_t weight, std::uint8_t v) {
+  std::int64_t w = 0, s = 0;
+  void Add(std::int64_t weight, std::uint8_t v) {
     w += weight;
     s += weight * v;
   }
@@ -102,24 +95,19 @@ struct TSums8 {
 
 // The lanes' pixels with the blur's own mixing by the mask.
 struct TBlur32 : internal::TLanePixels32 {
-  template <bool kWide>
-  using Sums = TSums32<std::conditional_t<kWide, std::int64_t, std::int32_t>>;
-  // The result b mixed with the pass's input o at mask value m.
+  using Sums = TSums32;
+  // The result b mixed with the pass's input o at mask value m: o at 0,
+  // each byte mixed otherwise (b at 255, and where the bytes agree), the
+  // colour b's where o is transparent. No branch: masks vary pixel by pixel.
   static Pixel Blend(Pixel o, Pixel b, unsigned m) {
-    if (m == 255) return b;
-    if (m == 0) return o;
-    std::uint32_t out = 0;
-    for (const int shift : {16, 8, 0}) {
-      const unsigned oc = (o >> shift) & 0xFF, bc = (b >> shift) & 0xFF;
-      const unsigned c = (o >> 24) == 0 ? bc : oc == bc ? oc : Mix(oc, bc, m);
-      out |= std::uint32_t{c} << shift;
-    }
-    return out | std::uint32_t{Mix(o >> 24, b >> 24, m)} << 24;
+    std::uint32_t mixed = 0;
+    for (const int shift : {24, 16, 8, 0}) mixed |= std::uint32_t{Mix((o >> shift) & 0xFF, (b >> shift) & 0xFF, m)} << shift;
+    const std::uint32_t colour = (o >> 24) == 0 ? b : mixed;
+    return m == 0 ? o : (mixed & 0xFF000000u) | (colour & 0x00FFFFFFu);
   }
 };
 
 struct TBlur8 : internal::TLanePixels8 {
-  template <bool>
   using Sums = TSums8;
   static Pixel Blend(Pixel o, Pixel b, unsigned m) { return m == 255 ? b : static_cast<Pixel>(Mix(o, b, m)); }
 };
@@ -132,13 +120,12 @@ public:
 
   CBlur(const TFilterArea& area, Tiles& src, Tiles& dst, double sigma)
       : area_(area), src_(src), dst_(dst), weights_(BuildWeights(sigma)), half_(static_cast<int>(weights_.size()) - 1),
-        kernels_(ActiveBlurKernels()) {
+        kernels_(ActiveBlurKernels()), masked_(area.mask != nullptr), general_(half_ > kMaxBlurLaneHalf) {
     const std::int64_t ax = area.area.x, ay = area.area.y;
     x0_ = static_cast<int>(std::max<std::int64_t>(ax, 0));
     x1_ = static_cast<int>(std::min<std::int64_t>(ax + area.area.width, src.GetWidth()));
     y0_ = static_cast<int>(std::max<std::int64_t>(ay, 0));
     y1_ = static_cast<int>(std::min<std::int64_t>(ay + area.area.height, src.GetHeight()));
-    general_ = area.mask != nullptr || half_ > kMaxBlurLaneHalf;
   }
 
   bool Run() {
@@ -148,7 +135,7 @@ public:
     ring_ = std::min(2 * half_ + 1, h_);
     try {
       // With a mask every pixel of the area is written and the rest is the source's.
-      if (area_.mask != nullptr && &dst_ != &src_ && !dst_.Assign(src_)) return false;
+      if (masked_ && &dst_ != &src_ && !dst_.Assign(src_)) return false;
       rowWeights_ = LineWeightSums(weights_, w_);
       columnWeights_ = LineWeightSums(weights_, h_);
       for (int sx = x0_; sx < x1_;) {
@@ -170,6 +157,7 @@ private:
     if (area_.progress) ReportProgressPercent(area_.progress, percent);
   }
   std::size_t Slot(int y) const { return static_cast<std::size_t>((y - y0_) % ring_); }
+  std::int32_t* LaneSlot(std::vector<std::int32_t>& ring, int y) { return ring.data() + Slot(y) * n_ * L; }
 
   // Columns sx .. ex - 1: each row's pass entered into the ring half rows
   // ahead of the column pass's result for it.
@@ -186,17 +174,25 @@ private:
     used_.assign(static_cast<std::size_t>(n_), 0);
     pending_.assign(static_cast<std::size_t>(n_), {});
     out_.resize(static_cast<std::size_t>(n_));
-    if (area_.mask != nullptr) {
+    if (masked_) {
       lineMasks_.resize(line_.size());
       masks_.resize(results_.size());
     }
     if (!general_) {
       // Lanes of the line at offsets -half .. n + half - 1 of sx; 0 outside the area.
-      rowLanes_.assign(static_cast<std::size_t>(n_ + 2 * half_) * L, 0);
-      sums_.resize(static_cast<std::size_t>(n_) * L);
-      lanes_.resize(static_cast<std::size_t>(n_) * L * ring_);
-      zero_.assign(static_cast<std::size_t>(n_) * L, 0);
+      const std::size_t lineLanes = static_cast<std::size_t>(n_ + 2 * half_) * L, laneCount = static_cast<std::size_t>(n_) * L;
+      rowLanes_.assign(lineLanes, 0);
+      sums_.resize(laneCount);
+      lanes_.resize(laneCount * ring_);
+      zero_.assign(laneCount, 0);
       rows_.resize(static_cast<std::size_t>(2 * half_ + 1));
+      if (masked_) {
+        rowMaskLanes_.assign(lineLanes, 0);
+        maskLanes_.resize(lanes_.size());
+        laneWeights_.resize(laneCount);
+        pixelWeights_.resize(static_cast<std::size_t>(n_));
+        maskRows_.resize(rows_.size());
+      }
     }
     present_ = usedCount_ = 0;
     for (int y = y0_; y < std::min(y1_, y0_ + half_); ++y) Enter(sx, ex, y);
@@ -221,29 +217,39 @@ private:
   // strip's left neighbours kept aside before this strip's results cover them.
   void Enter(int sx, int ex, int y) {
     Pixel* line = line_.data();
-    const int kept = sx - lo_;
+    const int kept = sx - lo_, count = hi_ - lo_;
     std::copy_n(keepIn_.data() + static_cast<std::size_t>(y - y0_) * keep_, kept, line);
     internal::ReadTileSpan(src_, sx, y, hi_ - sx, line + kept);
     std::copy_n(line + (ex - nextKeep_ - lo_), nextKeep_, keepOut_.data() + static_cast<std::size_t>(y - y0_) * nextKeep_);
     const std::size_t s = Slot(y);
     Pixel* results = results_.data() + s * n_;
-    if (area_.mask != nullptr) {
-      internal::ReadTileSpan(*area_.mask, std::int64_t{lo_} + area_.offsetX, std::int64_t{y} + area_.offsetY, hi_ - lo_,
+    const std::size_t laneOffset = static_cast<std::size_t>(lo_ - (sx - half_)) * L;
+    if (masked_) {
+      internal::ReadTileSpan(*area_.mask, std::int64_t{lo_} + area_.offsetX, std::int64_t{y} + area_.offsetY, count,
                              lineMasks_.data());
       std::copy_n(lineMasks_.data() + kept, n_, masks_.data() + s * n_);
+      if (!general_) {
+        MaskLanes(lineMasks_.data(), count, rowMaskLanes_.data() + laneOffset);
+        MaskLanes(lineMasks_.data() + kept, n_, LaneSlot(maskLanes_, y));
+      }
     }
     // A row all 0 gives 0 however it is weighed.
-    const bool any = std::any_of(line, line + (hi_ - lo_), [](Pixel p) { return p != 0; });
+    const bool any = std::any_of(line, line + count, [](Pixel p) { return p != 0; });
     if (!any) {
       std::fill_n(results, n_, Pixel{});
     } else if (general_) {
       GeneralRow(line, kept, results);
     } else {
-      std::int32_t* lanes = rowLanes_.data() + static_cast<std::size_t>(lo_ - (sx - half_)) * L;
-      T::ToLanes(kernels_, line, lanes, hi_ - lo_);
-      kernels_.convolveLanes(rowLanes_.data() + static_cast<std::size_t>(half_) * L, L, weights_.data(), half_,
-                             sums_.data(), n_ * L);
-      T::Resolve(kernels_, sums_.data(), rowWeights_.data() + (sx - x0_), 1, results, n_);
+      T::ToLanes(kernels_, line, rowLanes_.data() + laneOffset, count);
+      const std::int32_t* centre = rowLanes_.data() + static_cast<std::size_t>(half_) * L;
+      if (masked_) {
+        kernels_.convolveMaskedLanes(centre, rowMaskLanes_.data() + static_cast<std::size_t>(half_) * L, L,
+                                     weights_.data(), half_, sums_.data(), laneWeights_.data(), n_ * L);
+        ResolveMasked(line + kept, lineMasks_.data() + kept, results);
+      } else {
+        kernels_.convolveLanes(centre, L, weights_.data(), half_, sums_.data(), n_ * L);
+        T::Resolve(kernels_, sums_.data(), rowWeights_.data() + (sx - x0_), 1, results, n_);
+      }
     }
     const bool anyResult = std::any_of(results, results + n_, [](Pixel p) { return p != 0; });
     if (anyResult && usedCount_ < n_) {
@@ -253,7 +259,20 @@ private:
     }
     present_ += static_cast<int>(anyResult) - rowUsed_[s];
     rowUsed_[s] = anyResult;
-    if (anyResult && !general_) T::ToLanes(kernels_, results, lanes_.data() + s * n_ * L, n_);
+    if (anyResult && !general_) T::ToLanes(kernels_, results, LaneSlot(lanes_, y), n_);
+  }
+
+  // Each mask value in the lanes of its pixel.
+  static void MaskLanes(const std::uint8_t* masks, int n, std::int32_t* lanes) {
+    for (int i = 0; i < n; ++i) std::fill_n(lanes + static_cast<std::size_t>(i) * L, L, masks[i]);
+  }
+
+  // The masked sums (sums_, laneWeights_) resolved and mixed with the
+  // pass's input by each pixel's own mask value.
+  void ResolveMasked(const Pixel* input, const std::uint8_t* masks, Pixel* results) {
+    for (int i = 0; i < n_; ++i) pixelWeights_[i] = laneWeights_[static_cast<std::size_t>(i) * L];
+    T::Resolve(kernels_, sums_.data(), pixelWeights_.data(), 1, results, n_);
+    for (int i = 0; i < n_; ++i) results[i] = T::Blend(input[i], results[i], masks[i]);
   }
 
   void Leave(int y) {
@@ -271,35 +290,25 @@ private:
     pending_[i].clear();
   }
 
-  // The row's results at [kept, kept + n) of the line, neighbours weighed by
-  // their mask values, each mixed with its own pixel by its mask.
+  // The row's results at [kept, kept + n) of the line with 64-bit sums,
+  // neighbours weighed by their mask values, each mixed with its own pixel
+  // by its mask.
   void GeneralRow(const Pixel* line, int kept, Pixel* results) const {
-    const std::uint8_t* masks = area_.mask != nullptr ? lineMasks_.data() : nullptr;
+    const std::uint8_t* masks = masked_ ? lineMasks_.data() : nullptr;
     const int count = hi_ - lo_;
     for (int j = 0; j < n_; ++j) {
       const int i = kept + j;
-      if (WideSums()) {
-        results[j] = LineResult<true>(line, masks, count, i);
-      } else {
-        results[j] = LineResult<false>(line, masks, count, i);
+      typename T::Sums sums;
+      for (int k = std::max(-half_, -i); k <= std::min(half_, count - 1 - i); ++k) {
+        const std::int64_t weight = weights_[static_cast<std::size_t>(std::abs(k))];
+        sums.Add(masks != nullptr ? MaskedWeight(weight, masks[i + k]) : weight, line[i + k]);
       }
+      results[j] = masks != nullptr ? T::Blend(line[i], sums.Result(), masks[i]) : sums.Result();
     }
-  }
-
-  bool WideSums() const { return half_ > kMaxBlurLaneHalf; }
-
-  template <bool kWide>
-  Pixel LineResult(const Pixel* line, const std::uint8_t* masks, int count, int i) const {
-    typename T::template Sums<kWide> sums;
-    for (int k = std::max(-half_, -i); k <= std::min(half_, count - 1 - i); ++k) {
-      const std::int32_t weight = weights_[static_cast<std::size_t>(std::abs(k))];
-      sums.Add(masks != nullptr ? MaskedWeight(weight, masks[i + k]) : weight, line[i + k]);
-    }
-    return masks != nullptr ? T::Blend(line[i], sums.Result(), masks[i]) : sums.Result();
   }
 
   // The column pass of row y with the lane kernels; rows past the area and
-  // rows all 0 read as 0.
+  // rows all 0 read as 0 (with a mask, rows past the area weigh nothing).
   void LaneColumns(int y) {
     if (present_ == 0) {
       std::fill(out_.begin(), out_.end(), Pixel{});
@@ -307,46 +316,34 @@ private:
     }
     for (int k = -half_; k <= half_; ++k) {
       const int yy = y + k;
-      const bool inside = yy >= y0_ && yy < y1_ && rowUsed_[Slot(yy)];
-      rows_[static_cast<std::size_t>(k + half_)] = inside ? lanes_.data() + Slot(yy) * n_ * L : zero_.data();
+      const bool inside = yy >= y0_ && yy < y1_;
+      rows_[static_cast<std::size_t>(k + half_)] = inside && rowUsed_[Slot(yy)] ? LaneSlot(lanes_, yy) : zero_.data();
+      if (masked_) maskRows_[static_cast<std::size_t>(k + half_)] = inside ? LaneSlot(maskLanes_, yy) : zero_.data();
     }
-    kernels_.convolveRows(rows_.data(), weights_.data(), half_, sums_.data(), n_ * L);
-    T::Resolve(kernels_, sums_.data(), &columnWeights_[static_cast<std::size_t>(y - y0_)], 0, out_.data(), n_);
-  }
-
-  void GeneralColumns(int y) {
-    if (WideSums()) {
-      GeneralColumnsIn<true>(y);
+    if (masked_) {
+      kernels_.convolveMaskedRows(rows_.data(), maskRows_.data(), weights_.data(), half_, sums_.data(),
+                                  laneWeights_.data(), n_ * L);
+      ResolveMasked(results_.data() + Slot(y) * n_, masks_.data() + Slot(y) * n_, out_.data());
     } else {
-      GeneralColumnsIn<false>(y);
+      kernels_.convolveRows(rows_.data(), weights_.data(), half_, sums_.data(), n_ * L);
+      T::Resolve(kernels_, sums_.data(), &columnWeights_[static_cast<std::size_t>(y - y0_)], 0, out_.data(), n_);
     }
   }
 
-  // The column pass of row y with the general loops: the ring's rows added
-  // one by one into each column's sums.
-  template <bool kWide>
-  void GeneralColumnsIn(int y) {
-    using Sums = typename T::template Sums<kWide>;
-    std::vector<Sums>& sums = SumsBuffer<kWide>();
-    sums.assign(static_cast<std::size_t>(n_), Sums{});
-    const bool masked = area_.mask != nullptr;
+  // The column pass of row y with 64-bit sums: the ring's rows added one by
+  // one into each column's sums.
+  void GeneralColumns(int y) {
+    sums64_.assign(static_cast<std::size_t>(n_), typename T::Sums{});
     for (int yy = std::max(y0_, y - half_); yy <= std::min(y1_ - 1, y + half_); ++yy) {
-      const std::int32_t weight = weights_[static_cast<std::size_t>(std::abs(yy - y))];
+      const std::int64_t weight = weights_[static_cast<std::size_t>(std::abs(yy - y))];
       const Pixel* row = results_.data() + Slot(yy) * n_;
-      const std::uint8_t* masks = masked ? masks_.data() + Slot(yy) * n_ : nullptr;
-      for (int i = 0; i < n_; ++i) sums[i].Add(masked ? MaskedWeight(weight, masks[i]) : weight, row[i]);
+      const std::uint8_t* masks = masked_ ? masks_.data() + Slot(yy) * n_ : nullptr;
+      for (int i = 0; i < n_; ++i) sums64_[i].Add(masked_ ? MaskedWeight(weight, masks[i]) : weight, row[i]);
     }
     const Pixel* centre = results_.data() + Slot(y) * n_;
-    const std::uint8_t* masks = masked ? masks_.data() + Slot(y) * n_ : nullptr;
-    for (int i = 0; i < n_; ++i) out_[i] = masked ? T::Blend(centre[i], sums[i].Result(), masks[i]) : sums[i].Result();
-  }
-
-  template <bool kWide>
-  auto& SumsBuffer() {
-    if constexpr (kWide) {
-      return wideSums_;
-    } else {
-      return narrowSums_;
+    const std::uint8_t* masks = masked_ ? masks_.data() + Slot(y) * n_ : nullptr;
+    for (int i = 0; i < n_; ++i) {
+      out_[i] = masked_ ? T::Blend(centre[i], sums64_[i].Result(), masks[i]) : sums64_[i].Result();
     }
   }
 
@@ -354,7 +351,7 @@ private:
   // column with no result yet is left alone: its pixels of other than 0 are
   // noted, to be cleared should a result come.
   void Write(int y, int sx) {
-    const bool all = area_.mask != nullptr || usedCount_ == n_;
+    const bool all = masked_ || usedCount_ == n_;
     const int tx = sx / kStrip, ty = y / kStrip;
     auto* tile = dst_.GetTile(tx, ty);
     if (tile == nullptr) {
@@ -383,8 +380,9 @@ private:
   const std::vector<std::int32_t> weights_;
   const int half_;
   const TBlurKernels& kernels_;
+  const bool masked_;
+  const bool general_;  // past the lanes' half-width: the 64-bit loops
   int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, w_ = 0, h_ = 0, ring_ = 1;
-  bool general_ = false;
   std::vector<std::int32_t> rowWeights_, columnWeights_;
   // The strip's state: its line's range [lo, hi), the kept columns in and out.
   int n_ = 0, lo_ = 0, hi_ = 0, keep_ = 0, nextKeep_ = 0, present_ = 0, usedCount_ = 0;
@@ -392,9 +390,9 @@ private:
   std::vector<std::uint8_t> lineMasks_, masks_, rowUsed_, used_;
   std::vector<std::vector<int>> pending_;
   std::vector<std::int32_t> rowLanes_, sums_, lanes_, zero_;
-  std::vector<const std::int32_t*> rows_;
-  std::vector<typename T::template Sums<false>> narrowSums_;
-  std::vector<typename T::template Sums<true>> wideSums_;
+  std::vector<std::int32_t> rowMaskLanes_, maskLanes_, laneWeights_, pixelWeights_;
+  std::vector<const std::int32_t*> rows_, maskRows_;
+  std::vector<typename T::Sums> sums64_;
 };
 
 template <class T>

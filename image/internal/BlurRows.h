@@ -15,6 +15,12 @@ void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int3
 // Lanes from .. count - 1 only.
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                         int from, int count);
+// Lanes from .. count - 1 only, as ConvolveRowsScalar.
+void ConvolveMaskedLanesScalar(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,
+                               int half, std::int32_t* sums, std::int32_t* weightSums, int from, int count);
+void ConvolveMaskedRowsScalar(const std::int32_t* const* rows, const std::int32_t* const* masks,
+                              const std::int32_t* weights, int half, std::int32_t* sums, std::int32_t* weightSums,
+                              int from, int count);
 void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                      int count);
 void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
@@ -28,6 +34,11 @@ void AddLanesAvx2(const std::int32_t* in, std::int32_t* sums, int count);
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                       int count);
+void ConvolveMaskedLanesAvx2(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,
+                             int half, std::int32_t* sums, std::int32_t* weightSums, int count);
+void ConvolveMaskedRowsAvx2(const std::int32_t* const* rows, const std::int32_t* const* masks,
+                            const std::int32_t* weights, int half, std::int32_t* sums, std::int32_t* weightSums,
+                            int count);
 void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                    int count);
 void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,

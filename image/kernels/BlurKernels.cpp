@@ -48,6 +48,43 @@ void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* wei
   }
 }
 
+namespace {
+// w m / 255 for w m <= 65534, the division spelt as the vector loops do it.
+constexpr std::int32_t MaskedWeight(std::int32_t w, std::int32_t m) {
+  const std::int32_t x = w * m;
+  return (x + 1 + (x >> 8)) >> 8;
+}
+}  // namespace
+
+void ConvolveMaskedLanesScalar(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,
+                               int half, std::int32_t* sums, std::int32_t* weightSums, int from, int count) {
+  for (int i = from; i < count; ++i) {
+    std::int32_t s = 0, sw = 0;
+    for (int k = -half; k <= half; ++k) {
+      const std::int32_t w = MaskedWeight(weights[k < 0 ? -k : k], masks[i + k * step]);
+      s += w * in[i + k * step];
+      sw += w;
+    }
+    sums[i] = s;
+    weightSums[i] = sw;
+  }
+}
+
+void ConvolveMaskedRowsScalar(const std::int32_t* const* rows, const std::int32_t* const* masks,
+                              const std::int32_t* weights, int half, std::int32_t* sums, std::int32_t* weightSums,
+                              int from, int count) {
+  for (int i = from; i < count; ++i) {
+    std::int32_t s = 0, sw = 0;
+    for (int k = -half; k <= half; ++k) {
+      const std::int32_t w = MaskedWeight(weights[k < 0 ? -k : k], masks[half + k][i]);
+      s += w * rows[half + k][i];
+      sw += w;
+    }
+    sums[i] = s;
+    weightSums[i] = sw;
+  }
+}
+
 void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                      int count) {
   for (int i = 0; i < count; ++i, sums += 4) {
@@ -80,14 +117,27 @@ void ConvolveRowsPlain(const std::int32_t* const* rows, const std::int32_t* weig
   ConvolveRowsScalar(rows, weights, half, sums, 0, count);
 }
 
-constexpr TBlurKernels kScalar = {&Premultiply32Scalar, &Widen8Scalar,       &ConvolveLanesScalar,
-                                  &AddLanesScalar,      &AddScaledLanesScalar, &ConvolveRowsPlain,
-                                  &Resolve32Scalar,     &Resolve8Scalar};
+void ConvolveMaskedLanesPlain(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,
+                              int half, std::int32_t* sums, std::int32_t* weightSums, int count) {
+  ConvolveMaskedLanesScalar(in, masks, step, weights, half, sums, weightSums, 0, count);
+}
+
+void ConvolveMaskedRowsPlain(const std::int32_t* const* rows, const std::int32_t* const* masks,
+                             const std::int32_t* weights, int half, std::int32_t* sums, std::int32_t* weightSums,
+                             int count) {
+  ConvolveMaskedRowsScalar(rows, masks, weights, half, sums, weightSums, 0, count);
+}
+
+constexpr TBlurKernels kScalar = {&Premultiply32Scalar,     &Widen8Scalar,           &ConvolveLanesScalar,
+                                  &AddLanesScalar,          &AddScaledLanesScalar,   &ConvolveRowsPlain,
+                                  &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain, &Resolve32Scalar,
+                                  &Resolve8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2, &Widen8Avx2,         &ConvolveLanesAvx2,
-                                &AddLanesAvx2,      &AddScaledLanesAvx2, &ConvolveRowsAvx2,
-                                &Resolve32Avx2,     &Resolve8Avx2};
+constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,      &Widen8Avx2,            &ConvolveLanesAvx2,
+                                &AddLanesAvx2,           &AddScaledLanesAvx2,    &ConvolveRowsAvx2,
+                                &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2, &Resolve32Avx2,
+                                &Resolve8Avx2};
 #else
 constexpr TBlurKernels kAvx2 = kScalar;
 #endif

@@ -9,7 +9,8 @@
 // l[i + k]) for each lane, in signed 32 bits: with weights of at most 64 they
 // fit while half <= kMaxBlurLaneHalf. Resolving, with W the weights of the
 // neighbours that count: 32 bits, alpha = SA / W and each colour Sc / SA, 0
-// (all four bytes) when SA is 0; 8 bits, S / W, 0 when S is 0; every
+// (all four bytes) when SA is 0; 8 bits, S / W, 0 when S is 0 (S at most
+// kMaxResolveAlpha, W below 2^17); every
 // division truncated. The vector paths take the quotient from a float
 // estimate that is within one of it and correct it by one multiplication,
 // so every path gives the same bytes. Any thread; no state.
@@ -39,6 +40,15 @@ struct TBlurKernels {
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.
   void (*convolveRows)(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);
+  // The same with each neighbour's weight scaled by its mask value, w m / 255
+  // truncated: masks holds the value of each lane's pixel in that lane, laid
+  // out as in (or as rows), and weightSums[i] gets the scaled weights of lane
+  // i. With weights of at most 64 the sums fit as the plain ones do.
+  void (*convolveMaskedLanes)(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,
+                              int half, std::int32_t* sums, std::int32_t* weightSums, int count);
+  void (*convolveMaskedRows)(const std::int32_t* const* rows, const std::int32_t* const* masks,
+                             const std::int32_t* weights, int half, std::int32_t* sums, std::int32_t* weightSums,
+                             int count);
   // count pixels; the weight sum of pixel i is weightSums[i * weightStep] (a step of 0: one for all).
   void (*resolve32)(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                     int count);

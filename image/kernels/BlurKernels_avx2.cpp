@@ -135,6 +135,46 @@ void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weigh
   ConvolveRowsScalar(rows, weights, half, sums, i, count);
 }
 
+// w m / 255 lane by lane as (x + 1 + (x >> 8)) >> 8 of x = w m: w m is
+// below 2^16, so the 16-bit product of each lane's low half is the whole.
+[[gnu::always_inline]] inline V MaskedWeight(V w, const std::int32_t* masks) {
+  const V x = _mm256_mullo_epi16(w, Load(masks));
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, _mm256_set1_epi32(1)), _mm256_srli_epi32(x, 8)), 8);
+}
+
+void ConvolveMaskedLanesAvx2(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,
+                             int half, std::int32_t* sums, std::int32_t* weightSums, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    V s = _mm256_setzero_si256(), sw = _mm256_setzero_si256();
+    for (int k = -half; k <= half; ++k) {
+      const V w = MaskedWeight(_mm256_set1_epi32(weights[k < 0 ? -k : k]), masks + i + k * step);
+      s = _mm256_add_epi32(s, _mm256_mullo_epi32(w, Load(in + i + k * step)));
+      sw = _mm256_add_epi32(sw, w);
+    }
+    Store(sums + i, s);
+    Store(weightSums + i, sw);
+  }
+  ConvolveMaskedLanesScalar(in, masks, step, weights, half, sums, weightSums, i, count);
+}
+
+void ConvolveMaskedRowsAvx2(const std::int32_t* const* rows, const std::int32_t* const* masks,
+                            const std::int32_t* weights, int half, std::int32_t* sums, std::int32_t* weightSums,
+                            int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    V s = _mm256_setzero_si256(), sw = _mm256_setzero_si256();
+    for (int k = -half; k <= half; ++k) {
+      const V w = MaskedWeight(_mm256_set1_epi32(weights[k < 0 ? -k : k]), masks[half + k] + i);
+      s = _mm256_add_epi32(s, _mm256_mullo_epi32(w, Load(rows[half + k] + i)));
+      sw = _mm256_add_epi32(sw, w);
+    }
+    Store(sums + i, s);
+    Store(weightSums + i, sw);
+  }
+  ConvolveMaskedRowsScalar(rows, masks, weights, half, sums, weightSums, i, count);
+}
+
 // Eight pixels a step: four pairs, packed to 16 then 8 bits within each
 // 128-bit half ([p0 p2 p4 p6 | p1 p3 p5 p7]) and put in order.
 void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
@@ -154,14 +194,29 @@ void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int
   Resolve32Scalar(sums + 4 * i, weightSums + i * weightStep, weightStep, out + i, count - i);
 }
 
+// 32 values a step. S < 2^24 and W < 2^17 are exact in floats, and a
+// quotient that is not a whole number lies at least 1 / W below the next
+// one, more than half a float step at 256: the rounded float quotient
+// truncates to the integer one. S = 0 gives 0 whatever W is.
 void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                   int count) {
   int i = 0;
   const V order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m256 common = _mm256_cvtepi32_ps(_mm256_set1_epi32(weightSums[0]));
+  const auto quotient = [&](int at) {
+    const V s = Load(sums + at);
+    const __m256 w = weightStep == 0 ? common : _mm256_cvtepi32_ps(Load(weightSums + at));
+    const V q = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(s), w));
+    return _mm256_andnot_si256(_mm256_cmpeq_epi32(s, _mm256_setzero_si256()), q);
+  };
+  for (; i + 32 <= count; i += 32) {
+    // Packed within each 128-bit half: [q0 q1 q2 q3 of each eight, low half | high half].
+    const V low = _mm256_packus_epi32(quotient(i), quotient(i + 8));
+    const V high = _mm256_packus_epi32(quotient(i + 16), quotient(i + 24));
+    _mm256_storeu_si256(reinterpret_cast<V*>(out + i), _mm256_permutevar8x32_epi32(_mm256_packus_epi16(low, high), order));
+  }
   for (; i + 8 <= count; i += 8) {
-    const V s = Load(sums + i);
-    const V w = weightStep == 0 ? _mm256_set1_epi32(weightSums[0]) : Load(weightSums + i);
-    const V q = _mm256_andnot_si256(_mm256_cmpeq_epi32(s, _mm256_setzero_si256()), Quotient(s, w));
+    const V q = quotient(i);
     const V packed = _mm256_packus_epi16(_mm256_packus_epi32(q, q), _mm256_setzero_si256());
     const V bytes = _mm256_permutevar8x32_epi32(packed, order);  // q0..q3 then q4..q7 in the low 8 bytes
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));

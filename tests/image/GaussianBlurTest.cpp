@@ -391,6 +391,26 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   wide.convolveRows(rows.data(), w.data(), half, s2.data(), 4 * 37);
   EXPECT_EQ(s1, s2);
   EXPECT_EQ(s1[0], 64 * 255 * 255 * (2 * half + 1));
+  // Masked, at the largest lanes and random masks: the weight sums as well.
+  std::vector<std::int32_t> maskLanes(lanes.size()), ws1(s1.size()), ws2(s1.size());
+  for (auto& m : maskLanes) m = random() % 3 == 0 ? 255 : static_cast<std::int32_t>(random() % 256);
+  for (int step : {1, 4}) {
+    plain.convolveMaskedLanes(lanes.data() + 4 * half, maskLanes.data() + 4 * half, step, w.data(), half, s1.data(),
+                              ws1.data(), 4 * 37);
+    wide.convolveMaskedLanes(lanes.data() + 4 * half, maskLanes.data() + 4 * half, step, w.data(), half, s2.data(),
+                             ws2.data(), 4 * 37);
+    EXPECT_EQ(s1, s2);
+    EXPECT_EQ(ws1, ws2);
+  }
+  std::vector<const std::int32_t*> maskRows(2 * half + 1);
+  for (int k = 0; k <= 2 * half; ++k) maskRows[k] = maskLanes.data() + 4 * k;
+  plain.convolveMaskedRows(rows.data(), maskRows.data(), w.data(), half, s1.data(), ws1.data(), 4 * 37);
+  wide.convolveMaskedRows(rows.data(), maskRows.data(), w.data(), half, s2.data(), ws2.data(), 4 * 37);
+  EXPECT_EQ(s1, s2);
+  EXPECT_EQ(ws1, ws2);
+  std::int32_t byHand = 0;  // lane 0's weight sum, each w m / 255 truncated
+  for (int k = 0; k <= 2 * half; ++k) byHand += 64 * maskRows[k][0] / 255;
+  EXPECT_EQ(ws1[0], byHand);
   std::vector<std::uint32_t> pixels(37);
   for (auto& p : pixels) p = random();
   std::vector<std::int32_t> l1(4 * 37), l2(4 * 37);
