@@ -1,14 +1,17 @@
 // The square maximum filter: the identity at 0, a dot grown into a square,
-// values kept, and a seeded table against the plain search over windows.
+// values kept, a seeded table against the plain search over windows, and
+// the row kernel's paths against each other.
 #include "image/DilateMask.h"
 
 #include "image/CImage8.h"
+#include "image/kernels/MaxKernels.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -67,6 +70,34 @@ TEST(DilateMask, MeetsThePlainSearchForAnyReach) {
     const CImage8 expected = Search(image, row.n);
     DilateMask(image, row.n);
     EXPECT_TRUE(std::equal(image.Pixels().begin(), image.Pixels().end(), expected.Pixels().begin()));
+  }
+}
+
+// Every length through the steps and the tails, apart and in place with the
+// second row a few bytes on, as the doubling runs it.
+TEST(DilateMask, TheMaxPathsGiveTheSameBytes) {
+  std::mt19937 random(9u);
+  std::vector<std::uint8_t> a(200), b(200);
+  for (auto& v : a) v = static_cast<std::uint8_t>(random());
+  for (auto& v : b) v = static_cast<std::uint8_t>(random());
+  std::vector<std::uint8_t> expected(200);
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = std::max(a[i], b[i]);
+  for (const TKernelPath path : {TKernelPath::Scalar, TKernelPath::Sse2, TKernelPath::Avx2}) {
+    SCOPED_TRACE(static_cast<int>(path));
+    const TMaxKernels& k = GetMaxKernels(path);
+    for (std::size_t count : {0u, 1u, 15u, 16u, 31u, 33u, 70u, 200u}) {
+      std::vector<std::uint8_t> d(200, 7);
+      k.maxRows8(d.data(), a.data(), b.data(), count);
+      EXPECT_TRUE(std::equal(d.begin(), d.begin() + count, expected.begin())) << count;
+      EXPECT_EQ(count < 200 ? d[count] : 7, 7) << "nothing past count";
+      for (std::size_t shift : {1u, 5u, 40u}) {
+        if (count + shift > a.size()) continue;
+        std::vector<std::uint8_t> v(a), plain(a);
+        for (std::size_t i = 0; i < count; ++i) plain[i] = std::max(a[i], a[i + shift]);
+        k.maxRows8(v.data(), v.data(), v.data() + shift, count);
+        EXPECT_EQ(v, plain) << count << " in place, " << shift << " on";
+      }
+    }
   }
 }
 
