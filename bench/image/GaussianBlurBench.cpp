@@ -8,11 +8,13 @@
 // 1, 15 and 60: the dialog's default, a middle and its widest), the 8-bit
 // page at 2 and 8 as well; the Square rows blur a fully allocated 2048 x
 // 2048 image of opaque random colours at sigma 2, 8 and 24. Each call
-// allocates its buffer of the row pass's results (the page's size) and the
-// ring of lanes of one tile column, and runs the AVX2 lane kernels where the
-// processor has them. The Masked row runs the same with a selection of
-// random values over the whole page at (0, 0): every neighbour then weighs
-// by its own mask value, which takes the general loops with 64-bit sums.
+// allocates the ring of lanes of one tile column and the kept originals of
+// the columns left of the next strip (2 x height x half-width pixels, 3.4 MB
+// on the page at 20.2; nothing of the page's size), and runs the AVX2 lane
+// kernels where the processor has them. The Masked row runs the same with a
+// selection of random values over the whole page at (0, 0): every
+// neighbour then weighs by its own mask value (the masked lane kernels,
+// which also sum the weights), and each result is mixed with its input.
 // The blur weighs colour by alpha, so each result is four sums and four
 // divisions.
 //
