@@ -1,5 +1,5 @@
 // The mosaic, one row of cells at a time: the source rows of the cells
-// turned into the blur's lanes and summed per column, the columns summed
+// added into the blur's lanes per column, tile row by tile row, the columns summed
 // per cell and the cells resolved by the lane kernels (64 bits for cells
 // too large for them), then the area's rows of the cells written. Every pixel is read twice and written once.
 #include "image/Mosaic.h"
@@ -56,8 +56,7 @@ public:
     columns_ = static_cast<int>(std::min<std::int64_t>(std::int64_t{cells_} * cw_, src_.GetWidth() - cx0_));
     values_.resize(static_cast<std::size_t>(columns_));
     line_.resize(static_cast<std::size_t>(columns_));
-    lanes_.resize(static_cast<std::size_t>(columns_) * T::kLanes);
-    columnSums_.resize(lanes_.size());
+    columnSums_.resize(static_cast<std::size_t>(columns_) * T::kLanes);
     cellSums_.resize(static_cast<std::size_t>(cells_) * T::kLanes);
     counts_.resize(static_cast<std::size_t>(cells_));
     cellValues_.resize(static_cast<std::size_t>(cells_));
@@ -76,11 +75,17 @@ private:
   void CellRow(int cy) {
     const int rows = std::min(ch_, src_.GetHeight() - cy);
     std::fill(columnSums_.begin(), columnSums_.end(), 0);
+    // Straight from the tiles; absent ones add nothing.
+    constexpr int kEdge = T::Tiles::kEdge;
     for (int y = cy; y < cy + rows; ++y) {
-      if (!src_.HasTileInSpan(cx0_, y, columns_)) continue;
-      internal::ReadTileSpan(src_, cx0_, y, columns_, line_.data());
-      T::ToLanes(kernels_, line_.data(), lanes_.data(), columns_);
-      kernels_.addLanes(lanes_.data(), columnSums_.data(), columns_ * T::kLanes);
+      for (int at = cx0_; at < cx0_ + columns_;) {
+        const int tx = at / kEdge, end = std::min(cx0_ + columns_, (tx + 1) * kEdge);
+        if (const auto* tile = src_.GetTile(tx, y / kEdge)) {
+          T::AddToLanes(kernels_, tile->Pixels().data() + (y % kEdge) * kEdge + at % kEdge,
+                        columnSums_.data() + static_cast<std::size_t>(at - cx0_) * T::kLanes, end - at);
+        }
+        at = end;
+      }
     }
     for (int c = 0; c < cells_; ++c) {
       const int from = c * cw_, to = std::min(from + cw_, columns_);
@@ -152,7 +157,7 @@ private:
   // Cells small enough for the lanes' resolving (the sums fit it).
   const bool inLanes_;
   std::vector<Pixel> values_, line_, cellValues_;
-  std::vector<std::int32_t> lanes_, columnSums_, cellSums_, counts_;
+  std::vector<std::int32_t> columnSums_, cellSums_, counts_;
   std::vector<std::uint8_t> masks_, cellOn_;
   std::vector<std::uint32_t> coverage_;
 };

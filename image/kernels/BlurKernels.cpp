@@ -31,8 +31,19 @@ void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* w
   }
 }
 
-void AddLanesScalar(const std::int32_t* in, std::int32_t* sums, int count) {
-  for (int i = 0; i < count; ++i) sums[i] += in[i];
+void Accumulate32Scalar(const std::uint32_t* pixels, std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i, sums += 4) {
+    const std::uint32_t p = pixels[i];
+    const std::int32_t a = static_cast<std::int32_t>(p >> 24);
+    sums[0] += static_cast<std::int32_t>(p & 0xFF) * a;
+    sums[1] += static_cast<std::int32_t>((p >> 8) & 0xFF) * a;
+    sums[2] += static_cast<std::int32_t>((p >> 16) & 0xFF) * a;
+    sums[3] += a;
+  }
+}
+
+void Accumulate8Scalar(const std::uint8_t* values, std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i) sums[i] += values[i];
 }
 
 void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
@@ -128,16 +139,16 @@ void ConvolveMaskedRowsPlain(const std::int32_t* const* rows, const std::int32_t
   ConvolveMaskedRowsScalar(rows, masks, weights, half, sums, weightSums, 0, count);
 }
 
-constexpr TBlurKernels kScalar = {&Premultiply32Scalar,     &Widen8Scalar,           &ConvolveLanesScalar,
-                                  &AddLanesScalar,          &AddScaledLanesScalar,   &ConvolveRowsPlain,
-                                  &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain, &Resolve32Scalar,
-                                  &Resolve8Scalar};
+constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,           &ConvolveLanesScalar,
+                                  &Accumulate32Scalar,       &Accumulate8Scalar,      &AddScaledLanesScalar,
+                                  &ConvolveRowsPlain,        &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain,
+                                  &Resolve32Scalar,          &Resolve8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
-constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,      &Widen8Avx2,            &ConvolveLanesAvx2,
-                                &AddLanesAvx2,           &AddScaledLanesAvx2,    &ConvolveRowsAvx2,
-                                &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2, &Resolve32Avx2,
-                                &Resolve8Avx2};
+constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,       &Widen8Avx2,             &ConvolveLanesAvx2,
+                                &Accumulate32Avx2,        &Accumulate8Avx2,        &AddScaledLanesAvx2,
+                                &ConvolveRowsAvx2,        &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2,
+                                &Resolve32Avx2,           &Resolve8Avx2};
 #else
 constexpr TBlurKernels kAvx2 = kScalar;
 #endif

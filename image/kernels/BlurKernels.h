@@ -1,7 +1,8 @@
-// Row kernels of the Gaussian blur without a selection and of the sums of
-// the mosaic and the motion blur: a line of pixels turned into 32-bit lanes, the lanes convolved with
-// the symmetric integer weights along the line or across rows (or added up),
-// and the sums turned back into pixels.
+// Row kernels of the Gaussian blur and of the sums of the mosaic and the
+// motion blur: a line of pixels turned into 32-bit lanes (or added into
+// sums), the lanes convolved with the symmetric integer weights along the
+// line or across rows (with a selection, each neighbour's weight scaled by
+// its mask value), and the sums turned back into pixels.
 //
 // Lanes: a 32-bit pixel 0xAARRGGBB gives four, (b a, g a, r a, a), in the
 // order of its bytes in memory; an 8-bit value v gives one, v. The sums of
@@ -34,8 +35,11 @@ struct TBlurKernels {
   // sums[i] for i in [0, count) lanes; in[i - half step] .. in[i + half step] are read.
   void (*convolveLanes)(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                         int count);
-  // sums[i] += in[i], and sums[i] += weight x in[i], for i in [0, count).
-  void (*addLanes)(const std::int32_t* in, std::int32_t* sums, int count);
+  // The lanes of pixel or value i added to sums[i ..], for i in [0, count)
+  // pixels: premultiply32 or widen8 and the sum in one step.
+  void (*accumulate32)(const std::uint32_t* pixels, std::int32_t* sums, int count);
+  void (*accumulate8)(const std::uint8_t* values, std::int32_t* sums, int count);
+  // sums[i] += weight x in[i], for i in [0, count).
   void (*addScaledLanes)(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.
   void (*convolveRows)(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,

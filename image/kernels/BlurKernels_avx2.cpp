@@ -82,10 +82,20 @@ void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count) {
   Widen8Scalar(values + i, lanes + i, count - i);
 }
 
-void AddLanesAvx2(const std::int32_t* in, std::int32_t* sums, int count) {
+void Accumulate32Avx2(const std::uint32_t* pixels, std::int32_t* sums, int count) {
   int i = 0;
-  for (; i + 8 <= count; i += 8) Store(sums + i, _mm256_add_epi32(Load(sums + i), Load(in + i)));
-  AddLanesScalar(in + i, sums + i, count - i);
+  for (; i + 2 <= count; i += 2) {
+    const V p = Widen8Bytes(pixels + i);
+    const V lanes = _mm256_blend_epi32(_mm256_mullo_epi32(p, _mm256_shuffle_epi32(p, 0xFF)), p, 0x88);
+    Store(sums + 4 * i, _mm256_add_epi32(Load(sums + 4 * i), lanes));
+  }
+  Accumulate32Scalar(pixels + i, sums + 4 * i, count - i);
+}
+
+void Accumulate8Avx2(const std::uint8_t* values, std::int32_t* sums, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) Store(sums + i, _mm256_add_epi32(Load(sums + i), Widen8Bytes(values + i)));
+  Accumulate8Scalar(values + i, sums + i, count - i);
 }
 
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {

@@ -378,10 +378,17 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
     EXPECT_EQ(s1, s2);
   }
   std::vector<std::int32_t> added1(s1), added2(s1);
-  plain.addLanes(lanes.data(), added1.data(), 4 * 37);
-  wide.addLanes(lanes.data(), added2.data(), 4 * 37);
+  std::vector<std::uint32_t> opaque(37, 0xFFFFFFFFu);
+  opaque[5] = 0x80402010u;
+  plain.accumulate32(opaque.data(), added1.data(), 37);
+  wide.accumulate32(opaque.data(), added2.data(), 37);
   EXPECT_EQ(added1, added2);
   EXPECT_EQ(added1[0], s1[0] + 255 * 255);
+  EXPECT_EQ(added1[20], s1[20] + 0x10 * 0x80) << "blue times alpha";
+  std::vector<std::uint8_t> bytes(4 * 37 - 3, 200);
+  plain.accumulate8(bytes.data(), added1.data(), 4 * 37 - 3);
+  wide.accumulate8(bytes.data(), added2.data(), 4 * 37 - 3);
+  EXPECT_EQ(added1, added2);
   plain.addScaledLanes(lanes.data(), 3, added1.data(), 4 * 37 - 1);
   wide.addScaledLanes(lanes.data(), 3, added2.data(), 4 * 37 - 1);
   EXPECT_EQ(added1, added2);
