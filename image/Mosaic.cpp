@@ -75,30 +75,39 @@ private:
   void CellRow(int cy) {
     const int rows = std::min(ch_, src_.GetHeight() - cy);
     std::fill(columnSums_.begin(), columnSums_.end(), 0);
-    // Straight from the tiles; absent ones add nothing.
+    // Straight from the tiles, the cell row's rows of each at once; absent
+    // ones add nothing.
     constexpr int kEdge = T::Tiles::kEdge;
-    for (int y = cy; y < cy + rows; ++y) {
+    for (int y = cy; y < cy + rows;) {
+      const int span = std::min(cy + rows, (y / kEdge + 1) * kEdge) - y;
       for (int at = cx0_; at < cx0_ + columns_;) {
         const int tx = at / kEdge, end = std::min(cx0_ + columns_, (tx + 1) * kEdge);
         if (const auto* tile = src_.GetTile(tx, y / kEdge)) {
-          T::AddToLanes(kernels_, tile->Pixels().data() + (y % kEdge) * kEdge + at % kEdge,
+          T::AddToLanes(kernels_, tile->Pixels().data() + (y % kEdge) * kEdge + at % kEdge, kEdge, span,
                         columnSums_.data() + static_cast<std::size_t>(at - cx0_) * T::kLanes, end - at);
         }
         at = end;
       }
+      y += span;
     }
+    constexpr int L = T::kLanes;
     for (int c = 0; c < cells_; ++c) {
       const int from = c * cw_, to = std::min(from + cw_, columns_);
-      std::int64_t cell[T::kLanes] = {};
-      for (int i = from; i < to; ++i) {
-        for (int l = 0; l < T::kLanes; ++l) cell[l] += columnSums_[static_cast<std::size_t>(i) * T::kLanes + l];
-      }
-      const std::int64_t n = std::int64_t{to - from} * rows;
+      const std::int32_t* column = columnSums_.data() + static_cast<std::size_t>(from) * L;
       if (inLanes_) {
-        for (int l = 0; l < T::kLanes; ++l) cellSums_[static_cast<std::size_t>(c) * T::kLanes + l] = static_cast<std::int32_t>(cell[l]);
-        counts_[c] = static_cast<std::int32_t>(n);
+        // The cell's sums fit the lanes as its columns' do.
+        std::int32_t* cell = cellSums_.data() + static_cast<std::size_t>(c) * L;
+        std::copy_n(column, L, cell);
+        for (int i = 1; i < to - from; ++i) {
+          for (int l = 0; l < L; ++l) cell[l] += column[i * L + l];
+        }
+        counts_[c] = (to - from) * rows;
       } else {
-        cellValues_[c] = T::Value(cell, n);
+        std::int64_t cell[L] = {};
+        for (int i = 0; i < to - from; ++i) {
+          for (int l = 0; l < L; ++l) cell[l] += column[i * L + l];
+        }
+        cellValues_[c] = T::Value(cell, std::int64_t{to - from} * rows);
       }
     }
     if (inLanes_) T::Resolve(kernels_, cellSums_.data(), counts_.data(), 1, cellValues_.data(), cells_);

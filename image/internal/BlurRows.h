@@ -10,8 +10,8 @@ void Premultiply32Scalar(const std::uint32_t* pixels, std::int32_t* lanes, int c
 void Widen8Scalar(const std::uint8_t* values, std::int32_t* lanes, int count);
 void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                          int count);
-void Accumulate32Scalar(const std::uint32_t* pixels, std::int32_t* sums, int count);
-void Accumulate8Scalar(const std::uint8_t* values, std::int32_t* sums, int count);
+void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count);
+void Accumulate8Scalar(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
 void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 // Lanes from .. count - 1 only.
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
@@ -31,8 +31,8 @@ void Premultiply32Avx2(const std::uint32_t* pixels, std::int32_t* lanes, int cou
 void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count);
 void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);
-void Accumulate32Avx2(const std::uint32_t* pixels, std::int32_t* sums, int count);
-void Accumulate8Avx2(const std::uint8_t* values, std::int32_t* sums, int count);
+void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count);
+void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                       int count);

@@ -21,7 +21,9 @@ struct TLanePixels32 {
   using Tiles = CImageTile32;
   static constexpr int kLanes = 4;
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.premultiply32(p, lanes, n); }
-  static void AddToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* sums, int n) { k.accumulate32(p, sums, n); }
+  static void AddToLanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int n) {
+    k.accumulate32(p, stride, rows, sums, n);
+  }
   // alpha = SA / W, colour = Sc / SA; 0 where SA is 0. The weight sum W of
   // pixel i is weights[i * step].
   static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,
@@ -41,7 +43,9 @@ struct TLanePixels8 {
   using Tiles = CImageTile8;
   static constexpr int kLanes = 1;
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
-  static void AddToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* sums, int n) { k.accumulate8(p, sums, n); }
+  static void AddToLanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int n) {
+    k.accumulate8(p, stride, rows, sums, n);
+  }
   // S / W; 0 where S is 0.
   static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,
                       int n) {

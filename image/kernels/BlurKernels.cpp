@@ -4,6 +4,8 @@
 #include "core/CpuFeatures.h"
 #include "image/internal/BlurRows.h"
 
+#include <cstddef>
+
 namespace tesk {
 namespace internal {
 
@@ -31,19 +33,26 @@ void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* w
   }
 }
 
-void Accumulate32Scalar(const std::uint32_t* pixels, std::int32_t* sums, int count) {
-  for (int i = 0; i < count; ++i, sums += 4) {
-    const std::uint32_t p = pixels[i];
-    const std::int32_t a = static_cast<std::int32_t>(p >> 24);
-    sums[0] += static_cast<std::int32_t>(p & 0xFF) * a;
-    sums[1] += static_cast<std::int32_t>((p >> 8) & 0xFF) * a;
-    sums[2] += static_cast<std::int32_t>((p >> 16) & 0xFF) * a;
-    sums[3] += a;
+void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count) {
+  for (int r = 0; r < rows; ++r) {
+    const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(r) * stride;
+    std::int32_t* s = sums;
+    for (int i = 0; i < count; ++i, s += 4) {
+      const std::uint32_t p = row[i];
+      const std::int32_t a = static_cast<std::int32_t>(p >> 24);
+      s[0] += static_cast<std::int32_t>(p & 0xFF) * a;
+      s[1] += static_cast<std::int32_t>((p >> 8) & 0xFF) * a;
+      s[2] += static_cast<std::int32_t>((p >> 16) & 0xFF) * a;
+      s[3] += a;
+    }
   }
 }
 
-void Accumulate8Scalar(const std::uint8_t* values, std::int32_t* sums, int count) {
-  for (int i = 0; i < count; ++i) sums[i] += values[i];
+void Accumulate8Scalar(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count) {
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t* row = values + static_cast<std::ptrdiff_t>(r) * stride;
+    for (int i = 0; i < count; ++i) sums[i] += row[i];
+  }
 }
 
 void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {

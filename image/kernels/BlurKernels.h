@@ -35,10 +35,11 @@ struct TBlurKernels {
   // sums[i] for i in [0, count) lanes; in[i - half step] .. in[i + half step] are read.
   void (*convolveLanes)(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                         int count);
-  // The lanes of pixel or value i added to sums[i ..], for i in [0, count)
-  // pixels: premultiply32 or widen8 and the sum in one step.
-  void (*accumulate32)(const std::uint32_t* pixels, std::int32_t* sums, int count);
-  void (*accumulate8)(const std::uint8_t* values, std::int32_t* sums, int count);
+  // The lanes of pixel or value i of each of rows rows, stride apart, added
+  // to sums[i ..], for i in [0, count) pixels: premultiply32 or widen8 and
+  // the sums in one step. 8 bits: rows at most 257 (16-bit column sums).
+  void (*accumulate32)(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count);
+  void (*accumulate8)(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
   // sums[i] += weight x in[i], for i in [0, count).
   void (*addScaledLanes)(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.

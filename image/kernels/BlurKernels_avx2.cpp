@@ -19,6 +19,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__clang__)  // the fuzz build's compiler spells the switch its own way
@@ -82,20 +83,40 @@ void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count) {
   Widen8Scalar(values + i, lanes + i, count - i);
 }
 
-void Accumulate32Avx2(const std::uint32_t* pixels, std::int32_t* sums, int count) {
+// Four pixels (or 32 values) a step, summed down the rows in registers and
+// added to the sums once; 8 bits in 16-bit lanes, which hold 257 x 255.
+void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count) {
   int i = 0;
-  for (; i + 2 <= count; i += 2) {
-    const V p = Widen8Bytes(pixels + i);
-    const V lanes = _mm256_blend_epi32(_mm256_mullo_epi32(p, _mm256_shuffle_epi32(p, 0xFF)), p, 0x88);
-    Store(sums + 4 * i, _mm256_add_epi32(Load(sums + 4 * i), lanes));
+  for (; i + 4 <= count; i += 4) {
+    V s01 = _mm256_setzero_si256(), s23 = _mm256_setzero_si256();
+    for (const std::uint32_t* p = pixels + i; p < pixels + i + static_cast<std::ptrdiff_t>(rows) * stride; p += stride) {
+      const V p01 = Widen8Bytes(p), p23 = Widen8Bytes(p + 2);
+      s01 = _mm256_add_epi32(s01, _mm256_blend_epi32(_mm256_mullo_epi32(p01, _mm256_shuffle_epi32(p01, 0xFF)), p01, 0x88));
+      s23 = _mm256_add_epi32(s23, _mm256_blend_epi32(_mm256_mullo_epi32(p23, _mm256_shuffle_epi32(p23, 0xFF)), p23, 0x88));
+    }
+    Store(sums + 4 * i, _mm256_add_epi32(Load(sums + 4 * i), s01));
+    Store(sums + 4 * i + 8, _mm256_add_epi32(Load(sums + 4 * i + 8), s23));
   }
-  Accumulate32Scalar(pixels + i, sums + 4 * i, count - i);
+  Accumulate32Scalar(pixels + i, stride, rows, sums + 4 * i, count - i);
 }
 
-void Accumulate8Avx2(const std::uint8_t* values, std::int32_t* sums, int count) {
+void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count) {
   int i = 0;
-  for (; i + 8 <= count; i += 8) Store(sums + i, _mm256_add_epi32(Load(sums + i), Widen8Bytes(values + i)));
-  Accumulate8Scalar(values + i, sums + i, count - i);
+  for (; i + 32 <= count; i += 32) {
+    V low = _mm256_setzero_si256(), high = _mm256_setzero_si256();  // values i .. i + 15, i + 16 .. i + 31
+    for (const std::uint8_t* p = values + i; p < values + i + static_cast<std::ptrdiff_t>(rows) * stride; p += stride) {
+      const V bytes = _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+      low = _mm256_add_epi16(low, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+      high = _mm256_add_epi16(high, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+    }
+    int at = i;
+    for (const V half : {low, high}) {
+      Store(sums + at, _mm256_add_epi32(Load(sums + at), _mm256_cvtepu16_epi32(_mm256_castsi256_si128(half))));
+      Store(sums + at + 8, _mm256_add_epi32(Load(sums + at + 8), _mm256_cvtepu16_epi32(_mm256_extracti128_si256(half, 1))));
+      at += 16;
+    }
+  }
+  Accumulate8Scalar(values + i, stride, rows, sums + i, count - i);
 }
 
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {

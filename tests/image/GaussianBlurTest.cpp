@@ -378,16 +378,18 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
     EXPECT_EQ(s1, s2);
   }
   std::vector<std::int32_t> added1(s1), added2(s1);
-  std::vector<std::uint32_t> opaque(37, 0xFFFFFFFFu);
+  // Three rows 40 pixels apart, the largest 8-bit column of 257 rows.
+  std::vector<std::uint32_t> opaque(3 * 40, 0xFFFFFFFFu);
   opaque[5] = 0x80402010u;
-  plain.accumulate32(opaque.data(), added1.data(), 37);
-  wide.accumulate32(opaque.data(), added2.data(), 37);
+  plain.accumulate32(opaque.data(), 40, 3, added1.data(), 37);
+  wide.accumulate32(opaque.data(), 40, 3, added2.data(), 37);
   EXPECT_EQ(added1, added2);
-  EXPECT_EQ(added1[0], s1[0] + 255 * 255);
-  EXPECT_EQ(added1[20], s1[20] + 0x10 * 0x80) << "blue times alpha";
-  std::vector<std::uint8_t> bytes(4 * 37 - 3, 200);
-  plain.accumulate8(bytes.data(), added1.data(), 4 * 37 - 3);
-  wide.accumulate8(bytes.data(), added2.data(), 4 * 37 - 3);
+  EXPECT_EQ(added1[0], s1[0] + 3 * 255 * 255);
+  EXPECT_EQ(added1[20], s1[20] + 0x10 * 0x80 + 2 * 255 * 255) << "blue times alpha";
+  std::vector<std::uint8_t> bytes(257 * 150, 255);
+  for (std::size_t i = 0; i < bytes.size(); i += 7) bytes[i] = static_cast<std::uint8_t>(random());
+  plain.accumulate8(bytes.data(), 150, 257, added1.data(), 4 * 37 - 3);
+  wide.accumulate8(bytes.data(), 150, 257, added2.data(), 4 * 37 - 3);
   EXPECT_EQ(added1, added2);
   plain.addScaledLanes(lanes.data(), 3, added1.data(), 4 * 37 - 1);
   wide.addScaledLanes(lanes.data(), 3, added2.data(), 4 * 37 - 1);
