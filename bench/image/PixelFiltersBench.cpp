@@ -5,8 +5,9 @@
 // Mosaic32 / Mosaic8: from a fixed copy of the page into the page (the
 // dialog's kernel makes that copy first; here it is made once, outside the
 // loop), the area the whole page, without a selection, cells of 2, 16 and
-// 255 pixels a side. Each pixel is read twice (the column sums, the write's
-// row) and written once; the cell means take 64-bit divisions per cell.
+// 255 pixels a side. Each pixel is read once (into the column sums, a tile's
+// rows of a cell row at once) and written once; the cell means divide in the
+// lanes, in 64 bits only for cells whose sums pass them (255).
 //
 // Noise32 / Noise8: in place on the page, the whole page, no selection,
 // strength 64, 32 bits in each colour mode (three draws a pixel, or one).
