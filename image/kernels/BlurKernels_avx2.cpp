@@ -22,12 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__clang__)  // the fuzz build's compiler spells the switch its own way
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "image/internal/TargetAvx2Begin.h"  // after every other include
 
 namespace tesk::internal {
 namespace {
@@ -257,10 +252,6 @@ void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int 
 
 }  // namespace tesk::internal
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "image/internal/TargetAvx2End.h"
 
 #endif

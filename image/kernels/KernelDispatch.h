@@ -48,4 +48,18 @@ const TRowKernels32& ActiveRowKernels32();
 // loops use (probed once).
 bool HasAvx2();
 
+// The table of a path for kernels of one rounding: Scalar and ScalarVector
+// take the plain loops, Sse2 the SSE2 ones, Avx2 the AVX2 ones where the
+// processor has them (else the SSE2 ones).
+template <class TTable>
+const TTable& TableOfPath(TKernelPath path, const TTable& plain, const TTable& sse2, const TTable& avx2) {
+  switch (path) {
+    case TKernelPath::Scalar:
+    case TKernelPath::ScalarVector: return plain;
+    case TKernelPath::Sse2: break;
+    case TKernelPath::Avx2: return HasAvx2() ? avx2 : sse2;
+  }
+  return sse2;
+}
+
 }  // namespace tesk

@@ -42,15 +42,7 @@ constexpr TMaxKernels kAvx2 = kSse2;
 
 }  // namespace
 
-const TMaxKernels& GetMaxKernels(TKernelPath path) {
-  switch (path) {
-    case TKernelPath::Scalar:
-    case TKernelPath::ScalarVector: return kPlain;
-    case TKernelPath::Sse2: break;
-    case TKernelPath::Avx2: return HasAvx2() ? kAvx2 : kSse2;
-  }
-  return kSse2;
-}
+const TMaxKernels& GetMaxKernels(TKernelPath path) { return TableOfPath(path, kPlain, kSse2, kAvx2); }
 
 const TMaxKernels& ActiveMaxKernels() { return HasAvx2() ? kAvx2 : kSse2; }
 

@@ -7,12 +7,7 @@
 
 #include <immintrin.h>
 
-#if defined(__clang__)  // the fuzz build's compiler spells the switch its own way
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "image/internal/TargetAvx2Begin.h"  // after every other include
 
 namespace tesk::internal {
 
@@ -28,10 +23,6 @@ void MaxRows8Avx2(std::uint8_t* d, const std::uint8_t* a, const std::uint8_t* b,
 
 }  // namespace tesk::internal
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "image/internal/TargetAvx2End.h"
 
 #endif

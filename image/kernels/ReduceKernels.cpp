@@ -171,15 +171,7 @@ constexpr TReduceKernels kAvx2 = {&internal::ReduceRowPairs8Avx2, &internal::Red
 
 }  // namespace
 
-const TReduceKernels& GetReduceKernels(TKernelPath path) {
-  switch (path) {
-    case TKernelPath::Scalar:
-    case TKernelPath::ScalarVector: return kPlain;
-    case TKernelPath::Sse2: break;
-    case TKernelPath::Avx2: return HasAvx2() ? kAvx2 : kSse2;
-  }
-  return kSse2;
-}
+const TReduceKernels& GetReduceKernels(TKernelPath path) { return TableOfPath(path, kPlain, kSse2, kAvx2); }
 
 const TReduceKernels& ActiveReduceKernels() { return HasAvx2() ? kAvx2 : kSse2; }
 

@@ -23,12 +23,7 @@
 
 #include <immintrin.h>
 
-#if defined(__clang__)  // the fuzz build's compiler spells the switch its own way
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "image/internal/TargetAvx2Begin.h"  // after every other include
 
 namespace tesk::internal {
 namespace {
@@ -142,11 +137,7 @@ bool ReduceRowPairs32Avx2(const std::uint32_t* top, const std::uint32_t* bottom,
 
 }  // namespace tesk::internal
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "image/internal/TargetAvx2End.h"
 
 #else  // not x86: the SSE2 entries (themselves the plain loops there)
 

@@ -276,11 +276,7 @@ void BlendRow32Avx2(const TBltInfo32& info, const std::uint32_t* s, std::uint32_
 
 }  // namespace tesk::internal
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "image/internal/TargetAvx2End.h"
 
 #else  // not x86: the SSE2 entry (itself the plain loops there)
 
