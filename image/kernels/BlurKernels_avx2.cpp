@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include "image/internal/TargetAvx2Begin.h"  // after every other include
 
