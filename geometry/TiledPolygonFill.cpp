@@ -8,6 +8,8 @@
 #include "geometry/CPolySides.h"
 #include "geometry/CShape.h"
 #include "geometry/CShape2.h"
+#include "geometry/internal/CoverageSpans.h"
+#include "geometry/internal/PolyCrossings.h"
 #include "geometry/internal/PolySpans.h"
 #include "image/CImage8.h"
 #include "image/CImageTile.h"
@@ -17,13 +19,26 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <span>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tesk {
 namespace {
 
-using geometry_internal::CPolyCrossings;
+using geometry_internal::CoverageRun;
+using geometry_internal::CoverageSpanAA;
+using geometry_internal::CScanCrossingList;
+using geometry_internal::CScanlineCrossings;
 using geometry_internal::ForEachSpan;
+using geometry_internal::RunCoverage;
+using geometry_internal::SpanCoverageAA;
+using geometry_internal::TPixelRun;
+using geometry_internal::TSpanCoverage;
+using geometry_internal::Trunc;
 using geometry_internal::TTouchingSpans;
 using Points = std::span<const CVector2<double>>;
 
@@ -88,6 +103,111 @@ void TouchSpan(NRECT& touched, double x0, double x1, int y) {
   touched.AddPoint(TruncateToInt32(std::ceil(x1)), y);
 }
 
+// What AddPoint(lo, y) and AddPoint(hi, y) give, lo <= hi, in one union.
+void AddRow(NRECT& touched, int y, int lo, int hi) { touched.Union(NRECT(lo, y, hi - lo + 1, 1)); }
+
+// The averaged coverage of the four sub-rows blended into row y of the
+// image from column `from` to `to` (within the image). take(start, n,
+// weights) gives the weights of columns start .. start + n - 1 (n <= 128,
+// within one tile) and whether any is not 0. Only pixels of some weight
+// are blended, each as BlendPixel would: the tile of a 128-column segment
+// is fetched (made, for a value that is not 0) once, at its first such pixel.
+template <class TTile, class TValue, class TTake>
+void BlendSubRowCoverage(TTile& target, int y, int from, int to, TValue value, TTake&& take) {
+  constexpr int kEdge = TTile::kEdge;
+  const bool inside = y >= 0 && y < target.GetHeight();
+  std::array<std::uint8_t, kEdge> weights;
+  for (int start = from; start <= to;) {
+    const int end = std::min(to, start | (kEdge - 1));
+    const auto n = static_cast<std::size_t>(end - start + 1);
+    const bool anyWeight = take(start, n, weights.data());
+    if (inside && anyWeight) {
+      const int tx = start / kEdge, ty = y / kEdge;
+      typename TTile::Tile* tile = value == 0 ? target.GetTile(tx, ty) : target.GetOrCreateTile(tx, ty);
+      if (tile) {
+        const int px = start & (kEdge - 1), py = y & (kEdge - 1);
+        for (std::size_t i = 0; i < n; ++i) {
+          if (weights[i] == 0) continue;
+          if constexpr (TTile::kIs1) {
+            tile->SetPixelAlpha(px + static_cast<int>(i), py, value != 0, weights[i]);
+          } else {
+            TTile::BlendTilePixel(*tile, px + static_cast<int>(i), py, value, weights[i]);
+          }
+        }
+      }
+    }
+    start = end + 1;
+  }
+}
+
+// The weights of the four coverage rows, read and cleared.
+struct TCoverageRows {
+  std::array<std::uint8_t*, 4> rows;
+
+  bool operator()(int start, std::size_t n, std::uint8_t* weights) const {
+    unsigned any = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t x = static_cast<std::size_t>(start) + i;
+      const unsigned sum = unsigned{rows[0][x]} + rows[1][x] + rows[2][x] + rows[3][x];
+      weights[i] = static_cast<std::uint8_t>(sum >> 2);
+      any |= sum >> 2;
+    }
+    for (std::uint8_t* row : rows) std::memset(row + start, 0, n);
+    return any != 0;
+  }
+};
+
+// The weights of at most one span per sub-row, from their coverage records:
+// column x takes (sum over the sub-rows of At(x)) >> 2.
+struct TSpanRows {
+  const std::array<TSpanCoverage, 4>& cover;
+
+  bool operator()(int start, std::size_t n, std::uint8_t* weights) const {
+#if defined(__SSE2__)
+    // Eight columns at a time in 16-bit lanes, positions relative to start
+    // (0 .. 127), each span's ends held to -1 .. 128 so that they fit and
+    // compare as the whole ends do; the last block may run past n, within
+    // the 128 weights.
+    __m128i first[4], last[4], firstValue[4], lastValue[4], v[4];
+    for (std::size_t s = 0; s < 4; ++s) {
+      const TSpanCoverage& c = cover[s];
+      const bool empty = c.first > c.last;
+      first[s] = _mm_set1_epi16(static_cast<short>(empty ? 1 : std::clamp(c.first - start, -1, 128)));
+      last[s] = _mm_set1_epi16(static_cast<short>(empty ? 0 : std::clamp(c.last - start, -1, 128)));
+      firstValue[s] = _mm_set1_epi16(static_cast<short>(c.firstValue));
+      lastValue[s] = _mm_set1_epi16(static_cast<short>(c.lastValue));
+      v[s] = _mm_set1_epi16(static_cast<short>(c.v));
+    }
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i x = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    for (std::size_t i = 0; i < n; i += 8) {
+      __m128i sum = _mm_setzero_si128();
+      for (std::size_t s = 0; s < 4; ++s) {
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi16(x, _mm_sub_epi16(first[s], one)),
+                                         _mm_cmpgt_epi16(_mm_add_epi16(last[s], one), x));
+        const __m128i atFirst = _mm_cmpeq_epi16(x, first[s]);
+        const __m128i atLast = _mm_cmpeq_epi16(x, last[s]);
+        // v inside, the last value at the last column, the first value at the first.
+        __m128i value = _mm_or_si128(_mm_andnot_si128(atLast, v[s]), _mm_and_si128(atLast, lastValue[s]));
+        value = _mm_or_si128(_mm_andnot_si128(atFirst, value), _mm_and_si128(atFirst, firstValue[s]));
+        sum = _mm_add_epi16(sum, _mm_and_si128(in, value));
+      }
+      const __m128i w = _mm_srli_epi16(sum, 2);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(weights + i), _mm_packus_epi16(w, w));
+      x = _mm_add_epi16(x, _mm_set1_epi16(8));
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i) {
+      const int x = start + static_cast<int>(i);
+      weights[i] = static_cast<std::uint8_t>((cover[0].At(x) + cover[1].At(x) + cover[2].At(x) + cover[3].At(x)) >> 2);
+    }
+#endif
+    unsigned any = 0;
+    for (std::size_t i = 0; i < n; ++i) any |= weights[i];
+    return any != 0;
+  }
+};
+
 template <bool kNonZero, class TTile, class TValue>
 class CTiledScan {
 public:
@@ -96,14 +216,17 @@ public:
   CTiledScan(TTile& target, TValue value, std::uint8_t opacity, TShapeFillInfo& info, TRunRounding rounding)
       : target_(target), value_(value), opacity_(opacity), info_(info), rounding_(rounding) {}
 
+  // One walk of the scanlines down the whole edge list: a row visits only
+  // the edges that cross it, in the order the last row left them.
   bool Run(const CPolySides& edges, int firstRow, int lastRow) {
     if (target_.GetWidth() <= 0 || target_.GetHeight() <= 0 || target_.GetRowBuffer().empty()) return false;
     if (info_.subScanlines && !coverage_.Resize(target_.GetWidth(), 4)) return false;
-    geometry_internal::ScanBands(edges, firstRow, lastRow, info_.skipOddRows, [&](int y, const CPolySides& band) {
+    scanner_.SetEdges(edges);
+    geometry_internal::WalkBands(firstRow, lastRow, info_.skipOddRows, [](int) {}, [&](int y) {
       if (info_.subScanlines) {
-        SubRows(y, band);
+        SubRows(y);
       } else {
-        OneRow(y, band);
+        OneRow(y);
       }
     });
     return true;
@@ -116,9 +239,9 @@ private:
   // would paint column 0 or the last column).
   bool Beside(double x0, double x1) const { return x1 < 0.0 || x0 > Width(); }
 
-  void OneRow(int y, const CPolySides& band) {
-    CPolyCrossings crossings;
-    crossings.Collect(band, y);
+  void OneRow(int y) {
+    CScanCrossingList& crossings = crossings_[0];
+    scanner_.Collect(y, crossings);
     const std::size_t n = crossings.Count();
     if (n == 0 || (n & 1u) != 0) return;
     ForEachSpan<kNonZero>(crossings, TTouchingSpans::kTruncateStart, [&](double x0, double x1) {
@@ -147,54 +270,110 @@ private:
     });
   }
 
-  void SubRows(int y, const CPolySides& band) {
-    std::array<CPolyCrossings, 4> crossings;
-    for (std::size_t s = 0; s < crossings.size(); ++s) crossings[s].Collect(band, y + kSubRowOffsets[s]);
+  // The columns a row's spans cover and the points `touched` takes from
+  // them, as the row's least start and greatest ends: truncation, floor and
+  // ceiling never reverse an order, so rounding those gives the bounds of
+  // every span's rounded ends, added once per row.
+  struct TRowBounds {
     bool any = false;
-    double minX = 0.0, maxX = 0.0;
-    for (std::size_t s = 0; s < crossings.size(); ++s) {
-      const int row = static_cast<int>(s);
-      ForEachSpan<kNonZero>(crossings[s], TTouchingSpans::kTruncateStart, [&](double x0, double x1) {
+    double minStart = 0.0, maxEnd = 0.0, maxReach = 0.0;
+
+    // The span x0 .. x1, whose pixels reach `reach` (>= x1).
+    void Add(double x0, double x1, double reach) {
+      minStart = any ? std::min(minStart, x0) : x0;
+      maxEnd = any ? std::max(maxEnd, x1) : x1;
+      maxReach = any ? std::max(maxReach, reach) : reach;
+      any = true;
+    }
+  };
+
+  // The run of a span without anti-aliasing, and how far its pixels
+  // reach: one rounded up past trunc(x1) must still be read back (and
+  // cleared).
+  TRun RunCovering(double x0, double x1, double& reach) const {
+    const TRun run = RunOf(x0, x1, rounding_);
+    reach = std::max(x1, static_cast<double>(run.last));
+    return run;
+  }
+
+  // Four sub-rows, each of at most one span (convex outlines, lines) are
+  // averaged from the spans' coverage records; others go through the
+  // coverage rows at the opacity.
+  void SubRows(int y) {
+    scanner_.CollectRows(y, kSubRowOffsets, crossings_);
+    bool single = true;
+    for (const CScanCrossingList& c : crossings_) single = single && c.Count() <= 2;
+    if (single) {
+      SingleSpanSubRows(y);
+    } else {
+      CoverageSubRows(y);
+    }
+  }
+
+  void SingleSpanSubRows(int y) {
+    const int width = Width();
+    std::array<TSpanCoverage, 4> cover{};
+    TRowBounds bounds;
+    for (std::size_t s = 0; s < crossings_.size(); ++s) {
+      const CScanCrossingList& c = crossings_[s];
+      if (c.Count() < 2) continue;
+      const double x0 = c[0].x, x1 = c[1].x;
+      // One span whatever the winding: the sum is +1 or -1.
+      if (x0 == x1 || Beside(x0, x1)) continue;
+      double reach = x1;
+      if (info_.antialias) {
+        SpanCoverageAA(cover[s], x0, x1, width, opacity_);
+      } else {
+        const TRun run = RunCovering(x0, x1, reach);
+        RunCoverage(cover[s], TPixelRun{run.first, run.last}, width, opacity_);
+      }
+      bounds.Add(x0, x1, reach);
+    }
+    Composite(y, bounds, TSpanRows{cover});
+  }
+
+  void CoverageSubRows(int y) {
+    const int width = Width();
+    TCoverageRows rows{};
+    TRowBounds bounds;
+    for (std::size_t s = 0; s < crossings_.size(); ++s) {
+      std::uint8_t* row = coverage_.GetPtr(0, static_cast<int>(s));
+      rows.rows[s] = row;
+      ForEachSpan<kNonZero>(crossings_[s], TTouchingSpans::kTruncateStart, [&](double x0, double x1) {
         if (Beside(x0, x1)) return;
-        double last = x1;
+        double reach = x1;
         if (info_.antialias) {
-          coverage_.BlendSpanAA(x0, x1, row, opacity_, 255);
+          CoverageSpanAA(row, width, x0, x1, opacity_);
         } else {
-          const TRun run = RunOf(x0, x1, rounding_);
-          coverage_.BlendHLine(run.first, run.last, row, TPaintColor{opacity_, 255});
-          // A run rounded up past trunc(x1) must still be read back (and cleared).
-          last = std::max(last, static_cast<double>(run.last));
+          const TRun run = RunCovering(x0, x1, reach);
+          CoverageRun(row, width, TPixelRun{run.first, run.last}, opacity_);
         }
-        if constexpr (kNonZero) {
-          if (!any || x0 < minX) minX = TruncateToInt32(x0);
-          if (!any || last > maxX) maxX = TruncateToInt32(last);
-          TouchSpan(info_.touched, x0, x1, y);
-        } else {
-          if (!any || x0 < minX) minX = x0;
-          if (!any || last > maxX) maxX = last;
-        }
-        any = true;
+        bounds.Add(x0, x1, reach);
       });
     }
-    if (!any) return;  // no stray column-0 pixel, and no tile, for a row without spans
-    const double hi = std::min(maxX, static_cast<double>(Width() - 1));
-    const int from = std::clamp(TruncateToInt32(minX), 0, Width() - 1);
-    for (int x = from; x <= hi; ++x) {
-      unsigned sum = 0;
-      for (int s = 0; s < 4; ++s) {
-        std::uint8_t* c = coverage_.GetPtr(x, s);
-        sum += *c;
-        *c = 0;
-      }
-      // No coverage leaves the pixel (a blend at 0 would still recolour a
-      // transparent 32-bit pixel and make its tile).
-      if (RowInside(y) && sum >= 4) target_.BlendPixel(x, y, value_, static_cast<std::uint8_t>(sum / 4));
-    }
+    Composite(y, bounds, rows);
+  }
+
+  // The averaged coverage into row y over the columns the spans reached,
+  // and `touched` grown: non-zero rows by each span's ends rounded out and
+  // the columns read, even-odd rows by the columns read.
+  template <class TTake>
+  void Composite(int y, const TRowBounds& b, const TTake& take) {
+    if (!b.any) return;  // no stray column-0 pixel, and no tile, for a row without spans
+    const int width = Width();
+    // Non-zero rows read from the truncated ends.
+    const double minX = kNonZero ? Trunc(b.minStart) : b.minStart;
+    const double maxX = kNonZero ? Trunc(b.maxReach) : b.maxReach;
+    // Every span ends at or right of column 0, so hi >= 0.
+    const double hi = std::min(maxX, static_cast<double>(width - 1));
+    const int from = std::clamp(Trunc(minX), 0, width - 1);
+    BlendSubRowCoverage(target_, y, from, Trunc(hi), value_, take);
     if constexpr (kNonZero) {
-      info_.touched.AddPoint(from, y);
-      info_.touched.AddPoint(static_cast<int>(std::max(hi, static_cast<double>(from))), y);
+      const int last = Trunc(std::max(hi, static_cast<double>(from)));
+      const int lo = Trunc(std::floor(b.minStart)), up = Trunc(std::ceil(b.maxEnd));
+      AddRow(info_.touched, y, std::min({lo, from, last}), std::max({up, from, last}));
     } else {
-      TouchSpan(info_.touched, std::max(minX, 0.0), std::min(maxX, static_cast<double>(Width() - 1)), y);
+      TouchSpan(info_.touched, std::max(minX, 0.0), std::min(maxX, static_cast<double>(width - 1)), y);
     }
   }
 
@@ -204,6 +383,8 @@ private:
   TShapeFillInfo& info_;
   TRunRounding rounding_;
   CImage8 coverage_;
+  CScanlineCrossings scanner_;
+  std::array<CScanCrossingList, 4> crossings_;
 };
 
 template <bool kNonZero, class TTile, class TValue>

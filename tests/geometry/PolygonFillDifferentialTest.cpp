@@ -25,64 +25,6 @@
 namespace tesk::testing_geometry {
 namespace {
 
-constexpr double kDiffPi = 3.14159265358979323846;
-
-// Outlines that reach every path: few and many crossings per row (the run
-// search and the sorted walk), spikes whose spans share end pixels, ellipses
-// with long interiors, self-overlapping strokes (non-zero merging), vertices
-// on pixel borders and centres, slivers, horizontal edges, and outlines far
-// off the image.
-enum class EDiffShape { kConvex, kStar, kEllipse, kCrossing, kStroke, kGrid, kSliver, kFar, kComb };
-constexpr std::array kDiffShapes = {EDiffShape::kConvex, EDiffShape::kStar,  EDiffShape::kEllipse,
-                                    EDiffShape::kCrossing, EDiffShape::kStroke, EDiffShape::kGrid,
-                                    EDiffShape::kSliver, EDiffShape::kFar,   EDiffShape::kComb};
-
-std::vector<CVector2<double>> DiffOutline(EDiffShape shape, int w, int h, std::mt19937& rng) {
-  std::uniform_real_distribution<double> unit(0.0, 1.0);
-  const double cx = unit(rng) * w, cy = unit(rng) * h;
-  const double r = 1.0 + unit(rng) * 0.7 * std::max(w, h);
-  CShape s;
-  switch (shape) {
-    case EDiffShape::kConvex: s.MakeRegularPolygon(cx, cy, r, 1.0, 3 + static_cast<int>(rng() % 9)); break;
-    case EDiffShape::kStar:
-      s.MakeRegularPolygon(cx, cy, r, 0.3 + unit(rng) * 0.6, 20 + static_cast<int>(rng() % 90));
-      break;
-    case EDiffShape::kEllipse: s.MakeEllipse(cx, cy, 2.0 * r, r * (0.3 + unit(rng)), unit(rng) * kDiffPi); break;
-    case EDiffShape::kCrossing:
-      for (int i = 0, n = 4 + static_cast<int>(rng() % 30); i < n; ++i) {
-        s.points.push_back({unit(rng) * (w + 4) - 2, unit(rng) * (h + 4) - 2});
-      }
-      break;
-    case EDiffShape::kStroke: {
-      std::vector<CVector2<double>> line;
-      for (int i = 0, n = 2 + static_cast<int>(rng() % 8); i < n; ++i) line.push_back({unit(rng) * w, unit(rng) * h});
-      s.MakeThickPolyline(line, 0.5 + unit(rng) * 6.0);
-      break;
-    }
-    case EDiffShape::kGrid:
-      for (int i = 0, n = 3 + static_cast<int>(rng() % 10); i < n; ++i) {
-        s.points.push_back({std::round(unit(rng) * w * 2.0) / 2.0 - 1.0, std::round(unit(rng) * h * 2.0) / 2.0 - 1.0});
-      }
-      break;
-    case EDiffShape::kSliver:
-      s.points = {{cx, cy}, {cx + unit(rng) * 0.9, cy + unit(rng) * 3.0}, {cx + unit(rng) * 0.4, cy + 0.2}};
-      break;
-    case EDiffShape::kFar:
-      s.points = {{-1e7, cy}, {cx, -5e6}, {1e7 * unit(rng), cy + 0.5}, {cx, 3e6}};
-      break;
-    case EDiffShape::kComb:
-      // Teeth a fraction of a pixel apart: many spans share their end pixels.
-      for (int i = 0; i < 40; ++i) {
-        const double x = cx - 10.0 + i * 0.45;
-        s.points.push_back({x, i % 2 == 0 ? cy - r : cy + r * 0.5});
-      }
-      s.points.push_back({cx + 9.0, cy + r});
-      s.points.push_back({cx - 10.0, cy + r});
-      break;
-  }
-  return s.points;
-}
-
 struct TDiffOptions {
   bool antialias, subScanlines, skipOddRows, filler;
   std::uint8_t opacity;
