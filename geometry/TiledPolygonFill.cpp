@@ -106,6 +106,28 @@ void TouchSpan(NRECT& touched, double x0, double x1, int y) {
 // What AddPoint(lo, y) and AddPoint(hi, y) give, lo <= hi, in one union.
 void AddRow(NRECT& touched, int y, int lo, int hi) { touched.Union(NRECT(lo, y, hi - lo + 1, 1)); }
 
+// The 8-bit blend of BlendPixel over n pixels of a row: (value w + old
+// (255 - w)) / 255, which is the value itself at w = 255 and leaves the
+// pixel at w = 0. Eight pixels at a time in 16-bit lanes, where t / 255 =
+// (t + 1 + (t >> 8)) >> 8 for every t up to 255 x 255.
+inline void BlendInkRow8(std::uint8_t* row, const std::uint8_t* weights, std::size_t n, std::uint8_t value) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i k255 = _mm_set1_epi16(255);
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i ink = _mm_set1_epi16(value);
+  for (; i + 8 <= n; i += 8) {
+    const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(weights + i)), zero);
+    const __m128i old = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + i)), zero);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(ink, w), _mm_mullo_epi16(old, _mm_sub_epi16(k255, w)));
+    const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(row + i), _mm_packus_epi16(q, zero));
+  }
+#endif
+  for (; i < n; ++i) row[i] = static_cast<std::uint8_t>((value * weights[i] + row[i] * (255u - weights[i])) / 255);
+}
+
 // The averaged coverage of the four sub-rows blended into row y of the
 // image from column `from` to `to` (within the image). take(start, n,
 // weights) gives the weights of columns start .. start + n - 1 (n <= 128,
@@ -124,8 +146,10 @@ void BlendSubRowCoverage(TTile& target, int y, int from, int to, TValue value, T
     if (inside && anyWeight) {
       const int tx = start / kEdge, ty = y / kEdge;
       typename TTile::Tile* tile = value == 0 ? target.GetTile(tx, ty) : target.GetOrCreateTile(tx, ty);
-      if (tile) {
-        const int px = start & (kEdge - 1), py = y & (kEdge - 1);
+      const int px = start & (kEdge - 1), py = y & (kEdge - 1);
+      if constexpr (TTile::kIs8) {
+        if (tile) BlendInkRow8(tile->GetPtr(px, py), weights.data(), n, value);
+      } else if (tile) {
         for (std::size_t i = 0; i < n; ++i) {
           if (weights[i] == 0) continue;
           if constexpr (TTile::kIs1) {
