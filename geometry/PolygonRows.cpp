@@ -743,6 +743,23 @@ void FillRowNonZero(TRowState& state, CImage32& target, CImage8& coverage, int y
   const int width = target.GetWidth();
   TRowExtent extent;
   CRowTouch touch(width);
+  if (direct && !info.filler && !info.antialias && (color >> 24) == 255) {
+    // Aliased outlines in an opaque colour, the commonest rows: each span's
+    // pixels are stored. The merged spans ascend, so the first start and
+    // the last end grow `touched` as every span would.
+    bool any = false;
+    double first = 0.0, last = 0.0;
+    ForEachSpan<true>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
+      const TPixelRun run = WholePixels(x0, x1);
+      StoreRun(row, width, run.first, run.last, color);
+      if (!any) first = x0;
+      any = true;
+      last = x1;
+    });
+    if (any) touch.Add(first, last);
+    touch.Flush(info.touched, y);
+    return;
+  }
   ForEachSpan<true>(crossings, TTouchingSpans::kMerge, [&](double x0, double x1) {
     if (!direct) {
       extent.Grow(x0, x1);
