@@ -254,6 +254,9 @@ public:
   bool tipRotated = false;    // the last tip dab turned with the stroke
   NRECT lastRect;             // reported by the previous rendering call
   std::int32_t lastEnd = 0;   // end index of the previous rendering call
+  // Dabs placed by the rendering calls since the brush was made (every
+  // kind and depth): what the benchmarks set beside another engine's count.
+  std::int64_t dabsPlaced = 0;
   bool newStroke = true;      // the next rendering call starts a stroke
 
   // What the brush-script functions read and write during a script dab.

@@ -214,7 +214,10 @@ bool CMangaBrush::DrawStroke(CBrushStroke* stroke, NRECT* rect, const TStrokeDra
     const double q = newStroke ? 1.0 : std::hypot(x - lastDabX, y - lastDabY) / r;
     double stepRadius = r;
     bool iterationDrew = false;
-    if (dots || newStroke || q >= threshold) iterationDrew = DrawKindDab(in, stepRadius);
+    if (dots || newStroke || q >= threshold) {
+      iterationDrew = DrawKindDab(in, stepRadius);
+      ++dabsPlaced;
+    }
     drew |= iterationDrew;
 
     if (dots) {

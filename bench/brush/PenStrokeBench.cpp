@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 namespace {
 
 using namespace tesk;
@@ -29,7 +31,10 @@ void DrawPenStrokes(benchmark::State& state, bool freshTiles) {
   TStrokeDrawInfo info;
   info.width = pen.WidthAtPressure(1.0);
   CMangaBrush renderer;
+  const std::int64_t before = renderer.dabsPlaced;
   bench::DrawPenStroke(renderer, pen, kBrushPen, page, info);
+  // Dabs of one stroke, beside MyPaintStrokeBench.cpp's.
+  state.counters["dabs"] = static_cast<double>(renderer.dabsPlaced - before);
   if (freshTiles) {
     page.Fresh();
   } else {
