@@ -4,34 +4,22 @@
 // anti-aliased (grey glyphs coloured, then turned clockwise for the columns),
 // and RenderTextBalloon1 (hard glyphs into 1-bit, then turned). Each
 // iteration is one whole call: the font is looked up, every line measured
-// and drawn, and the raster turned. No peer library is compared: pango or
-// cairo would lay text out by other rules, so only our own paths are timed.
+// and drawn, and the raster turned. FreeTypeTextBench.cpp draws the same
+// glyphs with FreeType alone beside the anti-aliased row; pango or cairo
+// would lay text out by other rules.
+#include "bench/vector/VerticalText.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
-#include "platform/TextConvert.h"
 #include "vector/CTextBalloon.h"
 #include "vector/TextRaster.h"
 
 #include <benchmark/benchmark.h>
 
-#include <string>
-
 namespace tesk {
 namespace {
 
-CTextBalloon VerticalText() {
-  CTextBalloon balloon;
-  balloon.SetFont("IPAGothic", 128);
-  balloon.unit = kTextUnitPoint;
-  balloon.charSize = 10.0;
-  balloon.column = 1;
-  const std::string column = platform::Utf8ToSjis("吹き出しのテキストを縦に二十文字書いた列");
-  for (int i = 0; i < 20; ++i) balloon.AddLine(column);
-  return balloon;
-}
-
 void BM_TextVertical32AntiAliased(benchmark::State& state) {
-  const CTextBalloon balloon = VerticalText();
+  const CTextBalloon balloon = bench::VerticalText();
   CImage32 out;
   for (auto _ : state) {
     RenderTextBalloon32(balloon, out, 600, true);
@@ -42,7 +30,7 @@ void BM_TextVertical32AntiAliased(benchmark::State& state) {
 BENCHMARK(BM_TextVertical32AntiAliased)->Unit(benchmark::kMillisecond);
 
 void BM_TextVertical1Bit(benchmark::State& state) {
-  const CTextBalloon balloon = VerticalText();
+  const CTextBalloon balloon = bench::VerticalText();
   CImage1 out;
   for (auto _ : state) {
     RenderTextBalloon1(balloon, out, 600);
