@@ -2,6 +2,7 @@
 // rasterisers, and the re-rendering that makes the result the object's image.
 #include "vector/TextRaster.h"
 
+#include "core/CpuFeatures.h"
 #include "core/MessageBox.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -114,9 +115,14 @@ bool RenderCoverage(const CTextBalloon& balloon, std::int32_t dpi, bool antialia
     if (!surface.Resize(layout.width, layout.height) || !surface.Fill(kOpaqueWhite)) return true;
     DrawLines(balloon, r, layout, surface);
     surface.MaskPixels(kMaskOr, 0xFF000000u);
-    for (int y = 0; y < layout.height; ++y)
-      for (int x = 0; x < layout.width; ++x)
-        coverage.SetPixel(x, y, static_cast<std::uint8_t>(255 - surface.GetLuminanceAt(x, y)));
+    // Black glyphs on white: the coverage is what they took of the white.
+    for (int y = 0; y < layout.height; ++y) {
+      const std::uint32_t* from = surface.GetPtr(0, y);
+      std::uint8_t* to = coverage.GetPtr(0, y);
+      for (int x = 0; x < layout.width; ++x) {
+        to[x] = static_cast<std::uint8_t>(255 - GetLuminance(reinterpret_cast<const std::uint8_t*>(from + x)));
+      }
+    }
   } else {
     CImage1 surface;
     if (!surface.Resize(layout.width, layout.height)) return true;
@@ -181,8 +187,11 @@ void RenderTextBalloon32(const CTextBalloon& balloon, CImage32& out, std::int32_
   if (!out.Resize(w, h)) return;
   if (antialias && edge == 0) {
     const std::uint32_t rgb = balloon.textColor & 0x00FFFFFFu;
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) out.SetPixel(x, y, rgb | static_cast<std::uint32_t>(coverage.GetPixel(x, y)) << 24);
+    for (int y = 0; y < h; ++y) {
+      const std::uint8_t* from = coverage.GetPtr(0, y);
+      std::uint32_t* to = out.GetPtr(0, y);
+      for (int x = 0; x < w; ++x) to[x] = rgb | static_cast<std::uint32_t>(from[x]) << 24;
+    }
   } else {
     CImage8 edgeMask(coverage);
     DilateMask(edgeMask, edge);

@@ -1,0 +1,169 @@
+// The text rasteriser as it was before its coverage and colour passes went
+// row by row: the reference the differential test holds
+// RenderTextBalloon32 to, byte for byte. Kept as it was, apart from being
+// inline in a header.
+#pragma once
+
+#include "image/CImage1.h"
+#include "image/CImage32.h"
+#include "image/CImage8.h"
+#include "image/CTextRender.h"
+#include "image/DilateMask.h"
+#include "image/ImageRotate.h"
+#include "image/NRECT.h"
+#include "vector/CTextBalloon.h"
+#include "vector/TextRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace tesk::testing_vector::reference {
+
+constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr int kMaskOr = 1;
+
+// A size of the balloon in whole pixels, truncated toward zero and held in range.
+inline int PixelSize(const CTextBalloon& balloon, double value, std::int32_t dpi, int low, int high) {
+  const double pixels = balloon.SizeToPixels(value, dpi);
+  if (!std::isfinite(pixels)) return 0;
+  return static_cast<int>(std::clamp(pixels, static_cast<double>(low), static_cast<double>(high)));
+}
+
+// Where the lines go: each line's measured bounds and the surface size.
+struct TTextLayout {
+  std::vector<NRECT> lines;
+  int blockWidth = 0;
+  int gap = 0;  // line margin
+  int edge = 0;
+  int width = 1;
+  int height = 1;
+  bool fits = true;  // within kMaxTextRasterSide
+};
+
+inline void SetUp(const CTextBalloon& balloon, CTextRender& r, std::int32_t dpi, bool antialias, int& h, int& gap) {
+  r.SetFont(balloon.faceName, balloon.charSet);
+  r.SetBold(balloon.bold != 0);
+  r.SetItalic(balloon.italic != 0);
+  r.SetStrikeOut(balloon.strike != 0);
+  r.SetUnderline(balloon.under != 0);
+  r.SetAntialias(antialias);
+  h = PixelSize(balloon, balloon.charSize, dpi, 0, static_cast<int>(kMaxTextPixels));
+  const int s = PixelSize(balloon, balloon.charMargin, dpi, -kMaxTextMarginPixels, kMaxTextMarginPixels);
+  gap = PixelSize(balloon, balloon.lineMargin, dpi, -kMaxTextMarginPixels, kMaxTextMarginPixels);
+  r.SetHeight(h);
+  r.SetSpacing(s);
+}
+
+inline TTextLayout Measure(const CTextBalloon& balloon, CTextRender& r, int h, int gap, int edge) {
+  TTextLayout layout;
+  layout.gap = gap;
+  layout.edge = edge;
+  std::int64_t y = 0;
+  NRECT block;
+  for (const std::string& line : balloon.lines) {
+    NRECT m;
+    r.MeasureText(line.c_str(), 0, 0, &m);
+    layout.lines.push_back(m);
+    NRECT placed = m;
+    placed.y = static_cast<int>(std::clamp<std::int64_t>(y, -kMaxTextRasterSide * 4LL, kMaxTextRasterSide * 4LL));
+    placed.height = std::max(0, m.height + gap);
+    block.Union(placed);
+    y += m.height + gap;
+  }
+  std::int64_t width = block.width;
+  std::int64_t height = block.height;
+  if (balloon.italic) width += h / 2;
+  if (gap < 0) height -= static_cast<std::int64_t>(balloon.lines.size()) * gap;
+  layout.blockWidth = static_cast<int>(std::min<std::int64_t>(width, kMaxTextRasterSide + 1));
+  width += 2 * edge;
+  height += 2 * edge;
+  layout.fits = width <= kMaxTextRasterSide && height <= kMaxTextRasterSide;
+  layout.width = layout.fits ? static_cast<int>(std::max<std::int64_t>(width, 1)) : 1;
+  layout.height = layout.fits ? static_cast<int>(std::max<std::int64_t>(height, 1)) : 1;
+  return layout;
+}
+
+template <class TImage>
+void DrawLines(const CTextBalloon& balloon, CTextRender& r, const TTextLayout& layout, TImage& surface) {
+  int y = layout.edge;
+  for (std::size_t i = 0; i < balloon.lines.size(); ++i) {
+    const NRECT& m = layout.lines[i];
+    int x = 0;
+    if (balloon.align == 1) x = layout.blockWidth / 2 - m.width / 2;
+    else if (balloon.align == 2) x = layout.blockWidth - m.width;
+    x += layout.edge;
+    r.DrawText(surface, balloon.lines[i].c_str(), x, y, nullptr, true);
+    y += m.height + layout.gap;
+  }
+}
+
+// The coverage of the glyphs, 0 to 255, on the surface the layout chose.
+inline bool RenderCoverage(const CTextBalloon& balloon, std::int32_t dpi, bool antialias, int edge, CImage8& coverage) {
+  CTextRender r;
+  int h = 0, gap = 0;
+  SetUp(balloon, r, dpi, antialias, h, gap);
+  r.SetColor(antialias ? kOpaqueBlack : kOpaqueWhite, kOpaqueWhite);
+  const TTextLayout layout = Measure(balloon, r, h, gap, edge);
+  if (!coverage.Resize(layout.width, layout.height) || !coverage.Fill(0)) return false;
+  if (!layout.fits) return true;  // refused: an empty raster
+  if (antialias) {
+    CImage32 surface;
+    if (!surface.Resize(layout.width, layout.height) || !surface.Fill(kOpaqueWhite)) return true;
+    DrawLines(balloon, r, layout, surface);
+    surface.MaskPixels(kMaskOr, 0xFF000000u);
+    for (int y = 0; y < layout.height; ++y)
+      for (int x = 0; x < layout.width; ++x)
+        coverage.SetPixel(x, y, static_cast<std::uint8_t>(255 - surface.GetLuminanceAt(x, y)));
+  } else {
+    CImage1 surface;
+    if (!surface.Resize(layout.width, layout.height)) return true;
+    std::fill(surface.Bits().begin(), surface.Bits().end(), 0);
+    DrawLines(balloon, r, layout, surface);
+    BltImage1To8(TBltInfo{}, coverage, 0, 0, surface);
+  }
+  return true;
+}
+
+inline void RenderTextBalloon32(const CTextBalloon& balloon, CImage32& out, std::int32_t dpi, bool antialias) {
+  const int edge = std::clamp(balloon.edgePixel, 0, kMaxTextEdgePixels);
+  CImage8 coverage;
+  if (!RenderCoverage(balloon, dpi, antialias, edge, coverage)) {
+    out.Resize(1, 1);
+    out.Fill(0);
+    return;
+  }
+  const int w = coverage.GetWidth(), h = coverage.GetHeight();
+  if (!out.Resize(w, h)) return;
+  if (antialias && edge == 0) {
+    const std::uint32_t rgb = balloon.textColor & 0x00FFFFFFu;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) out.SetPixel(x, y, rgb | static_cast<std::uint32_t>(coverage.GetPixel(x, y)) << 24);
+  } else {
+    CImage8 edgeMask(coverage);
+    DilateMask(edgeMask, edge);
+    out.Fill(0);
+    TBltInfo32 paint;
+    paint.op = kBltOpSourceOver;
+    paint.paintColor = balloon.edgeColor;
+    CImage32::BltImage8To32(paint, out, 0, 0, edgeMask);
+    paint.paintColor = balloon.textColor;
+    CImage32::BltImage8To32(paint, out, 0, 0, coverage);
+  }
+  if (balloon.column) RotateRightImage32(out, nullptr);
+  if (balloon.rotRad != 0.0 && std::isfinite(balloon.rotRad)) {
+    const CImage32 copy(out);
+    double rw = 0.0, rh = 0.0;
+    GetRotatedRectSize(NRECT(0, 0, copy.GetWidth(), copy.GetHeight()), balloon.rotRad, rw, rh);
+    const int ow = static_cast<int>(std::clamp(std::ceil(rw), 1.0, static_cast<double>(kMaxTextRasterSide)));
+    const int oh = static_cast<int>(std::clamp(std::ceil(rh), 1.0, static_cast<double>(kMaxTextRasterSide)));
+    if (!out.Resize(ow, oh)) return;
+    out.Fill(0);
+    RotateScaleImage32(out, copy, -balloon.rotRad, 1.0, antialias, nullptr, copy.GetWidth() / 2,
+                       copy.GetHeight() / 2);
+  }
+}
+
+}  // namespace tesk::testing_vector::reference
