@@ -138,6 +138,9 @@ public:
   // BlendPixel. Drawn the same in both directions; false when the segment
   // misses the image, an end is not finite or the image has no pixels.
   static bool DrawLine(CImage32& img, double x0, double y0, double x1, double y1, TPaintColor paint);
+  // DrawLine twice: again one pixel lower when the line runs more across
+  // than down, else one pixel to the right; a line 2 pixels wide.
+  static bool DrawDoubleLine(CImage32& img, double x0, double y0, double x1, double y1, TPaintColor paint);
   // The outline inside (x, y, w, h): columns x .. x + w - 1, rows y .. y + h - 1;
   // a side of 0 or 1 still spans two pixels. True.
   static bool DrawRect(CImage32& img, int x, int y, int w, int h, TPaintColor paint);

@@ -192,6 +192,14 @@ bool CImage32::DrawLine(CImage32& img, double x0, double y0, double x1, double y
   return WalkLine(x0, y0, x1, y1, img.width_, img.height_, [&img, paint](int x, int y) { img.BlendPixel(x, y, paint); });
 }
 
+bool CImage32::DrawDoubleLine(CImage32& img, double x0, double y0, double x1, double y1, TPaintColor paint) {
+  const bool across = std::abs(x1 - x0) > std::abs(y1 - y0);
+  const double dx = across ? 0.0 : 1.0, dy = across ? 1.0 : 0.0;
+  const bool first = DrawLine(img, x0, y0, x1, y1, paint);
+  const bool second = DrawLine(img, x0 + dx, y0 + dy, x1 + dx, y1 + dy, paint);
+  return first || second;
+}
+
 bool CImage32::DrawRect(CImage32& img, int x, int y, int w, int h, TPaintColor paint) {
   // In doubles: the corners of a rectangle near the int range stay exact.
   const double wr = std::max(static_cast<double>(w) - 1.0, 1.0);

@@ -2,8 +2,8 @@
 // page-number style, the pages in book order (each naming a .vkp beside the
 // project file), how they pair into sheets and spreads, the project file
 // (.vkps) and what each page's document tells of itself. The program has
-// one project; its page list's painting comes with the layer window.
-// User-interface thread only.
+// one project, and the layer window's project tab lists its pages
+// (CMangaViewProject_list.cpp). User-interface thread only.
 #pragma once
 
 #include "engine/TComicTemplateSize.h"
@@ -83,6 +83,32 @@ bool IsBarePageName(const std::string& name);
 // A page number as a page file's name part: at least four digits, zeros in
 // front ("0007", "1234", "10000").
 std::string PageFileNumber(int number);
+
+// The page list's thumbnail box: 92% of the row height (70 gives 64).
+inline int PageThumbBox(int thumbSize) { return static_cast<int>(thumbSize * 0.92); }
+
+// A page's number label in the list: beside the outer edge of its picture.
+struct TPageLabel {
+  bool shown = false;  // a page covered by its partner's spread has none
+  std::string text;    // both numbers of a spread, the left-hand page's first
+  std::int32_t x = 0;
+  std::int32_t y = 0;  // the top of the text
+  std::uint32_t color = 0xFF000000u;
+};
+
+// The page list's pointer state: the last position (-1 for none), the last
+// press, the page under the pointer and the page pressed last (-1 for none).
+struct TPageListPointer {
+  std::int32_t mouseX = -1;
+  std::int32_t mouseY = -1;
+  std::int32_t pressX = -1;
+  std::int32_t pressY = -1;
+  bool mousePressed = false;
+  std::int32_t hoverIndex = -1;
+  std::int32_t dragSource = -1;
+  bool dragging = false;  // the pointer left the pressed page with the button held
+  bool doubleClicked = false;  // cleared, with the drag, by the next move
+};
 
 class CMangaViewProject {
 public:
@@ -173,6 +199,43 @@ public:
   void SetThumbSize(int size) { thumbSize = size; }
   // Every page's list picture again from what it keeps, reading no file.
   void RebuildThumbnails();
+
+  // --- The page list: rows are sheets, thumbSize high, facing pages either
+  // side of the centre line like an open book ---
+  // The picture of page i as the list shows it: its document's thumbnail,
+  // or a checkerboard of the paper's aspect, outlined in black.
+  void DrawPageThumbnail(int i, CImage32& out) const;
+  // The label of page i for its picture at the rectangle of the last paint.
+  TPageLabel PageLabel(int i) const;
+  // The size DrawPageThumbnail gives, (0, 0) for no page.
+  void PageThumbnailSize(int i, int& w, int& h) const;
+  // Paints the whole list into list, scrolled by scrollPos pixels, and
+  // records where each page landed (the rectangles hit tests read).
+  void PaintList(CImage32& list, int scrollPos);
+  // Paints only the rows first .. last (sheet indices) and what lies over
+  // them; the other rows of list keep their pixels. Returns the band of
+  // list that was painted, empty when no row of the range is visible.
+  NRECT PaintListRows(CImage32& list, int scrollPos, int first, int last);
+  // The rows a repaint needs after the pointer state was before, in order,
+  // each once; empty when nothing the list shows has changed.
+  std::vector<int> RowsChangedSince(const TPageListPointer& before) const;
+  // The rows the drag picture covers at the pointer, or none when it is not
+  // drawn: [first, last] or first > last.
+  void DragPictureRows(const TPageListPointer& state, int scrollPos, int& first, int& last) const;
+
+  // Pointer events in list coordinates. A press selects the page the last
+  // move found and makes it the drag source; a release over another page
+  // moves the source there (*moved: the caller saves the project).
+  void MouseDown(int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(bool* moved);
+  // The page under the pointer, -1 for none; the next move ends the drag
+  // that the double click's own press began.
+  int DoubleClick();
+  void ResetHover();
+
+  TPageListPointer listPointer;
+  int listScroll = 0;  // the scroll position of the last paint
 
   std::int32_t thumbSize = 70;  // the page list's row height
   std::int32_t begin = 1;

@@ -204,6 +204,8 @@ void CMangaViewProject::TakeFileState(CMangaViewProject&& other) {
   dpi = other.dpi;
   type = other.type;
   nombreInfo = std::move(other.nombreInfo);
+  // The pointer's indices named the pages that are gone.
+  listPointer = TPageListPointer{};
 }
 
 }  // namespace tesk

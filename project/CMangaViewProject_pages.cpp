@@ -17,9 +17,6 @@
 namespace tesk {
 namespace {
 
-// The list's thumbnail box: 92% of the row height (70 gives 64).
-int ThumbBox(int thumbSize) { return static_cast<int>(thumbSize * 0.92); }
-
 bool FrameIsFinite(const TComicTemplateSize& f) {
   return std::isfinite(f.innerWidth) && std::isfinite(f.innerHeight) && std::isfinite(f.outerWidth) &&
          std::isfinite(f.outerHeight) && std::isfinite(f.cutSize) && std::isfinite(f.openOffset);
@@ -82,7 +79,7 @@ void CMangaViewProject::ReadAllPageInfo(bool* missing) {
 
 void CMangaViewProject::SetPageImage(CMangaPage& page, const CImage32& image) const {
   page.docThumbnail.Copy(image);
-  const int box = std::max(1, ThumbBox(thumbSize));
+  const int box = std::max(1, PageThumbBox(thumbSize));
   NRECT fit;
   FitAspectRect(box, box, image.GetWidth(), image.GetHeight(), fit);
   page.thumbnail.Resize(std::max(1, fit.width), std::max(1, fit.height));
