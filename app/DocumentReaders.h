@@ -16,6 +16,7 @@
 namespace tesk {
 
 class CFontList;
+class CMangaViewProject;
 class CMangaEngine;
 class CMangaVectorBase;
 class CPngDecoder;
@@ -108,6 +109,9 @@ struct TDocumentReaders {
   std::function<void()> ResetProject;
   // The layer window shown with its project tabs.
   std::function<void()> ShowProjectTabs;
+  // The program's project, which the layer window owns and shows (null
+  // until it is made).
+  CMangaViewProject* Project = nullptr;
   // Test-runs a brush script and installs it into the brush-script folder;
   // reports its own outcome.
   std::function<bool(const std::string& path)> ImportBrushScript;

@@ -32,8 +32,7 @@ void TFormPatternPreview::FormCreate() {
   Image.Fill(0xFFFFFFFFu);
   SetLeft(seams_.left);
   SetTop(seams_.top);
-  hoverStart = 0;
-  lastSeen = 0;
+  rule = THoverPopupTimer{};
 }
 
 void TFormPatternPreview::FormPaint() { Image.DrawToWindowAt(platform_qt::ToWindowHandle(Client()), 0, 0); }
@@ -55,19 +54,11 @@ void TFormPatternPreview::PatternHovered() {
 
 void TFormPatternPreview::TimerTimer() {
   const bool over = seams_.overPattern && seams_.overPattern();
-  const std::uint32_t now = GetTickMs();
-  if (over) {
-    lastSeen = now;
-    if (!GetVisible()) {
-      if (!previousOver) hoverStart = now;
-      // Mapped anew, it comes up above the program's other windows.
-      if (now - hoverStart > kShowAfterMs) Show();
-    }
-  } else {
-    hoverStart = 0;
-    if (GetVisible() && now - lastSeen > kHideAfterMs) Hide();
-  }
-  previousOver = over;
+  const bool visible = GetVisible();
+  // Mapped anew, it comes up above the program's other windows.
+  const bool show = rule.Step(GetTickMs(), over, visible);
+  if (show && !visible) Show();
+  if (!show && visible) Hide();
   // Hidden with the pointer away: nothing can change until it comes back.
   if (!over && !GetVisible()) Timer.SetEnabled(false);
 }

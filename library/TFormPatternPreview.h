@@ -6,6 +6,7 @@
 // Created once at start-up after the brush window. User-interface thread only.
 #pragma once
 
+#include "app/HoverPopupRule.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/TForm.h"
 #include "platform_qt/TTimer.h"
@@ -31,9 +32,7 @@ struct TPatternPreviewSeams {
 
 class TFormPatternPreview : public TForm {
 public:
-  static constexpr int kTickMs = 200;
-  static constexpr std::uint32_t kShowAfterMs = 300;
-  static constexpr std::uint32_t kHideAfterMs = 500;
+  static constexpr int kTickMs = THoverPopupTimer::kTickMs;
   static constexpr int kInitialSide = 128;
 
   explicit TFormPatternPreview(TPatternPreviewSeams seams);
@@ -50,9 +49,7 @@ public:
   void FormPaint();
 
   TTimer Timer;
-  std::uint32_t hoverStart = 0;  // 0 while the pointer is away from the patterns
-  std::uint32_t lastSeen = 0;    // the last tick that found it over one
-  bool previousOver = false;
+  THoverPopupTimer rule;
   CImageView Image;
 
 private:

@@ -16,6 +16,9 @@
 #include "panels/GeometryMenus.h"
 #include "panels/LayerWindowRules.h"
 #include "panels/TFormLayerProperty.h"
+#include "panels/TFormPagePreview.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform_qt/CImageView.h"
 #include "platform/Clock.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CCursors.h"
@@ -253,8 +256,44 @@ void TFormLayer::BuildMenus() {
                          {&ConvertHalftoneItem, "ハーフトーンを定着させる(&H)..."},
                          {&ConvertAlphaItem, "透過部分の不透明化(&O)..."},
                          {&ConvertBrightItem, "主線に変換(&L)..."}});
-  AddMenuItems(ManageItem, {{&ManagePropertyItem, "プロパティ(&P)..."}});
-  AddMenuItems(PageItem, {{&PageCreateItem, "作成(&C)..."}});
+  AddMenuItems(ManageItem, {{&ManagePropertyItem, "プロパティ(&P)..."},
+                                 {&ManageExportItem, "出力(&E)"},
+                                 {&ManageExportOptionItem, "ノンブル設定(&O)..."},
+                                 {&ManageViewItem, "表示(&V)"},
+                                 {&ManageLine1, "-"},
+                                 {&ManageFolderItem, "フォルダを開く(&F)..."},
+                                 {&ManageLine2, "-"},
+                                 {&ManageCloseItem, "閉じる(&X)"}});
+  AddMenuItems(ManageExportItem, {{&ManageExportFileItem, "PSDファイル(&F)..."},
+                                       {&ManageExportWebItem, "ウェブ用に出力(&W)..."},
+                                       {&ManageExportPrintItem, "印刷(&P)..."},
+                                       {&ManageExportLine, "-"},
+                                       {&ManageExportEmptyItem, "空ページも出力する(&E)"}});
+  AddMenuItems(ManageViewItem, {{&ManageViewLarge2Item, "サムネイル・特大(&X)"},
+                                     {&ManageViewLargeItem, "サムネイル・大(&L)"},
+                                     {&ManageViewMiddleItem, "サムネイル・中(&M)"},
+                                     {&ManageViewSmallItem, "サムネイル・小(&S)"},
+                                     {&ManageViewLine, "-"},
+                                     {&ManageViewPreviewItem, "プレビュー(&P)"}});
+  AddMenuItems(PageItem, {{&PageCreateItem, "作成(&C)..."},
+                               {&PageLine1, "-"},
+                               {&PageSpreadItem, "見開き(&S)"},
+                               {&PageNombreItem, "ノンブル調整(&N)"},
+                               {&PageNombreDisableItem, "ノンブル無効(&D)"},
+                               {&PageLine2, "-"},
+                               {&PageInsertItem, "挿入(&I)..."},
+                               {&PageDeleteItem, "削除(&R)..."},
+                               {&PageClearItem, "クリア(&C)..."}});
+  AddMenuItems(PageNombreItem, {{&PageNombreDefaultItem, "デフォルト配置(&D)"},
+                                     {&PageNombreCenterItem, "ページ中央に配置(&C)"},
+                                     {&PageNombreOutsideItem, "ページの外側に配置(&O)"},
+                                     {&PageNombreInsideItem, "ページの内側に配置(&I)"},
+                                     {&PageNombreHideItem, "隠しノンブルとして配置(&H)"},
+                                     {&PageNombreLine, "-"},
+                                     {&PageNombreAdjustItem, "ページ単位の位置調整(&A)..."}});
+  ManageExportEmptyItem.SetChecked(true);
+  ManageViewLarge2Item.SetVisible(false);
+  ManageViewLarge2Item.SetEnabled(false);
   ManagePropertyItem.OnClick = [this] {
     if (mainForm_.MainSeams.editProjectProperties) mainForm_.MainSeams.editProjectProperties();
   };
@@ -263,6 +302,9 @@ void TFormLayer::BuildMenus() {
   };
   ManageItem.SetVisible(false);
   PageItem.SetVisible(false);
+  ManageItem.OnClick = [this] { ManageItemClick(); };
+  PageItem.OnClick = [this] { PageItemClick(); };
+  BuildProjectViewCommands();
   AddMenuItems(PopupMenu.Items(),
            {{&PopupFore2Layer, "前景色をレイヤーカラーに(&L)"}, {&PopupLayer2Fore, "レイヤーカラーを前景色に(&F)"}});
   LayerItem.OnClick = [this] { LayerItemClick(); };
@@ -302,6 +344,8 @@ void TFormLayer::FormCreate() {
     config.GetBool(kLayerSection, "ProjectPreview", &ProjectPreview);
     config.GetBool(kLayerSection, "ProjectEmpty", &ProjectEmpty);
   }
+  if (ProjectThumbSize != 0) ProjectView.SetThumbSize(ProjectThumbSize);
+  ProjectView.previewEnabled = ProjectPreview;
   LoadCustomLayers(config, Presets);
   if (ShowAtStart) Show();
 
@@ -394,6 +438,8 @@ void TFormLayer::FormResize() {
   TMDIChild* child = Document();
   if (!IsProjectTabActive()) {
     LayerView->Resize(platform_qt::ToWindowHandle(Client()), child != nullptr ? &child->View : nullptr, width, height);
+  } else {
+    ResizePageList();
   }
   RepaintList();
 }
@@ -401,7 +447,7 @@ void TFormLayer::FormResize() {
 void TFormLayer::RepaintList() {
   if (!LayerView || !GetVisible()) return;
   if (IsProjectTabActive()) {
-    // The page list paints here once projects exist; until then the area is empty.
+    PaintPageList();
     return;
   }
   TMDIChild* child = Document();
@@ -427,7 +473,10 @@ void TFormLayer::FormMouseDown(TMouseButton button, int x, int y) {
   LastPressTick = platform::TickMs();
   if (mainForm_.MainSeams.confirmPendingTransform && !mainForm_.MainSeams.confirmPendingTransform()) return;
   PressedButton = button == TMouseButton::mbLeft ? 0 : button == TMouseButton::mbRight ? 1 : 2;
-  if (IsProjectTabActive()) return;
+  if (IsProjectTabActive()) {
+    PageListMouseDown(x, y - GetListTop());
+    return;
+  }
   TMDIChild* child = Document();
   CMangaViewBase* view = child != nullptr ? &child->View : nullptr;
   // Showing or hiding rows is saved with the document but left out of the history.
@@ -490,6 +539,7 @@ void TFormLayer::FormMouseDown(TMouseButton button, int x, int y) {
 
 void TFormLayer::FormMouseMove(int x, int y) {
   if (IsProjectTabActive()) {
+    PageListMouseMove(x, y - GetListTop());
     UpdateListCursor();
     return;
   }
@@ -521,7 +571,10 @@ void TFormLayer::FormMouseMove(int x, int y) {
 }
 
 void TFormLayer::FormMouseUp(TMouseButton button, int x, int y) {
-  if (IsProjectTabActive()) return;
+  if (IsProjectTabActive()) {
+    PageListMouseUp();
+    return;
+  }
   TMDIChild* child = Document();
   CMangaViewBase* view = child != nullptr ? &child->View : nullptr;
   if (child == nullptr) {
@@ -545,6 +598,7 @@ void TFormLayer::FormMouseUp(TMouseButton button, int x, int y) {
 void TFormLayer::FormDblClick() {
   if (IsKeyDown(kKeyShift) || IsKeyDown(kKeyAlt) || IsKeyDown(kKeyControl)) return;
   if (IsProjectTabActive()) {
+    PageListDblClick();
     LayerView->SetDoubleClicked();
     return;
   }
@@ -553,6 +607,7 @@ void TFormLayer::FormDblClick() {
   if (layer != -1 && child != nullptr && child->Engine->GetLayer(layer) != nullptr && Seams.editLayerProperty) {
     Seams.editLayerProperty(layer);
   }
+  ProjectView.listPointer.doubleClicked = true;
 }
 
 void TFormLayer::FormKeyDown(std::uint16_t key) {
@@ -705,8 +760,49 @@ void TFormLayer::ShowLayerMenus() {
   LayerItem.SetVisible(true);
   EditItem.SetVisible(true);
   ConvertItem.SetVisible(true);
+  AddMenuItems(ManageItem, {{&ManagePropertyItem, "プロパティ(&P)..."},
+                                 {&ManageExportItem, "出力(&E)"},
+                                 {&ManageExportOptionItem, "ノンブル設定(&O)..."},
+                                 {&ManageViewItem, "表示(&V)"},
+                                 {&ManageLine1, "-"},
+                                 {&ManageFolderItem, "フォルダを開く(&F)..."},
+                                 {&ManageLine2, "-"},
+                                 {&ManageCloseItem, "閉じる(&X)"}});
+  AddMenuItems(ManageExportItem, {{&ManageExportFileItem, "PSDファイル(&F)..."},
+                                       {&ManageExportWebItem, "ウェブ用に出力(&W)..."},
+                                       {&ManageExportPrintItem, "印刷(&P)..."},
+                                       {&ManageExportLine, "-"},
+                                       {&ManageExportEmptyItem, "空ページも出力する(&E)"}});
+  AddMenuItems(ManageViewItem, {{&ManageViewLarge2Item, "サムネイル・特大(&X)"},
+                                     {&ManageViewLargeItem, "サムネイル・大(&L)"},
+                                     {&ManageViewMiddleItem, "サムネイル・中(&M)"},
+                                     {&ManageViewSmallItem, "サムネイル・小(&S)"},
+                                     {&ManageViewLine, "-"},
+                                     {&ManageViewPreviewItem, "プレビュー(&P)"}});
+  AddMenuItems(PageItem, {{&PageCreateItem, "作成(&C)..."},
+                               {&PageLine1, "-"},
+                               {&PageSpreadItem, "見開き(&S)"},
+                               {&PageNombreItem, "ノンブル調整(&N)"},
+                               {&PageNombreDisableItem, "ノンブル無効(&D)"},
+                               {&PageLine2, "-"},
+                               {&PageInsertItem, "挿入(&I)..."},
+                               {&PageDeleteItem, "削除(&R)..."},
+                               {&PageClearItem, "クリア(&C)..."}});
+  AddMenuItems(PageNombreItem, {{&PageNombreDefaultItem, "デフォルト配置(&D)"},
+                                     {&PageNombreCenterItem, "ページ中央に配置(&C)"},
+                                     {&PageNombreOutsideItem, "ページの外側に配置(&O)"},
+                                     {&PageNombreInsideItem, "ページの内側に配置(&I)"},
+                                     {&PageNombreHideItem, "隠しノンブルとして配置(&H)"},
+                                     {&PageNombreLine, "-"},
+                                     {&PageNombreAdjustItem, "ページ単位の位置調整(&A)..."}});
+  ManageExportEmptyItem.SetChecked(true);
+  ManageViewLarge2Item.SetVisible(false);
+  ManageViewLarge2Item.SetEnabled(false);
   ManageItem.SetVisible(false);
   PageItem.SetVisible(false);
+  ManageItem.OnClick = [this] { ManageItemClick(); };
+  PageItem.OnClick = [this] { PageItemClick(); };
+  BuildProjectViewCommands();
 }
 
 void TFormLayer::ShowProjectMenus() {
@@ -752,14 +848,16 @@ void TFormLayer::ApplyTab() {
     ShowProjectMenus();
     UpdateLayerControls();
     LayoutControls();
-    // No pages are listed until the project's page list is there.
-    UpdateListScrollBar(ScrollBarY, 0, CMangaViewLayer::kRowHeight, GetListHeight());
+    UpdateListScrollBar(ScrollBarY, ProjectView.GetSheetCount(), ProjectView.thumbSize, GetListHeight());
     SetScrollBarPosition(ScrollBarY, PageScrollPos);
   }
   FormResize();
 }
 
-void TFormLayer::TabControlChange() { ApplyTab(); }
+void TFormLayer::TabControlChange() {
+  ProjectView.ResetHover();
+  ApplyTab();
+}
 
 void TFormLayer::ScrollBarYScroll() {
   if (IsProjectTabActive()) {
@@ -845,13 +943,24 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
                                 ToolWindowEntryOf(window, &TFormLayer::ShowAtStart, &TFormLayer::ResetPlacement));
     seams.pollPointerLeave.AddFirst([window] { window->PollPointer(); });
     // A new active document, or none, brings its own list.
-    seams.activeDocumentChanged.AddFirst([window](TMDIChild*) {
+    seams.activeDocumentChanged.AddFirst([window](TMDIChild* child) {
+      // A page document shows its page numbers once it is the active one.
+      if (child != nullptr) window->RefreshPageNombre(*child);
       window->EmphasizedLayer = -1;
       window->FormResize();
       window->UpdateLayerControls();
       window->UpdateMemoryStatus();
     });
     seams.layerMemoryText = [window] { window->UpdateMemoryStatus(); };
+    mainForm.Readers().Project = &window->ProjectView;
+    window->PagePreview = std::make_unique<TFormPagePreview>(
+        TPagePreviewSeams{mainForm.Widget(), window->GetLeft() + window->GetWidth(), window->GetTop(),
+                          [window] { return window->PageRestsForPreview(); }});
+    window->Seams.projectSaveFailed = [&mainForm] {
+      MessageDialog(platform_qt::ToWindowHandle(mainForm.Widget()),
+                    LayerText("プロジェクトファイルを書き込めませんでした"), platform::msgbox::kIconWarning,
+                    platform::msgbox::kButtonsOk);
+    };
     // An opened or new project shows the window with its tab strip.
     mainForm.Readers().ShowProjectTabs = [&mainForm, window] {
       mainForm.ToolWindow(TTabWindow::kLayer).setVisible(true);

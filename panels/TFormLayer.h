@@ -23,6 +23,7 @@
 #include "platform_qt/TPopupMenu.h"
 #include "platform_qt/TScrollBar.h"
 #include "platform_qt/TStatusBar.h"
+#include "project/CMangaViewProject.h"
 
 #include <array>
 #include <cstdint>
@@ -41,6 +42,8 @@ class TMDIChild;
 class TMainForm;
 class CMangaLayer;
 class TFormLayerProperty;
+class TFormPagePreview;
+class CImageView;
 
 // What the window asks of the parts that come after it; an empty one is
 // skipped (no emphasis is drawn, no pixels are selected, no dialog opens).
@@ -54,6 +57,10 @@ struct TLayerWindowSeams {
   // The halftone dialog on a layer: checked and lines hold the layer's
   // screen going in and the dialog's choice coming out; the modal result.
   std::function<int(CMangaLayer& layer, bool& checked, std::string& lines)> runHalftoneDialog;
+  // A double-clicked page of the project: its document opened, or made.
+  std::function<void(int page)> openProjectPage;
+  // A page list change written to the project file failed.
+  std::function<void()> projectSaveFailed;
 };
 
 class TFormLayer : public TForm {
@@ -115,6 +122,28 @@ public:
   void ScrollBarYScroll();
   void UpdateMemoryStatus();
   void ScrollToCurrentLayer();
+
+  // --- The project tab (TFormLayer_project.cpp) ---
+  // The page list sized to the list area, the scroll bar set for its rows.
+  void ResizePageList();
+  void PaintPageList();
+  void PageListMouseDown(int x, int y);
+  // Repaints only the rows the move changed; fits the preview to the page.
+  void PageListMouseMove(int x, int y);
+  void PageListMouseUp();
+  void PageListDblClick();
+  // The preview's test at a tick: a rest on a page with a document.
+  bool PageRestsForPreview() const;
+  // A document window showing a page of the project shows its page numbers
+  // (none when the project's are off) and is redrawn; any other is left alone.
+  void RefreshPageNombre(TMDIChild& child);
+  // The thumbnail size of the view items: the pictures made again.
+  void SetProjectThumbSize(int size);
+  void ManageItemClick();
+  void PageItemClick();
+  // The view items' commands; the project's and pages' commands come from
+  // the project commands through SetCommand, the items off until then.
+  void BuildProjectViewCommands();
   // The attribute bar and the buttons follow the current layer.
   void UpdateLayerControls();
 
@@ -196,8 +225,13 @@ public:
       EditLayer2ForeItem;
   TMenuItem ConvertItem, Convert1bppItem, Convert8bppItem, Convert32bppItem, ConvertLine1, ConvertHalftoneItem,
       ConvertAlphaItem, ConvertBrightItem;
-  TMenuItem ManageItem, PageItem;  // the project's menus; their items come with the project
-  TMenuItem ManagePropertyItem, PageCreateItem;
+  TMenuItem ManageItem, ManagePropertyItem, ManageExportItem, ManageExportFileItem, ManageExportWebItem,
+      ManageExportPrintItem, ManageExportLine, ManageExportEmptyItem, ManageExportOptionItem, ManageViewItem,
+      ManageViewLarge2Item, ManageViewLargeItem, ManageViewMiddleItem, ManageViewSmallItem, ManageViewLine,
+      ManageViewPreviewItem, ManageLine1, ManageFolderItem, ManageLine2, ManageCloseItem;
+  TMenuItem PageItem, PageCreateItem, PageLine1, PageSpreadItem, PageNombreItem, PageNombreDefaultItem,
+      PageNombreCenterItem, PageNombreOutsideItem, PageNombreInsideItem, PageNombreHideItem, PageNombreLine,
+      PageNombreAdjustItem, PageNombreDisableItem, PageLine2, PageInsertItem, PageDeleteItem, PageClearItem;
   TPopupMenu PopupMenu;
   TMenuItem PopupFore2Layer, PopupLayer2Fore;
   TPopupMenu PopupMenuCustom;
@@ -205,6 +239,10 @@ public:
 
   // Fields.
   std::unique_ptr<CMangaViewLayer> LayerView;
+  // The program's project, shown on the project tab, and its page list's image.
+  CMangaViewProject ProjectView;
+  std::unique_ptr<CImageView> PageListImage;
+  std::unique_ptr<TFormPagePreview> PagePreview;
   std::array<CImage32, 6> KindIcons;
   std::array<CImage32, 2> PinIcons;
   CImage32 DraftIcon;
@@ -219,7 +257,7 @@ public:
   bool PointerInList = false;
   TCustomLayers Presets;  // loaded with the window, written with its settings
   int ProjectThumbSize = 0;  // 0: the page list's own default
-  bool ProjectPreview = false;
+  bool ProjectPreview = true;  // the page list's default
   bool ProjectEmpty = true;
   // The cursor the list shows (kListCursorDefault, kListCursorNoEntry or a slot).
   int ListCursor = 0;

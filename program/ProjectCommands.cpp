@@ -38,8 +38,16 @@ void Warn(TMainForm& form, const char* utf8) {
 struct TProjectParts {
   std::unique_ptr<TFormNewProject> dialog;
   std::unique_ptr<TFormPageAdd> pageAdd;
-  CMangaViewProject project;
+  // The project of a program without a layer window, made on first use.
+  std::unique_ptr<CMangaViewProject> standalone;
 };
+
+// The layer window's project, which it shows on its project tab.
+CMangaViewProject& ProjectOf(TMainForm& form, TProjectParts& parts) {
+  if (form.Readers().Project != nullptr) return *form.Readers().Project;
+  if (!parts.standalone) parts.standalone = std::make_unique<CMangaViewProject>();
+  return *parts.standalone;
+}
 
 TFormNewProject& ProjectDialog(TProjectParts& parts) {
   if (!parts.dialog) parts.dialog = std::make_unique<TFormNewProject>();
@@ -70,7 +78,7 @@ bool ChangeProject(TMainForm& form, CMangaViewProject& project, F change) {
 }
 
 void EditProperties(TMainForm& form, TProjectParts& parts) {
-  CMangaViewProject& project = parts.project;
+  CMangaViewProject& project = ProjectOf(form, parts);
   if (project.projectPath.empty()) return;
   TFormNewProject& dialog = ProjectDialog(parts);
   dialog.SetCaption(platform::Utf8ToSjis("プロジェクト設定"));
@@ -88,7 +96,7 @@ void EditProperties(TMainForm& form, TProjectParts& parts) {
 // The current page without a document (and not the second half of a
 // spread) gets one through the page-creation dialog.
 void AddPage(TMainForm& form, TProjectParts& parts) {
-  CMangaViewProject& project = parts.project;
+  CMangaViewProject& project = ProjectOf(form, parts);
   const int index = project.currentIndex;
   const CMangaPage* page = project.GetPage(index);
   if (project.projectPath.empty() || page == nullptr || page->HasFile()) return;
@@ -110,7 +118,7 @@ void NewProject(TMainForm& form, TProjectParts& parts) {
   dialog.ComboBoxPageNum.SetEnabled(true);
   dialog.SetDefaults();
   if (dialog.ShowModal() != mrOk) return;
-  CreateProjectFromDialog(form, dialog, parts.project);
+  CreateProjectFromDialog(form, dialog, ProjectOf(form, parts));
 }
 
 }  // namespace
@@ -214,23 +222,26 @@ void InstallProjectCommands(TShellSeams& seams) {
     form.MainSeams.editProjectProperties = [&form, parts] { EditProperties(form, *parts); };
     form.MainSeams.addPageDocument = [&form, parts] { AddPage(form, *parts); };
     TDocumentReaders& readers = form.Readers();
-    readers.LoadProjectXml = [parts](const std::string& path, bool& pagesMissing) {
-      return parts->project.LoadXml(path, &pagesMissing);
+    readers.LoadProjectXml = [&form, parts](const std::string& path, bool& pagesMissing) {
+      return ProjectOf(form, *parts).LoadXml(path, &pagesMissing);
     };
     // The pages left unlinked are not taken: back to the defaults, and
     // without a path, so that no later change writes them over the file.
-    readers.ResetProject = [parts] {
-      parts->project.Reset();
-      parts->project.projectPath.clear();
+    readers.ResetProject = [&form, parts] {
+      CMangaViewProject& project = ProjectOf(form, *parts);
+      project.Reset();
+      project.projectPath.clear();
     };
-    form.DocumentSeams.isProjectPage = [parts](const std::string& path) {
-      return !parts->project.projectPath.empty() && parts->project.HasPagePath(path);
+    form.DocumentSeams.isProjectPage = [&form, parts](const std::string& path) {
+      const CMangaViewProject& project = ProjectOf(form, *parts);
+      return !project.projectPath.empty() && project.HasPagePath(path);
     };
     // A saved page tells its project its new size and thumbnail.
-    form.DocumentSeams.refreshProjectPageOfFile = [parts](const std::string& path) {
-      if (parts->project.projectPath.empty()) return;
+    form.DocumentSeams.refreshProjectPageOfFile = [&form, parts](const std::string& path) {
+      CMangaViewProject& project = ProjectOf(form, *parts);
+      if (project.projectPath.empty()) return;
       bool missing = false;
-      parts->project.ReadPageInfo(parts->project.FindPageOfFile(path), &missing);
+      project.ReadPageInfo(project.FindPageOfFile(path), &missing);
     };
   });
 }

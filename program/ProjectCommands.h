@@ -1,5 +1,5 @@
-// The project the program holds (the layer window's project tab will show
-// it): File > 新規プロジェクト makes it through the project dialog and a
+// The commands on the program's project, which the layer window holds and
+// shows on its project tab: File > 新規プロジェクト makes it through the project dialog and a
 // project file chosen in a save dialog — never in a folder that already
 // holds a project —, the open command reads a .vkps into it, and a document
 // window asks it whether its file is one of the pages.

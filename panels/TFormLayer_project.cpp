@@ -1,0 +1,176 @@
+// The layer window's project tab: the page list presented from its image,
+// its pointer events, the page preview popup it feeds, and the project and
+// page menus' enabling and view commands.
+#include "panels/TFormLayer.h"
+
+#include "app/TMDIChild.h"
+#include "app/TMainForm.h"
+#include "core/MessageBox.h"
+#include "panels/PagePreviewRule.h"
+#include "panels/ProjectMenuRules.h"
+#include "panels/TFormPagePreview.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/CImageView.h"
+#include "platform_qt/ListScrollBar.h"
+#include "platform_qt/WindowHandle.h"
+#include "project/PageNombre.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+
+namespace tesk {
+namespace {
+
+// The client width of a full-screen window on the primary display.
+int FullScreenWidth() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry().width() : 0;
+}
+
+}  // namespace
+
+void TFormLayer::ResizePageList() {
+  if (!PageListImage) PageListImage = std::make_unique<CImageView>();
+  const int width = std::max(1, GetClientWidth() - ScrollBarY.Widget()->width());
+  const int height = std::max(1, GetListHeight());
+  PageListImage->Resize(width, height);
+  UpdateListScrollBar(ScrollBarY, ProjectView.GetSheetCount(), ProjectView.thumbSize, height);
+  ClampScrollBarPosition(ScrollBarY);
+}
+
+void TFormLayer::PaintPageList() {
+  if (!PageListImage) ResizePageList();
+  ProjectView.PaintList(*PageListImage, ScrollBarY.GetPosition());
+  PageListImage->PresentToWindowAt(platform_qt::ToWindowHandle(Client()), 0, GetListTop());
+}
+
+void TFormLayer::PageListMouseDown(int x, int y) {
+  ProjectView.MouseDown(x, y);
+  PaintPageList();
+  const CMangaPage* page = ProjectView.GetCurrentPage();
+  if (page == nullptr) return;
+  std::string text;
+  if (page->HasFile()) {
+    text = platform::Utf8ToSjis(page->filename) + " (" + std::to_string(page->docWidth) + " * " +
+           std::to_string(page->docHeight) + " / " + std::to_string(page->docDpi) + "dpi)";
+  }
+  StatusBar.SetSimpleText(text);
+}
+
+void TFormLayer::PageListMouseMove(int x, int y) {
+  if (!PageListImage) ResizePageList();
+  const TPageListPointer before = ProjectView.listPointer;
+  ProjectView.MouseMove(x, y);
+  const platform::TWindowHandle window = platform_qt::ToWindowHandle(Client());
+  for (const int row : ProjectView.RowsChangedSince(before)) {
+    const NRECT band = ProjectView.PaintListRows(*PageListImage, ScrollBarY.GetPosition(), row, row);
+    if (band.height <= 0) continue;
+    PageListImage->PresentRectToWindow(window, 0, GetListTop() + band.y, 0, band.y, band.width, band.height);
+  }
+  const CMangaPage* page = ProjectView.GetPage(ProjectView.listPointer.hoverIndex);
+  if (page != nullptr && PagePreview) {
+    const int left = PreviewLeft(GetLeft(), GetWidth(), page->docThumbnail.GetWidth(), FullScreenWidth());
+    PagePreview->ShowPage(page->docThumbnail, left, GetTop());
+  }
+}
+
+void TFormLayer::PageListMouseUp() {
+  bool moved = false;
+  ProjectView.MouseUp(&moved);
+  // The order is saved at once, without undo; a failed write is told once.
+  if (moved && !ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+  PaintPageList();
+}
+
+void TFormLayer::PageListDblClick() {
+  const int page = ProjectView.DoubleClick();
+  if (page != -1 && Seams.openProjectPage) Seams.openProjectPage(page);
+}
+
+bool TFormLayer::PageRestsForPreview() const {
+  const QPoint p = Client()->mapFromGlobal(QCursor::pos());
+  const bool inside = p.x() >= 0 && p.x() < GetClientWidth() && p.y() >= 0 &&
+                      p.y() < GetClientHeight() - StatusBar.GetHeight();
+  return PreviewHoverQualifies(ProjectView, IsProjectTabActive(), inside);
+}
+
+void TFormLayer::RefreshPageNombre(TMDIChild& child) {
+  if (tesk::RefreshPageNombre(ProjectView, *child.Engine, child.DocumentFile(),
+                              DefaultNombreRender(mainForm_.FontList))) {
+    child.FormResize();
+  }
+}
+
+void TFormLayer::SetProjectThumbSize(int size) {
+  const CWaitCursor wait;
+  ProjectView.SetThumbSize(size);
+  ProjectView.RebuildThumbnails();
+  ProjectThumbSize = size;
+  FormResize();
+}
+
+void TFormLayer::BuildProjectViewCommands() {
+  const std::pair<TMenuItem*, int> sizes[] = {
+      {&ManageViewLarge2Item, 200}, {&ManageViewLargeItem, 150}, {&ManageViewMiddleItem, 110},
+      {&ManageViewSmallItem, 70}};
+  for (const auto& [item, size] : sizes) {
+    if (item != &ManageViewLarge2Item) SetCommand(*item, [this, size = size] { SetProjectThumbSize(size); });
+  }
+  SetCommand(ManageViewPreviewItem, [this] {
+    ProjectView.previewEnabled = !ManageViewPreviewItem.GetChecked();
+    ProjectPreview = ProjectView.previewEnabled;
+  });
+  // The commands of the project and its pages are bound by the project
+  // commands; until then these stay off.
+  for (TMenuItem* item : {&ManagePropertyItem, &ManageExportFileItem, &ManageExportWebItem, &ManageExportPrintItem,
+                          &ManageExportEmptyItem, &ManageExportOptionItem, &ManageFolderItem, &ManageCloseItem,
+                          &PageCreateItem, &PageSpreadItem, &PageNombreDefaultItem, &PageNombreCenterItem,
+                          &PageNombreOutsideItem, &PageNombreInsideItem, &PageNombreHideItem, &PageNombreAdjustItem,
+                          &PageNombreDisableItem, &PageInsertItem, &PageDeleteItem, &PageClearItem}) {
+    item->SetEnabled(false);
+  }
+}
+
+void TFormLayer::ManageItemClick() {
+  const TManageMenuState s = ManageMenuRules(ProjectView, mainForm_.IsBusy());
+  Enable(ManageExportOptionItem, s.exportOption);
+  Enable(ManageCloseItem, s.close);
+  for (const auto& [item, size] : {std::pair{&ManageViewLarge2Item, 200}, {&ManageViewLargeItem, 150},
+                                   {&ManageViewMiddleItem, 110}, {&ManageViewSmallItem, 70}}) {
+    item->SetChecked(s.thumbSize == size);
+  }
+  ManageViewPreviewItem.SetChecked(s.previewChecked);
+  for (TMenuItem* item : {&ManagePropertyItem, &ManageExportFileItem, &ManageExportWebItem, &ManageExportPrintItem,
+                          &ManageExportEmptyItem, &ManageFolderItem}) {
+    Enable(*item, true);
+  }
+}
+
+void TFormLayer::PageItemClick() {
+  const TPageMenuState s = PageMenuRules(ProjectView);
+  if (!s.valid) return;
+  PageNombreItem.SetEnabled(s.nombre);  // a submenu: its items carry the commands
+  Enable(PageNombreDisableItem, s.nombreDisable);
+  TMenuItem* positions[] = {&PageNombreDefaultItem, &PageNombreCenterItem, &PageNombreOutsideItem,
+                            &PageNombreInsideItem, &PageNombreHideItem};
+  for (int i = 0; i < 5; ++i) {
+    Enable(*positions[i], s.positionEnabled[i]);
+    positions[i]->SetChecked(s.positionChecked[i]);
+  }
+  Enable(PageCreateItem, s.create);
+  Enable(PageClearItem, s.clear);
+  Enable(PageSpreadItem, s.spread);
+  PageSpreadItem.SetChecked(s.spreadChecked);
+  PageNombreDisableItem.SetChecked(s.nombreDisableChecked);
+  Enable(PageDeleteItem, s.remove);
+  Enable(PageInsertItem, true);
+  Enable(PageNombreAdjustItem, s.adjust);
+}
+
+}  // namespace tesk
