@@ -954,8 +954,10 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     seams.layerMemoryText = [window] { window->UpdateMemoryStatus(); };
     mainForm.Readers().Project = &window->ProjectView;
     window->PagePreview = std::make_unique<TFormPagePreview>(
-        TPagePreviewSeams{mainForm.Widget(), window->GetLeft() + window->GetWidth(), window->GetTop(),
+        TPagePreviewSeams{window->Widget(), window->GetLeft() + window->GetWidth(), window->GetTop(),
                           [window] { return window->PageRestsForPreview(); }});
+    // The popup goes when the layer window goes.
+    window->OnHide = [window] { window->PagePreview->Hide(); };
     window->Seams.projectSaveFailed = [&mainForm] {
       MessageDialog(platform_qt::ToWindowHandle(mainForm.Widget()),
                     LayerText("プロジェクトファイルを書き込めませんでした"), platform::msgbox::kIconWarning,
@@ -996,7 +998,11 @@ std::shared_ptr<std::unique_ptr<TFormLayer>> InstallLayerWindow(TMainForm& mainF
     });
   });
   mainForm.Windows().RegisterSettingsWriter(kLayerSection, [holder](CConfigFile& config) {
-    if (*holder) (*holder)->SaveSettings(config);
+    if (!*holder) return;
+    (*holder)->SaveSettings(config);
+    // Written as the program ends: a preview left up would hold it open.
+    (*holder)->PagePreview->Timer.SetEnabled(false);
+    (*holder)->PagePreview->Hide();
   });
   return holder;
 }

@@ -16,6 +16,8 @@ TFormPagePreview::TFormPagePreview(TPagePreviewSeams seams) : seams_(std::move(s
   Widget()->setParent(seams_.owner, Qt::Tool | Qt::FramelessWindowHint);
   Widget()->setAttribute(Qt::WA_ShowWithoutActivating);
   Widget()->setFocusPolicy(Qt::NoFocus);
+  // A popup left up when the last window closes does not keep the program.
+  Widget()->setAttribute(Qt::WA_QuitOnClose, false);
   OnPaint = [this] { FormPaint(); };
   Timer.SetEnabled(false);
   Timer.SetInterval(THoverPopupTimer::kTickMs);

@@ -19,7 +19,7 @@ namespace tesk {
 class CImage32;
 
 struct TPagePreviewSeams {
-  QWidget* owner = nullptr;  // the main window's widget, or null
+  QWidget* owner = nullptr;  // the layer window's widget, which it stays above
   int left = 0;              // where it first stands: the layer window's right edge
   int top = 0;
   // Whether a tick sees a rest on a page with a document (the layer
