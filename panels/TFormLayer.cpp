@@ -346,6 +346,7 @@ void TFormLayer::FormCreate() {
   }
   if (ProjectThumbSize != 0) ProjectView.SetThumbSize(ProjectThumbSize);
   ProjectView.previewEnabled = ProjectPreview;
+  ManageExportEmptyItem.SetChecked(ProjectEmpty);
   LoadCustomLayers(config, Presets);
   if (ShowAtStart) Show();
 
@@ -760,49 +761,8 @@ void TFormLayer::ShowLayerMenus() {
   LayerItem.SetVisible(true);
   EditItem.SetVisible(true);
   ConvertItem.SetVisible(true);
-  AddMenuItems(ManageItem, {{&ManagePropertyItem, "プロパティ(&P)..."},
-                                 {&ManageExportItem, "出力(&E)"},
-                                 {&ManageExportOptionItem, "ノンブル設定(&O)..."},
-                                 {&ManageViewItem, "表示(&V)"},
-                                 {&ManageLine1, "-"},
-                                 {&ManageFolderItem, "フォルダを開く(&F)..."},
-                                 {&ManageLine2, "-"},
-                                 {&ManageCloseItem, "閉じる(&X)"}});
-  AddMenuItems(ManageExportItem, {{&ManageExportFileItem, "PSDファイル(&F)..."},
-                                       {&ManageExportWebItem, "ウェブ用に出力(&W)..."},
-                                       {&ManageExportPrintItem, "印刷(&P)..."},
-                                       {&ManageExportLine, "-"},
-                                       {&ManageExportEmptyItem, "空ページも出力する(&E)"}});
-  AddMenuItems(ManageViewItem, {{&ManageViewLarge2Item, "サムネイル・特大(&X)"},
-                                     {&ManageViewLargeItem, "サムネイル・大(&L)"},
-                                     {&ManageViewMiddleItem, "サムネイル・中(&M)"},
-                                     {&ManageViewSmallItem, "サムネイル・小(&S)"},
-                                     {&ManageViewLine, "-"},
-                                     {&ManageViewPreviewItem, "プレビュー(&P)"}});
-  AddMenuItems(PageItem, {{&PageCreateItem, "作成(&C)..."},
-                               {&PageLine1, "-"},
-                               {&PageSpreadItem, "見開き(&S)"},
-                               {&PageNombreItem, "ノンブル調整(&N)"},
-                               {&PageNombreDisableItem, "ノンブル無効(&D)"},
-                               {&PageLine2, "-"},
-                               {&PageInsertItem, "挿入(&I)..."},
-                               {&PageDeleteItem, "削除(&R)..."},
-                               {&PageClearItem, "クリア(&C)..."}});
-  AddMenuItems(PageNombreItem, {{&PageNombreDefaultItem, "デフォルト配置(&D)"},
-                                     {&PageNombreCenterItem, "ページ中央に配置(&C)"},
-                                     {&PageNombreOutsideItem, "ページの外側に配置(&O)"},
-                                     {&PageNombreInsideItem, "ページの内側に配置(&I)"},
-                                     {&PageNombreHideItem, "隠しノンブルとして配置(&H)"},
-                                     {&PageNombreLine, "-"},
-                                     {&PageNombreAdjustItem, "ページ単位の位置調整(&A)..."}});
-  ManageExportEmptyItem.SetChecked(true);
-  ManageViewLarge2Item.SetVisible(false);
-  ManageViewLarge2Item.SetEnabled(false);
   ManageItem.SetVisible(false);
   PageItem.SetVisible(false);
-  ManageItem.OnClick = [this] { ManageItemClick(); };
-  PageItem.OnClick = [this] { PageItemClick(); };
-  BuildProjectViewCommands();
 }
 
 void TFormLayer::ShowProjectMenus() {

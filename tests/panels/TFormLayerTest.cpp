@@ -16,6 +16,7 @@
 #include "panels/LayerWindowRules.h"
 #include "platform/TextConvert.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/core/TestFiles.h"
 
 #include <QApplication>
 #include <QImage>
@@ -443,6 +444,44 @@ TEST_F(LayerWindowTest, PlacementAndVisibilityAreStored) {
 
 namespace tesk {
 namespace {
+
+TEST_F(LayerWindowTest, ProjectTabDragsAPageAndWritesTheProjectAtOnce) {
+  TFormLayer& w = Make();
+  w.Show();
+  testing::CTempFolder folder;
+  CMangaViewProject& project = w.ProjectView;
+  project.SetPageCount(4);
+  for (int i = 0; i < 4; ++i) project.pages[static_cast<std::size_t>(i)].nombreAdjustX = i;
+  project.projectPath = folder / "book.vkps";
+  int failures = 0;
+  w.Seams.projectSaveFailed = [&failures] { ++failures; };
+  w.ShowProjectTabs();
+  for (const int tab : {0, 1, 0}) w.TabControl->setCurrentIndex(tab);
+  // The menus keep their items however often the tabs switch.
+  EXPECT_EQ(w.ManageItem.Count(), 8);
+  EXPECT_EQ(w.PageItem.Count(), 9);
+  const auto drag = [&w, &project](int from, int to) {
+    const NRECT a = project.pages[static_cast<std::size_t>(from)].rect;
+    const NRECT b = project.pages[static_cast<std::size_t>(to)].rect;
+    ASSERT_FALSE(a.IsEmpty());
+    const int top = w.GetListTop();
+    w.FormMouseMove(a.x + 5, top + a.y + 5);
+    w.FormMouseDown(TMouseButton::mbLeft, a.x + 5, top + a.y + 5);
+    w.FormMouseMove(b.x + 5, top + b.y + 5);
+    w.FormMouseUp(TMouseButton::mbLeft, b.x + 5, top + b.y + 5);
+  };
+  drag(0, 2);
+  CMangaViewProject written;
+  bool missing = false;
+  ASSERT_TRUE(written.LoadXml(project.projectPath, &missing));
+  std::string order;
+  for (const CMangaPage& page : written.pages) order += static_cast<char>('A' + page.nombreAdjustX);
+  EXPECT_EQ(order, "BCAD");
+  EXPECT_EQ(failures, 0);
+  project.projectPath = folder / "gone/book.vkps";
+  drag(3, 1);
+  EXPECT_EQ(failures, 1) << "a failed write is told once";
+}
 
 TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
   TFormLayer& w = Make();
