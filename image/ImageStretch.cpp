@@ -484,7 +484,7 @@ bool StretchPixels(const Src& src, Dst& dst, int x, int y, int w, int h, std::ui
                    ProgressCallback progress) {
   const auto read = [&src](int px, int py) { return src.GetPixel(px, py); };
   const auto write = [&dst](int px, int py, auto v) { dst.SetPixel(px, py, v); };
-  const auto average = [&src, &read](const TSpan& xs, const TSpan& ys) {
+  const auto average = [&](const TSpan& xs, const TSpan& ys) {
     if constexpr (k32) {
       return Average32(xs, ys, read);
     } else {
