@@ -123,9 +123,10 @@ struct TMainWindowSeams {
   // File menu commands whose windows come with their own parts; empty ones do nothing.
   std::function<void()> newProject;              // the new-project dialog and its file
   // The layer window's project menus: the open project's properties, and a
-  // document made for the current page when it has none.
+  // page's document brought up (made when it has none); true when a window
+  // was opened or made for it, not when one already showing it is focused.
   std::function<void()> editProjectProperties;
-  std::function<void()> addPageDocument;
+  std::function<bool(int page)> openProjectPage;
   std::function<void()> rasterizeToNewDocument;  // the composite as a new document
   std::function<void()> rasterizeToClipboard;    // the composite to the clipboard
   std::function<void()> printSetup;              // the system print set-up dialog

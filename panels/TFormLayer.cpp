@@ -297,9 +297,7 @@ void TFormLayer::BuildMenus() {
   ManagePropertyItem.OnClick = [this] {
     if (mainForm_.MainSeams.editProjectProperties) mainForm_.MainSeams.editProjectProperties();
   };
-  PageCreateItem.OnClick = [this] {
-    if (mainForm_.MainSeams.addPageDocument) mainForm_.MainSeams.addPageDocument();
-  };
+  PageCreateItem.OnClick = [this] { OpenProjectPage(ProjectView.currentIndex); };
   ManageItem.SetVisible(false);
   PageItem.SetVisible(false);
   ManageItem.OnClick = [this] { ManageItemClick(); };

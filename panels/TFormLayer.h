@@ -57,8 +57,6 @@ struct TLayerWindowSeams {
   // The halftone dialog on a layer: checked and lines hold the layer's
   // screen going in and the dialog's choice coming out; the modal result.
   std::function<int(CMangaLayer& layer, bool& checked, std::string& lines)> runHalftoneDialog;
-  // A double-clicked page of the project: its document opened, or made.
-  std::function<void(int page)> openProjectPage;
   // A page list change written to the project file failed.
   std::function<void()> projectSaveFailed;
 };
@@ -132,6 +130,9 @@ public:
   void PageListMouseMove(int x, int y);
   void PageListMouseUp();
   void PageListDblClick();
+  // The page's document brought up; when a window opened or was made for
+  // it, the layer tab shows its layers.
+  void OpenProjectPage(int page);
   // The preview's test at a tick: a rest on a page with a document.
   bool PageRestsForPreview() const;
   // A document window showing a page of the project shows its page numbers

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -90,7 +91,19 @@ void TFormLayer::PageListMouseUp() {
 
 void TFormLayer::PageListDblClick() {
   const int page = ProjectView.DoubleClick();
-  if (page != -1 && Seams.openProjectPage) Seams.openProjectPage(page);
+  if (page != -1) OpenProjectPage(page);
+}
+
+void TFormLayer::OpenProjectPage(int page) {
+  // Whichever document comes up shows its layer list from the top.
+  LayerScrollPos = 0;
+  if (!mainForm_.MainSeams.openProjectPage || !mainForm_.MainSeams.openProjectPage(page)) return;
+  // The layers of the page just opened; a change of tab applies itself.
+  if (TabControl->currentIndex() != 1) {
+    TabControl->setCurrentIndex(1);
+  } else {
+    ApplyTab();
+  }
 }
 
 bool TFormLayer::PageRestsForPreview() const {

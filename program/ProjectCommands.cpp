@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace tesk {
 namespace {
@@ -63,6 +64,17 @@ std::string ProjectFolder(const CMangaViewProject& project) {
   return AddTrailingBackslash(GetFolderOf(project.projectPath));
 }
 
+// The window showing the document at path focused; false when none shows it.
+bool FocusDocumentWindow(TMainForm& form, const std::string& path) {
+  const std::string target = GetCanonicalPath(path);
+  const std::vector<TMDIChild*> order = form.DocumentWindowsInOrder();
+  const auto found = std::find_if(order.begin(), order.end(),
+                                  [&](const TMDIChild* child) { return child->DocumentFile() == target; });
+  if (found == order.end()) return false;
+  form.ActivateDocumentWindow(static_cast<int>(found - order.begin()));
+  return true;
+}
+
 // The project changed on a copy and written: only a written change is kept.
 template <typename F>
 bool ChangeProject(TMainForm& form, CMangaViewProject& project, F change) {
@@ -93,22 +105,35 @@ void EditProperties(TMainForm& form, TProjectParts& parts) {
   ApplyProjectProperties(form, dialog, project);
 }
 
-// The current page without a document (and not the second half of a
-// spread) gets one through the page-creation dialog.
-void AddPage(TMainForm& form, TProjectParts& parts) {
+// A page without a document (and not the second half of a spread) gets one
+// through the page-creation dialog.
+bool AddPage(TMainForm& form, TProjectParts& parts, int index) {
   CMangaViewProject& project = ProjectOf(form, parts);
-  const int index = project.currentIndex;
   const CMangaPage* page = project.GetPage(index);
-  if (project.projectPath.empty() || page == nullptr || page->HasFile()) return;
-  if (const int partner = project.SpreadPartner(index); partner != -1 && project.GetPage(partner)->spread) return;
+  if (project.projectPath.empty() || page == nullptr || page->HasFile()) return false;
+  if (const int partner = project.SpreadPartner(index); partner != -1 && project.GetPage(partner)->spread) {
+    return false;
+  }
   TFormPageAdd& dialog = PageAddDialog(parts);
   dialog.projectFolder = ProjectFolder(project);
   dialog.templateFolder = form.TemplateFolder;
   dialog.FillFileLists();
   dialog.LoadFromProject(project);
   dialog.EditFilename.SetText(PageFileNumber(project.begin + index));
-  if (ShowModalFrom(dialog, form) != mrOk) return;
-  CreatePageDocument(form, dialog, project, index);
+  if (ShowModalFrom(dialog, form) != mrOk) return false;
+  return CreatePageDocument(form, dialog, project, index);
+}
+
+// The page's document brought up: focused when a window shows it, opened
+// otherwise, made when the page has none. True when a window was opened or
+// made for it.
+bool OpenOrCreatePage(TMainForm& form, TProjectParts& parts, int index) {
+  const CMangaViewProject& project = ProjectOf(form, parts);
+  const CMangaPage* page = project.GetPage(index);
+  if (project.projectPath.empty() || page == nullptr) return false;
+  if (!page->HasFile()) return AddPage(form, parts, index);
+  const std::string path = ProjectFolder(project) + page->filename;
+  return !FocusDocumentWindow(form, path) && form.OpenDocument(path, false, false);
 }
 
 void NewProject(TMainForm& form, TProjectParts& parts) {
@@ -220,7 +245,7 @@ void InstallProjectCommands(TShellSeams& seams) {
     form.Windows().RegisterWindow("TFormPageAdd", [parts] { PageAddDialog(*parts); });
     form.MainSeams.newProject = [&form, parts] { NewProject(form, *parts); };
     form.MainSeams.editProjectProperties = [&form, parts] { EditProperties(form, *parts); };
-    form.MainSeams.addPageDocument = [&form, parts] { AddPage(form, *parts); };
+    form.MainSeams.openProjectPage = [&form, parts](int page) { return OpenOrCreatePage(form, *parts, page); };
     TDocumentReaders& readers = form.Readers();
     readers.LoadProjectXml = [&form, parts](const std::string& path, bool& pagesMissing) {
       return ProjectOf(form, *parts).LoadXml(path, &pagesMissing);

@@ -39,7 +39,8 @@ bool CreatePageDocument(TMainForm& form, const TFormPageAdd& dialog, CMangaViewP
 // Chains onto the window installation: one project and dialog kept for the
 // run, reached by the main window's new-project seam, the open command's
 // project readers, the document windows' page test and the layer window's
-// properties and page-creation commands.
+// properties command and the opening of its pages (made when they have
+// none).
 void InstallProjectCommands(TShellSeams& seams);
 
 }  // namespace tesk

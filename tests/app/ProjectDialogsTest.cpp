@@ -325,6 +325,33 @@ TEST_F(PageAddTest, ANewPageIsSavedInTheFolderBeforeItIsLinked) {
   }
 }
 
+TEST_F(PageAddTest, ALinkedPageOpensOnceThenItsWindowIsFocused) {
+  form_->Readers().Project = &project_;
+  int loads = 0;
+  form_->Readers().LoadPackedDocument = [&loads](CMangaEngine& d, const std::string&, const CFontList&,
+                                                 ProgressCallback) {
+    ++loads;
+    return d.Create(64, 48, kLayerKind32);
+  };
+  project_.GetPage(0)->filename = "0001.vkp";
+  const std::string path = GetCanonicalPath(folder_.Path() + "0001.vkp");
+  ASSERT_TRUE(form_->MainSeams.openProjectPage(0)) << "opened";
+  TMDIChild* page = form_->ActiveChild();
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->DocumentFile(), path);
+  EXPECT_EQ(form_->MRUFiles.GetCount(), 0) << "a page is no recent file";
+
+  Open();
+  EXPECT_FALSE(form_->MainSeams.openProjectPage(0)) << "focused, not opened again";
+  EXPECT_EQ(form_->ActiveChild(), page);
+  EXPECT_EQ(loads, 1);
+
+  project_.GetPage(2)->filename = "gone.vkp";
+  EXPECT_FALSE(form_->MainSeams.openProjectPage(2));
+  EXPECT_EQ(ui_.messageBoxes.size(), 1u) << "the missing file is told";
+  EXPECT_EQ(project_.GetPage(2)->filename, "gone.vkp") << "the link stays";
+}
+
 TEST_F(PageAddTest, AProjectFileThatCannotBeWrittenKeepsTheProject) {
   TFormNewProject properties;
   properties.LoadFromProject(project_);
