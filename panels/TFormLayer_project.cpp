@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace tesk {
@@ -120,6 +121,18 @@ void TFormLayer::RefreshPageNombre(TMDIChild& child) {
   }
 }
 
+void TFormLayer::ChangeCurrentPage(const std::function<void(CMangaPage&)>& change) {
+  CMangaPage* page = ProjectView.GetCurrentPage();
+  if (page == nullptr) return;
+  change(*page);
+  for (TMDIChild* child : mainForm_.DocumentWindowsInOrder()) {
+    if (ProjectView.FindPageOfFile(child->DocumentFile()) == ProjectView.currentIndex) RefreshPageNombre(*child);
+  }
+  // Written at once, without undo; a failed write is told once.
+  if (!ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+  RepaintList();
+}
+
 void TFormLayer::SetProjectThumbSize(int size) {
   const CWaitCursor wait;
   ProjectView.SetThumbSize(size);
@@ -139,6 +152,21 @@ void TFormLayer::BuildProjectViewCommands() {
     ProjectView.previewEnabled = !ManageViewPreviewItem.GetChecked();
     ProjectPreview = ProjectView.previewEnabled;
   });
+  SetCommand(PageSpreadItem, [this] { ChangeCurrentPage([](CMangaPage& page) { page.spread = !page.spread; }); });
+  SetCommand(PageNombreDisableItem,
+             [this] { ChangeCurrentPage([](CMangaPage& page) { page.nombreDisabled = !page.nombreDisabled; }); });
+  // The default (-1) makes the page follow the project's position again.
+  const std::pair<TMenuItem*, int> positions[] = {{&PageNombreDefaultItem, -1}, {&PageNombreCenterItem, 0},
+                                                  {&PageNombreOutsideItem, 1}, {&PageNombreInsideItem, 2},
+                                                  {&PageNombreHideItem, 3}};
+  for (const auto& [item, position] : positions) {
+    SetCommand(*item, [this, position = position] {
+      ChangeCurrentPage([position](CMangaPage& page) {
+        page.ResetNombreAdjust();
+        page.nombrePos = position;
+      });
+    });
+  }
   // The commands of the project and its pages are bound by the project
   // commands; until then these stay off.
   for (TMenuItem* item : {&ManagePropertyItem, &ManageExportFileItem, &ManageExportWebItem, &ManageExportPrintItem,

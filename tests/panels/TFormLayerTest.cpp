@@ -483,6 +483,46 @@ TEST_F(LayerWindowTest, ProjectTabDragsAPageAndWritesTheProjectAtOnce) {
   EXPECT_EQ(failures, 1) << "a failed write is told once";
 }
 
+TEST_F(LayerWindowTest, PageCommandsChangeTheCurrentPageAndWriteItAtOnce) {
+  TFormLayer& w = Make();
+  testing::CTempFolder folder;
+  CMangaViewProject& project = w.ProjectView;
+  project.SetPageCount(4);
+  project.projectPath = folder / "book.vkps";
+  project.nombreInfo.nombrePos = 1;
+  project.currentIndex = 1;
+  CMangaPage& page = project.pages[1];
+  int failures = 0;
+  w.Seams.projectSaveFailed = [&failures] { ++failures; };
+  const struct {
+    TMenuItem* item;
+    int position;
+    bool spread, disabled;
+  } rows[] = {{&w.PageNombreCenterItem, 0, false, false}, {&w.PageNombreHideItem, 3, false, false},
+              {&w.PageNombreDefaultItem, -1, false, false}, {&w.PageSpreadItem, -1, true, false},
+              {&w.PageNombreDisableItem, -1, true, true},   {&w.PageSpreadItem, -1, false, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.item->GetCaption());
+    page.nombreAdjustX = 5;
+    page.nombreAdjustY = -4;
+    row.item->OnClick();
+    CMangaViewProject written;
+    bool missing = false;
+    ASSERT_TRUE(written.LoadXml(project.projectPath, &missing));
+    const CMangaPage& stored = written.pages[1];
+    EXPECT_EQ(stored.nombrePos, row.position) << "the default follows the project again";
+    EXPECT_EQ(stored.spread, row.spread);
+    EXPECT_EQ(stored.nombreDisabled, row.disabled);
+    const bool placed = row.item != &w.PageSpreadItem && row.item != &w.PageNombreDisableItem;
+    EXPECT_EQ(stored.nombreAdjustX, placed ? 0 : 5) << "a position starts without adjustment";
+    EXPECT_EQ(stored.nombreAdjustY, placed ? 0 : -4);
+  }
+  EXPECT_EQ(failures, 0);
+  project.projectPath = folder / "gone/book.vkps";
+  w.PageSpreadItem.OnClick();
+  EXPECT_EQ(failures, 1) << "a failed write is told once";
+}
+
 TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
   TFormLayer& w = Make();
   ASSERT_TRUE(form_->ToolWindow(TTabWindow::kLayer).showFromTab);
