@@ -6,10 +6,12 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
+#include "core/PathText.h"
 #include "panels/PagePreviewRule.h"
 #include "panels/ProjectMenuRules.h"
 #include "panels/TFormPagePreview.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/CDesktopServices.h"
 #include "platform_qt/CImageView.h"
 #include "platform_qt/ListScrollBar.h"
 #include "platform_qt/WindowHandle.h"
@@ -151,6 +153,16 @@ void TFormLayer::BuildProjectViewCommands() {
   SetCommand(ManageViewPreviewItem, [this] {
     ProjectView.previewEnabled = !ManageViewPreviewItem.GetChecked();
     ProjectPreview = ProjectView.previewEnabled;
+  });
+  // The desktop's own handler of a folder URL: no part of the name reaches a command line.
+  SetCommand(ManageFolderItem, [this] {
+    const CWaitCursor wait;
+    platform_qt::OpenLocalFolder(GetFolderOf(ProjectView.projectPath));
+  });
+  // The pages stay in memory until the next project replaces them.
+  SetCommand(ManageCloseItem, [this] {
+    if (!ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+    HideProjectTabs();
   });
   SetCommand(PageSpreadItem, [this] { ChangeCurrentPage([](CMangaPage& page) { page.spread = !page.spread; }); });
   SetCommand(PageNombreDisableItem,

@@ -8,6 +8,7 @@
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/CConfigFile.h"
+#include "core/FileUtil.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -15,6 +16,7 @@
 #include "engine/RefreshFlags.h"
 #include "panels/LayerWindowRules.h"
 #include "platform/TextConvert.h"
+#include "platform_qt/CDesktopServices.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/core/TestFiles.h"
 
@@ -23,6 +25,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -521,6 +524,32 @@ TEST_F(LayerWindowTest, PageCommandsChangeTheCurrentPageAndWriteItAtOnce) {
   project.projectPath = folder / "gone/book.vkps";
   w.PageSpreadItem.OnClick();
   EXPECT_EQ(failures, 1) << "a failed write is told once";
+}
+
+TEST_F(LayerWindowTest, TheProjectFolderOpensAsAUrlAndCloseWritesAndLeavesTheTabs) {
+  TFormLayer& w = Make();
+  w.Show();
+  testing::CTempFolder folder;
+  const std::string odd = folder / "a b;$(touch x)";
+  ASSERT_TRUE(std::filesystem::create_directory(odd));
+  CMangaViewProject& project = w.ProjectView;
+  project.SetPageCount(2);
+  project.projectPath = odd + "/book.vkps";
+  w.ShowProjectTabs();
+  std::vector<QUrl> opened;
+  const platform_qt::TUrlOpener before = platform_qt::SetUrlOpener([&opened](const QUrl& url) {
+    opened.push_back(url);
+    return true;
+  });
+  w.ManageFolderItem.OnClick();
+  platform_qt::SetUrlOpener(before);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(odd + "/"))) << "the folder, as a file URL";
+
+  w.ManageCloseItem.OnClick();
+  EXPECT_TRUE(IsFileExists(project.projectPath)) << "written on close";
+  EXPECT_TRUE(w.TabControl->isHidden());
+  EXPECT_EQ(project.GetPageCount(), 2) << "the pages stay in memory";
 }
 
 TEST_F(LayerWindowTest, TheTabKeyHidesItAndBringsItBackOnlyWhenLeftOpen) {
