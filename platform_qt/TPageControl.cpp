@@ -88,6 +88,14 @@ void TTabSheet::SetPageIndex(int index) {
   if (from >= 0 && from != to) pageControl_->Quietly([&] { tabs->tabBar()->moveTab(from, to); });
 }
 
+bool TTabSheet::GetTabVisible() const {
+  return pageControl_ && pageControl_->tabs_->isTabVisible(GetPageIndex());
+}
+
+void TTabSheet::SetTabVisible(bool on) {
+  if (pageControl_) pageControl_->Quietly([&] { pageControl_->tabs_->setTabVisible(GetPageIndex(), on); });
+}
+
 std::string TTabSheet::ReadCaption() const {
   return pageControl_ ? platform_qt::FromQt(pageControl_->tabs_->tabText(GetPageIndex())) : std::string();
 }

@@ -52,6 +52,10 @@ public:
   // The tab's place, 0 first; moving it keeps the active page.
   int GetPageIndex() const;
   void SetPageIndex(int index);
+  // Whether the sheet has a tab; hiding the active page's tab makes the next
+  // visible one active, quietly, as the program's other changes are.
+  bool GetTabVisible() const;
+  void SetTabVisible(bool on);
 
 protected:
   std::string ReadCaption() const override;

@@ -77,6 +77,15 @@ TEST_F(TContainerControlsTest, TabSheetsArePagesThatHoldControls) {
   EXPECT_EQ(pages.GetPage(2), nullptr);
   EXPECT_EQ(pages.GetActivePage(), &second);
   EXPECT_EQ(changes, 1);
+
+  // Hiding the active page's tab moves to the other page without telling OnChange.
+  second.SetTabVisible(false);
+  EXPECT_FALSE(second.GetTabVisible());
+  EXPECT_TRUE(first.GetTabVisible());
+  EXPECT_EQ(pages.GetActivePage(), &first);
+  second.SetTabVisible(true);
+  EXPECT_TRUE(second.GetTabVisible());
+  EXPECT_EQ(changes, 1);
 }
 
 TEST_F(TContainerControlsTest, SheetsAndPageControlsGoInEitherOrder) {
