@@ -161,6 +161,7 @@ TFormObject3D::TFormObject3D()
   BitBtnOk.OnClick = [this] { SetModalResult(mrOk); };
   StatusBar.SetSimplePanel(true);
   BuildMenus();
+  BuildPages();
 
   for (int slot = 0; slot < static_cast<int>(kindIcons_.size()); ++slot) {
     kindIcons_[static_cast<std::size_t>(slot)] = KindIcon(slot);
@@ -315,6 +316,7 @@ bool TFormObject3D::SampleOverlay(int w, int h) {
 }
 
 void TFormObject3D::UpdateLayout() {
+  ShowCurrentObject();
   const int w = GetClientWidth() - kPageWidth;
   const int h = GetClientHeight();
   if (SceneOverlayItem.GetChecked() && !SampleOverlay(std::max(w, 1), std::max(h, 1))) return;
@@ -404,12 +406,15 @@ void TFormObject3D::FormMouseDown(TMouseButton button, int x, int y) {
     }
     listPanel_.MouseDown(Window(), x, y, mouseButton_);
     CWaitCursor wait;
+    ShowCurrentObject();
     RedrawScene();
     return;
   }
   const int was = Objects.GetCurrentIndex();
   view_->MouseDown(x, y, mouseButton_);
-  if (Objects.GetCurrentIndex() != was) listPanel_.Paint(Window());
+  if (Objects.GetCurrentIndex() == was) return;
+  ShowCurrentObject();
+  listPanel_.Paint(Window());
 }
 
 void TFormObject3D::FormMouseMove(int x, int y) {
@@ -449,7 +454,9 @@ void TFormObject3D::FormDblClick() {
 }
 
 void TFormObject3D::FormKeyDown(std::uint16_t key) {
+  const int was = Objects.GetCurrentIndex();
   view_->KeyDown(key);
+  if (Objects.GetCurrentIndex() != was) ShowCurrentObject();
   int tool = -1;
   if (key >= '1' && key <= '3') tool = key - '1';
   if (key >= vk::kNumpad0 + 1 && key <= vk::kNumpad0 + 3) tool = key - vk::kNumpad0 - 1;
@@ -536,6 +543,7 @@ void TFormObject3D::ObjectBillboardItemClick() {
 void TFormObject3D::ObjectDupItemClick() {
   int index = -1;
   Objects.Duplicate(index);
+  ShowCurrentObject();
   RedrawScene();
 }
 
@@ -546,6 +554,7 @@ void TFormObject3D::ObjectDeleteItemClick() {
 
 void TFormObject3D::ConvertCurrent(std::uint8_t kind) {
   ConvertCurrent3D(Objects, kind);
+  ShowCurrentObject();
   RedrawScene();
 }
 
@@ -571,7 +580,9 @@ void TFormObject3D::TurnMesh(int axis) {
 }
 
 void TFormObject3D::CameraAddItemClick() {
-  if (AddCamera3D(Objects, Scene) != nullptr) RedrawScene();
+  if (AddCamera3D(Objects, Scene) == nullptr) return;
+  ShowCurrentObject();
+  RedrawScene();
 }
 
 void TFormObject3D::CameraDefaultItemClick() {

@@ -10,7 +10,11 @@
 #include "image/CImage32.h"
 #include "image/NRECT.h"
 #include "platform_qt/TButton.h"
+#include "platform_qt/TCheckBox.h"
+#include "platform_qt/TComboBox.h"
+#include "platform_qt/TEdit.h"
 #include "platform_qt/TForm.h"
+#include "platform_qt/TLabel.h"
 #include "platform_qt/TMainMenu.h"
 #include "platform_qt/TMenuItem.h"
 #include "platform_qt/TPageControl.h"
@@ -18,6 +22,8 @@
 #include "platform_qt/TScrollBar.h"
 #include "platform_qt/TStatusBar.h"
 #include "platform_qt/TTimer.h"
+#include "platform_qt/TTrackBar.h"
+#include "platform_qt/TUpDown.h"
 #include "scene3d/CObjects3DList.h"
 #include "scene3d/CScene3D.h"
 
@@ -34,6 +40,22 @@ class CImageView;
 class CMangaEngine;
 class CMangaVector;
 class CScene3DView;
+
+// The controls the box, plane, roof and stairway pages share: the sizes in
+// centimetres and the two divisions with their arrows. The plane has no Y.
+struct TSizePage3D {
+  TSizePage3D(TPageControl* pages, const char* caption, bool withY);
+  TTabSheet Sheet;
+  TLabel LabelAxes{&Sheet};
+  TEdit EditX{&Sheet}, EditY{&Sheet}, EditZ{&Sheet};
+  TLabel LabelCm{&Sheet};
+  TLabel LabelLong{&Sheet};
+  TEdit EditDivLong{&Sheet};
+  TUpDown UpDownDivLong{&Sheet};
+  TLabel LabelShort{&Sheet};
+  TEdit EditDivShort{&Sheet};
+  TUpDown UpDownDivShort{&Sheet};
+};
 
 class TFormObject3D : public TForm {
 public:
@@ -70,6 +92,24 @@ public:
   void FormKeyDown(std::uint16_t key);
   void FormResize();
   void TimerTimer();
+
+  // The property pages. ShowCurrentObject shows the page of the current
+  // object's kind alone, filled from the object; each Apply writes its page
+  // into the current object when it is of the page's kind, refusing a bad
+  // text with a warning before anything is changed.
+  void ShowCurrentObject();
+  void ApplyBox();
+  void ApplyPlane();
+  void ApplyRoof(bool refreshPage);
+  void ApplyStairway();
+  void ApplyMeshSize();
+  // The edit's whole number plus delta, held to 1 .. 1024; a text that is no
+  // number is left for the apply that follows to refuse.
+  void StepDivision(TEdit& edit, int delta);
+  void ComboBoxPlaneTemplateChange();
+  // A typed mesh size along axis, with the two others following it while
+  // the proportions are kept.
+  void EditObjKeyUp(int axis);
 
   // The menu commands.
   void ObjectItemClick();
@@ -115,6 +155,24 @@ public:
   TMenuItem CameraItem, CameraAddItem, CameraLine1, CameraDefaultItem, CameraActiveItem, CameraInitItem;
   TMenuItem SceneItem, SceneCullingItem, SceneShadowingItem, SceneOverlayItem;
   TPageControl PageControl{this};
+  TSizePage3D PageBox{&PageControl, "Box", true};
+  TSizePage3D PagePlane{&PageControl, "Plane", false};
+  TLabel LabelPlaneLongValue{&PagePlane.Sheet}, LabelPlaneShortValue{&PagePlane.Sheet};
+  TLabel LabelPlaneTemplate{&PagePlane.Sheet};
+  TComboBox ComboBoxPlaneTemplate{&PagePlane.Sheet};
+  TSizePage3D PageRoof{&PageControl, "Roof", true};
+  TLabel LabelRoofCenter{&PageRoof.Sheet};
+  TTrackBar TrackBarRoofCenter{&PageRoof.Sheet};
+  TLabel LabelRoofCenterValue{&PageRoof.Sheet};
+  TSizePage3D PageStairway{&PageControl, "Stairway", true};
+  TLabel LabelStairwayStep{&PageStairway.Sheet};
+  TEdit EditStairwayStep{&PageStairway.Sheet};
+  TUpDown UpDownStairwayStep{&PageStairway.Sheet};
+  TTabSheet TabSheetObj{&PageControl};
+  TLabel LabelObjAxes{&TabSheetObj};
+  TEdit EditObjX{&TabSheetObj}, EditObjY{&TabSheetObj}, EditObjZ{&TabSheetObj};
+  TLabel LabelObjCm{&TabSheetObj};
+  TCheckBox CheckBoxObjAspect{&TabSheetObj};
   TScrollBar ScrollBar;
   TPanel Panel{this};
   TButton BitBtnOk{&Panel};
@@ -123,6 +181,12 @@ public:
 
 private:
   void BuildMenus();
+  void BuildPages();
+  // The size page's texts into the current object when it is of kind; a bad
+  // text is warned about and leaves the object as it was.
+  bool ApplySizePage(const TSizePage3D& page, std::uint8_t kind, const std::string& steps);
+  void ShowSizePage(TSizePage3D& page, const CVector3<double>& size, CObject3D& object);
+  void ShowPlaneCells(const CObject3D& plane);
   platform::TWindowHandle Window() const;
   CObject3D* Current() { return Objects.GetCurrent(); }
   // The document under the object into the overlay at the render size of a
@@ -141,6 +205,9 @@ private:
   int lastX_ = 0;
   int lastY_ = 0;
   bool mouseDown_ = false;
+  // While the pages are filled from the object: the roof's bar then moves
+  // without applying the rounded texts back into the object.
+  bool showing_ = false;
   int statusMode_ = 0;  // over the view: 0 the camera line, 1 the object's angles, 2 a refusal
 };
 
