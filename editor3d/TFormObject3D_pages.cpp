@@ -30,8 +30,14 @@ void MakeArrows(TUpDown& arrows) {
   arrows.SetPosition(1);
 }
 
+// Only a text that differs is written: a rewrite would lose the caret and
+// the selection of the edit being typed in.
+void ShowText(TEdit& edit, const std::string& text) {
+  if (edit.GetText() != text) edit.SetText(text);
+}
+
 void ShowCount(TEdit& edit, TUpDown& arrows, int value) {
-  edit.SetText(std::to_string(value));
+  ShowText(edit, std::to_string(value));
   arrows.SetPosition(value);
 }
 
@@ -156,9 +162,9 @@ void TFormObject3D::ShowCurrentObject() {
       break;
     case kObject3DMesh:
       page = &TabSheetObj;
-      EditObjX.SetText(FormatDecimal(o->meshSize.x, 1));
-      EditObjY.SetText(FormatDecimal(o->meshSize.y, 1));
-      EditObjZ.SetText(FormatDecimal(o->meshSize.z, 1));
+      ShowText(EditObjX, FormatDecimal(o->meshSize.x, 1));
+      ShowText(EditObjY, FormatDecimal(o->meshSize.y, 1));
+      ShowText(EditObjZ, FormatDecimal(o->meshSize.z, 1));
       break;
     default: break;
   }
@@ -170,9 +176,9 @@ void TFormObject3D::ShowCurrentObject() {
 }
 
 void TFormObject3D::ShowSizePage(TSizePage3D& page, const CVector3<double>& size, CObject3D& object) {
-  page.EditX.SetText(FormatDecimal(size.x, 2));
-  page.EditY.SetText(FormatDecimal(size.y, 2));
-  page.EditZ.SetText(FormatDecimal(size.z, 2));
+  ShowText(page.EditX, FormatDecimal(size.x, 2));
+  ShowText(page.EditY, FormatDecimal(size.y, 2));
+  ShowText(page.EditZ, FormatDecimal(size.z, 2));
   const bool oneEdge = ApplyOneEdgeRule3D(object);
   for (TControl* control : std::initializer_list<TControl*>{&page.LabelLong, &page.EditDivLong, &page.UpDownDivLong}) {
     control->SetEnabled(!oneEdge);

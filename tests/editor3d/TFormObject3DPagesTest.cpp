@@ -9,6 +9,7 @@
 #include "platform/testing/CRecordingUiServices.h"
 #include "scene3d/CObject3D.h"
 
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,9 @@ TEST_F(TPagesFixture, TypedSizesApplyKeyByKeyAndACubeHasOneKindOfEdge) {
   Retype(page.EditX, "12.5");
   EXPECT_EQ(box.boxSize.x, 12.5);
   EXPECT_EQ(page.EditX.GetText(), "12.5") << "the decimal point was applied before its fraction came";
+  page.EditX.SelectAll();
+  form.ApplyBox();
+  EXPECT_TRUE(static_cast<QLineEdit*>(page.EditX.Widget())->hasSelectedText()) << "typing over it would append";
 
   for (TEdit* edit : {&page.EditX, &page.EditY, &page.EditZ}) Retype(*edit, "50");
   Retype(page.EditDivLong, "3");
