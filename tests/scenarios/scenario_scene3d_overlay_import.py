@@ -29,6 +29,17 @@ def red_in_editor(s, app, label):
     return sum(1 for p in editor_view(s, app, label).getdata() if p == RED)
 
 
+def ok_and_quit(s, app):
+    """OK closes the editor; the program quits without saving the changed document."""
+    with s.step("OK and quit"):
+        s.press_button(app, s.wait_dump(app, editor, "the 3D editor"), "OK")
+        s.wait_dump(app, lambda d: not editor(d), "the editor to close")
+        s.choose(app, "ファイル(&F)", "終了(&Q)")
+        box = s.wait_message_box(app)
+        s.answer_message_box(app, box, "いいえ(&N)")
+        app.wait_exit()
+
+
 def run(s):
     Image.new("RGB", (200, 150), RED).save(os.path.join(s.docs, "red.png"))
     with open(os.path.join(s.docs, "cube.obj"), "w", newline="") as f:
@@ -67,10 +78,4 @@ def run(s):
         s.answer_message_box(app, box, "OK")
         require(not differing_pixels(editor_view(s, app, "after the bad file"), before),
                 "the refused file changed the view")
-    with s.step("OK and quit"):
-        s.press_button(app, s.wait_dump(app, editor, "the 3D editor"), "OK")
-        s.wait_dump(app, lambda d: not editor(d), "the editor to close")
-        s.choose(app, "ファイル(&F)", "終了(&Q)")
-        box = s.wait_message_box(app)
-        s.answer_message_box(app, box, "いいえ(&N)")
-        app.wait_exit()
+    ok_and_quit(s, app)

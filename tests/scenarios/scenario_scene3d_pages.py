@@ -7,6 +7,7 @@ import os
 from kwscenario import differing_pixels, message_text, require
 from scenario_object_window import OBJECT_MENU, choose_in_window, vector_objects
 from scenario_scene3d_editor import PAGE_WIDTH, editor
+from scenario_scene3d_overlay_import import ok_and_quit
 
 
 def editor_view(s, app, label):
@@ -53,10 +54,4 @@ def run(s):
         s.answer_message_box(app, box, "OK")
         require(not differing_pixels(editor_view(s, app, "after the bad text"), wide),
                 "the refused text changed the view")
-    with s.step("OK and quit"):
-        s.press_button(app, s.wait_dump(app, editor, "the 3D editor"), "OK")
-        s.wait_dump(app, lambda d: not editor(d), "the editor to close")
-        s.choose(app, "ファイル(&F)", "終了(&Q)")
-        box = s.wait_message_box(app)
-        s.answer_message_box(app, box, "いいえ(&N)")
-        app.wait_exit()
+    ok_and_quit(s, app)
