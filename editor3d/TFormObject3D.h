@@ -103,6 +103,13 @@ public:
   void ApplyRoof(bool refreshPage);
   void ApplyStairway();
   void ApplyMeshSize();
+  // The camera page's bars into the view camera, its check box into the
+  // current camera object.
+  void ApplyCamera();
+  // "更新" enabled while the view differs from the current camera object.
+  void UpdateCameraButton();
+  // The view camera stored into the current camera object.
+  void ButtonCameraUpdateClick();
   // The edit's whole number plus delta, held to 1 .. 1024; a text that is no
   // number is left for the apply that follows to refuse.
   void StepDivision(TEdit& edit, int delta);
@@ -160,6 +167,13 @@ public:
   TLabel LabelPlaneLongValue{&PagePlane.Sheet}, LabelPlaneShortValue{&PagePlane.Sheet};
   TLabel LabelPlaneTemplate{&PagePlane.Sheet};
   TComboBox ComboBoxPlaneTemplate{&PagePlane.Sheet};
+  TTabSheet TabSheetCamera{&PageControl};
+  TLabel LabelCameraAngle{&TabSheetCamera}, LabelCameraAngleValue{&TabSheetCamera};
+  TTrackBar TrackBarCameraAngle{&TabSheetCamera};
+  TLabel LabelCameraRot{&TabSheetCamera}, LabelCameraRotValue{&TabSheetCamera};
+  TTrackBar TrackBarCameraRot{&TabSheetCamera};
+  TCheckBox CheckBoxDefaultCamera{&TabSheetCamera};
+  TButton ButtonCameraUpdate{&TabSheetCamera};
   TSizePage3D PageRoof{&PageControl, "Roof", true};
   TLabel LabelRoofCenter{&PageRoof.Sheet};
   TTrackBar TrackBarRoofCenter{&PageRoof.Sheet};
@@ -187,6 +201,7 @@ private:
   bool ApplySizePage(const TSizePage3D& page, std::uint8_t kind, const std::string& steps);
   void ShowSizePage(TSizePage3D& page, const CVector3<double>& size, CObject3D& object);
   void ShowPlaneCells(const CObject3D& plane);
+  void ShowCamera(const CObject3D& camera);
   platform::TWindowHandle Window() const;
   CObject3D* Current() { return Objects.GetCurrent(); }
   // The document under the object into the overlay at the render size of a
@@ -206,7 +221,8 @@ private:
   int lastY_ = 0;
   bool mouseDown_ = false;
   // While the pages are filled from the object: the roof's bar then moves
-  // without applying the rounded texts back into the object.
+  // without applying the rounded texts back into the object, and the
+  // default-camera box without writing itself back.
   bool showing_ = false;
   int statusMode_ = 0;  // over the view: 0 the camera line, 1 the object's angles, 2 a refusal
 };

@@ -4,6 +4,7 @@
 
 #include "app/DialogLayout.h"
 #include "app/EditDialogs.h"
+#include "core/MathUtil.h"
 #include "core/MessageBox.h"
 #include "core/StringConvert.h"
 #include "core/XmlAccess.h"
@@ -89,6 +90,21 @@ void TFormObject3D::BuildPages() {
                  {&EditObjZ, 118, kRow0, kEditWidth, kEditHeight, "1"},
                  {&LabelObjCm, 164, kRow0 + 3, 20, 13, "cm"},
                  {&CheckBoxObjAspect, 4, kRow1 + 2, 150, 17, "比率を固定する"}});
+  PlaceControls({{&LabelCameraAngle, 4, kRow0 + 5, 30, 13, "画角"},
+                 {&TrackBarCameraAngle, 34, kRow0, 110, 24},
+                 {&LabelCameraAngleValue, 146, kRow0 + 5, 44, 13},
+                 {&LabelCameraRot, 4, kRow1 + 5, 30, 13, "回転"},
+                 {&TrackBarCameraRot, 34, kRow1, 110, 24},
+                 {&LabelCameraRotValue, 146, kRow1 + 5, 44, 13},
+                 {&CheckBoxDefaultCamera, 4, kRow2 + 4, 100, 17, "標準カメラ"},
+                 {&ButtonCameraUpdate, 110, kRow3 - 2, 75, 25, "更新"}});
+  TabSheetCamera.SetCaption("Camera");
+  TrackBarCameraAngle.SetRange(30, 130);
+  TrackBarCameraAngle.SetPosition(90);
+  TrackBarCameraAngle.SetFrequency(10);
+  TrackBarCameraRot.SetRange(-180, 180);
+  TrackBarCameraRot.SetPosition(0);
+  TrackBarCameraRot.SetFrequency(30);
   TabSheetObj.SetCaption("Obj");
   ComboBoxPlaneTemplate.SetStyle(TComboBoxStyle::csDropDownList);
   for (const char* name : {"四畳半", "六畳", "八畳", "4x4m", "16x16m"}) {
@@ -118,6 +134,18 @@ void TFormObject3D::BuildPages() {
   wire(PageRoof, [this] { ApplyRoof(true); });
   wire(PageStairway, [this] { ApplyStairway(); });
   ComboBoxPlaneTemplate.OnChange = [this] { ComboBoxPlaneTemplateChange(); };
+  for (TTrackBar* bar : {&TrackBarCameraAngle, &TrackBarCameraRot}) {
+    bar->OnChange = [this] {
+      ApplyCamera();
+      UpdateCameraButton();
+    };
+  }
+  CheckBoxDefaultCamera.OnClick = [this] {
+    if (showing_) return;
+    ApplyCamera();
+    ShowCurrentObject();
+  };
+  ButtonCameraUpdate.OnClick = [this] { ButtonCameraUpdateClick(); };
   TrackBarRoofCenter.OnChange = [this] {
     if (!showing_) ApplyRoof(false);
   };
@@ -139,6 +167,10 @@ void TFormObject3D::ShowCurrentObject() {
   showing_ = true;
   TTabSheet* page = nullptr;
   switch (o->kind) {
+    case kObject3DCamera:
+      page = &TabSheetCamera;
+      ShowCamera(*o);
+      break;
     case kObject3DBox:
       page = &PageBox.Sheet;
       ShowSizePage(PageBox, o->boxSize, *o);
@@ -168,7 +200,8 @@ void TFormObject3D::ShowCurrentObject() {
       break;
     default: break;
   }
-  for (TTabSheet* sheet : {&PageBox.Sheet, &PagePlane.Sheet, &PageRoof.Sheet, &PageStairway.Sheet, &TabSheetObj}) {
+  for (TTabSheet* sheet :
+       {&PageBox.Sheet, &PagePlane.Sheet, &TabSheetCamera, &PageRoof.Sheet, &PageStairway.Sheet, &TabSheetObj}) {
     sheet->SetTabVisible(sheet == page);
   }
   if (page != nullptr) PageControl.SetActivePage(page);
@@ -195,6 +228,19 @@ void TFormObject3D::ShowPlaneCells(const CObject3D& plane) {
   };
   LabelPlaneLongValue.SetCaption(width == depth ? std::string() : cell(std::max(width, depth), plane.divlong));
   LabelPlaneShortValue.SetCaption(cell(std::min(width, depth), plane.divshort));
+}
+
+// The bars follow the camera object and, through their handlers, the view
+// camera too; the default camera is moved by setting another one.
+void TFormObject3D::ShowCamera(const CObject3D& camera) {
+  const TCameraBlock& c = camera.cameraBlock;
+  CheckBoxDefaultCamera.SetChecked(c.defaultCamera);
+  CheckBoxDefaultCamera.SetEnabled(Objects.CountKind(kObject3DCamera) > 1 && !c.defaultCamera);
+  const int angle = static_cast<int>(c.angle);
+  const int rot = static_cast<int>(RoundHalfAway(RadToDeg(c.rz)));
+  if (TrackBarCameraAngle.GetPosition() != angle) TrackBarCameraAngle.SetPosition(angle);
+  if (TrackBarCameraRot.GetPosition() != rot) TrackBarCameraRot.SetPosition(rot);
+  UpdateCameraButton();
 }
 
 // --- Applying them ---
@@ -287,6 +333,35 @@ void TFormObject3D::EditObjKeyUp(int axis) {
     }
   }
   ApplyMeshSize();
+}
+
+void TFormObject3D::ApplyCamera() {
+  CObject3D* o = Current();
+  if (o == nullptr || o->kind != kObject3DCamera) return;
+  const int angle = TrackBarCameraAngle.GetPosition();
+  const int rot = TrackBarCameraRot.GetPosition();
+  Scene.angle = angle;
+  Scene.rz = DegToRad(rot);
+  LabelCameraAngleValue.SetCaption(std::to_string(angle) + " deg");
+  LabelCameraRotValue.SetCaption(std::to_string(rot) + " deg");
+  o->cameraBlock.defaultCamera = CheckBoxDefaultCamera.GetChecked();
+  if (o->cameraBlock.defaultCamera) Objects.SetActiveCamera(Objects.GetCurrentIndex());
+  RedrawScene();
+}
+
+void TFormObject3D::UpdateCameraButton() {
+  const CObject3D* o = Current();
+  if (o != nullptr && o->kind == kObject3DCamera) ButtonCameraUpdate.SetEnabled(!Scene.CameraEquals(*o));
+}
+
+void TFormObject3D::ButtonCameraUpdateClick() {
+  CObject3D* o = Current();
+  if (o == nullptr || o->kind != kObject3DCamera) return;
+  const bool isDefault = o->cameraBlock.defaultCamera;
+  o->SetCamera(Scene);
+  o->cameraBlock.defaultCamera = isDefault;
+  ShowCurrentObject();
+  RedrawScene();
 }
 
 }  // namespace tesk

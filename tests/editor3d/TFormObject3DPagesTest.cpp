@@ -4,6 +4,7 @@
 // roof's bar and the mesh's kept proportions.
 #include "editor3d/TFormObject3D.h"
 
+#include "core/MathUtil.h"
 #include "platform/TextConvert.h"
 #include "platform/VirtualKeys.h"
 #include "platform/testing/CRecordingUiServices.h"
@@ -202,6 +203,47 @@ TEST_F(TPagesFixture, StairwayStepsAndAMeshThatKeepsItsProportions) {
   EXPECT_DOUBLE_EQ(mesh.meshSize.y, 120) << "the others followed with the proportions free";
   EXPECT_DOUBLE_EQ(mesh.meshSize.z, 5);
   EXPECT_TRUE(ui.messageBoxes.empty());
+}
+
+TEST_F(TPagesFixture, TheCameraPageDrivesTheViewAndStoresItIntoTheCamera) {
+  form.CameraAddItemClick();
+  CObject3D& first = *form.Objects.GetCurrent();
+  ASSERT_EQ(first.kind, kObject3DCamera);
+  EXPECT_TRUE(form.TabSheetCamera.GetTabVisible());
+  EXPECT_FALSE(form.PageBox.Sheet.GetTabVisible());
+  EXPECT_TRUE(form.CheckBoxDefaultCamera.GetChecked());
+  EXPECT_FALSE(form.CheckBoxDefaultCamera.GetEnabled()) << "the only camera is the default";
+  EXPECT_FALSE(form.ButtonCameraUpdate.GetEnabled()) << "the view is the camera";
+
+  // Selecting a camera of 60 degrees gives the view its field of view and roll.
+  first.cameraBlock.angle = 60;
+  first.cameraBlock.rz = DegToRad(-45);
+  form.ShowCurrentObject();
+  EXPECT_EQ(form.TrackBarCameraAngle.GetPosition(), 60);
+  EXPECT_EQ(form.TrackBarCameraRot.GetPosition(), -45);
+  EXPECT_EQ(form.Scene.angle, 60.0);
+  EXPECT_DOUBLE_EQ(form.Scene.rz, DegToRad(-45));
+  EXPECT_EQ(form.LabelCameraAngleValue.GetCaption(), "60 deg");
+  EXPECT_FALSE(form.ButtonCameraUpdate.GetEnabled());
+
+  form.TrackBarCameraAngle.SetPosition(100);
+  EXPECT_EQ(form.Scene.angle, 100.0);
+  EXPECT_EQ(first.cameraBlock.angle, 60.0) << "the bar moved the camera object";
+  EXPECT_TRUE(form.ButtonCameraUpdate.GetEnabled());
+  form.ButtonCameraUpdate.OnClick();
+  EXPECT_EQ(first.cameraBlock.angle, 100.0);
+  EXPECT_TRUE(first.cameraBlock.defaultCamera) << "storing the view lost the default";
+  EXPECT_FALSE(form.ButtonCameraUpdate.GetEnabled());
+
+  // The default moves by setting it on another camera.
+  form.CameraAddItemClick();
+  CObject3D& second = *form.Objects.GetCurrent();
+  ASSERT_NE(&second, &first);
+  EXPECT_TRUE(form.CheckBoxDefaultCamera.GetEnabled());
+  form.CheckBoxDefaultCamera.SetChecked(true);
+  EXPECT_TRUE(second.cameraBlock.defaultCamera);
+  EXPECT_FALSE(first.cameraBlock.defaultCamera);
+  EXPECT_FALSE(form.CheckBoxDefaultCamera.GetEnabled());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 """The 3D editor's property pages through real keys: a box added to a new
 scene shows the Box page; typing 300 into its X edit widens the box in the
 view at once; a text that is no number ("x") is named in a warning and the
-view stays as it was."""
+view stays as it was. The view saved as a camera shows the Camera page,
+whose field-of-view bar, taken to its narrow end by Home, changes the view."""
 import os
 
 from kwscenario import differing_pixels, message_text, require
@@ -54,4 +55,13 @@ def run(s):
         s.answer_message_box(app, box, "OK")
         require(not differing_pixels(editor_view(s, app, "after the bad text"), wide),
                 "the refused text changed the view")
+    with s.step("the view saved as a camera; its angle bar changes the view"):
+        s.choose_in(app, editor, "カメラ(&C)", "現在の視点を保存(&A)")
+        bars = s.wait_dump(app, lambda d: editor(d) and sorted(editor(d).find_all(cls="QSlider"), key=lambda b: b["y"]),
+                           "the camera page's bars")
+        before = editor_view(s, app, "camera")
+        x, y, w, h = bars[0].rect
+        s.click(x + 4, y + h // 2)
+        s.key(app, "Home")
+        s.wait(lambda: differing_pixels(editor_view(s, app, "narrower angle"), before), "the view to change")
     ok_and_quit(s, app)
