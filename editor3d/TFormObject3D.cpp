@@ -192,6 +192,7 @@ TFormObject3D::TFormObject3D()
   Timer.SetInterval(50);
   Timer.OnTimer = [this] { TimerTimer(); };
   Timer.SetEnabled(true);
+  FormObject3DProperty.OnRedrawScene = [this] { RedrawScene(); };
   NewScene();
   UpdateStatusBar();
 }
@@ -216,7 +217,9 @@ void TFormObject3D::BuildMenus() {
                             {&ObjectLine3, "-"},
                             {&ObjectDupItem, "複製(&C)"},
                             {&ObjectConvertItem, "変換/変形(&T)"},
-                            {&ObjectDeleteItem, "削除(&D)"}});
+                            {&ObjectDeleteItem, "削除(&D)"},
+                            {&ObjectLine4, "-"},
+                            {&ObjectPropItem, "プロパティ(&O)..."}});
   AddMenuItems(ObjectConvertItem, {{&ObjectConvertBoxItem, "ボックスに変換(&B)"},
                                    {&ObjectConvertPlaneItem, "平面に変換(&P)"},
                                    {&ObjectConvertRoofItem, "屋根に変換(&R)"},
@@ -259,6 +262,7 @@ void TFormObject3D::BuildMenus() {
   ObjectBillboardItem.OnClick = [this] { ObjectBillboardItemClick(); };
   ObjectDupItem.OnClick = [this] { ObjectDupItemClick(); };
   ObjectDeleteItem.OnClick = [this] { ObjectDeleteItemClick(); };
+  ObjectPropItem.OnClick = [this] { ObjectPropItemClick(); };
   ObjectConvertBoxItem.OnClick = [this] { ConvertCurrent(kObject3DBox); };
   ObjectConvertPlaneItem.OnClick = [this] { ConvertCurrent(kObject3DPlane); };
   ObjectConvertRoofItem.OnClick = [this] { ConvertCurrent(kObject3DRoof); };
@@ -448,9 +452,9 @@ void TFormObject3D::FormMouseWheel(bool down) {
 }
 
 void TFormObject3D::FormDblClick() {
-  // The object property dialog comes with the property pages; the double
-  // click's bookkeeping (its second press) is kept all the same.
-  if (lastX_ >= ViewWidth()) listPanel_.DblClick(Window());
+  if (lastX_ < ViewWidth()) return;
+  const int index = listPanel_.DblClick(Window());
+  if (index != -1) EditObjectProperties(index);
 }
 
 void TFormObject3D::FormKeyDown(std::uint16_t key) {
@@ -550,6 +554,27 @@ void TFormObject3D::ObjectDupItemClick() {
 void TFormObject3D::ObjectDeleteItemClick() {
   DeleteCurrent3D(Objects, Scene);
   UpdateLayout();
+}
+
+void TFormObject3D::ObjectPropItemClick() { EditObjectProperties(Objects.GetCurrentIndex()); }
+
+void TFormObject3D::EditObjectProperties(int index) {
+  if (index < 0 || index >= Objects.GetCount()) return;
+  CObject3D& o = *Objects.GetAt(index);
+  const std::uint32_t color = o.color;
+  TFormObject3DProperty& dialog = FormObject3DProperty;
+  dialog.LoadFromObject(o);
+  if (ShowModalFrom(dialog, *this) == mrOk) {
+    o.name = dialog.EditName.GetText();
+    // A camera's colour is not offered, so it says nothing of new objects.
+    if (dialog.ColorEditable()) DefaultColor = dialog.Color;
+    o.px = dialog.Position.x;
+    o.py = dialog.Position.y;
+    o.pz = dialog.Position.z;
+  } else {
+    o.color = color | 0xFF000000u;
+  }
+  RedrawScene();
 }
 
 void TFormObject3D::ConvertCurrent(std::uint8_t kind) {

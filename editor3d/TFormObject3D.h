@@ -7,6 +7,7 @@
 #pragma once
 
 #include "editor3d/CMangaViewList3D.h"
+#include "editor3d/TFormObject3DProperty.h"
 #include "image/CImage32.h"
 #include "image/NRECT.h"
 #include "platform_qt/TButton.h"
@@ -128,6 +129,11 @@ public:
   void ObjectBillboardItemClick();
   void ObjectDupItemClick();
   void ObjectDeleteItemClick();
+  void ObjectPropItemClick();
+  // The property dialog on the object at index: the colours picked show at
+  // once and Cancel puts the old one back; OK renames the object, moves it
+  // where a position was typed and makes its colour the default one.
+  void EditObjectProperties(int index);
   void ConvertCurrent(std::uint8_t kind);
   void ObjectConvertNormalItemClick();
   void FlipMesh(int axis);
@@ -155,7 +161,7 @@ public:
   TMainMenu MainMenu{this};
   TMenuItem ObjectItem, ObjectAddBoxItem, ObjectAddPlaneItem, ObjectAddRoofItem, ObjectAddStairwayItem, ObjectLine1,
       ObjectAddFileItem, ObjectLine2, ObjectGroundItem, ObjectBillboardItem, ObjectLine3, ObjectDupItem,
-      ObjectConvertItem, ObjectDeleteItem;
+      ObjectConvertItem, ObjectDeleteItem, ObjectLine4, ObjectPropItem;
   TMenuItem ObjectConvertBoxItem, ObjectConvertPlaneItem, ObjectConvertRoofItem, ObjectConvertLine1,
       ObjectConvertNormalItem, ObjectConvertLine2, ObjectConvertXItem, ObjectConvertYItem, ObjectConvertZItem,
       ObjectConvertLine3, ObjectRotXItem, ObjectRotYItem, ObjectRotZItem;
@@ -192,6 +198,7 @@ public:
   TButton BitBtnOk{&Panel};
   TStatusBar StatusBar{this};
   TTimer Timer;
+  TFormObject3DProperty FormObject3DProperty;
 
 private:
   void BuildMenus();

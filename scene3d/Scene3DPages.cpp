@@ -1,6 +1,7 @@
 // The 3D window's property pages applied to an object.
 #include "scene3d/Scene3DPages.h"
 
+#include "core/StringConvert.h"
 #include "core/XmlAccess.h"
 #include "scene3d/CVertices3D.h"
 
@@ -94,6 +95,24 @@ void MeshSizeKeepingProportions3D(const CObject3D& mesh, int axis, double value,
     out[i] = static_cast<int>(i) == axis ? value : value * (extents[i] / extents[static_cast<std::size_t>(axis)]);
   }
   size.Set(out[0], out[1], out[2]);
+}
+
+std::string PositionText3D(double coordinate) { return FormatDecimal(coordinate, 1); }
+
+bool ReadPosition3D(const CObject3D& object, const std::array<std::string, 3>& texts, CVector3<double>& position,
+                    std::string& badText) {
+  const std::array<double, 3> exact{object.px, object.py, object.pz};
+  std::array<double, 3> read{};
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    if (texts[i] == PositionText3D(exact[i])) {
+      read[i] = exact[i];
+    } else if (!TryStrToDouble(texts[i], read[i]) || !std::isfinite(read[i])) {
+      badText = texts[i];
+      return false;
+    }
+  }
+  position.Set(read[0], read[1], read[2]);
+  return true;
 }
 
 }  // namespace tesk

@@ -2,7 +2,7 @@
 // widget: the typed sizes, divisions and steps read as a whole before any
 // is applied, the division arrows, the plane templates, the one-edge rule
 // of cubes and square planes, and mesh sizes that keep the model's
-// proportions.
+// proportions; the position typed into the object property dialog.
 #pragma once
 
 #include "scene3d/CObject3D.h"
@@ -43,5 +43,16 @@ bool ApplyOneEdgeRule3D(CObject3D& object);
 // The mesh size with size[axis] given and the two others in the proportions
 // of the model's extents.
 void MeshSizeKeepingProportions3D(const CObject3D& mesh, int axis, double value, CVector3<double>& size);
+
+// A position coordinate as the object property dialog shows it: at most one
+// decimal.
+std::string PositionText3D(double coordinate);
+// The position the dialog's X, Y, Z texts give for the object. A text still
+// as PositionText3D showed it keeps the object's exact coordinate, so that
+// closing the dialog on a rename does not move the object by the rounding.
+// Every text is read first: false, with the first one that is no finite
+// number in badText, and position untouched.
+bool ReadPosition3D(const CObject3D& object, const std::array<std::string, 3>& texts, CVector3<double>& position,
+                    std::string& badText);
 
 }  // namespace tesk

@@ -1,6 +1,7 @@
 // The property pages without a widget: typed pages read whole before they
 // apply, counts held to the arrows' range, the plane templates, the one-edge
-// rule and mesh sizes that keep the model's proportions.
+// rule, mesh sizes that keep the model's proportions and the position typed
+// into the object property dialog.
 #include "scene3d/Scene3DPages.h"
 
 #include "scene3d/CObject3D.h"
@@ -105,6 +106,39 @@ TEST(Scene3DPages, AMeshSizeFromAnyAxisKeepsTheModelsProportions) {
     EXPECT_NEAR(size.x, r.size.x, 1e-9);
     EXPECT_NEAR(size.y, r.size.y, 1e-9);
     EXPECT_NEAR(size.z, r.size.z, 1e-9);
+  }
+}
+
+TEST(Scene3DPages, APositionLeftAsShownStaysExactAndABadOneChangesNothing) {
+  CObject3D box;
+  box.px = 12.345;
+  box.py = -0.04;
+  box.pz = 7;
+  const std::array<std::string, 3> shown{PositionText3D(box.px), PositionText3D(box.py), PositionText3D(box.pz)};
+  ASSERT_EQ(shown[0], "12.3");
+  const struct {
+    std::array<std::string, 3> texts;
+    bool ok;
+    CVector3<double> position;  // when ok
+    const char* bad;            // when not
+  } rows[] = {
+      {shown, true, {12.345, -0.04, 7}, ""},               // a rename moved the object by the rounding
+      {{"12.3", shown[1], "8.5"}, true, {12.345, -0.04, 8.5}, ""},  // only the edited coordinate
+      {{"-3", "0", "7"}, true, {-3, 0, 7}, ""},
+      {{"20", "", "7"}, false, {}, ""},                   // an emptied edit
+      {{"20", shown[1], "1e999"}, false, {}, "1e999"},    // the X before it is not taken either
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.texts[0] + " " + r.texts[1] + " " + r.texts[2]);
+    CVector3<double> position(1, 2, 3);
+    std::string bad = "unset";
+    ASSERT_EQ(ReadPosition3D(box, r.texts, position, bad), r.ok);
+    if (r.ok) {
+      EXPECT_EQ(position, r.position);
+    } else {
+      EXPECT_EQ(bad, r.bad);
+      EXPECT_EQ(position, CVector3<double>(1, 2, 3));
+    }
   }
 }
 
