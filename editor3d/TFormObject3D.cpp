@@ -439,6 +439,7 @@ void TFormObject3D::FormMouseUp(TMouseButton button, int x, int y) {
   mouseDown_ = false;
   view_->MouseUp(x, y, ButtonNumber(button));
   if (x >= ViewWidth()) listPanel_.MouseUp(Window());
+  UpdateCameraButton();
   if (view_->tool == kView3DRotate) {
     statusMode_ = 1;
     UpdateStatusBar();
@@ -449,6 +450,7 @@ void TFormObject3D::FormMouseWheel(bool down) {
   if (down) view_->WheelDown();
   else view_->WheelUp();
   UpdateStatusBar();
+  UpdateCameraButton();
 }
 
 void TFormObject3D::FormDblClick() {
@@ -460,6 +462,8 @@ void TFormObject3D::FormDblClick() {
 void TFormObject3D::FormKeyDown(std::uint16_t key) {
   const int was = Objects.GetCurrentIndex();
   view_->KeyDown(key);
+  // The dolly keys move the view off the camera as the wheel does.
+  UpdateCameraButton();
   if (Objects.GetCurrentIndex() != was) ShowCurrentObject();
   int tool = -1;
   if (key >= '1' && key <= '3') tool = key - '1';

@@ -246,5 +246,39 @@ TEST_F(TPagesFixture, TheCameraPageDrivesTheViewAndStoresItIntoTheCamera) {
   EXPECT_FALSE(form.CheckBoxDefaultCamera.GetEnabled());
 }
 
+// Whatever moves the view off the current camera enables "更新"; storing
+// the view turns it off again. Over another kind of object it keeps its state.
+TEST_F(TPagesFixture, TheUpdateButtonFollowsTheViewMovedByMouseWheelAndKeys) {
+  form.CameraAddItemClick();
+  const int x = form.ViewWidth() / 2, y = 200;
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } rows[] = {
+      {"an orbit with Alt and the left button",
+       [&] {
+         ui.SetKeyDown(platform::vk::kMenu, true);
+         form.FormMouseDown(TMouseButton::mbLeft, x, y);
+         form.FormMouseMove(x + 40, y + 10);
+         form.FormMouseUp(TMouseButton::mbLeft, x + 40, y + 10);
+         ui.SetKeyDown(platform::vk::kMenu, false);
+       }},
+      {"the wheel", [&] { form.FormMouseWheel(true); }},
+      {"Page Down", [&] { form.FormKeyDown(platform::vk::kNext); }},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_FALSE(form.ButtonCameraUpdate.GetEnabled());
+    r.move();
+    EXPECT_FALSE(form.Scene.CameraEquals(*form.Objects.GetCurrent())) << "the view did not move";
+    EXPECT_TRUE(form.ButtonCameraUpdate.GetEnabled());
+    form.ButtonCameraUpdate.OnClick();
+  }
+  EXPECT_FALSE(form.ButtonCameraUpdate.GetEnabled());
+  form.AddPrimitive(kObject3DBox);
+  form.FormMouseWheel(true);
+  EXPECT_FALSE(form.ButtonCameraUpdate.GetEnabled());
+}
+
 }  // namespace
 }  // namespace tesk
