@@ -17,12 +17,26 @@ def editor_view(s, app, label):
     return s.settled_screen(app, label, (x, y, x + w - PAGE_WIDTH, y + h))
 
 
-def size_edits(s, app):
-    """The X, Y and Z edits of the page shown: the top row of its edits."""
+def page_edits(s, app):
+    """The edits of the page shown, row by row: the sizes, then the counts."""
     window = s.wait_dump(app, editor, "the 3D editor")
     edits = sorted(window.find_all(cls="QLineEdit"), key=lambda e: (e["y"], e["x"]))
     require(len(edits) >= 3, f"the page shows {len(edits)} edits")
-    return edits[:3]
+    return edits
+
+
+def size_edits(s, app):
+    """The X, Y and Z edits of the page shown: the top row of its edits."""
+    return page_edits(s, app)[:3]
+
+
+def angle_bar_to(s, app, key):
+    """The camera page's field-of-view bar, its top one, taken to an end by key: Home narrow, End wide."""
+    bars = s.wait_dump(app, lambda d: editor(d) and sorted(editor(d).find_all(cls="QSlider"), key=lambda b: b["y"]),
+                       "the camera page's bars")
+    x, y, w, h = bars[0].rect
+    s.click(x + 4, y + h // 2)
+    s.key(app, key)
 
 
 def retype(s, app, edit, text):
@@ -31,14 +45,21 @@ def retype(s, app, edit, text):
     s.type(app, text)
 
 
-def run(s):
+def start_in_editor(s):
+    """The program started on a document whose vector layer is empty, with
+    Object > 追加 > 3Dパース open on a new scene."""
     vector_objects(os.path.join(s.docs, "blank.vkp"), "")
+    app = s.start("blank.vkp")
+    s.wait_main_window(app)
+    s.wait_dump(app, lambda d: d.active_document(), "the document window")
+    choose_in_window(s, app, OBJECT_MENU, "追加(&A)", "3Dパース(&D)...")
+    s.wait_dump(app, editor, "the 3D editor")
+    return app
+
+
+def run(s):
     with s.step("a box added in the editor shows the Box page"):
-        app = s.start("blank.vkp")
-        s.wait_main_window(app)
-        s.wait_dump(app, lambda d: d.active_document(), "the document window")
-        choose_in_window(s, app, OBJECT_MENU, "追加(&A)", "3Dパース(&D)...")
-        s.wait_dump(app, editor, "the 3D editor")
+        app = start_in_editor(s)
         s.choose_in(app, editor, "オブジェクト(&O)", "ボックスの追加(&B)")
         tab = s.wait_dump(app, lambda d: (editor(d) or {}) and editor(d).find(cls="QTabBar"), "the pages' tabs")
         require(tab is not None, "the editor shows no pages")
@@ -57,11 +78,7 @@ def run(s):
                 "the refused text changed the view")
     with s.step("the view saved as a camera; its angle bar changes the view"):
         s.choose_in(app, editor, "カメラ(&C)", "現在の視点を保存(&A)")
-        bars = s.wait_dump(app, lambda d: editor(d) and sorted(editor(d).find_all(cls="QSlider"), key=lambda b: b["y"]),
-                           "the camera page's bars")
         before = editor_view(s, app, "camera")
-        x, y, w, h = bars[0].rect
-        s.click(x + 4, y + h // 2)
-        s.key(app, "Home")
+        angle_bar_to(s, app, "Home")
         s.wait(lambda: differing_pixels(editor_view(s, app, "narrower angle"), before), "the view to change")
     ok_and_quit(s, app)
