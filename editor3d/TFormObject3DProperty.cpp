@@ -126,9 +126,12 @@ void TFormObject3DProperty::ApplyColor() {
 
 void TFormObject3DProperty::FormActivate() { FocusAll(EditName); }
 
+// Only a press on the square or the strip picks: the picker's colour is
+// the nearest place it found for the object's, which a press beside them
+// would write back as a slightly other colour.
 void TFormObject3DProperty::FormMouseDown(int x, int y) {
   if (ColorEditable()) Palette.MouseDown(x, y);
-  ApplyColor();
+  if (Palette.IsDragging()) ApplyColor();
   PaintColor();
 }
 
@@ -139,9 +142,10 @@ void TFormObject3DProperty::FormMouseMove(int x, int y) {
 }
 
 void TFormObject3DProperty::FormMouseUp() {
+  const bool picked = Palette.IsDragging();
   Palette.MouseUp();
+  if (!picked) return;
   ApplyColor();
-  PaintColor();
   if (OnRedrawScene) OnRedrawScene();
 }
 

@@ -76,6 +76,11 @@ TEST_F(TPropertyFixture, APickedColourShowsAtOnceCancelPutsItBackAndOkMakesItThe
   const int x = dialog.PaintBoxGrad.GetLeft() + 100, y = dialog.PaintBoxGrad.GetTop() + 60;
   std::uint32_t live = 0;
   Edit([&] {
+    // The hue box is a pixel wider than the strip: a press there picks nothing.
+    const int beside = dialog.PaintBoxHue.GetLeft() + dialog.PaintBoxHue.GetWidth() - 1;
+    dialog.FormMouseDown(beside, y);
+    dialog.FormMouseUp();
+    EXPECT_EQ(box.color, was) << "a press beside the picker recoloured the object";
     dialog.FormMouseDown(x, y);
     dialog.FormMouseUp();
     live = box.color;
