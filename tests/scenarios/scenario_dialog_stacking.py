@@ -66,14 +66,16 @@ def tool_windows(dump, main):
             and not w.get("modal")]
 
 
-def check_stacked_above_tools(s, app, window, what):
-    """The window is kept above the main window's and every tool window."""
+def check_stacked_above_tools(s, app, window, what, owner=None):
+    """The window is kept above its owner (the main window unless given) and every tool window."""
     dump = app.dump()
     main = dump.main_window()
+    owner = owner or main
     order = stacking(s)
     wid = window.get("window")
     require(wid in order, f"{what} is not managed by the window manager")
-    require(transient_for(s, wid) == main.get("window"), f"{what} does not belong to the main window")
+    require(transient_for(s, wid) == owner.get("window"), f"{what} does not belong to {owner.get('title')!r}")
+    require(order.index(owner.get("window")) < order.index(wid), f"{what} lies under {owner.get('title')!r}")
     above = [t.get("title") for t in tool_windows(dump, main) if t.get("window") in order
              and order.index(t.get("window")) > order.index(wid)]
     require(not above, f"the tool windows {above} cover {what}")
@@ -90,10 +92,10 @@ def check_tools_above_main(s, app, what):
     require(not covered, f"after {what} the main window covers the tool windows {covered}")
 
 
-def check_dialog(s, app, title):
+def check_dialog(s, app, title, owner=None):
     dialog = s.wait_dump(app, lambda d: d.modal_window(title), f"the dialog {title!r}")
     s.screenshot(title)
-    check_stacked_above_tools(s, app, dialog, f"the dialog {title!r}")
+    check_stacked_above_tools(s, app, dialog, f"the dialog {title!r}", owner)
     cx, cy = dialog.center
     require(abs(cx - SCREEN[0] // 2) <= 40 and abs(cy - SCREEN[1] // 2) <= 60,
             f"the dialog {title!r} opens at {dialog.rect}, not centred on the screen")

@@ -62,9 +62,9 @@ def dialog(app):
     return lambda d: d.modal_window(PROPERTIES)
 
 
-def open_properties(s, app):
-    """A double click on the box's row; the dialog, which belongs to the editor."""
-    s.double_click(*row_point(s, app, BOX_ROW, (100, 20)))
+def open_properties(s, app, row=BOX_ROW):
+    """A double click on the row (the box's unless given); the dialog, which belongs to the editor."""
+    s.double_click(*row_point(s, app, row, (100, 20)))
     found = s.wait_dump(app, dialog(app), f"the dialog {PROPERTIES!r}")
     owner = s.wait_dump(app, editor_window, "the 3D editor")
     require(transient_for(s, found.get("window")) == owner.get("window"),
