@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -42,7 +43,7 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
 // A name no other writer uses: the process id, a count and the clock, tried
 // with O_EXCL until one is free.
 int CreateTemporaryBeside(const std::string& target, std::string& temporary) {
-  static unsigned counter = 0;
+  static std::atomic<unsigned> counter{0};  // writers on several threads
   const std::string stem = GetFolderOf(target) + "." + GetFileNameOf(target) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     timespec now {};

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kMaxSlots = 8;
 
+thread_local int t_oneCoreScopes = 0;
+
 int CoresOfThisProcess() {
   cpu_set_t cores;
   CPU_ZERO(&cores);
@@ -41,7 +43,7 @@ public:
     };
     if (count <= 0) return;
     // One run at a time; a child of fork has none of the workers.
-    if (count == 1 || slots_ == 1 || busy_.exchange(true)) return alone();
+    if (count == 1 || slots_ == 1 || t_oneCoreScopes > 0 || busy_.exchange(true)) return alone();
     if (!Started() || getpid() != pid_) {
       busy_ = false;
       return alone();
@@ -140,5 +142,9 @@ int ParallelSlots() { return CWorkerPool::Get().Slots(); }
 void RunInParallel(int count, const std::function<void(int k, int slot)>& task) {
   CWorkerPool::Get().Run(count, task);
 }
+
+COneCoreScope::COneCoreScope() { ++t_oneCoreScopes; }
+
+COneCoreScope::~COneCoreScope() { --t_oneCoreScopes; }
 
 }  // namespace tesk

@@ -21,4 +21,15 @@ int ParallelSlots();
 // Any thread.
 void RunInParallel(int count, const std::function<void(int k, int slot)>& task);
 
+// While one lives, RunInParallel calls made on its thread run their tasks
+// one after another there, as slot 0: the one-core run that a parallel one
+// is measured and checked against. Scopes nest.
+class COneCoreScope {
+public:
+  COneCoreScope();
+  ~COneCoreScope();
+  COneCoreScope(const COneCoreScope&) = delete;
+  COneCoreScope& operator=(const COneCoreScope&) = delete;
+};
+
 }  // namespace tesk

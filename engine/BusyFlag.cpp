@@ -4,7 +4,9 @@
 namespace tesk {
 namespace {
 
-int g_busyHolds = 0;
+// Each thread's own: pages exported side by side composite on the pool's
+// threads, and one page's hold must not turn another thread's away.
+thread_local int g_busyHolds = 0;
 
 }  // namespace
 

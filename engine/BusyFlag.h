@@ -1,7 +1,8 @@
 // The engine's busy flag: held while a long operation lets the message loop
 // run from its progress callbacks, so that edits, timers, the cursor choice
 // and a second long operation started from the loop return at once.
-// A re-entry guard on the user-interface thread, not a lock between threads.
+// A re-entry guard of the thread that holds it (each thread has its own),
+// not a lock between threads.
 #pragma once
 
 namespace tesk {

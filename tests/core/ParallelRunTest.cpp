@@ -45,6 +45,23 @@ TEST(ParallelRun, RunsEveryTaskOnceWithSlotsApart) {
   for (int round = 0; round < 50; ++round) ExpectEachTaskOnceAndSlotsApart(9);
 }
 
+TEST(ParallelRun, AOneCoreScopeKeepsItsThreadsTasksAtHome) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> away{0}, runs{0};
+  {
+    const COneCoreScope outer;
+    const COneCoreScope inner;
+    RunInParallel(64, [&](int, int slot) {
+      if (std::this_thread::get_id() != caller || slot != 0) ++away;
+      ++runs;
+    });
+  }
+  EXPECT_EQ(runs.load(), 64);
+  EXPECT_EQ(away.load(), 0);
+  // Once both scopes end, the pool is used again (when there is one).
+  ExpectEachTaskOnceAndSlotsApart(64);
+}
+
 TEST(ParallelRun, CallsMadeDuringARunRunOnTheirOwnThread) {
   // From a task: the inner tasks run on that task's thread, as slot 0.
   std::atomic<int> inner{0}, wrongThread{0};

@@ -7,6 +7,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tesk {
@@ -83,6 +84,18 @@ TEST(BusyFlag, ASecondOperationFromAProgressCallbackRefuses) {
   EXPECT_TRUE(outer);
   EXPECT_FALSE(innerResult);
   EXPECT_FALSE(innerRan) << "the refused operation must not run its work";
+  EXPECT_FALSE(IsEngineBusy());
+}
+
+TEST(BusyFlag, AnotherThreadsHoldDoesNotTurnThisThreadAway) {
+  // Pages exported side by side each hold the flag on their own thread.
+  bool otherRan = false;
+  const bool outer = LongOperation([&] {
+    std::thread other([&] { otherRan = LongOperation([] {}); });
+    other.join();
+  });
+  EXPECT_TRUE(outer);
+  EXPECT_TRUE(otherRan);
   EXPECT_FALSE(IsEngineBusy());
 }
 
