@@ -70,6 +70,8 @@ struct TDocumentWriters {
   // --- PSD ---
   // Runs the PSD options dialog; false when it did not end with OK.
   std::function<bool(TPsdDialogChoice& choice)> ShowPsdOptions;
+  // The same dialog prepared for the project's pages, always combined.
+  std::function<bool(TPsdDialogChoice& choice)> ShowProjectPsdOptions;
   std::function<bool(const std::string& path, CMangaEngine& document, const TPsdSaveOption& options,
                      const CImage32& thumbnail, const JpegEncodeCallback& encoder, ProgressCallback progress)>
       WritePsdFile;

@@ -127,6 +127,14 @@ struct TMainWindowSeams {
   // was opened or made for it, not when one already showing it is focused.
   std::function<void()> editProjectProperties;
   std::function<bool(int page)> openProjectPage;
+  // The project menu's outputs: every page as numbered PSD files, as PNG
+  // files for the web, or printed, pages without a document too when
+  // withEmpty; and the page-number style dialog, which has the current
+  // page's window redrawn through refreshCurrentPage as the style changes.
+  std::function<void(bool withEmpty)> exportProjectPsd;
+  std::function<void(bool withEmpty)> exportProjectWeb;
+  std::function<void(bool withEmpty)> printProject;
+  std::function<void(const std::function<void()>& refreshCurrentPage)> editProjectNombre;
   std::function<void()> rasterizeToNewDocument;  // the composite as a new document
   std::function<void()> rasterizeToClipboard;    // the composite to the clipboard
   std::function<void()> printSetup;              // the system print set-up dialog

@@ -59,11 +59,9 @@ void TFormPSDOption::SaveSettings(CConfigFile& config) const {
   config.SetBool(kSection, kCombineKey, CheckBoxCombine.GetChecked());
 }
 
-bool AskPsdOptions(TFormPSDOption& dialog, TPsdDialogChoice& choice) {
-  dialog.CheckBoxColor.SetEnabled(choice.colorEnabled);
-  // A one-layer document keeps the box's state: the save still follows it.
-  dialog.CheckBoxCombine.SetEnabled(choice.combineEnabled);
-  dialog.UpdateControls();
+namespace {
+
+bool ShowAndRead(TFormPSDOption& dialog, TPsdDialogChoice& choice) {
   if (dialog.ShowModal() != mrOk) return false;
   choice.compress = dialog.CheckBoxCompress.GetChecked();
   choice.combine = dialog.CheckBoxCombine.GetChecked();
@@ -71,6 +69,30 @@ bool AskPsdOptions(TFormPSDOption& dialog, TPsdDialogChoice& choice) {
   choice.halftone = dialog.CheckBoxHalftone.GetChecked();
   choice.bppIndex = dialog.ComboBoxBpp.GetItemIndex();
   return true;
+}
+
+}  // namespace
+
+bool AskPsdOptions(TFormPSDOption& dialog, TPsdDialogChoice& choice) {
+  dialog.CheckBoxColor.SetEnabled(choice.colorEnabled);
+  // A one-layer document keeps the box's state: the save still follows it.
+  dialog.CheckBoxCombine.SetEnabled(choice.combineEnabled);
+  dialog.UpdateControls();
+  return ShowAndRead(dialog, choice);
+}
+
+bool AskProjectPsdOptions(TFormPSDOption& dialog, TPsdDialogChoice& choice) {
+  dialog.LabelDepth.SetEnabled(true);
+  dialog.ComboBoxBpp.SetEnabled(true);
+  dialog.ComboBoxBpp.SetItemIndex(kGreyItem);
+  // Ticking it runs its click handler, which may choose the active
+  // document's depth instead.
+  dialog.CheckBoxCombine.SetChecked(true);
+  dialog.CheckBoxCombine.SetEnabled(false);
+  dialog.CheckBoxColor.SetEnabled(true);
+  dialog.CheckBoxColor.SetChecked(true);
+  dialog.CheckBoxHalftone.SetEnabled(true);
+  return ShowAndRead(dialog, choice);
 }
 
 }  // namespace tesk

@@ -49,5 +49,9 @@ public:
 // enabled as choice says, the controls updated, the dialog shown; on OK
 // the boxes and the depth read into choice. False when it did not end with OK.
 bool AskPsdOptions(TFormPSDOption& dialog, TPsdDialogChoice& choice);
+// The project export's use: every page is written combined, so the combine
+// box is ticked and greyed, the depth offered (grey first), the colour box
+// ticked; choice read as above on OK.
+bool AskProjectPsdOptions(TFormPSDOption& dialog, TPsdDialogChoice& choice);
 
 }  // namespace tesk

@@ -100,6 +100,13 @@ std::string TFormProgress::ProgressText(const ProgressInfo& info, std::uint32_t 
       return std::to_string(info.done) + "/" + std::to_string(total) + " : " +
              Message(kMessageElapsed, elapsed / 1000);
     }
+    case 3: {
+      // The items still to do take as long as those done did, on average.
+      const std::int32_t total = std::max(info.total, 1);
+      const std::int64_t left = info.done > 0 ? static_cast<std::int64_t>(elapsed) * (total - info.done) / info.done : 0;
+      return std::to_string(info.done) + "/" + std::to_string(total) + " (" +
+             Message(kMessageRemaining, std::max<std::int64_t>(left, 0) / 1000) + " )";
+    }
     default: return Message(kMessageElapsed, elapsed / 1000);
   }
 }
@@ -119,7 +126,7 @@ bool TFormProgress::UpdateProgress(const ProgressInfo& info) {
   } else if (info.kind == 2) {
     ProgressBar.SetPosition(info.step / std::max(ProgressBar.GetMax(), 1));
     text = ProgressText(info, now);
-  } else {
+  } else {  // kinds 1 and 3: done out of total
     const std::int64_t total = info.total == 0 ? 1 : info.total;
     const double share = static_cast<double>(info.done) / static_cast<double>(total) * 100.0;
     ProgressBar.SetPosition(static_cast<int>(std::clamp(share, 0.0, 100.0)));

@@ -138,6 +138,8 @@ public:
   // A document window showing a page of the project shows its page numbers
   // (none when the project's are off) and is redrawn; any other is left alone.
   void RefreshPageNombre(TMDIChild& child);
+  // RefreshPageNombre for every window showing the current page.
+  void RefreshCurrentPageNombre();
   // The current page changed, its window's numbers shown again, the project
   // file written and the list repainted; nothing without a current page.
   void ChangeCurrentPage(const std::function<void(CMangaPage&)>& change);

@@ -123,13 +123,17 @@ void TFormLayer::RefreshPageNombre(TMDIChild& child) {
   }
 }
 
+void TFormLayer::RefreshCurrentPageNombre() {
+  for (TMDIChild* child : mainForm_.DocumentWindowsInOrder()) {
+    if (ProjectView.FindPageOfFile(child->DocumentFile()) == ProjectView.currentIndex) RefreshPageNombre(*child);
+  }
+}
+
 void TFormLayer::ChangeCurrentPage(const std::function<void(CMangaPage&)>& change) {
   CMangaPage* page = ProjectView.GetCurrentPage();
   if (page == nullptr) return;
   change(*page);
-  for (TMDIChild* child : mainForm_.DocumentWindowsInOrder()) {
-    if (ProjectView.FindPageOfFile(child->DocumentFile()) == ProjectView.currentIndex) RefreshPageNombre(*child);
-  }
+  RefreshCurrentPageNombre();
   // Written at once, without undo; a failed write is told once.
   if (!ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
   RepaintList();
@@ -179,6 +183,23 @@ void TFormLayer::BuildProjectViewCommands() {
       });
     });
   }
+  // The outputs and the style dialog live with the program's other windows.
+  const std::pair<TMenuItem*, std::function<void(bool)> TMainWindowSeams::*> outputs[] = {
+      {&ManageExportFileItem, &TMainWindowSeams::exportProjectPsd},
+      {&ManageExportWebItem, &TMainWindowSeams::exportProjectWeb},
+      {&ManageExportPrintItem, &TMainWindowSeams::printProject}};
+  for (const auto& [item, command] : outputs) {
+    SetCommand(*item, [this, command = command] {
+      if (mainForm_.MainSeams.*command) (mainForm_.MainSeams.*command)(ManageExportEmptyItem.GetChecked());
+    });
+  }
+  SetCommand(ManageExportEmptyItem, [this] {
+    ManageExportEmptyItem.SetChecked(!ManageExportEmptyItem.GetChecked());
+    ProjectEmpty = ManageExportEmptyItem.GetChecked();
+  });
+  SetCommand(ManageExportOptionItem, [this] {
+    if (mainForm_.MainSeams.editProjectNombre) mainForm_.MainSeams.editProjectNombre([this] { RefreshCurrentPageNombre(); });
+  });
   // The commands of the project and its pages are bound by the project
   // commands; until then these stay off.
   for (TMenuItem* item : {&ManagePropertyItem, &ManageExportFileItem, &ManageExportWebItem, &ManageExportPrintItem,

@@ -24,6 +24,9 @@ void InstallPsdOptions(TShellSeams& seams) {
     mainForm.Writers().ShowPsdOptions = [holder](TPsdDialogChoice& choice) {
       return *holder && AskPsdOptions(**holder, choice);
     };
+    mainForm.Writers().ShowProjectPsdOptions = [holder](TPsdDialogChoice& choice) {
+      return *holder && AskProjectPsdOptions(**holder, choice);
+    };
   });
 }
 

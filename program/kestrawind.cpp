@@ -9,6 +9,7 @@
 #include "program/ProgramWriters.h"
 #include "program/ScenarioDump.h"
 #include "program/ProjectCommands.h"
+#include "program/ProjectExport.h"
 #include "program/SelectMenuCommands.h"
 #include "core/ByteAllocation.h"
 #include "docfile/DocumentWriter.h"
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
   tesk::InstallDocumentMenuCommands(seams);  // the Edit menu's trim and draft deletion, panel division
   tesk::InstallSelectMenuCommands(seams);    // the Edit menu's fill and clear inside the selection
   tesk::InstallProjectCommands(seams);       // File > new project, projects opened, their pages known
+  tesk::InstallProjectExport(seams);         // the project's pages exported, printed, their numbers styled
   tesk::InstallEditMenuCommands(seams);      // resolution, canvas size, combine and rasterising
   tesk::InstallDeviceCommands(seams);        // printing, the scanner and video capture
   return tesk::RunProgram(argc, argv, std::move(seams));

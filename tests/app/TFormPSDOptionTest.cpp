@@ -156,6 +156,49 @@ TEST_F(TFormPSDOptionTest, TheSavePreparesTheBoxesAndReadsThemOnOk) {
   EXPECT_FALSE(AskPsdOptions(dialog_, choice));
 }
 
+TEST_F(TFormPSDOptionTest, TheProjectExportAlwaysCombinesAndOffersGreyFirst) {
+  struct Row {
+    const char* why;
+    bool hasDocument, colourLayer, combineBefore;
+    int item;
+  };
+  const Row cases[] = {
+      {"no document: grey stands", false, false, false, 1},
+      {"the tick's handler takes a 1-bit document's depth", true, false, false, 1},
+      {"already ticked: the handler does not run, grey stands", true, true, true, 1},
+      {"the tick's handler takes a colour document's depth", true, true, false, 0},
+  };
+  for (const Row& c : cases) {
+    SCOPED_TRACE(c.why);
+    hasDocument_ = c.hasDocument;
+    if (c.colourLayer && document_.GetLayerCount() == 1) Add(kLayerKind32);
+    dialog_.CheckBoxCombine.SetChecked(c.combineBefore);
+    dialog_.CheckBoxCombine.SetEnabled(true);
+    dialog_.CheckBoxColor.SetChecked(false);
+    dialog_.ComboBoxBpp.SetItemIndex(0);
+    bool combineLocked = false, colourOn = false, halftoneOn = false;
+    int shownItem = -1;
+    QTimer::singleShot(0, [&] {
+      combineLocked = dialog_.CheckBoxCombine.GetChecked() && !dialog_.CheckBoxCombine.GetEnabled();
+      colourOn = dialog_.CheckBoxColor.GetChecked() && dialog_.CheckBoxColor.GetEnabled();
+      halftoneOn = dialog_.CheckBoxHalftone.GetEnabled() && dialog_.ComboBoxBpp.GetEnabled();
+      shownItem = Item();
+      Press(dialog_.BitBtnOk);
+    });
+    TPsdDialogChoice choice;
+    ASSERT_TRUE(AskProjectPsdOptions(dialog_, choice));
+    EXPECT_TRUE(combineLocked);
+    EXPECT_TRUE(colourOn);
+    EXPECT_TRUE(halftoneOn);
+    EXPECT_EQ(shownItem, c.item);
+    EXPECT_EQ(choice.bppIndex, c.item);
+    EXPECT_TRUE(choice.color);
+  }
+  QTimer::singleShot(0, [&] { Press(dialog_.BitBtnCancel); });
+  TPsdDialogChoice choice;
+  EXPECT_FALSE(AskProjectPsdOptions(dialog_, choice));
+}
+
 TEST_F(TFormPSDOptionTest, TabsRunFromTheColourBoxToCancel) {
   dialog_.Show();
   QCoreApplication::processEvents();

@@ -79,6 +79,18 @@ TEST_F(ProgressWindowTest, TextsAreTheDesignedOnes) {
   EXPECT_TRUE(form_.UpdateProgress(Percent(0.0)));
   EXPECT_EQ(Text(), "") << "no estimate at 0 %";
 
+  // Pages of an export: 4 of 16 in 5 seconds leave 15 seconds.
+  form_.startTime = clock_.Now();
+  clock_.Advance(5000);
+  ProgressInfo pages = Count(4, 16);
+  pages.kind = 3;
+  EXPECT_TRUE(form_.UpdateProgress(pages));
+  EXPECT_EQ(Text(), "4/16 (残り 15 秒 )");
+  EXPECT_EQ(form_.ProgressBar.GetPosition(), 25);
+  pages.done = 0;
+  EXPECT_TRUE(form_.UpdateProgress(pages));
+  EXPECT_EQ(Text(), "0/16 (残り 0 秒 )") << "no estimate before the first page";
+
   form_.EndProgress();
   EXPECT_FALSE(form_.GetVisible());
   EXPECT_EQ(ui_.cursor, platform::kDefaultCursor);

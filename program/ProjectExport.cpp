@@ -1,0 +1,127 @@
+// The project outputs and the page-number style dialog.
+#include "program/ProjectExport.h"
+
+#include "app/DocumentWriters.h"
+#include "app/TFormProjectWeb.h"
+#include "app/TMainForm.h"
+#include "core/MessageBox.h"
+#include "core/PathText.h"
+#include "platform/CUiServices.h"
+#include "platform/MessageBoxCodes.h"
+#include "platform/TextConvert.h"
+#include "platform_qt/WindowHandle.h"
+#include "project/CMangaViewProject.h"
+#include "project/ProjectExport.h"
+#include "view/CMangaView.h"
+
+#include <memory>
+#include <string>
+
+namespace tesk {
+namespace {
+
+namespace mb = platform::msgbox;
+
+platform::TWindowHandle Owner(TMainForm& form) { return platform_qt::ToWindowHandle(form.Widget()); }
+
+CMangaViewProject* OpenProject(TMainForm& form) {
+  CMangaViewProject* project = form.Readers().Project;
+  return project != nullptr && !project->projectPath.empty() ? project : nullptr;
+}
+
+// The folder the pages go to, ending in "/", after the overwrite question
+// when any page's numbered name is there already; empty when the user
+// cancelled either.
+std::string ChooseOutputFolder(TMainForm& form, const CMangaViewProject& project, std::string (*name)(int)) {
+  const std::string chosen =
+      platform::UiServices().BrowseForFolder(Owner(form), platform::Utf8ToSjis("フォルダを選択してください"));
+  if (chosen.empty()) return std::string();
+  const std::string folder = AddTrailingBackslash(chosen);
+  if (AnyPageFileExists(project, folder, name) &&
+      MessageDialog(Owner(form), platform::Utf8ToSjis("ファイルを上書きしてしまいますが、よろしいですか？"),
+                    mb::kIconWarning, mb::kButtonsOkCancel) != mb::kAnswerOk) {
+    return std::string();
+  }
+  return folder;
+}
+
+// The pages counted in the progress window, which tells the time left;
+// Cancel there stops the export once the pages under way are written.
+bool ReportPages(int done, int total) {
+  const ProgressCallback progress = GetProgressCallback();
+  ProgressInfo info;
+  info.kind = 3;
+  info.done = done;
+  info.total = total;
+  return progress == nullptr || progress(info);
+}
+
+// The export run with the progress window; the pages that could not be
+// written are told once at the end.
+void RunExport(TMainForm& form, const CMangaViewProject& project, const TPageExportOptions& options) {
+  TPageExportSeams seams;
+  seams.snap = &form.Align;
+  seams.system = &form.MangaSystem;
+  seams.fonts = &form.FontList;
+  seams.nombre = DefaultNombreRender(form.FontList);
+  seams.thumbnail = [](CMangaEngine& document, CImage32& thumbnail) { RenderDocumentThumbnail(&document, &thumbnail); };
+  seams.encoder = form.Writers().EncodeThumbnailJpeg;
+  seams.progress = &ReportPages;
+  TPageExportResult result;
+  {
+    const CProgressScope progress(true);
+    ReportPages(0, static_cast<int>(SelectOutputPages(project, options.withEmpty).size()));
+    result = ExportProjectPages(project, options, seams);
+  }
+  if (result.failed > 0) {
+    MessageDialog(Owner(form),
+                  platform::Utf8ToSjis(std::to_string(result.failed) + " ページのファイルを書き込めませんでした"),
+                  mb::kIconWarning, mb::kButtonsOk);
+  }
+}
+
+void ExportPsd(TMainForm& form, bool withEmpty) {
+  const CMangaViewProject* project = OpenProject(form);
+  if (project == nullptr) return;
+  TPageExportOptions options;
+  options.kind = TPageFileKind::kPsd;
+  options.folder = ChooseOutputFolder(form, *project, &PageFileNamePsd);
+  if (options.folder.empty()) return;
+  TPsdDialogChoice choice;
+  if (!form.Writers().ShowProjectPsdOptions || !form.Writers().ShowProjectPsdOptions(choice)) return;
+  options.withEmpty = withEmpty;
+  options.compress = choice.compress;
+  options.forceColour = choice.color;
+  options.ignoreHalftone = choice.halftone;
+  options.grey = choice.bppIndex == 1;
+  RunExport(form, *project, options);
+}
+
+// The dialogs of the outputs, made with the other windows and kept for the run.
+struct TExportDialogs {
+  std::unique_ptr<TFormProjectWeb> web;
+};
+
+void ExportWeb(TMainForm& form, TExportDialogs& dialogs, bool withEmpty) {
+  const CMangaViewProject* project = OpenProject(form);
+  if (project == nullptr || !dialogs.web) return;
+  TPageExportOptions options;
+  options.kind = TPageFileKind::kPng;
+  options.folder = ChooseOutputFolder(form, *project, &PageFileNamePng);
+  if (options.folder.empty() || !AskWebOptions(*dialogs.web, form, *project, options)) return;
+  options.withEmpty = withEmpty;
+  RunExport(form, *project, options);
+}
+
+}  // namespace
+
+void InstallProjectExport(TShellSeams& seams) {
+  seams.installWindows.Add([](TMainForm& form) {
+    auto dialogs = std::make_shared<TExportDialogs>();
+    form.Windows().RegisterWindow("TFormProjectWeb", [dialogs] { dialogs->web = std::make_unique<TFormProjectWeb>(); });
+    form.MainSeams.exportProjectPsd = [&form](bool withEmpty) { ExportPsd(form, withEmpty); };
+    form.MainSeams.exportProjectWeb = [&form, dialogs](bool withEmpty) { ExportWeb(form, *dialogs, withEmpty); };
+  });
+}
+
+}  // namespace tesk
