@@ -2,6 +2,7 @@
 #include "program/ProjectExport.h"
 
 #include "app/DocumentWriters.h"
+#include "app/TFormProjectExport.h"
 #include "app/TFormProjectWeb.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
@@ -14,6 +15,7 @@
 #include "project/ProjectExport.h"
 #include "view/CMangaView.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -100,7 +102,18 @@ void ExportPsd(TMainForm& form, bool withEmpty) {
 // The dialogs of the outputs, made with the other windows and kept for the run.
 struct TExportDialogs {
   std::unique_ptr<TFormProjectWeb> web;
+  std::unique_ptr<TFormProjectExport> style;
 };
+
+void EditStyle(TMainForm& form, TExportDialogs& dialogs, const std::function<void()>& refreshCurrentPage) {
+  CMangaViewProject* project = OpenProject(form);
+  if (project == nullptr || !dialogs.style) return;
+  dialogs.style->RefreshCurrentPage = refreshCurrentPage;
+  if (!EditNombreStyle(*dialogs.style, form, *project)) {
+    MessageDialog(Owner(form), platform::Utf8ToSjis("プロジェクトファイルを書き込めませんでした"), mb::kIconWarning,
+                  mb::kButtonsOk);
+  }
+}
 
 void ExportWeb(TMainForm& form, TExportDialogs& dialogs, bool withEmpty) {
   const CMangaViewProject* project = OpenProject(form);
@@ -119,6 +132,12 @@ void InstallProjectExport(TShellSeams& seams) {
   seams.installWindows.Add([](TMainForm& form) {
     auto dialogs = std::make_shared<TExportDialogs>();
     form.Windows().RegisterWindow("TFormProjectWeb", [dialogs] { dialogs->web = std::make_unique<TFormProjectWeb>(); });
+    form.Windows().RegisterWindow("TFormProjectExport", [dialogs, &form] {
+      dialogs->style = std::make_unique<TFormProjectExport>(form.FontList);
+    });
+    form.MainSeams.editProjectNombre = [&form, dialogs](const std::function<void()>& refreshCurrentPage) {
+      EditStyle(form, *dialogs, refreshCurrentPage);
+    };
     form.MainSeams.exportProjectPsd = [&form](bool withEmpty) { ExportPsd(form, withEmpty); };
     form.MainSeams.exportProjectWeb = [&form, dialogs](bool withEmpty) { ExportWeb(form, *dialogs, withEmpty); };
   });

@@ -6,7 +6,8 @@ only hides them until the Tab key brings them back, so no window is lost
 that no menu brings back. The program's dialogs (new image, new project,
 preferences, Tab settings, the colour filters, and the layer dialogs of the
 layer and object windows: free rotation, layer halftone, binarisation; the
-PSD save's options; an open project's properties and page creation) and its message boxes stack above every tool window,
+PSD save's options; an open project's properties, page creation and
+page-number style) and its message boxes stack above every tool window,
 open centred, keep their size (no maximise, no resize handle), show every
 text whole with every control inside, and close with Escape. While a dialog
 is open the tool windows keep showing the active document, and afterwards
@@ -20,13 +21,14 @@ from PIL import Image
 from scenario_dither_setting import INFO_ROW, ONE_BIT
 from scenario_layer_halftone import EIGHT_BIT, HALFTONE_ROW, double_click_row
 from scenario_layer_window import LAYER, convert_layer, tool_window
-from scenario_open_project import PROJECT_WINDOW
+from scenario_open_project import PROJECT_WINDOW, open_file, tabs_of
 from scenario_project_dialogs import (PAGE_ADD, PAGE_ADD_ITEM, PROPERTIES, PROPERTIES_ITEM, layer_window as
                                       project_window, make_and_open_project)
 
 WINDOW_MANAGER = True
 SCREEN = (1920, 1080)
 
+STYLE_ITEM, STYLE = ("管理(&M)", "ノンブル設定(&O)..."), "ノンブル設定 (プロジェクト)"
 FILE_MENU = "ファイル(&F)"
 WINDOW_MENU = "ウィンドウ(&W)"
 FILTER_MENU = "フィルタ(&T)"
@@ -212,6 +214,16 @@ def run(s):
         make_and_open_project(s, app, os.path.join(s.docs, "book", "book.vkps"))
     for path, title in ((PROPERTIES_ITEM, PROPERTIES), (PAGE_ADD_ITEM, PAGE_ADD)):
         check_dialog_steps(s, app, " > ".join(path), lambda: s.choose_in(app, project_window, *path), title)
+    with s.step("the project reopened with page numbers on"):
+        book = os.path.join(s.docs, "book", "book.vkps")
+        with open(book, encoding="utf-8") as f:
+            text = f.read()
+        with open(book, "w", encoding="utf-8") as f:
+            f.write(text.replace('nombre="false"', 'nombre="true"', 1))
+        open_file(s, app, book)
+        s.wait_dump(app, lambda d: (lambda w: w and tabs_of(w).get("current") == 0)(project_window(d)),
+                    "the project tab")
+    check_dialog_steps(s, app, " > ".join(STYLE_ITEM), lambda: s.choose_in(app, project_window, *STYLE_ITEM), STYLE)
 
     with s.step("a message box stacks above the tool windows"):
         document = app.dump().active_document()
