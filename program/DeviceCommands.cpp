@@ -5,6 +5,7 @@
 #include "app/ShellSeams.h"
 #include "app/TFormCapture.h"
 #include "app/TFormPrintOut.h"
+#include "program/ProjectExport.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageTable.h"
@@ -65,6 +66,11 @@ void InstallDeviceCommands(TShellSeams& seams) {
       platform_qt::CQtPrinter device(*printer);
       TFormPrintOut dialog;
       PrintCommand(dialog, device, *child->Engine, platform_qt::ToWindowHandle(form.Widget()), {});
+    };
+    // The project menu's print goes to the same printer.
+    form.MainSeams.printProject = [&form, printer](bool withEmpty) {
+      platform_qt::CQtPrinter device(*printer);
+      PrintProject(form, device, withEmpty);
     };
     form.MainSeams.scannerInput = [&form] { ScannerInputCommand(form, {}, {}); };
     form.MainSeams.captureDevice = [&form] {

@@ -1,14 +1,20 @@
 // The project outputs and the page-number style dialog.
 #include "program/ProjectExport.h"
 
+#include "app/DialogLayout.h"
 #include "app/DocumentWriters.h"
+#include "app/EditDialogs.h"
+#include "app/ProjectPrint.h"
+#include "app/TFormPrintOut.h"
 #include "app/TFormProjectExport.h"
 #include "app/TFormProjectWeb.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
 #include "core/PathText.h"
+#include "engine/CMangaEngine.h"
 #include "platform/CUiServices.h"
 #include "platform/MessageBoxCodes.h"
+#include "platform/PrinterDevice.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/WindowHandle.h"
 #include "project/CMangaViewProject.h"
@@ -60,7 +66,7 @@ bool ReportPages(int done, int total) {
 
 // The export run with the progress window; the pages that could not be
 // written are told once at the end.
-void RunExport(TMainForm& form, const CMangaViewProject& project, const TPageExportOptions& options) {
+TPageExportSeams ExportSeamsOf(TMainForm& form) {
   TPageExportSeams seams;
   seams.snap = &form.Align;
   seams.system = &form.MangaSystem;
@@ -69,17 +75,25 @@ void RunExport(TMainForm& form, const CMangaViewProject& project, const TPageExp
   seams.thumbnail = [](CMangaEngine& document, CImage32& thumbnail) { RenderDocumentThumbnail(&document, &thumbnail); };
   seams.encoder = form.Writers().EncodeThumbnailJpeg;
   seams.progress = &ReportPages;
+  return seams;
+}
+
+void TellFailures(TMainForm& form, int failed, const char* utf8) {
+  if (failed > 0) {
+    MessageDialog(Owner(form), platform::Utf8ToSjis(std::to_string(failed) + utf8), mb::kIconWarning,
+                  mb::kButtonsOk);
+  }
+}
+
+void RunExport(TMainForm& form, const CMangaViewProject& project, const TPageExportOptions& options) {
+  const TPageExportSeams seams = ExportSeamsOf(form);
   TPageExportResult result;
   {
     const CProgressScope progress(true);
     ReportPages(0, static_cast<int>(SelectOutputPages(project, options.withEmpty).size()));
     result = ExportProjectPages(project, options, seams);
   }
-  if (result.failed > 0) {
-    MessageDialog(Owner(form),
-                  platform::Utf8ToSjis(std::to_string(result.failed) + " ページのファイルを書き込めませんでした"),
-                  mb::kIconWarning, mb::kButtonsOk);
-  }
+  TellFailures(form, result.failed, " ページのファイルを書き込めませんでした");
 }
 
 void ExportPsd(TMainForm& form, bool withEmpty) {
@@ -127,6 +141,47 @@ void ExportWeb(TMainForm& form, TExportDialogs& dialogs, bool withEmpty) {
 }
 
 }  // namespace
+
+void PrintProject(TMainForm& form, platform::CPrinterDevice& printer, bool withEmpty) {
+  const CMangaViewProject* project = OpenProject(form);
+  if (project == nullptr || form.IsBusy() || !form.FormRasterizeOption) return;
+  platform::TPrinterCaps caps;
+  if (!printer.GetCaps(caps)) {
+    MessageDialog(Owner(form), platform::Utf8ToSjis("プリンタが取得できませんでした"), mb::kIconWarning,
+                  mb::kButtonsOk);
+    return;
+  }
+  TFormRasterizeOption& choice = *form.FormRasterizeOption;
+  choice.PrepareForPrint();
+  if (ShowModalFrom(choice, form) != mrOk) return;
+  TPageExportOptions options;
+  options.withEmpty = withEmpty;
+  options.forceColour = choice.CheckBoxColor.GetChecked();
+  options.ignoreHalftone = choice.CheckBoxHalftone.GetChecked();
+  TFormPrintOut dialog;
+  bool prepared = false;
+  {
+    // The dialog previews the first page with a document on the paper.
+    const CProgressScope progress;
+    CMangaEngine sample(&form.Align, &form.MangaSystem);
+    const CMangaPage* first = project->GetPage(FirstPageWithFile(*project));
+    LoadPageDocument(*project, sample, first != nullptr ? first->filename : std::string(), &form.FontList, nullptr);
+    prepared = dialog.Prepare(printer, sample, Owner(form));
+  }
+  if (!prepared) return;
+  dialog.UpDownNum.SetPosition(1);
+  dialog.UpDownNum.SetEnabled(false);
+  dialog.EditNum.SetEnabled(false);
+  if (ShowModalFrom(dialog, form) != mrOk) return;
+  printer.SetCopies(1);
+  TPageExportResult result;
+  {
+    const CProgressScope progress;
+    result = PrintProjectPages(*project, printer, dialog.Geometry, dialog.Placement(), options, ExportSeamsOf(form),
+                               GetProgressCallback());
+  }
+  TellFailures(form, result.failed, " ページを印刷できませんでした");
+}
 
 void InstallProjectExport(TShellSeams& seams) {
   seams.installWindows.Add([](TMainForm& form) {

@@ -75,9 +75,7 @@ public:
       FitAspectRect(kPsdThumbnailSide, kPsdThumbnailSide, engine.GetWidth(), engine.GetHeight(), fit);
       if (job.thumbnail.Resize(std::max(fit.width, 1), std::max(fit.height, 1))) seams_.thumbnail(engine, job.thumbnail);
     }
-    if (project_.nombre && options_.nombre) {
-      ShowPageNombreOverlay(project_, page, engine, job.index, seams_.nombre);
-    }
+    ShowOutputNombre(project_, job.index, engine, options_, seams_);
     // Text objects draw through the fonts, which serve one thread at a time.
     if (HasVectorLayer(engine)) Compose(job);
     return true;
@@ -100,10 +98,7 @@ public:
 private:
   void Compose(TPageJob& job) const {
     CMangaEngine& engine = *job.engine;
-    TCompositeOption composite;
-    composite.background = kWhitePaper;
-    composite.forceMono = options_.forceColour;
-    composite.grayHalftone = options_.ignoreHalftone;
+    const TCompositeOption composite = OutputComposite(options_);
     const int w = engine.GetWidth(), h = engine.GetHeight();
     if (options_.grey) {
       job.composed = job.grey.Resize(w, h) && engine.CompositeToImage8(job.grey, composite, 0, h, nullptr);
@@ -166,6 +161,19 @@ private:
 };
 
 }  // namespace
+
+TCompositeOption OutputComposite(const TPageExportOptions& options) {
+  TCompositeOption composite;
+  composite.background = kWhitePaper;
+  composite.forceMono = options.forceColour;
+  composite.grayHalftone = options.ignoreHalftone;
+  return composite;
+}
+
+void ShowOutputNombre(const CMangaViewProject& project, int index, CMangaEngine& engine,
+                      const TPageExportOptions& options, const TPageExportSeams& seams) {
+  if (project.nombre && options.nombre) ShowPageNombreOverlay(project, *project.GetPage(index), engine, index, seams.nombre);
+}
 
 std::string PageFileNamePsd(int number) { return PageFileNumber(number) + ".psd"; }
 

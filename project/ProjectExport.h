@@ -58,6 +58,7 @@ void WebFitSize(int w, int h, int maxWidth, int maxHeight, int& outWidth, int& o
 inline constexpr int kMaxWebSide = 5000;
 
 enum class TPageFileKind { kPsd, kPng };
+struct TCompositeOption;
 
 struct TPageExportOptions {
   TPageFileKind kind = TPageFileKind::kPsd;
@@ -86,6 +87,14 @@ struct TPageExportSeams {
   JpegEncodeCallback encoder;
   std::function<bool(int done, int total)> progress;
 };
+
+// What every output composes a page with: opaque white paper, and the
+// options' colour and halftone choices.
+TCompositeOption OutputComposite(const TPageExportOptions& options);
+// The page's numbers laid over its loaded document when the project has
+// them on and the output asks for them.
+void ShowOutputNombre(const CMangaViewProject& project, int index, CMangaEngine& engine,
+                      const TPageExportOptions& options, const TPageExportSeams& seams);
 
 struct TPageExportResult {
   int written = 0;
