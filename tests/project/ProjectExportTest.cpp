@@ -16,6 +16,7 @@
 #include "tests/core/TestFiles.h"
 #include "tests/docfile/DocumentFixtures.h"
 #include "tests/imageio/ImageFixtures.h"
+#include "vector/CTextBalloon.h"
 
 #include <gtest/gtest.h>
 
@@ -325,6 +326,42 @@ TEST(ProjectExport, ATrimBeyondThePageIsPaperWhite) {
     EXPECT_EQ(png.GetPixel(79, 59), 0xFFFFFFFFu);
     // The page sits in the middle: its first cell is ink.
     EXPECT_EQ(png.GetPixel(24, 15), 0xFF000000u);
+  }
+}
+
+TEST(ProjectExport, NumbersAreDrawnOnlyWhenTheProjectAndTheOutputAskForThem) {
+  struct Row {
+    const char* why;
+    bool projectNumbers, outputNumbers, drawn;
+  };
+  const Row cases[] = {
+      {"both on", true, true, true},
+      {"the web dialog's box off", true, false, false},
+      {"the project's numbers off, whatever the box says", false, true, false},
+  };
+  for (const Row& c : cases) {
+    SCOPED_TRACE(c.why);
+    TBook book(1);
+    book.AddPage(0, 40, 30, 254);
+    CMangaPage& page = book.project.pages[0];
+    page.hasGuideFrame = true;  // the trim frame is the page: 0.4 x 0.3 cm
+    page.guideFrame.outerWidth = 0.4;
+    page.guideFrame.outerHeight = 0.3;
+    book.project.nombre = c.projectNumbers;
+    book.options.nombre = c.outputNumbers;
+    book.options.kind = TPageFileKind::kPng;
+    book.options.cut = false;
+    book.options.maxWidth = 40;
+    book.options.maxHeight = 30;
+    // A number is a 5 x 8 block of opaque red, centred at the foot of the frame.
+    book.seams.nombre.render = [](const CTextBalloon&, CImage32& out, int) {
+      out.Resize(5, 8);
+      out.Fill(0xFFFF0000u);
+    };
+    book.options.grey = false;
+    ASSERT_EQ(book.Export().written, 1);
+    const CImage32 png = ReadPng(book.out / "0001.png");
+    EXPECT_EQ(png.GetPixel(20, 28) == 0xFFFF0000u, c.drawn);
   }
 }
 
