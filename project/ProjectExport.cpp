@@ -1,6 +1,6 @@
 // The page outputs: selection, names, page loading, the web geometry, and
-// the export that prepares a handful of pages on the calling thread and
-// finishes them side by side on the worker pool.
+// the export that loads the pages one at a time and makes their files side
+// by side on the worker pool.
 #include "project/ProjectExport.h"
 
 #include "core/FileUtil.h"
@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace tesk {
 namespace {
@@ -46,53 +48,65 @@ bool HasVectorLayer(const CMangaEngine& engine) {
   return false;
 }
 
-// One page on its way out. The engine is made, loaded and numbered on the
-// calling thread; the composite and the file may come on a pool thread.
+// One page on its way out. The engine is made, loaded and numbered under
+// the export's lock; the composite and the file come without it.
 struct TPageJob {
   int index = 0;
   std::unique_ptr<CMangaEngine> engine;
   CImage32 thumbnail;
   CImageTile8 grey;
   CImageTile32 colour;
+  bool loaded = false;
   bool composed = false;
   bool written = false;
 };
 
+// What a page takes of the fonts (its numbers, the text objects of its
+// vector layers) and what loads or ends its engine runs under serial, one
+// thread at a time; its pixels are made without it.
 class CPageExporter {
 public:
-  CPageExporter(const CMangaViewProject& project, const TPageExportOptions& options, const TPageExportSeams& seams)
-      : project_(project), options_(options), seams_(seams) {}
+  CPageExporter(const CMangaViewProject& project, const TPageExportOptions& options, const TPageExportSeams& seams,
+                std::mutex& serial)
+      : project_(project), options_(options), seams_(seams), serial_(serial) {}
 
-  // False when the page's document does not load: the page is skipped.
-  bool Prepare(TPageJob& job) const {
-    const CMangaPage& page = *project_.GetPage(job.index);
-    job.engine = std::make_unique<CMangaEngine>(seams_.snap, seams_.system);
+  // The page's file, or job.written false; nothing when its document does
+  // not load (the page is skipped: job.engine null). Any thread.
+  void Run(TPageJob& job) const {
+    {
+      const std::lock_guard<std::mutex> lock(serial_);
+      job.engine = std::make_unique<CMangaEngine>(seams_.snap, seams_.system);
+      if (!LoadPageDocument(project_, *job.engine, project_.GetPage(job.index)->filename, seams_.fonts, nullptr)) {
+        job.engine.reset();
+        return;
+      }
+    }
     CMangaEngine& engine = *job.engine;
-    if (!LoadPageDocument(project_, engine, page.filename, seams_.fonts, nullptr)) return false;
+    const bool text = HasVectorLayer(engine);
     // The thumbnail shows the page as it is, without its numbers.
     if (options_.kind == TPageFileKind::kPsd && seams_.thumbnail) {
+      std::unique_lock<std::mutex> lock(serial_, std::defer_lock);
+      if (text) lock.lock();
       NRECT fit;
       FitAspectRect(kPsdThumbnailSide, kPsdThumbnailSide, engine.GetWidth(), engine.GetHeight(), fit);
       if (job.thumbnail.Resize(std::max(fit.width, 1), std::max(fit.height, 1))) seams_.thumbnail(engine, job.thumbnail);
     }
-    ShowOutputNombre(project_, job.index, engine, options_, seams_);
-    // Text objects draw through the fonts, which serve one thread at a time.
-    if (HasVectorLayer(engine)) Compose(job);
-    return true;
-  }
-
-  // Any thread; touches nothing but the job.
-  void Finish(TPageJob& job) const {
-    if (!job.composed) Compose(job);
-    if (!job.composed) return;
-    const int number = project_.begin + job.index;
-    if (options_.kind == TPageFileKind::kPsd) {
-      job.written = WritePsd(job, options_.folder + PageFileNamePsd(number));
-    } else {
-      job.written = WritePng(job, options_.folder + PageFileNamePng(number));
+    {
+      const std::lock_guard<std::mutex> lock(serial_);
+      ShowOutputNombre(project_, job.index, engine, options_, seams_);
+      if (text) Compose(job);
+    }
+    if (!text) Compose(job);
+    if (job.composed) {
+      const int number = project_.begin + job.index;
+      job.written = options_.kind == TPageFileKind::kPsd ? WritePsd(job, options_.folder + PageFileNamePsd(number))
+                                                          : WritePng(job, options_.folder + PageFileNamePng(number));
     }
     job.grey.Clear();
     job.colour.Clear();
+    const std::lock_guard<std::mutex> lock(serial_);
+    job.engine.reset();
+    job.loaded = true;
   }
 
 private:
@@ -158,6 +172,7 @@ private:
   const CMangaViewProject& project_;
   const TPageExportOptions& options_;
   const TPageExportSeams& seams_;
+  std::mutex& serial_;
 };
 
 }  // namespace
@@ -237,30 +252,30 @@ void WebFitSize(int w, int h, int maxWidth, int maxHeight, int& outWidth, int& o
 
 TPageExportResult ExportProjectPages(const CMangaViewProject& project, const TPageExportOptions& options,
                                      const TPageExportSeams& seams) {
-  TPageExportResult result;
-  const CPageExporter exporter(project, options, seams);
+  // Also the progress window's: the message loop runs under it.
+  std::mutex serial;
+  const CPageExporter exporter(project, options, seams, serial);
   const std::vector<int> pages = SelectOutputPages(project, options.withEmpty);
   const int total = static_cast<int>(pages.size());
-  // As many pages under way as the pool has threads: each holds its
-  // composite until its file is written.
-  const int batch = std::max(1, ParallelSlots());
-  for (int first = 0; first < total; first += batch) {
-    std::vector<std::unique_ptr<TPageJob>> jobs;
-    for (int k = first; k < std::min(total, first + batch); ++k) {
-      auto job = std::make_unique<TPageJob>();
-      job->index = pages[static_cast<std::size_t>(k)];
-      if (exporter.Prepare(*job)) jobs.push_back(std::move(job));
-    }
-    RunInParallel(static_cast<int>(jobs.size()),
-                  [&](int k, int) { exporter.Finish(*jobs[static_cast<std::size_t>(k)]); });
-    for (const auto& job : jobs) ++(job->written ? result.written : result.failed);
-    jobs.clear();  // the engines go on the thread that made them
-    const int done = std::min(total, first + batch);
-    if (seams.progress && !seams.progress(done, total) && done < total) {
-      result.cancelled = true;
-      break;
-    }
-  }
+  std::atomic<int> done{0}, written{0}, failed{0};
+  std::atomic<bool> stop{false};
+  RunInParallel(total, [&](int k, int slot) {
+    if (stop.load()) return;
+    TPageJob job;
+    job.index = pages[static_cast<std::size_t>(k)];
+    exporter.Run(job);
+    if (job.loaded) ++(job.written ? written : failed);
+    const int now = ++done;
+    // Slot 0 is the calling thread, where the progress window lives.
+    if (slot != 0 || !seams.progress) return;
+    const std::lock_guard<std::mutex> lock(serial);
+    if (!seams.progress(now, total) && now < total) stop = true;
+  });
+  TPageExportResult result;
+  result.written = written.load();
+  result.failed = failed.load();
+  result.cancelled = stop.load();
+  if (!result.cancelled && total > 0 && seams.progress) seams.progress(total, total);
   return result;
 }
 

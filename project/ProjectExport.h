@@ -76,8 +76,8 @@ struct TPageExportOptions {
 
 // What the export needs of the program: the shared objects new engines are
 // made on, the fonts, how numbers become pixels, the PSD thumbnail's
-// renderer and encoder, and the progress report after each page (false:
-// stop once the pages under way are written).
+// renderer and encoder, and the progress report, on the calling thread as
+// pages are done (false: no page starts after it; those under way finish).
 struct TPageExportSeams {
   CMangaAlign* snap = nullptr;
   CMangaSystemBase* system = nullptr;

@@ -1,7 +1,9 @@
 // Exporting a 16-page project whose pages are A4 600 dpi documents (4961 x
 // 7016: a 1-bit layer of panel frames and an 8-bit layer of a grey tone in
 // two panels) as grey PSD files and as grey web PNG files of at most
-// 512 x 512, on one core and on the pool. Both sides run the same export in
+// 512 x 512, on one core and on the pool; a PSD page's thumbnail is
+// rendered as the program renders it (its JPEG encoder is left out, so the
+// files carry none). Both sides run the same export in
 // this process on the same pages into a folder of their own, at the same
 // SIMD level; the one-core side holds a COneCoreScope, so its pages and
 // their composites and resampling run one after another on the calling
@@ -18,6 +20,7 @@
 #include "engine/CMangaLayer.h"
 #include "project/CMangaViewProject.h"
 #include "project/ProjectExport.h"
+#include "view/CMangaView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +105,7 @@ TPageExportOptions Options(TPageFileKind kind, const std::string& folder) {
 TPageExportResult Export(const TPageExportOptions& options, bool oneCore) {
   TPageExportSeams seams;
   seams.system = &System();
+  seams.thumbnail = [](CMangaEngine& document, CImage32& thumbnail) { RenderDocumentThumbnail(&document, &thumbnail); };
   if (!oneCore) return ExportProjectPages(Book(), options, seams);
   const COneCoreScope scope;
   return ExportProjectPages(Book(), options, seams);

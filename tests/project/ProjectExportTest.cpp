@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,23 +240,36 @@ TEST(ProjectExport, APageThatCannotBeWrittenIsCountedAndTheOthersGoOn) {
 }
 
 TEST(ProjectExport, CancelStopsAfterThePagesUnderWayWithoutPartialFiles) {
-  const int pages = ParallelSlots() + 2;
-  TBook book(pages);
-  for (int i = 0; i < pages; ++i) book.AddPage(i);
-  std::vector<int> told;
-  book.seams.progress = [&](int done, int total) {
-    told.push_back(done);
-    EXPECT_EQ(total, pages);
-    return false;
+  struct Row {
+    const char* why;
+    bool oneCore;
   };
-  const TPageExportResult result = book.Export();
-  EXPECT_TRUE(result.cancelled);
-  ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(result.written, told[0]);
-  EXPECT_LT(result.written, pages);
-  const std::vector<std::string> names = NamesIn(book.out.Path());
-  EXPECT_EQ(static_cast<int>(names.size()), result.written);
-  for (const std::string& name : names) EXPECT_EQ(name.substr(name.size() - 4), ".psd") << name;
+  for (const Row& c : {Row{"one core: the page done is the last", true}, Row{"the pool: those under way finish", false}}) {
+    SCOPED_TRACE(c.why);
+    const int pages = 3 * ParallelSlots();
+    TBook book(pages);
+    for (int i = 0; i < pages; ++i) book.AddPage(i);
+    std::vector<int> told;
+    book.seams.progress = [&](int done, int total) {
+      told.push_back(done);
+      EXPECT_EQ(total, pages);
+      return false;
+    };
+    std::optional<COneCoreScope> oneCore;
+    if (c.oneCore) oneCore.emplace();
+    const TPageExportResult result = book.Export();
+    oneCore.reset();
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_EQ(told.size(), 1u) << "no report after Cancel";
+    EXPECT_GE(result.written, told[0]);
+    if (c.oneCore) {
+      EXPECT_EQ(result.written, 1);
+    }
+    EXPECT_LT(result.written, pages);
+    const std::vector<std::string> names = NamesIn(book.out.Path());
+    EXPECT_EQ(static_cast<int>(names.size()), result.written);
+    for (const std::string& name : names) EXPECT_EQ(name.substr(name.size() - 4), ".psd") << name;
+  }
 }
 
 TEST(ProjectExport, FilesOfThePoolEqualThoseOfOneCore) {
