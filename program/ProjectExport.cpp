@@ -32,7 +32,10 @@ namespace mb = platform::msgbox;
 
 platform::TWindowHandle Owner(TMainForm& form) { return platform_qt::ToWindowHandle(form.Widget()); }
 
+// The project the outputs work on; none while a long operation (an export
+// among them) lets the message loop run.
 CMangaViewProject* OpenProject(TMainForm& form) {
+  if (form.IsBusy()) return nullptr;
   CMangaViewProject* project = form.Readers().Project;
   return project != nullptr && !project->projectPath.empty() ? project : nullptr;
 }
@@ -144,7 +147,7 @@ void ExportWeb(TMainForm& form, TExportDialogs& dialogs, bool withEmpty) {
 
 void PrintProject(TMainForm& form, platform::CPrinterDevice& printer, bool withEmpty) {
   const CMangaViewProject* project = OpenProject(form);
-  if (project == nullptr || form.IsBusy() || !form.FormRasterizeOption) return;
+  if (project == nullptr || !form.FormRasterizeOption) return;
   platform::TPrinterCaps caps;
   if (!printer.GetCaps(caps)) {
     MessageDialog(Owner(form), platform::Utf8ToSjis("プリンタが取得できませんでした"), mb::kIconWarning,

@@ -20,8 +20,8 @@
 #include "project/CMangaViewProject.h"
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -33,7 +33,7 @@ constexpr std::uint32_t kWhitePaper = 0xFFFFFFFFu;
 
 // A length in centimetres as whole pixels at dpi, within 1 .. limit; false
 // for a value that is no finite length.
-bool CmToPixels(double cm, int dpi, int limit, int& out) {
+bool TrimPixels(double cm, int dpi, int limit, int& out) {
   const double pixels = cm * dpi / 2.54;
   if (!std::isfinite(pixels)) return false;
   out = static_cast<int>(std::clamp(std::trunc(pixels), 1.0, static_cast<double>(limit)));
@@ -239,8 +239,8 @@ bool WebCutSize(const CMangaPage& page, int dpi, int& width, int& height, int& f
   // A spread's trim is both pages and the gap between them, as the page
   // numbers place themselves on it.
   const double trimWidth = frame.open ? 2.0 * (frame.outerWidth + frame.openOffset) : frame.outerWidth;
-  return CmToPixels(trimWidth, dpi, factor * kMaxCanvasSide, width) &&
-         CmToPixels(frame.outerHeight, dpi, kMaxCanvasSide, height);
+  return TrimPixels(trimWidth, dpi, factor * kMaxCanvasSide, width) &&
+         TrimPixels(frame.outerHeight, dpi, kMaxCanvasSide, height);
 }
 
 void WebFitSize(int w, int h, int maxWidth, int maxHeight, int& outWidth, int& outHeight) {

@@ -6,8 +6,8 @@ only hides them until the Tab key brings them back, so no window is lost
 that no menu brings back. The program's dialogs (new image, new project,
 preferences, Tab settings, the colour filters, and the layer dialogs of the
 layer and object windows: free rotation, layer halftone, binarisation; the
-PSD save's options; an open project's properties, page creation and
-page-number style) and its message boxes stack above every tool window,
+PSD save's options; an open project's properties, page creation,
+page-number style and web export options) and its message boxes stack above every tool window,
 open centred, keep their size (no maximise, no resize handle), show every
 text whole with every control inside, and close with Escape. While a dialog
 is open the tool windows keep showing the active document, and afterwards
@@ -29,6 +29,7 @@ WINDOW_MANAGER = True
 SCREEN = (1920, 1080)
 
 STYLE_ITEM, STYLE = ("管理(&M)", "ノンブル設定(&O)..."), "ノンブル設定 (プロジェクト)"
+WEB_ITEM, WEB = ("管理(&M)", "出力(&E)", "ウェブ用に出力(&W)..."), "プロジェクトをウェブ出力"
 FILE_MENU = "ファイル(&F)"
 WINDOW_MENU = "ウィンドウ(&W)"
 FILTER_MENU = "フィルタ(&T)"
@@ -224,6 +225,11 @@ def run(s):
         s.wait_dump(app, lambda d: (lambda w: w and tabs_of(w).get("current") == 0)(project_window(d)),
                     "the project tab")
     check_dialog_steps(s, app, " > ".join(STYLE_ITEM), lambda: s.choose_in(app, project_window, *STYLE_ITEM), STYLE)
+
+    def open_web_options():
+        s.choose_in(app, project_window, *WEB_ITEM)
+        s.file_dialog_enter(app, s.docs)
+    check_dialog_steps(s, app, " > ".join(WEB_ITEM), open_web_options, WEB)
 
     with s.step("a message box stacks above the tool windows"):
         document = app.dump().active_document()
