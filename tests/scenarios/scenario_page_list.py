@@ -70,17 +70,26 @@ def menu_captions(dump):
     return [i["text"] for i in bar.items()] if bar else []
 
 
+def write_book(s, folder, names, width, height, fill=False, attributes=""):
+    """Page documents of the given names in the folder, each of its colour of
+    COLOURS in the stored thumbnail (with fill in its pixels too), and
+    book.vkps from page number 1 listing them; returns the project's path."""
+    writer = os.path.join(os.path.dirname(s.program), "page_document_writer")
+    for name, (r, g, b) in zip(names, COLOURS):
+        subprocess.run([writer, os.path.join(folder, name), str(width), str(height), f"{r:02x}{g:02x}{b:02x}"]
+                       + (["fill"] if fill else []), check=True)
+    book = os.path.join(folder, "book.vkps")
+    with open(book, "w", encoding="utf-8") as f:
+        f.write(f'<?xml version="1.0" encoding="UTF-8"?>\n<Project begin="1" dir="0"{attributes}>'
+                + "".join(f'<Page filename="{n}"/>' for n in names) + "</Project>\n")
+    return book
+
+
 def run(s):
     folder = os.path.join(s.docs, "book")
     os.makedirs(folder)
-    writer = os.path.join(os.path.dirname(s.program), "page_document_writer")
     names = [f"{i:04d}.vkp" for i in range(1, 5)]
-    for name, (r, g, b) in zip(names, COLOURS):
-        subprocess.run([writer, os.path.join(folder, name), "700", "1000", f"{r:02x}{g:02x}{b:02x}"], check=True)
-    book = os.path.join(folder, "book.vkps")
-    with open(book, "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Project begin="1" dir="0">'
-                + "".join(f'<Page filename="{n}"/>' for n in names) + "</Project>\n")
+    book = write_book(s, folder, names, 700, 1000)
 
     with s.step("File > 開く of the project shows four thumbnails in facing pairs"):
         app = s.start()

@@ -6,11 +6,10 @@ A second export into the same folder asks before it overwrites; Cancel
 there writes nothing. The web export's options dialog, reached the same
 way, closes with Escape and writes nothing."""
 import os
-import subprocess
 
 from kwscenario import require
 from psd_tools import PSDImage
-from scenario_page_list import COLOURS, open_book
+from scenario_page_list import open_book, write_book
 from scenario_project_dialogs import layer_window, modal
 
 EXPORT = ("管理(&M)", "出力(&E)")
@@ -30,15 +29,8 @@ def run(s):
     out = os.path.join(s.docs, "out")
     os.makedirs(folder)
     os.makedirs(out)
-    writer = os.path.join(os.path.dirname(s.program), "page_document_writer")
     pages = [f"{i:04d}.vkp" for i in range(1, 4)]
-    for name, (r, g, b) in zip(pages, COLOURS):
-        subprocess.run([writer, os.path.join(folder, name), "300", "400", f"{r:02x}{g:02x}{b:02x}", "fill"],
-                       check=True)
-    book = os.path.join(folder, "book.vkps")
-    with open(book, "w", encoding="utf-8") as f:
-        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<Project begin="1" dir="0" nombre="false">'
-                + "".join(f'<Page filename="{n}"/>' for n in pages) + "</Project>\n")
+    book = write_book(s, folder, pages, 300, 400, fill=True, attributes=' nombre="false"')
 
     with s.step("open the project"):
         app = s.start()
