@@ -26,6 +26,7 @@
 #include <QTabBar>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -524,6 +525,44 @@ TEST_F(LayerWindowTest, PageCommandsChangeTheCurrentPageAndWriteItAtOnce) {
   project.projectPath = folder / "gone/book.vkps";
   w.PageSpreadItem.OnClick();
   EXPECT_EQ(failures, 1) << "a failed write is told once";
+}
+
+TEST_F(LayerWindowTest, TheOutputItemsReachTheirCommandsWithTheEmptyPageTick) {
+  TFormLayer& w = Make();
+  std::vector<std::string> ran;
+  TMainWindowSeams& seams = form_->MainSeams;
+  seams.exportProjectPsd = [&](bool empty) { ran.push_back(std::string("psd ") + (empty ? "empty" : "-")); };
+  seams.exportProjectWeb = [&](bool empty) { ran.push_back(std::string("web ") + (empty ? "empty" : "-")); };
+  seams.printProject = [&](bool empty) { ran.push_back(std::string("print ") + (empty ? "empty" : "-")); };
+  int refreshed = 0;
+  seams.editProjectNombre = [&](const std::function<void()>& refresh) {
+    ran.push_back("style");
+    refresh();
+    ++refreshed;
+  };
+  w.ProjectView.nombre = true;
+  w.ManageItemClick();
+  for (TMenuItem* item : {&w.ManageExportFileItem, &w.ManageExportWebItem, &w.ManageExportPrintItem,
+                          &w.ManageExportEmptyItem, &w.ManageExportOptionItem}) {
+    EXPECT_TRUE(item->GetEnabled()) << item->GetCaption();
+  }
+  ASSERT_TRUE(w.ManageExportEmptyItem.GetChecked()) << "pages without a document go out by default";
+  w.ManageExportFileItem.OnClick();
+  w.ManageExportEmptyItem.OnClick();
+  EXPECT_FALSE(w.ManageExportEmptyItem.GetChecked());
+  w.ManageExportWebItem.OnClick();
+  w.ManageExportPrintItem.OnClick();
+  w.ManageExportOptionItem.OnClick();
+  EXPECT_EQ(ran, (std::vector<std::string>{"psd empty", "web -", "print -", "style"}));
+  EXPECT_EQ(refreshed, 1);
+  CConfigFile config;
+  w.SaveSettings(config);
+  bool stored = true;
+  ASSERT_TRUE(config.GetBool("LayerWindow", "ProjectEmpty", &stored));
+  EXPECT_FALSE(stored) << "the tick is kept for the next start";
+  w.ProjectView.nombre = false;
+  w.ManageItemClick();
+  EXPECT_FALSE(w.ManageExportOptionItem.GetEnabled()) << "no style to edit while pages are not numbered";
 }
 
 TEST_F(LayerWindowTest, TheProjectFolderOpensAsAUrlAndCloseWritesAndLeavesTheTabs) {
