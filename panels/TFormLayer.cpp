@@ -17,6 +17,8 @@
 #include "panels/LayerWindowRules.h"
 #include "panels/TFormLayerProperty.h"
 #include "panels/TFormPagePreview.h"
+#include "panels/TFormProjectDelete.h"
+#include "panels/TFormProjectInsert.h"
 #include "platform/MessageBoxCodes.h"
 #include "platform_qt/CImageView.h"
 #include "platform/Clock.h"

@@ -43,6 +43,8 @@ class TMainForm;
 class CMangaLayer;
 class TFormLayerProperty;
 class TFormPagePreview;
+class TFormProjectInsert;
+class TFormProjectDelete;
 class CImageView;
 
 // What the window asks of the parts that come after it; an empty one is
@@ -136,13 +138,24 @@ public:
   // The preview's test at a tick: a rest on a page with a document.
   bool PageRestsForPreview() const;
   // A document window showing a page of the project shows its page numbers
-  // (none when the project's are off) and is redrawn; any other is left alone.
+  // (none when the project's are off) and is redrawn; one that is no page
+  // of it any more loses the numbers it showed; any other is left alone.
   void RefreshPageNombre(TMDIChild& child);
   // RefreshPageNombre for every window showing the current page.
   void RefreshCurrentPageNombre();
+  // Every document window's numbers follow the project's pages again.
+  void RefreshProjectWindows();
   // The current page changed, its window's numbers shown again, the project
   // file written and the list repainted; nothing without a current page.
   void ChangeCurrentPage(const std::function<void(CMangaPage&)>& change);
+  // The page menu's count dialogs, then blank pages before the current page
+  // or pages removed from it on (never the last one, never a file); the
+  // project written, the windows' numbers and the list laid out again.
+  void PageInsertItemClick();
+  void PageDeleteItemClick();
+  // After a question naming its file: the current page unlinked; the file
+  // and its window stay.
+  void PageClearItemClick();
   // The thumbnail size of the view items: the pictures made again.
   void SetProjectThumbSize(int size);
   void ManageItemClick();
@@ -269,6 +282,9 @@ public:
   int ListCursor = 0;
   TLayerWindowSeams Seams;
   std::unique_ptr<TFormLayerProperty> FormLayerProperty;  // made on first use
+  // The page menu's dialogs, made on first use and kept.
+  std::unique_ptr<TFormProjectInsert> FormProjectInsert;
+  std::unique_ptr<TFormProjectDelete> FormProjectDelete;
 
 private:
   void FormCreate();
@@ -285,6 +301,8 @@ private:
   void AddLayerOfKind(int kind);
   void ConvertLayer(int kind, bool applyColor);
   int LayerUnderPointer() const;
+  // The project file written at once, without undo; a failed write is told once.
+  void SaveProjectFile();
   // While the attribute bar is filled from the layer its handlers stay still.
   bool updatingControls_ = false;
 

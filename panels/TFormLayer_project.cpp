@@ -1,15 +1,20 @@
 // The layer window's project tab: the page list presented from its image,
-// its pointer events, the page preview popup it feeds, and the project and
-// page menus' enabling and view commands.
+// its pointer events, the page preview popup it feeds, the project and page
+// menus' enabling, their view commands and the page commands.
 #include "panels/TFormLayer.h"
 
+#include "app/DialogLayout.h"
 #include "app/TMDIChild.h"
 #include "app/TMainForm.h"
 #include "core/MessageBox.h"
 #include "core/PathText.h"
+#include "engine/CMangaEngine.h"
 #include "panels/PagePreviewRule.h"
 #include "panels/ProjectMenuRules.h"
 #include "panels/TFormPagePreview.h"
+#include "panels/TFormProjectDelete.h"
+#include "panels/TFormProjectInsert.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CDesktopServices.h"
 #include "platform_qt/CImageView.h"
@@ -87,8 +92,7 @@ void TFormLayer::PageListMouseMove(int x, int y) {
 void TFormLayer::PageListMouseUp() {
   bool moved = false;
   ProjectView.MouseUp(&moved);
-  // The order is saved at once, without undo; a failed write is told once.
-  if (moved && !ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+  if (moved) SaveProjectFile();
   PaintPageList();
 }
 
@@ -117,8 +121,12 @@ bool TFormLayer::PageRestsForPreview() const {
 }
 
 void TFormLayer::RefreshPageNombre(TMDIChild& child) {
-  if (tesk::RefreshPageNombre(ProjectView, *child.Engine, child.DocumentFile(),
-                              DefaultNombreRender(mainForm_.FontList))) {
+  CMangaEngine& engine = *child.Engine;
+  if (tesk::RefreshPageNombre(ProjectView, engine, child.DocumentFile(), DefaultNombreRender(mainForm_.FontList))) {
+    child.FormResize();
+  } else if (engine.GetOverlayCount() > 0) {
+    // Its page was removed or cleared: the window stays, its numbers go.
+    ClearPageNombreOverlay(engine);
     child.FormResize();
   }
 }
@@ -129,13 +137,59 @@ void TFormLayer::RefreshCurrentPageNombre() {
   }
 }
 
+void TFormLayer::RefreshProjectWindows() {
+  for (TMDIChild* child : mainForm_.DocumentWindowsInOrder()) RefreshPageNombre(*child);
+}
+
+void TFormLayer::SaveProjectFile() {
+  if (!ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+}
+
 void TFormLayer::ChangeCurrentPage(const std::function<void(CMangaPage&)>& change) {
   CMangaPage* page = ProjectView.GetCurrentPage();
   if (page == nullptr) return;
   change(*page);
   RefreshCurrentPageNombre();
-  // Written at once, without undo; a failed write is told once.
-  if (!ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+  SaveProjectFile();
+  RepaintList();
+}
+
+void TFormLayer::PageInsertItemClick() {
+  if (ProjectView.GetCurrentPage() == nullptr) return;
+  if (!FormProjectInsert) FormProjectInsert = std::make_unique<TFormProjectInsert>();
+  FormProjectInsert->ResetCount();
+  if (ShowModalFrom(*FormProjectInsert, mainForm_) != mrOk) return;
+  ProjectView.InsertPages(FormProjectInsert->Count());
+  // The pages after them have new numbers, also in their windows.
+  SaveProjectFile();
+  RefreshProjectWindows();
+  FormResize();
+}
+
+void TFormLayer::PageDeleteItemClick() {
+  if (ProjectView.GetCurrentPage() == nullptr) return;
+  if (!FormProjectDelete) FormProjectDelete = std::make_unique<TFormProjectDelete>(ProjectView);
+  FormProjectDelete->ResetCount();
+  FormProjectDelete->UpdateTarget();
+  if (ShowModalFrom(*FormProjectDelete, mainForm_) != mrOk) return;
+  ProjectView.DeletePages(FormProjectDelete->Count());
+  SaveProjectFile();
+  RefreshProjectWindows();
+  FormResize();
+}
+
+void TFormLayer::PageClearItemClick() {
+  CMangaPage* page = ProjectView.GetCurrentPage();
+  if (page == nullptr) return;
+  const std::string question =
+      platform::Utf8ToSjis("プロジェクトから外しますが、宜しいですか？\n\n") + platform::Utf8ToSjis(page->filename);
+  if (MessageDialog(platform_qt::ToWindowHandle(mainForm_.Widget()), question, platform::msgbox::kIconInformation,
+                    platform::msgbox::kButtonsOkCancel) != platform::msgbox::kAnswerOk) {
+    return;
+  }
+  page->Reset();
+  SaveProjectFile();
+  RefreshProjectWindows();
   RepaintList();
 }
 
@@ -165,7 +219,7 @@ void TFormLayer::BuildProjectViewCommands() {
   });
   // The pages stay in memory until the next project replaces them.
   SetCommand(ManageCloseItem, [this] {
-    if (!ProjectView.SaveXml() && Seams.projectSaveFailed) Seams.projectSaveFailed();
+    SaveProjectFile();
     HideProjectTabs();
   });
   SetCommand(PageSpreadItem, [this] { ChangeCurrentPage([](CMangaPage& page) { page.spread = !page.spread; }); });
@@ -200,6 +254,9 @@ void TFormLayer::BuildProjectViewCommands() {
   SetCommand(ManageExportOptionItem, [this] {
     if (mainForm_.MainSeams.editProjectNombre) mainForm_.MainSeams.editProjectNombre([this] { RefreshCurrentPageNombre(); });
   });
+  SetCommand(PageInsertItem, [this] { PageInsertItemClick(); });
+  SetCommand(PageDeleteItem, [this] { PageDeleteItemClick(); });
+  SetCommand(PageClearItem, [this] { PageClearItemClick(); });
   // The commands of the project and its pages are bound by the project
   // commands; until then these stay off.
   for (TMenuItem* item : {&ManagePropertyItem, &ManageExportFileItem, &ManageExportWebItem, &ManageExportPrintItem,

@@ -13,18 +13,25 @@
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
 #include "engine/CMangaUndo.h"
+#include "engine/COverlayImage.h"
 #include "engine/RefreshFlags.h"
 #include "panels/LayerWindowRules.h"
+#include "panels/TFormProjectDelete.h"
+#include "panels/TFormProjectInsert.h"
+#include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CDesktopServices.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/core/TestFiles.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -629,6 +636,150 @@ TEST_F(LayerWindowTest, ACancelledTransformQuestionLeavesTheListAlone) {
   answer = true;
   Click(w, 100, RowY(w, child, 1));
   EXPECT_EQ(child->Engine->GetCurrentLayerIndex(), 1) << "settled: the press goes on";
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+// Three linked pages, 0001 .. 0003, numbered outside (a page's side shows
+// in where its number goes), and a window showing page 2, a right-hand page.
+class PageEditTest : public LayerWindowTest {
+protected:
+  TFormLayer& MakeProject() {
+    TFormLayer& w = Make();
+    w.Seams.projectSaveFailed = [this] { ++failures_; };
+    page2_ = Open();
+    page2_->SetDocumentFile(folder_ / "0002.vkp");
+    ResetPages(w);
+    return w;
+  }
+  // The three pages again, no project file yet, and page 2's window numbered.
+  void ResetPages(TFormLayer& w) {
+    CMangaViewProject& project = w.ProjectView;
+    project.SetPageCount(3);
+    project.projectPath = folder_ / "book.vkps";
+    std::filesystem::remove(project.projectPath);
+    project.nombreInfo.nombrePos = 1;
+    for (int i = 0; i < 3; ++i) {
+      CMangaPage& page = project.pages[static_cast<std::size_t>(i)];
+      page.filename = PageFileNumber(i + 1) + ".vkp";
+      testing::WriteBytes(folder_ / page.filename, "a page");
+      page.hasGuideFrame = true;
+      page.guideFrame.outerWidth = 11.0;
+      page.guideFrame.outerHeight = 21.0;
+    }
+    w.RefreshPageNombre(*page2_);
+  }
+  // Where page 2's window shows its number: "right", "left" or "none".
+  std::string Page2Side() const {
+    const CMangaEngine& engine = *page2_->Engine;
+    if (engine.GetOverlayCount() != 1) return engine.GetOverlayCount() == 0 ? "none" : "several";
+    return engine.GetOverlay(0)->x > engine.GetWidth() / 2 ? "right" : "left";
+  }
+  static std::string Files(const CMangaViewProject& project) {
+    std::string text;
+    for (std::size_t i = 0; i < project.pages.size(); ++i) text += (i == 0 ? "" : ",") + project.pages[i].filename;
+    return text;
+  }
+  // The dialog's count typed, then OK or Cancel, once its loop runs.
+  static void Answer(std::function<TPageCountDialog*()> dialog, const char* typed, bool ok) {
+    QTimer::singleShot(0, [dialog, typed, ok] {
+      TPageCountDialog* d = dialog();
+      ASSERT_NE(d, nullptr);
+      EXPECT_EQ(d->EditNum.GetText(), "1") << "each use starts at one page";
+      d->EditNum.SetText(typed);
+      static_cast<QAbstractButton*>((ok ? d->ButtonOK : d->ButtonCancel).Widget())->click();
+    });
+  }
+
+  testing::CTempFolder folder_;
+  TMDIChild* page2_ = nullptr;
+  int failures_ = 0;
+};
+
+TEST_F(PageEditTest, InsertAndDeleteWriteTheProjectAndRenumberTheOpenPages) {
+  const struct {
+    const char* why;
+    bool insert;
+    int current;
+    const char* typed;
+    bool ok;
+    int pages;
+    const char* files;  // the first ones, as far as given
+    const char* side;
+  } rows[] = {
+      {"one blank page before page 1 turns page 2 left", true, 0, "1", true, 4, ",0001.vkp,0002.vkp,0003.vkp",
+       "left"},
+      {"pages after page 2 leave it where it is", true, 2, "2", true, 5, "0001.vkp,0002.vkp,,,0003.vkp", "right"},
+      {"no count is below one", true, 0, "0", true, 4, ",0001.vkp", "left"},
+      {"nor above 999", true, 0, "5000", true, 1002, ",,", "left"},
+      {"Cancel inserts nothing", true, 0, "2", false, 3, "0001.vkp,0002.vkp,0003.vkp", "right"},
+      {"a removed page's window stays without its number", false, 1, "1", true, 2, "0001.vkp,0003.vkp", "none"},
+      {"removing page 1 turns page 2 left", false, 0, "1", true, 2, "0002.vkp,0003.vkp", "left"},
+      {"the last page always stays", false, 0, "5000", true, 1, "0003.vkp", "none"},
+      {"Cancel removes nothing", false, 0, "1", false, 3, "0001.vkp,0002.vkp,0003.vkp", "right"},
+  };
+  TFormLayer& w = MakeProject();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    ResetPages(w);
+    ASSERT_EQ(Page2Side(), "right");
+    w.ProjectView.currentIndex = row.current;
+    w.PageItemClick();
+    TMenuItem& item = row.insert ? w.PageInsertItem : w.PageDeleteItem;
+    ASSERT_TRUE(item.GetEnabled());
+    if (row.insert) {
+      Answer([&w] { return w.FormProjectInsert.get(); }, row.typed, row.ok);
+    } else {
+      Answer([&w] { return w.FormProjectDelete.get(); }, row.typed, row.ok);
+    }
+    item.OnClick();
+    EXPECT_EQ(w.ProjectView.GetPageCount(), row.pages);
+    EXPECT_EQ(Files(w.ProjectView).rfind(row.files, 0), 0u) << Files(w.ProjectView).substr(0, 80);
+    EXPECT_EQ(Page2Side(), row.side);
+    CMangaViewProject written;
+    bool missing = false;
+    EXPECT_EQ(written.LoadXml(w.ProjectView.projectPath, &missing), row.ok) << "written exactly when changed";
+    if (row.ok) {
+      EXPECT_EQ(Files(written), Files(w.ProjectView));
+    }
+    for (const char* name : {"0001.vkp", "0002.vkp", "0003.vkp"}) EXPECT_TRUE(IsFileExists(folder_ / name));
+  }
+  EXPECT_EQ(failures_, 0);
+}
+
+TEST_F(PageEditTest, ClearAsksWithTheFileNameAndUnlinksOnlyOnOk) {
+  namespace mb = platform::msgbox;
+  TFormLayer& w = MakeProject();
+  CMangaViewProject& project = w.ProjectView;
+  project.currentIndex = 1;
+  project.pages[1].nombreDisabled = true;
+  w.PageItemClick();
+  ASSERT_TRUE(w.PageClearItem.GetEnabled());
+  ui_.QueueAnswer(mb::kAnswerCancel);
+  w.PageClearItem.OnClick();
+  ASSERT_EQ(ui_.messageBoxes.size(), 1u);
+  EXPECT_EQ(ui_.messageBoxes[0].text, platform::Utf8ToSjis("プロジェクトから外しますが、宜しいですか？\n\n0002.vkp"));
+  EXPECT_EQ(ui_.messageBoxes[0].icon, mb::kIconInformation);
+  EXPECT_EQ(ui_.messageBoxes[0].buttons, mb::kButtonsOkCancel);
+  EXPECT_EQ(project.pages[1].filename, "0002.vkp") << "Cancel keeps the link";
+  EXPECT_FALSE(IsFileExists(project.projectPath));
+
+  ui_.QueueAnswer(mb::kAnswerOk);
+  w.PageClearItem.OnClick();
+  EXPECT_FALSE(project.pages[1].HasFile());
+  EXPECT_FALSE(project.pages[1].nombreDisabled) << "a blank page again";
+  CMangaViewProject written;
+  bool missing = false;
+  ASSERT_TRUE(written.LoadXml(project.projectPath, &missing));
+  EXPECT_EQ(Files(written), "0001.vkp,,0003.vkp");
+  EXPECT_TRUE(IsFileExists(folder_ / "0002.vkp")) << "the file stays";
+  const std::vector<TMDIChild*> windows = form_->DocumentWindowsInOrder();
+  EXPECT_NE(std::find(windows.begin(), windows.end(), page2_), windows.end()) << "and so does its window";
+  EXPECT_EQ(Page2Side(), "none") << "without the number of a page it no longer is";
 }
 
 }  // namespace
