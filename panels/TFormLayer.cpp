@@ -16,6 +16,7 @@
 #include "panels/GeometryMenus.h"
 #include "panels/LayerWindowRules.h"
 #include "panels/TFormLayerProperty.h"
+#include "panels/TFormNombreAdjust.h"
 #include "panels/TFormPagePreview.h"
 #include "panels/TFormProjectDelete.h"
 #include "panels/TFormProjectInsert.h"

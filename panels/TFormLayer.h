@@ -45,6 +45,7 @@ class TFormLayerProperty;
 class TFormPagePreview;
 class TFormProjectInsert;
 class TFormProjectDelete;
+class TFormNombreAdjust;
 class CImageView;
 
 // What the window asks of the parts that come after it; an empty one is
@@ -156,6 +157,9 @@ public:
   // After a question naming its file: the current page unlinked; the file
   // and its window stay.
   void PageClearItemClick();
+  // The adjustment dialog on the current page, shown live in its window;
+  // OK writes the project, Cancel puts the page back as it was.
+  void PageNombreAdjustItemClick();
   // The thumbnail size of the view items: the pictures made again.
   void SetProjectThumbSize(int size);
   void ManageItemClick();
@@ -285,6 +289,7 @@ public:
   // The page menu's dialogs, made on first use and kept.
   std::unique_ptr<TFormProjectInsert> FormProjectInsert;
   std::unique_ptr<TFormProjectDelete> FormProjectDelete;
+  std::unique_ptr<TFormNombreAdjust> FormNombreAdjust;
 
 private:
   void FormCreate();

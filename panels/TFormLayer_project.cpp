@@ -11,6 +11,7 @@
 #include "engine/CMangaEngine.h"
 #include "panels/PagePreviewRule.h"
 #include "panels/ProjectMenuRules.h"
+#include "panels/TFormNombreAdjust.h"
 #include "panels/TFormPagePreview.h"
 #include "panels/TFormProjectDelete.h"
 #include "panels/TFormProjectInsert.h"
@@ -193,6 +194,28 @@ void TFormLayer::PageClearItemClick() {
   RepaintList();
 }
 
+void TFormLayer::PageNombreAdjustItemClick() {
+  CMangaPage* page = ProjectView.GetCurrentPage();
+  if (page == nullptr) return;
+  if (!FormNombreAdjust) FormNombreAdjust = std::make_unique<TFormNombreAdjust>([this] { RefreshCurrentPageNombre(); });
+  const CMangaPage kept = *page;
+  FormNombreAdjust->SetPage(page);
+  const TModalResult result = ShowModalFrom(*FormNombreAdjust, mainForm_);
+  FormNombreAdjust->SetPage(nullptr);
+  if (result == mrOk) {
+    const int x = FormNombreAdjust->UpDownInside.GetPosition();
+    const int y = FormNombreAdjust->UpDownUpper.GetPosition();
+    ChangeCurrentPage([x, y](CMangaPage& p) {
+      p.nombreAdjustX = x;
+      p.nombreAdjustY = y;
+    });
+    return;
+  }
+  // The live changes go; the project file never saw them.
+  *page = kept;
+  RefreshCurrentPageNombre();
+}
+
 void TFormLayer::SetProjectThumbSize(int size) {
   const CWaitCursor wait;
   ProjectView.SetThumbSize(size);
@@ -257,6 +280,7 @@ void TFormLayer::BuildProjectViewCommands() {
   SetCommand(PageInsertItem, [this] { PageInsertItemClick(); });
   SetCommand(PageDeleteItem, [this] { PageDeleteItemClick(); });
   SetCommand(PageClearItem, [this] { PageClearItemClick(); });
+  SetCommand(PageNombreAdjustItem, [this] { PageNombreAdjustItemClick(); });
   // The commands of the project and its pages are bound by the project
   // commands; until then these stay off.
   for (TMenuItem* item : {&ManagePropertyItem, &ManageExportFileItem, &ManageExportWebItem, &ManageExportPrintItem,

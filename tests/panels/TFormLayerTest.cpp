@@ -2,7 +2,9 @@
 // and empties when the last one closes, a click on the visibility column
 // hides the layer on the canvas, the clipping, mask and link presses with
 // their undo records, Ctrl presses, emphasis, the popup, double clicks, the
-// menus, the tabs, the memory line, scrolling and the stored place.
+// menus, the tabs, the memory line, scrolling and the stored place; the
+// project tab's page commands: insert, delete, clear and the live
+// page-number adjustment.
 #include "panels/TFormLayer.h"
 
 #include "app/TMDIChild.h"
@@ -16,6 +18,7 @@
 #include "engine/COverlayImage.h"
 #include "engine/RefreshFlags.h"
 #include "panels/LayerWindowRules.h"
+#include "panels/TFormNombreAdjust.h"
 #include "panels/TFormProjectDelete.h"
 #include "panels/TFormProjectInsert.h"
 #include "platform/MessageBoxCodes.h"
@@ -29,6 +32,8 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -780,6 +785,55 @@ TEST_F(PageEditTest, ClearAsksWithTheFileNameAndUnlinksOnlyOnOk) {
   const std::vector<TMDIChild*> windows = form_->DocumentWindowsInOrder();
   EXPECT_NE(std::find(windows.begin(), windows.end(), page2_), windows.end()) << "and so does its window";
   EXPECT_EQ(Page2Side(), "none") << "without the number of a page it no longer is";
+}
+
+TEST_F(PageEditTest, TheAdjustmentShowsLiveAndCancelPutsThePageBack) {
+  TFormLayer& w = MakeProject();
+  CMangaViewProject& project = w.ProjectView;
+  project.currentIndex = 1;
+  project.pages[1].nombreAdjustX = 2;
+  page2_->Engine->SetDpi(254);  // a millimetre is 10 pixels
+  w.RefreshPageNombre(*page2_);
+  const auto at = [this] {
+    const COverlayImage* overlay = page2_->Engine->GetOverlay(0);
+    return overlay != nullptr ? std::pair{overlay->x, overlay->y} : std::pair{0, 0};
+  };
+  const std::pair<int, int> before = at();
+  w.PageItemClick();
+  ASSERT_TRUE(w.PageNombreAdjustItem.GetEnabled());
+  const auto adjust = [&w](bool ok, const std::function<void(TFormNombreAdjust&)>& steps) {
+    QTimer::singleShot(0, [&w, ok, steps] {
+      TFormNombreAdjust& d = *w.FormNombreAdjust;
+      steps(d);
+      static_cast<QAbstractButton*>((ok ? d.ButtonOK : d.ButtonCancel).Widget())->click();
+    });
+    w.PageNombreAdjustItem.OnClick();
+  };
+  std::pair<int, int> live;
+  adjust(false, [&](TFormNombreAdjust& d) {
+    EXPECT_EQ(d.EditInsideMm.GetText(), "2") << "the page's own adjustment";
+    const auto arrows = d.UpDownUpper.Widget()->findChildren<QToolButton*>();
+    ASSERT_FALSE(arrows.isEmpty());
+    for (int i = 0; i < 3; ++i) arrows.front()->click();
+    live = at();
+  });
+  EXPECT_EQ(live, std::pair(before.first, before.second - 30)) << "three millimetres up at once";
+  EXPECT_EQ(at(), before) << "Cancel puts the number back";
+  EXPECT_EQ(project.pages[1].nombreAdjustY, 0);
+  EXPECT_EQ(project.pages[1].nombreAdjustX, 2);
+  EXPECT_FALSE(IsFileExists(project.projectPath)) << "nothing written while it was open";
+
+  adjust(true, [&](TFormNombreAdjust& d) {
+    d.EditInsideMm.SetText("");
+    QTest::keyClicks(d.EditInsideMm.Widget(), "-5");
+    live = at();
+  });
+  EXPECT_EQ(live, std::pair(before.first + 70, before.second)) << "typed: 7 mm outward on a right-hand page";
+  EXPECT_EQ(at(), live);
+  CMangaViewProject written;
+  bool missing = false;
+  ASSERT_TRUE(written.LoadXml(project.projectPath, &missing)) << "OK writes it";
+  EXPECT_EQ(written.pages[1].nombreAdjustX, -5);
 }
 
 }  // namespace
