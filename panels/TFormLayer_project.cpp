@@ -105,7 +105,14 @@ void TFormLayer::PageListDblClick() {
 void TFormLayer::OpenProjectPage(int page) {
   // Whichever document comes up shows its layer list from the top.
   LayerScrollPos = 0;
-  if (!mainForm_.MainSeams.openProjectPage || !mainForm_.MainSeams.openProjectPage(page)) return;
+  if (!mainForm_.MainSeams.openProjectPage) return;
+  if (!mainForm_.MainSeams.openProjectPage(page)) {
+    RepaintList();  // a page linked to a file of the folder shows it
+    return;
+  }
+  // A page just made was the active window before it was linked: its
+  // numbers come now.
+  if (TMDIChild* child = mainForm_.ActiveChild()) RefreshPageNombre(*child);
   // The layers of the page just opened; a change of tab applies itself.
   if (TabControl->currentIndex() != 1) {
     TabControl->setCurrentIndex(1);

@@ -121,12 +121,13 @@ bool AddPage(TMainForm& form, TProjectParts& parts, int index) {
   dialog.LoadFromProject(project);
   dialog.EditFilename.SetText(PageFileNumber(project.begin + index));
   if (ShowModalFrom(dialog, form) != mrOk) return false;
-  return CreatePageDocument(form, dialog, project, index);
+  // A file of the folder is only linked: no window comes up for it.
+  return CreatePageDocument(form, dialog, project, index) && dialog.Source() != TPageAddSource::kFile;
 }
 
 // The page's document brought up: focused when a window shows it, opened
-// otherwise, made when the page has none. True when a window was opened or
-// made for it.
+// otherwise, made or linked when the page has none. True when a window was
+// opened or made for it.
 bool OpenOrCreatePage(TMainForm& form, TProjectParts& parts, int index) {
   const CMangaViewProject& project = ProjectOf(form, parts);
   const CMangaPage* page = project.GetPage(index);

@@ -11,6 +11,8 @@
 #include "app/TMainForm.h"
 #include "core/CConfigFile.h"
 #include "core/FileUtil.h"
+#include "docfile/DocumentContainer.h"
+#include "docfile/QuickReaders.h"
 #include "engine/CMangaEngine.h"
 #include "engine/CMangaLayer.h"
 #include "engine/CMangaSelect.h"
@@ -24,14 +26,17 @@
 #include "platform/MessageBoxCodes.h"
 #include "platform/TextConvert.h"
 #include "platform_qt/CDesktopServices.h"
+#include "program/ProjectCommands.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/core/TestFiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTimer>
@@ -834,6 +839,90 @@ TEST_F(PageEditTest, TheAdjustmentShowsLiveAndCancelPutsThePageBack) {
   bool missing = false;
   ASSERT_TRUE(written.LoadXml(project.projectPath, &missing)) << "OK writes it";
   EXPECT_EQ(written.pages[1].nombreAdjustX, -5);
+}
+
+}  // namespace
+}  // namespace tesk
+
+namespace tesk {
+namespace {
+
+// The layer window with the program's project commands, as the program wires them.
+class PageOpenTest : public testing::MainWindowFixture {
+protected:
+  PageOpenTest() : MainWindowFixture([](TShellSeams& seams) { InstallProjectCommands(seams); }) {
+    holder_ = InstallLayerWindow(*form_);
+    form_->Windows().CreateWindows();
+  }
+
+  std::shared_ptr<std::unique_ptr<TFormLayer>> holder_;
+  testing::CTempFolder folder_;
+};
+
+TEST_F(PageOpenTest, ANewPageShowsItsNumberAtOnceAndALinkedFileOpensNoWindow) {
+  TFormLayer& w = **holder_;
+  CMangaViewProject& project = w.ProjectView;
+  project.width = 64.0;
+  project.height = 48.0;
+  project.projectPath = folder_ / "book.vkps";
+  // Every page tells of one guide frame.
+  project.pageReaders.comicFrame = [](const std::string&, TComicFrameInfo& info) {
+    info.comicCount = 1;
+    info.frame.outerWidth = 2.0;
+    info.frame.outerHeight = 1.5;
+    return true;
+  };
+  CMangaEngine other(nullptr, nullptr);
+  ASSERT_TRUE(other.Create(16, 16, kLayerKind32));
+  ASSERT_TRUE(PackDocumentFile(other, folder_ / "other.vkp", nullptr));
+  form_->Writers().PackDocumentFile = [](CMangaEngine&, const std::string& path, ProgressCallback) {
+    testing::WriteBytes(path, "a new page");
+    return true;
+  };
+  w.ShowProjectTabs();
+  const struct {
+    const char* why;
+    int tab;               // of the page-creation dialog
+    const char* file;      // chosen on the file tab
+    const char* linked;
+    bool opened;
+  } rows[] = {
+      {"a new document: linked after it became the active window", 0, nullptr, "0001.vkp", true},
+      {"a file of the folder is linked, and the list shows it", 2, "other.vkp", "other.vkp", false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    project.SetPageCount(2);
+    project.currentIndex = 0;
+    w.TabControl->setCurrentIndex(0);
+    const std::size_t windows = form_->DocumentWindowsInOrder().size();
+    QTimer::singleShot(0, [row] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      auto* tabs = dialog->findChild<QTabWidget*>();
+      tabs->setCurrentIndex(row.tab);
+      if (row.file != nullptr) {
+        auto* list = tabs->widget(row.tab)->findChild<QListWidget*>();
+        const auto found = list->findItems(row.file, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        list->setCurrentItem(found.front());
+      }
+      for (const char* text : {"OK", "キャンセル"}) {
+        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+          if (dialog->isVisible() && button->text() == QString::fromUtf8(text)) button->click();
+        }
+        EXPECT_FALSE(dialog->isVisible()) << "OK closes it";
+      }
+    });
+    w.PageCreateItem.OnClick();
+    EXPECT_EQ(project.pages[0].filename, row.linked);
+    EXPECT_EQ(form_->DocumentWindowsInOrder().size() - windows, row.opened ? 1u : 0u);
+    EXPECT_EQ(w.TabControl->currentIndex(), row.opened ? 1 : 0) << "the layers only of a window that came up";
+    if (row.opened) {
+      ASSERT_NE(form_->ActiveChild(), nullptr);
+      EXPECT_EQ(form_->ActiveChild()->Engine->GetOverlayCount(), 1) << "its number, once linked";
+    }
+  }
 }
 
 }  // namespace
