@@ -797,11 +797,26 @@ TEST_F(PageEditTest, TheAdjustmentShowsLiveAndCancelPutsThePageBack) {
   CMangaViewProject& project = w.ProjectView;
   project.currentIndex = 1;
   project.pages[1].nombreAdjustX = 2;
-  page2_->Engine->SetDpi(254);  // a millimetre is 10 pixels
+  // A millimetre is 10 pixels, and the number's frame lies within the canvas.
+  page2_->Engine->SetDpi(254);
+  project.pages[1].guideFrame.outerWidth = 0.6;
+  project.pages[1].guideFrame.outerHeight = 0.4;
   w.RefreshPageNombre(*page2_);
   const auto at = [this] {
     const COverlayImage* overlay = page2_->Engine->GetOverlay(0);
     return overlay != nullptr ? std::pair{overlay->x, overlay->y} : std::pair{0, 0};
+  };
+  const CImage32 shownBefore(page2_->View.PresentedFrame());
+  ASSERT_GT(shownBefore.GetWidth(), 1);
+  const auto shownAsBefore = [this, &shownBefore] {
+    const CImage32& now = page2_->View.PresentedFrame();
+    if (now.GetWidth() != shownBefore.GetWidth() || now.GetHeight() != shownBefore.GetHeight()) return false;
+    for (int y = 0; y < now.GetHeight(); ++y) {
+      for (int x = 0; x < now.GetWidth(); ++x) {
+        if (now.GetPixel(x, y) != shownBefore.GetPixel(x, y)) return false;
+      }
+    }
+    return true;
   };
   const std::pair<int, int> before = at();
   w.PageItemClick();
@@ -821,9 +836,11 @@ TEST_F(PageEditTest, TheAdjustmentShowsLiveAndCancelPutsThePageBack) {
     ASSERT_FALSE(arrows.isEmpty());
     for (int i = 0; i < 3; ++i) arrows.front()->click();
     live = at();
+    EXPECT_FALSE(shownAsBefore()) << "the canvas shows the move";
   });
   EXPECT_EQ(live, std::pair(before.first, before.second - 30)) << "three millimetres up at once";
   EXPECT_EQ(at(), before) << "Cancel puts the number back";
+  EXPECT_TRUE(shownAsBefore()) << "also on the canvas";
   EXPECT_EQ(project.pages[1].nombreAdjustY, 0);
   EXPECT_EQ(project.pages[1].nombreAdjustX, 2);
   EXPECT_FALSE(IsFileExists(project.projectPath)) << "nothing written while it was open";
@@ -833,7 +850,9 @@ TEST_F(PageEditTest, TheAdjustmentShowsLiveAndCancelPutsThePageBack) {
     QTest::keyClicks(d.EditInsideMm.Widget(), "-5");
     live = at();
   });
-  EXPECT_EQ(live, std::pair(before.first + 70, before.second)) << "typed: 7 mm outward on a right-hand page";
+  // Typed: 7 mm outward on a right-hand page (a pixel either way: the place is truncated once).
+  EXPECT_NEAR(live.first, before.first + 70, 1);
+  EXPECT_EQ(live.second, before.second);
   EXPECT_EQ(at(), live);
   CMangaViewProject written;
   bool missing = false;
