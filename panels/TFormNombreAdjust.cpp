@@ -9,20 +9,20 @@
 namespace tesk {
 
 TFormNombreAdjust::TFormNombreAdjust(std::function<void()> pageChanged) : pageChanged_(std::move(pageChanged)) {
-  MakeDialog(*this, "ノンブル位置の調整 (ページ補正)", 232, 104);
+  MakeDialog(*this, "ノンブル位置の調整 (ページ補正)", 300, 104);
   PlaceControls({{&EditInsideMm, 8, 8, 73, 21},
                  {&UpDownInside, 65, 8, 16, 21},
-                 {&LabelInside, 88, 12, 136, 13, "mm 内側に調整して配置"},
+                 {&LabelInside, 88, 12, 204, 13, "mm 内側に調整して配置"},
                  {&EditUpperMm, 8, 36, 73, 21},
                  {&UpDownUpper, 65, 36, 16, 21},
-                 {&LabelUpper, 88, 40, 136, 13, "mm 上側に調整して配置"}});
+                 {&LabelUpper, 88, 40, 204, 13, "mm 上側に調整して配置"}});
   for (const auto& [edit, arrows] : {std::pair{&EditInsideMm, &UpDownInside}, {&EditUpperMm, &UpDownUpper}}) {
     edit->SetText("0");
     AttachUpDown(*arrows, *edit, -1000, 1000, 0);
     edit->OnKeyUp = [this](std::uint16_t&, TShiftState) { ApplyLive(); };
     arrows->OnClick = [this](TUDBtnType) { ApplyLive(); };
   }
-  MakeButtons(ButtonOK, ButtonCancel, 31, 70);
+  MakeButtons(ButtonOK, ButtonCancel, 65, 70);
   OnShow = [this] { FormActivate(); };
 }
 

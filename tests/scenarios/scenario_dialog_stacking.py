@@ -6,8 +6,8 @@ only hides them until the Tab key brings them back, so no window is lost
 that no menu brings back. The program's dialogs (new image, new project,
 preferences, Tab settings, the colour filters, and the layer dialogs of the
 layer and object windows: free rotation, layer halftone, binarisation; the
-PSD save's options; an open project's properties, page creation,
-page-number style and web export options) and its message boxes stack above every tool window,
+PSD save's options; an open project's properties, page creation, insertion
+and removal, page-number style and web export options) and its message boxes stack above every tool window,
 open centred, keep their size (no maximise, no resize handle), show every
 text whole with every control inside, and close with Escape. While a dialog
 is open the tool windows keep showing the active document, and afterwards
@@ -22,6 +22,7 @@ from scenario_dither_setting import INFO_ROW, ONE_BIT
 from scenario_layer_halftone import EIGHT_BIT, HALFTONE_ROW, double_click_row
 from scenario_layer_window import LAYER, convert_layer, tool_window
 from scenario_open_project import PROJECT_WINDOW, open_file, tabs_of
+from scenario_page_edit import DELETE, DELETE_ITEM, INSERT, INSERT_ITEM
 from scenario_project_dialogs import (PAGE_ADD, PAGE_ADD_ITEM, PROPERTIES, PROPERTIES_ITEM, layer_window as
                                       project_window, make_and_open_project)
 
@@ -213,7 +214,8 @@ def run(s):
     with s.step("a project made and opened beside the picture"):
         os.makedirs(os.path.join(s.docs, "book"))
         make_and_open_project(s, app, os.path.join(s.docs, "book", "book.vkps"))
-    for path, title in ((PROPERTIES_ITEM, PROPERTIES), (PAGE_ADD_ITEM, PAGE_ADD)):
+    for path, title in ((PROPERTIES_ITEM, PROPERTIES), (PAGE_ADD_ITEM, PAGE_ADD), (INSERT_ITEM, INSERT),
+                        (DELETE_ITEM, DELETE)):
         check_dialog_steps(s, app, " > ".join(path), lambda: s.choose_in(app, project_window, *path), title)
     with s.step("the project reopened with page numbers on"):
         book = os.path.join(s.docs, "book", "book.vkps")
