@@ -308,6 +308,8 @@ private:
   int LayerUnderPointer() const;
   // The project file written at once, without undo; a failed write is told once.
   void SaveProjectFile();
+  // Pages came or went: the file written, the windows' numbers and the list again.
+  void PagesMoved();
   // While the attribute bar is filled from the layer its handlers stay still.
   bool updatingControls_ = false;
 

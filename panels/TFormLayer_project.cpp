@@ -168,10 +168,7 @@ void TFormLayer::PageInsertItemClick() {
   FormProjectInsert->ResetCount();
   if (ShowModalFrom(*FormProjectInsert, mainForm_) != mrOk) return;
   ProjectView.InsertPages(FormProjectInsert->Count());
-  // The pages after them have new numbers, also in their windows.
-  SaveProjectFile();
-  RefreshProjectWindows();
-  FormResize();
+  PagesMoved();
 }
 
 void TFormLayer::PageDeleteItemClick() {
@@ -181,7 +178,12 @@ void TFormLayer::PageDeleteItemClick() {
   FormProjectDelete->UpdateTarget();
   if (ShowModalFrom(*FormProjectDelete, mainForm_) != mrOk) return;
   ProjectView.DeletePages(FormProjectDelete->Count());
+  PagesMoved();
+}
+
+void TFormLayer::PagesMoved() {
   SaveProjectFile();
+  // The pages after the change have new numbers, also in their windows.
   RefreshProjectWindows();
   FormResize();
 }

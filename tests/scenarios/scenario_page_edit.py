@@ -74,14 +74,17 @@ def number_shift(before, now, box, skip):
     return sum(went) / len(went) - sum(came) / len(came)
 
 
-def escape_leaves(s, app, open_dialog, title, book):
-    """The dialog opens, Escape closes it and the project file stays as it was."""
+def page_dialog(s, app, item, title, book):
+    """The dialog of the page menu's item, opened again after Escape closed
+    it the first time, changing nothing."""
     before = open(book, "rb").read()
-    open_dialog()
+    s.choose_in(app, layer_window, *item)
     s.wait_dump(app, modal(title), f"the dialog {title!r}")
     s.key(app, "Escape")
     s.wait_dump(app, lambda d: d.modal_window(title) is None, f"Escape to close {title!r}")
     require(open(book, "rb").read() == before, f"Escape in {title!r} changed the project file")
+    s.choose_in(app, layer_window, *item)
+    return s.wait_dump(app, modal(title), f"the dialog {title!r}")
 
 
 def run(s):
@@ -137,9 +140,7 @@ def run(s):
                describe=lambda: f"{shown()} dark rows, {blank} before the strokes")
 
     with s.step("ページ > 挿入: Escape, then one blank page before page 1"):
-        escape_leaves(s, app, lambda: s.choose_in(app, layer_window, *INSERT_ITEM), INSERT, book)
-        s.choose_in(app, layer_window, *INSERT_ITEM)
-        dialog = s.wait_dump(app, modal(INSERT), f"the dialog {INSERT!r}")
+        dialog = page_dialog(s, app, INSERT_ITEM, INSERT, book)
         require("1" in [e.get("text") for e in dialog.walk() if e.cls == "QLineEdit"], "the count is not 1")
         s.press_button(app, dialog, "OK")
         s.wait(lambda: linked(book) == ["", "0001.vkp", ""], "book.vkps to list a blank page first")
@@ -148,9 +149,7 @@ def run(s):
                describe=lambda: f"{moved()} dark rows there")
 
     with s.step("ページ > 削除: Escape, then the blank page named and removed"):
-        escape_leaves(s, app, lambda: s.choose_in(app, layer_window, *DELETE_ITEM), DELETE, book)
-        s.choose_in(app, layer_window, *DELETE_ITEM)
-        dialog = s.wait_dump(app, modal(DELETE), f"the dialog {DELETE!r}")
+        dialog = page_dialog(s, app, DELETE_ITEM, DELETE, book)
         texts = [n.get("text") for n in dialog.walk()]
         require("削除対象 (1p のみ)" in texts, f"the dialog shows {texts}, not the target 削除対象 (1p のみ)")
         rows = [r for n in dialog.walk() if n.cls == "QListWidget" for r in n.get("entries") or []]
@@ -173,18 +172,14 @@ def run(s):
         canvas = canvas_of(app).rect
         before = s.settled_screen(app, "the number where it was")
         kept = open(book, "rb").read()
-        escape_leaves(s, app, lambda: s.choose_in(app, layer_window, *ADJUST_ITEM), ADJUST, book)
-        s.choose_in(app, layer_window, *ADJUST_ITEM)
-        dialog = s.wait_dump(app, modal(ADJUST), f"the dialog {ADJUST!r}")
+        dialog = page_dialog(s, app, ADJUST_ITEM, ADJUST, book)
         edits = [e for e in dialog.walk() if e.cls == "QLineEdit"]
         require([e.get("text") for e in edits] == ["0", "0"], f"the adjustments read {[e.get('text') for e in edits]}")
         s.click(*edits[1].center)
         s.key(app, "ctrl+a")
         s.type(app, "20")  # millimetres up: 39 pixels at 50 dpi and 100 %
         s.move(*OFF_CANVAS)
-        frame = dialog.get("frame") or {k: dialog[k] for k in "xywh"}  # with the window manager's title bar
-        outer = (frame["x"], frame["y"], frame["w"], frame["h"])
-        shift = lambda: number_shift(before, s.screen("live"), canvas, outer)
+        shift = lambda: number_shift(before, s.screen("live"), canvas, dialog.rect)
         s.wait(lambda: 30 <= (shift() or 0) <= 48, "the number to move up on the canvas while the dialog is open",
                describe=lambda: f"moved by {shift()} pixels")
         s.press_button(app, s.wait_dump(app, modal(ADJUST), "the dialog"), "キャンセル")
