@@ -167,16 +167,16 @@ bool DecodePayload(CMangaLayer& layer, bool tiles, std::span<const std::uint8_t>
 // short for a level tile, leaves both to the whole rebuild after).
 struct TTilesInCache {
   CMangaLayer& layer;
-  CReduceHalfByTiles32 firstLevel;
+  CLevelTile32& firstLevel;
   std::array<TLayerHistogram, 4> counted{};
   bool valid = true;
 
-  explicit TTilesInCache(CMangaLayer& l) : layer(l), firstLevel(*l.mipmap32.GetLevel(1), l.pixels32) {}
+  explicit TTilesInCache(CMangaLayer& l) : layer(l), firstLevel(*l.mipmap32.GetLevel(1)) {}
   void Read(int tx, int ty, bool fresh, const CImage32& tile) {
     valid = valid && fresh;
     if (!valid) return;
     CountHistogramsRGBAndChannels(counted[0], counted[1], counted[2], counted[3], tile);
-    valid = firstLevel.Add(tx, ty);
+    valid = ReduceHalfUnderTile(firstLevel, layer.pixels32, tx, ty);
   }
 };
 
@@ -219,7 +219,6 @@ bool ReadRasterPixels(TLayerReader& r, CMangaLayer& layer, const XMLElement& ele
     if (!decoded) return Fail(r.info, "the pixels of the block \"" + bin + "\" are damaged");
   }
   if (inCache && inCache->valid) {
-    inCache->firstLevel.Finish();
     layer.RefreshAllBelowFirstLevel();
     layer.SetHistograms(inCache->counted);
     return true;

@@ -31,6 +31,9 @@ NRECT TileAligned(int x, int y, int w, int h) {
 void StretchArea(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h) {
   StretchRectTile32ToImage32(dst, src, x, y, w, h, kStretchAreaAverage, nullptr);
 }
+void StretchArea(CImage32& dst, const CLevelTile32& src, int x, int y, int w, int h) {
+  StretchRectTile32ToImage32(dst, src, x, y, w, h, kStretchAreaAverage, nullptr);
+}
 void StretchArea(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h) {
   StretchRectTile8ToImage8(dst, src, x, y, w, h, kStretchAreaAverage, nullptr);
 }

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace tesk {
 namespace {
 
-constexpr int kTile = 128;
+constexpr int kTile = 128;  // of the halftone images
 
 template <class TMipmap>
 bool UpdateLevels(TMipmap& mipmap, int x, int y, int w, int h, int levels) {
@@ -32,11 +33,12 @@ bool UpdateLevels(TMipmap& mipmap, int x, int y, int w, int h, int levels) {
     x1 = (x1 + 1) / 2;
     y1 = (y1 + 1) / 2;
     const auto* level = mipmap.GetLevel(k);
+    constexpr int kEdge = std::remove_cvref_t<decltype(*level)>::kEdge;
     x1 = std::min<std::int64_t>(x1, level->GetWidth());
     y1 = std::min<std::int64_t>(y1, level->GetHeight());
     if (x1 <= x0 || y1 <= y0) break;
-    for (auto ty = y0 / kTile; ty <= (y1 - 1) / kTile; ++ty) {
-      for (auto tx = x0 / kTile; tx <= (x1 - 1) / kTile; ++tx) {
+    for (auto ty = y0 / kEdge; ty <= (y1 - 1) / kEdge; ++ty) {
+      for (auto tx = x0 / kEdge; tx <= (x1 - 1) / kEdge; ++tx) {
         ok = mipmap.RebuildTile(k, static_cast<int>(tx), static_cast<int>(ty)) && ok;
       }
     }

@@ -60,6 +60,21 @@ bool ExpandTo8(CImageTile8& dst, const CImageTile1& src) {
   return true;
 }
 
+// StretchTile32ToImage32 over either tile grid.
+template <class TSrc>
+bool StretchTiles32ToImage32(CImage32& dst, const TSrc& src, int x, int y, int w, int h, std::uint8_t mode,
+                             ProgressCallback progress) {
+  if (src.GetWidth() < 1 || src.GetHeight() < 1 || !ClipTarget(dst.GetSize(), x, y, w, h)) return true;
+  return StretchTile32IntoImage32(dst, src, x, y, w, h, mode, progress);
+}
+
+template <class TSrc>
+bool StretchRectTiles32ToImage32(CImage32& dst, const TSrc& src, int x, int y, int w, int h, std::uint8_t mode,
+                                 ProgressCallback progress) {
+  const TTargetRect r = MapRect(dst.GetSize(), src.GetSize(), x, y, w, h);
+  return StretchTiles32ToImage32(dst, src, r.x, r.y, r.w, r.h, mode, progress);
+}
+
 }  // namespace
 
 bool StretchRectTile32(CImageTile32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
@@ -88,8 +103,12 @@ bool StretchRectImage32(CImage32& dst, const CImage32& src, int x, int y, int w,
 
 bool StretchRectTile32ToImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h,
                                 std::uint8_t mode, ProgressCallback progress) {
-  const TTargetRect r = MapRect(dst.GetSize(), src.GetSize(), x, y, w, h);
-  return StretchTile32ToImage32(dst, src, r.x, r.y, r.w, r.h, mode, progress);
+  return StretchRectTiles32ToImage32(dst, src, x, y, w, h, mode, progress);
+}
+
+bool StretchRectTile32ToImage32(CImage32& dst, const CLevelTile32& src, int x, int y, int w, int h,
+                                std::uint8_t mode, ProgressCallback progress) {
+  return StretchRectTiles32ToImage32(dst, src, x, y, w, h, mode, progress);
 }
 
 bool StretchRectTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
@@ -106,8 +125,7 @@ bool StretchRectTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y
 
 bool StretchTile32ToImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                             ProgressCallback progress) {
-  if (src.GetWidth() < 1 || src.GetHeight() < 1 || !ClipTarget(dst.GetSize(), x, y, w, h)) return true;
-  return StretchTile32IntoImage32(dst, src, x, y, w, h, mode, progress);
+  return StretchTiles32ToImage32(dst, src, x, y, w, h, mode, progress);
 }
 
 bool StretchTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y, int w, int h, std::uint8_t mode,

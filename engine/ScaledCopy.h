@@ -29,6 +29,9 @@ bool StretchRectImage32(CImage32& dst, const CImage32& src, int x, int y, int w,
                         ProgressCallback progress);
 bool StretchRectTile32ToImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h,
                                 std::uint8_t mode, ProgressCallback progress);
+// The same from a mipmap level's 32-pixel tiles (a layer's thumbnail).
+bool StretchRectTile32ToImage32(CImage32& dst, const CLevelTile32& src, int x, int y, int w, int h,
+                                std::uint8_t mode, ProgressCallback progress);
 bool StretchRectTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
                               ProgressCallback progress);
 bool StretchRectTile1ToImage8(CImage8& dst, const CImageTile1& src, int x, int y, int w, int h, std::uint8_t mode,

@@ -1,7 +1,8 @@
 // Helpers over tiled images for layers, selections and vector objects: the
 // bytes that the images and their mipmaps hold, as the memory figures count
 // them (one figure per allocated tile: 2,048 at 1 bit, 16,384 at 8 bits,
-// 65,536 at 32 bits; 64 bits, so that many full layers do not wrap), and
+// 65,536 at 32 bits, 4,096 for a 32-bit level's smaller tile; 64 bits, so
+// that many full layers do not wrap), and
 // copies of images and mipmap levels that also take an image never sized,
 // and the area the present tiles cover.
 #pragma once
@@ -18,6 +19,9 @@ inline std::uint64_t TileBytes(const CImageTile32& image) {
 }
 inline std::uint64_t TileBytes(const CImageTile8& image) {
   return static_cast<std::uint64_t>(image.CountTiles()) * 16384u;
+}
+inline std::uint64_t TileBytes(const CLevelTile32& image) {
+  return static_cast<std::uint64_t>(image.CountTiles()) * 4096u;
 }
 inline std::uint64_t TileBytes(const CImageTile1& image) {
   return static_cast<std::uint64_t>(image.CountTiles()) * 2048u;

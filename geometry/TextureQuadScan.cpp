@@ -35,6 +35,13 @@ std::uint32_t SampleTexel(const CImageTile32& src, std::int32_t u, std::int32_t 
   return s;
 }
 
+std::uint32_t SampleTexel(const CLevelTile32& src, std::int32_t u, std::int32_t v, bool bilinear) {
+  if (!bilinear) return src.GetPixel(u >> 16, v >> 16);
+  std::uint32_t s = 0;
+  SampleBilinearTile32(src, u, v, s);
+  return s;
+}
+
 std::uint8_t SampleTexel(const CImageTile8& src, std::int32_t u, std::int32_t v, bool bilinear) {
   if (!bilinear) return src.GetPixel(u >> 16, v >> 16);
   std::uint8_t s = 0;

@@ -26,6 +26,7 @@ TTextureQuad TransformedRectQuad(int cx, int cy, double angle, double sx, double
 // sources (a 1-bit texel stays the nearest bit). Pixels outside the source
 // and in absent tiles read as 0.
 std::uint32_t SampleTexel(const CImageTile32& src, std::int32_t u, std::int32_t v, bool bilinear);
+std::uint32_t SampleTexel(const CLevelTile32& src, std::int32_t u, std::int32_t v, bool bilinear);
 std::uint8_t SampleTexel(const CImageTile8& src, std::int32_t u, std::int32_t v, bool bilinear);
 std::uint8_t SampleTexel(const CImageTile1& src, std::int32_t u, std::int32_t v, bool bilinear);
 

@@ -167,6 +167,10 @@ public:
   static bool BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src,
                                 int sx, int sy, int w, int h);
   static bool BltFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src);
+  // The same from a mipmap level's 32-pixel tiles.
+  static bool BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CLevelTile32& src,
+                                int sx, int sy, int w, int h);
+  static bool BltFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CLevelTile32& src);
   static bool BltFromTile1(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile1& src, int sx,
                            int sy, int w, int h);
   static bool BltFromTile1Default(CImage32& dst, int dx, int dy, const CImageTile1& src);

@@ -12,11 +12,13 @@
 namespace tesk {
 namespace {
 
-// Start of row r of a 128 x 128 tile, kSegmentBytes long.
+// Start of row r of a square tile, kSegmentBytes long.
 std::uint8_t* TileRow(CImage32& t, int r) {
-  return reinterpret_cast<std::uint8_t*>(t.Pixels().data() + static_cast<std::size_t>(r) * 128);
+  return reinterpret_cast<std::uint8_t*>(t.Pixels().data() + static_cast<std::size_t>(r) * t.GetWidth());
 }
-std::uint8_t* TileRow(CImage8& t, int r) { return t.Pixels().data() + static_cast<std::size_t>(r) * 128; }
+std::uint8_t* TileRow(CImage8& t, int r) {
+  return t.Pixels().data() + static_cast<std::size_t>(r) * t.GetWidth();
+}
 std::uint8_t* TileRow(CImage1& t, int r) { return t.GetRowPtr(r); }
 
 bool TileIsEmpty(const CImage32& t) { return t.IsTransparent(); }
@@ -236,7 +238,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::HasTileInRow(int y) const {
 
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::SpanColumns(int x, int w, int& c0, int& c1) const {
-  // (x + w) / 128 on purpose: a span ending on a tile edge reaches the next
+  // (x + w) / Edge on purpose: a span ending on a tile edge reaches the next
   // column, and the row operations read and write that segment unchanged.
   const std::int64_t first = std::max<std::int64_t>(std::int64_t{x} / Edge, 0);
   const std::int64_t last = std::min<std::int64_t>((std::int64_t{x} + w) / Edge, tilesAcross_ - 1);
@@ -334,5 +336,6 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::FreeEmptyTilesInRect(int x, int y,
 template class CImageTile<CImage32, 128, TBpp32, TBpp32>;
 template class CImageTile<CImage8, 128, TBpp8, TBpp8>;
 template class CImageTile<CImage1, 128, TBpp1, TBpp8>;
+template class CImageTile<CImage32, 32, TBpp32, TBpp32>;
 
 }  // namespace tesk

@@ -1,5 +1,7 @@
 // CImageTile: an image of up to kMaxTiledSide pixels a side held as a grid of
-// 128 x 128 plain-image tiles that exist only where something was drawn.
+// square plain-image tiles that exist only where something was drawn: 128 x
+// 128 for layers and masks, 32 x 32 for the mipmap levels (a sparse level
+// would hold mostly empty margins in tiles as large as level 0's).
 #pragma once
 
 #include "core/ByteAllocation.h"
@@ -19,8 +21,7 @@
 
 namespace tesk {
 
-// Pixel-depth traits of the tiles: the stored pixel type and the bytes of one
-// 128-pixel row segment (the row of one tile).
+// Pixel-depth traits of the tiles: the stored pixel type and its bits.
 struct TBpp32 {
   using Pixel = std::uint32_t;
   static constexpr int kBitsPerPixel = 32;
@@ -42,7 +43,7 @@ struct TBpp1 {
 // bits: past 32,767 pixels they do not fit 32.
 inline constexpr int kMaxTiledSide = (46334 + 32760 + 127) / 128 * 128;
 
-// An absent tile reads as 128 x 128 pixels of 0 (the word 0 at 32 bits:
+// An absent tile reads as Edge x Edge pixels of 0 (the word 0 at 32 bits:
 // transparent black). A write of 0 never allocates a tile; FreeEmptyTiles
 // returns the tiles an edit emptied. The row buffer is the working row of
 // every row-by-row operation on the image: one such operation at a time.
@@ -50,11 +51,11 @@ inline constexpr int kMaxTiledSide = (46334 + 32760 + 127) / 128 * 128;
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 class CImageTile {
 public:
-  static_assert(Edge == 128, "the tile edge is fixed at 128 pixels");
+  static_assert(Edge == 128 || Edge == 32, "tiles are 128 or 32 pixels a side");
   using Tile = TImage;
   using Pixel = typename TBpp::Pixel;
   static constexpr int kEdge = Edge;
-  // Bytes of one tile row: 512, 128 or 16.
+  // Bytes of one tile row: 512, 128 or 16 at 128 pixels a side.
   static constexpr int kSegmentBytes = Edge * TBpp::kBitsPerPixel / 8;
   static constexpr bool kIs32 = TBpp::kBitsPerPixel == 32;
   static constexpr bool kIs8 = TBpp::kBitsPerPixel == 8;
@@ -119,7 +120,7 @@ public:
   // null when absent or outside the grid. With AdoptTile, a rebuild keeps
   // its blocks instead of freeing and allocating them again.
   std::unique_ptr<TImage> ReleaseTile(int tx, int ty);
-  // Makes tile (a 128 x 128 one, pixels as they are) the tile at (tx, ty),
+  // Makes tile (an Edge x Edge one, pixels as they are) the tile at (tx, ty),
   // deleting one there; the tile is returned when outside the grid or of
   // another size, null once adopted.
   std::unique_ptr<TImage> AdoptTile(int tx, int ty, std::unique_ptr<TImage> tile);
@@ -129,9 +130,9 @@ public:
   // The tiles present in the square (tx + i, ty + j), -level <= i, j <=
   // level; positions off the grid count none.
   int CountTilesAround(int tx, int ty, int level) const;
-  // The union of the points (128 tx, 128 ty) and (128 tx + 128, 128 ty + 128)
-  // of every present tile, so one tile at (0, 0) gives (0, 0, 129, 129); the
-  // empty rectangle without tiles.
+  // The union of the points (Edge tx, Edge ty) and (Edge tx + Edge, Edge ty +
+  // Edge) of every present tile, so one 128-pixel tile at (0, 0) gives (0, 0,
+  // 129, 129); the empty rectangle without tiles.
   NRECT GetTileBounds() const;
   NRECT AllocatedTilesBounds() const { return GetTileBounds(); }
 
@@ -144,7 +145,7 @@ public:
   void SetByte(int x, int y, std::uint8_t bits)
     requires(TBpp::kBitsPerPixel == 1);
 
-  // The working row: tiles across x 128 pixels, zero-filled when made.
+  // The working row: tiles across x Edge pixels, zero-filled when made.
   // It is working storage, so a const image hands it out too (a blit reads
   // its source through the source's own buffer).
   std::span<std::uint8_t> GetRowBuffer() const {
@@ -154,7 +155,7 @@ public:
   std::uint32_t* GetRowWords() const { return rowBuffer_.get(); }
   bool HasTileInRow(int y) const;
   // Whether the columns x .. x + w - 1 of row y touch a present tile; the
-  // tile columns looked at are x / 128 .. (x + w) / 128.
+  // tile columns looked at are x / Edge .. (x + w) / Edge.
   bool HasTileInSpan(int x, int y, int w) const;
   // Copies the whole segments of row y under the span into the buffer, zeros
   // for absent tiles; true when a tile was present. False (nothing copied)
@@ -165,20 +166,24 @@ public:
   // outside the image are never written.
   bool SetRow(std::span<const std::uint8_t> buffer, int x, int y, int w);
 
-  // --- Blits and fills (CImageTile_blt.cpp) ---
+  // --- Blits and fills (CImageTile_blt.cpp; the layers' 128-pixel grids) ---
   // The rectangle (sx, sy, w, h) of src blended onto (dx, dy), clipped with
   // ClipCopyRect, row by row through the depth's row kernel. Source rows
   // without tiles are skipped when the op leaves the target alone there;
   // all-zero results never allocate tiles. src may be this image (it is
   // then read from a copy). False when nothing is left or memory is short.
   bool Blt(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h);
-  bool BltImage(const BltInfo& info, int dx, int dy, const CImageTile& src) {
+  bool BltImage(const BltInfo& info, int dx, int dy, const CImageTile& src)
+    requires(Edge == 128)
+  {
     return Blt(info, dx, dy, src, 0, 0, src.width_, src.height_);
   }
   // Blt that first clears the program-wide blit dirty rectangle and then adds
   // (dx, dy + i) and (dx + w + 1, dy + i) for every row it draws.
   bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src, int sx, int sy, int w, int h);
-  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src) {
+  bool BltTracked(const BltInfo& info, int dx, int dy, const CImageTile& src)
+    requires(Edge == 128)
+  {
     return BltTracked(info, dx, dy, src, 0, 0, src.width_, src.height_);
   }
   // 8-bit source values painted as coverage of the info's colour
@@ -188,7 +193,7 @@ public:
                     int h)
     requires(TBpp::kBitsPerPixel == 32);
   bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src)
-    requires(TBpp::kBitsPerPixel == 32)
+    requires(TBpp::kBitsPerPixel == 32 && Edge == 128)
   {
     if constexpr (kIs32) return BltFromTile8(info, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
     else return false;
@@ -254,16 +259,17 @@ public:
   // This image becomes src scaled to this image's size; the rectangle form
   // computes only the pixels of (x, y, w, h).
   bool Stretch(const CImageTile& src, std::uint8_t mode, ProgressCallback progress)
-    requires(TBpp::kBitsPerPixel != 1)
+    requires(TBpp::kBitsPerPixel != 1 && Edge == 128)
   {
     // Guarded as BltTracked is, for compilers that instantiate it anyway.
-    if constexpr (!kIs1) return StretchRect(src, 0, 0, width_, height_, mode, progress);
+    if constexpr (!kIs1 && Edge == 128) return StretchRect(src, 0, 0, width_, height_, mode, progress);
     else return false;
   }
   bool StretchRect(const CImageTile& src, int x, int y, int w, int h, std::uint8_t mode, ProgressCallback progress)
-    requires(TBpp::kBitsPerPixel != 1)
+    requires(TBpp::kBitsPerPixel != 1 && Edge == 128)
   {
-    if constexpr (kIs32) return StretchTile32(*this, src, x, y, w, h, mode, progress);
+    if constexpr (Edge != 128) return false;
+    else if constexpr (kIs32) return StretchTile32(*this, src, x, y, w, h, mode, progress);
     else if constexpr (kIs8) return StretchTile8(*this, src, x, y, w, h, mode, progress);
     else return false;
   }
@@ -315,9 +321,14 @@ NRECT ContentBoundsTile32(const CImageTile32& image);
 NRECT ContentBoundsTile1(const CImageTile1& image);
 // True when any pixel's alpha is not 255; an absent tile counts as transparent.
 bool HasTransparentPixel(const CImageTile32& image);
+// The rectangle (x, y, w, h) of a mipmap level, clipped to both images,
+// copied to the same place of dst, tiles of 128 pixels: what a copy blit
+// between images of one grid does (all-zero parts allocate no tile).
+void CopyLevelRect(CImageTile32& dst, const CLevelTile32& src, int x, int y, int w, int h);
 
 extern template class CImageTile<CImage32, 128, TBpp32, TBpp32>;
 extern template class CImageTile<CImage8, 128, TBpp8, TBpp8>;
 extern template class CImageTile<CImage1, 128, TBpp1, TBpp8>;
+extern template class CImageTile<CImage32, 32, TBpp32, TBpp32>;
 
 }  // namespace tesk

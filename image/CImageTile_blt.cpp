@@ -177,6 +177,7 @@ template bool CImageTile8::BltTracked(const TBltInfo&, int, int, const CImageTil
 template bool CImageTile1::BltTracked(const TBltInfo&, int, int, const CImageTile1&, int, int, int, int);
 template bool CImageTile32::BltFromTile8(const TBltInfo32&, int, int, const CImageTile8&, int, int, int, int);
 template bool CImageTile32::FillAll(std::uint32_t);
+template bool CLevelTile32::FillAll(std::uint32_t);
 template bool CImageTile8::FillAll(std::uint8_t);
 template bool CImageTile8::BitOpAll(std::uint8_t, std::uint8_t);
 template bool CImageTile1::FillAll(std::uint8_t);

@@ -6,6 +6,7 @@
 #include "image/CBltTable.h"
 #include "image/Clipping.h"
 #include "image/internal/TileBlit.h"
+#include "image/internal/TileSpans.h"
 #include "image/kernels/CrossRowKernels.h"
 #include "image/kernels/RowKernels.h"
 
@@ -93,14 +94,36 @@ bool CImage32::BltFromTile8(const TBltInfo32& info, CImage32& dst, int dx, int d
   return BltRectFromTile8(info, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
 }
 
-bool CImage32::BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src,
-                                 int sx, int sy, int w, int h) {
+namespace {
+
+// 32-bit tiles of either edge onto a plain 32-bit image through BlendRow32.
+template <class TSrc, class Row>
+bool BlitTiles32ToPlain(const TBltInfo32& info, bool dstHasPixels, TImageSize dstSize, Row row, int dx, int dy,
+                        const TSrc& src, int sx, int sy, int w, int h) {
   return BlitRowsToPlain<CImageTile32>(
-      info.op, dst.pixels_ != nullptr, dst.GetSize(), [&](int y) { return dst.At(0, y); }, dx, dy, src, sx, sy, w, h,
+      info.op, dstHasPixels, dstSize, row, dx, dy, src, sx, sy, w, h,
       [&](const std::uint32_t* s, int a, std::uint32_t* d, int b, int n) { BlendRow32(info, s, a, d, b, n); });
 }
 
+}  // namespace
+
+bool CImage32::BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src,
+                                 int sx, int sy, int w, int h) {
+  return BlitTiles32ToPlain(
+      info, dst.pixels_ != nullptr, dst.GetSize(), [&](int y) { return dst.At(0, y); }, dx, dy, src, sx, sy, w, h);
+}
+
 bool CImage32::BltFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CImageTile32& src) {
+  return BltRectFromTile32(info, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+}
+
+bool CImage32::BltRectFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CLevelTile32& src,
+                                 int sx, int sy, int w, int h) {
+  return BlitTiles32ToPlain(
+      info, dst.pixels_ != nullptr, dst.GetSize(), [&](int y) { return dst.At(0, y); }, dx, dy, src, sx, sy, w, h);
+}
+
+bool CImage32::BltFromTile32(const TBltInfo32& info, CImage32& dst, int dx, int dy, const CLevelTile32& src) {
   return BltRectFromTile32(info, dst, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
 }
 
@@ -308,6 +331,15 @@ bool HasTransparentPixel(const CImageTile32& image) {
     }
   }
   return false;
+}
+
+void CopyLevelRect(CImageTile32& dst, const CLevelTile32& src, int x, int y, int w, int h) {
+  if (!ClipRectToBounds(src.GetSize(), x, y, w, h) || !ClipRectToBounds(dst.GetSize(), x, y, w, h)) return;
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(w));
+  for (int r = y; r < y + h; ++r) {
+    internal::ReadTileSpan(src, x, r, w, row.data());
+    internal::WriteTileSpan(dst, x, r, w, row.data());
+  }
 }
 
 template bool CImageTile32::FillRect(const TFillInfo&, int, int, int, int);

@@ -5,13 +5,18 @@
 #include "image/ReduceHalf.h"
 #include "image/internal/ReduceQuadrant.h"
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
 namespace tesk {
 namespace {
 
-void ReduceHalfOf(CImageTile32* dst, const CImageTile32* src) { ReduceHalf32(dst, src); }
+void ReduceHalfOf(CLevelTile32* dst, const CImageTile32* src) { ReduceHalf32(dst, src); }
+void ReduceHalfOf(CLevelTile32* dst, const CLevelTile32* src) { ReduceHalf32(dst, src); }
+void ReduceHalfOf(CImageTile32* dst, const CImageTile32* src) {
+  if (dst != nullptr && src != nullptr) internal::ReduceHalfLevel(*dst, *src, nullptr);
+}
 void ReduceHalfOf(CImageTile8* dst, const CImageTile8* src) { ReduceHalf8(dst, src); }
 void ReduceHalfOf(CImageTile8* dst, const CImageTile1* src) { ReduceHalf1To8(dst, src); }
 
@@ -103,27 +108,27 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
     return false;
   }
   // Levels 1 .. last go tile by tile: a level whose upper level is at least
-  // one whole tile (the first coverage level of a 1-bit source always).
-  // Upper levels only shrink, so these are the first ones.
+  // one whole tile of its own (the first coverage level of a 1-bit source
+  // always). Upper levels only shrink, so these are the first ones.
   int last = 0;
   for (int k = 1; k <= N; ++k) {
-    const bool tileWise = k == 1 ? !std::is_same_v<TSource, TLevel> ||
-                                       (source_->GetWidth() >= 128 && source_->GetHeight() >= 128)
-                                 : GetLevel(k - 1)->GetWidth() >= 128 && GetLevel(k - 1)->GetHeight() >= 128;
+    constexpr int kSourceEdge = TSource::kEdge, kLevelEdge = TLevel::kEdge;
+    const bool tileWise = k == 1 ? std::is_same_v<TSource, CImageTile1> ||
+                                       (source_->GetWidth() >= kSourceEdge && source_->GetHeight() >= kSourceEdge)
+                                 : GetLevel(k - 1)->GetWidth() >= kLevelEdge &&
+                                       GetLevel(k - 1)->GetHeight() >= kLevelEdge;
     if (!tileWise) break;
     last = k;
   }
-  // Every tile once, each after the four above it: the roots are the tiles
-  // of the last level and those of an earlier one that no tile below covers
+  // Every group once, each after the four above it: the roots are the groups
+  // of the last level and those of an earlier one that no group below covers
   // (a level rounded down can be less than half the one above).
   bool ok = true;
   for (int k = 1; k <= last; ++k) {
-    const TLevel& level = *GetLevel(k);
-    for (int ty = 0; ty < level.GetTilesDown(); ++ty) {
-      for (int tx = 0; tx < level.GetTilesAcross(); ++tx) {
-        const bool covered = k < last && tx / 2 < GetLevel(k + 1)->GetTilesAcross() &&
-                             ty / 2 < GetLevel(k + 1)->GetTilesDown();
-        if (!covered) ok = BuildTileTree(k, tx, ty) && ok;
+    for (int gy = 0; gy < GroupsDown(k); ++gy) {
+      for (int gx = 0; gx < GroupsAcross(k); ++gx) {
+        const bool covered = k < last && gx / 2 < GroupsAcross(k + 1) && gy / 2 < GroupsDown(k + 1);
+        if (!covered) ok = BuildTileTree(k, gx, gy) && ok;
       }
     }
   }
@@ -136,25 +141,31 @@ bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTiles() {
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
-bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTileTree(int k, int tx, int ty) {
+bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::BuildTileTree(int k, int gx, int gy) {
   bool ok = true;
   if (k > 1) {
-    const TLevel& upper = *GetLevel(k - 1);
     for (int i = 0; i < 4; ++i) {
-      const int ux = 2 * tx + (i & 1);
-      const int uy = 2 * ty + (i >> 1);
-      if (ux < upper.GetTilesAcross() && uy < upper.GetTilesDown()) ok = BuildTileTree(k - 1, ux, uy) && ok;
+      const int ux = 2 * gx + (i & 1);
+      const int uy = 2 * gy + (i >> 1);
+      if (ux < GroupsAcross(k - 1) && uy < GroupsDown(k - 1)) ok = BuildTileTree(k - 1, ux, uy) && ok;
     }
   }
-  if (k == 1) return internal::RebuildQuadrantTile(*levels_[0], *source_, tx, ty, &spare_) && ok;
-  return internal::RebuildQuadrantTile(*GetLevel(k), *GetLevel(k - 1), tx, ty, &spare_) && ok;
+  TLevel& level = *levels_[static_cast<std::size_t>(k - 1)];
+  for (int ty = gy * kGroup; ty < std::min((gy + 1) * kGroup, level.GetTilesDown()); ++ty) {
+    for (int tx = gx * kGroup; tx < std::min((gx + 1) * kGroup, level.GetTilesAcross()); ++tx) {
+      ok = (k == 1 ? internal::RebuildHalfTile(level, *source_, tx, ty, &spare_)
+                   : internal::RebuildHalfTile(level, *GetLevel(k - 1), tx, ty, &spare_)) &&
+           ok;
+    }
+  }
+  return ok;
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
 bool CMipmapTileLevels<TSource, TLevel, N, Rounding>::RebuildTile(int level, int tx, int ty) {
   if (level < 1 || level > N || source_ == nullptr) return false;
-  if (level == 1) return internal::RebuildQuadrantTile(*levels_[0], *source_, tx, ty);
-  return internal::RebuildQuadrantTile(*GetLevel(level), *GetLevel(level - 1), tx, ty);
+  if (level == 1) return internal::RebuildHalfTile(*levels_[0], *source_, tx, ty);
+  return internal::RebuildHalfTile(*GetLevel(level), *GetLevel(level - 1), tx, ty);
 }
 
 template <class TSource, class TLevel, int N, TMipmapRounding Rounding>
@@ -167,7 +178,7 @@ void CMipmapTileLevels<TSource, TLevel, N, Rounding>::ReduceBaseLevel(TLevel* ds
   ReduceHalfOf(dst, src);
 }
 
-template class CMipmapTileLevels<CImageTile32, CImageTile32, 7, TMipmapRounding::Up>;
+template class CMipmapTileLevels<CImageTile32, CLevelTile32, 7, TMipmapRounding::Up>;
 template class CMipmapTileLevels<CImageTile8, CImageTile8, 7, TMipmapRounding::Up>;
 template class CMipmapTileLevels<CImageTile1, CImageTile8, 7, TMipmapRounding::Up>;
 template class CMipmapTileLevels<CImageTile32, CImageTile32, 7, TMipmapRounding::Down>;

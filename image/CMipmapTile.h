@@ -34,8 +34,9 @@ public:
 
   void SetSource(TSource* source) { source_ = source; }
   TSource* GetSource() const { return source_; }
-  // Level i for 1 <= i <= N; the source for 0 when it has the levels' depth
-  // (null for the 1-bit source of the coverage levels: see GetSource); null
+  // Level i for 1 <= i <= N; the source for 0 when it has the levels' type
+  // (null for the 1-bit source of the coverage levels and for the 32-bit
+  // layer mipmaps' levels of smaller tiles: see GetSource, WithLevel32); null
   // for any other i.
   TLevel* GetLevel(int i) const;
 
@@ -81,10 +82,16 @@ private:
   // Takes the tiles of level k (1 .. N) into spare_, which the builds use
   // and empty.
   void KeepTilesOf(int k);
-  // Remakes tile (tx, ty) of level k after the tiles of level k - 1 above
+  // The tiles of a level go by groups of kGroup x kGroup: those that one
+  // 128-pixel square of the level above gives, which must be whole before
+  // any of them is made (a square of one value fills its part).
+  static constexpr int kGroup = TLevel::kEdge >= 64 ? 1 : 64 / TLevel::kEdge;
+  int GroupsAcross(int k) const { return (GetLevel(k)->GetTilesAcross() + kGroup - 1) / kGroup; }
+  int GroupsDown(int k) const { return (GetLevel(k)->GetTilesDown() + kGroup - 1) / kGroup; }
+  // Remakes group (gx, gy) of level k after the groups of level k - 1 above
   // it, recursively up to level 1: each group of four is reduced while its
   // bytes are still in cache. False when a tile could not be made.
-  bool BuildTileTree(int k, int tx, int ty);
+  bool BuildTileTree(int k, int gx, int gy);
 
   TSource* source_ = nullptr;
   std::array<std::unique_ptr<TLevel>, N> levels_;
@@ -92,7 +99,8 @@ private:
 };
 
 // The layer mipmaps (odd sides rounded up) and the loop mipmaps of the current
-// pattern (rounded down).
+// pattern (rounded down). The 32-bit layer mipmaps keep their levels in
+// 32-pixel tiles (CLevelTile32); the others in tiles like their source's.
 template <class TTile, int N>
 using CMipmapTile = CMipmapTileLevels<TTile, TTile, N, TMipmapRounding::Up>;
 template <class TTile1, class TTile8, int N>
@@ -100,7 +108,7 @@ using CMipmapTile2 = CMipmapTileLevels<TTile1, TTile8, N, TMipmapRounding::Up>;
 template <class TTile, int N>
 using CMipmapTileLoop = CMipmapTileLevels<TTile, TTile, N, TMipmapRounding::Down>;
 
-using CMangaMipmap32 = CMipmapTile<CImageTile32, 7>;
+using CMangaMipmap32 = CMipmapTileLevels<CImageTile32, CLevelTile32, 7, TMipmapRounding::Up>;
 using CMangaMipmap8 = CMipmapTile<CImageTile8, 7>;
 using CMangaMipmap1 = CMipmapTile2<CImageTile1, CImageTile8, 7>;
 using CMangaMipmapLoop32 = CMipmapTileLoop<CImageTile32, 7>;
@@ -110,7 +118,29 @@ using CMipmapTile8 = CMangaMipmap8;
 using CMipmapTileLoop32 = CMangaMipmapLoop32;
 using CMipmapTileLoop8 = CMangaMipmapLoop8;
 
-extern template class CMipmapTileLevels<CImageTile32, CImageTile32, 7, TMipmapRounding::Up>;
+// Calls draw with the image of level `level` of a 32-bit layer mipmap over
+// source: source itself (a CImageTile32) at 0, the mipmap's level (a
+// CLevelTile32) from 1 on, so that one generic reader serves both grids.
+// False, draw not called, for a level that does not exist.
+template <class TDraw>
+bool WithLevel32(const CImageTile32& source, const CMangaMipmap32& mipmap, int level, TDraw&& draw) {
+  if (level == 0) {
+    draw(source);
+    return true;
+  }
+  const CLevelTile32* image = mipmap.GetLevel(level);
+  if (image == nullptr) return false;
+  draw(*image);
+  return true;
+}
+// The size of that level's image; 0 x 0 when it does not exist.
+inline TImageSize LevelSize32(const CImageTile32& source, const CMangaMipmap32& mipmap, int level) {
+  TImageSize size{0, 0};
+  WithLevel32(source, mipmap, level, [&size](const auto& image) { size = image.GetSize(); });
+  return size;
+}
+
+extern template class CMipmapTileLevels<CImageTile32, CLevelTile32, 7, TMipmapRounding::Up>;
 extern template class CMipmapTileLevels<CImageTile8, CImageTile8, 7, TMipmapRounding::Up>;
 extern template class CMipmapTileLevels<CImageTile1, CImageTile8, 7, TMipmapRounding::Up>;
 extern template class CMipmapTileLevels<CImageTile32, CImageTile32, 7, TMipmapRounding::Down>;

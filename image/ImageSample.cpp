@@ -75,6 +75,10 @@ void SampleBilinearTile32(const CImageTile32& src, std::int32_t u, std::int32_t 
   out = Bilinear32(u, v, [&src](int x, int y) { return src.GetPixel(x, y); });
 }
 
+void SampleBilinearTile32(const CLevelTile32& src, std::int32_t u, std::int32_t v, std::uint32_t& out) {
+  out = Bilinear32(u, v, [&src](int x, int y) { return src.GetPixel(x, y); });
+}
+
 void SampleBilinear32(const CImage32& src, std::int32_t fx, std::int32_t fy, std::uint32_t& out) {
   out = Bilinear32(fx, fy, [&src](int x, int y) { return src.GetPixel(x, y); });
 }

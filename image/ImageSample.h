@@ -67,6 +67,7 @@ void SampleBilinear8(const CImage8& src, std::int32_t u, std::int32_t v, std::ui
 // colour: alpha = S / 255, channel = (sum of channel x a_i) / S with
 // a_i = alpha_i x w_i and S their sum; 0 when S is 0.
 void SampleBilinearTile32(const CImageTile32& src, std::int32_t u, std::int32_t v, std::uint32_t& out);
+void SampleBilinearTile32(const CLevelTile32& src, std::int32_t u, std::int32_t v, std::uint32_t& out);
 void SampleBilinear32(const CImage32& src, std::int32_t fx, std::int32_t fy, std::uint32_t& out);
 
 // 16.16 positions of the scan loops (free rotation, transformed draws), held

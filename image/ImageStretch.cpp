@@ -556,6 +556,11 @@ bool StretchTile32IntoImage32(CImage32& dst, const CImageTile32& src, int x, int
   return StretchPixels<true>(src, dst, x, y, w, h, mode, progress);
 }
 
+bool StretchTile32IntoImage32(CImage32& dst, const CLevelTile32& src, int x, int y, int w, int h, std::uint8_t mode,
+                              ProgressCallback progress) {
+  return StretchPixels<true>(src, dst, x, y, w, h, mode, progress);
+}
+
 bool StretchTile8(CImageTile8& dst, const CImageTile8& src, int x, int y, int w, int h, std::uint8_t mode,
                   ProgressCallback progress) {
   return StretchPixels<false>(src, dst, x, y, w, h, mode, progress);

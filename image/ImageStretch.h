@@ -34,5 +34,7 @@ bool StretchTile8ToImage8(CImage8& dst, const CImageTile8& src, int x, int y, in
 // copy of the destination between.
 bool StretchTile32IntoImage32(CImage32& dst, const CImageTile32& src, int x, int y, int w, int h, std::uint8_t mode,
                               ProgressCallback progress);
+bool StretchTile32IntoImage32(CImage32& dst, const CLevelTile32& src, int x, int y, int w, int h, std::uint8_t mode,
+                              ProgressCallback progress);
 
 }  // namespace tesk

@@ -59,6 +59,9 @@ class CImageTile;
 using CImageTile32 = CImageTile<CImage32, 128, TBpp32, TBpp32>;
 using CImageTile8 = CImageTile<CImage8, 128, TBpp8, TBpp8>;
 using CImageTile1 = CImageTile<CImage1, 128, TBpp1, TBpp8>;
+// The reduced levels of the layer mipmaps: tiles of 32 pixels a side, so a
+// level of a sparse layer holds little beyond what it draws.
+using CLevelTile32 = CImageTile<CImage32, 32, TBpp32, TBpp32>;
 
 // Blend ops: one signed byte, numbered once for every depth. Each row kernel
 // says which ops it implements; any other op leaves the target as it is.

@@ -166,6 +166,14 @@ bool DrawScaledRows(const TBltInfo32& info, CImage32& target, const TTargetInFra
 
 TTargetInFrame Whole(const CImage32& target) { return TTargetInFrame{0, 0, target.GetSize()}; }
 
+template <class TSrc>
+bool DrawScaled32(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                  double dw, double dh, const TSrc& src, double sx, double sy, double sw, double sh) {
+  return DrawScaledRows(info, target, place, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
+                        [&info](const std::uint32_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
+                                std::int64_t step) { StretchRow32(info, s, d, x, n, pos, width, step); });
+}
+
 }  // namespace
 
 bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
@@ -185,9 +193,17 @@ bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, double dx, doubl
 
 bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
                        double dw, double dh, const CImageTile32& src, double sx, double sy, double sw, double sh) {
-  return DrawScaledRows(info, target, place, TScaledCopyRect{sx, sy, sw, sh, dx, dy, dw, dh}, src,
-                        [&info](const std::uint32_t* s, std::uint32_t* d, int x, int n, std::int64_t pos, int width,
-                                std::int64_t step) { StretchRow32(info, s, d, x, n, pos, width, step); });
+  return DrawScaled32(info, target, place, dx, dy, dw, dh, src, sx, sy, sw, sh);
+}
+
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
+                       const CLevelTile32& src, double sx, double sy, double sw, double sh) {
+  return DrawScaled32(info, target, Whole(target), dx, dy, dw, dh, src, sx, sy, sw, sh);
+}
+
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                       double dw, double dh, const CLevelTile32& src, double sx, double sy, double sw, double sh) {
+  return DrawScaled32(info, target, place, dx, dy, dw, dh, src, sx, sy, sw, sh);
 }
 
 bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,

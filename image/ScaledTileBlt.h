@@ -53,5 +53,10 @@ bool DrawImageScaled8(const TBltInfo32& info, CImage32& target, const TTargetInF
                       double dw, double dh, const CImageTile8& src, double sx, double sy, double sw, double sh);
 bool DrawImageScaled1(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
                       double dw, double dh, const CImageTile1& src, double sx, double sy, double sw, double sh);
+// The same from a mipmap level's 32-pixel tiles.
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, double dx, double dy, double dw, double dh,
+                       const CLevelTile32& src, double sx, double sy, double sw, double sh);
+bool DrawImageScaled32(const TBltInfo32& info, CImage32& target, const TTargetInFrame& place, double dx, double dy,
+                       double dw, double dh, const CLevelTile32& src, double sx, double sy, double sw, double sh);
 
 }  // namespace tesk

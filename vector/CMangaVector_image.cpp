@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <variant>
 #include <vector>
 
 namespace tesk {
@@ -27,6 +28,25 @@ int Floor(double v) { return TruncateToInt32(std::floor(v)); }
 template <class TTiles>
 bool HasPixels(const TTiles* image) {
   return image != nullptr && image->GetWidth() > 0 && image->GetHeight() > 0;
+}
+
+// A level image drawn at (x, y) 1:1, or scaled to dw x dh, for each kind of
+// level: 32-bit level 0, a 32-bit reduced level, and 8-bit levels.
+void BlendLevel(const TBltInfo32& info, CImage32& target, int x, int y, const CImageTile32& image) {
+  BlendTilesToImage32(info, target, x, y, image);
+}
+void BlendLevel(const TBltInfo32& info, CImage32& target, int x, int y, const CLevelTile32& image) {
+  CImage32::BltFromTile32(info, target, x, y, image);
+}
+void BlendLevel(const TBltInfo32& info, CImage32& target, int x, int y, const CImageTile8& image) {
+  BlendTile8ToImage32(info, target, x, y, image);
+}
+template <class TLevel>
+void ScaleLevel(const TBltInfo32& info, CImage32& target, double x, double y, double dw, double dh,
+                const TLevel& image) {
+  const int w = image.GetWidth(), h = image.GetHeight();
+  if constexpr (TLevel::kIs32) DrawImageScaled32(info, target, x, y, dw, dh, image, 0, 0, w, h);
+  else DrawImageScaled8(info, target, x, y, dw, dh, image, 0, 0, w, h);
 }
 
 // The cells of n of pitch `pitch` from `start` that are drawn into 0 ..
@@ -92,15 +112,19 @@ void CMangaVector::DrawOwnImage(CImage32& target, const TMangaRenderInfo& info) 
   double levelScale = 1.0, rx = tx;
   const int level = SelectMipmapLevel(tx, levelScale, rx, CMangaMipmap32::kLevels);
   const double ry = ty / levelScale;
-  const CImageTile32* level32 = nullptr;
-  const CImageTile8* level8 = nullptr;  // 8-bit levels, and the coverage levels of a 1-bit image
+  // The level drawn from: 32 bits, 8 bits, or the coverage levels of a 1-bit
+  // image; none without pixels.
+  std::variant<const CImageTile32*, const CLevelTile32*, const CImageTile8*> chosen =
+      static_cast<const CImageTile32*>(nullptr);
+  const auto choose = [&chosen](const auto* image) {
+    if (HasPixels(image)) chosen = image;
+  };
   if (level >= 0) {
-    if (bpp == 32) level32 = level == 0 ? &image32 : mipmap32.GetLevel(level);
-    else if (bpp == 8) level8 = level == 0 ? &image8 : mipmap8.GetLevel(level);
-    else if (bpp == 1 && level > 0) level8 = mipmap1.GetLevel(level);
+    if (bpp == 32) WithLevel32(image32, mipmap32, level, [&choose](const auto& image) { choose(&image); });
+    else if (bpp == 8) choose(level == 0 ? &image8 : mipmap8.GetLevel(level));
+    else if (bpp == 1 && level > 0) choose(mipmap1.GetLevel(level));
   }
-  if (!HasPixels(level32)) level32 = nullptr;
-  if (!HasPixels(level8)) level8 = nullptr;
+  const bool hasLevel = std::visit([](const auto* image) { return image != nullptr; }, chosen);
 
   TBltInfo32 blend;
   blend.op = kBltOpSourceOver;
@@ -112,17 +136,17 @@ void CMangaVector::DrawOwnImage(CImage32& target, const TMangaRenderInfo& info) 
     for (const int i : columns) {
       const double cx = cellW * i + x0;
       const double cy = cellH * j + y0;
-      if (level32 != nullptr || level8 != nullptr) {
-        const int lw = level32 ? level32->GetWidth() : level8->GetWidth();
-        const int lh = level32 ? level32->GetHeight() : level8->GetHeight();
-        if (rx == 1.0 && ry == 1.0) {
-          if (level32) BlendTilesToImage32(blend, target, Floor(cx), Floor(cy), *level32);
-          else BlendTile8ToImage32(blend, target, Floor(cx), Floor(cy), *level8);
-        } else if (level32) {
-          DrawImageScaled32(blend, target, std::floor(cx), std::floor(cy), lw * rx, lh * ry, *level32, 0, 0, lw, lh);
-        } else {
-          DrawImageScaled8(blend, target, std::floor(cx), std::floor(cy), lw * rx, lh * ry, *level8, 0, 0, lw, lh);
-        }
+      if (hasLevel) {
+        std::visit(
+            [&](const auto* image) {
+              if (rx == 1.0 && ry == 1.0) {
+                BlendLevel(blend, target, Floor(cx), Floor(cy), *image);
+              } else {
+                ScaleLevel(blend, target, std::floor(cx), std::floor(cy), image->GetWidth() * rx,
+                           image->GetHeight() * ry, *image);
+              }
+            },
+            chosen);
       } else if (bpp == 32) {
         DrawImageScaled32(blend, target, std::floor(cx), std::floor(cy), cellW, cellH, image32, 0, 0, w0, h0);
       } else if (bpp == 8) {

@@ -64,9 +64,13 @@ bool DrawSources(const TBltInfo32& info, CImage32& dst, const TLevelSources& s, 
   if (choice.level < 0) return false;
   switch (kind) {
     case kLayerKind32: {
-      const CImageTile32* image = s.image32 ? LevelImage32(*s.image32, *s.mip32, choice.level) : nullptr;
-      if (!image) return false;
-      return DrawLevel32(info, dst, s.preview32 ? *s.preview32 : *image, choice, x, y, &place);
+      bool drawn = false;
+      if (s.image32 == nullptr) return false;
+      WithLevel32(*s.image32, *s.mip32, choice.level, [&](const auto& image) {
+        drawn = s.preview32 ? DrawLevel32(info, dst, *s.preview32, choice, x, y, &place)
+                            : DrawLevel32(info, dst, image, choice, x, y, &place);
+      });
+      return drawn;
     }
     case kLayerKind8: {
       const CImageTile8* image = s.image8 ? LevelImage8(*s.image8, *s.mip8, choice.level) : nullptr;
@@ -221,14 +225,13 @@ void CMangaView::ComposeLayers(CImage32& canvas, CImage32& group, const TCompose
   for (int k = 0; k < engine_->GetOverlayCount() && level.level >= 0; ++k) {
     const COverlayImage* overlay = engine_->GetOverlay(k);
     if (!overlay) continue;
-    const CImageTile32* image = LevelImage32(overlay->image, overlay->mipmap, level.level);
-    if (!image) continue;
     double x = overlay->x * scale + mapX, y = overlay->y * scale + mapY;
     if (pass.floorOverlays) {
       x = std::floor(x);
       y = std::floor(y);
     }
-    DrawLevel32(overlayInfo, canvas, *image, level, x, y, &place);
+    WithLevel32(overlay->image, overlay->mipmap, level.level,
+                [&](const auto& image) { DrawLevel32(overlayInfo, canvas, image, level, x, y, &place); });
   }
 }
 

@@ -35,6 +35,17 @@ auto FirstFitting(int fw, int fh, int first, Level level) -> decltype(level(0)) 
   return nullptr;
 }
 
+// FirstFitting over a 32-bit layer's levels 0 .. 6: the first one's index,
+// -1 when none fits.
+int FirstFitting32(const CMangaLayer& layer, int fw, int fh) {
+  for (int k = 0; k <= 6; ++k) {
+    const TImageSize s = LevelSize32(layer.pixels32, layer.mipmap32, k);
+    if (s.width < 1 || s.height < 1) return -1;
+    if (s.width < fw && s.height < fh) return k;
+  }
+  return -1;
+}
+
 }  // namespace
 
 void CMangaView::SetBrushCursorPos(int x, int y) {
@@ -135,10 +146,10 @@ void CMangaView::DrawLayerPreview(platform::TWindowHandle window, int index) {
   CImage32 vectors(1, 1);
   switch (layer.kind) {
     case kLayerKind32:
-      if (const CImageTile32* image = FirstFitting(fw, fh, 0, [&](int k) { return layer.mipmap32.GetLevel(k); })) {
-        iw = image->GetWidth(), ih = image->GetHeight();
-        draw = [&, image](int x, int y) { CImage32::BltFromTile32(blend, target, x, y, *image); };
-      }
+      WithLevel32(layer.pixels32, layer.mipmap32, FirstFitting32(layer, fw, fh), [&](const auto& image) {
+        iw = image.GetWidth(), ih = image.GetHeight();
+        draw = [&, level = &image](int x, int y) { CImage32::BltFromTile32(blend, target, x, y, *level); };
+      });
       break;
     case kLayerKind8:
       if (const CImageTile8* image = FirstFitting(fw, fh, 0, [&](int k) { return layer.mipmap8.GetLevel(k); })) {

@@ -37,7 +37,7 @@ TImageSize LevelSourceSize(const CMangaLayer& layer, int level) {
   if (kind == kLayerKind8 && layer.prop.halftoneType != 0) kind = kLayerKind1;
   const auto size = [](const auto* image) { return image ? image->GetSize() : TImageSize{0, 0}; };
   switch (kind) {
-    case kLayerKind32: return size(LevelImage32(layer.pixels32, layer.mipmap32, level));
+    case kLayerKind32: return LevelSize32(layer.pixels32, layer.mipmap32, level);
     case kLayerKind8: return size(LevelImage8(layer.pixels8, layer.mipmap8, level));
     case kLayerKind1: return level == 0 ? layer.pixels1.GetSize() : size(LevelImage1(layer.mipmap1, level));
     default: return TImageSize{0, 0};

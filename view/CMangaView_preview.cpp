@@ -26,6 +26,10 @@ void CopyForPreview(TTile& target, const TTile& source, const NRECT& rect) {
   info.op = kBltOpCopy;
   target.Blt(info, rect.x, rect.y, source, rect.x, rect.y, rect.width, rect.height);
 }
+void CopyForPreview(CImageTile32& target, const CLevelTile32& source, const NRECT& rect) {
+  target.Resize(source.GetWidth(), source.GetHeight());
+  CopyLevelRect(target, source, rect.x, rect.y, rect.width, rect.height);
+}
 
 // A canvas rectangle in the current layer's pixels at the level's scale,
 // one tile wider and higher.
@@ -98,9 +102,8 @@ void CMangaView::BeginFilterPreview() {
   rect.Inflate(32, 32);
   switch (layer->kind) {
     case kLayerKind32:
-      if (const CImageTile32* source = LevelImage32(layer->pixels32, layer->mipmap32, level.level)) {
-        CopyForPreview(previewImage32, *source, rect);
-      }
+      WithLevel32(layer->pixels32, layer->mipmap32, level.level,
+                  [&](const auto& source) { CopyForPreview(previewImage32, source, rect); });
       break;
     case kLayerKind8:
       if (const CImageTile8* source = LevelImage8(layer->pixels8, layer->mipmap8, level.level)) {

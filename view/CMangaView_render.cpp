@@ -49,9 +49,8 @@ void CMangaView::RenderToImage(CImage32* output, double scale) {
       const double bx = std::floor(z * prop.ofsx), by = std::floor(z * prop.ofsy);
       switch (layer->kind) {
         case kLayerKind32:
-          if (const CImageTile32* image = LevelImage32(layer->pixels32, layer->mipmap32, level.level)) {
-            DrawLevel32(info, dst, *image, level, bx, by);
-          }
+          WithLevel32(layer->pixels32, layer->mipmap32, level.level,
+                      [&](const auto& image) { DrawLevel32(info, dst, image, level, bx, by); });
           break;
         case kLayerKind8:
           if (const CImageTile8* image = LevelImage8(layer->pixels8, layer->mipmap8, level.level)) {

@@ -22,9 +22,11 @@ void CMangaView::DrawTransformedFloating(CImage32& target, int displayKind, int 
   const TTransformPaint paint{color, alpha, 0};
   switch (displayKind) {
     case kLayerKind32: {
-      const CImageTile32* source = floatingMip32.GetSource();
-      const CImageTile32* image = source ? LevelImage32(*source, floatingMip32, level) : nullptr;
-      if (image) DrawTransformedTile32(target, cx, cy, transformAngle, scaleX, scaleY, *image, paint);
+      if (const CImageTile32* source = floatingMip32.GetSource()) {
+        WithLevel32(*source, floatingMip32, level, [&](const auto& image) {
+          DrawTransformedTile32(target, cx, cy, transformAngle, scaleX, scaleY, image, paint);
+        });
+      }
       break;
     }
     case kLayerKind8: {

@@ -39,10 +39,6 @@ TLevelChoice ChooseLevel(double scale) {
   return choice;
 }
 
-const CImageTile32* LevelImage32(const CImageTile32& source, const CMangaMipmap32& mipmap, int level) {
-  return level == 0 ? &source : mipmap.GetLevel(level);
-}
-
 const CImageTile8* LevelImage8(const CImageTile8& source, const CMangaMipmap8& mipmap, int level) {
   return level == 0 ? &source : mipmap.GetLevel(level);
 }
@@ -57,6 +53,7 @@ template <class TTile>
 using TScaledDraw = bool (*)(const TBltInfo32&, CImage32&, const TTargetInFrame&, double, double, double, double,
                              const TTile&, double, double, double, double);
 using TScaled32 = TScaledDraw<CImageTile32>;
+using TScaledLevel32 = TScaledDraw<CLevelTile32>;
 using TScaled8 = TScaledDraw<CImageTile8>;
 using TScaled1 = TScaledDraw<CImageTile1>;
 
@@ -81,8 +78,16 @@ bool DrawLevel(const TBltInfo32& info, CImage32& dst, const TTile& image, const 
 
 bool DrawLevel32(const TBltInfo32& info, CImage32& dst, const CImageTile32& image, const TLevelChoice& choice,
                  double x, double y, const TTargetInFrame* place) {
-  return DrawLevel(info, dst, image, choice, x, y, place, &CImage32::BltRectFromTile32,
+  using TOneToOne = bool (*)(const TBltInfo32&, CImage32&, int, int, const CImageTile32&, int, int, int, int);
+  return DrawLevel(info, dst, image, choice, x, y, place, static_cast<TOneToOne>(&CImage32::BltRectFromTile32),
                    static_cast<TScaled32>(&DrawImageScaled32));
+}
+
+bool DrawLevel32(const TBltInfo32& info, CImage32& dst, const CLevelTile32& image, const TLevelChoice& choice,
+                 double x, double y, const TTargetInFrame* place) {
+  using TOneToOne = bool (*)(const TBltInfo32&, CImage32&, int, int, const CLevelTile32&, int, int, int, int);
+  return DrawLevel(info, dst, image, choice, x, y, place, static_cast<TOneToOne>(&CImage32::BltRectFromTile32),
+                   static_cast<TScaledLevel32>(&DrawImageScaled32));
 }
 
 bool DrawLevel8(const TBltInfo32& info, CImage32& dst, const CImageTile8& image, const TLevelChoice& choice,

@@ -45,8 +45,8 @@ struct TLevelChoice {
 TLevelChoice ChooseLevel(double scale);
 
 // The image of a level: level 0 is the source itself, the others come from
-// the mipmap (a 1-bit source has 8-bit levels); null when absent.
-const CImageTile32* LevelImage32(const CImageTile32& source, const CMangaMipmap32& mipmap, int level);
+// the mipmap (a 1-bit source has 8-bit levels); null when absent. The 32-bit
+// levels, of another tile grid, are reached through WithLevel32.
 const CImageTile8* LevelImage8(const CImageTile8& source, const CMangaMipmap8& mipmap, int level);
 const CImageTile8* LevelImage1(const CMangaMipmap1& mipmap, int level);
 
@@ -58,6 +58,8 @@ const CImageTile8* LevelImage1(const CMangaMipmap1& mipmap, int level);
 // does. The global dirty rectangle holds what was touched (in dst); false
 // when nothing was drawn.
 bool DrawLevel32(const TBltInfo32& info, CImage32& dst, const CImageTile32& image, const TLevelChoice& choice,
+                 double x, double y, const TTargetInFrame* place = nullptr);
+bool DrawLevel32(const TBltInfo32& info, CImage32& dst, const CLevelTile32& image, const TLevelChoice& choice,
                  double x, double y, const TTargetInFrame* place = nullptr);
 bool DrawLevel8(const TBltInfo32& info, CImage32& dst, const CImageTile8& image, const TLevelChoice& choice,
                 double x, double y, const TTargetInFrame* place = nullptr);

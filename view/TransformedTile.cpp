@@ -45,6 +45,13 @@ void DrawTransformedTile32(CImage32& target, int cx, int cy, double angle, doubl
   DrawTransformedTile32Rect(target, cx, cy, angle, scaleX, scaleY, src, 0, 0, src.GetWidth(), src.GetHeight(), paint);
 }
 
+void DrawTransformedTile32(CImage32& target, int cx, int cy, double angle, double scaleX, double scaleY,
+                           const CLevelTile32& src, const TTransformPaint& paint) {
+  DrawTextureQuad(target, src,
+                  TransformedRectQuad(cx, cy, angle, scaleX, scaleY, 0, 0, src.GetWidth(), src.GetHeight()), paint,
+                  PutTexel32);
+}
+
 void DrawTransformedTile8(CImage32& target, int cx, int cy, double angle, double scaleX, double scaleY,
                           const CImageTile8& src, const TTransformPaint& paint) {
   DrawTransformedTile8Rect(target, cx, cy, angle, scaleX, scaleY, src, 0, 0, src.GetWidth(), src.GetHeight(), paint);

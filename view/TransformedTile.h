@@ -35,6 +35,9 @@ void DrawTransformedTile1Rect(CImage32& target, int cx, int cy, double angle, do
                               const CImageTile1& src, int x, int y, int w, int h, const TTransformPaint& paint);
 void DrawTransformedTile32(CImage32& target, int cx, int cy, double angle, double scaleX, double scaleY,
                            const CImageTile32& src, const TTransformPaint& paint);
+// The same from a mipmap level's 32-pixel tiles.
+void DrawTransformedTile32(CImage32& target, int cx, int cy, double angle, double scaleX, double scaleY,
+                           const CLevelTile32& src, const TTransformPaint& paint);
 void DrawTransformedTile8(CImage32& target, int cx, int cy, double angle, double scaleX, double scaleY,
                           const CImageTile8& src, const TTransformPaint& paint);
 void DrawTransformedTile1(CImage32& target, int cx, int cy, double angle, double scaleX, double scaleY,

@@ -303,9 +303,10 @@ TEST(CMangaLayer, MemorySizeCountsTilesLevelsAndTheViewCache) {
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) layer.pixels32.SetPixel(x, y, 0xFFFFFFFF);  // one opaque tile
   ASSERT_TRUE(layer.mipmap32.Resize());
-  ASSERT_TRUE(layer.mipmap32.Build());  // one tile on each of the 7 levels
+  // The levels' 32-pixel tiles: 2 x 2 on level 1, one on each of the 6 others.
+  ASSERT_TRUE(layer.mipmap32.Build());
   ASSERT_TRUE(layer.viewCache.Resize(10, 20));
-  EXPECT_EQ(layer.GetMemorySize(), 2048u + 2u * 16384u + 65536u + 7u * 65536u + 10u * 4u * 20u);
+  EXPECT_EQ(layer.GetMemorySize(), 2048u + 2u * 16384u + 65536u + (4u + 6u) * 4096u + 10u * 4u * 20u);
 }
 
 TEST(CMangaLayer, MemorySizeOfManyObjectsDoesNotWrap) {
@@ -420,8 +421,8 @@ TEST(CMangaLayer, CopyFromCopiesPixelsAndLevels) {
     for (int x = 0; x < 300; ++x) ASSERT_EQ(target.pixels32.GetPixel(x, y), source.pixels32.GetPixel(x, y));
   for (int k = 1; k <= CMangaMipmap32::kLevels; ++k) {
     SCOPED_TRACE(k);
-    const CImageTile32& a = *source.mipmap32.GetLevel(k);
-    const CImageTile32& b = *target.mipmap32.GetLevel(k);
+    const CLevelTile32& a = *source.mipmap32.GetLevel(k);
+    const CLevelTile32& b = *target.mipmap32.GetLevel(k);
     ASSERT_EQ(b.GetWidth(), a.GetWidth());
     EXPECT_EQ(b.CountTiles(), a.CountTiles());
     EXPECT_EQ(b.GetPixel(0, 0), a.GetPixel(0, 0));

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -271,7 +272,8 @@ TYPED_TEST(MipmapTileTest, RebuildingChangedTilesMatchesAFullBuild) {
     for (int x = 128; x < 256; ++x) src.SetPixel(x, y, {});
   }
   for (int k = 1; k <= TypeParam::kLevels; ++k) {
-    const int shift = 7 + k;  // level-k tile of level-0 pixel p is p >> (7 + k)
+    // Level-k tile of level-0 pixel p is p >> (log2 edge + k).
+    const int shift = std::countr_zero(static_cast<unsigned>(TypeParam::Level::kEdge)) + k;
     for (const int x : {128, 255, 290, 329}) {
       for (const int y : {128, 255, 190, 229}) ASSERT_TRUE(mip.RebuildTile(k, x >> shift, y >> shift));
     }

@@ -66,7 +66,7 @@ TEST(ReduceHalf, EightAndThirtyTwoBitBlocks) {
   s32.SetPixel(0, 0, 0xFF0000FFu);  // opaque blue
   s32.SetPixel(1, 0, 0xFFFF0000u);  // opaque red
   s32.SetPixel(0, 1, 0x0000FF00u);  // transparent green: weight 0
-  CImageTile32 d32;
+  CLevelTile32 d32;
   ASSERT_TRUE(d32.Resize(64, 64));
   ReduceHalf32(&d32, &s32);
   EXPECT_EQ(d32.GetPixel(0, 0), 0x7F7F007Fu) << "not alpha-weighted";
@@ -158,7 +158,10 @@ TEST(ReduceHalf, EveryByteOfAKeptTileIsWritten) {
   for (const TSize& size : sizes) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(::testing::Message() << size.w << " x " << size.h << " round " << round);
-      ExpectEveryByteWritten<CImageTile32, CImageTile32>(ReduceHalf32, size.w, size.h, rng, kept);
+      ExpectEveryByteWritten<CLevelTile32, CImageTile32>(
+          static_cast<void (*)(CLevelTile32*, const CImageTile32*)>(ReduceHalf32), size.w, size.h, rng, kept);
+      ExpectEveryByteWritten<CLevelTile32, CLevelTile32>(
+          static_cast<void (*)(CLevelTile32*, const CLevelTile32*)>(ReduceHalf32), size.w, size.h, rng, kept);
       ExpectEveryByteWritten<CImageTile8, CImageTile8>(ReduceHalf8, size.w, size.h, rng, kept);
       ExpectEveryByteWritten<CImageTile8, CImageTile1>(ReduceHalf1To8, size.w, size.h, rng, kept);
     }

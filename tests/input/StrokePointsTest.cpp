@@ -414,7 +414,7 @@ TEST(StrokePoints, BelowZoomOneTheReducedCopiesFollowEachSegment) {
   t.view.GetInfo().SetZoom(0.5);
   t.Layer().UpdateRect(0, 0, 512, 512);
   t.Begin(StrokeLine({100, 100}, {400, 400}, 80));
-  const CImageTile32* reduced = t.Layer().mipmap32.GetLevel(1);
+  const CLevelTile32* reduced = t.Layer().mipmap32.GetLevel(1);
   ASSERT_NE(reduced, nullptr);
   EXPECT_NE(reduced->GetPixel(100, 100), 0u) << "the half-size copy shows the stroke before it ends";
   t.End({400, 400});

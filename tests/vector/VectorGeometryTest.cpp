@@ -368,7 +368,7 @@ TEST(VectorGeometryTest, ImagePixelsTurnWithTheirMipmap) {
   EXPECT_EQ(image.image32.GetHeight(), 10);
   EXPECT_EQ(image.image32.GetPixel(5, 1), 0xFFFF0000u);
   EXPECT_EQ(image.image32.GetPixel(0, 0), 0xFF0000FFu);
-  const CImageTile32* level = image.mipmap32.GetLevel(1);
+  const CLevelTile32* level = image.mipmap32.GetLevel(1);
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->GetWidth(), 4) << "the reduced levels are re-sized for the turned image";
   EXPECT_EQ(level->GetHeight(), 6);

@@ -504,8 +504,8 @@ TEST(TransformPreview, EachDisplayDepthDrawsItsOwnLevelImage) {
     TExpect expect;
   };
   const TExpect tiled32 = [](CImage32& t, const CMangaView& v, int level, const TTransformPaint& p) {
-    const CImageTile32& image = level == 0 ? v.floatingImage32 : *v.floatingMip32.GetLevel(level);
-    DrawTransformedTile32(t, 50, 40, 0.5, 1.5, 0.75, image, p);
+    WithLevel32(v.floatingImage32, v.floatingMip32, level,
+                [&](const auto& image) { DrawTransformedTile32(t, 50, 40, 0.5, 1.5, 0.75, image, p); });
   };
   const TExpect tiled8 = [](CImage32& t, const CMangaView& v, int level, const TTransformPaint& p) {
     const CImageTile8& image = level == 0 ? v.floatingImage8 : *v.floatingMip8.GetLevel(level);
@@ -576,8 +576,14 @@ TEST(TransformPreview, TheRendererShowsTheFloatingPixelsTurnedAboutTheCapturedCe
     t.view.GetInfo().SetOrigin(c.originX, c.originY);
     t.view.Invalidate(1, 0, -1);
     t.view.Draw(nullptr, 1, 0, 0);
-    const CImageTile32& image = c.level == 0 ? t.view.floatingImage32 : *t.view.floatingMip32.GetLevel(c.level);
-    const int w = image.GetWidth(), h = image.GetHeight();
+    const TImageSize size = LevelSize32(t.view.floatingImage32, t.view.floatingMip32, c.level);
+    const int w = size.width, h = size.height;
+    const auto levelPixel = [&](int i, int j) {
+      std::uint32_t v = 0;
+      WithLevel32(t.view.floatingImage32, t.view.floatingMip32, c.level,
+                  [&](const auto& image) { v = image.GetPixel(i, j); });
+      return v;
+    };
     // The centre in window pixels, and the level image turned about it.
     const TPlacement p{static_cast<int>(centreX * c.zoom + c.originX), static_cast<int>(centreY * c.zoom + c.originY),
                        kPi / 2, 1.0, 1.0, w, h};
@@ -588,7 +594,7 @@ TEST(TransformPreview, TheRendererShowsTheFloatingPixelsTurnedAboutTheCapturedCe
       for (int x = p.cx - h / 2 + 4; x < p.cx + h / 2 - 4; ++x, ++checked) {
         int i = 0, j = 0;
         ASSERT_TRUE(SourcePixelOf(p, x, y, i, j));
-        if (t.view.backBuffer->GetPixel(x, y) != image.GetPixel(i, j) && wrong++ == 0) {
+        if (t.view.backBuffer->GetPixel(x, y) != levelPixel(i, j) && wrong++ == 0) {
           ADD_FAILURE() << "window (" << x << ", " << y << ") should show level pixel (" << i << ", " << j << ")";
         }
       }
