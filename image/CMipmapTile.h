@@ -58,14 +58,14 @@ public:
   bool BuildBelowFirst();
   // Sizes the levels (one already at its size keeps its tiles, each written
   // whole again or freed), then rebuilds them tile by tile: a level whose upper
-  // level is at least 128 x 128 (and the first coverage level of a 1-bit
-  // source always) through RebuildTile for every tile of its grid, any other
-  // level-wise. The tile-wise levels are made depth first, every tile right
-  // after the four above it. False when no source is set or a level could not
-  // be sized.
+  // level is at least one tile of its own a side (and the first coverage
+  // level of a 1-bit source always) through RebuildTile for every tile of its
+  // grid, any other level-wise. The tile-wise levels are made depth first,
+  // group by group (kGroup), every group right after those above it. False
+  // when no source is set or a level could not be sized.
   bool BuildTiles();
-  // Remakes tile (tx, ty) of level (1 .. N) from the four tiles above it,
-  // each giving one 64 x 64 quadrant; the tile is deleted when they are all
+  // Remakes tile (tx, ty) of level (1 .. N) from the pixels above it
+  // (internal::RebuildHalfTile); the tile is deleted when they are all
   // absent or give only zeros. This is also the step of a partial rebuild
   // after an edit, level after level over the changed tiles. False when the
   // level or the tile position does not exist, or memory is short.

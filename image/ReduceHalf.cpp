@@ -128,6 +128,15 @@ bool ReduceRow(const CImage32& t, int x, int y, std::uint32_t* out, int count) {
   return ActiveReduceKernels().rowPairs32(t.GetPtr(x, y), t.GetPtr(x, y + 1), out, count);
 }
 bool ReduceRow(const CImage8& t, int x, int y, std::uint8_t* out, int count) {
+  // A tile is a few pages of its own, where the hardware's streams stop: ask
+  // for the rows of eight outputs ahead (four were too few when other work
+  // shares the memory).
+  if (y + 17 < t.GetHeight()) {
+    __builtin_prefetch(t.GetPtr(x, y + 16));
+    __builtin_prefetch(t.GetPtr(x, y + 16) + 64);
+    __builtin_prefetch(t.GetPtr(x, y + 17));
+    __builtin_prefetch(t.GetPtr(x, y + 17) + 64);
+  }
   return ActiveReduceKernels().rowPairs8(t.GetPtr(x, y), t.GetPtr(x, y + 1), out, count);
 }
 bool ReduceRow(const CImage1& t, int x, int y, std::uint8_t* out, int count) {
@@ -149,13 +158,15 @@ bool WritePiece(TDstTile& tile, int qx, int qy, int p, int cols, int rows, const
   constexpr int kEdge = TSrc::kEdge;
   TOut v = 0;
   if (UniformSquare(src, sx / kSquare, sy / kSquare, v)) {
+    // Each row is a copy of one made first (a row of zeros below the rows), a
+    // few wide stores: a fill of 32-bit values compiles to a store per pixel,
+    // which made these fills a tenth of opening a sparse document.
+    static constexpr TOut kZeros[64] = {};
     if (v == 0) cols = rows = 0;
-    for (int r = 0; r < p; ++r) {
-      TOut* out = tile.GetPtr(qx, qy + r);
-      const int n = r < rows ? cols : 0;
-      std::fill(out, out + n, v);
-      std::fill(out + n, out + p, TOut{0});
-    }
+    TOut row[64];
+    std::fill(row, row + cols, v);
+    std::fill(row + cols, row + p, TOut{0});
+    for (int r = 0; r < p; ++r) std::memcpy(tile.GetPtr(qx, qy + r), r < rows ? row : kZeros, static_cast<std::size_t>(p) * sizeof(TOut));
     return cols > 0 && rows > 0;
   }
   // The source tiles under the piece: one, or 2 x 2 of a smaller edge.

@@ -23,28 +23,18 @@ constexpr TPaintColor kPreviewFrame{0xFF000000, 192};
 constexpr TPaintColor kCurrentFrame{0xFFFF0000, 96};
 constexpr double kVectorPreviewShare = 0.7;
 
-// The first of the levels first .. 6 (level(k), null or unsized when absent)
-// that is smaller than fw x fh; null when an absent one comes first.
-template <class Level>
-auto FirstFitting(int fw, int fh, int first, Level level) -> decltype(level(0)) {
+// The first of the levels first .. 6 (size(k), 0 x 0 when absent) that is
+// smaller than fw x fh; -1 when an absent one comes first or none fits.
+template <class Size>
+int FirstFitting(int fw, int fh, int first, Size size) {
   for (int k = first; k <= 6; ++k) {
-    auto* image = level(k);
-    if (!image || image->GetWidth() < 1 || image->GetHeight() < 1) return nullptr;
-    if (image->GetWidth() < fw && image->GetHeight() < fh) return image;
-  }
-  return nullptr;
-}
-
-// FirstFitting over a 32-bit layer's levels 0 .. 6: the first one's index,
-// -1 when none fits.
-int FirstFitting32(const CMangaLayer& layer, int fw, int fh) {
-  for (int k = 0; k <= 6; ++k) {
-    const TImageSize s = LevelSize32(layer.pixels32, layer.mipmap32, k);
+    const TImageSize s = size(k);
     if (s.width < 1 || s.height < 1) return -1;
     if (s.width < fw && s.height < fh) return k;
   }
   return -1;
 }
+TImageSize SizeOf(const CImageTile8* level) { return level ? level->GetSize() : TImageSize{0, 0}; }
 
 }  // namespace
 
@@ -145,14 +135,17 @@ void CMangaView::DrawLayerPreview(platform::TWindowHandle window, int index) {
   std::function<void(int, int)> draw;
   CImage32 vectors(1, 1);
   switch (layer.kind) {
-    case kLayerKind32:
-      WithLevel32(layer.pixels32, layer.mipmap32, FirstFitting32(layer, fw, fh), [&](const auto& image) {
+    case kLayerKind32: {
+      const auto size = [&](int k) { return LevelSize32(layer.pixels32, layer.mipmap32, k); };
+      WithLevel32(layer.pixels32, layer.mipmap32, FirstFitting(fw, fh, 0, size), [&](const auto& image) {
         iw = image.GetWidth(), ih = image.GetHeight();
         draw = [&, level = &image](int x, int y) { CImage32::BltFromTile32(blend, target, x, y, *level); };
       });
       break;
+    }
     case kLayerKind8:
-      if (const CImageTile8* image = FirstFitting(fw, fh, 0, [&](int k) { return layer.mipmap8.GetLevel(k); })) {
+      if (const CImageTile8* image = layer.mipmap8.GetLevel(
+              FirstFitting(fw, fh, 0, [&](int k) { return SizeOf(layer.mipmap8.GetLevel(k)); }))) {
         iw = image->GetWidth(), ih = image->GetHeight();
         draw = [&, image](int x, int y) { CImage32::BltFromTile8(blend, target, x, y, *image); };
       }
@@ -163,8 +156,8 @@ void CMangaView::DrawLayerPreview(platform::TWindowHandle window, int index) {
       if (bits.GetWidth() >= 1 && bits.GetHeight() >= 1 && bits.GetWidth() < fw && bits.GetHeight() < fh) {
         iw = bits.GetWidth(), ih = bits.GetHeight();
         draw = [&](int x, int y) { CImage32::BltFromTile1Image(blend, target, x, y, bits); };
-      } else if (const CImageTile8* image =
-                     FirstFitting(fw, fh, 1, [&](int k) { return layer.mipmap1.GetLevel(k); })) {
+      } else if (const CImageTile8* image = layer.mipmap1.GetLevel(
+                     FirstFitting(fw, fh, 1, [&](int k) { return SizeOf(layer.mipmap1.GetLevel(k)); }))) {
         iw = image->GetWidth(), ih = image->GetHeight();
         draw = [&, image](int x, int y) { CImage32::BltFromTile8(blend, target, x, y, *image); };
       }
