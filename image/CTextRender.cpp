@@ -4,6 +4,7 @@
 
 #include "image/CImage1.h"
 #include "image/CImage32.h"
+#include "image/CImage8.h"
 #include "image/NRECT.h"
 #include "platform/CGlyphFont.h"
 #include "platform/TextConvert.h"
@@ -34,6 +35,44 @@ std::uint32_t BlendCoverage(std::uint32_t dst, std::uint32_t color, unsigned c) 
   return out;
 }
 
+// What a glyph pixel of coverage c leaves of ink k: black over the white
+// that is left, rounded as BlendCoverage rounds it.
+constexpr std::uint8_t AddInk(unsigned k, unsigned c) {
+  return static_cast<std::uint8_t>(c >= 255 ? 255 : 255 - ((255 - k) * (255 - c) + 127) / 255);
+}
+
+// A glyph's coverage into an 8-bit target, clipped once. Unturned its rows
+// are runs of target rows; turned, each glyph column is a run of one target
+// row, right to left. Blank glyph pixels leave the target unread: most of a
+// glyph's box is blank, and the target is too large to stay cached.
+void InkGlyph(CImage8& target, const platform::TGlyphBitmap& glyph, int left, int top, bool turned) {
+  // The target's sides in line coordinates.
+  const int lineW = turned ? target.GetHeight() : target.GetWidth();
+  const int lineH = turned ? target.GetWidth() : target.GetHeight();
+  const int i0 = std::max(0, -left), i1 = std::min(glyph.width, lineW - left);
+  const int j0 = std::max(0, -top), j1 = std::min(glyph.height, lineH - top);
+  const auto gw = static_cast<std::size_t>(glyph.width);
+  const std::uint8_t* g = glyph.coverage.data();
+  if (turned) {
+    const int last = lineH - 1 - top;  // target column of glyph row 0
+    for (int i = i0; i < i1; ++i) {
+      std::uint8_t* row = target.GetPtr(0, left + i);
+      const std::uint8_t* from = g + i;
+      for (int j = j0; j < j1; ++j) {
+        const std::uint8_t c = from[static_cast<std::size_t>(j) * gw];
+        if (c != 0) row[last - j] = AddInk(row[last - j], c);
+      }
+    }
+    return;
+  }
+  for (int j = j0; j < j1; ++j) {
+    std::uint8_t* row = target.GetPtr(0, top + j);
+    const std::uint8_t* from = g + static_cast<std::size_t>(j) * gw;
+    for (int i = i0; i < i1; ++i)
+      if (from[i] != 0) row[left + i] = AddInk(row[left + i], from[i]);
+  }
+}
+
 }  // namespace
 
 CTextRender::CTextRender() { Reset(); }
@@ -49,6 +88,7 @@ void CTextRender::Reset() {
   backColor_ = 0xFFFFFFFFu;
   height_ = 10;
   spacing_ = 0;
+  turned_ = false;
   face_.reset();
 }
 
@@ -108,6 +148,7 @@ platform::CGlyphFont* CTextRender::Face() {
     request.charSet = kCharsetShiftJis;
     request.cellHeight = fontKind_ == kTextFontGui ? kGuiFontHeight : kSystemFontHeight;
   }
+  advances_.clear();
   face_ = platform::CGlyphFont::Open(request);
   return face_.get();
 }
@@ -122,8 +163,18 @@ std::string CTextRender::GetDrawingFamily() {
   return font ? font->Match().family : std::string();
 }
 
+int CTextRender::Advance(platform::CGlyphFont& font, char32_t c) {
+  const auto [it, added] = advances_.try_emplace(c, 0);
+  if (added) it->second = font.Advance(c);
+  return it->second;
+}
+
 int CTextRender::DrawChar(CImage32* target32, CImage1* target1, const char* p, int x, int y, NRECT* cell,
                           bool draw) {
+  return DrawCharTo(TTarget{target32, target1, nullptr}, p, x, y, cell, draw);
+}
+
+int CTextRender::DrawCharTo(const TTarget& target, const char* p, int x, int y, NRECT* cell, bool draw) {
   if (p == nullptr || *p == '\0') return 0;
   const auto lead = static_cast<unsigned char>(p[0]);
   // A lead byte just before the end stands alone: the terminator is never passed.
@@ -133,34 +184,51 @@ int CTextRender::DrawChar(CImage32* target32, CImage1* target1, const char* p, i
 
   platform::CGlyphFont* font = Face();
   const int cellHeight = font ? font->CellHeight() : height_;
-  int width = font ? font->Advance(c) : 0;
+  int width = font ? Advance(*font, c) : 0;
   // A character without an advance takes two thirds of the cell height.
   if (width == 0) width = cellHeight / 3 * 2;
   const NRECT box(x, y, width, cellHeight);
   if (cell) *cell = box;
   if (!draw || !font || (clip_ && !clip_->ContainsRect(box))) return bytes;
-  if (!target32 && !target1) return bytes;
+  if (!target.image32 && !target.image1 && !target.image8) return bytes;
 
+  CImage32* target32 = target.image32;
   const std::span<std::uint32_t> pixels = target32 ? target32->Pixels() : std::span<std::uint32_t>();
   if (target32 && pixels.empty()) return bytes;
+  if (target.image8 && target.image8->Pixels().empty()) return bytes;
+  // Turned, the line's pixel (px, py) is the target's (width - 1 - py, px).
+  const int targetWidth = target32 ? target32->GetWidth() : target.image8 ? target.image8->GetWidth()
+                                                                          : target.image1->GetWidth();
   auto ink = [&](int px, int py, unsigned coverage) {
     if (coverage == 0) return;
+    if (turned_) {
+      const int lineY = py;
+      py = px;
+      px = targetWidth - 1 - lineY;
+    }
     if (target32) {
       if (px < 0 || py < 0 || px >= target32->GetWidth() || py >= target32->GetHeight()) return;
       std::uint32_t& pixel = pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(target32->GetWidth()) +
                                     static_cast<std::size_t>(px)];
       pixel = BlendCoverage(pixel, textColor_, coverage);
+    } else if (target.image8) {
+      if (std::uint8_t* pixel = target.image8->GetPtr(px, py)) *pixel = AddInk(*pixel, coverage);
     } else if (coverage >= 128) {
-      target1->SetPixel(px, py, true);
+      target.image1->SetPixel(px, py, true);
     }
   };
   platform::TGlyphBitmap glyph;
   if (font->Render(c, glyph)) {
     const int left = x + glyph.left;
     const int top = y + font->Ascent() - glyph.top;
-    for (int j = 0; j < glyph.height; ++j) {
-      const std::uint8_t* row = glyph.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(glyph.width);
-      for (int i = 0; i < glyph.width; ++i) ink(left + i, top + j, row[i]);
+    if (target.image8) {
+      InkGlyph(*target.image8, glyph, left, top, turned_);
+    } else {
+      for (int j = 0; j < glyph.height; ++j) {
+        const std::uint8_t* row =
+            glyph.coverage.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(glyph.width);
+        for (int i = 0; i < glyph.width; ++i) ink(left + i, top + j, row[i]);
+      }
     }
   }
   auto bar = [&](int top, int thickness) {
@@ -172,13 +240,12 @@ int CTextRender::DrawChar(CImage32* target32, CImage1* target1, const char* p, i
   return bytes;
 }
 
-void CTextRender::DrawLine(CImage32* target32, CImage1* target1, const char* text, int x, int y, NRECT* bounds,
-                           bool draw) {
+void CTextRender::DrawLine(const TTarget& target, const char* text, int x, int y, NRECT* bounds, bool draw) {
   NRECT all;
   if (text == nullptr) text = "";
   for (const char* p = text; *p != '\0';) {
     NRECT cell;
-    p += DrawChar(target32, target1, p, x, y, &cell, draw);
+    p += DrawCharTo(target, p, x, y, &cell, draw);
     const int glyphWidth = cell.width;
     cell.width += spacing_;
     x += cell.width;
@@ -191,15 +258,19 @@ void CTextRender::DrawLine(CImage32* target32, CImage1* target1, const char* tex
 }
 
 void CTextRender::DrawText(CImage32& target, const char* text, int x, int y, NRECT* bounds, bool draw) {
-  DrawLine(&target, nullptr, text, x, y, bounds, draw);
+  DrawLine(TTarget{&target, nullptr, nullptr}, text, x, y, bounds, draw);
 }
 
 void CTextRender::DrawText(CImage1& target, const char* text, int x, int y, NRECT* bounds, bool draw) {
-  DrawLine(nullptr, &target, text, x, y, bounds, draw);
+  DrawLine(TTarget{nullptr, &target, nullptr}, text, x, y, bounds, draw);
+}
+
+void CTextRender::DrawText(CImage8& target, const char* text, int x, int y, NRECT* bounds, bool draw) {
+  DrawLine(TTarget{nullptr, nullptr, &target}, text, x, y, bounds, draw);
 }
 
 void CTextRender::MeasureText(const char* text, int x, int y, NRECT* bounds) {
-  DrawLine(nullptr, nullptr, text, x, y, bounds, false);
+  DrawLine(TTarget{}, text, x, y, bounds, false);
 }
 
 }  // namespace tesk

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace tesk {
 
 class CImage1;
 class CImage32;
+class CImage8;
 struct NRECT;
 
 namespace platform {
@@ -34,7 +36,7 @@ public:
 
   // No clip, a font of the settings with face "MS UI Gothic" for character
   // set 128 (Japanese), 10 pixels high, no spacing, black text on white, no
-  // bold, italic, underline or strike-out, without anti-aliasing.
+  // bold, italic, underline or strike-out, without anti-aliasing, not turned.
   void Reset();
   void SetFontKind(std::int8_t kind);
   // The face as engine text; "" draws in the system font.
@@ -55,6 +57,10 @@ public:
   // A character is drawn only when its whole cell lies inside clip (not
   // owned; null for none). It still advances the pen.
   void SetClipRect(const NRECT* clip) { clip_ = clip; }
+  // Lines drawn turned clockwise, as vertical text stands: the pixel (x, y)
+  // of a line lands on (target width - 1 - y, x), so each glyph goes straight
+  // to its place in the column and the block is never turned afterwards.
+  void SetTurned(bool turned) { turned_ = turned; }
 
   // Measures, and when draw is set paints, the NUL-terminated line with the
   // top-left of its first cell at (x, y). Each character's cell is its
@@ -66,6 +72,10 @@ public:
   // into a 1-bit one they set bits (anti-aliased ones from half coverage).
   void DrawText(CImage32& target, const char* text, int x, int y, NRECT* bounds, bool draw);
   void DrawText(CImage1& target, const char* text, int x, int y, NRECT* bounds, bool draw);
+  // Into an 8-bit image the coverage builds up as black ink darkens white
+  // paper: a glyph pixel of coverage c makes k into
+  // 255 - ((255 - k)(255 - c) + 127) / 255, and 255 where c is 255.
+  void DrawText(CImage8& target, const char* text, int x, int y, NRECT* bounds, bool draw);
   // DrawText without painting, as every caller measures.
   void MeasureText(const char* text, int x, int y, NRECT* bounds);
 
@@ -83,10 +93,19 @@ public:
   std::uint32_t GetBackColor() const { return backColor_; }
 
 private:
+  struct TTarget {
+    CImage32* image32 = nullptr;
+    CImage1* image1 = nullptr;
+    CImage8* image8 = nullptr;
+  };
   // The font of the current settings, opened again after a setter changed
   // them; null when no font can be found.
   platform::CGlyphFont* Face();
-  void DrawLine(CImage32* target32, CImage1* target1, const char* text, int x, int y, NRECT* bounds, bool draw);
+  // The advance of c in the current font, loaded once per font and
+  // character: lines are measured before they are drawn.
+  int Advance(platform::CGlyphFont& font, char32_t c);
+  int DrawCharTo(const TTarget& target, const char* p, int x, int y, NRECT* cell, bool draw);
+  void DrawLine(const TTarget& target, const char* text, int x, int y, NRECT* bounds, bool draw);
 
   const NRECT* clip_ = nullptr;
   std::int8_t fontKind_ = kTextFontCustom;
@@ -97,11 +116,13 @@ private:
   bool underline_ = false;
   bool strikeOut_ = false;
   bool antialias_ = false;
+  bool turned_ = false;
   std::uint32_t textColor_ = 0xFF000000u;
   std::uint32_t backColor_ = 0xFFFFFFFFu;
   int height_ = 10;
   int spacing_ = 0;
   std::unique_ptr<platform::CGlyphFont> face_;  // null until opened, and after a change
+  std::unordered_map<char32_t, int> advances_;   // of face_
 };
 
 }  // namespace tesk

@@ -2,7 +2,6 @@
 // rasterisers, and the re-rendering that makes the result the object's image.
 #include "vector/TextRaster.h"
 
-#include "core/CpuFeatures.h"
 #include "core/MessageBox.h"
 #include "image/CImage1.h"
 #include "image/CImage32.h"
@@ -23,8 +22,6 @@ namespace tesk {
 namespace {
 
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
-constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr int kMaskOr = 1;
 
 // A size of the balloon in whole pixels, truncated toward zero and held in range.
 int PixelSize(const CTextBalloon& balloon, double value, std::int32_t dpi, int low, int high) {
@@ -101,46 +98,33 @@ void DrawLines(const CTextBalloon& balloon, CTextRender& r, const TTextLayout& l
   }
 }
 
-// The coverage of the glyphs, 0 to 255, on the surface the layout chose.
+// The coverage of the glyphs, 0 to 255, drawn turned for vertical text.
 bool RenderCoverage(const CTextBalloon& balloon, std::int32_t dpi, bool antialias, int edge, CImage8& coverage) {
   CTextRender r;
   int h = 0, gap = 0;
   SetUp(balloon, r, dpi, antialias, h, gap);
-  r.SetColor(antialias ? kOpaqueBlack : kOpaqueWhite, kOpaqueWhite);
   const TTextLayout layout = Measure(balloon, r, h, gap, edge);
-  if (!coverage.Resize(layout.width, layout.height) || !coverage.Fill(0)) return false;
+  const bool turned = balloon.column != 0;
+  if (!coverage.Resize(turned ? layout.height : layout.width, turned ? layout.width : layout.height) ||
+      !coverage.Fill(0))
+    return false;
   if (!layout.fits) return true;  // refused: an empty raster
-  if (antialias) {
-    CImage32 surface;
-    if (!surface.Resize(layout.width, layout.height) || !surface.Fill(kOpaqueWhite)) return true;
-    DrawLines(balloon, r, layout, surface);
-    surface.MaskPixels(kMaskOr, 0xFF000000u);
-    // Black glyphs on white: the coverage is what they took of the white.
-    for (int y = 0; y < layout.height; ++y) {
-      const std::uint32_t* from = surface.GetPtr(0, y);
-      std::uint8_t* to = coverage.GetPtr(0, y);
-      for (int x = 0; x < layout.width; ++x) {
-        to[x] = static_cast<std::uint8_t>(255 - GetLuminance(reinterpret_cast<const std::uint8_t*>(from + x)));
-      }
-    }
-  } else {
-    CImage1 surface;
-    if (!surface.Resize(layout.width, layout.height)) return true;
-    std::fill(surface.Bits().begin(), surface.Bits().end(), 0);
-    DrawLines(balloon, r, layout, surface);
-    BltImage1To8(TBltInfo{}, coverage, 0, 0, surface);
-  }
+  r.SetTurned(turned);
+  DrawLines(balloon, r, layout, coverage);
   return true;
 }
 
+// The hard glyphs, a set bit where there is ink, drawn turned for vertical text.
 void RenderHard1(const CTextBalloon& balloon, std::int32_t dpi, CImage1& surface) {
   CTextRender r;
   int h = 0, gap = 0;
   SetUp(balloon, r, dpi, false, h, gap);
   r.SetColor(kOpaqueWhite, kOpaqueWhite);
   const TTextLayout layout = Measure(balloon, r, h, gap, 0);
-  if (!surface.Resize(layout.width, layout.height)) return;
+  const bool turned = balloon.column != 0;
+  if (!surface.Resize(turned ? layout.height : layout.width, turned ? layout.width : layout.height)) return;
   std::fill(surface.Bits().begin(), surface.Bits().end(), 0);
+  r.SetTurned(turned);
   if (layout.fits) DrawLines(balloon, r, layout, surface);
 }
 
@@ -203,7 +187,6 @@ void RenderTextBalloon32(const CTextBalloon& balloon, CImage32& out, std::int32_
     paint.paintColor = balloon.textColor;
     CImage32::BltImage8To32(paint, out, 0, 0, coverage);
   }
-  if (balloon.column) RotateRightImage32(out, nullptr);
   if (balloon.rotRad != 0.0 && std::isfinite(balloon.rotRad)) {
     const CImage32 copy(out);
     double rw = 0.0, rh = 0.0;
@@ -220,7 +203,6 @@ void RenderTextBalloon32(const CTextBalloon& balloon, CImage32& out, std::int32_
 void RenderTextBalloon1(const CTextBalloon& balloon, CImage1& out, std::int32_t dpi) {
   CImage1 surface;
   RenderHard1(balloon, dpi, surface);
-  if (balloon.column) RotateRightImage1(surface, nullptr);
   out.Copy(surface);
 }
 

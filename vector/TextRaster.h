@@ -1,6 +1,6 @@
 // The rasterisers of text balloons: lines laid out and drawn by CTextRender,
-// then coloured, edged, turned for vertical text and rotated. Window-message
-// thread only.
+// straight into their columns for vertical text, then coloured, edged and
+// rotated. Window-message thread only.
 #pragma once
 
 #include "image/ImageTypes.h"

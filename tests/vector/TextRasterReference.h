@@ -1,7 +1,8 @@
-// The text rasteriser as it was before its coverage and colour passes went
-// row by row: the reference the differential test holds
-// RenderTextBalloon32 to, byte for byte. Kept as it was, apart from being
-// inline in a header.
+// The text rasterisers as they were before the coverage and colour passes
+// went row by row and vertical text was drawn straight into its columns
+// (the whole block was drawn, then turned): the reference the differential
+// test holds RenderTextBalloon32 and RenderTextBalloon1 to, byte for byte.
+// Kept as they were, apart from being inline in a header.
 #pragma once
 
 #include "image/CImage1.h"
@@ -164,6 +165,21 @@ inline void RenderTextBalloon32(const CTextBalloon& balloon, CImage32& out, std:
     RotateScaleImage32(out, copy, -balloon.rotRad, 1.0, antialias, nullptr, copy.GetWidth() / 2,
                        copy.GetHeight() / 2);
   }
+}
+
+inline void RenderTextBalloon1(const CTextBalloon& balloon, CImage1& out, std::int32_t dpi) {
+  CImage1 surface;
+  CTextRender r;
+  int h = 0, gap = 0;
+  SetUp(balloon, r, dpi, false, h, gap);
+  r.SetColor(kOpaqueWhite, kOpaqueWhite);
+  const TTextLayout layout = Measure(balloon, r, h, gap, 0);
+  if (surface.Resize(layout.width, layout.height)) {
+    std::fill(surface.Bits().begin(), surface.Bits().end(), 0);
+    if (layout.fits) DrawLines(balloon, r, layout, surface);
+  }
+  if (balloon.column) RotateRightImage1(surface, nullptr);
+  out.Copy(surface);
 }
 
 }  // namespace tesk::testing_vector::reference
