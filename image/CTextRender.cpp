@@ -41,11 +41,43 @@ constexpr std::uint8_t AddInk(unsigned k, unsigned c) {
   return static_cast<std::uint8_t>(c >= 255 ? 255 : 255 - ((255 - k) * (255 - c) + 127) / 255);
 }
 
+void Extend(TInkedSpan& span, int first, int last) {
+  const bool empty = span.first > span.last;
+  span.first = empty ? first : std::min(span.first, first);
+  span.last = empty ? last : std::max(span.last, last);
+}
+
+// n glyph pixels from[0], from[step], ... onto a target row at x0, x0 + dir,
+// ... (dir 1 or -1). Outside the row's inked span the target is still 0 and
+// takes the glyph as it is, unread; inside, the ink builds up (blank glyph
+// pixels leave the target unread there too).
+void InkRun(std::uint8_t* row, TInkedSpan& span, int x0, int dir, const std::uint8_t* from, std::size_t step,
+            int n) {
+  if (n <= 0) return;
+  const int inFirst = dir > 0 ? span.first - x0 : x0 - span.last;
+  const int inLast = dir > 0 ? span.last - x0 : x0 - span.first;
+  const int k0 = std::clamp(inFirst, 0, n), k1 = std::clamp(inLast + 1, k0, n);
+  // A blank glyph pixel stored onto 0 changes nothing: the fresh parts are
+  // copied without a test.
+  auto copy = [&](int k, int to) {
+    for (; k < to; ++k) row[x0 + dir * k] = from[static_cast<std::size_t>(k) * step];
+  };
+  copy(0, k0);
+  for (int k = k0; k < k1; ++k) {
+    const std::uint8_t c = from[static_cast<std::size_t>(k) * step];
+    if (c == 0) continue;
+    std::uint8_t& p = row[x0 + dir * k];
+    p = AddInk(p, c);
+  }
+  copy(k1, n);
+  Extend(span, std::min(x0, x0 + dir * (n - 1)), std::max(x0, x0 + dir * (n - 1)));
+}
+
 // A glyph's coverage into an 8-bit target, clipped once. Unturned its rows
 // are runs of target rows; turned, each glyph column is a run of one target
-// row, right to left. Blank glyph pixels leave the target unread: most of a
-// glyph's box is blank, and the target is too large to stay cached.
-void InkGlyph(CImage8& target, const platform::TGlyphBitmap& glyph, int left, int top, bool turned) {
+// row, right to left.
+void InkGlyph(CImage8& target, std::span<TInkedSpan> inked, const platform::TGlyphBitmap& glyph, int left, int top,
+              bool turned) {
   // The target's sides in line coordinates.
   const int lineW = turned ? target.GetHeight() : target.GetWidth();
   const int lineH = turned ? target.GetWidth() : target.GetHeight();
@@ -54,22 +86,17 @@ void InkGlyph(CImage8& target, const platform::TGlyphBitmap& glyph, int left, in
   const auto gw = static_cast<std::size_t>(glyph.width);
   const std::uint8_t* g = glyph.coverage.data();
   if (turned) {
-    const int last = lineH - 1 - top;  // target column of glyph row 0
     for (int i = i0; i < i1; ++i) {
-      std::uint8_t* row = target.GetPtr(0, left + i);
-      const std::uint8_t* from = g + i;
-      for (int j = j0; j < j1; ++j) {
-        const std::uint8_t c = from[static_cast<std::size_t>(j) * gw];
-        if (c != 0) row[last - j] = AddInk(row[last - j], c);
-      }
+      const int y = left + i;
+      InkRun(target.GetPtr(0, y), inked[static_cast<std::size_t>(y)], lineH - 1 - top - j0, -1,
+             g + static_cast<std::size_t>(j0) * gw + static_cast<std::size_t>(i), gw, j1 - j0);
     }
     return;
   }
   for (int j = j0; j < j1; ++j) {
-    std::uint8_t* row = target.GetPtr(0, top + j);
-    const std::uint8_t* from = g + static_cast<std::size_t>(j) * gw;
-    for (int i = i0; i < i1; ++i)
-      if (from[i] != 0) row[left + i] = AddInk(row[left + i], from[i]);
+    const int y = top + j;
+    InkRun(target.GetPtr(0, y), inked[static_cast<std::size_t>(y)], left + i0, 1,
+           g + static_cast<std::size_t>(j) * gw + static_cast<std::size_t>(i0), 1, i1 - i0);
   }
 }
 
@@ -169,6 +196,22 @@ int CTextRender::Advance(platform::CGlyphFont& font, char32_t c) {
   return it->second;
 }
 
+bool CTextRender::StartCoverage(CImage8& target) {
+  if (target.Pixels().empty() || !target.Fill(0)) return false;
+  coverage_ = &target;
+  inked_.assign(static_cast<std::size_t>(target.GetHeight()), TInkedSpan{});
+  return true;
+}
+
+std::span<TInkedSpan> CTextRender::InkedSpans(const CImage8& target) {
+  const auto rows = static_cast<std::size_t>(target.GetHeight());
+  if (&target != coverage_ || inked_.size() != rows) {
+    coverage_ = &target;
+    inked_.assign(rows, TInkedSpan{0, target.GetWidth() - 1});
+  }
+  return inked_;
+}
+
 int CTextRender::DrawChar(CImage32* target32, CImage1* target1, const char* p, int x, int y, NRECT* cell,
                           bool draw) {
   return DrawCharTo(TTarget{target32, target1, nullptr}, p, x, y, cell, draw);
@@ -196,6 +239,7 @@ int CTextRender::DrawCharTo(const TTarget& target, const char* p, int x, int y, 
   const std::span<std::uint32_t> pixels = target32 ? target32->Pixels() : std::span<std::uint32_t>();
   if (target32 && pixels.empty()) return bytes;
   if (target.image8 && target.image8->Pixels().empty()) return bytes;
+  const std::span<TInkedSpan> inked = target.image8 ? InkedSpans(*target.image8) : std::span<TInkedSpan>();
   // Turned, the line's pixel (px, py) is the target's (width - 1 - py, px).
   const int targetWidth = target32 ? target32->GetWidth() : target.image8 ? target.image8->GetWidth()
                                                                           : target.image1->GetWidth();
@@ -212,17 +256,20 @@ int CTextRender::DrawCharTo(const TTarget& target, const char* p, int x, int y, 
                                     static_cast<std::size_t>(px)];
       pixel = BlendCoverage(pixel, textColor_, coverage);
     } else if (target.image8) {
-      if (std::uint8_t* pixel = target.image8->GetPtr(px, py)) *pixel = AddInk(*pixel, coverage);
+      if (std::uint8_t* pixel = target.image8->GetPtr(px, py)) {
+        *pixel = AddInk(*pixel, coverage);
+        Extend(inked[static_cast<std::size_t>(py)], px, px);
+      }
     } else if (coverage >= 128) {
       target.image1->SetPixel(px, py, true);
     }
   };
-  platform::TGlyphBitmap glyph;
+  platform::TGlyphBitmap& glyph = glyph_;
   if (font->Render(c, glyph)) {
     const int left = x + glyph.left;
     const int top = y + font->Ascent() - glyph.top;
     if (target.image8) {
-      InkGlyph(*target.image8, glyph, left, top, turned_);
+      InkGlyph(*target.image8, inked, glyph, left, top, turned_);
     } else {
       for (int j = 0; j < glyph.height; ++j) {
         const std::uint8_t* row =

@@ -6,10 +6,14 @@
 // between calls. User-interface thread only.
 #pragma once
 
+#include "platform/CGlyphFont.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace tesk {
 
@@ -18,9 +22,12 @@ class CImage32;
 class CImage8;
 struct NRECT;
 
-namespace platform {
-class CGlyphFont;
-}
+// The columns of a row of an 8-bit target that glyphs may have inked since
+// the target was cleared, [first, last]; empty when first > last.
+struct TInkedSpan {
+  int first = 0;
+  int last = -1;
+};
 
 // Font kinds: the two stock fonts, or the font of the settings.
 inline constexpr std::int8_t kTextFontGui = 0;
@@ -76,6 +83,13 @@ public:
   // paper: a glyph pixel of coverage c makes k into
   // 255 - ((255 - k)(255 - c) + 127) / 255, and 255 where c is 255.
   void DrawText(CImage8& target, const char* text, int x, int y, NRECT* bounds, bool draw);
+  // Clears an 8-bit target for DrawText, which from then on keeps which
+  // columns of each row it inked: beyond them the target is still 0 and a
+  // glyph is stored there unread (the target of a page of text is too large
+  // to stay cached). Until the next StartCoverage only DrawText may change
+  // the target; another target is read wherever it is drawn. False when
+  // the target has no pixels.
+  bool StartCoverage(CImage8& target);
   // DrawText without painting, as every caller measures.
   void MeasureText(const char* text, int x, int y, NRECT* bounds);
 
@@ -104,6 +118,9 @@ private:
   // The advance of c in the current font, loaded once per font and
   // character: lines are measured before they are drawn.
   int Advance(platform::CGlyphFont& font, char32_t c);
+  // The inked spans of target's rows: every column of each row unless target
+  // is the one StartCoverage cleared.
+  std::span<TInkedSpan> InkedSpans(const CImage8& target);
   int DrawCharTo(const TTarget& target, const char* p, int x, int y, NRECT* cell, bool draw);
   void DrawLine(const TTarget& target, const char* text, int x, int y, NRECT* bounds, bool draw);
 
@@ -123,6 +140,9 @@ private:
   int spacing_ = 0;
   std::unique_ptr<platform::CGlyphFont> face_;  // null until opened, and after a change
   std::unordered_map<char32_t, int> advances_;   // of face_
+  platform::TGlyphBitmap glyph_;                 // the latest drawn, its storage kept for the next
+  const CImage8* coverage_ = nullptr;            // the target of StartCoverage, not owned
+  std::vector<TInkedSpan> inked_;                // per row of coverage_
 };
 
 }  // namespace tesk

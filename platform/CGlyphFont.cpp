@@ -239,7 +239,10 @@ int CGlyphFont::OwnAdvance(char32_t c) {
 }
 
 bool CGlyphFont::OwnRender(char32_t c, TGlyphBitmap& bitmap) {
-  bitmap = TGlyphBitmap();
+  // Emptied in place: a caller that hands in the same bitmap glyph after
+  // glyph keeps its storage.
+  bitmap.left = bitmap.top = bitmap.width = bitmap.height = 0;
+  bitmap.coverage.clear();
   if (!Load(c)) return false;
   FT_GlyphSlot slot = state_->face->glyph;
   if (FT_Render_Glyph(slot, antialias_ ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0) return false;
@@ -249,13 +252,15 @@ bool CGlyphFont::OwnRender(char32_t c, TGlyphBitmap& bitmap) {
   bitmap.width = static_cast<int>(b.width);
   bitmap.height = static_cast<int>(b.rows);
   bitmap.coverage.assign(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height), 0);
+  if (b.pixel_mode != FT_PIXEL_MODE_MONO && b.pixel_mode != FT_PIXEL_MODE_GRAY) return true;
   for (int y = 0; y < bitmap.height; ++y) {
     const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
     std::uint8_t* out = bitmap.coverage.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width);
-    for (int x = 0; x < bitmap.width; ++x) {
-      if (b.pixel_mode == FT_PIXEL_MODE_MONO) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
-      else if (b.pixel_mode == FT_PIXEL_MODE_GRAY) out[x] = row[x];
+    if (b.pixel_mode == FT_PIXEL_MODE_GRAY) {
+      std::copy_n(row, bitmap.width, out);
+      continue;
     }
+    for (int x = 0; x < bitmap.width; ++x) out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
   }
   return true;
 }

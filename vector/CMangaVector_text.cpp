@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <emmintrin.h>
+
 namespace tesk {
 namespace {
 
@@ -98,6 +100,23 @@ void DrawLines(const CTextBalloon& balloon, CTextRender& r, const TTextLayout& l
   }
 }
 
+// A row of coverage as the alpha of the colour rgb, sixteen pixels a step:
+// the bytes c0 .. c15 are unpacked under zeros twice, so that each lands in
+// the top byte of its own word, c << 24, and the colour is or-ed in.
+void ColourRow(const std::uint8_t* from, std::uint32_t* to, int w, std::uint32_t rgb) {
+  const __m128i zero = _mm_setzero_si128(), colour = _mm_set1_epi32(static_cast<int>(rgb));
+  int x = 0;
+  for (; x + 16 <= w; x += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    const __m128i low = _mm_unpacklo_epi8(zero, c), high = _mm_unpackhi_epi8(zero, c);  // c << 8 in 16 bits
+    const __m128i words[4] = {_mm_unpacklo_epi16(zero, low), _mm_unpackhi_epi16(zero, low),
+                              _mm_unpacklo_epi16(zero, high), _mm_unpackhi_epi16(zero, high)};
+    for (int k = 0; k < 4; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x + 4 * k), _mm_or_si128(words[k], colour));
+  }
+  for (; x < w; ++x) to[x] = rgb | static_cast<std::uint32_t>(from[x]) << 24;
+}
+
 // The coverage of the glyphs, 0 to 255, drawn turned for vertical text.
 bool RenderCoverage(const CTextBalloon& balloon, std::int32_t dpi, bool antialias, int edge, CImage8& coverage) {
   CTextRender r;
@@ -105,8 +124,8 @@ bool RenderCoverage(const CTextBalloon& balloon, std::int32_t dpi, bool antialia
   SetUp(balloon, r, dpi, antialias, h, gap);
   const TTextLayout layout = Measure(balloon, r, h, gap, edge);
   const bool turned = balloon.column != 0;
-  if (!coverage.Resize(turned ? layout.height : layout.width, turned ? layout.width : layout.height) ||
-      !coverage.Fill(0))
+  if (!coverage.ResizeUncleared(turned ? layout.height : layout.width, turned ? layout.width : layout.height) ||
+      !r.StartCoverage(coverage))
     return false;
   if (!layout.fits) return true;  // refused: an empty raster
   r.SetTurned(turned);
@@ -171,11 +190,7 @@ void RenderTextBalloon32(const CTextBalloon& balloon, CImage32& out, std::int32_
   if (!out.Resize(w, h)) return;
   if (antialias && edge == 0) {
     const std::uint32_t rgb = balloon.textColor & 0x00FFFFFFu;
-    for (int y = 0; y < h; ++y) {
-      const std::uint8_t* from = coverage.GetPtr(0, y);
-      std::uint32_t* to = out.GetPtr(0, y);
-      for (int x = 0; x < w; ++x) to[x] = rgb | static_cast<std::uint32_t>(from[x]) << 24;
-    }
+    for (int y = 0; y < h; ++y) ColourRow(coverage.GetPtr(0, y), out.GetPtr(0, y), w, rgb);
   } else {
     CImage8 edgeMask(coverage);
     DilateMask(edgeMask, edge);
