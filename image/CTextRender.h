@@ -1,9 +1,10 @@
 // CTextRender: one line of engine text (Shift_JIS) measured, and drawn with a
-// transparent background, character by character, into a 32-bit image or a
-// 1-bit image, in the installed fonts over fontconfig and FreeType. A face
-// that is not installed is drawn by its stand-in (SubstituteFamily) or by
-// fontconfig's choice. Kept on the stack for one painting; the settings hold
-// between calls. User-interface thread only.
+// transparent background, character by character, into a 32-bit image, a
+// 1-bit image or an 8-bit coverage, upright or turned for vertical text, in
+// the installed fonts over fontconfig and FreeType. A face that is not
+// installed is drawn by its stand-in (SubstituteFamily) or by fontconfig's
+// choice. Kept on the stack for one painting; the settings hold between
+// calls. User-interface thread only.
 #pragma once
 
 #include "platform/CGlyphFont.h"

@@ -1,10 +1,12 @@
 // Laying out and rasterising a vertical text of 400 characters (20 columns
 // of 20) at 600 dpi in 10 pt IPAGothic (83 pixels a character), as a text
 // object is rendered again after every undo step: RenderTextBalloon32
-// anti-aliased (grey glyphs coloured, then turned clockwise for the columns),
-// and RenderTextBalloon1 (hard glyphs into 1-bit, then turned). Each
-// iteration is one whole call: the font is looked up, every line measured
-// and drawn, and the raster turned. FreeTypeTextBench.cpp draws the same
+// anti-aliased (grey glyph coverage drawn straight into the columns, then
+// coloured), and RenderTextBalloon1 (hard glyphs into 1-bit, likewise into
+// the columns). Each iteration is one whole call: the font is looked up,
+// every line measured (each distinct character's advance loaded once) and
+// drawn (each of the 400 glyphs loaded and rendered), and the coverage
+// coloured; the image is kept between calls. FreeTypeTextBench.cpp draws the same
 // glyphs with FreeType alone beside the anti-aliased row; pango or cairo
 // would lay text out by other rules.
 #include "bench/vector/VerticalText.h"
