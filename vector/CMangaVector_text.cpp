@@ -221,6 +221,20 @@ void RenderTextBalloon1(const CTextBalloon& balloon, CImage1& out, std::int32_t 
   out.Copy(surface);
 }
 
+namespace {
+
+// The raster of the latest anti-aliased text render, kept for the next: a
+// text object renders again at the same size after every edit and undo
+// step, and a new page-sized image pays a fault for every 4 KB page. One
+// above kKeptRasterPixels is let go after use.
+constexpr std::int64_t kKeptRasterPixels = std::int64_t{8} << 20;  // 32 MB
+CImage32& KeptRaster() {
+  thread_local CImage32 raster;
+  return raster;
+}
+
+}  // namespace
+
 void CMangaVector::RenderText() {
   const int x = bounds.x, y = bounds.y;
   const int dpi = DocumentDpi();
@@ -231,9 +245,10 @@ void CMangaVector::RenderText() {
   } else {
     text.textColor = prop.color;
     text.backColor = kOpaqueWhite;
-    CImage32 raster;
+    CImage32& raster = KeptRaster();
     RenderTextBalloon32(text, raster, dpi, prop.aa);
     MakeImage32(raster, kVectorKindText);
+    if (std::int64_t{raster.GetWidth()} * raster.GetHeight() > kKeptRasterPixels) raster.Free();
   }
   SetPosition(x, y);
   ResizeThumbnail();

@@ -31,6 +31,18 @@ void BM_TextVertical32AntiAliased(benchmark::State& state) {
 }
 BENCHMARK(BM_TextVertical32AntiAliased)->Unit(benchmark::kMillisecond);
 
+// The same call into a new image each time, as the first render of a text
+// object: its 10 MB come as fresh pages (no peer row; the price of them).
+void BM_TextVertical32AntiAliasedFreshImage(benchmark::State& state) {
+  const CTextBalloon balloon = bench::VerticalText();
+  for (auto _ : state) {
+    CImage32 out;
+    RenderTextBalloon32(balloon, out, 600, true);
+    benchmark::DoNotOptimize(out.Pixels().data());
+  }
+}
+BENCHMARK(BM_TextVertical32AntiAliasedFreshImage)->Unit(benchmark::kMillisecond);
+
 void BM_TextVertical1Bit(benchmark::State& state) {
   const CTextBalloon balloon = bench::VerticalText();
   CImage1 out;

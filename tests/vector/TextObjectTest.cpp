@@ -271,6 +271,48 @@ TEST_F(TextObjectTest, RenderingChoosesTheDepthAndKeepsTheTopLeft) {
   }
 }
 
+// A text object renders into a raster kept from the render before: one of
+// the same size must still come out as a render into a new image would.
+TEST_F(TextObjectTest, ARenderOfTheSizeOfTheLastKeepsNothingOfIt) {
+  struct {
+    const char* what;
+    bool aa;
+    int edge;
+    double rot;
+  } rows[] = {{"anti-aliased: the colour pass writes every pixel", true, 0, 0.0},
+              {"hard glyphs with an edge", false, 2, 0.0},
+              {"turned by an angle", true, 0, 0.3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    CMangaVector* rendered[2] = {};
+    const char* lines[2] = {"縦書", "あい"};
+    for (int k = 0; k < 2; ++k) {
+      CMangaVector& text = Add(*engine.GetLayer(0));
+      text.MakeText("t");
+      text.text.Assign(Balloon({lines[k]}, 24.0));
+      text.text.column = 1;
+      text.text.edgePixel = row.edge;
+      text.text.rotRad = row.rot;
+      text.prop.aa = row.aa;
+      text.prop.color = k == 0 ? 0xFF102030u : 0xFFC08040u;
+      text.RenderText();
+      rendered[k] = &text;
+    }
+    const CMangaVector& second = *rendered[1];
+    ASSERT_EQ(second.bpp, 32);
+    ASSERT_EQ(second.bounds.width, rendered[0]->bounds.width) << "both of one size";
+    ASSERT_EQ(second.bounds.height, rendered[0]->bounds.height);
+    CImage32 fresh;
+    RenderTextBalloon32(second.text, fresh, engine.GetDpi(), row.aa);
+    ASSERT_EQ(fresh.GetWidth(), second.image32.GetWidth());
+    ASSERT_EQ(fresh.GetHeight(), second.image32.GetHeight());
+    int differing = 0;
+    for (int y = 0; y < fresh.GetHeight(); ++y)
+      for (int x = 0; x < fresh.GetWidth(); ++x) differing += fresh.GetPixel(x, y) != second.image32.GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 // The layer written as the native document writes it, then read back.
 class TextXmlTest : public TextObjectTest {
 protected:
