@@ -133,8 +133,13 @@ bool ScaleTiles(TTile& image, double sx, double sy, bool exact, ProgressCallback
   const int h = image.GetHeight();
   const int nw = ScaledSide(w, sx);
   const int nh = ScaledSide(h, sy);
+  TTile scaled;
+  if (!exact && !scaled.Resize(nw, nh)) return false;
+  // The old pixels are taken over, not copied: the image is emptied by its
+  // resize below anyway, and a page-sized copy would be a serial pass over
+  // every tile.
   TTile source;
-  if (!source.Assign(image)) return false;
+  source.Swap(image);
   NRECT r = source.GetTileBounds();
   // The tile union may reach one pixel past the last tile; only the image is read.
   r.width = static_cast<int>(std::min<std::int64_t>(r.Right(), w) - r.x);
@@ -143,8 +148,6 @@ bool ScaleTiles(TTile& image, double sx, double sy, bool exact, ProgressCallback
     if (!image.Resize(nw, nh)) return false;
     if (r.width > 0 && r.height > 0) stretch(image, source, r.x, r.y, r.width, r.height, kStretchAreaAverage, progress);
   } else {
-    TTile scaled;
-    if (!scaled.Resize(nw, nh)) return false;
     if (r.width > 0 && r.height > 0) stretch(scaled, source, r.x, r.y, r.width, r.height, kStretchAreaAverage, progress);
     if (!image.Resize(std::max(w, nw), std::max(h, nh))) return false;
     image.Blt(CopyInfo<TTile>(), 0, 0, scaled, 0, 0, nw, nh);

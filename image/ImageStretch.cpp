@@ -326,13 +326,18 @@ private:
 };
 
 // The rectangle (x, y, w, h) of dst as CAreaRows32 averages it, in bands
-// of rows spread over the pool: the bands of a batch are computed side by
-// side into buffers of their own (each slot with its own source rows), then
-// written in order on the calling thread, which alone touches dst's tiles.
+// spread over the pool, each slot walking with source rows of its own. A
+// band is one of the target's tile rows (clipped to the rectangle), so the
+// bands of a batch write tiles of their own: each band is averaged into a
+// buffer of its own, the tiles its inked pixels need are made on the calling
+// thread (the pool's tasks allocate nothing), then the bands are copied into
+// their tiles side by side. A tile is made as a row write makes it: only for
+// a pixel that is not 0. A plain target takes its rows in place.
 template <class Dst>
 void AverageRows32(const CImageTile32& src, Dst& dst, int x, int y, int w, int h, std::int64_t stepX,
                    std::int64_t stepY, ProgressCallback progress) {
-  constexpr int kBandRows = 16;
+  constexpr bool kTiled = !std::is_same_v<Dst, CImage32>;
+  constexpr int kEdge = CImageTile32::kEdge;
   const int slots = ParallelSlots();
   std::vector<CAreaRows32> walkers;
   walkers.reserve(static_cast<std::size_t>(slots));
@@ -340,31 +345,49 @@ void AverageRows32(const CImageTile32& src, Dst& dst, int x, int y, int w, int h
     walkers.emplace_back(src, stepX, stepY);
     walkers.back().PrepareColumns(x, w, stepX);
   }
-  const std::size_t bandPixels = static_cast<std::size_t>(kBandRows) * static_cast<std::size_t>(w);
-  std::vector<std::uint32_t> bands(bandPixels * static_cast<std::size_t>(slots));
-  for (int top = y; top < y + h; top += slots * kBandRows) {
-    const int rows = std::min(slots * kBandRows, y + h - top);
-    RunInParallel((rows + kBandRows - 1) / kBandRows, [&](int k, int slot) {
-      const int bandTop = top + k * kBandRows;
-      std::uint32_t* out = bands.data() + bandPixels * static_cast<std::size_t>(k);
-      for (int dy = bandTop; dy < std::min(bandTop + kBandRows, top + rows); ++dy) {
-        walkers[static_cast<std::size_t>(slot)].Row(dy, x, w, stepX, out + static_cast<std::size_t>(dy - bandTop) * w);
+  const int c0 = x / kEdge, columns = (x + w - 1) / kEdge - c0 + 1;
+  // Per band: its pixels, and which of its tile columns hold one not 0.
+  std::vector<std::vector<std::uint32_t>> bands(kTiled ? static_cast<std::size_t>(slots) : 0);
+  for (auto& band : bands) band.resize(static_cast<std::size_t>(kEdge) * static_cast<std::size_t>(w));
+  std::vector<std::uint8_t> inked(static_cast<std::size_t>(slots) * static_cast<std::size_t>(columns));
+  const int lastTileRow = (y + h - 1) / kEdge;
+  for (int ty0 = y / kEdge; ty0 <= lastTileRow; ty0 += slots) {
+    const int count = std::min(slots, lastTileRow - ty0 + 1);
+    const auto top = [&](int k) { return std::max(y, (ty0 + k) * kEdge); };
+    const auto bottom = [&](int k) { return std::min(y + h, (ty0 + k + 1) * kEdge); };
+    RunInParallel(count, [&](int k, int slot) {
+      std::uint8_t* ink = inked.data() + static_cast<std::size_t>(k) * static_cast<std::size_t>(columns);
+      std::fill(ink, ink + columns, std::uint8_t{0});
+      for (int dy = top(k); dy < bottom(k); ++dy) {
+        if constexpr (kTiled) {
+          std::uint32_t* out = bands[static_cast<std::size_t>(k)].data() + static_cast<std::size_t>(dy - top(k)) * w;
+          walkers[static_cast<std::size_t>(slot)].Row(dy, x, w, stepX, out);
+          for (int i = 0; i < w; ++i) ink[(x + i) / kEdge - c0] |= out[i] != 0;
+        } else {
+          walkers[static_cast<std::size_t>(slot)].Row(dy, x, w, stepX, dst.GetPtr(x, dy));
+        }
       }
     });
-    for (int i = 0; i < rows; ++i) {
-      const std::uint32_t* row = bands.data() + static_cast<std::size_t>(i) * w;
-      const int dy = top + i;
-      if constexpr (std::is_same_v<Dst, CImage32>) {
-        std::copy(row, row + w, dst.GetPtr(x, dy));
-      } else {
-        // The segments the row touches keep their pixels outside the columns.
-        const std::span<std::uint8_t> buffer = dst.GetRowBuffer();
-        dst.GetRow(buffer, x, dy, w);
-        std::copy(row, row + w, dst.GetRowWords() + x);
-        dst.SetRow(buffer, x, dy, w);
+    if constexpr (kTiled) {
+      for (int k = 0; k < count; ++k) {
+        for (int c = 0; c < columns; ++c) {
+          if (inked[static_cast<std::size_t>(k * columns + c)] != 0) dst.GetOrCreateTile(c0 + c, ty0 + k);
+        }
       }
+      RunInParallel(count, [&](int k, int) {
+        for (int c = 0; c < columns; ++c) {
+          CImage32* tile = dst.GetTile(c0 + c, ty0 + k);
+          if (tile == nullptr) continue;
+          const int from = std::max(x, (c0 + c) * kEdge), to = std::min(x + w, (c0 + c + 1) * kEdge);
+          const std::uint32_t* band = bands[static_cast<std::size_t>(k)].data();
+          for (int dy = top(k); dy < bottom(k); ++dy) {
+            const std::uint32_t* row = band + static_cast<std::size_t>(dy - top(k)) * w;
+            std::copy(row + (from - x), row + (to - x), tile->GetPtr(from - (c0 + c) * kEdge, dy - (ty0 + k) * kEdge));
+          }
+        }
+      });
     }
-    ReportProgress(progress, top + rows - 1 - y, h);
+    ReportProgress(progress, bottom(count - 1) - 1 - y, h);
   }
 }
 

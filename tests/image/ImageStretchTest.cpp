@@ -2,6 +2,7 @@
 // tiled images, the rectangle forms, huge sources, and the stretch blits.
 #include "image/ImageStretch.h"
 
+#include "core/ParallelRun.h"
 #include "image/CImageTile.h"
 #include "image/internal/StretchPaths.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -351,12 +353,14 @@ TEST(ImageStretch, HalfStepPathMatchesTheFootprintWalk) {
 // uniform, clear and random tiles, edge tiles holding pixels past the image's
 // size, and rectangles reaching outside; 32-bit and 8-bit, tiled and plain
 // targets. A skipped stored run, a pixel read past an edge, a wrong weight
-// or divisor changes bytes.
+// or divisor changes bytes. The run path also runs on one core: its bands of
+// target tile rows, spread over the pool, give the same pixels and tiles.
 TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
   struct TCase {
     int srcW, srcH, dstW, dstH;
   };
-  constexpr std::array<TCase, 7> kCases = {{{1240, 300, 50, 12},
+  constexpr std::array<TCase, 8> kCases = {{{1240, 300, 50, 12},
+                                            {1100, 1300, 330, 520},  // target tile rows in several batches
                                             {300, 262, 37, 41},
                                             {129, 257, 64, 100},
                                             {130, 130, 3, 7},
@@ -407,11 +411,12 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
       const TStretchRect rect = PickStretchRect(r, c.srcW, c.srcH, c.dstW, c.dstH, gen);
       const int rx = rect.x, ry = rect.y, rw = rect.w, rh = rect.h;
       SCOPED_TRACE(rect.name);
-      std::array<CImageTile32, 2> tiled32;
-      std::array<CImageTile8, 2> tiled8;
-      std::array<CImage8, 2> plain8;
-      std::array<CImage32, 2> plain32;
-      for (int k = 0; k < 2; ++k) {
+      // 0 the run path on the pool, 1 the walk by reads, 2 the run path on one core
+      std::array<CImageTile32, 3> tiled32;
+      std::array<CImageTile8, 3> tiled8;
+      std::array<CImage8, 3> plain8;
+      std::array<CImage32, 3> plain32;
+      for (int k = 0; k < 3; ++k) {
         ASSERT_TRUE(tiled32[k].Resize(c.dstW, c.dstH) && tiled8[k].Resize(c.dstW, c.dstH));
         // Present target tiles keep their pixels outside the rectangle and
         // take zeros inside it, as a pixel write leaves them.
@@ -420,28 +425,34 @@ TEST(ImageStretch, TileRunsMatchTheWalkByReads) {
         plain8[k].Fill(0x5A);
         plain32[k] = CImage32(c.dstW, c.dstH);
         plain32[k].Fill(0x5A5A5A5Au);
-        internal::SetTileRunPathEnabled(k == 0);
+        internal::SetTileRunPathEnabled(k != 1);
+        std::optional<COneCoreScope> oneCore;
+        if (k == 2) oneCore.emplace();
         EXPECT_TRUE(StretchTile32(tiled32[k], src32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         EXPECT_TRUE(StretchTile32IntoImage32(plain32[k], src32, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         EXPECT_TRUE(StretchTile8(tiled8[k], src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         EXPECT_TRUE(plain8[k].StretchRect(src8, rx, ry, rw, rh, kStretchAreaAverage, nullptr));
         internal::SetTileRunPathEnabled(true);
       }
-      int wrong = 0;
-      std::uint32_t any = 0;
-      for (int y = 0; y < c.dstH; ++y) {
-        for (int x = 0; x < c.dstW; ++x) {
-          wrong += tiled32[0].GetPixel(x, y) != tiled32[1].GetPixel(x, y) ? 1 : 0;
-          wrong += tiled8[0].GetPixel(x, y) != tiled8[1].GetPixel(x, y) ? 1 : 0;
-          any |= tiled32[1].GetPixel(x, y);
+      for (int k : {0, 2}) {
+        SCOPED_TRACE(k == 0 ? "on the pool" : "on one core");
+        int wrong = 0;
+        std::uint32_t any = 0;
+        for (int y = 0; y < c.dstH; ++y) {
+          for (int x = 0; x < c.dstW; ++x) {
+            wrong += tiled32[k].GetPixel(x, y) != tiled32[1].GetPixel(x, y) ? 1 : 0;
+            wrong += tiled8[k].GetPixel(x, y) != tiled8[1].GetPixel(x, y) ? 1 : 0;
+            any |= tiled32[1].GetPixel(x, y);
+          }
         }
+        EXPECT_EQ(wrong, 0);
+        if (r == 0) {
+          EXPECT_NE(any, 0u) << "the case averages nothing but zeros";
+        }
+        EXPECT_EQ(tiled32[k].CountTiles(), tiled32[1].CountTiles());
+        EXPECT_TRUE(std::equal(plain8[k].Pixels().begin(), plain8[k].Pixels().end(), plain8[1].Pixels().begin()));
+        EXPECT_TRUE(std::equal(plain32[k].Pixels().begin(), plain32[k].Pixels().end(), plain32[1].Pixels().begin()));
       }
-      EXPECT_EQ(wrong, 0);
-      if (r == 0) {
-        EXPECT_NE(any, 0u) << "the case averages nothing but zeros";
-      }
-      EXPECT_TRUE(std::equal(plain8[0].Pixels().begin(), plain8[0].Pixels().end(), plain8[1].Pixels().begin()));
-      EXPECT_TRUE(std::equal(plain32[0].Pixels().begin(), plain32[0].Pixels().end(), plain32[1].Pixels().begin()));
     }
   }
 }
