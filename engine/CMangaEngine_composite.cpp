@@ -408,15 +408,20 @@ bool CMangaEngine::CompositeToPlainImage32(CImage32& target, const TCompositeOpt
   // Strips are composited in place, the last one as tall as the rows left.
   // Tile-wise layers and overlays are only read, straight from their tiles,
   // and each strip writes rows of its own: those strips run side by side on
-  // the pool, a batch of them between progress reports.
+  // the pool, a batch of them between progress reports, each cut in two
+  // pieces of one tile row (a sparse page's layers fall unevenly on the
+  // strips, and smaller pieces keep the threads equally busy to the end).
   const int height = target.GetHeight();
   const int strips = (height + kStripRows - 1) / kStripRows;
-  const int batch = !LayersBlendTileWise(*this, options) ? 1 : progress ? ParallelSlots() : strips;
+  const bool tileWise = LayersBlendTileWise(*this, options);
+  const int batch = !tileWise ? 1 : progress ? ParallelSlots() : strips;
+  const int pieceRows = tileWise ? kStripRows / 2 : kStripRows;
   for (int s = 0; s < strips;) {
     const int first = s, count = std::min(batch, strips - s);
-    RunInParallel(count, [&](int k, int) {
-      const int top = (first + k) * kStripRows;
-      CImageRows rows(target, top, std::min(kStripRows, height - top));
+    const int batchTop = first * kStripRows, batchBottom = std::min(height, (first + count) * kStripRows);
+    RunInParallel((batchBottom - batchTop + pieceRows - 1) / pieceRows, [&](int k, int) {
+      const int top = batchTop + k * pieceRows;
+      CImageRows rows(target, top, std::min(pieceRows, batchBottom - top));
       CompositeRows(*this, CPlainTarget(rows), options, top, 0);
     });
     s += count;
