@@ -56,12 +56,6 @@ std::vector<std::int32_t> LineWeightSums(const std::vector<std::int32_t>& w, int
   return sums;
 }
 
-// (v + (v >> 8)) >> 8 of v = b m + o (255 - m) + 1: o where m is 0.
-constexpr unsigned Mix(unsigned o, unsigned b, unsigned m) {
-  const unsigned v = b * m + o * (255u - m) + 1u;
-  return (v + (v >> 8)) >> 8;
-}
-
 // A neighbour's weight under its mask value, truncated.
 constexpr std::int64_t MaskedWeight(std::int64_t weight, unsigned m) { return m == 255 ? weight : weight * m / 255; }
 
@@ -96,20 +90,20 @@ struct TSums8 {
 // The lanes' pixels with the blur's own mixing by the mask.
 struct TBlur32 : internal::TLanePixels32 {
   using Sums = TSums32;
-  // The result b mixed with the pass's input o at mask value m: o at 0,
-  // each byte mixed otherwise (b at 255, and where the bytes agree), the
-  // colour b's where o is transparent. No branch: masks vary pixel by pixel.
-  static Pixel Blend(Pixel o, Pixel b, unsigned m) {
-    std::uint32_t mixed = 0;
-    for (const int shift : {24, 16, 8, 0}) mixed |= std::uint32_t{Mix((o >> shift) & 0xFF, (b >> shift) & 0xFF, m)} << shift;
-    const std::uint32_t colour = (o >> 24) == 0 ? b : mixed;
-    return m == 0 ? o : (mixed & 0xFF000000u) | (colour & 0x00FFFFFFu);
+  static void MaskLanes(const TBlurKernels& k, const std::uint8_t* m, std::int32_t* lanes, int n) {
+    k.spreadMasks32(m, lanes, n);
+  }
+  static void Mix(const TBlurKernels& k, const Pixel* input, const std::uint8_t* m, Pixel* results, int n) {
+    k.mixMasked32(input, m, results, n);
   }
 };
 
 struct TBlur8 : internal::TLanePixels8 {
   using Sums = TSums8;
-  static Pixel Blend(Pixel o, Pixel b, unsigned m) { return m == 255 ? b : static_cast<Pixel>(Mix(o, b, m)); }
+  static void MaskLanes(const TBlurKernels& k, const std::uint8_t* m, std::int32_t* lanes, int n) { k.widen8(m, lanes, n); }
+  static void Mix(const TBlurKernels& k, const Pixel* input, const std::uint8_t* m, Pixel* results, int n) {
+    k.mixMasked8(input, m, results, n);
+  }
 };
 
 template <class T>
@@ -229,8 +223,8 @@ private:
                              lineMasks_.data());
       std::copy_n(lineMasks_.data() + kept, n_, masks_.data() + s * n_);
       if (!general_) {
-        MaskLanes(lineMasks_.data(), count, rowMaskLanes_.data() + laneOffset);
-        MaskLanes(lineMasks_.data() + kept, n_, LaneSlot(maskLanes_, y));
+        T::MaskLanes(kernels_, lineMasks_.data(), rowMaskLanes_.data() + laneOffset, count);
+        T::MaskLanes(kernels_, lineMasks_.data() + kept, LaneSlot(maskLanes_, y), n_);
       }
     }
     // A row all 0 gives 0 however it is weighed.
@@ -262,17 +256,12 @@ private:
     if (anyResult && !general_) T::ToLanes(kernels_, results, LaneSlot(lanes_, y), n_);
   }
 
-  // Each mask value in the lanes of its pixel.
-  static void MaskLanes(const std::uint8_t* masks, int n, std::int32_t* lanes) {
-    for (int i = 0; i < n; ++i) std::fill_n(lanes + static_cast<std::size_t>(i) * L, L, masks[i]);
-  }
-
   // The masked sums (sums_, laneWeights_) resolved and mixed with the
   // pass's input by each pixel's own mask value.
   void ResolveMasked(const Pixel* input, const std::uint8_t* masks, Pixel* results) {
     for (int i = 0; i < n_; ++i) pixelWeights_[i] = laneWeights_[static_cast<std::size_t>(i) * L];
     T::Resolve(kernels_, sums_.data(), pixelWeights_.data(), 1, results, n_);
-    for (int i = 0; i < n_; ++i) results[i] = T::Blend(input[i], results[i], masks[i]);
+    T::Mix(kernels_, input, masks, results, n_);
   }
 
   void Leave(int y) {
@@ -303,8 +292,9 @@ private:
         const std::int64_t weight = weights_[static_cast<std::size_t>(std::abs(k))];
         sums.Add(masks != nullptr ? MaskedWeight(weight, masks[i + k]) : weight, line[i + k]);
       }
-      results[j] = masks != nullptr ? T::Blend(line[i], sums.Result(), masks[i]) : sums.Result();
+      results[j] = sums.Result();
     }
+    if (masks != nullptr) T::Mix(kernels_, line + kept, masks + kept, results, n_);
   }
 
   // The column pass of row y with the lane kernels; rows past the area and
@@ -342,9 +332,8 @@ private:
     }
     const Pixel* centre = results_.data() + Slot(y) * n_;
     const std::uint8_t* masks = masked_ ? masks_.data() + Slot(y) * n_ : nullptr;
-    for (int i = 0; i < n_; ++i) {
-      out_[i] = masked_ ? T::Blend(centre[i], sums64_[i].Result(), masks[i]) : sums64_[i].Result();
-    }
+    for (int i = 0; i < n_; ++i) out_[i] = sums64_[i].Result();
+    if (masked_) T::Mix(kernels_, centre, masks, out_.data(), n_);
   }
 
   // Row y's results of the strip into the destination. Without a mask a

@@ -26,6 +26,9 @@ void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, i
                      int count);
 void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                     int count);
+void SpreadMasks32Scalar(const std::uint8_t* masks, std::int32_t* lanes, int count);
+void MixMasked32Scalar(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count);
+void MixMasked8Scalar(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count);
 
 void Premultiply32Avx2(const std::uint32_t* pixels, std::int32_t* lanes, int count);
 void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count);
@@ -45,5 +48,8 @@ void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int
                    int count);
 void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                   int count);
+void SpreadMasks32Avx2(const std::uint8_t* masks, std::int32_t* lanes, int count);
+void MixMasked32Avx2(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count);
+void MixMasked8Avx2(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count);
 
 }  // namespace tesk::internal

@@ -126,6 +126,34 @@ void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, in
   }
 }
 
+void SpreadMasks32Scalar(const std::uint8_t* masks, std::int32_t* lanes, int count) {
+  for (int i = 0; i < count; ++i, lanes += 4) lanes[0] = lanes[1] = lanes[2] = lanes[3] = masks[i];
+}
+
+namespace {
+// (v + (v >> 8)) >> 8 of v = b m + o (255 - m) + 1.
+constexpr std::uint32_t Mix(std::uint32_t o, std::uint32_t b, std::uint32_t m) {
+  const std::uint32_t v = b * m + o * (255u - m) + 1u;
+  return (v + (v >> 8)) >> 8;
+}
+}  // namespace
+
+void MixMasked32Scalar(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t o = input[i], b = results[i], m = masks[i];
+    std::uint32_t mixed = 0;
+    for (const int shift : {24, 16, 8, 0}) mixed |= Mix((o >> shift) & 0xFF, (b >> shift) & 0xFF, m) << shift;
+    // Where o is transparent its colour bytes mean nothing: b's stay. At m
+    // of 0 the mix is o itself.
+    const std::uint32_t colour = (o >> 24) == 0 && m != 0 ? b : mixed;
+    results[i] = (mixed & 0xFF000000u) | (colour & 0x00FFFFFFu);
+  }
+}
+
+void MixMasked8Scalar(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count) {
+  for (int i = 0; i < count; ++i) results[i] = static_cast<std::uint8_t>(Mix(input[i], results[i], masks[i]));
+}
+
 }  // namespace internal
 
 namespace {
@@ -151,13 +179,15 @@ void ConvolveMaskedRowsPlain(const std::int32_t* const* rows, const std::int32_t
 constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,           &ConvolveLanesScalar,
                                   &Accumulate32Scalar,       &Accumulate8Scalar,      &AddScaledLanesScalar,
                                   &ConvolveRowsPlain,        &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain,
-                                  &Resolve32Scalar,          &Resolve8Scalar};
+                                  &Resolve32Scalar,          &Resolve8Scalar,         &SpreadMasks32Scalar,
+                                  &MixMasked32Scalar,        &MixMasked8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
 constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,       &Widen8Avx2,             &ConvolveLanesAvx2,
                                 &Accumulate32Avx2,        &Accumulate8Avx2,        &AddScaledLanesAvx2,
                                 &ConvolveRowsAvx2,        &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2,
-                                &Resolve32Avx2,           &Resolve8Avx2};
+                                &Resolve32Avx2,           &Resolve8Avx2,           &SpreadMasks32Avx2,
+                                &MixMasked32Avx2,         &MixMasked8Avx2};
 #else
 constexpr TBlurKernels kAvx2 = kScalar;
 #endif

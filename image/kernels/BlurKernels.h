@@ -11,7 +11,7 @@
 // fit while half <= kMaxBlurLaneHalf. Resolving, with W the weights of the
 // neighbours that count: 32 bits, alpha = SA / W and each colour Sc / SA, 0
 // (all four bytes) when SA is 0; 8 bits, S / W, 0 when S is 0 (S at most
-// kMaxResolveAlpha, W below 2^17); every
+// kMaxResolveAlpha, W below 2^17; 32 bits, W below 2^23); every
 // division truncated. The vector paths take the quotient from a float
 // estimate that is within one of it and correct it by one multiplication,
 // so every path gives the same bytes. Any thread; no state.
@@ -59,6 +59,15 @@ struct TBlurKernels {
                     int count);
   void (*resolve8)(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                    int count);
+  // Each mask value in the four lanes of its pixel, as the masked kernels
+  // take them for 32 bits (8 bits take widen8).
+  void (*spreadMasks32)(const std::uint8_t* masks, std::int32_t* lanes, int count);
+  // A masked pass's result b = results[i] mixed with its input o = input[i]
+  // by m = masks[i], in place: each byte (v + (v >> 8)) >> 8 of v = b m +
+  // o (255 - m) + 1 (o at 0, b at 255); 32 bits take the colour bytes of b
+  // where o is transparent and m is not 0.
+  void (*mixMasked32)(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count);
+  void (*mixMasked8)(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count);
 };
 
 // Scalar and ScalarVector: the plain loops; Sse2: the plain loops too (the

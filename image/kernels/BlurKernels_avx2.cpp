@@ -4,11 +4,10 @@
 //
 // A 32-bit pixel is four lanes, so a register holds two pixels:
 //   [b0 a0, g0 a0, r0 a0, a0 | b1 a1, g1 a1, r1 a1, a1]
-// Resolving divides each lane by its divisor, [SA0 SA0 SA0 W0 | SA1 SA1 SA1 W1]
-// for 32 bits and W for 8 bits, through q = trunc(S x rcp(d)) in floats:
-// S and d are at most 2^31, the result at most 255, and the relative error
-// of the two conversions, the reciprocal (under 1.5 x 2^-12) and the product
-// keeps q within one of the quotient; q x d against S moves it there.
+// Resolving takes the sums of eight pixels apart into a register per
+// channel and divides each by its divisor (SA, or W for alpha; W for 8
+// bits): 32 bits by a reciprocal a little low, whose truncated product is
+// the quotient or one less, and one multiplication that tells which.
 //
 // Compiled for AVX2 by the target pragma below, after every include, so only
 // this file's own functions use it; the table takes these loops only where
@@ -36,29 +35,21 @@ using V = __m256i;
   return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-// S / d lane by lane for S >= 0, d > 0 (lanes with d = 0 give garbage).
-[[gnu::always_inline]] inline V Quotient(V s, V d) {
-  const __m256 estimate = _mm256_mul_ps(_mm256_cvtepi32_ps(s), _mm256_rcp_ps(_mm256_cvtepi32_ps(d)));
-  V q = _mm256_cvttps_epi32(estimate);
-  const V product = _mm256_mullo_epi32(q, d);
-  const V over = _mm256_cmpgt_epi32(product, s);                                  // q x d > S: one less
-  const V notUnder = _mm256_cmpgt_epi32(_mm256_add_epi32(product, d), s);          // (q + 1) d <= S: one more
-  q = _mm256_add_epi32(q, over);
-  return _mm256_add_epi32(q, _mm256_andnot_si256(notUnder, _mm256_set1_epi32(1)));
+// 1 / d a little low: the reciprocal's estimate with one Newton step,
+// r (2 - d r), within 2^-21 of 1 / d whatever the processor's estimate
+// (good to 2^-11), then lowered by 2^-18 (2 - 2^-18 in the step).
+[[gnu::always_inline]] inline __m256 Reciprocal(__m256 d) {
+  const __m256 r = _mm256_rcp_ps(d);
+  return _mm256_mul_ps(r, _mm256_sub_ps(_mm256_set1_ps(2.0f - 0x1p-18f), _mm256_mul_ps(d, r)));
 }
 
-// Two pixels' quotients, 0 where SA is 0: [b0 g0 r0 a0 | b1 g1 r1 a1].
-[[gnu::always_inline]] inline V PixelPair(V sums, V weights) {
-  const V sa = _mm256_shuffle_epi32(sums, 0xFF);
-  const V divisor = _mm256_blend_epi32(sa, weights, 0x88);
-  return _mm256_andnot_si256(_mm256_cmpeq_epi32(sa, _mm256_setzero_si256()), Quotient(sums, divisor));
-}
-
-// The weight sums of pixels i and i + 1 in lanes 0-3 and 4-7.
-[[gnu::always_inline]] inline V WeightPair(const std::int32_t* w, int step) {
-  if (step == 0) return _mm256_set1_epi32(w[0]);
-  const V pair = _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w)));
-  return _mm256_permutevar8x32_epi32(pair, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+// trunc(S / d) lane by lane for 0 <= S <= 255 d, 0 < d < 2^23, with
+// inverse = Reciprocal(d): S x inverse lies below S / d by at most 2^-17 of
+// it, under 1, so its truncation q is the quotient or one less; q + 1 is
+// the quotient unless (q + 1) d > S (at most 256 d, below 2^31).
+[[gnu::always_inline]] inline V QuotientBy(V s, V d, __m256 inverse) {
+  const V q1 = _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(s), inverse)), _mm256_set1_epi32(1));
+  return _mm256_add_epi32(q1, _mm256_cmpgt_epi32(_mm256_mullo_epi32(q1, d), s));
 }
 
 }  // namespace
@@ -202,21 +193,35 @@ void ConvolveMaskedRowsAvx2(const std::int32_t* const* rows, const std::int32_t*
   ConvolveMaskedRowsScalar(rows, masks, weights, half, sums, weightSums, i, count);
 }
 
-// Eight pixels a step: four pairs, packed to 16 then 8 bits within each
-// 128-bit half ([p0 p2 p4 p6 | p1 p3 p5 p7]) and put in order.
+// Eight pixels a step, their sums turned into a register per channel:
+//   s0..s3 = [b0 g0 r0 a0 | b1 g1 r1 a1] .. [b6 g6 r6 a6 | b7 g7 r7 a7]
+//   B = [b0 b2 b4 b6 | b1 b3 b5 b7], and G, R, A alike;
+// each quotient of the channel by its divisor (A, or W for alpha) at once,
+// the bytes of each pixel joined by shifts and put in order at the end.
 void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                    int count) {
   int i = 0;
   const V order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const V evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256 common = Reciprocal(_mm256_cvtepi32_ps(_mm256_set1_epi32(weightSums[0])));
   for (; i + 8 <= count; i += 8) {
     const std::int32_t* s = sums + 4 * i;
-    const std::int32_t* w = weightSums + i * weightStep;
-    const V p01 = PixelPair(Load(s), WeightPair(w, weightStep));
-    const V p23 = PixelPair(Load(s + 8), WeightPair(w + 2 * weightStep, weightStep));
-    const V p45 = PixelPair(Load(s + 16), WeightPair(w + 4 * weightStep, weightStep));
-    const V p67 = PixelPair(Load(s + 24), WeightPair(w + 6 * weightStep, weightStep));
-    const V bytes = _mm256_packus_epi16(_mm256_packus_epi32(p01, p23), _mm256_packus_epi32(p45, p67));
-    _mm256_storeu_si256(reinterpret_cast<V*>(out + i), _mm256_permutevar8x32_epi32(bytes, order));
+    const V t0 = _mm256_unpacklo_epi32(Load(s), Load(s + 8)), t1 = _mm256_unpackhi_epi32(Load(s), Load(s + 8));
+    const V t2 = _mm256_unpacklo_epi32(Load(s + 16), Load(s + 24)), t3 = _mm256_unpackhi_epi32(Load(s + 16), Load(s + 24));
+    const V b = _mm256_unpacklo_epi64(t0, t2), g = _mm256_unpackhi_epi64(t0, t2);
+    const V r = _mm256_unpacklo_epi64(t1, t3), a = _mm256_unpackhi_epi64(t1, t3);
+    const __m256 inverseA = Reciprocal(_mm256_cvtepi32_ps(a));
+    V alpha;
+    if (weightStep == 0) {
+      alpha = QuotientBy(a, _mm256_set1_epi32(weightSums[0]), common);
+    } else {
+      const V w = _mm256_permutevar8x32_epi32(Load(weightSums + i), evenOdd);
+      alpha = QuotientBy(a, w, Reciprocal(_mm256_cvtepi32_ps(w)));
+    }
+    V pixels = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(QuotientBy(r, a, inverseA), 16));
+    pixels = _mm256_or_si256(pixels, _mm256_or_si256(_mm256_slli_epi32(QuotientBy(g, a, inverseA), 8), QuotientBy(b, a, inverseA)));
+    pixels = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()), pixels);
+    _mm256_storeu_si256(reinterpret_cast<V*>(out + i), _mm256_permutevar8x32_epi32(pixels, order));
   }
   Resolve32Scalar(sums + 4 * i, weightSums + i * weightStep, weightStep, out + i, count - i);
 }
@@ -249,6 +254,77 @@ void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(bytes));
   }
   Resolve8Scalar(sums + i, weightSums + i * weightStep, weightStep, out + i, count - i);
+}
+
+// Eight masks a step, each widened and put in the four lanes of its pixel.
+void SpreadMasks32Avx2(const std::uint8_t* masks, std::int32_t* lanes, int count) {
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const V m = Widen8Bytes(masks + i);
+    for (int pair = 0; pair < 4; ++pair) {
+      const V index = _mm256_setr_epi32(2 * pair, 2 * pair, 2 * pair, 2 * pair, 2 * pair + 1, 2 * pair + 1,
+                                        2 * pair + 1, 2 * pair + 1);
+      Store(lanes + 4 * i + 8 * pair, _mm256_permutevar8x32_epi32(m, index));
+    }
+  }
+  SpreadMasks32Scalar(masks + i, lanes + 4 * i, count - i);
+}
+
+namespace {
+
+// Sixteen bytes' mix in 16-bit lanes: b m + o (255 - m) + 1 stays below
+// 2^16, as does v + (v >> 8).
+[[gnu::always_inline]] inline V Mix16(V o, V b, V m) {
+  const V v = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(b, m),
+                                                _mm256_mullo_epi16(o, _mm256_sub_epi16(_mm256_set1_epi16(255), m))),
+                               _mm256_set1_epi16(1));
+  return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+}
+
+// 32 bytes mixed, mLow / mHigh the masks of bytes 0-15 and 16-31 in 16-bit
+// lanes; packing works within 128-bit halves, the quadwords put back in order.
+[[gnu::always_inline]] inline V LowBytes16(V v) { return _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)); }
+[[gnu::always_inline]] inline V HighBytes16(V v) { return _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)); }
+[[gnu::always_inline]] inline V MixBytes(V o, V b, V mLow, V mHigh) {
+  const V packed = _mm256_packus_epi16(Mix16(LowBytes16(o), LowBytes16(b), mLow), Mix16(HighBytes16(o), HighBytes16(b), mHigh));
+  return _mm256_permute4x64_epi64(packed, 0xD8);
+}
+
+}  // namespace
+
+// Eight pixels a step; each mask byte spread to its pixel's four bytes.
+void MixMasked32Avx2(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count) {
+  int i = 0;
+  // Mask bytes 0-3 of a quadword to [m0 x 4, m1 x 4, m2 x 4, m3 x 4], and 4-7 alike.
+  const __m128i first = _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3);
+  const __m128i second = _mm_setr_epi8(4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+  const V alpha = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF000000u)), zero = _mm256_setzero_si256();
+  for (; i + 8 <= count; i += 8) {
+    const V o = _mm256_loadu_si256(reinterpret_cast<const V*>(input + i));
+    const V b = _mm256_loadu_si256(reinterpret_cast<const V*>(results + i));
+    const __m128i m8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks + i));
+    const V mixed = MixBytes(o, b, _mm256_cvtepu8_epi16(_mm_shuffle_epi8(m8, first)),
+                             _mm256_cvtepu8_epi16(_mm_shuffle_epi8(m8, second)));
+    // b's colour bytes where o is transparent and the mask is not 0.
+    const V clear = _mm256_cmpeq_epi32(_mm256_and_si256(o, alpha), zero);
+    const V masked = _mm256_cmpeq_epi32(_mm256_cvtepu8_epi32(m8), zero);
+    const V takeB = _mm256_andnot_si256(alpha, _mm256_andnot_si256(masked, clear));
+    _mm256_storeu_si256(reinterpret_cast<V*>(results + i), _mm256_blendv_epi8(mixed, b, takeB));
+  }
+  MixMasked32Scalar(input + i, masks + i, results + i, count - i);
+}
+
+void MixMasked8Avx2(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count) {
+  int i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const V o = _mm256_loadu_si256(reinterpret_cast<const V*>(input + i));
+    const V b = _mm256_loadu_si256(reinterpret_cast<const V*>(results + i));
+    const __m128i mLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i));
+    const __m128i mHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks + i + 16));
+    const V mixed = MixBytes(o, b, _mm256_cvtepu8_epi16(mLow), _mm256_cvtepu8_epi16(mHigh));
+    _mm256_storeu_si256(reinterpret_cast<V*>(results + i), mixed);
+  }
+  MixMasked8Scalar(input + i, masks + i, results + i, count - i);
 }
 
 }  // namespace tesk::internal

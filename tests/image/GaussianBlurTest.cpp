@@ -426,6 +426,31 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   plain.premultiply32(pixels.data(), l1.data(), 37);
   wide.premultiply32(pixels.data(), l2.data(), 37);
   EXPECT_EQ(l1, l2);
+  // The selection's mix: masks 0 and 255 and transparent inputs among random ones.
+  std::vector<std::uint8_t> masks(37);
+  for (auto& m : masks) m = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % 2 * 255) : static_cast<std::uint8_t>(random());
+  plain.spreadMasks32(masks.data(), l1.data(), 37);
+  wide.spreadMasks32(masks.data(), l2.data(), 37);
+  EXPECT_EQ(l1, l2);
+  EXPECT_EQ(l1[4 * 36 + 2], masks[36]);
+  std::vector<std::uint32_t> input(37), mixed1(37), mixed2;
+  for (int i = 0; i < 37; ++i) {
+    input[i] = static_cast<std::uint32_t>(random()) & (i % 4 == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu);
+    mixed1[i] = static_cast<std::uint32_t>(random());
+  }
+  mixed2 = mixed1;
+  plain.mixMasked32(input.data(), masks.data(), mixed1.data(), 37);
+  wide.mixMasked32(input.data(), masks.data(), mixed2.data(), 37);
+  EXPECT_EQ(mixed1, mixed2);
+  std::vector<std::uint8_t> grey1(37), grey2, greyInput(37);
+  for (int i = 0; i < 37; ++i) {
+    grey1[i] = static_cast<std::uint8_t>(random());
+    greyInput[i] = static_cast<std::uint8_t>(random());
+  }
+  grey2 = grey1;
+  plain.mixMasked8(greyInput.data(), masks.data(), grey1.data(), 37);
+  wide.mixMasked8(greyInput.data(), masks.data(), grey2.data(), 37);
+  EXPECT_EQ(grey1, grey2);
 }
 
 }  // namespace
