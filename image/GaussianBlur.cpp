@@ -33,6 +33,8 @@ namespace {
 // The blur reaches 3 sigma; a table past this would outweigh any image side.
 constexpr double kMaxHalfWidth = 32768.0;
 constexpr int kStrip = 128;
+// Rows ahead of the one entering the ring whose right neighbours are fetched.
+constexpr int kAhead = 8;
 
 std::vector<std::int32_t> BuildWeights(double sigma) {
   const int half = TruncateToInt32(std::min(sigma * 3.0, kMaxHalfWidth));
@@ -192,6 +194,7 @@ private:
     for (int y = y0_; y < std::min(y1_, y0_ + half_); ++y) Enter(sx, ex, y);
     for (int y = y0_; y < y1_; ++y) {
       if (y + half_ < y1_) {
+        Prefetch(ex, y + half_ + kAhead);
         Enter(sx, ex, y + half_);
       } else if (y - half_ - 1 >= y0_) {
         Leave(y - half_ - 1);
@@ -205,6 +208,14 @@ private:
     }
     keepIn_.swap(keepOut_);
     keep_ = nextKeep_;
+  }
+
+  // The columns right of the strip are the next tile's: its rows are read
+  // here a few pixels each, 512 bytes apart, which no hardware prefetch
+  // follows, so each would wait for memory.
+  void Prefetch(int ex, int y) const {
+    if (hi_ <= ex || y >= y1_) return;
+    if (const auto* tile = src_.GetTile(ex / kStrip, y / kStrip)) __builtin_prefetch(tile->Pixels().data() + (y % kStrip) * kStrip);
   }
 
   // Row y's pass over the strip into the ring; the originals of the next
