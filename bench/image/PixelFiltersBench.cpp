@@ -11,8 +11,10 @@
 //
 // Noise32 / Noise8: in place on the page, the whole page, no selection,
 // strength 64, 32 bits in each colour mode (three draws a pixel, or one).
-// Every pixel draws from one sequential random stream; the offsets take the
-// remainder by a multiplication. The page drifts from run to run, which
+// Every pixel draws from one sequential random stream (eight states a step
+// apart advanced together, AVX2 where the processor has it); the offsets
+// take the remainder by a 16-bit multiplication and are added to the bytes
+// in 16-bit lanes. The page drifts from run to run, which
 // changes no cost: every pixel is opaque and every value clamped alike.
 //
 // FilterLevel32 / FilterLevel8 (the levels kernel through the shared tile

@@ -6,7 +6,9 @@
 #include "core/MathUtil.h"
 #include "image/CImageTile.h"
 #include "image/internal/NoiseOffsets.h"
+#include "image/kernels/NoiseKernels.h"
 #include "tests/image/FilterTestImages.h"
+#include "tests/image/KernelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +22,25 @@
 namespace tesk {
 namespace {
 
+// Offsets past 255 either way change a byte as 255 does: they are held there.
 TEST(Noise, OffsetsAreTheRemaindersLessHalfForEveryDrawAndStrength) {
   std::vector<std::uint16_t> draws(32768);
   for (int r = 0; r < 32768; ++r) draws[r] = static_cast<std::uint16_t>(r);
-  std::vector<std::int32_t> out(draws.size());
+  std::vector<std::int16_t> out(draws.size());
   std::vector<int> strengths;
   for (int s = 1; s <= 1100; ++s) strengths.push_back(s);
   for (const int s : {4093, 10007, 32767, 32768, 32769, 40000, 65535, 65536, 65537, 99991, 131071, 131072}) {
     strengths.push_back(s);
   }
+  std::vector<std::int16_t> expected(out.size());
   for (const int s : strengths) {
-    internal::CNoiseOffsets offsets(s + 0.75);
-    offsets.Of(draws.data(), out.data(), 32768);
-    for (int r = 0; r < 32768; ++r) ASSERT_EQ(out[r], r % s - s / 2) << "draw " << r << ", S " << s;
+    for (int r = 0; r < 32768; ++r) expected[r] = static_cast<std::int16_t>(std::clamp(r % s - s / 2, -255, 255));
+    const internal::CNoiseOffsets offsets(s + 0.75);
+    for (const TKernelPath path : {TKernelPath::Scalar, TKernelPath::Avx2}) {
+      // From draw 3 on: every vector loop leaves a tail.
+      GetNoiseKernels(path).offsets(offsets, draws.data() + 3, out.data() + 3, 32765);
+      ASSERT_TRUE(std::equal(out.begin() + 3, out.end(), expected.begin() + 3)) << "S " << s;
+    }
   }
   EXPECT_EQ(internal::CNoiseOffsets(0.4).S(), 1);
   EXPECT_EQ(internal::CNoiseOffsets(-1e300).S(), 1);
@@ -212,17 +220,60 @@ void CheckNoiseCases(std::uint32_t seed) {
         }
       }
     }
-    ASSERT_TRUE(expected.Assign(source) && image.Assign(source));
+    ASSERT_TRUE(expected.Assign(source));
     ReferenceNoise(area, expected, row.strength, row.mode, 1234u);
     const std::uint32_t after = GetRandomState();
-    SetRandomState(1);
-    if constexpr (TTiles::kIs32) {
-      ASSERT_TRUE(Noise32(area, image, row.strength, row.mode, 1234u));
-    } else {
-      ASSERT_TRUE(Noise8(area, image, row.strength, 1234u));
+    for (const std::uint32_t level : testing::kLevels) {
+      SCOPED_TRACE(level);
+      const testing::TLevelGuard guard(level);
+      ASSERT_TRUE(image.Assign(source));
+      SetRandomState(1);
+      if constexpr (TTiles::kIs32) {
+        ASSERT_TRUE(Noise32(area, image, row.strength, row.mode, 1234u));
+      } else {
+        ASSERT_TRUE(Noise8(area, image, row.strength, 1234u));
+      }
+      EXPECT_EQ(GetRandomState(), after) << "the stream left as drawing one by one leaves it";
+      testing::ExpectSamePixels(image, expected);
     }
-    EXPECT_EQ(GetRandomState(), after) << "the stream left as drawing one by one leaves it";
-    testing::ExpectSamePixels(image, expected);
+  }
+}
+
+// The kernels of every path against the plain ones at the ends of the
+// ranges: bytes 0 and 255 with offsets of -255, -1, 0, 1 and 255, and draws
+// of runs that leave every tail length.
+TEST(Noise, TheKernelPathsGiveTheSameBytes) {
+  const TNoiseKernels& plain = GetNoiseKernels(TKernelPath::Scalar);
+  const TNoiseKernels& wide = GetNoiseKernels(TKernelPath::Avx2);
+  std::mt19937 random(93u);
+  constexpr int kCount = 77;
+  const std::int16_t ends[] = {-255, -1, 0, 1, 255};
+  std::vector<std::int16_t> shifts(3 * kCount + kNoiseOffsetSlack);
+  for (auto& d : shifts) d = random() % 2 ? ends[random() % 5] : static_cast<std::int16_t>(static_cast<int>(random() % 511) - 255);
+  std::vector<std::uint32_t> pixels(kCount);
+  for (auto& p : pixels) p = random() % 3 == 0 ? (random() % 2 ? 0xFFFFFFFFu : 0xFF000000u) : static_cast<std::uint32_t>(random());
+  for (const auto add : {&TNoiseKernels::addRgb32, &TNoiseKernels::addGrey32}) {
+    std::vector<std::uint32_t> a(pixels), b(pixels);
+    (plain.*add)(a.data(), shifts.data(), kCount);
+    (wide.*add)(b.data(), shifts.data(), kCount);
+    EXPECT_EQ(a, b);
+  }
+  std::vector<std::uint8_t> a8(kCount), b8;
+  for (auto& v : a8) v = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % 2 * 255) : static_cast<std::uint8_t>(random());
+  b8 = a8;
+  plain.add8(a8.data(), shifts.data(), kCount);
+  wide.add8(b8.data(), shifts.data(), kCount);
+  EXPECT_EQ(a8, b8);
+  for (const int n : {0, 1, 15, 16, 17, 40}) {
+    SCOPED_TRACE(n);
+    std::vector<std::uint16_t> d1(static_cast<std::size_t>(n)), d2(d1);
+    const std::uint32_t first = static_cast<std::uint32_t>(random());
+    plain.draw(first, d1.data(), n);
+    wide.draw(first, d2.data(), n);
+    EXPECT_EQ(d1, d2);
+    if (n > 0) {
+      EXPECT_EQ(d1[0], RandomValue(first));
+    }
   }
 }
 
