@@ -33,8 +33,13 @@ public:
   // The next n values into out.
   void Fill(int n, std::uint16_t* out) {
     kernels_.draw(NextRandomState(state_), out, n);
-    state_ = RandomStateAfter(state_, static_cast<std::uint64_t>(n));
+    Skip(static_cast<std::uint64_t>(n));
   }
+  // The state `at` draws on, for FillFrom; the stream is not moved.
+  std::uint32_t StateAt(std::uint64_t at) const { return RandomStateAfter(state_, at); }
+  // The n values drawn from state into out.
+  void FillFrom(std::uint32_t state, int n, std::uint16_t* out) const { kernels_.draw(NextRandomState(state), out, n); }
+  void Skip(std::uint64_t n) { state_ = RandomStateAfter(state_, n); }
 
 private:
   std::uint32_t state_;
@@ -121,33 +126,64 @@ bool Noise32(const TFilterArea& area, CImageTile32& image, double strength, int 
   return true;
 }
 
+// Every pixel draws, so the draws of a pixel are known by its place: the
+// image goes tile by tile (the order its memory lies in), each tile row's
+// segment from the state its place in the stream gives, that of the row
+// below n draws on, n the area's width.
 bool Noise8(const TFilterArea& area, CImageTile8& image, double strength, std::uint32_t seed) {
   const TNoiseKernels& kernels = ActiveNoiseKernels();
   CDraws draws(seed, kernels);
   const internal::CNoiseOffsets offsets(strength);
   const TClip c = ClipArea(area, image);
   if (c.Empty()) return true;
-  const int n = c.x1 - c.x0;
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(n)), masks(area.mask != nullptr ? row.size() : 0);
-  std::vector<std::uint8_t> noisy(masks.size());
-  std::vector<std::uint16_t> values(row.size());
-  std::vector<std::int16_t> shifts(row.size());
-  for (int y = c.y0; y < c.y1; ++y) {
-    internal::ReadTileSpan(image, c.x0, y, n, row.data());
-    draws.Fill(n, values.data());
-    kernels.offsets(offsets, values.data(), shifts.data(), n);
-    if (area.mask == nullptr) {
-      kernels.add8(row.data(), shifts.data(), n);
-    } else {
-      internal::ReadTileSpan(*area.mask, std::int64_t{c.x0} + area.offsetX, std::int64_t{y} + area.offsetY, n,
-                             masks.data());
-      std::copy(row.begin(), row.end(), noisy.begin());
-      kernels.add8(noisy.data(), shifts.data(), n);
-      for (int i = 0; i < n; ++i) row[i] = masks[i] == 255 ? noisy[i] : internal::TLanePixels8::Blend(noisy[i], row[i], masks[i]);
+  const std::uint64_t n = static_cast<std::uint64_t>(c.x1 - c.x0);
+  // x -> rowM x + rowC: n draws on.
+  const std::uint32_t rowC = RandomStateAfter(0, n), rowM = RandomStateAfter(1, n) - rowC;
+  std::vector<std::uint8_t> masks(kEdge), noisy(kEdge);
+  std::vector<std::uint16_t> values(kEdge);
+  std::vector<std::int16_t> shifts(kEdge);
+  for (int ty = c.y0 / kEdge; ty * kEdge < c.y1; ++ty) {
+    const int ya = std::max(c.y0, ty * kEdge), yb = std::min(c.y1, (ty + 1) * kEdge);
+    for (int tx = c.x0 / kEdge; tx * kEdge < c.x1; ++tx) {
+      const int xa = std::max(c.x0, tx * kEdge), w = std::min(c.x1, (tx + 1) * kEdge) - xa;
+      CImage8* tile = image.GetTile(tx, ty);
+      std::uint32_t state = draws.StateAt(static_cast<std::uint64_t>(ya - c.y0) * n + static_cast<std::uint64_t>(xa - c.x0));
+      for (int y = ya; y < yb; ++y, state = rowM * state + rowC) {
+        draws.FillFrom(state, w, values.data());
+        kernels.offsets(offsets, values.data(), shifts.data(), w);
+        // An absent tile's pixels are 0: the noise of them goes to a copy,
+        // and the tile is made only if some pixel is not 0 after it.
+        std::uint8_t* row = tile != nullptr ? tile->Pixels().data() + (y % kEdge) * kEdge + xa % kEdge : nullptr;
+        std::uint8_t* target = row;
+        if (area.mask != nullptr || row == nullptr) {
+          if (row != nullptr) {
+            std::copy_n(row, w, noisy.data());
+          } else {
+            std::fill_n(noisy.data(), w, std::uint8_t{0});
+          }
+          target = noisy.data();
+        }
+        kernels.add8(target, shifts.data(), w);
+        if (area.mask != nullptr) {
+          internal::ReadTileSpan(*area.mask, std::int64_t{xa} + area.offsetX, std::int64_t{y} + area.offsetY, w,
+                                 masks.data());
+          for (int i = 0; i < w; ++i) {
+            const std::uint8_t old = row != nullptr ? row[i] : 0;
+            noisy[i] = masks[i] == 255 ? noisy[i] : internal::TLanePixels8::Blend(noisy[i], old, masks[i]);
+          }
+        }
+        if (target == row) continue;
+        if (row == nullptr) {
+          if (std::all_of(noisy.begin(), noisy.begin() + w, [](std::uint8_t v) { return v == 0; })) continue;
+          if ((tile = image.GetOrCreateTile(tx, ty)) == nullptr) continue;
+          row = tile->Pixels().data() + (y % kEdge) * kEdge + xa % kEdge;
+        }
+        std::copy_n(noisy.data(), w, row);
+      }
     }
-    internal::WriteTileSpan(image, c.x0, y, n, row.data());
-    RowDone(area, y);
+    RowDone(area, yb - 1);
   }
+  draws.Skip(n * static_cast<std::uint64_t>(c.y1 - c.y0));
   return true;
 }
 

@@ -15,7 +15,7 @@ namespace tesk {
 // strength), h = S / 2: an offset is rand() % S - h, in -h .. S - 1 - h.
 // With a mask (pixel (x, y) reads (x + offsetX, y + offsetY)) 32 and 8 bits
 // blend each byte, (new m + old (255 - m)) / 255, drawing whatever the mask
-// says. Progress after each row. Returns true.
+// says. Progress after each row (8 bits: each row of tiles). Returns true.
 //
 // 32 bits: a pixel of alpha 0 is left and draws nothing; mode 0 adds one
 // offset to red, green and blue in that order, mode 1 one offset to all

@@ -1,10 +1,10 @@
 // AVX2 loops of the noise kernels, the plain loops of NoiseKernels.cpp for
 // the last few values. The same numbers as the plain loops.
 //
-// The draws: eight states a step apart in the lanes advance together by
-// eight steps (x -> M x + C, the step composed eight times), so that no
-// value waits for the one before it; the values still come in the stream's
-// order. Offsets are taken and meet the bytes in 16-bit lanes, where a byte
+// The draws: 32 states a step apart in the lanes of four registers advance
+// together by 32 steps (x -> M x + C, the step composed 32 times), so that
+// no value waits for the one before it; the values still come in the
+// stream's order. Offsets are taken and meet the bytes in 16-bit lanes, where a byte
 // plus an offset of -255 .. 255 fits and packing to bytes holds it to 0 ..
 // 255.
 //
@@ -18,6 +18,8 @@
 
 #include <immintrin.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "image/internal/TargetAvx2Begin.h"  // after every other include
@@ -27,19 +29,29 @@ namespace {
 
 using V = __m256i;
 
-constexpr std::uint32_t StepM() {
+// The step x -> m x + c composed k times.
+constexpr std::uint32_t StepM(int k) {
   std::uint32_t m = 1;
-  for (int k = 0; k < 8; ++k) m = NextRandomState(m) - 1u;
+  for (int i = 0; i < k; ++i) m = NextRandomState(m) - 1u;
   return m;
 }
-constexpr std::uint32_t StepC() {
+constexpr std::uint32_t StepC(int k) {
   std::uint32_t c = 0;
-  for (int k = 0; k < 8; ++k) c = NextRandomState(c);
+  for (int i = 0; i < k; ++i) c = NextRandomState(c);
   return c;
 }
-constexpr std::uint32_t kStepM = StepM(), kStepC = StepC();
-static_assert(kStepM * 5u + kStepC == NextRandomState(NextRandomState(NextRandomState(NextRandomState(
-                                          NextRandomState(NextRandomState(NextRandomState(NextRandomState(5u)))))))));
+// Four registers of eight states a step apart: 32 in all, each advanced by
+// 32 steps; lane k starts k steps on from the first.
+constexpr int kStates = 32;
+constexpr std::uint32_t kStepM = StepM(kStates), kStepC = StepC(kStates);
+static_assert(StepM(2) * 5u + StepC(2) == NextRandomState(NextRandomState(5u)));
+template <std::uint32_t (*F)(int)>
+constexpr std::array<std::uint32_t, kStates> LaneSteps() {
+  std::array<std::uint32_t, kStates> steps{};
+  for (int k = 0; k < kStates; ++k) steps[static_cast<std::size_t>(k)] = F(k);
+  return steps;
+}
+alignas(32) constexpr std::array<std::uint32_t, kStates> kLaneM = LaneSteps<StepM>(), kLaneC = LaneSteps<StepC>();
 
 [[gnu::always_inline]] inline V Load(const void* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
 [[gnu::always_inline]] inline void Store(void* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
@@ -65,22 +77,22 @@ static_assert(kStepM * 5u + kStepC == NextRandomState(NextRandomState(NextRandom
 
 }  // namespace
 
+// Four chains of states, so that the multiplications of one step overlap.
 void DrawAvx2(std::uint32_t first, std::uint16_t* values, int count) {
-  alignas(32) std::uint32_t start[8];
-  for (std::uint32_t& s : start) {
-    s = first;
-    first = NextRandomState(first);
+  V states[4];
+  const V start = _mm256_set1_epi32(static_cast<std::int32_t>(first));
+  for (int k = 0; k < 4; ++k) {
+    states[k] = _mm256_add_epi32(_mm256_mullo_epi32(start, Load(kLaneM.data() + 8 * k)), Load(kLaneC.data() + 8 * k));
   }
-  V states = _mm256_load_si256(reinterpret_cast<const V*>(start));
   const V m = _mm256_set1_epi32(static_cast<std::int32_t>(kStepM)), c = _mm256_set1_epi32(static_cast<std::int32_t>(kStepC));
   int i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const V next = _mm256_add_epi32(_mm256_mullo_epi32(states, m), c);
-    Store(values + i, Pack16(Values(states), Values(next)));
-    states = _mm256_add_epi32(_mm256_mullo_epi32(next, m), c);
+  for (; i + kStates <= count; i += kStates) {
+    Store(values + i, Pack16(Values(states[0]), Values(states[1])));
+    Store(values + i + 16, Pack16(Values(states[2]), Values(states[3])));
+    for (V& s : states) s = _mm256_add_epi32(_mm256_mullo_epi32(s, m), c);
   }
-  // Lane 0 holds the state of value i.
-  DrawPlain(static_cast<std::uint32_t>(_mm256_cvtsi256_si32(states)), values + i, count - i);
+  // Lane 0 of the first register holds the state of value i.
+  DrawPlain(static_cast<std::uint32_t>(_mm256_cvtsi256_si32(states[0])), values + i, count - i);
 }
 
 // CNoiseOffsets::One in 16-bit lanes, sixteen draws a step: the quotient's

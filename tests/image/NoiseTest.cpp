@@ -264,7 +264,7 @@ TEST(Noise, TheKernelPathsGiveTheSameBytes) {
   plain.add8(a8.data(), shifts.data(), kCount);
   wide.add8(b8.data(), shifts.data(), kCount);
   EXPECT_EQ(a8, b8);
-  for (const int n : {0, 1, 15, 16, 17, 40}) {
+  for (const int n : {0, 1, 31, 32, 33, 100}) {
     SCOPED_TRACE(n);
     std::vector<std::uint16_t> d1(static_cast<std::size_t>(n)), d2(d1);
     const std::uint32_t first = static_cast<std::uint32_t>(random());
