@@ -16,10 +16,11 @@
 // one thread, its own instruction dispatch) on the same 2000 x 500 grey
 // text-like bitmap, each into a destination allocated once (ours in place
 // on a copy made before the loop; the copy is restored each iteration
-// outside the timing). Both compute the same maxima: ours by doubling in
-// both passes, streaming the image once with AVX2 where the processor has
-// it, OpenCV by its separable row and column filters (its dispatch picks
-// AVX2 on this processor). Items per second are pixels per second.
+// outside the timing). Both compute the same maxima: ours by tripling
+// (three-way maxima of windows three times as wide) in both passes,
+// streaming the image once with AVX2 where the processor has it, OpenCV by
+// its separable row and column filters (its dispatch picks AVX2 on this
+// processor). Items per second are pixels per second.
 #include "bench/image/FilterPages.h"
 #include "image/CImage8.h"
 #include "image/DilateMask.h"

@@ -1,6 +1,6 @@
 // The square maximum filter: the identity at 0, a dot grown into a square,
 // values kept, a seeded table against the plain search over windows, and
-// the row kernel's paths against each other.
+// the row kernels' paths against each other.
 #include "image/DilateMask.h"
 
 #include "image/CImage8.h"
@@ -55,10 +55,12 @@ CImage8 Search(const CImage8& in, int n) {
 }
 
 TEST(DilateMask, MeetsThePlainSearchForAnyReach) {
-  // Widths past one strip of columns, reaches past the image's sides.
+  // Widths past one strip of columns, reaches past the image's sides; windows
+  // of a power of three (3, 9), two overlapping (33, 11, 121) and three (7, 21).
   const struct {
     int w, h, n;
-  } rows[] = {{300, 40, 1}, {41, 300, 3}, {513, 37, 16}, {60, 25, 70}, {1, 9, 4}, {9, 1, 4}};
+  } rows[] = {{300, 40, 1}, {41, 300, 3}, {513, 37, 16}, {60, 25, 70}, {1, 9, 4},
+              {9, 1, 4},   {2, 7, 1},   {200, 30, 5},  {130, 50, 10}};
   std::mt19937 random(7u);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.n);
@@ -74,7 +76,7 @@ TEST(DilateMask, MeetsThePlainSearchForAnyReach) {
 }
 
 // Every length through the steps and the tails, apart and in place with the
-// second row a few bytes on, as the doubling runs it.
+// other rows a few bytes on, as the tripling runs them.
 TEST(DilateMask, TheMaxPathsGiveTheSameBytes) {
   std::mt19937 random(9u);
   std::vector<std::uint8_t> a(200), b(200);
@@ -95,6 +97,18 @@ TEST(DilateMask, TheMaxPathsGiveTheSameBytes) {
         std::vector<std::uint8_t> v(a), plain(a);
         for (std::size_t i = 0; i < count; ++i) plain[i] = std::max(a[i], a[i + shift]);
         k.maxRows8(v.data(), v.data(), v.data() + shift, count);
+        EXPECT_EQ(v, plain) << count << " in place, " << shift << " on";
+      }
+      // Three rows: apart, and in place with the others shift and twice on.
+      std::vector<std::uint8_t> d3(200, 7);
+      k.max3Rows8(d3.data(), a.data(), b.data(), expected.data(), count);
+      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(d3[i], std::max(expected[i], a[i])) << i;
+      EXPECT_EQ(count < 200 ? d3[count] : 7, 7) << "nothing past count";
+      for (std::size_t shift : {1u, 3u, 27u}) {
+        if (count + 2 * shift > a.size()) continue;
+        std::vector<std::uint8_t> v(a), plain(a);
+        for (std::size_t i = 0; i < count; ++i) plain[i] = std::max({a[i], a[i + shift], a[i + 2 * shift]});
+        k.max3Rows8(v.data(), v.data(), v.data() + shift, v.data() + 2 * shift, count);
         EXPECT_EQ(v, plain) << count << " in place, " << shift << " on";
       }
     }
