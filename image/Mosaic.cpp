@@ -91,18 +91,23 @@ private:
       y += span;
     }
     constexpr int L = T::kLanes;
-    for (int c = 0; c < cells_; ++c) {
-      const int from = c * cw_, to = std::min(from + cw_, columns_);
-      const std::int32_t* column = columnSums_.data() + static_cast<std::size_t>(from) * L;
-      if (inLanes_) {
-        // The cell's sums fit the lanes as its columns' do.
-        std::int32_t* cell = cellSums_.data() + static_cast<std::size_t>(c) * L;
-        std::copy_n(column, L, cell);
-        for (int i = 1; i < to - from; ++i) {
-          for (int l = 0; l < L; ++l) cell[l] += column[i * L + l];
-        }
-        counts_[c] = (to - from) * rows;
-      } else {
+    if (inLanes_) {
+      // The cells' sums fit the lanes as their columns' do; the last cell
+      // may be cut by the image's side.
+      const int whole = columns_ / cw_;
+      T::SumCells(kernels_, columnSums_.data(), cw_, cellSums_.data(), whole);
+      std::fill_n(counts_.data(), whole, cw_ * rows);
+      if (whole < cells_) {
+        const int width = columns_ - whole * cw_;
+        T::SumCells(kernels_, columnSums_.data() + static_cast<std::size_t>(whole) * cw_ * L, width,
+                    cellSums_.data() + static_cast<std::size_t>(whole) * L, 1);
+        counts_[static_cast<std::size_t>(whole)] = width * rows;
+      }
+      T::Resolve(kernels_, cellSums_.data(), counts_.data(), 1, cellValues_.data(), cells_);
+    } else {
+      for (int c = 0; c < cells_; ++c) {
+        const int from = c * cw_, to = std::min(from + cw_, columns_);
+        const std::int32_t* column = columnSums_.data() + static_cast<std::size_t>(from) * L;
         std::int64_t cell[L] = {};
         for (int i = 0; i < to - from; ++i) {
           for (int l = 0; l < L; ++l) cell[l] += column[i * L + l];
@@ -110,7 +115,6 @@ private:
         cellValues_[c] = T::Value(cell, std::int64_t{to - from} * rows);
       }
     }
-    if (inLanes_) T::Resolve(kernels_, cellSums_.data(), counts_.data(), 1, cellValues_.data(), cells_);
     Pixel* value = values_.data();
     for (int c = 0; c < cells_; ++c) {
       const int width = std::min(cw_, columns_ - c * cw_);

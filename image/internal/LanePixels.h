@@ -24,6 +24,9 @@ struct TLanePixels32 {
   static void AddToLanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int n) {
     k.accumulate32(p, stride, rows, sums, n);
   }
+  static void SumCells(const TBlurKernels& k, const std::int32_t* columns, int width, std::int32_t* cells, int n) {
+    k.sumCells32(columns, width, cells, n);
+  }
   // alpha = SA / W, colour = Sc / SA; 0 where SA is 0. The weight sum W of
   // pixel i is weights[i * step].
   static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,
@@ -45,6 +48,9 @@ struct TLanePixels8 {
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
   static void AddToLanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int n) {
     k.accumulate8(p, stride, rows, sums, n);
+  }
+  static void SumCells(const TBlurKernels& k, const std::int32_t* columns, int width, std::int32_t* cells, int n) {
+    k.sumCells8(columns, width, cells, n);
   }
   // S / W; 0 where S is 0.
   static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,

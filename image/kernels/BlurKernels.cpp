@@ -4,7 +4,9 @@
 #include "core/CpuFeatures.h"
 #include "image/internal/BlurRows.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 
 namespace tesk {
 namespace internal {
@@ -52,6 +54,23 @@ void Accumulate8Scalar(const std::uint8_t* values, int stride, int rows, std::in
   for (int r = 0; r < rows; ++r) {
     const std::uint8_t* row = values + static_cast<std::ptrdiff_t>(r) * stride;
     for (int i = 0; i < count; ++i) sums[i] += row[i];
+  }
+}
+
+void SumCells32Scalar(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
+  for (int c = 0; c < count; ++c, cells += 4) {
+    const std::int32_t* column = columns + static_cast<std::ptrdiff_t>(c) * width * 4;
+    std::copy_n(column, 4, cells);
+    for (int i = 1; i < width; ++i) {
+      for (int l = 0; l < 4; ++l) cells[l] += column[4 * i + l];
+    }
+  }
+}
+
+void SumCells8Scalar(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
+  for (int c = 0; c < count; ++c) {
+    const std::int32_t* column = columns + static_cast<std::ptrdiff_t>(c) * width;
+    cells[c] = std::accumulate(column, column + width, std::int32_t{0});
   }
 }
 
@@ -177,14 +196,16 @@ void ConvolveMaskedRowsPlain(const std::int32_t* const* rows, const std::int32_t
 }
 
 constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,           &ConvolveLanesScalar,
-                                  &Accumulate32Scalar,       &Accumulate8Scalar,      &AddScaledLanesScalar,
+                                  &Accumulate32Scalar,       &Accumulate8Scalar,      &SumCells32Scalar,
+                                  &SumCells8Scalar,          &AddScaledLanesScalar,
                                   &ConvolveRowsPlain,        &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain,
                                   &Resolve32Scalar,          &Resolve8Scalar,         &SpreadMasks32Scalar,
                                   &MixMasked32Scalar,        &MixMasked8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
 constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,       &Widen8Avx2,             &ConvolveLanesAvx2,
-                                &Accumulate32Avx2,        &Accumulate8Avx2,        &AddScaledLanesAvx2,
+                                &Accumulate32Avx2,        &Accumulate8Avx2,        &SumCells32Avx2,
+                                &SumCells8Avx2,           &AddScaledLanesAvx2,
                                 &ConvolveRowsAvx2,        &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2,
                                 &Resolve32Avx2,           &Resolve8Avx2,           &SpreadMasks32Avx2,
                                 &MixMasked32Avx2,         &MixMasked8Avx2};

@@ -106,6 +106,29 @@ void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int3
   Accumulate8Scalar(values + i, stride, rows, sums + i, count - i);
 }
 
+// A cell's four lanes are half a register: its pixels' lanes added in 128 bits.
+void SumCells32Avx2(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
+  for (int c = 0; c < count; ++c) {
+    const std::int32_t* column = columns + static_cast<std::ptrdiff_t>(c) * width * 4;
+    __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
+    for (int i = 1; i < width; ++i) sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 4 * c), sum);
+  }
+}
+
+// Cells of two values, eight a step: the pairs added within each 128-bit
+// half ([c0 c1 c4 c5 | c2 c3 c6 c7]) and put in order; other widths plain.
+void SumCells8Avx2(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
+  int c = 0;
+  if (width == 2) {
+    for (; c + 8 <= count; c += 8) {
+      const V pairs = _mm256_hadd_epi32(Load(columns + 2 * c), Load(columns + 2 * c + 8));
+      Store(cells + c, _mm256_permute4x64_epi64(pairs, 0xD8));
+    }
+  }
+  SumCells8Scalar(columns + static_cast<std::ptrdiff_t>(c) * width, width, cells + c, count - c);
+}
+
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
   const V w = _mm256_set1_epi32(weight);
   int i = 0;

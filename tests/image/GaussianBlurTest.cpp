@@ -391,6 +391,20 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   plain.accumulate8(bytes.data(), 150, 257, added1.data(), 4 * 37 - 3);
   wide.accumulate8(bytes.data(), 150, 257, added2.data(), 4 * 37 - 3);
   EXPECT_EQ(added1, added2);
+  // The mosaic's cells of one to three pixels, with tails.
+  std::vector<std::int32_t> columns(4 * 37);
+  for (auto& c : columns) c = static_cast<std::int32_t>(random() % (1 << 24));
+  for (const int width : {1, 2, 3}) {
+    SCOPED_TRACE(width);
+    std::vector<std::int32_t> cells1(4 * 37), cells2(cells1.size());
+    plain.sumCells32(columns.data(), width, cells1.data(), 37 / width);
+    wide.sumCells32(columns.data(), width, cells2.data(), 37 / width);
+    EXPECT_EQ(cells1, cells2);
+    EXPECT_EQ(cells1[4], columns[4 * width] + (width > 1 ? columns[4 * width + 4] : 0) + (width > 2 ? columns[4 * width + 8] : 0));
+    plain.sumCells8(columns.data(), width, cells1.data(), 4 * 37 / width);
+    wide.sumCells8(columns.data(), width, cells2.data(), 4 * 37 / width);
+    EXPECT_EQ(cells1, cells2);
+  }
   plain.addScaledLanes(lanes.data(), 3, added1.data(), 4 * 37 - 1);
   wide.addScaledLanes(lanes.data(), 3, added2.data(), 4 * 37 - 1);
   EXPECT_EQ(added1, added2);
