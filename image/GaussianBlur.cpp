@@ -89,11 +89,16 @@ struct TSums8 {
   std::uint8_t Result() const { return s == 0 ? 0 : static_cast<std::uint8_t>(s / w); }
 };
 
-// The lanes' pixels with the blur's own mixing by the mask.
+// The lanes' pixels in planes (kernels/BlurKernels.h), stride lanes apart,
+// with the blur's own mixing by the mask; 8 bits have one plane.
 struct TBlur32 : internal::TLanePixels32 {
   using Sums = TSums32;
-  static void MaskLanes(const TBlurKernels& k, const std::uint8_t* m, std::int32_t* lanes, int n) {
-    k.spreadMasks32(m, lanes, n);
+  static void ToPlanes(const TBlurKernels& k, const Pixel* p, std::int32_t* planes, int stride, int n) {
+    k.premultiplyPlanes32(p, planes, stride, n);
+  }
+  static void ResolvePlanes(const TBlurKernels& k, const std::int32_t* sums, int stride, const std::int32_t* weights,
+                            int step, Pixel* out, int n) {
+    k.resolvePlanes32(sums, stride, weights, step, out, n);
   }
   static void Mix(const TBlurKernels& k, const Pixel* input, const std::uint8_t* m, Pixel* results, int n) {
     k.mixMasked32(input, m, results, n);
@@ -102,7 +107,11 @@ struct TBlur32 : internal::TLanePixels32 {
 
 struct TBlur8 : internal::TLanePixels8 {
   using Sums = TSums8;
-  static void MaskLanes(const TBlurKernels& k, const std::uint8_t* m, std::int32_t* lanes, int n) { k.widen8(m, lanes, n); }
+  static void ToPlanes(const TBlurKernels& k, const Pixel* p, std::int32_t* planes, int, int n) { k.widen8(p, planes, n); }
+  static void ResolvePlanes(const TBlurKernels& k, const std::int32_t* sums, int, const std::int32_t* weights, int step,
+                            Pixel* out, int n) {
+    k.resolve8(sums, weights, step, out, n);
+  }
   static void Mix(const TBlurKernels& k, const Pixel* input, const std::uint8_t* m, Pixel* results, int n) {
     k.mixMasked8(input, m, results, n);
   }
@@ -175,8 +184,10 @@ private:
       masks_.resize(results_.size());
     }
     if (!general_) {
-      // Lanes of the line at offsets -half .. n + half - 1 of sx; 0 outside the area.
-      const std::size_t lineLanes = static_cast<std::size_t>(n_ + 2 * half_) * L, laneCount = static_cast<std::size_t>(n_) * L;
+      // Planes of the line's lanes at offsets -half .. n + half - 1 of sx;
+      // 0 outside the area. The sums and each row of the ring are planes of n.
+      rowStride_ = n_ + 2 * half_;
+      const std::size_t lineLanes = static_cast<std::size_t>(rowStride_) * L, laneCount = static_cast<std::size_t>(n_) * L;
       rowLanes_.assign(lineLanes, 0);
       sums_.resize(laneCount);
       lanes_.resize(laneCount * ring_);
@@ -186,7 +197,6 @@ private:
         rowMaskLanes_.assign(lineLanes, 0);
         maskLanes_.resize(lanes_.size());
         laneWeights_.resize(laneCount);
-        pixelWeights_.resize(static_cast<std::size_t>(n_));
         maskRows_.resize(rows_.size());
       }
     }
@@ -228,14 +238,14 @@ private:
     std::copy_n(line + (ex - nextKeep_ - lo_), nextKeep_, keepOut_.data() + static_cast<std::size_t>(y - y0_) * nextKeep_);
     const std::size_t s = Slot(y);
     Pixel* results = results_.data() + s * n_;
-    const std::size_t laneOffset = static_cast<std::size_t>(lo_ - (sx - half_)) * L;
+    const std::size_t lineOffset = static_cast<std::size_t>(lo_ - (sx - half_));
     if (masked_) {
       internal::ReadTileSpan(*area_.mask, std::int64_t{lo_} + area_.offsetX, std::int64_t{y} + area_.offsetY, count,
                              lineMasks_.data());
       std::copy_n(lineMasks_.data() + kept, n_, masks_.data() + s * n_);
       if (!general_) {
-        T::MaskLanes(kernels_, lineMasks_.data(), rowMaskLanes_.data() + laneOffset, count);
-        T::MaskLanes(kernels_, lineMasks_.data() + kept, LaneSlot(maskLanes_, y), n_);
+        MaskPlanes(lineMasks_.data(), rowMaskLanes_.data() + lineOffset, rowStride_, count);
+        MaskPlanes(lineMasks_.data() + kept, LaneSlot(maskLanes_, y), n_, n_);
       }
     }
     // A row all 0 gives 0 however it is weighed.
@@ -245,15 +255,20 @@ private:
     } else if (general_) {
       GeneralRow(line, kept, results);
     } else {
-      T::ToLanes(kernels_, line, rowLanes_.data() + laneOffset, count);
-      const std::int32_t* centre = rowLanes_.data() + static_cast<std::size_t>(half_) * L;
+      T::ToPlanes(kernels_, line, rowLanes_.data() + lineOffset, rowStride_, count);
+      for (int c = 0; c < L; ++c) {
+        const std::size_t centre = static_cast<std::size_t>(c) * rowStride_ + half_, plane = static_cast<std::size_t>(c) * n_;
+        if (masked_) {
+          kernels_.convolveMaskedLanes(rowLanes_.data() + centre, rowMaskLanes_.data() + centre, 1, weights_.data(), half_,
+                                       sums_.data() + plane, laneWeights_.data() + plane, n_);
+        } else {
+          kernels_.convolveLanes(rowLanes_.data() + centre, 1, weights_.data(), half_, sums_.data() + plane, n_);
+        }
+      }
       if (masked_) {
-        kernels_.convolveMaskedLanes(centre, rowMaskLanes_.data() + static_cast<std::size_t>(half_) * L, L,
-                                     weights_.data(), half_, sums_.data(), laneWeights_.data(), n_ * L);
         ResolveMasked(line + kept, lineMasks_.data() + kept, results);
       } else {
-        kernels_.convolveLanes(centre, L, weights_.data(), half_, sums_.data(), n_ * L);
-        T::Resolve(kernels_, sums_.data(), rowWeights_.data() + (sx - x0_), 1, results, n_);
+        T::ResolvePlanes(kernels_, sums_.data(), n_, rowWeights_.data() + (sx - x0_), 1, results, n_);
       }
     }
     const bool anyResult = std::any_of(results, results + n_, [](Pixel p) { return p != 0; });
@@ -264,14 +279,19 @@ private:
     }
     present_ += static_cast<int>(anyResult) - rowUsed_[s];
     rowUsed_[s] = anyResult;
-    if (anyResult && !general_) T::ToLanes(kernels_, results, LaneSlot(lanes_, y), n_);
+    if (anyResult && !general_) T::ToPlanes(kernels_, results, LaneSlot(lanes_, y), n_, n_);
+  }
+
+  // Each mask value in every plane of its pixel.
+  void MaskPlanes(const std::uint8_t* masks, std::int32_t* planes, int stride, int n) const {
+    for (int c = 0; c < L; ++c) kernels_.widen8(masks, planes + static_cast<std::size_t>(c) * stride, n);
   }
 
   // The masked sums (sums_, laneWeights_) resolved and mixed with the
-  // pass's input by each pixel's own mask value.
+  // pass's input by each pixel's own mask value. Every plane holds the
+  // pixels' weight sums; the first is taken.
   void ResolveMasked(const Pixel* input, const std::uint8_t* masks, Pixel* results) {
-    for (int i = 0; i < n_; ++i) pixelWeights_[i] = laneWeights_[static_cast<std::size_t>(i) * L];
-    T::Resolve(kernels_, sums_.data(), pixelWeights_.data(), 1, results, n_);
+    T::ResolvePlanes(kernels_, sums_.data(), n_, laneWeights_.data(), 1, results, n_);
     T::Mix(kernels_, input, masks, results, n_);
   }
 
@@ -327,7 +347,7 @@ private:
       ResolveMasked(results_.data() + Slot(y) * n_, masks_.data() + Slot(y) * n_, out_.data());
     } else {
       kernels_.convolveRows(rows_.data(), weights_.data(), half_, sums_.data(), n_ * L);
-      T::Resolve(kernels_, sums_.data(), &columnWeights_[static_cast<std::size_t>(y - y0_)], 0, out_.data(), n_);
+      T::ResolvePlanes(kernels_, sums_.data(), n_, &columnWeights_[static_cast<std::size_t>(y - y0_)], 0, out_.data(), n_);
     }
   }
 
@@ -385,12 +405,12 @@ private:
   int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, w_ = 0, h_ = 0, ring_ = 1;
   std::vector<std::int32_t> rowWeights_, columnWeights_;
   // The strip's state: its line's range [lo, hi), the kept columns in and out.
-  int n_ = 0, lo_ = 0, hi_ = 0, keep_ = 0, nextKeep_ = 0, present_ = 0, usedCount_ = 0;
+  int n_ = 0, lo_ = 0, hi_ = 0, keep_ = 0, nextKeep_ = 0, present_ = 0, usedCount_ = 0, rowStride_ = 0;
   std::vector<Pixel> keepIn_, keepOut_, line_, results_, out_;
   std::vector<std::uint8_t> lineMasks_, masks_, rowUsed_, used_;
   std::vector<std::vector<int>> pending_;
   std::vector<std::int32_t> rowLanes_, sums_, lanes_, zero_;
-  std::vector<std::int32_t> rowMaskLanes_, maskLanes_, laneWeights_, pixelWeights_;
+  std::vector<std::int32_t> rowMaskLanes_, maskLanes_, laneWeights_;
   std::vector<const std::int32_t*> rows_, maskRows_;
   std::vector<typename T::Sums> sums64_;
 };

@@ -16,7 +16,8 @@
 // neighbour then weighs by its own mask value (the masked lane kernels,
 // which also sum the weights), and each result is mixed with its input.
 // The blur weighs colour by alpha, so each result is four sums and four
-// divisions.
+// divisions; its 32-bit lanes lie in channel planes, eight pixels a
+// register.
 //
 // OpenCV (4.6, Debian's build) in the same process on one thread, with the
 // wider instructions it dispatches to on this processor (as ours), on a

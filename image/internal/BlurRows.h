@@ -28,7 +28,9 @@ void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, i
                      int count);
 void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                     int count);
-void SpreadMasks32Scalar(const std::uint8_t* masks, std::int32_t* lanes, int count);
+void PremultiplyPlanes32Scalar(const std::uint32_t* pixels, std::int32_t* planes, int stride, int count);
+void ResolvePlanes32Scalar(const std::int32_t* sums, int stride, const std::int32_t* weightSums, int weightStep,
+                           std::uint32_t* out, int count);
 void MixMasked32Scalar(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count);
 void MixMasked8Scalar(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count);
 
@@ -52,7 +54,9 @@ void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int
                    int count);
 void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                   int count);
-void SpreadMasks32Avx2(const std::uint8_t* masks, std::int32_t* lanes, int count);
+void PremultiplyPlanes32Avx2(const std::uint32_t* pixels, std::int32_t* planes, int stride, int count);
+void ResolvePlanes32Avx2(const std::int32_t* sums, int stride, const std::int32_t* weightSums, int weightStep,
+                         std::uint32_t* out, int count);
 void MixMasked32Avx2(const std::uint32_t* input, const std::uint8_t* masks, std::uint32_t* results, int count);
 void MixMasked8Avx2(const std::uint8_t* input, const std::uint8_t* masks, std::uint8_t* results, int count);
 

@@ -124,17 +124,33 @@ void ConvolveMaskedRowsScalar(const std::int32_t* const* rows, const std::int32_
   }
 }
 
+namespace {
+// One pixel from its sums (alpha = SA / W, colour = Sc / SA; 0 where SA is 0).
+std::uint32_t ResolvePixel(std::int32_t b, std::int32_t g, std::int32_t r, std::int32_t sa, std::int32_t w) {
+  if (sa == 0) return 0;
+  return static_cast<std::uint32_t>(sa / w) << 24 | static_cast<std::uint32_t>(r / sa) << 16 |
+         static_cast<std::uint32_t>(g / sa) << 8 | static_cast<std::uint32_t>(b / sa);
+}
+}  // namespace
+
 void Resolve32Scalar(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                      int count) {
-  for (int i = 0; i < count; ++i, sums += 4) {
-    const std::int32_t sa = sums[3];
-    if (sa == 0) {
-      out[i] = 0;
-      continue;
-    }
-    const std::int32_t w = weightSums[i * weightStep];
-    out[i] = static_cast<std::uint32_t>(sa / w) << 24 | static_cast<std::uint32_t>(sums[2] / sa) << 16 |
-             static_cast<std::uint32_t>(sums[1] / sa) << 8 | static_cast<std::uint32_t>(sums[0] / sa);
+  for (int i = 0; i < count; ++i, sums += 4) out[i] = ResolvePixel(sums[0], sums[1], sums[2], sums[3], weightSums[i * weightStep]);
+}
+
+void ResolvePlanes32Scalar(const std::int32_t* sums, int stride, const std::int32_t* weightSums, int weightStep,
+                           std::uint32_t* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    out[i] = ResolvePixel(sums[i], sums[stride + i], sums[2 * stride + i], sums[3 * stride + i], weightSums[i * weightStep]);
+  }
+}
+
+void PremultiplyPlanes32Scalar(const std::uint32_t* pixels, std::int32_t* planes, int stride, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    const std::int32_t a = static_cast<std::int32_t>(p >> 24);
+    for (int c = 0; c < 3; ++c) planes[c * stride + i] = static_cast<std::int32_t>((p >> (8 * c)) & 0xFF) * a;
+    planes[3 * stride + i] = a;
   }
 }
 
@@ -143,10 +159,6 @@ void Resolve8Scalar(const std::int32_t* sums, const std::int32_t* weightSums, in
   for (int i = 0; i < count; ++i) {
     out[i] = sums[i] == 0 ? 0 : static_cast<std::uint8_t>(sums[i] / weightSums[i * weightStep]);
   }
-}
-
-void SpreadMasks32Scalar(const std::uint8_t* masks, std::int32_t* lanes, int count) {
-  for (int i = 0; i < count; ++i, lanes += 4) lanes[0] = lanes[1] = lanes[2] = lanes[3] = masks[i];
 }
 
 namespace {
@@ -199,7 +211,8 @@ constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,     
                                   &Accumulate32Scalar,       &Accumulate8Scalar,      &SumCells32Scalar,
                                   &SumCells8Scalar,          &AddScaledLanesScalar,
                                   &ConvolveRowsPlain,        &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain,
-                                  &Resolve32Scalar,          &Resolve8Scalar,         &SpreadMasks32Scalar,
+                                  &Resolve32Scalar,          &Resolve8Scalar,         &PremultiplyPlanes32Scalar,
+                                  &ResolvePlanes32Scalar,
                                   &MixMasked32Scalar,        &MixMasked8Scalar};
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -207,7 +220,8 @@ constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,       &Widen8Avx2,          
                                 &Accumulate32Avx2,        &Accumulate8Avx2,        &SumCells32Avx2,
                                 &SumCells8Avx2,           &AddScaledLanesAvx2,
                                 &ConvolveRowsAvx2,        &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2,
-                                &Resolve32Avx2,           &Resolve8Avx2,           &SpreadMasks32Avx2,
+                                &Resolve32Avx2,           &Resolve8Avx2,           &PremultiplyPlanes32Avx2,
+                                &ResolvePlanes32Avx2,
                                 &MixMasked32Avx2,         &MixMasked8Avx2};
 #else
 constexpr TBlurKernels kAvx2 = kScalar;

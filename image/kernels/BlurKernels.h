@@ -5,7 +5,8 @@
 // its mask value), and the sums turned back into pixels.
 //
 // Lanes: a 32-bit pixel 0xAARRGGBB gives four, (b a, g a, r a, a), in the
-// order of its bytes in memory; an 8-bit value v gives one, v. The sums of
+// order of its bytes in memory or in four planes; an 8-bit value v gives
+// one, v. The sums of
 // a result are S = w[0] l[i] + sum over k = 1 .. half of w[k] (l[i - k] +
 // l[i + k]) for each lane, in signed 32 bits: with weights of at most 64 they
 // fit while half <= kMaxBlurLaneHalf. Resolving, with W the weights of the
@@ -63,9 +64,12 @@ struct TBlurKernels {
                     int count);
   void (*resolve8)(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint8_t* out,
                    int count);
-  // Each mask value in the four lanes of its pixel, as the masked kernels
-  // take them for 32 bits (8 bits take widen8).
-  void (*spreadMasks32)(const std::uint8_t* masks, std::int32_t* lanes, int count);
+  // The Gaussian blur's lanes lie in planes, stride lanes apart: lane c of
+  // pixel i at planes[c stride + i], so that a register holds one lane of
+  // eight pixels. As premultiply32 and resolve32 otherwise.
+  void (*premultiplyPlanes32)(const std::uint32_t* pixels, std::int32_t* planes, int stride, int count);
+  void (*resolvePlanes32)(const std::int32_t* sums, int stride, const std::int32_t* weightSums, int weightStep,
+                          std::uint32_t* out, int count);
   // A masked pass's result b = results[i] mixed with its input o = input[i]
   // by m = masks[i], in place: each byte (v + (v >> 8)) >> 8 of v = b m +
   // o (255 - m) + 1 (o at 0, b at 255); 32 bits take the colour bytes of b

@@ -4,10 +4,11 @@
 //
 // A 32-bit pixel is four lanes, so a register holds two pixels:
 //   [b0 a0, g0 a0, r0 a0, a0 | b1 a1, g1 a1, r1 a1, a1]
-// Resolving takes the sums of eight pixels apart into a register per
-// channel and divides each by its divisor (SA, or W for alpha; W for 8
-// bits): 32 bits by a reciprocal a little low, whose truncated product is
-// the quotient or one less, and one multiplication that tells which.
+// Resolving takes the sums of eight pixels into a register per channel
+// (from planes as they lie, from pixels' lanes apart) and divides each by
+// its divisor (SA, or W for alpha; W for 8 bits): 32 bits by a reciprocal a
+// little low, whose truncated product is the quotient or one less, and one
+// multiplication that tells which.
 //
 // Compiled for AVX2 by the target pragma below, after every include, so only
 // this file's own functions use it; the table takes these loops only where
@@ -216,37 +217,68 @@ void ConvolveMaskedRowsAvx2(const std::int32_t* const* rows, const std::int32_t*
   ConvolveMaskedRowsScalar(rows, masks, weights, half, sums, weightSums, i, count);
 }
 
+namespace {
+
+// Eight pixels from their sums in a register per channel, alpha by w (or
+// by the common weight sum, whose reciprocal is given), the colours by SA:
+// the pixels in the lanes' order, 0 where SA is 0.
+[[gnu::always_inline]] inline V ResolveEight(V b, V g, V r, V a, V w, __m256 inverseW) {
+  const __m256 inverseA = Reciprocal(_mm256_cvtepi32_ps(a));
+  V pixels = _mm256_or_si256(_mm256_slli_epi32(QuotientBy(a, w, inverseW), 24), _mm256_slli_epi32(QuotientBy(r, a, inverseA), 16));
+  pixels = _mm256_or_si256(pixels, _mm256_or_si256(_mm256_slli_epi32(QuotientBy(g, a, inverseA), 8), QuotientBy(b, a, inverseA)));
+  return _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()), pixels);
+}
+
+}  // namespace
+
 // Eight pixels a step, their sums turned into a register per channel:
 //   s0..s3 = [b0 g0 r0 a0 | b1 g1 r1 a1] .. [b6 g6 r6 a6 | b7 g7 r7 a7]
 //   B = [b0 b2 b4 b6 | b1 b3 b5 b7], and G, R, A alike;
-// each quotient of the channel by its divisor (A, or W for alpha) at once,
-// the bytes of each pixel joined by shifts and put in order at the end.
+// the weight sums put in that order, the pixels back in order at the end.
 void Resolve32Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int weightStep, std::uint32_t* out,
                    int count) {
   int i = 0;
   const V order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
   const V evenOdd = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256 common = Reciprocal(_mm256_cvtepi32_ps(_mm256_set1_epi32(weightSums[0])));
+  const V commonW = _mm256_set1_epi32(weightSums[0]);
+  const __m256 common = Reciprocal(_mm256_cvtepi32_ps(commonW));
   for (; i + 8 <= count; i += 8) {
     const std::int32_t* s = sums + 4 * i;
     const V t0 = _mm256_unpacklo_epi32(Load(s), Load(s + 8)), t1 = _mm256_unpackhi_epi32(Load(s), Load(s + 8));
     const V t2 = _mm256_unpacklo_epi32(Load(s + 16), Load(s + 24)), t3 = _mm256_unpackhi_epi32(Load(s + 16), Load(s + 24));
     const V b = _mm256_unpacklo_epi64(t0, t2), g = _mm256_unpackhi_epi64(t0, t2);
     const V r = _mm256_unpacklo_epi64(t1, t3), a = _mm256_unpackhi_epi64(t1, t3);
-    const __m256 inverseA = Reciprocal(_mm256_cvtepi32_ps(a));
-    V alpha;
+    V pixels;
     if (weightStep == 0) {
-      alpha = QuotientBy(a, _mm256_set1_epi32(weightSums[0]), common);
+      pixels = ResolveEight(b, g, r, a, commonW, common);
     } else {
       const V w = _mm256_permutevar8x32_epi32(Load(weightSums + i), evenOdd);
-      alpha = QuotientBy(a, w, Reciprocal(_mm256_cvtepi32_ps(w)));
+      pixels = ResolveEight(b, g, r, a, w, Reciprocal(_mm256_cvtepi32_ps(w)));
     }
-    V pixels = _mm256_or_si256(_mm256_slli_epi32(alpha, 24), _mm256_slli_epi32(QuotientBy(r, a, inverseA), 16));
-    pixels = _mm256_or_si256(pixels, _mm256_or_si256(_mm256_slli_epi32(QuotientBy(g, a, inverseA), 8), QuotientBy(b, a, inverseA)));
-    pixels = _mm256_andnot_si256(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()), pixels);
     _mm256_storeu_si256(reinterpret_cast<V*>(out + i), _mm256_permutevar8x32_epi32(pixels, order));
   }
   Resolve32Scalar(sums + 4 * i, weightSums + i * weightStep, weightStep, out + i, count - i);
+}
+
+// The planes hold each channel of eight pixels in order already.
+void ResolvePlanes32Avx2(const std::int32_t* sums, int stride, const std::int32_t* weightSums, int weightStep,
+                         std::uint32_t* out, int count) {
+  int i = 0;
+  const V commonW = _mm256_set1_epi32(weightSums[0]);
+  const __m256 common = Reciprocal(_mm256_cvtepi32_ps(commonW));
+  for (; i + 8 <= count; i += 8) {
+    const std::int32_t* s = sums + i;
+    const V b = Load(s), g = Load(s + stride), r = Load(s + 2 * stride), a = Load(s + 3 * stride);
+    V pixels;
+    if (weightStep == 0) {
+      pixels = ResolveEight(b, g, r, a, commonW, common);
+    } else {
+      const V w = Load(weightSums + i);
+      pixels = ResolveEight(b, g, r, a, w, Reciprocal(_mm256_cvtepi32_ps(w)));
+    }
+    _mm256_storeu_si256(reinterpret_cast<V*>(out + i), pixels);
+  }
+  ResolvePlanes32Scalar(sums + i, stride, weightSums + i * weightStep, weightStep, out + i, count - i);
 }
 
 // 32 values a step. S < 2^24 and W < 2^17 are exact in floats, and a
@@ -279,18 +311,19 @@ void Resolve8Avx2(const std::int32_t* sums, const std::int32_t* weightSums, int 
   Resolve8Scalar(sums + i, weightSums + i * weightStep, weightStep, out + i, count - i);
 }
 
-// Eight masks a step, each widened and put in the four lanes of its pixel.
-void SpreadMasks32Avx2(const std::uint8_t* masks, std::int32_t* lanes, int count) {
+// Eight pixels a step, each byte of them a lane of its channel's plane.
+void PremultiplyPlanes32Avx2(const std::uint32_t* pixels, std::int32_t* planes, int stride, int count) {
   int i = 0;
+  const V byte = _mm256_set1_epi32(0xFF);
   for (; i + 8 <= count; i += 8) {
-    const V m = Widen8Bytes(masks + i);
-    for (int pair = 0; pair < 4; ++pair) {
-      const V index = _mm256_setr_epi32(2 * pair, 2 * pair, 2 * pair, 2 * pair, 2 * pair + 1, 2 * pair + 1,
-                                        2 * pair + 1, 2 * pair + 1);
-      Store(lanes + 4 * i + 8 * pair, _mm256_permutevar8x32_epi32(m, index));
-    }
+    const V p = Load(reinterpret_cast<const std::int32_t*>(pixels + i));
+    const V a = _mm256_srli_epi32(p, 24);
+    Store(planes + i, _mm256_mullo_epi32(_mm256_and_si256(p, byte), a));
+    Store(planes + stride + i, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 8), byte), a));
+    Store(planes + 2 * stride + i, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(p, 16), byte), a));
+    Store(planes + 3 * stride + i, a);
   }
-  SpreadMasks32Scalar(masks + i, lanes + 4 * i, count - i);
+  PremultiplyPlanes32Scalar(pixels + i, planes + i, stride, count - i);
 }
 
 namespace {

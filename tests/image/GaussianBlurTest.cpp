@@ -440,13 +440,30 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   plain.premultiply32(pixels.data(), l1.data(), 37);
   wide.premultiply32(pixels.data(), l2.data(), 37);
   EXPECT_EQ(l1, l2);
+  // The same pixels in planes, 40 lanes apart: their lanes, then resolved from planar sums.
+  std::vector<std::int32_t> planes1(4 * 40), planes2(4 * 40);
+  plain.premultiplyPlanes32(pixels.data(), planes1.data(), 40, 37);
+  wide.premultiplyPlanes32(pixels.data(), planes2.data(), 40, 37);
+  EXPECT_EQ(planes1, planes2);
+  for (int i = 0; i < 37; ++i) {
+    for (int c = 0; c < 4; ++c) ASSERT_EQ(planes1[c * 40 + i], l1[4 * i + c]) << i << ", " << c;
+  }
+  for (int i = 0; i < kPixels && i < 40; ++i) {
+    for (int c = 0; c < 4; ++c) planes1[c * 40 + i] = sums[4 * i + c];
+  }
+  std::vector<std::uint32_t> fromLanes(37), fromPlanes(37);
+  plain.resolve32(sums.data(), weights.data(), 1, fromLanes.data(), 37);
+  for (const TBlurKernels* k : {&plain, &wide}) {
+    k->resolvePlanes32(planes1.data(), 40, weights.data(), 1, fromPlanes.data(), 37);
+    EXPECT_EQ(fromPlanes, fromLanes);
+    k->resolvePlanes32(planes1.data(), 40, weights.data(), 0, fromPlanes.data(), 37);
+    plain.resolve32(sums.data(), weights.data(), 0, fromLanes.data(), 37);
+    EXPECT_EQ(fromPlanes, fromLanes) << "one weight sum for all";
+    plain.resolve32(sums.data(), weights.data(), 1, fromLanes.data(), 37);
+  }
   // The selection's mix: masks 0 and 255 and transparent inputs among random ones.
   std::vector<std::uint8_t> masks(37);
   for (auto& m : masks) m = random() % 3 == 0 ? static_cast<std::uint8_t>(random() % 2 * 255) : static_cast<std::uint8_t>(random());
-  plain.spreadMasks32(masks.data(), l1.data(), 37);
-  wide.spreadMasks32(masks.data(), l2.data(), 37);
-  EXPECT_EQ(l1, l2);
-  EXPECT_EQ(l1[4 * 36 + 2], masks[36]);
   std::vector<std::uint32_t> input(37), mixed1(37), mixed2;
   for (int i = 0; i < 37; ++i) {
     input[i] = static_cast<std::uint32_t>(random()) & (i % 4 == 0 ? 0x00FFFFFFu : 0xFFFFFFFFu);
