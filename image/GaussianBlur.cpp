@@ -89,17 +89,10 @@ struct TSums8 {
   std::uint8_t Result() const { return s == 0 ? 0 : static_cast<std::uint8_t>(s / w); }
 };
 
-// The lanes' pixels in planes (kernels/BlurKernels.h), stride lanes apart,
-// with the blur's own mixing by the mask; 8 bits have one plane.
+// The lanes' pixels, in planes (kernels/BlurKernels.h), with the blur's own
+// mixing by the mask.
 struct TBlur32 : internal::TLanePixels32 {
   using Sums = TSums32;
-  static void ToPlanes(const TBlurKernels& k, const Pixel* p, std::int32_t* planes, int stride, int n) {
-    k.premultiplyPlanes32(p, planes, stride, n);
-  }
-  static void ResolvePlanes(const TBlurKernels& k, const std::int32_t* sums, int stride, const std::int32_t* weights,
-                            int step, Pixel* out, int n) {
-    k.resolvePlanes32(sums, stride, weights, step, out, n);
-  }
   static void Mix(const TBlurKernels& k, const Pixel* input, const std::uint8_t* m, Pixel* results, int n) {
     k.mixMasked32(input, m, results, n);
   }
@@ -107,11 +100,6 @@ struct TBlur32 : internal::TLanePixels32 {
 
 struct TBlur8 : internal::TLanePixels8 {
   using Sums = TSums8;
-  static void ToPlanes(const TBlurKernels& k, const Pixel* p, std::int32_t* planes, int, int n) { k.widen8(p, planes, n); }
-  static void ResolvePlanes(const TBlurKernels& k, const std::int32_t* sums, int, const std::int32_t* weights, int step,
-                            Pixel* out, int n) {
-    k.resolve8(sums, weights, step, out, n);
-  }
   static void Mix(const TBlurKernels& k, const Pixel* input, const std::uint8_t* m, Pixel* results, int n) {
     k.mixMasked8(input, m, results, n);
   }

@@ -1,7 +1,8 @@
 // The mosaic, one row of cells at a time: the source rows of the cells
-// added into the blur's lanes per column, tile row by tile row, the columns summed
-// per cell and the cells resolved by the lane kernels (64 bits for cells
-// too large for them), then the area's rows of the cells written. Every pixel is read twice and written once.
+// added into the blur's lanes (in planes) per column, tile row by tile row,
+// the columns summed per cell and the cells resolved by the lane kernels
+// (64 bits for cells too large for them), then the area's rows of the cells
+// written. Every pixel is read twice and written once.
 #include "image/Mosaic.h"
 
 #include "core/MessageBox.h"
@@ -83,8 +84,8 @@ private:
       for (int at = cx0_; at < cx0_ + columns_;) {
         const int tx = at / kEdge, end = std::min(cx0_ + columns_, (tx + 1) * kEdge);
         if (const auto* tile = src_.GetTile(tx, y / kEdge)) {
-          T::AddToLanes(kernels_, tile->Pixels().data() + (y % kEdge) * kEdge + at % kEdge, kEdge, span,
-                        columnSums_.data() + static_cast<std::size_t>(at - cx0_) * T::kLanes, end - at);
+          T::AddToPlanes(kernels_, tile->Pixels().data() + (y % kEdge) * kEdge + at % kEdge, kEdge, span,
+                         columnSums_.data() + (at - cx0_), columns_, end - at);
         }
         at = end;
       }
@@ -95,22 +96,22 @@ private:
       // The cells' sums fit the lanes as their columns' do; the last cell
       // may be cut by the image's side.
       const int whole = columns_ / cw_;
-      T::SumCells(kernels_, columnSums_.data(), cw_, cellSums_.data(), whole);
+      T::SumCells(kernels_, columnSums_.data(), columns_, cw_, cellSums_.data(), cells_, whole);
       std::fill_n(counts_.data(), whole, cw_ * rows);
       if (whole < cells_) {
         const int width = columns_ - whole * cw_;
-        T::SumCells(kernels_, columnSums_.data() + static_cast<std::size_t>(whole) * cw_ * L, width,
-                    cellSums_.data() + static_cast<std::size_t>(whole) * L, 1);
+        T::SumCells(kernels_, columnSums_.data() + static_cast<std::size_t>(whole) * cw_, columns_, width,
+                    cellSums_.data() + whole, cells_, 1);
         counts_[static_cast<std::size_t>(whole)] = width * rows;
       }
-      T::Resolve(kernels_, cellSums_.data(), counts_.data(), 1, cellValues_.data(), cells_);
+      T::ResolvePlanes(kernels_, cellSums_.data(), cells_, counts_.data(), 1, cellValues_.data(), cells_);
     } else {
       for (int c = 0; c < cells_; ++c) {
         const int from = c * cw_, to = std::min(from + cw_, columns_);
-        const std::int32_t* column = columnSums_.data() + static_cast<std::size_t>(from) * L;
         std::int64_t cell[L] = {};
-        for (int i = 0; i < to - from; ++i) {
-          for (int l = 0; l < L; ++l) cell[l] += column[i * L + l];
+        for (int l = 0; l < L; ++l) {
+          const std::int32_t* plane = columnSums_.data() + static_cast<std::size_t>(l) * columns_;
+          for (int i = from; i < to; ++i) cell[l] += plane[i];
         }
         cellValues_[c] = T::Value(cell, std::int64_t{to - from} * rows);
       }

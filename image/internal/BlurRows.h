@@ -10,10 +10,10 @@ void Premultiply32Scalar(const std::uint32_t* pixels, std::int32_t* lanes, int c
 void Widen8Scalar(const std::uint8_t* values, std::int32_t* lanes, int count);
 void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                          int count);
-void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count);
+void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int planeStride,
+                        int count);
 void Accumulate8Scalar(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
-void SumCells32Scalar(const std::int32_t* columns, int width, std::int32_t* cells, int count);
-void SumCells8Scalar(const std::int32_t* columns, int width, std::int32_t* cells, int count);
+void SumCellsScalar(const std::int32_t* columns, int width, std::int32_t* cells, int count);
 void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 // Lanes from .. count - 1 only.
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
@@ -38,10 +38,10 @@ void Premultiply32Avx2(const std::uint32_t* pixels, std::int32_t* lanes, int cou
 void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count);
 void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);
-void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count);
+void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int planeStride,
+                      int count);
 void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
-void SumCells32Avx2(const std::int32_t* columns, int width, std::int32_t* cells, int count);
-void SumCells8Avx2(const std::int32_t* columns, int width, std::int32_t* cells, int count);
+void SumCellsAvx2(const std::int32_t* columns, int width, std::int32_t* cells, int count);
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
 void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                       int count);

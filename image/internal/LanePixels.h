@@ -7,6 +7,7 @@
 #include "image/CImageTile.h"
 #include "image/kernels/BlurKernels.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tesk::internal {
@@ -21,11 +22,25 @@ struct TLanePixels32 {
   using Tiles = CImageTile32;
   static constexpr int kLanes = 4;
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.premultiply32(p, lanes, n); }
-  static void AddToLanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int n) {
-    k.accumulate32(p, stride, rows, sums, n);
+  // Into planes planeStride apart.
+  static void AddToPlanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums,
+                          int planeStride, int n) {
+    k.accumulate32(p, stride, rows, sums, planeStride, n);
   }
-  static void SumCells(const TBlurKernels& k, const std::int32_t* columns, int width, std::int32_t* cells, int n) {
-    k.sumCells32(columns, width, cells, n);
+  // Each plane's cells, columnStride and cellStride lanes apart.
+  static void SumCells(const TBlurKernels& k, const std::int32_t* columns, int columnStride, int width,
+                       std::int32_t* cells, int cellStride, int n) {
+    for (int c = 0; c < kLanes; ++c) {
+      k.sumCells(columns + static_cast<std::ptrdiff_t>(c) * columnStride, width,
+                 cells + static_cast<std::ptrdiff_t>(c) * cellStride, n);
+    }
+  }
+  static void ToPlanes(const TBlurKernels& k, const Pixel* p, std::int32_t* planes, int stride, int n) {
+    k.premultiplyPlanes32(p, planes, stride, n);
+  }
+  static void ResolvePlanes(const TBlurKernels& k, const std::int32_t* sums, int stride, const std::int32_t* weights,
+                            int step, Pixel* out, int n) {
+    k.resolvePlanes32(sums, stride, weights, step, out, n);
   }
   // alpha = SA / W, colour = Sc / SA; 0 where SA is 0. The weight sum W of
   // pixel i is weights[i * step].
@@ -46,11 +61,19 @@ struct TLanePixels8 {
   using Tiles = CImageTile8;
   static constexpr int kLanes = 1;
   static void ToLanes(const TBlurKernels& k, const Pixel* p, std::int32_t* lanes, int n) { k.widen8(p, lanes, n); }
-  static void AddToLanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int n) {
+  static void AddToPlanes(const TBlurKernels& k, const Pixel* p, int stride, int rows, std::int32_t* sums, int,
+                          int n) {
     k.accumulate8(p, stride, rows, sums, n);
   }
-  static void SumCells(const TBlurKernels& k, const std::int32_t* columns, int width, std::int32_t* cells, int n) {
-    k.sumCells8(columns, width, cells, n);
+  static void SumCells(const TBlurKernels& k, const std::int32_t* columns, int, int width, std::int32_t* cells, int,
+                       int n) {
+    k.sumCells(columns, width, cells, n);
+  }
+  // One plane: the lanes themselves.
+  static void ToPlanes(const TBlurKernels& k, const Pixel* p, std::int32_t* planes, int, int n) { k.widen8(p, planes, n); }
+  static void ResolvePlanes(const TBlurKernels& k, const std::int32_t* sums, int, const std::int32_t* weights, int step,
+                            Pixel* out, int n) {
+    k.resolve8(sums, weights, step, out, n);
   }
   // S / W; 0 where S is 0.
   static void Resolve(const TBlurKernels& k, const std::int32_t* sums, const std::int32_t* weights, int step, Pixel* out,

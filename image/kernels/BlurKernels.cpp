@@ -35,17 +35,15 @@ void ConvolveLanesScalar(const std::int32_t* in, int step, const std::int32_t* w
   }
 }
 
-void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count) {
+void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int planeStride,
+                        int count) {
   for (int r = 0; r < rows; ++r) {
     const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(r) * stride;
-    std::int32_t* s = sums;
-    for (int i = 0; i < count; ++i, s += 4) {
+    for (int i = 0; i < count; ++i) {
       const std::uint32_t p = row[i];
       const std::int32_t a = static_cast<std::int32_t>(p >> 24);
-      s[0] += static_cast<std::int32_t>(p & 0xFF) * a;
-      s[1] += static_cast<std::int32_t>((p >> 8) & 0xFF) * a;
-      s[2] += static_cast<std::int32_t>((p >> 16) & 0xFF) * a;
-      s[3] += a;
+      for (int c = 0; c < 3; ++c) sums[c * planeStride + i] += static_cast<std::int32_t>((p >> (8 * c)) & 0xFF) * a;
+      sums[3 * planeStride + i] += a;
     }
   }
 }
@@ -57,17 +55,7 @@ void Accumulate8Scalar(const std::uint8_t* values, int stride, int rows, std::in
   }
 }
 
-void SumCells32Scalar(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
-  for (int c = 0; c < count; ++c, cells += 4) {
-    const std::int32_t* column = columns + static_cast<std::ptrdiff_t>(c) * width * 4;
-    std::copy_n(column, 4, cells);
-    for (int i = 1; i < width; ++i) {
-      for (int l = 0; l < 4; ++l) cells[l] += column[4 * i + l];
-    }
-  }
-}
-
-void SumCells8Scalar(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
+void SumCellsScalar(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
   for (int c = 0; c < count; ++c) {
     const std::int32_t* column = columns + static_cast<std::ptrdiff_t>(c) * width;
     cells[c] = std::accumulate(column, column + width, std::int32_t{0});
@@ -208,8 +196,8 @@ void ConvolveMaskedRowsPlain(const std::int32_t* const* rows, const std::int32_t
 }
 
 constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,           &ConvolveLanesScalar,
-                                  &Accumulate32Scalar,       &Accumulate8Scalar,      &SumCells32Scalar,
-                                  &SumCells8Scalar,          &AddScaledLanesScalar,
+                                  &Accumulate32Scalar,       &Accumulate8Scalar,      &SumCellsScalar,
+                                  &AddScaledLanesScalar,
                                   &ConvolveRowsPlain,        &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain,
                                   &Resolve32Scalar,          &Resolve8Scalar,         &PremultiplyPlanes32Scalar,
                                   &ResolvePlanes32Scalar,
@@ -217,8 +205,8 @@ constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,     
 
 #if defined(__x86_64__) || defined(__i386__)
 constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,       &Widen8Avx2,             &ConvolveLanesAvx2,
-                                &Accumulate32Avx2,        &Accumulate8Avx2,        &SumCells32Avx2,
-                                &SumCells8Avx2,           &AddScaledLanesAvx2,
+                                &Accumulate32Avx2,        &Accumulate8Avx2,        &SumCellsAvx2,
+                                &AddScaledLanesAvx2,
                                 &ConvolveRowsAvx2,        &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2,
                                 &Resolve32Avx2,           &Resolve8Avx2,           &PremultiplyPlanes32Avx2,
                                 &ResolvePlanes32Avx2,

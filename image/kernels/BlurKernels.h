@@ -37,14 +37,15 @@ struct TBlurKernels {
   void (*convolveLanes)(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,
                         int count);
   // The lanes of pixel or value i of each of rows rows, stride apart, added
-  // to sums[i ..], for i in [0, count) pixels: premultiply32 or widen8 and
-  // the sums in one step. 8 bits: rows at most 257 (16-bit column sums).
-  void (*accumulate32)(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count);
+  // to the sums for i in [0, count) pixels: premultiply32 or widen8 and the
+  // sums in one step, 32 bits into planes planeStride apart (sums[c
+  // planeStride + i]). 8 bits: rows at most 257 (16-bit column sums).
+  void (*accumulate32)(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int planeStride,
+                       int count);
   void (*accumulate8)(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
-  // The mosaic's cells: cells[c] (its lanes) = the sum of the lanes of
-  // pixels c width .. c width + width - 1 of columns, for c in [0, count).
-  void (*sumCells32)(const std::int32_t* columns, int width, std::int32_t* cells, int count);
-  void (*sumCells8)(const std::int32_t* columns, int width, std::int32_t* cells, int count);
+  // The mosaic's cells in one plane: cells[c] = the sum of values c width ..
+  // c width + width - 1 of columns, for c in [0, count).
+  void (*sumCells)(const std::int32_t* columns, int width, std::int32_t* cells, int count);
   // sums[i] += weight x in[i], for i in [0, count).
   void (*addScaledLanes)(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.

@@ -71,21 +71,31 @@ void Widen8Avx2(const std::uint8_t* values, std::int32_t* lanes, int count) {
   Widen8Scalar(values + i, lanes + i, count - i);
 }
 
-// Four pixels (or 32 values) a step, summed down the rows in registers and
-// added to the sums once; 8 bits in 16-bit lanes, which hold 257 x 255.
-void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int count) {
+// Eight pixels (or 32 values) a step, summed down the rows in registers
+// and added to the sums once: 32 bits a register per plane, as
+// PremultiplyPlanes32Avx2 makes them; 8 bits in 16-bit lanes, which hold
+// 257 x 255.
+void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::int32_t* sums, int planeStride,
+                      int count) {
   int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    V s01 = _mm256_setzero_si256(), s23 = _mm256_setzero_si256();
+  const V byte = _mm256_set1_epi32(0xFF);
+  for (; i + 8 <= count; i += 8) {
+    V sb = _mm256_setzero_si256(), sg = sb, sr = sb, sa = sb;
     for (const std::uint32_t* p = pixels + i; p < pixels + i + static_cast<std::ptrdiff_t>(rows) * stride; p += stride) {
-      const V p01 = Widen8Bytes(p), p23 = Widen8Bytes(p + 2);
-      s01 = _mm256_add_epi32(s01, _mm256_blend_epi32(_mm256_mullo_epi32(p01, _mm256_shuffle_epi32(p01, 0xFF)), p01, 0x88));
-      s23 = _mm256_add_epi32(s23, _mm256_blend_epi32(_mm256_mullo_epi32(p23, _mm256_shuffle_epi32(p23, 0xFF)), p23, 0x88));
+      const V v = _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+      const V a = _mm256_srli_epi32(v, 24);
+      sb = _mm256_add_epi32(sb, _mm256_mullo_epi32(_mm256_and_si256(v, byte), a));
+      sg = _mm256_add_epi32(sg, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 8), byte), a));
+      sr = _mm256_add_epi32(sr, _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(v, 16), byte), a));
+      sa = _mm256_add_epi32(sa, a);
     }
-    Store(sums + 4 * i, _mm256_add_epi32(Load(sums + 4 * i), s01));
-    Store(sums + 4 * i + 8, _mm256_add_epi32(Load(sums + 4 * i + 8), s23));
+    int plane = 0;
+    for (const V sum : {sb, sg, sr, sa}) {
+      std::int32_t* at = sums + static_cast<std::ptrdiff_t>(plane++) * planeStride + i;
+      Store(at, _mm256_add_epi32(Load(at), sum));
+    }
   }
-  Accumulate32Scalar(pixels + i, stride, rows, sums + 4 * i, count - i);
+  Accumulate32Scalar(pixels + i, stride, rows, sums + i, planeStride, count - i);
 }
 
 void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count) {
@@ -107,19 +117,9 @@ void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int3
   Accumulate8Scalar(values + i, stride, rows, sums + i, count - i);
 }
 
-// A cell's four lanes are half a register: its pixels' lanes added in 128 bits.
-void SumCells32Avx2(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
-  for (int c = 0; c < count; ++c) {
-    const std::int32_t* column = columns + static_cast<std::ptrdiff_t>(c) * width * 4;
-    __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column));
-    for (int i = 1; i < width; ++i) sum = _mm_add_epi32(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + 4 * i)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cells + 4 * c), sum);
-  }
-}
-
 // Cells of two values, eight a step: the pairs added within each 128-bit
 // half ([c0 c1 c4 c5 | c2 c3 c6 c7]) and put in order; other widths plain.
-void SumCells8Avx2(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
+void SumCellsAvx2(const std::int32_t* columns, int width, std::int32_t* cells, int count) {
   int c = 0;
   if (width == 2) {
     for (; c + 8 <= count; c += 8) {
@@ -127,7 +127,7 @@ void SumCells8Avx2(const std::int32_t* columns, int width, std::int32_t* cells, 
       Store(cells + c, _mm256_permute4x64_epi64(pairs, 0xD8));
     }
   }
-  SumCells8Scalar(columns + static_cast<std::ptrdiff_t>(c) * width, width, cells + c, count - c);
+  SumCellsScalar(columns + static_cast<std::ptrdiff_t>(c) * width, width, cells + c, count - c);
 }
 
 void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {

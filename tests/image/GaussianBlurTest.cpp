@@ -381,11 +381,13 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   // Three rows 40 pixels apart, the largest 8-bit column of 257 rows.
   std::vector<std::uint32_t> opaque(3 * 40, 0xFFFFFFFFu);
   opaque[5] = 0x80402010u;
-  plain.accumulate32(opaque.data(), 40, 3, added1.data(), 37);
-  wide.accumulate32(opaque.data(), 40, 3, added2.data(), 37);
+  // Into planes 40 lanes apart: pixel 5's blue at 5, its alpha at 3 x 40 + 5.
+  plain.accumulate32(opaque.data(), 40, 3, added1.data(), 40, 37);
+  wide.accumulate32(opaque.data(), 40, 3, added2.data(), 40, 37);
   EXPECT_EQ(added1, added2);
   EXPECT_EQ(added1[0], s1[0] + 3 * 255 * 255);
-  EXPECT_EQ(added1[20], s1[20] + 0x10 * 0x80 + 2 * 255 * 255) << "blue times alpha";
+  EXPECT_EQ(added1[5], s1[5] + 0x10 * 0x80 + 2 * 255 * 255) << "blue times alpha";
+  EXPECT_EQ(added1[3 * 40 + 5], s1[3 * 40 + 5] + 0x80 + 2 * 255) << "alpha";
   std::vector<std::uint8_t> bytes(257 * 150, 255);
   for (std::size_t i = 0; i < bytes.size(); i += 7) bytes[i] = static_cast<std::uint8_t>(random());
   plain.accumulate8(bytes.data(), 150, 257, added1.data(), 4 * 37 - 3);
@@ -397,13 +399,10 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
   for (const int width : {1, 2, 3}) {
     SCOPED_TRACE(width);
     std::vector<std::int32_t> cells1(4 * 37), cells2(cells1.size());
-    plain.sumCells32(columns.data(), width, cells1.data(), 37 / width);
-    wide.sumCells32(columns.data(), width, cells2.data(), 37 / width);
+    plain.sumCells(columns.data(), width, cells1.data(), 4 * 37 / width);
+    wide.sumCells(columns.data(), width, cells2.data(), 4 * 37 / width);
     EXPECT_EQ(cells1, cells2);
-    EXPECT_EQ(cells1[4], columns[4 * width] + (width > 1 ? columns[4 * width + 4] : 0) + (width > 2 ? columns[4 * width + 8] : 0));
-    plain.sumCells8(columns.data(), width, cells1.data(), 4 * 37 / width);
-    wide.sumCells8(columns.data(), width, cells2.data(), 4 * 37 / width);
-    EXPECT_EQ(cells1, cells2);
+    EXPECT_EQ(cells1[1], columns[width] + (width > 1 ? columns[width + 1] : 0) + (width > 2 ? columns[width + 2] : 0));
   }
   plain.addScaledLanes(lanes.data(), 3, added1.data(), 4 * 37 - 1);
   wide.addScaledLanes(lanes.data(), 3, added2.data(), 4 * 37 - 1);
