@@ -6,8 +6,8 @@
 // every pixel, so its samples are one set of offsets: they are merged into
 // distinct offsets with a weight (how many half-steps land there), and a
 // tile's row of results is the weighted sum of the source rows' lanes at
-// those offsets (with a plane of 1s for the samples that count), added up
-// by the vector kernels; the same sums, so the same bytes, as sample by
+// those offsets (with a plane of 1s for the samples that count), each sum
+// built over every offset in a register by the vector kernels; the same sums, so the same bytes, as sample by
 // sample, at a cost per pixel of the distinct offsets instead of every
 // sample's arithmetic and tile test.
 #include "image/DirectionalBlur.h"
@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -224,6 +225,9 @@ public:
       minY_ = std::min(minY_, o.y);
       maxY_ = std::max(maxY_, o.y);
     }
+    for (const TOffset& o : offsets_) offsetWeights_.push_back(o.weight);
+    laneStarts_.resize(offsets_.size());
+    countStarts_.resize(offsets_.size());
     blockW_ = kEdge + maxX_ - minX_;
     blockH_ = kEdge + maxY_ - minY_;
     const std::size_t cells = static_cast<std::size_t>(blockW_) * blockH_;
@@ -238,13 +242,15 @@ public:
     Block(x0 + minX_, y0 + minY_);
     const TOffset& last = offsets_.back();
     for (int r = 0; r < h; ++r) {
-      std::fill(sums_.begin(), sums_.end(), 0);
-      std::fill(weights_.begin(), weights_.end(), 0);
-      for (const TOffset& o : offsets_) {
-        const std::size_t at = static_cast<std::size_t>(r + o.y - minY_) * blockW_ + (o.x - minX_);
-        kernels_.addScaledLanes(lanes_.data() + at * L, o.weight, sums_.data(), w * L);
-        kernels_.addScaledLanes(counts_.data() + at, o.weight, weights_.data(), w);
+      // Each offset's run of the block for row r, in pixels and in lanes.
+      for (std::size_t j = 0; j < offsets_.size(); ++j) {
+        const TOffset& o = offsets_[j];
+        countStarts_[j] = static_cast<std::ptrdiff_t>(r + o.y - minY_) * blockW_ + (o.x - minX_);
+        laneStarts_[j] = countStarts_[j] * L;
       }
+      const int runs = static_cast<int>(offsets_.size());
+      kernels_.weighRuns(lanes_.data(), laneStarts_.data(), offsetWeights_.data(), runs, sums_.data(), w * L);
+      kernels_.weighRuns(counts_.data(), countStarts_.data(), offsetWeights_.data(), runs, weights_.data(), w);
       Pixel* row = out + r * kEdge;
       T::Resolve(kernels_, sums_.data(), weights_.data(), 1, row, w);
       if constexpr (L == 4) {
@@ -285,7 +291,8 @@ private:
   const TBlurKernels& kernels_;
   std::vector<TOffset> offsets_;
   int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0, blockW_ = 0, blockH_ = 0;
-  std::vector<std::int32_t> lanes_, counts_, sums_, weights_;
+  std::vector<std::int32_t> lanes_, counts_, sums_, weights_, offsetWeights_;
+  std::vector<std::ptrdiff_t> laneStarts_, countStarts_;
   std::vector<Pixel> line_;
 };
 

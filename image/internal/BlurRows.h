@@ -2,6 +2,7 @@
 // path of every processor, and the tails of the AVX2 loops.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tesk::internal {
@@ -14,7 +15,8 @@ void Accumulate32Scalar(const std::uint32_t* pixels, int stride, int rows, std::
                         int count);
 void Accumulate8Scalar(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
 void SumCellsScalar(const std::int32_t* columns, int width, std::int32_t* cells, int count);
-void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
+void WeighRunsScalar(const std::int32_t* in, const std::ptrdiff_t* starts, const std::int32_t* weights, int runs,
+                     std::int32_t* sums, int count);
 // Lanes from .. count - 1 only.
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                         int from, int count);
@@ -42,7 +44,8 @@ void Accumulate32Avx2(const std::uint32_t* pixels, int stride, int rows, std::in
                       int count);
 void Accumulate8Avx2(const std::uint8_t* values, int stride, int rows, std::int32_t* sums, int count);
 void SumCellsAvx2(const std::int32_t* columns, int width, std::int32_t* cells, int count);
-void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
+void WeighRunsAvx2(const std::int32_t* in, const std::ptrdiff_t* starts, const std::int32_t* weights, int runs,
+                   std::int32_t* sums, int count);
 void ConvolveRowsAvx2(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                       int count);
 void ConvolveMaskedLanesAvx2(const std::int32_t* in, const std::int32_t* masks, int step, const std::int32_t* weights,

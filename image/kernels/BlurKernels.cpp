@@ -62,8 +62,13 @@ void SumCellsScalar(const std::int32_t* columns, int width, std::int32_t* cells,
   }
 }
 
-void AddScaledLanesScalar(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
-  for (int i = 0; i < count; ++i) sums[i] += weight * in[i];
+void WeighRunsScalar(const std::int32_t* in, const std::ptrdiff_t* starts, const std::int32_t* weights, int runs,
+                     std::int32_t* sums, int count) {
+  for (int i = 0; i < count; ++i) {
+    std::int32_t s = 0;
+    for (int j = 0; j < runs; ++j) s += weights[j] * in[starts[j] + i];
+    sums[i] = s;
+  }
 }
 
 void ConvolveRowsScalar(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
@@ -197,7 +202,7 @@ void ConvolveMaskedRowsPlain(const std::int32_t* const* rows, const std::int32_t
 
 constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,           &ConvolveLanesScalar,
                                   &Accumulate32Scalar,       &Accumulate8Scalar,      &SumCellsScalar,
-                                  &AddScaledLanesScalar,
+                                  &WeighRunsScalar,
                                   &ConvolveRowsPlain,        &ConvolveMaskedLanesPlain, &ConvolveMaskedRowsPlain,
                                   &Resolve32Scalar,          &Resolve8Scalar,         &PremultiplyPlanes32Scalar,
                                   &ResolvePlanes32Scalar,
@@ -206,7 +211,7 @@ constexpr TBlurKernels kScalar = {&Premultiply32Scalar,      &Widen8Scalar,     
 #if defined(__x86_64__) || defined(__i386__)
 constexpr TBlurKernels kAvx2 = {&Premultiply32Avx2,       &Widen8Avx2,             &ConvolveLanesAvx2,
                                 &Accumulate32Avx2,        &Accumulate8Avx2,        &SumCellsAvx2,
-                                &AddScaledLanesAvx2,
+                                &WeighRunsAvx2,
                                 &ConvolveRowsAvx2,        &ConvolveMaskedLanesAvx2, &ConvolveMaskedRowsAvx2,
                                 &Resolve32Avx2,           &Resolve8Avx2,           &PremultiplyPlanes32Avx2,
                                 &ResolvePlanes32Avx2,

@@ -20,6 +20,7 @@
 
 #include "image/kernels/KernelDispatch.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tesk {
@@ -46,8 +47,10 @@ struct TBlurKernels {
   // The mosaic's cells in one plane: cells[c] = the sum of values c width ..
   // c width + width - 1 of columns, for c in [0, count).
   void (*sumCells)(const std::int32_t* columns, int width, std::int32_t* cells, int count);
-  // sums[i] += weight x in[i], for i in [0, count).
-  void (*addScaledLanes)(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count);
+  // sums[i] = the sum over runs j of weights[j] x in[starts[j] + i], for i
+  // in [0, count): each sum built in a register, stored once.
+  void (*weighRuns)(const std::int32_t* in, const std::ptrdiff_t* starts, const std::int32_t* weights, int runs,
+                    std::int32_t* sums, int count);
   // The same across rows: rows[half] is the centre row, rows[half - k] and rows[half + k] its neighbours.
   void (*convolveRows)(const std::int32_t* const* rows, const std::int32_t* weights, int half, std::int32_t* sums,
                        int count);

@@ -130,11 +130,22 @@ void SumCellsAvx2(const std::int32_t* columns, int width, std::int32_t* cells, i
   SumCellsScalar(columns + static_cast<std::ptrdiff_t>(c) * width, width, cells + c, count - c);
 }
 
-void AddScaledLanesAvx2(const std::int32_t* in, std::int32_t weight, std::int32_t* sums, int count) {
-  const V w = _mm256_set1_epi32(weight);
+// Sixteen lanes a step in two registers over all the runs.
+void WeighRunsAvx2(const std::int32_t* in, const std::ptrdiff_t* starts, const std::int32_t* weights, int runs,
+                   std::int32_t* sums, int count) {
   int i = 0;
-  for (; i + 8 <= count; i += 8) Store(sums + i, _mm256_add_epi32(Load(sums + i), _mm256_mullo_epi32(w, Load(in + i))));
-  AddScaledLanesScalar(in + i, weight, sums + i, count - i);
+  for (; i + 16 <= count; i += 16) {
+    V s0 = _mm256_setzero_si256(), s1 = _mm256_setzero_si256();
+    for (int j = 0; j < runs; ++j) {
+      const V w = _mm256_set1_epi32(weights[j]);
+      const std::int32_t* at = in + starts[j] + i;
+      s0 = _mm256_add_epi32(s0, _mm256_mullo_epi32(w, Load(at)));
+      s1 = _mm256_add_epi32(s1, _mm256_mullo_epi32(w, Load(at + 8)));
+    }
+    Store(sums + i, s0);
+    Store(sums + i + 8, s1);
+  }
+  WeighRunsScalar(in + i, starts, weights, runs, sums + i, count - i);
 }
 
 void ConvolveLanesAvx2(const std::int32_t* in, int step, const std::int32_t* weights, int half, std::int32_t* sums,

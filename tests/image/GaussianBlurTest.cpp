@@ -404,9 +404,13 @@ TEST(GaussianBlur, TheLanePathsGiveTheSameBytes) {
     EXPECT_EQ(cells1, cells2);
     EXPECT_EQ(cells1[1], columns[width] + (width > 1 ? columns[width + 1] : 0) + (width > 2 ? columns[width + 2] : 0));
   }
-  plain.addScaledLanes(lanes.data(), 3, added1.data(), 4 * 37 - 1);
-  wide.addScaledLanes(lanes.data(), 3, added2.data(), 4 * 37 - 1);
+  // The motion blur's weighed runs: three runs a few lanes apart, tails included.
+  const std::ptrdiff_t starts[] = {0, 5, 33};
+  const std::int32_t runWeights[] = {3, 1, 2};
+  plain.weighRuns(columns.data(), starts, runWeights, 3, added1.data(), 111);
+  wide.weighRuns(columns.data(), starts, runWeights, 3, added2.data(), 111);
   EXPECT_EQ(added1, added2);
+  EXPECT_EQ(added1[1], 3 * columns[1] + columns[6] + 2 * columns[34]);
   std::vector<const std::int32_t*> rows(2 * half + 1);
   for (int k = 0; k <= 2 * half; ++k) rows[k] = lanes.data() + (k % 5);
   plain.convolveRows(rows.data(), w.data(), half, s1.data(), 4 * 37);
