@@ -191,11 +191,11 @@ public:
   using Tile8Image = CImageTile<CImage8, Edge, TBpp8, TBpp8>;
   bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src, int sx, int sy, int w,
                     int h)
-    requires(TBpp::kBitsPerPixel == 32);
+    requires(TBpp::kBitsPerPixel == 32 && Edge == 128);
   bool BltFromTile8(const TBltInfo32& info, int dx, int dy, const Tile8Image& src)
     requires(TBpp::kBitsPerPixel == 32 && Edge == 128)
   {
-    if constexpr (kIs32) return BltFromTile8(info, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
+    if constexpr (kIs32 && Edge == 128) return BltFromTile8(info, dx, dy, src, 0, 0, src.GetWidth(), src.GetHeight());
     else return false;
   }
   // Allocates every tile of the grid, even for 0, and fills it (1-bit: with

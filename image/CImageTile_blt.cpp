@@ -39,8 +39,10 @@ bool BlitRows(std::int8_t op, TDst& dst, int dx, int dy, const TSrc& src, int sx
   return true;
 }
 
+// 32-bit rows blend alike whatever the tile edge; the 8-bit rows' kernel
+// depends on the tile kind, which the last argument names.
 void RunKernel(const TBltInfo32& info, const std::uint32_t* s, int sx, std::uint32_t* d, int dx, int n,
-               const CImageTile32*) {
+               const void*) {
   BlendRow32(info, s, sx, d, dx, n);
 }
 void RunKernel(const TBltInfo& info, const std::uint8_t* s, int sx, std::uint8_t* d, int dx, int n,
@@ -99,7 +101,7 @@ bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltTracked(const BltInfo& info, in
 template <class TImage, int Edge, class TBpp, class TRowBpp>
 bool CImageTile<TImage, Edge, TBpp, TRowBpp>::BltFromTile8(const TBltInfo32& info, int dx, int dy,
                                                             const Tile8Image& src, int sx, int sy, int w, int h)
-  requires(TBpp::kBitsPerPixel == 32)
+  requires(TBpp::kBitsPerPixel == 32 && Edge == 128)
 {
   return BlitRows(info.op, *this, dx, dy, src, sx, sy, w, h, true,
                   [&](const std::uint8_t* s, int a, std::uint32_t* d, int b, int n) {
@@ -176,6 +178,9 @@ template bool CImageTile32::BltTracked(const TBltInfo32&, int, int, const CImage
 template bool CImageTile8::BltTracked(const TBltInfo&, int, int, const CImageTile8&, int, int, int, int);
 template bool CImageTile1::BltTracked(const TBltInfo&, int, int, const CImageTile1&, int, int, int, int);
 template bool CImageTile32::BltFromTile8(const TBltInfo32&, int, int, const CImageTile8&, int, int, int, int);
+// The level grid's copies, which its whole-tile members call.
+template bool CLevelTile32::Blt(const TBltInfo32&, int, int, const CLevelTile32&, int, int, int, int);
+template bool CLevelTile32::BltTracked(const TBltInfo32&, int, int, const CLevelTile32&, int, int, int, int);
 template bool CImageTile32::FillAll(std::uint32_t);
 template bool CLevelTile32::FillAll(std::uint32_t);
 template bool CImageTile8::FillAll(std::uint8_t);
